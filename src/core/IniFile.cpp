@@ -1,0 +1,288 @@
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString trimBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.mid(b, e - b).toString();
+}
+
+CodePage codePageOf(IniEncoding e) { return e == IniEncoding::Cp1250 ? CodePage::Cp1250 : CodePage::Cp1252; }
+
+} // namespace
+
+IniFile::IniFile(const QString& path, IniEncoding encoding, bool detectUtf8) {
+    load(path, encoding, detectUtf8);
+}
+
+bool IniFile::load(const QString& path, IniEncoding encoding, bool detectUtf8) {
+    path_ = path;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        clear();
+        encoding_ = encoding;
+        return false;
+    }
+    loadFromBytes(f.readAll(), encoding, detectUtf8);
+    return true;
+}
+
+void IniFile::loadFromBytes(const QByteArray& bytes, IniEncoding encoding, bool detectUtf8) {
+    encoding_ = encoding;
+    bom_ = false;
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        bom_ = true;
+        encoding_ = IniEncoding::Utf8;
+        body = body.sliced(3);
+    } else if (detectUtf8 && encoding != IniEncoding::Utf8 && isValidUtf8(body)) {
+        // Pure ASCII reads the same either way; keep the 8-bit encoding for writing then.
+        bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return uchar(c) < 0x80; });
+        if (!ascii) encoding_ = IniEncoding::Utf8;
+    }
+    QString text = encoding_ == IniEncoding::Utf8 ? QString::fromUtf8(body) : decode8Bit(body, codePageOf(encoding_));
+    crlf_ = body.isEmpty() || body.contains("\r\n");
+    loadFromText(text);
+}
+
+void IniFile::loadFromText(const QString& text) {
+    sections_.clear();
+    sectionIndex_.clear();
+    sections_.push_back(Section{});
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line = lines[i];
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (i == lines.size() - 1 && line.isEmpty()) break; // the final newline
+        QString t = trimBlanks(line);
+        if (t.startsWith(u'[')) {
+            qsizetype close = t.indexOf(u']');
+            if (close > 0) {
+                Section s;
+                s.name = trimBlanks(QStringView(t).mid(1, close - 1));
+                sections_.push_back(std::move(s));
+                QString lower = sections_.back().name.toLower();
+                if (!sectionIndex_.contains(lower)) sectionIndex_.insert(lower, int(sections_.size() - 1));
+                continue;
+            }
+        }
+        Line l;
+        qsizetype eq = t.indexOf(u'=');
+        if (eq > 0) {
+            l.key = trimBlanks(QStringView(t).left(eq));
+            l.value = trimBlanks(QStringView(t).mid(eq + 1));
+        }
+        if (l.key.isEmpty()) l.raw = line.toString();
+        sections_.back().lines.push_back(std::move(l));
+    }
+    // First key of a name wins, as in Windows.
+    for (auto& s : sections_) reindex(s);
+    modified_ = false;
+}
+
+void IniFile::reindex(Section& s) {
+    s.index.clear();
+    for (int i = int(s.lines.size()) - 1; i >= 0; --i)
+        if (!s.lines[i].key.isEmpty()) s.index.insert(s.lines[i].key.toLower(), i);
+}
+
+QString IniFile::toText() const {
+    QString out;
+    const QString nl = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    for (size_t si = 0; si < sections_.size(); ++si) {
+        const Section& s = sections_[si];
+        if (si > 0) out += u'[' + s.name + u']' + nl;
+        for (const Line& l : s.lines) {
+            if (l.key.isEmpty()) out += l.raw + nl;
+            else out += l.key + u'=' + l.value + nl;
+        }
+    }
+    return out;
+}
+
+QByteArray IniFile::toBytes() const {
+    QString text = toText();
+    if (encoding_ == IniEncoding::Utf8) return (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    return encode8Bit(text, codePageOf(encoding_));
+}
+
+bool IniFile::save() const {
+    if (path_.isEmpty()) return false;
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray b = toBytes();
+    if (f.write(b) != b.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) return false;
+    modified_ = false;
+    return true;
+}
+
+bool IniFile::saveAs(const QString& path) {
+    path_ = path;
+    return save();
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const {
+    auto it = sectionIndex_.constFind(name.trimmed().toLower());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+}
+
+IniFile::Section* IniFile::findSection(const QString& name) {
+    auto it = sectionIndex_.constFind(name.trimmed().toLower());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+}
+
+IniFile::Section& IniFile::sectionFor(const QString& name) {
+    if (Section* s = findSection(name)) return *s;
+    if (sections_.empty()) sections_.push_back(Section{});
+    Section s;
+    s.name = name.trimmed();
+    sections_.push_back(std::move(s));
+    sectionIndex_.insert(sections_.back().name.toLower(), int(sections_.size() - 1));
+    return sections_.back();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    const Section* s = findSection(section);
+    if (!s) return def;
+    auto it = s->index.constFind(key.trimmed().toLower());
+    if (it == s->index.constEnd()) return def;
+    QString v = s->lines[*it].value;
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    if (v.size() > kMaxValueLength) v.truncate(kMaxValueLength);
+    return v;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+    QString s = readString(section, key, QString()).trimmed();
+    if (s.isEmpty()) return def;
+    bool neg = false;
+    QStringView v(s);
+    if (v.startsWith(u'-') || v.startsWith(u'+')) {
+        neg = v.front() == u'-';
+        v = v.mid(1);
+    }
+    int base = 10;
+    if (v.startsWith(u'$')) base = 16, v = v.mid(1);
+    else if (v.size() > 2 && v[0] == u'0' && (v[1] == u'x' || v[1] == u'X')) base = 16, v = v.mid(2);
+    if (v.isEmpty()) return def;
+    bool ok = false;
+    qlonglong n = v.toLongLong(&ok, base);
+    if (!ok) return def;
+    if (neg) n = -n;
+    if (base == 16 && n > 0x7FFFFFFF && n <= 0xFFFFFFFFLL) n = qint32(quint32(n)); // "$FFFFFFFF" is -1
+    if (n > 2147483647LL || n < -2147483648LL) return def;
+    return int(n);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    Section& s = sectionFor(section);
+    auto it = s.index.constFind(key.trimmed().toLower());
+    if (it != s.index.constEnd()) {
+        s.lines[*it].value = value;
+    } else {
+        Line l;
+        l.key = key.trimmed();
+        l.value = value;
+        // New keys go after the last key of the section, before trailing blank lines.
+        int pos = int(s.lines.size());
+        while (pos > 0 && s.lines[pos - 1].key.isEmpty() && s.lines[pos - 1].raw.trimmed().isEmpty()) --pos;
+        s.lines.insert(s.lines.begin() + pos, std::move(l));
+        reindex(s);
+    }
+    modified_ = true;
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    const Section* s = findSection(section);
+    return s && s->index.contains(key.trimmed().toLower());
+}
+
+QStringList IniFile::sections() const {
+    QStringList out;
+    for (size_t i = 1; i < sections_.size(); ++i) out << sections_[i].name;
+    return out;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList out;
+    if (const Section* s = findSection(section))
+        for (const Line& l : s->lines)
+            if (!l.key.isEmpty()) out << l.key;
+    return out;
+}
+
+void IniFile::eraseSection(const QString& section) {
+    QString lower = section.trimmed().toLower();
+    bool erased = false;
+    for (size_t i = 1; i < sections_.size();) {
+        if (sections_[i].name.toLower() == lower) {
+            sections_.erase(sections_.begin() + i);
+            erased = true;
+        } else {
+            ++i;
+        }
+    }
+    if (!erased) return;
+    sectionIndex_.clear();
+    for (size_t i = sections_.size(); i-- > 1;) sectionIndex_.insert(sections_[i].name.toLower(), int(i));
+    modified_ = true;
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key) {
+    Section* s = findSection(section);
+    if (!s) return;
+    QString lower = key.trimmed().toLower();
+    auto before = s->lines.size();
+    std::erase_if(s->lines, [&](const Line& l) { return !l.key.isEmpty() && l.key.toLower() == lower; });
+    if (s->lines.size() != before) {
+        reindex(*s);
+        modified_ = true;
+    }
+}
+
+void IniFile::clear() {
+    sections_.clear();
+    sectionIndex_.clear();
+    sections_.push_back(Section{});
+    modified_ = true;
+}
+
+QString unquoteAcute(const QString& stored) {
+    QString s = stored;
+    s.remove(QChar(0x00B4));
+    return s;
+}
+
+QString quoteAcute(const QString& value) { return QChar(0x00B4) + value + QChar(0x00B4); }
+
+} // namespace core

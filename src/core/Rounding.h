@@ -1,0 +1,47 @@
+#pragma once
+// Rounding rules of the whole program: "round" is half-to-even, "trunc" cuts
+// toward zero, "div" and "half" are integer division toward zero.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace core {
+
+// Round half to even, as the file formats and geometry expect (2.5 -> 2, 3.5 -> 4).
+inline int64_t roundHalfEven64(double v) {
+    if (std::isnan(v)) return 0;
+    // Explicit, so that a changed FP rounding mode cannot alter the result.
+    double f = std::floor(v);
+    double diff = v - f;
+    double r;
+    if (diff < 0.5) r = f;
+    else if (diff > 0.5) r = f + 1.0;
+    else r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(r);
+}
+
+// Half-even rounding to a 32-bit integer, saturating at the type's limits.
+inline int32_t roundHalfEven(double v) {
+    int64_t r = roundHalfEven64(v);
+    if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
+}
+
+// Cut toward zero to a 32-bit integer, saturating.
+inline int32_t truncToInt(double v) {
+    double t = std::trunc(v);
+    if (t >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (t <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(t);
+}
+
+// Integer division toward zero; a divisor of 0 gives 0 instead of a fault.
+inline int64_t divTrunc(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
+
+// Half of an integer difference, truncated toward zero.
+inline int64_t half(int64_t a) { return a / 2; }
+
+} // namespace core

@@ -1,0 +1,154 @@
+#include "platform/PromptService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<PromptService>& current() {
+    static std::unique_ptr<PromptService> service;
+    return service;
+}
+
+PromptResult firstButton(PromptButtons b) {
+    switch (b) {
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel: return PromptResult::Yes;
+    case PromptButtons::RetryCancel: return PromptResult::Retry;
+    case PromptButtons::AbortRetryIgnore: return PromptResult::Abort;
+    default: return PromptResult::Ok;
+    }
+}
+} // namespace
+
+PromptService& prompts() {
+    if (!current()) current() = std::make_unique<WidgetPromptService>();
+    return *current();
+}
+
+std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service) {
+    std::unique_ptr<PromptService> old = std::move(current());
+    current() = std::move(service);
+    return old;
+}
+
+void showMessage(const QString& text, const QString& caption, PromptIcon icon) {
+    prompts().message(text, caption, icon, PromptButtons::Ok);
+}
+
+PromptResult WidgetPromptService::message(const QString& text, const QString& caption, PromptIcon icon,
+                                          PromptButtons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(text);
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+    switch (icon) {
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::None: break;
+    }
+    QMessageBox::StandardButtons sb;
+    switch (buttons) {
+    case PromptButtons::Ok: sb = QMessageBox::Ok; break;
+    case PromptButtons::OkCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case PromptButtons::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
+    case PromptButtons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case PromptButtons::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case PromptButtons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    }
+    box.setStandardButtons(sb);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return PromptResult::Ok;
+    case QMessageBox::Yes: return PromptResult::Yes;
+    case QMessageBox::No: return PromptResult::No;
+    case QMessageBox::Retry: return PromptResult::Retry;
+    case QMessageBox::Abort: return PromptResult::Abort;
+    case QMessageBox::Ignore: return PromptResult::Ignore;
+    default: return PromptResult::Cancel;
+    }
+}
+
+QString WidgetPromptService::openFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetPromptService::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetPromptService::existingFolder(const QString& caption, const QString& dir) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+QString WidgetPromptService::textInput(const QString& caption, const QString& label, const QString& initial,
+                                       bool password, bool* ok) {
+    return QInputDialog::getText(QApplication::activeWindow(), caption, label,
+                                 password ? QLineEdit::Password : QLineEdit::Normal, initial, ok);
+}
+
+int ScriptedPromptService::messageCount() const {
+    return int(std::count_if(asked_.begin(), asked_.end(), [](const Asked& a) { return a.kind == Asked::Message; }));
+}
+
+QString ScriptedPromptService::lastMessage() const {
+    for (auto it = asked_.rbegin(); it != asked_.rend(); ++it)
+        if (it->kind == Asked::Message) return it->text;
+    return QString();
+}
+
+void ScriptedPromptService::clear() {
+    results_.clear();
+    files_.clear();
+    texts_.clear();
+    asked_.clear();
+}
+
+PromptResult ScriptedPromptService::message(const QString& text, const QString& caption, PromptIcon icon,
+                                            PromptButtons buttons) {
+    asked_.push_back({Asked::Message, text, caption, icon, buttons});
+    if (results_.empty()) return firstButton(buttons);
+    PromptResult r = results_.front();
+    results_.pop_front();
+    return r;
+}
+
+QString ScriptedPromptService::nextFile() {
+    if (files_.empty()) return QString();
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+QString ScriptedPromptService::openFileName(const QString& caption, const QString&, const QString&) {
+    asked_.push_back({Asked::OpenFile, QString(), caption});
+    return nextFile();
+}
+
+QString ScriptedPromptService::saveFileName(const QString& caption, const QString&, const QString&) {
+    asked_.push_back({Asked::SaveFile, QString(), caption});
+    return nextFile();
+}
+
+QString ScriptedPromptService::existingFolder(const QString& caption, const QString&) {
+    asked_.push_back({Asked::Folder, QString(), caption});
+    return nextFile();
+}
+
+QString ScriptedPromptService::textInput(const QString& caption, const QString& label, const QString&, bool,
+                                         bool* ok) {
+    asked_.push_back({Asked::Text, label, caption});
+    if (texts_.empty()) {
+        if (ok) *ok = false;
+        return QString();
+    }
+    auto t = texts_.front();
+    texts_.pop_front();
+    if (ok) *ok = t.second;
+    return t.first;
+}
+
+} // namespace platform

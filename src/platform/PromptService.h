@@ -1,0 +1,90 @@
+#pragma once
+// Every modal question, message box and file chooser goes through here, so
+// that tests can script the answers and nothing blocks.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+enum class PromptIcon { None, Information, Warning, Error, Question };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class PromptResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                                 PromptButtons buttons) = 0;
+    // Empty result: the user cancelled.
+    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString existingFolder(const QString& caption, const QString& dir) = 0;
+    // Empty optional-like: ok == false when cancelled.
+    virtual QString textInput(const QString& caption, const QString& label, const QString& initial,
+                              bool password, bool* ok) = 0;
+};
+
+// The service in use; a widget-based one unless a test installed another.
+PromptService& prompts();
+// Installs a service and returns the previous one.
+std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service);
+
+// Convenience: a message with only an OK button.
+void showMessage(const QString& text, const QString& caption = QString(),
+                 PromptIcon icon = PromptIcon::Information);
+
+// The widget-based service: QMessageBox, QFileDialog, QInputDialog.
+class WidgetPromptService : public PromptService {
+public:
+    PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                         PromptButtons buttons) override;
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString existingFolder(const QString& caption, const QString& dir) override;
+    QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
+                      bool* ok) override;
+};
+
+// Answers from a script, and records what was asked. With the script empty,
+// a message gets the first button of its set (Ok, Yes, Retry, Abort) and
+// choosers get an empty answer (cancelled).
+class ScriptedPromptService : public PromptService {
+public:
+    struct Asked {
+        enum Kind { Message, OpenFile, SaveFile, Folder, Text } kind;
+        QString text;
+        QString caption;
+        PromptIcon icon = PromptIcon::None;
+        PromptButtons buttons = PromptButtons::Ok;
+    };
+
+    void answer(PromptResult r) { results_.push_back(r); }
+    void answerFile(const QString& path) { files_.push_back(path); }
+    // A cancelled text input is an answer of QString() with ok false.
+    void answerText(const QString& text, bool ok = true) { texts_.push_back({text, ok}); }
+
+    const std::vector<Asked>& asked() const { return asked_; }
+    int messageCount() const;
+    QString lastMessage() const;
+    void clear();
+
+    PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                         PromptButtons buttons) override;
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString existingFolder(const QString& caption, const QString& dir) override;
+    QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
+                      bool* ok) override;
+
+private:
+    QString nextFile();
+    std::deque<PromptResult> results_;
+    std::deque<QString> files_;
+    std::deque<std::pair<QString, bool>> texts_;
+    std::vector<Asked> asked_;
+};
+
+} // namespace platform
