@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <limits>
 
 #include "core/CodePage.h"
 #include "texttable/GlobalCounterProvider.h"
@@ -24,24 +25,58 @@ class NestingGuard {
     bool tooDeep() const { return nesting > kMaxNesting; }
 };
 
+// Finds the two-character sequence a b from position from, -1 when absent.
+// Token texts are short; a plain loop beats the general substring search.
+qsizetype find2(QStringView s, char16_t a, char16_t b, qsizetype from = 0) {
+    const char16_t* p = s.utf16();
+    for (qsizetype i = from, last = s.size() - 1; i < last; ++i)
+        if (p[i] == a && p[i + 1] == b) return i;
+    return -1;
+}
+
+qsizetype find1(QStringView s, char16_t a) {
+    const char16_t* p = s.utf16();
+    for (qsizetype i = 0, size = s.size(); i < size; ++i)
+        if (p[i] == a) return i;
+    return -1;
+}
+
+// A decimal integer with optional sign and surrounding blanks, as typed.
+bool toInt64(QStringView text, qint64& value) {
+    const char16_t* p = text.utf16();
+    qsizetype i = 0, end = text.size();
+    while (i < end && (p[i] == u' ' || p[i] == u'\t'))
+        ++i;
+    while (end > i && (p[end - 1] == u' ' || p[end - 1] == u'\t'))
+        --end;
+    bool negative = false;
+    if (i < end && (p[i] == u'-' || p[i] == u'+')) negative = p[i++] == u'-';
+    if (i == end) return false;
+    quint64 v = 0;
+    for (; i < end; ++i) {
+        if (p[i] < u'0' || p[i] > u'9') return false;
+        v = v * 10 + (p[i] - u'0');
+        if (v > quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0)) return false;
+    }
+    value = negative ? qint64(0 - v) : qint64(v);
+    return true;
+}
+
 // Reads the fields of a token one separator at a time. A missing separator
 // makes the token malformed.
 class Fields {
   public:
     explicit Fields(QStringView text) : rest_(text) {}
-    bool next(QChar sep, QStringView& field) {
-        const qsizetype i = rest_.indexOf(sep);
+    bool next(char16_t sep, QStringView& field) {
+        const qsizetype i = find1(rest_, sep);
         if (i < 0) return false;
         field = rest_.left(i);
         rest_ = rest_.mid(i + 1);
         return true;
     }
-    bool nextInt(QChar sep, qint64& value) {
+    bool nextInt(char16_t sep, qint64& value) {
         QStringView f;
-        if (!next(sep, f)) return false;
-        bool ok = false;
-        value = f.toLongLong(&ok);
-        return ok;
+        return next(sep, f) && toInt64(f, value);
     }
     QStringView rest() const { return rest_; }
 
@@ -49,10 +84,26 @@ class Fields {
     QStringView rest_;
 };
 
-bool toInt64(QStringView text, qint64& value) {
-    bool ok = false;
-    value = text.toLongLong(&ok);
-    return ok;
+// Appends the decimal text of v, padded on the left with "0" to width.
+void appendNumber(QString& out, qint64 v, qsizetype width = 0) {
+    char16_t buf[24];
+    qsizetype pos = 24;
+    quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        buf[--pos] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) buf[--pos] = u'-';
+    const qsizetype len = 24 - pos;
+    for (qsizetype i = len; i < width; ++i)
+        out.append(QChar(u'0'));
+    out.append(QStringView(buf + pos, len));
+}
+
+void appendPadded(QString& out, QStringView s, qsizetype width) {
+    for (qsizetype i = s.size(); i < width; ++i)
+        out.append(QChar(u'0'));
+    out.append(s);
 }
 
 QString padZeros(const QString& s, qsizetype width) {
@@ -60,7 +111,9 @@ QString padZeros(const QString& s, qsizetype width) {
 }
 
 QString twoDigits(int v) {
-    return padZeros(QString::number(v), 2);
+    QString s;
+    appendNumber(s, v, 2);
+    return s;
 }
 
 const char16_t* const kLongWeekday[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
@@ -72,69 +125,78 @@ const char16_t* const kLongMonth[] = {u"Januar",    u"Februar", u"M\u00e4rz", u"
 const char16_t* const kShortMonth[] = {u"Jan", u"Feb", u"Mrz", u"Apr", u"Mai", u"Jun",
                                        u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
 
-QString dateValue(const QDate& date, qint64 part, qint64 format) {
-    if (!date.isValid()) return {};
+// Appends part of the date in a format; other combinations append nothing.
+void appendDateValue(QString& out, const QDate& date, qint64 part, qint64 format) {
+    if (!date.isValid()) return;
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
     switch (part) {
     case 0: {
         const int wd = date.dayOfWeek() - 1; // Monday first
         switch (format) {
         case 0:
-            return QString::number(date.day());
+            return appendNumber(out, d);
         case 1:
-            return twoDigits(date.day());
+            return appendNumber(out, d, 2);
         case 2:
-            return QString::fromUtf16(kLongWeekday[wd]);
+            out.append(QStringView(kLongWeekday[wd]));
+            return;
         case 3:
-            return QString::fromUtf16(kShortWeekday[wd]);
+            out.append(QStringView(kShortWeekday[wd]));
+            return;
         case 4:
-            return QString::fromUtf16(kLongWeekday[wd]) + QStringLiteral(", ") + twoDigits(date.day());
+            out.append(QStringView(kLongWeekday[wd])).append(u", ");
+            return appendNumber(out, d, 2);
         case 5:
-            return QString::fromUtf16(kShortWeekday[wd]) + QStringLiteral("., ") + twoDigits(date.day());
+            out.append(QStringView(kShortWeekday[wd])).append(u"., ");
+            return appendNumber(out, d, 2);
         case 6:
-            return QString::number(date.dayOfYear());
+            return appendNumber(out, date.dayOfYear());
         case 7:
-            return padZeros(QString::number(date.dayOfYear()), 3);
+            return appendNumber(out, date.dayOfYear(), 3);
         }
-        break;
+        return;
     }
     case 1:
         switch (format) {
         case 0:
-            return QString::number(date.month());
+            return appendNumber(out, m);
         case 1:
-            return twoDigits(date.month());
+            return appendNumber(out, m, 2);
         case 2:
-            return QString::fromUtf16(kLongMonth[date.month() - 1]);
+            out.append(QStringView(kLongMonth[m - 1]));
+            return;
         case 3:
-            return QString::fromUtf16(kShortMonth[date.month() - 1]);
+            out.append(QStringView(kShortMonth[m - 1]));
+            return;
         }
-        break;
+        return;
     case 2:
         switch (format) {
         case 0:
-            return twoDigits(date.year() % 100);
+            return appendNumber(out, y % 100, 2);
         case 1:
-            return padZeros(QString::number(date.year()), 4);
+            return appendNumber(out, y, 4);
         }
-        break;
+        return;
     case 3:
         switch (format) {
         case 0:
-            return twoDigits(date.weekNumber());
+            return appendNumber(out, date.weekNumber(), 2);
         case 1:
-            return QStringLiteral("KW ") + twoDigits(date.weekNumber());
+            out.append(u"KW ");
+            return appendNumber(out, date.weekNumber(), 2);
         }
-        break;
+        return;
     }
-    return {};
 }
 
 // The body after "@#DATE": part "_" format "#".
-QString dateBody(QStringView body, const QDate& today, qint64 offset) {
+void appendDateBody(QString& out, QStringView body, const QDate& today, qint64 offset) {
     Fields f(body);
     qint64 part = 0, format = 0;
-    if (!f.nextInt(u'_', part) || !f.nextInt(u'#', format)) return {};
-    return dateValue(today.addDays(offset), part, format);
+    if (!f.nextInt(u'_', part) || !f.nextInt(u'#', format)) return;
+    appendDateValue(out, today.addDays(offset), part, format);
 }
 
 QString timeValue(const QTime& t, qint64 part, qint64 format) {
@@ -234,9 +296,10 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     qsizetype consumed = 0; // where s starts in source
     qsizetype shift = 0;    // length change of text from rewritten tokens
     QString result;
+    result.reserve(32);
     for (;;) {
-        const qsizetype open = s.indexOf(u"@#");
-        const qsizetype close = s.indexOf(u"#@");
+        const qsizetype open = find2(s, u'@', u'#');
+        const qsizetype close = find2(s, u'#', u'@');
         if (open < 0 || close < 0) {
             result += s;
             break;
@@ -264,10 +327,10 @@ void VariableExpander::appendTokenValue(QStringView token, int32_t n, QString& r
     auto expand = [&](int kind) {
         switch (kind) {
         case Cnt:
-            result += counterValue(token, 5, n, true, rewritten);
+            appendCounter(result, token, 5, n, true, rewritten);
             break;
         case Date:
-            result += ExpandDate(token, 0);
+            appendDateBody(result, token.mid(6), clock_().date(), 0);
             break;
         case ExtDate:
             result += ExpandExtDate(token);
@@ -298,11 +361,11 @@ void VariableExpander::appendTokenValue(QStringView token, int32_t n, QString& r
             break;
         }
     };
-    if (token.indexOf(u"@#", 2) < 0) {
+    if (find2(token, u'@', u'#', 2) < 0) {
         // One "@#", at the start: a marker is contained exactly when the token
         // starts with it, and no marker is the start of another.
         for (const Marker& m : kMarkers) {
-            if (token.startsWith(m.text)) {
+            if (token.size() > 2 && token[2] == m.text[2] && token.startsWith(m.text)) {
                 expand(m.kind);
                 return;
             }
@@ -321,71 +384,70 @@ void VariableExpander::appendTokenValue(QStringView token, int32_t n, QString& r
 }
 
 QString VariableExpander::ExpandCounter(QString& token, int32_t n) {
-    QString rewritten;
-    const QString value = counterValue(token, 5, n, true, &rewritten);
+    QString rewritten, value;
+    appendCounter(value, token, 5, n, true, &rewritten);
     if (!rewritten.isNull()) token = rewritten;
     return value;
 }
 
-QString VariableExpander::counterValue(QStringView token, qsizetype skip, int32_t n, bool writeBack,
-                                       QString* newToken) {
+void VariableExpander::appendCounter(QString& out, QStringView token, qsizetype skip, int32_t n,
+                                     bool writeBack, QString* newToken) {
     Fields f(token.mid(skip));
     qint64 mode = 0;
     QStringView startText, endText;
-    if (!f.nextInt(u'_', mode) || !f.next(u'_', startText) || !f.next(u'_', endText)) return {};
+    if (!f.nextInt(u'_', mode) || !f.next(u'_', startText) || !f.next(u'_', endText)) return;
     QStringView stepText;
     const bool haveStep = f.next(u'#', stepText);
     auto step = [&](qint64& v) { return haveStep && toInt64(stepText, v); };
 
     const qsizetype width = startText.size();
     const qint64 printed = sources_ ? sources_->printedLabelCount() : 0;
-    auto listEntry = [&]() -> QString {
+    auto appendListEntry = [&] {
         const QStringList& list = switches_->counterValueList;
-        return n >= 1 && n <= list.size() ? list[n - 1] : QString();
+        appendPadded(out, n >= 1 && n <= list.size() ? QStringView(list[n - 1]) : QStringView(), width);
     };
 
     qint64 start = 0, end = 0, inc = 0;
     switch (mode) {
     case 0:
     case 3: {
-        if (switches_->counterListMode) return padZeros(listEntry(), width);
-        if (!toInt64(startText, start) || !toInt64(endText, end) || !step(inc)) return {};
+        if (switches_->counterListMode) return appendListEntry();
+        if (!toInt64(startText, start) || !toInt64(endText, end) || !step(inc)) return;
         if (mode == 3) {
             start += printed;
             if (end >= 1) end += printed;
         }
         const qint64 v = end >= 1 ? cyclingCounterValue(start, end, inc, n) : start + (qint64(n) - 1) * inc;
-        return padZeros(QString::number(v), width);
+        return appendNumber(out, v, width);
     }
     case 1:
     case 2: {
-        if (!step(inc)) return {};
-        QString v(startText.size(), Qt::Uninitialized);
+        if (!step(inc)) return;
         for (qsizetype i = 0; i < startText.size(); ++i) {
             const qint64 c0 = startText[i].unicode();
             const qint64 c = i < endText.size() ? cyclingCounterValue(c0, endText[i].unicode(), inc, n) : c0;
-            v[i] = QChar(char16_t(c));
+            out.append(QChar(char16_t(c)));
         }
-        return v;
+        return;
     }
     case 4:
     case 5: {
-        if (endText.contains(u":#")) {
-            if (!haveStep) return {};
-            return ExpandResetCounter(token, startText, endText, stepText, writeBack, newToken);
+        if (find2(endText, u':', u'#') >= 0) {
+            if (haveStep)
+                out.append(ExpandResetCounter(token, startText, endText, stepText, writeBack, newToken));
+            return;
         }
         if (mode == 4) {
-            if (switches_->counterListMode) return padZeros(listEntry(), width);
-            if (!toInt64(startText, start) || !step(inc)) return {};
-            return padZeros(QString::number(start + printed + (qint64(n) - 1) * inc), width);
+            if (switches_->counterListMode) return appendListEntry();
+            if (!toInt64(startText, start) || !step(inc)) return;
+            return appendNumber(out, start + printed + (qint64(n) - 1) * inc, width);
         }
-        if (!toInt64(startText, start)) return {};
+        if (!toInt64(startText, start)) return;
         switches_->copyCounterUsed = true;
         const qint64 copies = std::max<qint64>(1, sources_ ? sources_->copies() : 1);
-        return padZeros(QString::number(start + printed + (qint64(n) - 1) / copies), width);
+        return appendNumber(out, start + printed + (qint64(n) - 1) / copies, width);
     }
     }
-    return {};
 }
 
 QString VariableExpander::ExpandResetCounter(QStringView token, QStringView value, QStringView resetBlock,
@@ -405,18 +467,24 @@ QString VariableExpander::ExpandFormattedCounter(QStringView token, int32_t n) {
     qint64 digits = 0;
     if (!f.nextInt(u'_', digits)) return {};
     // The rest is the body of a plain counter token; its reset counter is not written back.
-    return padZeros(counterValue(f.rest(), 0, n, false, nullptr), digits);
+    QString value;
+    appendCounter(value, f.rest(), 0, n, false, nullptr);
+    return padZeros(value, digits);
 }
 
 QString VariableExpander::ExpandDate(QStringView token, int32_t offsetDays) {
-    return dateBody(token.mid(6), clock_().date(), offsetDays);
+    QString value;
+    appendDateBody(value, token.mid(6), clock_().date(), offsetDays);
+    return value;
 }
 
 QString VariableExpander::ExpandExtDate(QStringView token) {
     Fields f(token.mid(9));
     qint64 days = 0;
     if (!f.nextInt(u'_', days)) return {};
-    return dateBody(f.rest(), clock_().date(), days);
+    QString value;
+    appendDateBody(value, f.rest(), clock_().date(), days);
+    return value;
 }
 
 QString VariableExpander::ExpandTime(QStringView token) {

@@ -54,7 +54,8 @@ class VariableExpander {
 
   private:
     // token without its first skip characters is "mode_start_end_step#...".
-    QString counterValue(QStringView token, qsizetype skip, int32_t n, bool writeBack, QString* newToken);
+    void appendCounter(QString& out, QStringView token, qsizetype skip, int32_t n, bool writeBack,
+                       QString* newToken);
     void appendTokenValue(QStringView token, int32_t n, QString& result, QString* rewritten);
 
     VariableSwitches* switches_;
