@@ -1,5 +1,6 @@
 #include "model/QVObject.h"
 
+#include <QVarLengthArray>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -278,7 +279,7 @@ void TQVObject::GetWorldPoint(int i, int32_t& x, int32_t& y, uint8_t& pen) const
     const TPolyPoint& p = GetPoint(i);
     double r = Rotation * kTenthDegree;
     double s = Slant * kTenthDegree;
-    std::vector<ParentTransform> parents;
+    QVarLengthArray<ParentTransform, 8> parents; // no allocation per point
     int32_t gx = 0, gy = 0;
     double groupRotation = 0.0, groupSlant = 0.0;
     bool groupFound = false;
