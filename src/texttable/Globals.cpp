@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "texttable/JobVariableSources.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableExpander.h"
 #include "texttable/VariableSources.h"
@@ -13,7 +14,7 @@ VariableSwitches gSwitches;
 std::unique_ptr<TextGrid> gTextList = std::make_unique<TextGrid>();
 std::unique_ptr<TextGrid> gSaveList = std::make_unique<TextGrid>();
 TextTableHooks gHooks;
-SimpleVariableSources gDefaultSources;
+JobVariableSources gDefaultSources;
 VariableSources* gSources = nullptr;
 GlobalCounterProvider* gCounters = nullptr;
 Clock gClock;
@@ -56,6 +57,10 @@ VariableSources& variableSources() {
     return gSources ? *gSources : gDefaultSources;
 }
 
+JobVariableSources& jobVariableSources() {
+    return gDefaultSources;
+}
+
 VariableExpander& programExpander() {
     return expanderStorage();
 }
@@ -68,7 +73,7 @@ void createTextTableGlobals() {
     MarkedRowsView = false;
     gSwitches = VariableSwitches{};
     gHooks = TextTableHooks{};
-    gDefaultSources = SimpleVariableSources{};
+    gDefaultSources = JobVariableSources{};
     gSources = nullptr;
     gCounters = nullptr;
     gClock = nullptr;

@@ -13,6 +13,7 @@
 
 namespace texttable {
 class GlobalCounterProvider;
+class JobVariableSources;
 class VariableExpander;
 class VariableSources;
 } // namespace texttable
@@ -41,7 +42,8 @@ VariableSwitches& programSwitches();
 
 // What the table needs of the layers above; each has a harmless default.
 struct TextTableHooks {
-    // Empties the value lists of the job's objects with a valid column assignment.
+    // Empties the value lists of the job's objects with a valid column
+    // assignment; unset, the current job's variable texts are cleared here.
     std::function<void()> clearAssignedObjectValues;
     // Refreshes the print panel after a row was appended.
     std::function<void()> refreshPrintPanel;
@@ -52,9 +54,10 @@ struct TextTableHooks {
 };
 TextTableHooks& textTableHooks();
 
-// Services the expansion reads; not owned. Null puts back the defaults
-// (no job: nothing printed, one copy, one label, no scanned text).
+// Services the expansion reads; not owned. Null puts back the default, which
+// reads the current job and the functions set on jobVariableSources().
 void installVariableSources(VariableSources* sources);
+JobVariableSources& jobVariableSources();
 void installGlobalCounters(GlobalCounterProvider* counters);
 void installClock(Clock clock);
 VariableSources& variableSources();

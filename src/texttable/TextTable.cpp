@@ -1,6 +1,8 @@
 #include "texttable/TextTable.h"
 
+#include "model/Globals.h"
 #include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
 #include "texttable/MarkedRowsView.h"
 #include "texttable/TextTableValue.h"
 #include "texttable/VariableExpander.h"
@@ -39,7 +41,10 @@ void AddTextColumn() {
 void ClearTextTable(bool clearObjectValues) {
     TextList->reset();
     if (!clearObjectValues) return;
-    if (auto& clear = texttable::textTableHooks().clearAssignedObjectValues) clear();
+    if (auto& clear = texttable::textTableHooks().clearAssignedObjectValues)
+        clear();
+    else if (CurrentJob)
+        texttable::clearAssignedObjectValues(*CurrentJob);
 }
 
 bool IsTextRowEmpty(int32_t row) {
