@@ -33,14 +33,16 @@ QString GetUserDataFolder() {
     return folder.isEmpty() ? QString() : QFileInfo(folder).path();
 }
 
-QString GetDocumentsFolder() { return platform::documentsFolder(); }
+QString GetDocumentsFolder() {
+    return platform::documentsFolder();
+}
 
 void TProgramOption::CreateDefaultFolders() {
     const QString program = ProgramFolder();
     if (paths_.UserDataRoot.isEmpty() || paths_.DocumentsFolder.isEmpty())
         platform::prompts().message(settings::text(settings::TextNoUserFolder),
-                                    settings::text(settings::TextFolderCaption), platform::PromptIcon::Warning,
-                                    platform::PromptButtons::Ok);
+                                    settings::text(settings::TextFolderCaption),
+                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
     const QString documents = DocumentsDataFolder();
     const QString user = UserDataFolder();
     QDir().mkpath(documents);
@@ -62,8 +64,8 @@ void TProgramOption::CreateDefaultFolders() {
     const QString projectTemplates = projects + QStringLiteral("/Template");
     for (const QString& dir :
          {DirJobs, DirLayouts, DirGraphic, DirText, DirSymbol, DirTemplate, DirAutoJob, DirGlobalCounter,
-          DirGlobalCounter + QStringLiteral("/Printed"), DirSend, programSubfolder(program, QStringLiteral("MARKER")),
-          projects, projectTemplates})
+          DirGlobalCounter + QStringLiteral("/Printed"), DirSend,
+          programSubfolder(program, QStringLiteral("MARKER")), projects, projectTemplates})
         if (!QFileInfo::exists(dir)) QDir().mkdir(dir);
 
     for (const char* name : {"Formular.ini", "GHXTOOLS.ini", "XLS_Form.ini", "Formular_Bestellung.pdf"})
@@ -93,7 +95,8 @@ bool askReset(uint32_t question) {
 
 void reportMissingFactoryFile(const QString& path) {
     platform::prompts().message(text(TextFactoryFileMissing) + u'\n' + QDir::toNativeSeparators(path),
-                                text(TextResetCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
+                                text(TextResetCaption), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
 }
 
 QString programFolderOf(const TProgramOption& options) {
@@ -120,7 +123,8 @@ bool RestoreFactoryMaterial(const QString& programFolder) {
 bool ResetToFactoryDefaults(TProgramOption& options, const ResetJobAccess& job) {
     if (!askReset(TextResetQuestion)) return false;
     if (job.modified && job.modified() &&
-        platform::prompts().message(text(TextSaveChangedJob), text(TextMessageCaption), platform::PromptIcon::Question,
+        platform::prompts().message(text(TextSaveChangedJob), text(TextMessageCaption),
+                                    platform::PromptIcon::Question,
                                     platform::PromptButtons::YesNo) == platform::PromptResult::Yes &&
         job.save)
         job.save();
@@ -129,8 +133,8 @@ bool ResetToFactoryDefaults(TProgramOption& options, const ResetJobAccess& job) 
         reportMissingFactoryFile(program + u'/' + QStringLiteral("default_") + MainIniName);
     if (askReset(TextResetMaterial) && !RestoreFactoryMaterial(program))
         reportMissingFactoryFile(program + QStringLiteral("/Default/Material"));
-    platform::prompts().message(text(TextResetRestart), text(TextResetCaption), platform::PromptIcon::Information,
-                                platform::PromptButtons::Ok);
+    platform::prompts().message(text(TextResetRestart), text(TextResetCaption),
+                                platform::PromptIcon::Information, platform::PromptButtons::Ok);
     return true;
 }
 

@@ -16,7 +16,9 @@ std::unique_ptr<TProgramOption>& owner() {
 }
 } // namespace
 
-TProgramOption& createProgramOptions() { return createProgramOptions(TOptionPaths::fromPlatform()); }
+TProgramOption& createProgramOptions() {
+    return createProgramOptions(TOptionPaths::fromPlatform());
+}
 
 TProgramOption& createProgramOptions(const TOptionPaths& paths) {
     owner().reset();

@@ -38,7 +38,8 @@ void TMachineConfigBlock::read(const core::IniFile& ini, const QString& s) {
     // machines.ini knows only the serial ports.
     int port = settings::portFromText(ini.readString(s, QStringLiteral("PORT"), QStringLiteral("COM1")));
     Port = (port >= 0 && port <= 3) ? uint8_t(port) : 0;
-    int protocol = settings::protocolFromText(ini.readString(s, QStringLiteral("PROTOCOL"), QStringLiteral("BXF")));
+    int protocol =
+        settings::protocolFromText(ini.readString(s, QStringLiteral("PROTOCOL"), QStringLiteral("BXF")));
     Protocol = protocol >= 0 ? uint8_t(protocol) : 0;
     BaudRate = ini.readInteger(s, QStringLiteral("BAUDRATE"), BaudRate);
     Active = ini.readBool(s, QStringLiteral("ACTIVE"), Active);
@@ -47,7 +48,8 @@ void TMachineConfigBlock::read(const core::IniFile& ini, const QString& s) {
     AutoFeeder = ini.readBool(s, QStringLiteral("AUTOFEEDER"), AutoFeeder);
     ToolChanger = ini.readBool(s, QStringLiteral("TOOLCHANGER"), ToolChanger);
     UseNetwork = ini.readBool(s, QStringLiteral("USENETWORK"), UseNetwork);
-    UseColorForToolChanger = ini.readBool(s, QStringLiteral("USECOLORFORTOOLCHANGER"), UseColorForToolChanger);
+    UseColorForToolChanger =
+        ini.readBool(s, QStringLiteral("USECOLORFORTOOLCHANGER"), UseColorForToolChanger);
     XSize = ini.readInteger(s, QStringLiteral("XSIZE"), XSize);
     YSize = ini.readInteger(s, QStringLiteral("YSIZE"), YSize);
     ZSize = ini.readInteger(s, QStringLiteral("ZSIZE"), ZSize);

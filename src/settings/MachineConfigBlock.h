@@ -28,9 +28,9 @@ enum : uint8_t {
 };
 
 struct TMachineTool {
-    int32_t Size = 0;    // tool width, 1/100 mm
+    int32_t Size = 0; // tool width, 1/100 mm
     uint8_t Usage = ToolUsageNormal;
-    int32_t Color = 0;   // 0x00BBGGRR
+    int32_t Color = 0; // 0x00BBGGRR
 
     bool operator==(const TMachineTool&) const = default;
 };
@@ -38,7 +38,7 @@ struct TMachineTool {
 using TMachineTools = std::array<TMachineTool, 8>;
 
 class TMachineConfigBlock {
-public:
+  public:
     QString Name = QStringLiteral("Wq3");
     QString Manufactor = QStringLiteral("Brannick");
     uint8_t Port = 0;     // 0..3 = COM1..COM4

@@ -15,8 +15,8 @@ struct MachineMenuItem {
 };
 
 struct MachineTreeNode {
-    QString text;   // maker [name]
-    int image = 4;  // 4 active, 5 inactive
+    QString text;  // maker [name]
+    int image = 4; // 4 active, 5 inactive
 };
 
 // One item per active machine; the default machine is checked.

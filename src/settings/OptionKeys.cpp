@@ -15,14 +15,18 @@ namespace {
 using core::IniFile;
 
 // A field of the options, for const and non-const access alike.
-#define FIELD(name) [](auto& o) -> auto& { return o.name; }
+#define FIELD(name)                                                                                          \
+    [](auto& o) -> auto& {                                                                                   \
+        return o.name;                                                                                       \
+    }
 
 template <typename Ref> using FieldType = std::remove_cvref_t<std::invoke_result_t<Ref, TProgramOption&>>;
 
 // int, int as byte and int as 16-bit: the higher bits are dropped.
 template <typename Ref> OptionKey intKey(QString s, QString k, Ref ref, int def) {
-    return {[=](TProgramOption& o, const IniFile& ini) { ref(o) = FieldType<Ref>(ini.readInteger(s, k, def)); },
-            [=](const TProgramOption& o, IniFile& ini) { ini.writeInteger(s, k, int(ref(o))); }};
+    return {
+        [=](TProgramOption& o, const IniFile& ini) { ref(o) = FieldType<Ref>(ini.readInteger(s, k, def)); },
+        [=](const TProgramOption& o, IniFile& ini) { ini.writeInteger(s, k, int(ref(o))); }};
 }
 
 template <typename Ref> OptionKey boolKey(QString s, QString k, Ref ref, bool def) {
@@ -91,7 +95,8 @@ template <typename Ref> OptionKey flagKeys(QString s, Ref ref, std::initializer_
                 ref(o) = word;
             },
             [=](const TProgramOption& o, IniFile& ini) {
-                for (const FlagBit& b : bits) ini.writeBool(s, QLatin1String(b.key), (ref(o) & b.bit) != 0);
+                for (const FlagBit& b : bits)
+                    ini.writeBool(s, QLatin1String(b.key), (ref(o) & b.bit) != 0);
             }};
 }
 
@@ -299,7 +304,8 @@ std::vector<OptionKey> beforeFolders() {
         intKey("BORDERLINEWIDTH", "BorderMiddleLineWidth", FIELD(BorderMiddleLineWidth), 250),
         intKey("BORDERLINEWIDTH", "BorderThickLineWidth", FIELD(BorderThickLineWidth), 500),
     };
-    for (auto& k : more) t.push_back(std::move(k));
+    for (auto& k : more)
+        t.push_back(std::move(k));
     return t;
 }
 

@@ -14,11 +14,14 @@ bool saveOptionsAsDefault(TProgramOption& options) {
                                     platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return true;
     }
-    platform::prompts().message(text(TextOptionsNotSaved) + u'\n' + QDir::toNativeSeparators(options.MainIniPath()),
-                                text(TextMessageCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    platform::prompts().message(
+        text(TextOptionsNotSaved) + u'\n' + QDir::toNativeSeparators(options.MainIniPath()),
+        text(TextMessageCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
     return false;
 }
 
-QString defaultLabelText(bool optionsAreDefault) { return text(optionsAreDefault ? TextStandard : TextFree); }
+QString defaultLabelText(bool optionsAreDefault) {
+    return text(optionsAreDefault ? TextStandard : TextFree);
+}
 
 } // namespace settings

@@ -9,7 +9,9 @@ std::unique_ptr<OptionsHooks>& current() {
 }
 } // namespace
 
-OptionsHooks& optionsHooks() { return *current(); }
+OptionsHooks& optionsHooks() {
+    return *current();
+}
 
 std::unique_ptr<OptionsHooks> setOptionsHooks(std::unique_ptr<OptionsHooks> hooks) {
     std::unique_ptr<OptionsHooks> previous = std::move(current());

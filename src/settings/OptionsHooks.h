@@ -17,7 +17,7 @@ class TProgramOption;
 namespace settings {
 
 class OptionsHooks {
-public:
+  public:
     virtual ~OptionsHooks() = default;
 
     // Before SaveOptions writes: the roll-up's position and state into the options

@@ -19,7 +19,8 @@ const QString kProgram = QStringLiteral("PROGRAM");
 const QString kDir = QStringLiteral("DIR");
 
 QString stripTrailingSeparator(QString p) {
-    while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
     return p;
 }
 
@@ -35,7 +36,8 @@ void copyWhenMissing(const QString& fromFolder, const QString& name, const QStri
     const QString source = platform::findFileNoCase(fromFolder, name);
     if (!QFileInfo(source).isFile()) return;
     if (QFile::copy(source, target))
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace
@@ -106,8 +108,9 @@ bool TProgramOption::modifyMainIni(const std::function<void(core::IniFile&)>& ch
 }
 
 void TProgramOption::LoadOptions() {
-    const QString path = mainIni_.fileName().isEmpty() ? platform::findFileNoCase(userDataFolder_, MainIniName)
-                                                       : mainIni_.fileName();
+    const QString path = mainIni_.fileName().isEmpty()
+                             ? platform::findFileNoCase(userDataFolder_, MainIniName)
+                             : mainIni_.fileName();
     mainIni_.load(path);
     mainIni_.setEncoding(core::IniEncoding::Cp1252);
     const core::IniFile& ini = mainIni_;
@@ -118,9 +121,11 @@ void TProgramOption::LoadOptions() {
     Manufactor = ini.readString(kMachine, QStringLiteral("MANUFACTOR"), QStringLiteral("Brannick"));
     MachineName = u'\t' + ini.readString(kMachine, QStringLiteral("MACHINE"), QStringLiteral("Wq3"));
     // "BXF2" is never stored here, so it is not read either.
-    const int protocol = settings::protocolFromText(ini.readString(kMachine, QStringLiteral("PROTOKOLL"), "BXF"));
+    const int protocol =
+        settings::protocolFromText(ini.readString(kMachine, QStringLiteral("PROTOKOLL"), "BXF"));
     if (protocol >= 0 && protocol != int(TMachineProtocol::BXF2)) Protocol = uint8_t(protocol);
-    const int port = settings::portFromText(ini.readString(kMachine, QStringLiteral("PORT"), QStringLiteral("COM1")));
+    const int port =
+        settings::portFromText(ini.readString(kMachine, QStringLiteral("PORT"), QStringLiteral("COM1")));
     if (port >= 0) Port = uint8_t(port);
     Baud = ini.readInteger(kMachine, QStringLiteral("BAUD"), 9600);
     Speed1 = ini.readInteger(kMachine, QStringLiteral("SPEED1"), 2000);
@@ -138,7 +143,8 @@ void TProgramOption::LoadOptions() {
     int32_t xOffset = 0, yOffset = 0;
     ReadEngraveParams(QStringLiteral("DEFAULT"), DefaultParams, xOffset, yOffset);
 
-    for (const settings::OptionKey& k : settings::optionKeysBeforeFolders()) k.read(*this, ini);
+    for (const settings::OptionKey& k : settings::optionKeysBeforeFolders())
+        k.read(*this, ini);
 
     if (FiniObj || WhtrabObj) {
         readDirectories();
@@ -154,7 +160,8 @@ void TProgramOption::LoadOptions() {
     }
     createWorkingFolders();
 
-    for (const settings::OptionKey& k : settings::optionKeysAfterFolders()) k.read(*this, mainIni_);
+    for (const settings::OptionKey& k : settings::optionKeysAfterFolders())
+        k.read(*this, mainIni_);
 
     MaterialLightBarrier = -1;
     LoadGlobalCounterNames();
@@ -184,7 +191,9 @@ void TProgramOption::readDirectories() {
 }
 
 void TProgramOption::writeDirectories(core::IniFile& ini, bool firstStart) const {
-    auto put = [&](const char* key, const QString& value) { ini.writeString(kDir, QLatin1String(key), value); };
+    auto put = [&](const char* key, const QString& value) {
+        ini.writeString(kDir, QLatin1String(key), value);
+    };
     put("PROGRAM", DirProgram);
     put("GLYPHS", DirGlyphs);
     put("JOBS", DirJobs);
@@ -203,8 +212,8 @@ void TProgramOption::writeDirectories(core::IniFile& ini, bool firstStart) const
 
 void TProgramOption::createWorkingFolders() const {
     // Only the last level: a folder whose parent is gone stays missing.
-    for (const QString* dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphic, &DirSend, &DirTemplate, &DirAutoJob,
-                               &DirCommon, &DirGlobalCounter, &DirTemp})
+    for (const QString* dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphic, &DirSend, &DirTemplate,
+                               &DirAutoJob, &DirCommon, &DirGlobalCounter, &DirTemp})
         if (!dir->isEmpty() && !QFileInfo::exists(*dir)) QDir().mkdir(*dir);
 }
 
@@ -215,7 +224,8 @@ void TProgramOption::writeAllOptions(core::IniFile& ini) const {
     if (Protocol != uint8_t(TMachineProtocol::BXF2) && !settings::protocolText(Protocol).isEmpty())
         ini.writeString(kMachine, QStringLiteral("PROTOKOLL"), settings::protocolText(Protocol));
     ini.writeInteger(kMachine, QStringLiteral("BAUD"), Baud);
-    if (!settings::portText(Port).isEmpty()) ini.writeString(kMachine, QStringLiteral("PORT"), settings::portText(Port));
+    if (!settings::portText(Port).isEmpty())
+        ini.writeString(kMachine, QStringLiteral("PORT"), settings::portText(Port));
     ini.writeBool(kMachine, QStringLiteral("SENDTOFILE"), SendToFile);
     ini.writeBool(kMachine, QStringLiteral("USENETWORK"), UseNetwork);
     ini.writeBool(kMachine, QStringLiteral("SORTCUTTERWIDTH"), SortCutterWidth);
@@ -250,7 +260,8 @@ bool TProgramOption::SaveOptions() {
 }
 
 bool TProgramOption::SaveNewDialogFlag() {
-    return modifyMainIni([&](core::IniFile& ini) { ini.writeBool(kProgram, QStringLiteral("NEWDLG"), NewDlg); });
+    return modifyMainIni(
+        [&](core::IniFile& ini) { ini.writeBool(kProgram, QStringLiteral("NEWDLG"), NewDlg); });
 }
 
 bool TProgramOption::WriteMainIniString(const QString& section, const QString& key, const QString& value) {
@@ -262,8 +273,9 @@ bool TProgramOption::RestoreFactoryMainIni() {
     QFile factory(platform::findFileNoCase(program, QStringLiteral("default_") + MainIniName));
     if (!factory.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = factory.readAll();
-    const QString target = mainIni_.fileName().isEmpty() ? platform::findFileNoCase(userDataFolder_, MainIniName)
-                                                         : mainIni_.fileName();
+    const QString target = mainIni_.fileName().isEmpty()
+                               ? platform::findFileNoCase(userDataFolder_, MainIniName)
+                               : mainIni_.fileName();
     // The factory copy replaces the user's file in one step, byte for byte.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return false;
@@ -317,7 +329,8 @@ void TProgramOption::LoadGlobalCounterNames() {
         slot.Name = mainIni_.readString(s, QStringLiteral("COUNTERNAME") + QString::number(i));
         if (slot.Name.isEmpty())
             slot.Name = i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter ") + QString::number(i);
-        slot.Folder = folderFromStored(mainIni_.readString(s, QStringLiteral("COUNTERDIR") + QString::number(i)));
+        slot.Folder =
+            folderFromStored(mainIni_.readString(s, QStringLiteral("COUNTERDIR") + QString::number(i)));
         if (slot.Folder.isEmpty()) slot.Folder = DirGlobalCounter;
     }
 }

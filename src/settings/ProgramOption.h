@@ -61,7 +61,7 @@ enum : uint32_t {
 };
 
 class TProgramOption {
-public:
+  public:
     explicit TProgramOption(const TOptionPaths& paths = TOptionPaths::fromPlatform());
     TProgramOption(const TProgramOption&) = delete;
     TProgramOption& operator=(const TProgramOption&) = delete;
@@ -141,7 +141,7 @@ public:
 
     // ---- Files and folders ------------------------------------------------
 
-    QString DataFolderName;    // last component of the program folder
+    QString DataFolderName; // last component of the program folder
     QString ProgramFolder() const { return paths_.ProgramFolder; }
     QString UserDataRoot() const { return userDataRoot_; }
     QString UserDataFolder() const { return userDataFolder_; }
@@ -174,30 +174,30 @@ public:
     // ---- Active machine ([MACHINE] and the machine list) ------------------
     QString Manufactor = QStringLiteral("Brannick"); // MANUFACTOR
     QString MachineName = QStringLiteral("\tWq3");   // MACHINE, held with one leading TAB
-    uint8_t Protocol = 0;                             // PROTOKOLL, TMachineProtocol
-    uint8_t Port = 0;                                 // PORT: 0..3 COM1..COM4, 4..6 LPT1..LPT3
-    int32_t Baud = 9600;                              // BAUD
-    int32_t Speed1 = 2000;                            // SPEED1
-    int32_t Speed2 = 10000;                           // SPEED2
-    int32_t XSize = 25000;                            // work area width, from the machine list
-    int32_t YSize = 20000;                            // work area height
-    bool SendToFile = false;                          // SENDTOFILE
-    bool UseNetwork = false;                          // USENETWORK
-    bool SortCutterWidth = false;                     // SORTCUTTERWIDTH
-    int32_t XYSpeed = 3000;                           // from the machine list
+    uint8_t Protocol = 0;                            // PROTOKOLL, TMachineProtocol
+    uint8_t Port = 0;                                // PORT: 0..3 COM1..COM4, 4..6 LPT1..LPT3
+    int32_t Baud = 9600;                             // BAUD
+    int32_t Speed1 = 2000;                           // SPEED1
+    int32_t Speed2 = 10000;                          // SPEED2
+    int32_t XSize = 25000;                           // work area width, from the machine list
+    int32_t YSize = 20000;                           // work area height
+    bool SendToFile = false;                         // SENDTOFILE
+    bool UseNetwork = false;                         // USENETWORK
+    bool SortCutterWidth = false;                    // SORTCUTTERWIDTH
+    int32_t XYSpeed = 3000;                          // from the machine list
     int32_t ZSpeed = 3000;
     int32_t ZSize = 6000;
     bool AutoFeeder = false;
     bool ToolChanger = false;
     bool UseColorForToolChanger = false;
     TMachineTools Tools{};
-    int32_t DefaultIndex = 3;                         // DEFAULTINDEX, from 1
-    int32_t SpoolerCom = 1;                           // SpoolerCom
-    bool KeepCopy = true;                             // KEEPCOPY
-    bool Notify = true;                               // NOTIFY
-    int32_t SpoolerCopies = 1;                        // SpoolerCopies
-    bool UseAdvancedMachineCommands = false;          // UseAdvancedMachineCommands
-    std::vector<TMachineConfigBlock> Machines;        // numbered from 1 in file order
+    int32_t DefaultIndex = 3;                  // DEFAULTINDEX, from 1
+    int32_t SpoolerCom = 1;                    // SpoolerCom
+    bool KeepCopy = true;                      // KEEPCOPY
+    bool Notify = true;                        // NOTIFY
+    int32_t SpoolerCopies = 1;                 // SpoolerCopies
+    bool UseAdvancedMachineCommands = false;   // UseAdvancedMachineCommands
+    std::vector<TMachineConfigBlock> Machines; // numbered from 1 in file order
 
     // ---- Parameter sets ---------------------------------------------------
     TEngraveParameters DefaultParams; // [DEFAULT]
@@ -274,11 +274,11 @@ public:
     bool SaveAs186 = false;
 
     // ---- [COLOR] ----------------------------------------------------------
-    int32_t SurfaceColor = 16777215;  // SURFACE
-    int32_t SubstrateColor = 0;       // SUBSTRATE
-    int32_t BreachColor = 8388608;    // BREACH
+    int32_t SurfaceColor = 16777215;   // SURFACE
+    int32_t SubstrateColor = 0;        // SUBSTRATE
+    int32_t BreachColor = 8388608;     // BREACH
     int32_t NoEngraveColor = 12632256; // NOENGRAVE
-    int32_t ProgramColor = 255;       // PROGRAM
+    int32_t ProgramColor = 255;        // PROGRAM
     uint16_t MaterialType = 1;
     uint16_t MaterialColor = 1;
     int32_t MenueColor = kColorButtonFace;
@@ -306,9 +306,9 @@ public:
     int32_t FontSize = 600;
     int32_t LineDist = 150;
     int32_t CharDistance = 100;
-    uint8_t Condensing = 0;   // CONDENSING 1..3 as mode 0..2
-    double IdealWidth = 1.0;  // IDEALWIDTH / 100, held as Real48
-    uint8_t FontStyle = 0;    // BOLD, ITALIC, UNDERLINE bits
+    uint8_t Condensing = 0;  // CONDENSING 1..3 as mode 0..2
+    double IdealWidth = 1.0; // IDEALWIDTH / 100, held as Real48
+    uint8_t FontStyle = 0;   // BOLD, ITALIC, UNDERLINE bits
     uint32_t TextFlags = TextHorLimit | TextVerStretch | TextVerLimit | TextXCenter | TextYCenter; // TW*
     int32_t DMLeft = 0;
     int32_t DMRight = 0;
@@ -318,7 +318,7 @@ public:
     int32_t MEqual = 30;
     int32_t MWidthPercent = 1000;
     int32_t MHeightPercent = 1000;
-    double UpCharSize = 0.5;   // UPCHARSIZE / 10000, held as Real48
+    double UpCharSize = 0.5; // UPCHARSIZE / 10000, held as Real48
     double UpCharPos = 0.5;
     double DownCharSize = 0.5;
     double DownCharPos = 0.5;
@@ -458,7 +458,7 @@ public:
     int32_t MaterialLightBarrier = -1; // -1: none
     bool ShowDimensioning = false;
 
-private:
+  private:
     // Applies a change to a copy of the main INI and saves it atomically;
     // memory follows only when the file was written.
     bool modifyMainIni(const std::function<void(core::IniFile&)>& change);

@@ -7,7 +7,9 @@
 
 namespace {
 
-QString machineSection(int n) { return QStringLiteral("MACHINE") + QString::number(n); }
+QString machineSection(int n) {
+    return QStringLiteral("MACHINE") + QString::number(n);
+}
 
 core::IniFile openIni(const QString& path) {
     core::IniFile ini(path);
@@ -22,7 +24,8 @@ int32_t catalogueValue(const QString& path, const QString& maker, const QString&
     int32_t result = 0;
     const int makers = ini.readInteger(m, QStringLiteral("MANUFACTORS"), 1);
     for (int i = 1; i <= makers; ++i) {
-        if (ini.readString(m, QStringLiteral("NAME") + QString::number(i), QStringLiteral("Brannick")) != maker)
+        if (ini.readString(m, QStringLiteral("NAME") + QString::number(i), QStringLiteral("Brannick")) !=
+            maker)
             continue;
         const int models = ini.readInteger(m, QStringLiteral("MACHINES") + QString::number(i), 1);
         for (int j = 1; j <= models; ++j) {
@@ -48,8 +51,8 @@ std::vector<MachineMenuItem> machineMenuItems(const TProgramOption& options) {
         if (m.SendToFile) where = text(TextMachineToFile);
         if (m.UseNetwork) where = text(TextMachineToNetwork);
         const int n = int(i) + 1;
-        items.push_back({text(TextMachineMenuItem).arg(m.Manufactor, m.Name, protocolText(m.Protocol), where), n,
-                         n == options.DefaultIndex});
+        items.push_back({text(TextMachineMenuItem).arg(m.Manufactor, m.Name, protocolText(m.Protocol), where),
+                         n, n == options.DefaultIndex});
     }
     return items;
 }
@@ -78,7 +81,8 @@ void TProgramOption::LoadMachines() {
 bool TProgramOption::SaveMachines() {
     if (Machines.empty()) return true;
     core::IniFile ini = openIni(MachinesIniPath());
-    for (size_t i = 0; i < Machines.size(); ++i) Machines[i].write(ini, machineSection(int(i) + 1));
+    for (size_t i = 0; i < Machines.size(); ++i)
+        Machines[i].write(ini, machineSection(int(i) + 1));
     return ini.save();
 }
 

@@ -9,8 +9,12 @@ namespace {
 const QString kLaserPara = QStringLiteral("LASERPARA");
 const QString kParaInfo = QStringLiteral("PARAINFO");
 
-QString laserSection(int n) { return kLaserPara + QString::number(n); }
-QString paraSection(int n) { return QStringLiteral("PARA") + QString::number(n); }
+QString laserSection(int n) {
+    return kLaserPara + QString::number(n);
+}
+QString paraSection(int n) {
+    return QStringLiteral("PARA") + QString::number(n);
+}
 
 core::IniFile openIni(const QString& path) {
     core::IniFile ini(path);
@@ -22,7 +26,8 @@ int findLaserSet(const core::IniFile& ini, const QString& name) {
     const int count = ini.readInteger(kLaserPara, QStringLiteral("NOOFSETS"), 0);
     int found = 0;
     for (int n = 1; n <= count; ++n)
-        if (ini.readString(laserSection(n), QStringLiteral("NAME"), QStringLiteral("NONAME")) == name) found = n;
+        if (ini.readString(laserSection(n), QStringLiteral("NAME"), QStringLiteral("NONAME")) == name)
+            found = n;
     return found;
 }
 
@@ -133,10 +138,11 @@ void TProgramOption::ReadEngraveParams(const QString& section, TEngraveParameter
     settings::readEngraveSet(mainIni_, section, params, xOffset, yOffset);
 }
 
-bool TProgramOption::WriteEngraveParams(const QString& section, const TEngraveParameters& params, int32_t xOffset,
-                                        int32_t yOffset) {
-    return modifyMainIni(
-        [&](core::IniFile& ini) { settings::writeEngraveSet(ini, section, params, xOffset, yOffset, *this); });
+bool TProgramOption::WriteEngraveParams(const QString& section, const TEngraveParameters& params,
+                                        int32_t xOffset, int32_t yOffset) {
+    return modifyMainIni([&](core::IniFile& ini) {
+        settings::writeEngraveSet(ini, section, params, xOffset, yOffset, *this);
+    });
 }
 
 int TProgramOption::EngraveParamSetCount() const {
@@ -147,7 +153,8 @@ QString TProgramOption::EngraveParamSetName(int n) const {
     return mainIni_.readString(paraSection(n), QStringLiteral("NAME"), QString::number(n));
 }
 
-int TProgramOption::FindEngraveParamSet(const TEngraveParameters& params, int32_t xOffset, int32_t yOffset) const {
+int TProgramOption::FindEngraveParamSet(const TEngraveParameters& params, int32_t xOffset,
+                                        int32_t yOffset) const {
     int found = 0;
     const int count = EngraveParamSetCount();
     for (int n = 1; n <= count; ++n) {
@@ -159,8 +166,8 @@ int TProgramOption::FindEngraveParamSet(const TEngraveParameters& params, int32_
     return found;
 }
 
-int TProgramOption::AppendEngraveParamSet(const QString& name, const TEngraveParameters& params, int32_t xOffset,
-                                          int32_t yOffset) {
+int TProgramOption::AppendEngraveParamSet(const QString& name, const TEngraveParameters& params,
+                                          int32_t xOffset, int32_t yOffset) {
     const int n = EngraveParamSetCount() + 1;
     const bool ok = modifyMainIni([&](core::IniFile& ini) {
         settings::writeEngraveSet(ini, paraSection(n), params, xOffset, yOffset, *this);

@@ -7,28 +7,43 @@ namespace settings {
 namespace {
 const char* fallback(uint32_t id) {
     switch (id) {
-    case TextSaveChangedJob: return "Der aktuelle Auftrag wurde geändert. Sollen die Änderungen gespeichert werden?";
-    case TextMessageCaption: return "Quorvel";
-    case TextStandard: return "Standard";
-    case TextFree: return "frei";
-    case TextOptionsSaved: return "Die Einstellungen wurden als Standard gespeichert.";
-    case TextOptionsNotSaved: return "Die Einstellungen konnten nicht gespeichert werden:";
+    case TextSaveChangedJob:
+        return "Der aktuelle Auftrag wurde geändert. Sollen die Änderungen gespeichert werden?";
+    case TextMessageCaption:
+        return "Quorvel";
+    case TextStandard:
+        return "Standard";
+    case TextFree:
+        return "frei";
+    case TextOptionsSaved:
+        return "Die Einstellungen wurden als Standard gespeichert.";
+    case TextOptionsNotSaved:
+        return "Die Einstellungen konnten nicht gespeichert werden:";
     case TextNoUserFolder:
         return "Der Zugriff auf das Benutzerverzeichnis ist nicht möglich - das Programmverzeichnis wurde "
                "übernommen!";
-    case TextFolderCaption: return "Verzeichnis";
-    case TextResetQuestion: return "Sollen die Einstellung auf Werkseinstellungen zurückgesetzt werden?";
-    case TextResetCaption: return "Einstellungen rücksetzten";
+    case TextFolderCaption:
+        return "Verzeichnis";
+    case TextResetQuestion:
+        return "Sollen die Einstellung auf Werkseinstellungen zurückgesetzt werden?";
+    case TextResetCaption:
+        return "Einstellungen rücksetzten";
     case TextResetProgramSettings:
         return "Sollen die Programmeinstellungen auf Werkseinstellungen zurückgesetzt werden?";
-    case TextResetMaterial: return "Sollen die Materialeinstellungen auf Werkseinstellungen zurückgesetzt werden?";
+    case TextResetMaterial:
+        return "Sollen die Materialeinstellungen auf Werkseinstellungen zurückgesetzt werden?";
     case TextResetRestart:
         return "Zur Wiederherstellung der Einstellungen muss das Programm neu gestartet werden!";
-    case TextMachineMenuItem: return "%1 [%2] mit %3 an %4";
-    case TextMachineToFile: return "Datei";
-    case TextMachineToNetwork: return "Netzwerk";
-    case TextFactoryFileMissing: return "Die Werkseinstellungen wurden nicht gefunden:";
-    default: return "";
+    case TextMachineMenuItem:
+        return "%1 [%2] mit %3 an %4";
+    case TextMachineToFile:
+        return "Datei";
+    case TextMachineToNetwork:
+        return "Netzwerk";
+    case TextFactoryFileMissing:
+        return "Die Werkseinstellungen wurden nicht gefunden:";
+    default:
+        return "";
     }
 }
 } // namespace
