@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/ModelHooks.h"
 #include "settings/ProgramOption.h"
 
 TProgramOption* ProgramOptions = nullptr;
@@ -31,6 +32,17 @@ TProgramOption& createProgramOptions(const TOptionPaths& paths) {
 void destroyProgramOptions() {
     owner().reset();
     ProgramOptions = nullptr;
+}
+
+void connectModelToOptions() {
+    model::ModelHooks hooks = model::modelHooks();
+    // Read at each call, so that options made afresh are seen; without options the model's defaults answer.
+    hooks.divString = [] { return ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | "); };
+    hooks.noEngraveColor = [] {
+        return ProgramOptions ? uint32_t(ProgramOptions->NoEngraveColor) : 0xC0C0C0u;
+    };
+    hooks.breachColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->BreachColor) : 0x800000u; };
+    model::installModelHooks(std::move(hooks));
 }
 
 } // namespace settings

@@ -18,4 +18,8 @@ TProgramOption& createProgramOptions(const TOptionPaths& paths);
 // Frees ProgramOptions and sets it to null.
 void destroyProgramOptions();
 
+// Points the model's option sources (DIVSTRING, NOENGRAVE, BREACH) at
+// ProgramOptions; the model's other sources stay as installed.
+void connectModelToOptions();
+
 } // namespace settings

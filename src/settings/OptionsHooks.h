@@ -3,10 +3,8 @@
 // configuration manager, the marker settings and the current job install
 // their parts at start; tests install a recording fake. The default does nothing.
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "settings/EngraveParameters.h"
 #include "settings/MachineList.h"
 
 namespace core {
@@ -37,8 +35,6 @@ class OptionsHooks {
     // The default engraving set in memory no longer equals the stored one
     // (the engraving-parameter dialog's label becomes "frei").
     virtual void engraveParamsChanged() {}
-    // The current job's laser set, given for a laser set name that is not stored.
-    virtual std::optional<TLaserParamSet> currentJobLaserSet() { return std::nullopt; }
 };
 
 OptionsHooks& optionsHooks();

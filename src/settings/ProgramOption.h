@@ -120,7 +120,7 @@ class TProgramOption {
     // Laser sets in laserpara.ini of the PROGRAM folder.
     int FindLaserParamSet(const QString& name) const;
     bool SaveLaserParamSet(const TLaserParamSet& set);
-    // A name not in the file gives the current job's set (through the options hooks).
+    // A name not in the file gives the current job's set.
     void LoadLaserParamSet(const QString& name, TLaserParamSet& set) const;
     bool WriteLaserParamSetAt(int n, const TLaserParamSet& set);
     void ReadLaserParamSetAt(int n, TLaserParamSet& set) const;

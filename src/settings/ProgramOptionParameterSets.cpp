@@ -1,7 +1,8 @@
 // Engraving parameter sets of the main INI and laser sets of laserpara.ini.
 #include <QFileInfo>
 
-#include "settings/OptionsHooks.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
 #include "settings/ProgramOption.h"
 
 namespace {
@@ -222,8 +223,8 @@ void TProgramOption::LoadLaserParamSet(const QString& name, TLaserParamSet& set)
     const int n = findLaserSet(ini, name);
     if (n >= 1) {
         settings::readLaserSet(ini, laserSection(n), set);
-    } else if (auto job = settings::optionsHooks().currentJobLaserSet()) {
-        set = *job;
+    } else if (CurrentJob) {
+        set = CurrentJob->LaserSettings;
     }
 }
 

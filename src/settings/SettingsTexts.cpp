@@ -8,9 +8,9 @@ namespace {
 const char* fallback(uint32_t id) {
     switch (id) {
     case TextSaveChangedJob:
-        return "Der aktuelle Auftrag wurde geändert. Sollen die Änderungen gespeichert werden?";
+        return "Das Schild wurde geändert. Änderungen speichern ?";
     case TextMessageCaption:
-        return "Quorvel";
+        return "Meldung";
     case TextStandard:
         return "Standard";
     case TextFree:

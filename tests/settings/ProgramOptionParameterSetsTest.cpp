@@ -1,6 +1,8 @@
 // Engraving parameter sets of the main INI and laser sets of laserpara.ini.
 #include "settings/ProgramOption.h"
 
+#include "model/Globals.h"
+#include "model/QVJob.h"
 #include "settings/SettingsFixture.h"
 
 using namespace settingstest;
@@ -205,13 +207,13 @@ TEST_F(ParameterSetsTest, LaserSetsWithOneNameUseTheLaterOne) {
 TEST_F(ParameterSetsTest, UnknownLaserSetGivesTheJobsSet) {
     QFile::remove(laserIni());
     EXPECT_EQ(options_->FindLaserParamSet("Standard"), 0);
-    TLaserParamSet job;
-    job.Name = "job";
-    job.VectorSpeed = 7;
-    hooks_->jobLaserSet = job;
+    model::createModelGlobals();
+    CurrentJob->LaserSettings.Name = "job";
+    CurrentJob->LaserSettings.VectorSpeed = 7;
     TLaserParamSet s;
     options_->LoadStandardLaserParamSet(s);
-    EXPECT_EQ(s, job);
+    EXPECT_EQ(s, CurrentJob->LaserSettings);
+    model::destroyModelGlobals();
 }
 
 TEST_F(ParameterSetsTest, LoadOptionsTakesTheStandardLaserSet) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <functional>
 
+#include "model/ModelHooks.h"
 #include "settings/Globals.h"
 #include "settings/OptionsCommands.h"
 #include "settings/SettingsFixture.h"
@@ -359,6 +360,19 @@ TEST_F(ProgramOptionTest, GlobalsCreateAFreshInstance) {
     EXPECT_EQ(second.GridXSize, 500);
     settings::destroyProgramOptions();
     EXPECT_EQ(ProgramOptions, nullptr);
+}
+
+TEST_F(ProgramOptionTest, ModelReadsItsOptionsFromProgramOptions) {
+    const model::ModelHooks before = model::modelHooks();
+    settings::connectModelToOptions();
+    EXPECT_EQ(model::optionDivString(), " | "); // no options yet
+    setMainIni(QString::fromLatin1(kStarted) + "DIVSTRING=\u00b4 ; \u00b4\r\n[COLOR]\r\nBREACH=255\r\n");
+    settings::createProgramOptions(paths_).LoadOptions();
+    EXPECT_EQ(model::optionDivString(), " ; ");
+    EXPECT_EQ(model::optionBreachColor(), 255u);
+    EXPECT_EQ(model::optionNoEngraveColor(), 0xC0C0C0u);
+    settings::destroyProgramOptions();
+    model::installModelHooks(before);
 }
 
 } // namespace

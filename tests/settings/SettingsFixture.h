@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "core/IniFile.h"
 #include "settings/OptionsHooks.h"
@@ -51,14 +50,12 @@ struct RecordingHooks : settings::OptionsHooks {
     int engraveChanged = 0;
     int loaded = 0;
     bool markerSaveResult = true;
-    std::optional<TLaserParamSet> jobLaserSet;
 
     void optionsLoaded(const TProgramOption&) override { ++loaded; }
     void machineListLoaded(const std::vector<settings::MachineTreeNode>& nodes) override { tree = nodes; }
     void buildMachineMenu(const std::vector<settings::MachineMenuItem>& items) override { menu = items; }
     void engraveParamsChanged() override { ++engraveChanged; }
     bool saveMarkerConfig() override { return markerSaveResult; }
-    std::optional<TLaserParamSet> currentJobLaserSet() override { return jobLaserSet; }
 };
 
 class SettingsTest : public ::testing::Test {
