@@ -2,6 +2,8 @@
 
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 
 namespace texttable {
 
@@ -49,6 +51,16 @@ void JobObjectLines::replaceLines(int32_t index, const QString& text) {
 
 int32_t JobVariableSources::printedLabelCount() const {
     return CurrentJob ? CurrentJob->PrintedCounter : 0;
+}
+
+int32_t JobVariableSources::copies() const {
+    if (copiesSource) return copiesSource();
+    return ProgramOptions ? ProgramOptions->Copies : 1;
+}
+
+bool JobVariableSources::sortedCopies() const {
+    if (sortedSource) return sortedSource();
+    return ProgramOptions && ProgramOptions->SortedPrintOutput;
 }
 
 int32_t JobVariableSources::matrixLabelCount() const {

@@ -1,8 +1,9 @@
 #pragma once
-// The expansion's view of the current job: its printed-label counter, the
-// reset-counter write-back into its objects, and clearing the objects bound
-// to table columns. Values owned by the options, the plate matrix and the
-// auto-job processor come through functions those parts install.
+// The expansion's view of the current job and options: the printed-label
+// counter, copies and sorted output, the reset-counter write-back into the
+// job's objects, and clearing the objects bound to table columns. Values owned
+// by the plate matrix and the auto-job processor come through functions those
+// parts install.
 #include <functional>
 
 #include "texttable/ResetCounter.h"
@@ -29,14 +30,14 @@ class JobObjectLines : public JobTextLines {
 
 class JobVariableSources : public VariableSources {
   public:
-    std::function<int32_t()> copiesSource;      // the options' number of copies
-    std::function<bool()> sortedSource;         // the options' sorted-output switch
+    std::function<int32_t()> copiesSource;      // unset: the options' number of copies
+    std::function<bool()> sortedSource;         // unset: the options' sorted-output switch
     std::function<int32_t()> labelCountSource;  // the plate matrix's label count
     std::function<QString()> scannedTextSource; // the running auto-job's scanned text
 
     int32_t printedLabelCount() const override;
-    int32_t copies() const override { return copiesSource ? copiesSource() : 1; }
-    bool sortedCopies() const override { return sortedSource && sortedSource(); }
+    int32_t copies() const override;
+    bool sortedCopies() const override;
     // Until the plate matrix installs its own, the job's label count of the current output.
     int32_t matrixLabelCount() const override;
     QString scannedText() const override { return scannedTextSource ? scannedTextSource() : QString(); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "QStringPrinter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
@@ -17,6 +19,7 @@ class JobVariableSourcesTest : public testsupport::ModelFixture {
         texttable::installClock(texttable::fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0))));
     }
     void TearDown() override {
+        settings::destroyProgramOptions();
         texttable::createTextTableGlobals();
         ModelFixture::TearDown();
     }
@@ -72,13 +75,18 @@ TEST_F(JobVariableSourcesTest, ResetCountersAdvanceInTheJobsTemplateObjects) {
 TEST_F(JobVariableSourcesTest, CountersContinueFromTheJobsPrintedLabels) {
     CurrentJob->PrintedCounter = 100;
     CurrentJob->LabelCount = 12;
-    texttable::jobVariableSources().copiesSource = [] { return 3; };
+    settings::createProgramOptions().Copies = 3;
+    ProgramOptions->SortedPrintOutput = true;
     texttable::ScopedFlag on(VarExpansionOn, true);
     QString t = QStringLiteral("@#CNT3_1_0_1#@");
     EXPECT_EQ(ExpandTextVariables(t, 2), QStringLiteral("102"));
     QString c = QStringLiteral("@#CNT5_1_0_0#@");
     EXPECT_EQ(ExpandTextVariables(c, 4), QStringLiteral("102"));
     EXPECT_EQ(texttable::variableSources().matrixLabelCount(), 12);
+    EXPECT_TRUE(texttable::variableSources().sortedCopies());
+    texttable::jobVariableSources().copiesSource = [] { return 2; };
+    EXPECT_EQ(ExpandTextVariables(c, 4), QStringLiteral("102"));
+    EXPECT_EQ(ExpandTextVariables(c, 5), QStringLiteral("103"));
 }
 
 } // namespace
