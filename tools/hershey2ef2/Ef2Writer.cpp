@@ -1,0 +1,160 @@
+#include "Ef2Writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/BinaryStream.h"
+#include "core/Rounding.h"
+#include "render/EngravingFontCipher.h"
+
+namespace hershey {
+
+namespace {
+
+// Pen bytes of the strokes we write: a point that moves, a point that draws.
+constexpr uint8_t kPenMove = 2;
+constexpr uint8_t kPenLine = 2 | 4;
+
+struct Profile {
+    std::vector<double> left, right; // NaN where a band has no ink
+};
+
+constexpr int kBands = 64;
+constexpr size_t kMaxPairs = 300;
+
+Profile profileOf(const Glyph& g, double bottom, double top) {
+    Profile p;
+    p.left.assign(kBands, NAN);
+    p.right.assign(kBands, NAN);
+    const double h = (top - bottom) / kBands;
+    auto mark = [&](int j, double x) {
+        if (j < 0 || j >= kBands) return;
+        p.left[size_t(j)] = std::isnan(p.left[size_t(j)]) ? x : std::min(p.left[size_t(j)], x);
+        p.right[size_t(j)] = std::isnan(p.right[size_t(j)]) ? x : std::max(p.right[size_t(j)], x);
+    };
+    for (const Polyline& l : g.lines) {
+        for (size_t k = 0; k < l.size(); ++k) {
+            const Point a = l[k], b = k + 1 < l.size() ? l[k + 1] : l[k];
+            // Sample the segment finely enough to touch every band it crosses.
+            const int steps = std::max(1, int(std::ceil(std::fabs(b.y - a.y) / h * 2)));
+            for (int s = 0; s <= steps; ++s) {
+                const double t = double(s) / steps;
+                const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+                mark(int(std::floor((y - bottom) / h)), x);
+            }
+        }
+    }
+    // Widen vertically: letters that nearly touch across bands count as close.
+    Profile w = p;
+    for (int j = 0; j < kBands; ++j)
+        for (int d = -2; d <= 2; ++d) {
+            const int k = j + d;
+            if (k < 0 || k >= kBands || std::isnan(p.left[size_t(k)])) continue;
+            double& l = w.left[size_t(j)];
+            double& r = w.right[size_t(j)];
+            l = std::isnan(l) ? p.left[size_t(k)] : std::min(l, p.left[size_t(k)]);
+            r = std::isnan(r) ? p.right[size_t(k)] : std::max(r, p.right[size_t(k)]);
+        }
+    return w;
+}
+
+// The narrowest white space between a followed by b at its advance; NaN when
+// their ink shares no band.
+double gapBetween(const Glyph& a, const Profile& pa, const Profile& pb) {
+    double gap = NAN;
+    for (int j = 0; j < kBands; ++j) {
+        if (std::isnan(pa.right[size_t(j)]) || std::isnan(pb.left[size_t(j)])) continue;
+        const double d = a.advance - pa.right[size_t(j)] + pb.left[size_t(j)];
+        gap = std::isnan(gap) ? d : std::min(gap, d);
+    }
+    return gap;
+}
+
+} // namespace
+
+std::vector<KernPair> computeKerning(const Face& face) {
+    const double bottom = face.descender - 0.1 * face.capHeight;
+    const double top = std::max(face.ascender, face.capHeight) + 0.1 * face.capHeight;
+    const double scale = kUnits / face.capHeight;
+    QString chars;
+    for (char16_t c = 'A'; c <= 'Z'; ++c) chars += QChar(c);
+    for (char16_t c = 'a'; c <= 'z'; ++c) chars += QChar(c);
+    chars += QStringLiteral(".,");
+    std::vector<Profile> profiles;
+    for (QChar c : chars) profiles.push_back(profileOf(*face.find(c.unicode()), bottom, top));
+    auto profile = [&](QChar c) -> const Profile& { return profiles[size_t(chars.indexOf(c))]; };
+
+    // What a pair of straight letters leaves between them is the measure.
+    const double upper = gapBetween(*face.find('H'), profile(u'H'), profile(u'H'));
+    const double lower = gapBetween(*face.find('n'), profile(u'n'), profile(u'n'));
+    const double threshold = 0.08 * face.capHeight;
+
+    std::vector<KernPair> pairs;
+    for (QChar a : chars) {
+        // Lower-case letters are made to follow each other; only those with open
+        // sides take part as the first letter of a pair.
+        if (a == u'.' || a == u',' || (a.isLower() && !QStringLiteral("fkrvwy").contains(a))) continue;
+        const Glyph& ga = *face.find(a.unicode());
+        for (QChar b : chars) {
+            const double gap = gapBetween(ga, profile(a), profile(b));
+            if (std::isnan(gap)) continue;
+            const double target = (a.isUpper() && (b.isUpper() || !b.isLetter())) ? upper : lower;
+            if (gap - target <= threshold) continue;
+            const int32_t value = -core::roundHalfEven(0.6 * (gap - target) * scale);
+            if (value <= -kUnits / 20) pairs.push_back({a.unicode(), b.unicode(), value});
+        }
+    }
+    // The strongest pairs matter; the list is searched pair by pair.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const KernPair& x, const KernPair& y) { return x.value < y.value; });
+    if (pairs.size() > kMaxPairs) pairs.resize(kMaxPairs);
+    return pairs;
+}
+
+QByteArray writeEf2(const Face& face, const std::vector<KernPair>& pairs, const FontInfo& info) {
+    const double scale = kUnits / face.capHeight;
+    auto unit = [&](double v) { return core::roundHalfEven(v * scale); };
+
+    core::BinaryWriter body;
+    body.writeUInt16(kUnits);
+    body.writeUInt16(uint16_t(std::min<size_t>(pairs.size(), 65535)));
+    for (size_t k = 0; k < pairs.size() && k < 65535; ++k) {
+        body.writeUInt16(pairs[k].first);
+        body.writeUInt16(pairs[k].second);
+        body.writeInt32(pairs[k].value);
+    }
+    for (const auto& [code, g] : face.glyphs) {
+        std::vector<std::pair<uint8_t, std::pair<int32_t, int32_t>>> strokes;
+        if (!g.empty()) {
+            strokes.push_back({0, {0, 0}}); // the reference point: origin on the baseline
+            for (const Polyline& l : g.lines)
+                for (size_t k = 0; k < l.size(); ++k)
+                    strokes.push_back({k == 0 ? kPenMove : kPenLine, {unit(l[k].x), unit(l[k].y)}});
+        }
+        body.writeUInt16(code);
+        body.writeUInt16(uint16_t(std::clamp(unit(g.advance), 0, 65535)));
+        body.writeUInt16(uint16_t(strokes.size()));
+        body.writeInt16(0);
+        body.writeUInt8(0);
+        body.writeUInt8(0);
+        body.writeUInt32(0);
+        for (const auto& s : strokes) {
+            body.writeUInt8(s.first);
+            body.writeZeros(3);
+            body.writeInt32(s.second.first);
+            body.writeInt32(s.second.second);
+        }
+    }
+
+    core::BinaryWriter file;
+    file.writeBytes("V4.2", 4);
+    file.writeShortString(info.description, 250);
+    file.writeShortString(info.source, 250);
+    file.writeShortString(info.sample, 250);
+    // Line height: cap height plus the descender room of a new font (1500 + 600).
+    file.writeInt32(kUnits);
+    file.writeInt32(kUnits * 2 / 5);
+    file.writeBytes(render::encipherFontBody(body.data()));
+    return file.take();
+}
+
+} // namespace hershey
