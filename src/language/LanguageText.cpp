@@ -1,5 +1,7 @@
 #include "language/LanguageText.h"
 
 // Placeholder until the language service lands: no texts yet.
-QString GetLanguageText(uint32_t) { return QString(); }
+QString GetLanguageText(uint32_t) {
+    return QString();
+}
 void LoadLanguageFiles() {}
