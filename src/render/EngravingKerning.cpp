@@ -141,7 +141,7 @@ void kerningProfile(const KerningCharacter& ch, std::vector<int32_t>& table, int
     if (engravingTextOptions().kerningDump) appendKerningDump(ch.groupIndex, table);
 }
 
-void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table) {
+void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, int maxLines) {
     const QString path = platform::userDataFolder() + QStringLiteral("/Kerning.dbg");
     QStringList lines;
     QFile in(path);
@@ -156,7 +156,7 @@ void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table) {
     lines.append(QStringLiteral(" "));
     lines.append(QStringLiteral("Gesamte Tabelle"));
     for (int32_t v : table) lines.append(QString::number(v));
-    if (lines.size() > kKerningDumpMaxLines) lines.erase(lines.begin(), lines.end() - kKerningDumpMaxLines);
+    if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - maxLines);
     // A dump that cannot be written is not worth stopping the drawing for.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return;

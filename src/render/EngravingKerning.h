@@ -53,7 +53,7 @@ void kerningProfile(const KerningCharacter& ch, std::vector<int32_t>& table, int
 
 // The debug dump of profiles ("Kerning.dbg" in the user data folder), written
 // only while the developer switch is on, and kept below a fixed size.
-void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table);
 inline constexpr int kKerningDumpMaxLines = 20000;
+void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, int maxLines = kKerningDumpMaxLines);
 
 } // namespace render
