@@ -8,10 +8,14 @@
 
 namespace {
 constexpr double kPi = std::numbers::pi;
-double guarded(double d) { return std::fabs(d) < 0.000001 ? 0.000001 : d; }
+double guarded(double d) {
+    return std::fabs(d) < 0.000001 ? 0.000001 : d;
+}
 } // namespace
 
-void TArcObj::AddPoint(uint8_t pen, double x, double y) { points_.push_back({pen, x, y}); }
+void TArcObj::AddPoint(uint8_t pen, double x, double y) {
+    points_.push_back({pen, x, y});
+}
 
 void TArcObj::GetPoint(int index, uint8_t& pen, double& x, double& y) const {
     const TArcPoint& p = points_[size_t(index)];

@@ -11,7 +11,7 @@ struct TArcPoint {
 };
 
 class TArcObj {
-public:
+  public:
     double StartX = 0, StartY = 0;
     double MiddleX = 0, MiddleY = 0;
     double EndX = 0, EndY = 0;
@@ -29,6 +29,6 @@ public:
     void PointAt(double angle, double& x, double& y) const;
     double AngleOf(double x, double y) const;
 
-private:
+  private:
     std::vector<TArcPoint> points_;
 };

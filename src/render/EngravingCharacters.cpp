@@ -23,7 +23,8 @@ render::EngravingCharacter toCharacter(const TQVObject& obj) {
     ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
     ch.underline = obj.FontStyle & fsUnderline;
     ch.points.reserve(obj.Points.size());
-    for (const TPolyPoint& p : obj.Points) ch.points.push_back({p.X, p.Y, p.Pen});
+    for (const TPolyPoint& p : obj.Points)
+        ch.points.push_back({p.X, p.Y, p.Pen});
     return ch;
 }
 
@@ -114,7 +115,8 @@ void ApplyAutoKerning(TQVObject& textBlock) {
         chars.push_back(toKerningCharacter(*obj));
     }
     render::KerningTextBlock block{textBlock.Lines, textBlock.CharacterSpacing, textBlock.FlagSet};
-    render::applyAutoKerning(block, chars, render::engravingFontCache(), render::engravingTextOptions().selfKern);
+    render::applyAutoKerning(block, chars, render::engravingFontCache(),
+                             render::engravingTextOptions().selfKern);
     textBlock.FlagSet = block.flags;
     for (size_t k = 0; k < objects.size(); ++k) {
         objects[k]->BoxLeft = chars[k].boxLeft;

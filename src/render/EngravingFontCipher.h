@@ -23,7 +23,9 @@ void decipherFontBlock(char* block, int length, const EngravingFontCipherKey& ke
 void encipherFontBlock(char* block, int length, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 
 // A whole body, block by block; the last block may be shorter.
-QByteArray decipherFontBody(const QByteArray& body, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
-QByteArray encipherFontBody(const QByteArray& body, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
+QByteArray decipherFontBody(const QByteArray& body,
+                            const EngravingFontCipherKey& key = kEngravingFontCipherKey);
+QByteArray encipherFontBody(const QByteArray& body,
+                            const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 
 } // namespace render

@@ -1,9 +1,9 @@
 #include "render/EngravingFontServices.h"
 
 #include <QDir>
-#include <array>
 #include <QSet>
 #include <QtGlobal>
+#include <array>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -47,8 +47,11 @@ void report(const QString& fontName, const QString& message) {
     FontState& s = state();
     if (s.reported.contains(fontName)) return;
     s.reported.insert(fontName);
-    if (s.handler) s.handler(fontName, message);
-    else qWarning("Engraving font \"%s\" cannot be used: %s", qUtf8Printable(fontName), qUtf8Printable(message));
+    if (s.handler)
+        s.handler(fontName, message);
+    else
+        qWarning("Engraving font \"%s\" cannot be used: %s", qUtf8Printable(fontName),
+                 qUtf8Printable(message));
 }
 
 } // namespace
@@ -57,8 +60,10 @@ uint16_t AnsiToFontCode(uint16_t ch) {
     if (ch < 129 || ch > 252) return ch;
     static const auto table = [] {
         std::array<uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i) t[size_t(i)] = uint8_t(i);
-        for (const CodeMapEntry& e : kAnsiToFontCode) t[e.ansi] = e.font;
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = uint8_t(i);
+        for (const CodeMapEntry& e : kAnsiToFontCode)
+            t[e.ansi] = e.font;
         return t;
     }();
     return table[ch];
@@ -75,7 +80,9 @@ int32_t EngravingLineHeight(const QString& fontName, int32_t height) {
 
 namespace render {
 
-EngravingTextOptions& engravingTextOptions() { return state().options; }
+EngravingTextOptions& engravingTextOptions() {
+    return state().options;
+}
 
 void setEngravingFontFolder(const QString& stored) {
     if (state().folder == stored) return;
@@ -87,7 +94,8 @@ QString engravingFontFolder() {
     const QString& stored = state().folder;
     if (stored.isEmpty()) return platform::programFolder() + QStringLiteral("/GLYPHS");
     QString folder = platform::nativePath(stored);
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
     return folder;
 }
 
@@ -111,9 +119,13 @@ std::unique_ptr<TEngravingFontV2> loadEngravingFont(const QString& fontName) {
     return font;
 }
 
-void setFontProblemHandler(FontProblemHandler handler) { state().handler = std::move(handler); }
+void setFontProblemHandler(FontProblemHandler handler) {
+    state().handler = std::move(handler);
+}
 
-void resetReportedFontProblems() { state().reported.clear(); }
+void resetReportedFontProblems() {
+    state().reported.clear();
+}
 
 int32_t engravingCharWidth(const TEngravingFontV2& font, uint16_t ch, int32_t height, double spacing,
                            bool manualKerning) {
@@ -154,6 +166,8 @@ EngravingFontCache& engravingFontCache() {
     return *s.cache;
 }
 
-void resetEngravingFontCache() { state().cache.reset(); }
+void resetEngravingFontCache() {
+    state().cache.reset();
+}
 
 } // namespace render

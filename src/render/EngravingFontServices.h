@@ -62,15 +62,16 @@ void resetReportedFontProblems();
 
 // The engine's cache: one loaded font, replaced when another name is asked for.
 class EngravingFontCache {
-public:
+  public:
     EngravingFontCache() : CachedEngravingFont(std::make_unique<TEngravingFontV2>()) {}
 
     const TEngravingFontV2& font(const QString& fontName);
-    int32_t charWidth(uint16_t ch, const QString& fontName, int32_t height, double spacing, bool manualKerning);
+    int32_t charWidth(uint16_t ch, const QString& fontName, int32_t height, double spacing,
+                      bool manualKerning);
     int32_t lineHeight(const QString& fontName, int32_t height);
     const QString& cachedName() const { return CachedEngravingFontName; }
 
-private:
+  private:
     std::unique_ptr<TEngravingFontV2> CachedEngravingFont;
     QString CachedEngravingFontName;
 };

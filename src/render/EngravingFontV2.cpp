@@ -12,7 +12,8 @@ constexpr qsizetype kV4HeaderEnd = 4 + 3 * kTextFieldSize;
 } // namespace
 
 TEngravingFontV2::TEngravingFontV2() : glyphs_(kGlyphTableSize) {
-    for (int i = 0; i < kGlyphTableSize; ++i) glyphs_[size_t(i)].code = uint16_t(i);
+    for (int i = 0; i < kGlyphTableSize; ++i)
+        glyphs_[size_t(i)].code = uint16_t(i);
 }
 
 void TEngravingFontV2::clearGlyphs() {
@@ -53,10 +54,12 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
     LineMetric1 = 15000;
     LineMetric2 = 6000;
 
-    if (file.size() < 4) return fail(LoadStatus::Damaged, QStringLiteral("the file is shorter than its header"));
+    if (file.size() < 4)
+        return fail(LoadStatus::Damaged, QStringLiteral("the file is shorter than its header"));
     const char m0 = file[0], m1 = file[1], m2 = file[2], m3 = file[3];
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!isDigit(m1) || !isDigit(m3)) return fail(LoadStatus::NotAFont, QStringLiteral("no engraving-font version"));
+    if (!isDigit(m1) || !isDigit(m3))
+        return fail(LoadStatus::NotAFont, QStringLiteral("no engraving-font version"));
     const int major = m1 - '0';
     const int minor = m3 - '0';
     const bool magicForm = m0 == 'V' && m2 == '.';
@@ -68,7 +71,9 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
     MajorVersion = major;
     MinorVersion = minor;
     if (!(V20 || V30 || V40 || V41 || V42))
-        return fail(LoadStatus::NotAFont, QStringLiteral("unknown engraving-font version %1").arg(QString::fromLatin1(file.left(4))));
+        return fail(
+            LoadStatus::NotAFont,
+            QStringLiteral("unknown engraving-font version %1").arg(QString::fromLatin1(file.left(4))));
 
     Units = 1500;
     const bool v4 = V40 || V41 || V42;

@@ -30,7 +30,7 @@ struct TKerningPair {
 };
 
 class TEngravingFontV2 {
-public:
+  public:
     enum class LoadStatus { NotLoaded, Loaded, Unreadable, Damaged, NotAFont };
 
     TEngravingFontV2();
@@ -64,7 +64,9 @@ public:
     double effectiveUnits() const { return IsValid() && Units != 0 ? double(Units) : 1500.0; }
 
     void AddStroke(uint16_t code, uint8_t pen, int32_t x, int32_t y);
-    TEngravingStroke GetStroke(uint16_t code, int index) const { return glyphs_[code].strokes[size_t(index)]; }
+    TEngravingStroke GetStroke(uint16_t code, int index) const {
+        return glyphs_[code].strokes[size_t(index)];
+    }
     void ClearStrokes(uint16_t code);
     int StrokeCount(uint16_t code) const { return int(glyphs_[code].strokes.size()); }
     uint16_t GetAdvance(uint16_t code) const { return glyphs_[code].advance; }
@@ -79,7 +81,7 @@ public:
     void ClearKerningPairs() { KerningPairs.clear(); }
     int32_t GetKerning(uint16_t first, uint16_t second) const;
 
-private:
+  private:
     void clearGlyphs();
     bool fail(LoadStatus status, const QString& message);
 

@@ -23,12 +23,14 @@ enum PenBits : uint8_t {
     kPieceCurve = 32,
 };
 
-int clampResolution(int r) { return std::clamp(r, 0, 2); }
+int clampResolution(int r) {
+    return std::clamp(r, 0, 2);
+}
 
 class GlyphWalker {
-public:
-    GlyphWalker(render::EngravingCharacter& ch, const TEngravingFontV2& font, const render::GlyphBuildContext& ctx,
-                uint16_t code, int32_t s0)
+  public:
+    GlyphWalker(render::EngravingCharacter& ch, const TEngravingFontV2& font,
+                const render::GlyphBuildContext& ctx, uint16_t code, int32_t s0)
         : ch_(ch), ctx_(ctx), strokes_(font.strokes(code)), count_(int(strokes_.size())) {
         const int res = clampResolution(ctx.resolution);
         static constexpr double kEllipseSpacing[] = {2000, 500, 100};
@@ -47,9 +49,11 @@ public:
 
     void walk();
 
-private:
+  private:
     // Font point to plate.
-    double mapX(const TEngravingStroke& s) const { return core::roundToReal48(ch_.boxLeft + (s.x - x0_) * s0_ / u_); }
+    double mapX(const TEngravingStroke& s) const {
+        return core::roundToReal48(ch_.boxLeft + (s.x - x0_) * s0_ / u_);
+    }
     double mapY(const TEngravingStroke& s) const {
         return core::roundToReal48(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_ + shift_);
     }
@@ -127,10 +131,14 @@ void GlyphWalker::singlePoint(int last) {
     }
     if (i_ >= count_ - 1) return;
     const double w = ch_.toolWidth;
-    if (lastDrawnX_ - x > w || lastDrawnY_ - y > w) put(x, y, 0);
-    else if (!ctx_.machineOutputMode && !ctx_.toolSimulation) put(x, y, 0);
-    else if (std::hypot(lastDrawnX_ - x, lastDrawnY_ - y) <= w) put(x, y, 1); // the cutter bridges the gap
-    else put(x, y, 0);
+    if (lastDrawnX_ - x > w || lastDrawnY_ - y > w)
+        put(x, y, 0);
+    else if (!ctx_.machineOutputMode && !ctx_.toolSimulation)
+        put(x, y, 0);
+    else if (std::hypot(lastDrawnX_ - x, lastDrawnY_ - y) <= w)
+        put(x, y, 1); // the cutter bridges the gap
+    else
+        put(x, y, 0);
 }
 
 void GlyphWalker::arcPiece() {
@@ -224,8 +232,10 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
     const bool draw = q & kPenDraw;
     const bool moveAllowed = i_ < count_ - 1;
     auto putMapped = [&](const TEngravingStroke& s) {
-        if (draw) put(mapX(s), mapY(s), 1);
-        else if (moveAllowed) put(mapX(s), mapY(s), 0);
+        if (draw)
+            put(mapX(s), mapY(s), 1);
+        else if (moveAllowed)
+            put(mapX(s), mapY(s), 0);
     };
 
     putMapped(B);
@@ -250,12 +260,16 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
             farEnough = ddx * ddx + ddy * ddy >= ellipseSpacing_;
         }
         if (farEnough) {
-            if (draw) put(X, Y, 1);
-            else if (moveAllowed) put(X, Y, 0);
+            if (draw)
+                put(X, Y, 1);
+            else if (moveAllowed)
+                put(X, Y, 0);
         }
         theta += counterClockwise ? sweep / n : -sweep / n;
-        if (theta >= 2 * kPi) theta -= 2 * kPi;
-        else if (theta < 0) theta += 2 * kPi;
+        if (theta >= 2 * kPi)
+            theta -= 2 * kPi;
+        else if (theta < 0)
+            theta += 2 * kPi;
     }
 
     putMapped(C);
@@ -287,8 +301,8 @@ void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, c
     ch.fontHeight = s0;
 }
 
-void renderEngravingCharacter(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                              const CharacterStyleFactors& f) {
+void renderEngravingCharacter(EngravingCharacter& ch, const TEngravingFontV2& font,
+                              const GlyphBuildContext& ctx, const CharacterStyleFactors& f) {
     const int32_t height = ch.fontHeight, top = ch.boxTop, bottom = ch.boxBottom;
     if (ch.superscript) {
         ch.fontHeight = core::roundHalfEven(f.upCharSize * height);

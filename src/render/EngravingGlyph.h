@@ -56,8 +56,8 @@ struct CharacterStyleFactors {
     double downCharPos = 0.5;
     double underlinePos = 0.1;
 };
-void renderEngravingCharacter(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                              const CharacterStyleFactors& factors);
+void renderEngravingCharacter(EngravingCharacter& ch, const TEngravingFontV2& font,
+                              const GlyphBuildContext& ctx, const CharacterStyleFactors& factors);
 
 bool hasDrawnPoint(const std::vector<GlyphPoint>& points);
 

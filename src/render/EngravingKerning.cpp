@@ -18,7 +18,9 @@ int32_t interpolateXAtY(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t 
     return core::truncToInt(double(y - y1) / double(y2 - y1) * double(x2 - x1) + double(x1));
 }
 
-bool skipsKerning(char c) { return c == ' ' || c == '-' || c == '<' || c == '>' || c == '|'; }
+bool skipsKerning(char c) {
+    return c == ' ' || c == '-' || c == '<' || c == '>' || c == '|';
+}
 
 KerningCharacter* findByIndex(std::vector<KerningCharacter>& chars, size_t from, int32_t index, size_t* at) {
     for (size_t k = from; k < chars.size(); ++k)
@@ -30,8 +32,8 @@ KerningCharacter* findByIndex(std::vector<KerningCharacter>& chars, size_t from,
 }
 
 // Change of the line's shift between F and G; 0 when the pair is not kerned.
-int32_t pairKerning(KerningTextBlock& block, const KerningCharacter& f, const KerningCharacter& g, char16_t c1,
-                    char16_t c2, bool firstLine, EngravingFontCache& fonts) {
+int32_t pairKerning(KerningTextBlock& block, const KerningCharacter& f, const KerningCharacter& g,
+                    char16_t c1, char16_t c2, bool firstLine, EngravingFontCache& fonts) {
     // TrueType faces have no engraving-font file to take pairs from.
     if (f.trueType) return 0;
     const TEngravingFontV2& font = fonts.font(f.fontName);
@@ -68,8 +70,8 @@ int32_t pairKerning(KerningTextBlock& block, const KerningCharacter& f, const Ke
 
 } // namespace
 
-void applyAutoKerning(KerningTextBlock& block, std::vector<KerningCharacter>& chars, EngravingFontCache& fonts,
-                      bool selfKern) {
+void applyAutoKerning(KerningTextBlock& block, std::vector<KerningCharacter>& chars,
+                      EngravingFontCache& fonts, bool selfKern) {
     if ((block.flags & kFlagKerningDone) && selfKern) return;
     int32_t base = 0;
     for (int line = 0; line < block.lines.size(); ++line) {
@@ -91,8 +93,10 @@ void applyAutoKerning(KerningTextBlock& block, std::vector<KerningCharacter>& ch
             g->boxRight -= shift;
         }
         int32_t move = 0;
-        if (block.flags & kFlagCentred) move = shift / 2;
-        else if (block.flags & kFlagRightAligned) move = shift;
+        if (block.flags & kFlagCentred)
+            move = shift / 2;
+        else if (block.flags & kFlagRightAligned)
+            move = shift;
         if (move != 0)
             for (KerningCharacter& c : chars)
                 if (c.groupIndex >= base + 1 && c.groupIndex <= base + len) {
@@ -147,7 +151,8 @@ void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, in
     QFile in(path);
     if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream s(&in);
-        while (!s.atEnd()) lines.append(s.readLine());
+        while (!s.atEnd())
+            lines.append(s.readLine());
     }
     lines.append(QStringLiteral("Zeichen : %1").arg(groupIndex));
     lines.append(QString(36, u'='));
@@ -155,13 +160,15 @@ void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, in
     lines.append(QStringLiteral(" "));
     lines.append(QStringLiteral(" "));
     lines.append(QStringLiteral("Gesamte Tabelle"));
-    for (int32_t v : table) lines.append(QString::number(v));
+    for (int32_t v : table)
+        lines.append(QString::number(v));
     if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - maxLines);
     // A dump that cannot be written is not worth stopping the drawing for.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     QTextStream s(&out);
-    for (const QString& l : lines) s << l << '\n';
+    for (const QString& l : lines)
+        s << l << '\n';
     s.flush();
     out.commit();
 }

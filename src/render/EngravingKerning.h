@@ -42,8 +42,8 @@ struct KerningTextBlock {
 
 // Moves the characters (the block's character objects, in job order) and sets
 // the block's kerning-done flag when a version 4 font kerned it.
-void applyAutoKerning(KerningTextBlock& block, std::vector<KerningCharacter>& characters, EngravingFontCache& fonts,
-                      bool selfKern);
+void applyAutoKerning(KerningTextBlock& block, std::vector<KerningCharacter>& characters,
+                      EngravingFontCache& fonts, bool selfKern);
 
 inline constexpr int32_t kProfileEmptyLeft = 715827882;
 inline constexpr int32_t kProfileEmptyRight = -715827882;
@@ -54,6 +54,7 @@ void kerningProfile(const KerningCharacter& ch, std::vector<int32_t>& table, int
 // The debug dump of profiles ("Kerning.dbg" in the user data folder), written
 // only while the developer switch is on, and kept below a fixed size.
 inline constexpr int kKerningDumpMaxLines = 20000;
-void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, int maxLines = kKerningDumpMaxLines);
+void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table,
+                       int maxLines = kKerningDumpMaxLines);
 
 } // namespace render

@@ -11,7 +11,7 @@ namespace {
 
 // A font folder of its own for each test, and the engine's state reset around it.
 class FontServices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = testsupport::makeTempFolder();
         render::setEngravingFontFolder(folder);
@@ -45,12 +45,14 @@ FontSpec widthFont(const QByteArray& magic) {
 
 TEST(AnsiToFontCode, MapsTheWindowsLettersToCodePage850) {
     const std::pair<uint16_t, uint16_t> cases[] = {
-        {196, 142}, {223, 225}, {228, 132}, {252, 129}, {161, 173}, {176, 248}, {255, 255}, {129, 192},
+        {196, 142}, {223, 225}, {228, 132}, {252, 129}, {161, 173},       {176, 248}, {255, 255}, {129, 192},
         {130, 193}, {131, 194}, {177, 177}, {'A', 'A'}, {0x20AC, 0x20AC}, {208, 208}, {233, 130}, {248, 155},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(AnsiToFontCode(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(AnsiToFontCode(in), out) << in;
     int changed = 0;
-    for (int c = 0; c < 256; ++c) changed += AnsiToFontCode(uint16_t(c)) != c;
+    for (int c = 0; c < 256; ++c)
+        changed += AnsiToFontCode(uint16_t(c)) != c;
     EXPECT_EQ(changed, 66);
 }
 
@@ -123,8 +125,8 @@ TEST_F(FontServices, FontNamesWithFoldersAreRefused) {
     const QString outside = testsupport::makeTempFolder();
     fixtures::writeFont(outside, QStringLiteral("Evil.EF2"), widthFont("V4.1"));
     const QString relative = QStringLiteral("../") + QDir(outside).dirName() + QStringLiteral("/Evil.EF2");
-    for (const QString& name : {relative, outside + QStringLiteral("/Evil.EF2"), QStringLiteral("..\\Evil.EF2"),
-                                QStringLiteral("C:\\Fonts\\Evil.EF2")}) {
+    for (const QString& name : {relative, outside + QStringLiteral("/Evil.EF2"),
+                                QStringLiteral("..\\Evil.EF2"), QStringLiteral("C:\\Fonts\\Evil.EF2")}) {
         EXPECT_TRUE(render::engravingFontPath(name).isEmpty()) << name.toStdString();
         EXPECT_FALSE(render::loadEngravingFont(name)->IsValid()) << name.toStdString();
     }

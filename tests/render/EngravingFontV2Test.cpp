@@ -124,8 +124,10 @@ TEST(EngravingFontV2, FontsThatCannotBeReadAreInvalidAndEmpty) {
     const Case cases[] = {
         {"empty file", QByteArray(), TEngravingFontV2::LoadStatus::Damaged},
         {"magic without digits", QByteArray("VX.Y and more"), TEngravingFontV2::LoadStatus::NotAFont},
-        {"unknown version", fixtures::fontBytes(twoGlyphFont("V5.0")), TEngravingFontV2::LoadStatus::NotAFont},
-        {"V2 with a minor version", fixtures::fontBytes(twoGlyphFont("V2.3")), TEngravingFontV2::LoadStatus::NotAFont},
+        {"unknown version", fixtures::fontBytes(twoGlyphFont("V5.0")),
+         TEngravingFontV2::LoadStatus::NotAFont},
+        {"V2 with a minor version", fixtures::fontBytes(twoGlyphFont("V2.3")),
+         TEngravingFontV2::LoadStatus::NotAFont},
         {"cut inside a stroke", truncated, TEngravingFontV2::LoadStatus::Damaged},
         {"header too short", QByteArray("V4.2\x05"), TEngravingFontV2::LoadStatus::Damaged},
     };
@@ -167,9 +169,10 @@ TEST(EngravingFontCipher, ConstantsDecipherAKnownBlock) {
 
 TEST(EngravingFontCipher, BlocksRoundTripAndKeepTheirCountByte) {
     QByteArray plain;
-    for (int i = 0; i < 600; ++i) plain.append(char((i * 37 + 11) & 0xFF)); // last block 88 bytes
+    for (int i = 0; i < 600; ++i)
+        plain.append(char((i * 37 + 11) & 0xFF)); // last block 88 bytes
     plain[0] = char(255);
-    plain[256] = char(10); // only 10 bytes of the second block are enciphered
+    plain[256] = char(10);  // only 10 bytes of the second block are enciphered
     plain[512] = char(200); // more than the short last block holds
     const QByteArray stored = render::encipherFontBody(plain);
     ASSERT_EQ(stored.size(), plain.size());

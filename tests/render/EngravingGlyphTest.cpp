@@ -7,7 +7,9 @@
 using render::GlyphPoint;
 
 namespace render {
-void PrintTo(const GlyphPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ", pen " << int(p.pen) << ")"; }
+void PrintTo(const GlyphPoint& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ", pen " << int(p.pen) << ")";
+}
 } // namespace render
 
 namespace {
@@ -66,7 +68,8 @@ TEST(EngravingGlyph, ReferencePointAndVerticalOffsetPlaceTheGlyph) {
 }
 
 TEST(EngravingGlyph, EmptyGlyphsAndManualKerningCharactersAreTwoMoves) {
-    const auto font = fontWith({{' ', 500, {}}, fixtures::lineGlyph('<', 500), fixtures::lineGlyph('A', 500)});
+    const auto font =
+        fontWith({{' ', 500, {}}, fixtures::lineGlyph('<', 500), fixtures::lineGlyph('A', 500)});
     const std::vector<GlyphPoint> moves = {{100, 2000, 0}, {1100, 2000, 0}};
     EXPECT_EQ(build(character(' '), font), moves);
     EXPECT_EQ(build(character('Z'), font), moves);
@@ -83,7 +86,8 @@ TEST(EngravingGlyph, OldFontsAreLookedUpUnderCodePage850) {
 }
 
 TEST(EngravingGlyph, StrokeSelectingNoPieceIsPassedOver) {
-    const auto font = fontWith({{'X', 1000, {{0, 0, 0}, {2, 0, 0}, {0, 500, 500}, {64, 9, 9}, {6, 1000, 0}}}});
+    const auto font =
+        fontWith({{'X', 1000, {{0, 0, 0}, {2, 0, 0}, {0, 500, 500}, {64, 9, 9}, {6, 1000, 0}}}});
     const std::vector<GlyphPoint> expected = {{100, 2000, 0}, {1100, 2000, 1}};
     EXPECT_EQ(build(character('X'), font), expected);
 }
@@ -96,8 +100,8 @@ TEST(EngravingGlyph, PiecesCutShortEndTheGlyph) {
 
 TEST(EngravingGlyph, SmallMovesAreBridgedOnlyWhenTheCutterIsSimulated) {
     // Draw up, move 30 units to the right, draw down; the tool is 50 wide.
-    const auto font = fontWith(
-        {{'U', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 0, 1500}, {2, 30, 1500}, {6, 30, 0}}}});
+    const auto font =
+        fontWith({{'U', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 0, 1500}, {2, 30, 1500}, {6, 30, 0}}}});
     auto ch = character('U');
     ch.toolWidth = 50;
     const auto plain = build(ch, font);
@@ -119,9 +123,8 @@ TEST(EngravingGlyph, ArcThroughThreePointsFollowsItsCircle) {
     // Start, middle and end of a half circle of radius 750 above (750, 0). The end
     // stroke's own point bit draws the end, and the walk then goes on three strokes
     // after the arc's start, passing over the stroke that follows the end.
-    const auto font = fontWith({{'n', 1500,
-                                 {{0, 0, 0}, {2, 0, 0}, {1, 750, 750}, {6, 1500, 0}, {6, 9999, 9999},
-                                  {6, 1500, -300}}}});
+    const auto font = fontWith(
+        {{'n', 1500, {{0, 0, 0}, {2, 0, 0}, {1, 750, 750}, {6, 1500, 0}, {6, 9999, 9999}, {6, 1500, -300}}}});
     const auto pts = build(character('n'), font);
     ASSERT_GT(pts.size(), 100u); // step 10 along a half circle of about 2356
     EXPECT_EQ(pts.front(), (GlyphPoint{100, 2000, 0}));
@@ -141,7 +144,8 @@ TEST(EngravingGlyph, ArcThroughThreePointsFollowsItsCircle) {
 }
 
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
-    const auto font = fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});
+    const auto font =
+        fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});
     const auto pts = build(character('c'), font);
     ASSERT_GT(pts.size(), 50u);
     EXPECT_EQ(pts.front(), (GlyphPoint{100, 2000, 0}));
@@ -154,7 +158,8 @@ TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
     EXPECT_NEAR(pts.back().y, 2000, 20);
     // The arch reaches three quarters of the control height at its middle.
     int highest = 2000;
-    for (const auto& p : pts) highest = std::min(highest, p.y);
+    for (const auto& p : pts)
+        highest = std::min(highest, p.y);
     EXPECT_NEAR(highest, 2000 - 1125, 5);
 }
 
@@ -162,7 +167,9 @@ TEST(EngravingGlyph, EllipseWithEqualEndsIsWhole) {
     // Centre (750, 750), start = end (1500, 750), axis end (1500, 750), a point (750, 1250):
     // an ellipse with semi-axes 750 and 500, drawn (bit 4 on the last stroke).
     const auto font = fontWith(
-        {{'o', 1500, {{0, 0, 0}, {8, 750, 750}, {0, 1500, 750}, {0, 1500, 750}, {0, 1500, 750}, {4, 750, 1250}}}});
+        {{'o',
+          1500,
+          {{0, 0, 0}, {8, 750, 750}, {0, 1500, 750}, {0, 1500, 750}, {0, 1500, 750}, {4, 750, 1250}}}});
     const auto pts = build(character('o'), font);
     ASSERT_GT(pts.size(), 10u);
     EXPECT_EQ(pts.front(), (GlyphPoint{1600, 1250, 1}));
@@ -183,7 +190,8 @@ TEST(EngravingGlyph, EllipseWithEqualEndsIsWhole) {
     coarse.resolution = 0;
     render::GlyphBuildContext machine = coarse;
     machine.machineOutputMode = true;
-    EXPECT_LT(build(character('o', 300), font, coarse).size(), build(character('o', 300), font, machine).size());
+    EXPECT_LT(build(character('o', 300), font, coarse).size(),
+              build(character('o', 300), font, machine).size());
 }
 
 TEST(EngravingGlyph, ClockwiseEllipseArcRunsTheOtherWay) {
@@ -191,13 +199,17 @@ TEST(EngravingGlyph, ClockwiseEllipseArcRunsTheOtherWay) {
     // (bit 8) through the upper right; clockwise (bit 16) the long way round.
     auto glyph = [](uint8_t bit) {
         return fixtures::GlyphSpec{
-            'q', 1500, {{0, 0, 0}, {bit, 750, 750}, {0, 1500, 750}, {0, 750, 1500}, {0, 1500, 750}, {4, 750, 1500}}};
+            'q',
+            1500,
+            {{0, 0, 0}, {bit, 750, 750}, {0, 1500, 750}, {0, 750, 1500}, {0, 1500, 750}, {4, 750, 1500}}};
     };
     const auto ccw = build(character('q'), fontWith({glyph(8)}));
     const auto cw = build(character('q'), fontWith({glyph(16)}));
-    for (const auto& p : ccw) EXPECT_GE(p.x, 840);
+    for (const auto& p : ccw)
+        EXPECT_GE(p.x, 840);
     bool farLeft = false;
-    for (const auto& p : cw) farLeft |= p.x < 300;
+    for (const auto& p : cw)
+        farLeft |= p.x < 300;
     EXPECT_TRUE(farLeft);
 }
 

@@ -15,7 +15,7 @@ constexpr int32_t kGroup = 7;
 
 // A job with one text block and its characters, fonts in a folder of the test's own.
 class AutoKerning : public testsupport::ModelFixture {
-protected:
+  protected:
     void SetUp() override {
         ModelFixture::SetUp();
         folder = testsupport::makeTempFolder();
@@ -27,7 +27,8 @@ protected:
 
         fixtures::FontSpec v41;
         v41.magic = "V4.1";
-        for (char16_t c : {u'A', u'V', u'T', u'o', u'\u20AC'}) v41.glyphs.push_back(fixtures::lineGlyph(c, 1000));
+        for (char16_t c : {u'A', u'V', u'T', u'o', u'\u20AC'})
+            v41.glyphs.push_back(fixtures::lineGlyph(c, 1000));
         v41.pairs = {{'A', 'V', -100}, {'V', 'V', -50}, {0x20AC, 'A', -150}, {'T', 'o', 30}};
         fixtures::writeFont(folder, QStringLiteral("K41.EF2"), v41);
         fixtures::FontSpec v40 = v41;
@@ -236,7 +237,8 @@ TEST(KerningDump, WrittenOnlyWhenSwitchedOnAndBounded) {
     EXPECT_EQ(lines[5], "Gesamte Tabelle");
     f.close();
 
-    for (int i = 0; i < 5; ++i) render::appendKerningDump(i, table, 200);
+    for (int i = 0; i < 5; ++i)
+        render::appendKerningDump(i, table, 200);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_LE(f.readAll().count('\n'), 200);
 }

@@ -29,8 +29,10 @@ QByteArray fontBytes(const FontSpec& spec) {
         }
     }
     for (const GlyphSpec& g : spec.glyphs) {
-        if (v2) body.writeUInt8(uint8_t(g.code));
-        else body.writeUInt16(g.code);
+        if (v2)
+            body.writeUInt8(uint8_t(g.code));
+        else
+            body.writeUInt16(g.code);
         body.writeUInt16(g.advance);
         body.writeUInt16(uint16_t(g.strokes.size()));
         body.writeInt16(g.verticalOffset);

@@ -38,10 +38,18 @@ struct Composer {
         Glyph r;
         const double w = 0.16 * C, h = 0.18 * C;
         switch (a) {
-        case Accent::Acute: r.addLine({{-0.35 * w, 0}, {0.45 * w, h}}); break;
-        case Accent::Grave: r.addLine({{0.35 * w, 0}, {-0.45 * w, h}}); break;
-        case Accent::Circumflex: r.addLine({{-w, 0}, {0, h}, {w, 0}}); break;
-        case Accent::Caron: r.addLine({{-w, h}, {0, 0}, {w, h}}); break;
+        case Accent::Acute:
+            r.addLine({{-0.35 * w, 0}, {0.45 * w, h}});
+            break;
+        case Accent::Grave:
+            r.addLine({{0.35 * w, 0}, {-0.45 * w, h}});
+            break;
+        case Accent::Circumflex:
+            r.addLine({{-w, 0}, {0, h}, {w, 0}});
+            break;
+        case Accent::Caron:
+            r.addLine({{-w, h}, {0, 0}, {w, h}});
+            break;
         case Accent::Tilde:
             r.addLine({{-1.1 * w, 0.15 * h},
                        {-0.8 * w, 0.6 * h},
@@ -54,9 +62,15 @@ struct Composer {
             r.lines.push_back(circle(-0.7 * w, 0.35 * h, 0.05 * C, 8));
             r.lines.push_back(circle(0.7 * w, 0.35 * h, 0.05 * C, 8));
             break;
-        case Accent::Ring: r.lines.push_back(circle(0, 0.55 * h, 0.1 * C, 16)); break;
+        case Accent::Ring:
+            r.lines.push_back(circle(0, 0.55 * h, 0.1 * C, 16));
+            break;
         case Accent::Cedilla:
-            r.addLine({{0, 0}, {0, -0.1 * C}, {0.1 * C, -0.13 * C}, {0.12 * C, -0.2 * C}, {0.05 * C, -0.25 * C},
+            r.addLine({{0, 0},
+                       {0, -0.1 * C},
+                       {0.1 * C, -0.13 * C},
+                       {0.12 * C, -0.2 * C},
+                       {0.05 * C, -0.25 * C},
                        {-0.08 * C, -0.24 * C}});
             break;
         }
@@ -74,8 +88,10 @@ struct Composer {
 
     Glyph accented(const Glyph& base, Accent a) const {
         Glyph r = base;
-        if (a == Accent::Cedilla) r.add(accent(a), centreX(base), 0);
-        else r.add(accent(a), centreX(base), top(base) + 0.12 * C);
+        if (a == Accent::Cedilla)
+            r.add(accent(a), centreX(base), 0);
+        else
+            r.add(accent(a), centreX(base), top(base) + 0.12 * C);
         return r;
     }
 
@@ -85,7 +101,8 @@ struct Composer {
         r.advance = base.advance;
         for (const Polyline& l : base.lines) {
             double lowest = 1e9;
-            for (const Point& p : l) lowest = std::min(lowest, p.y);
+            for (const Point& p : l)
+                lowest = std::min(lowest, p.y);
             if (lowest < face.xHeight - 0.05 * C) r.lines.push_back(l);
         }
         return r;
@@ -114,7 +131,8 @@ struct Composer {
         r.advance = src.advance;
         for (const Polyline& l : src.lines) {
             Polyline m;
-            for (const Point& p : l) m.push_back({src.advance - p.x, 2 * cy - p.y});
+            for (const Point& p : l)
+                m.push_back({src.advance - p.x, 2 * cy - p.y});
             r.lines.push_back(std::move(m));
         }
         return r;
@@ -128,7 +146,8 @@ struct Composer {
         r.advance = advance * C;
         for (const auto& l : lines) {
             Polyline pl;
-            for (const Point& p : l) pl.push_back({p.x * C, p.y * C});
+            for (const Point& p : l)
+                pl.push_back({p.x * C, p.y * C});
             r.lines.push_back(std::move(pl));
         }
         return r;
@@ -163,7 +182,8 @@ void Composer::run() {
         {0xFF, 'y', Accent::Diaeresis},  {0x160, 'S', Accent::Caron},     {0x161, 's', Accent::Caron},
         {0x17D, 'Z', Accent::Caron},     {0x17E, 'z', Accent::Caron},     {0x178, 'Y', Accent::Diaeresis},
     };
-    for (const Letter& l : kLetters) put(l.code, accented(g(l.base), l.accent));
+    for (const Letter& l : kLetters)
+        put(l.code, accented(g(l.base), l.accent));
 
     const Glyph i = dotless(g('i'));
     put(0xEC, accented(i, Accent::Grave));
@@ -182,7 +202,8 @@ void Composer::run() {
             const Glyph& b = g(base);
             double x0, y0, x1, y1;
             Glyph r = b;
-            if (b.bounds(x0, y0, x1, y1)) r.addLine({{x0 - 0.05 * C, y0 - 0.08 * C}, {x1 + 0.05 * C, y1 + 0.08 * C}});
+            if (b.bounds(x0, y0, x1, y1))
+                r.addLine({{x0 - 0.05 * C, y0 - 0.08 * C}, {x1 + 0.05 * C, y1 + 0.08 * C}});
             put(code, r);
         }
     }
@@ -206,8 +227,14 @@ void Composer::run() {
     {
         // Thorn: a stem with a bowl between cap height and baseline.
         put(0xDE, drawn(0.95, {{{0.2, 1.0}, {0.2, 0.0}},
-                               {{0.2, 0.78}, {0.55, 0.78}, {0.7, 0.73}, {0.77, 0.62}, {0.77, 0.45}, {0.7, 0.34},
-                                {0.55, 0.29}, {0.2, 0.29}}}));
+                               {{0.2, 0.78},
+                                {0.55, 0.78},
+                                {0.7, 0.73},
+                                {0.77, 0.62},
+                                {0.77, 0.45},
+                                {0.7, 0.34},
+                                {0.55, 0.29},
+                                {0.2, 0.29}}}));
         const Glyph& p = g('p');
         double x0, y0, x1, y1;
         Glyph r = p;
@@ -282,8 +309,15 @@ void Composer::run() {
         euro.addLine({{-0.05 * C, 0.42 * C}, {0.5 * C, 0.42 * C}});
         put(0x20AC, euro);
     }
-    put(0xA3, drawn(0.85, {{{0.65, 0.85}, {0.58, 0.97}, {0.45, 1.0}, {0.33, 0.96}, {0.27, 0.85}, {0.27, 0.1},
-                            {0.18, 0.0}, {0.1, 0.0}, {0.72, 0.0}},
+    put(0xA3, drawn(0.85, {{{0.65, 0.85},
+                            {0.58, 0.97},
+                            {0.45, 1.0},
+                            {0.33, 0.96},
+                            {0.27, 0.85},
+                            {0.27, 0.1},
+                            {0.18, 0.0},
+                            {0.1, 0.0},
+                            {0.72, 0.0}},
                            {{0.1, 0.5}, {0.5, 0.5}}}));
     {
         Glyph cur;
@@ -335,8 +369,14 @@ void Composer::run() {
             r.advance = (0.35 + 0.25 * count) * C;
             for (int k = 0; k < count; ++k) {
                 const double x = (0.2 + 0.25 * k) * C;
-                if (right) r.addLine({{x, 0.6 * face.xHeight + 0.2 * C}, {x + 0.2 * C, 0.6 * face.xHeight}, {x, 0.6 * face.xHeight - 0.2 * C}});
-                else r.addLine({{x + 0.2 * C, 0.6 * face.xHeight + 0.2 * C}, {x, 0.6 * face.xHeight}, {x + 0.2 * C, 0.6 * face.xHeight - 0.2 * C}});
+                if (right)
+                    r.addLine({{x, 0.6 * face.xHeight + 0.2 * C},
+                               {x + 0.2 * C, 0.6 * face.xHeight},
+                               {x, 0.6 * face.xHeight - 0.2 * C}});
+                else
+                    r.addLine({{x + 0.2 * C, 0.6 * face.xHeight + 0.2 * C},
+                               {x, 0.6 * face.xHeight},
+                               {x + 0.2 * C, 0.6 * face.xHeight - 0.2 * C}});
             }
             return r;
         };
@@ -402,12 +442,20 @@ void Composer::run() {
         bullet.lines.push_back(circle(0.3 * C, 0.45 * C, 0.06 * C, 8));
         put(0x2022, bullet);
     }
-    put(0xB6, drawn(0.85, {{{0.45, 0.0}, {0.45, 1.0}}, {{0.65, 0.0}, {0.65, 1.0}, {0.3, 1.0}, {0.15, 0.92},
-                                                            {0.1, 0.8}, {0.15, 0.68}, {0.3, 0.6}, {0.45, 0.6}}}));
+    put(0xB6, drawn(0.85, {{{0.45, 0.0}, {0.45, 1.0}},
+                           {{0.65, 0.0},
+                            {0.65, 1.0},
+                            {0.3, 1.0},
+                            {0.15, 0.92},
+                            {0.1, 0.8},
+                            {0.15, 0.68},
+                            {0.3, 0.6},
+                            {0.45, 0.6}}}));
     put(0x2013, drawn(0.7, {{{0.1, 0.42}, {0.6, 0.42}}}));
     put(0x2014, drawn(1.2, {{{0.1, 0.42}, {1.1, 0.42}}}));
     put(0x2020, drawn(0.6, {{{0.3, 1.0}, {0.3, -0.15}}, {{0.1, 0.72}, {0.5, 0.72}}}));
-    put(0x2021, drawn(0.6, {{{0.3, 1.0}, {0.3, -0.15}}, {{0.1, 0.72}, {0.5, 0.72}}, {{0.1, 0.2}, {0.5, 0.2}}}));
+    put(0x2021,
+        drawn(0.6, {{{0.3, 1.0}, {0.3, -0.15}}, {{0.1, 0.72}, {0.5, 0.72}}, {{0.1, 0.2}, {0.5, 0.2}}}));
     {
         // Quotes from the face's comma: low ones as they stand, high ones raised
         // (closing) or turned (opening).
@@ -420,7 +468,8 @@ void Composer::run() {
             if (turned) dy = C + y0;
             Glyph r;
             const double step = 0.25 * C;
-            for (int k = 0; k < count; ++k) r.add(one, k * step, dy);
+            for (int k = 0; k < count; ++k)
+                r.add(one, k * step, dy);
             r.advance = comma.advance + (count - 1) * step;
             return r;
         };
@@ -432,7 +481,8 @@ void Composer::run() {
         put(0x201C, quotes(2, 0, true));
         const Glyph& dot = g('.');
         Glyph ell;
-        for (int k = 0; k < 3; ++k) ell.add(dot, k * dot.advance, 0);
+        for (int k = 0; k < 3; ++k)
+            ell.add(dot, k * dot.advance, 0);
         ell.advance = 3 * dot.advance;
         put(0x2026, ell);
         Glyph permille = g('%');
@@ -452,6 +502,8 @@ void Composer::run() {
 
 } // namespace
 
-void composeLatin(Face& face) { Composer(face).run(); }
+void composeLatin(Face& face) {
+    Composer(face).run();
+}
 
 } // namespace hershey

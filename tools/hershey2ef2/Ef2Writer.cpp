@@ -20,9 +20,9 @@ struct Profile {
 };
 
 constexpr int kBands = 64;
-constexpr size_t kMaxPairs = 300;
+constexpr size_t kMaxPairs = 1000;
 
-Profile profileOf(const Glyph& g, double bottom, double top) {
+Profile profileOf(const Glyph& g, double bottom, double top, int widen) {
     Profile p;
     p.left.assign(kBands, NAN);
     p.right.assign(kBands, NAN);
@@ -39,15 +39,14 @@ Profile profileOf(const Glyph& g, double bottom, double top) {
             const int steps = std::max(1, int(std::ceil(std::fabs(b.y - a.y) / h * 2)));
             for (int s = 0; s <= steps; ++s) {
                 const double t = double(s) / steps;
-                const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
-                mark(int(std::floor((y - bottom) / h)), x);
+                mark(int(std::floor((a.y + (b.y - a.y) * t - bottom) / h)), a.x + (b.x - a.x) * t);
             }
         }
     }
-    // Widen vertically: letters that nearly touch across bands count as close.
+    // Widened vertically, letters that nearly touch across bands count as close.
     Profile w = p;
     for (int j = 0; j < kBands; ++j)
-        for (int d = -2; d <= 2; ++d) {
+        for (int d = -widen; d <= widen; ++d) {
             const int k = j + d;
             if (k < 0 || k >= kBands || std::isnan(p.left[size_t(k)])) continue;
             double& l = w.left[size_t(j)];
@@ -58,16 +57,28 @@ Profile profileOf(const Glyph& g, double bottom, double top) {
     return w;
 }
 
-// The narrowest white space between a followed by b at its advance; NaN when
-// their ink shares no band.
-double gapBetween(const Glyph& a, const Profile& pa, const Profile& pb) {
-    double gap = NAN;
+struct Gap {
+    double least = NAN; // narrowest white between the two (widened profiles)
+    double mean = NAN;  // mean white over the bands where both have ink
+};
+
+Gap gapBetween(const Glyph& a, const Profile& ra, const Profile& rb, const Profile& wa, const Profile& wb) {
+    Gap g;
+    double sum = 0;
+    int n = 0;
     for (int j = 0; j < kBands; ++j) {
-        if (std::isnan(pa.right[size_t(j)]) || std::isnan(pb.left[size_t(j)])) continue;
-        const double d = a.advance - pa.right[size_t(j)] + pb.left[size_t(j)];
-        gap = std::isnan(gap) ? d : std::min(gap, d);
+        const size_t k = size_t(j);
+        if (!std::isnan(wa.right[k]) && !std::isnan(wb.left[k])) {
+            const double d = a.advance - wa.right[k] + wb.left[k];
+            g.least = std::isnan(g.least) ? d : std::min(g.least, d);
+        }
+        if (!std::isnan(ra.right[k]) && !std::isnan(rb.left[k])) {
+            sum += a.advance - ra.right[k] + rb.left[k];
+            ++n;
+        }
     }
-    return gap;
+    if (n > 0) g.mean = sum / n;
+    return g;
 }
 
 } // namespace
@@ -77,35 +88,45 @@ std::vector<KernPair> computeKerning(const Face& face) {
     const double top = std::max(face.ascender, face.capHeight) + 0.1 * face.capHeight;
     const double scale = kUnits / face.capHeight;
     QString chars;
-    for (char16_t c = 'A'; c <= 'Z'; ++c) chars += QChar(c);
-    for (char16_t c = 'a'; c <= 'z'; ++c) chars += QChar(c);
+    for (char16_t c = 'A'; c <= 'Z'; ++c)
+        chars += QChar(c);
+    for (char16_t c = 'a'; c <= 'z'; ++c)
+        chars += QChar(c);
     chars += QStringLiteral(".,");
-    std::vector<Profile> profiles;
-    for (QChar c : chars) profiles.push_back(profileOf(*face.find(c.unicode()), bottom, top));
-    auto profile = [&](QChar c) -> const Profile& { return profiles[size_t(chars.indexOf(c))]; };
+    std::vector<Profile> raw, wide;
+    for (QChar c : chars) {
+        raw.push_back(profileOf(*face.find(c.unicode()), bottom, top, 0));
+        wide.push_back(profileOf(*face.find(c.unicode()), bottom, top, 2));
+    }
+    auto gap = [&](QChar a, QChar b) {
+        const qsizetype i = chars.indexOf(a), k = chars.indexOf(b);
+        return gapBetween(*face.find(a.unicode()), raw[size_t(i)], raw[size_t(k)], wide[size_t(i)],
+                          wide[size_t(k)]);
+    };
 
     // What a pair of straight letters leaves between them is the measure.
-    const double upper = gapBetween(*face.find('H'), profile(u'H'), profile(u'H'));
-    const double lower = gapBetween(*face.find('n'), profile(u'n'), profile(u'n'));
-    const double threshold = 0.08 * face.capHeight;
+    const double upper = gap(u'H', u'H').mean;
+    const double lower = gap(u'n', u'n').mean;
 
     std::vector<KernPair> pairs;
     for (QChar a : chars) {
         // Lower-case letters are made to follow each other; only those with open
         // sides take part as the first letter of a pair.
         if (a == u'.' || a == u',' || (a.isLower() && !QStringLiteral("fkrvwy").contains(a))) continue;
-        const Glyph& ga = *face.find(a.unicode());
         for (QChar b : chars) {
-            const double gap = gapBetween(ga, profile(a), profile(b));
-            if (std::isnan(gap)) continue;
+            const Gap g = gap(a, b);
+            if (std::isnan(g.mean) || std::isnan(g.least)) continue;
             const double target = (a.isUpper() && (b.isUpper() || !b.isLetter())) ? upper : lower;
-            if (gap - target <= threshold) continue;
-            const int32_t value = -core::roundHalfEven(0.6 * (gap - target) * scale);
+            // Close most of the extra white, but never closer than half the usual gap.
+            double kern = -0.7 * (g.mean - target);
+            kern = std::max(kern, -(g.least - 0.5 * target));
+            const int32_t value = core::roundHalfEven(kern * scale);
             if (value <= -kUnits / 20) pairs.push_back({a.unicode(), b.unicode(), value});
         }
     }
     // The strongest pairs matter; the list is searched pair by pair.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const KernPair& x, const KernPair& y) { return x.value < y.value; });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const KernPair& x, const KernPair& y) { return x.value < y.value; });
     if (pairs.size() > kMaxPairs) pairs.resize(kMaxPairs);
     return pairs;
 }

@@ -26,12 +26,15 @@ bool Glyph::bounds(double& minX, double& minY, double& maxX, double& maxY) const
 void Glyph::add(const Glyph& other, double dx, double dy, double scale) {
     for (const Polyline& l : other.lines) {
         Polyline m;
-        for (const Point& p : l) m.push_back({p.x * scale + dx, p.y * scale + dy});
+        for (const Point& p : l)
+            m.push_back({p.x * scale + dx, p.y * scale + dy});
         lines.push_back(std::move(m));
     }
 }
 
-void Glyph::addLine(std::initializer_list<Point> pts) { lines.emplace_back(pts); }
+void Glyph::addLine(std::initializer_list<Point> pts) {
+    lines.emplace_back(pts);
+}
 
 QString readJhf(const QString& path, Face& face) {
     QFile f(path);
@@ -44,7 +47,8 @@ QString readJhf(const QString& path, Face& face) {
     QByteArray pending;
     while (!f.atEnd() && raw.size() < 95) {
         QByteArray line = f.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
         pending += line;
         if (pending.size() < 8) continue;
         const int count = pending.mid(5, 3).trimmed().toInt();
@@ -71,7 +75,8 @@ QString readJhf(const QString& path, Face& face) {
         const Raw& r = raw[size_t(c - 32)];
         int v = top ? 1000 : -1000;
         for (const auto& l : r.lines)
-            for (const auto& p : l) v = top ? std::min(v, p.second) : std::max(v, p.second);
+            for (const auto& p : l)
+                v = top ? std::min(v, p.second) : std::max(v, p.second);
         return v;
     };
     const int baseline = extent('H', false);
@@ -86,7 +91,8 @@ QString readJhf(const QString& path, Face& face) {
         for (const auto& l : r.lines) {
             if (l.empty()) continue;
             Polyline pl;
-            for (const auto& p : l) pl.push_back({double(p.first - r.left), double(baseline - p.second)});
+            for (const auto& p : l)
+                pl.push_back({double(p.first - r.left), double(baseline - p.second)});
             g.lines.push_back(std::move(pl));
         }
         face.glyphs[char16_t(32 + i)] = std::move(g);
