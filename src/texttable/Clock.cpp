@@ -1,13 +1,14 @@
 #include "texttable/Clock.h"
 
-#include <chrono>
+#include <time.h>
 
 namespace texttable {
 
 QDateTime systemNow() {
-    const auto secs =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    // The coarse clock is enough for whole seconds and costs next to nothing.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    const qint64 secs = ts.tv_sec;
     thread_local qint64 cachedSecs = -1;
     thread_local QDateTime cached;
     if (secs != cachedSecs) {

@@ -34,6 +34,15 @@ qsizetype find2(QStringView s, char16_t a, char16_t b, qsizetype from = 0) {
     return -1;
 }
 
+bool hasPrefix(QStringView s, QStringView prefix) {
+    if (s.size() < prefix.size()) return false;
+    const char16_t* p = s.utf16();
+    const char16_t* q = prefix.utf16();
+    for (qsizetype i = prefix.size() - 1; i >= 2; --i) // both start with "@#"
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 qsizetype find1(QStringView s, char16_t a) {
     const char16_t* p = s.utf16();
     for (qsizetype i = 0, size = s.size(); i < size; ++i)
@@ -291,9 +300,11 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     NestingGuard guard;
     if (guard.tooDeep()) return {};
 
-    const QString source = text; // text may be rewritten below; s reads the original
-    QStringView s(source);
-    qsizetype consumed = 0; // where s starts in source
+    // s reads text until a reset counter rewrites it; source then keeps the
+    // original buffer alive, so s stays valid.
+    QString source;
+    QStringView s(text);
+    qsizetype consumed = 0; // where s starts in the original text
     qsizetype shift = 0;    // length change of text from rewritten tokens
     QString result;
     result.reserve(32);
@@ -312,6 +323,7 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
                 // Only the token is replaced; the text around it stays.
                 const qsizetype at = consumed + open + shift;
                 if (QStringView(text).mid(at, token.size()) == token) {
+                    if (source.isNull()) source = text;
                     text.replace(at, token.size(), rewritten);
                     shift += rewritten.size() - token.size();
                 }
@@ -365,7 +377,7 @@ void VariableExpander::appendTokenValue(QStringView token, int32_t n, QString& r
         // One "@#", at the start: a marker is contained exactly when the token
         // starts with it, and no marker is the start of another.
         for (const Marker& m : kMarkers) {
-            if (token.size() > 2 && token[2] == m.text[2] && token.startsWith(m.text)) {
+            if (hasPrefix(token, m.text)) {
                 expand(m.kind);
                 return;
             }
