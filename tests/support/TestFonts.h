@@ -1,0 +1,14 @@
+#pragma once
+// Small TrueType fonts made on the spot, for faces the machine does not have.
+#include <QString>
+
+namespace testsupport {
+
+// A face that has no "M": only the Hebrew alef (U+05D0, a 400 x 700 box
+// standing on the baseline) and the space. 1000 units per em, Windows ascent
+// 900 and descent 200; the cap height 700 is stated only when withCapHeight.
+// Written into a test folder and added to the font configuration under
+// `family`; returns false when fontconfig refused it.
+bool installFontWithoutM(const QString& family, bool withCapHeight);
+
+} // namespace testsupport
