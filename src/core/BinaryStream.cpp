@@ -30,7 +30,9 @@ uint8_t BinaryReader::readUInt8() {
     return uint8_t(data_[pos_++]);
 }
 
-int8_t BinaryReader::readInt8() { return int8_t(readUInt8()); }
+int8_t BinaryReader::readInt8() {
+    return int8_t(readUInt8());
+}
 
 uint16_t BinaryReader::readUInt16() {
     require(2);
@@ -39,7 +41,9 @@ uint16_t BinaryReader::readUInt16() {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
-int16_t BinaryReader::readInt16() { return int16_t(readUInt16()); }
+int16_t BinaryReader::readInt16() {
+    return int16_t(readUInt16());
+}
 
 uint32_t BinaryReader::readUInt32() {
     require(4);
@@ -48,12 +52,15 @@ uint32_t BinaryReader::readUInt32() {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int32_t BinaryReader::readInt32() { return int32_t(readUInt32()); }
+int32_t BinaryReader::readInt32() {
+    return int32_t(readUInt32());
+}
 
 double BinaryReader::readDouble() {
     require(8);
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= uint64_t(uint8_t(data_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        bits |= uint64_t(uint8_t(data_[pos_ + i])) << (8 * i);
     pos_ += 8;
     double v;
     std::memcpy(&v, &bits, 8);
@@ -89,7 +96,8 @@ QString BinaryReader::readUnicodeString() {
     require(qsizetype(len) * 2);
     QString s(len, Qt::Uninitialized);
     const auto* p = reinterpret_cast<const uint8_t*>(data_ + pos_);
-    for (int32_t i = 0; i < len; ++i) s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    for (int32_t i = 0; i < len; ++i)
+        s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
     pos_ += qsizetype(len) * 2;
     return s;
 }
@@ -115,11 +123,13 @@ void BinaryWriter::writeShortStringBytes(const QByteArray& s, int fieldSize) {
 
 void BinaryWriter::writeUnicodeString(const QString& s) {
     writeInt32(int32_t(s.size()));
-    for (QChar c : s) writeUInt16(c.unicode());
+    for (QChar c : s)
+        writeUInt16(c.unicode());
 }
 
 void BinaryWriter::patchInt32(qsizetype pos, int32_t v) {
-    for (int i = 0; i < 4; ++i) data_[pos + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        data_[pos + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
 }
 
 } // namespace core

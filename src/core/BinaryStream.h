@@ -11,12 +11,12 @@
 namespace core {
 
 class BinaryReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class BinaryReader {
-public:
+  public:
     // The reader keeps a reference to data: it must outlive the reader.
     explicit BinaryReader(const QByteArray& data) : data_(data.constData()), size_(data.size()) {}
     BinaryReader(const char* data, qsizetype size) : data_(data), size_(size) {}
@@ -52,14 +52,14 @@ public:
     // Throws unless n more bytes are there; use before allocating by a count read from a file.
     void require(qsizetype n) const;
 
-private:
+  private:
     const char* data_;
     qsizetype size_;
     qsizetype pos_ = 0;
 };
 
 class BinaryWriter {
-public:
+  public:
     BinaryWriter() = default;
     explicit BinaryWriter(qsizetype reserve) { data_.reserve(reserve); }
 
@@ -91,10 +91,11 @@ public:
     // Overwrites 4 bytes at an earlier position (counts known only later).
     void patchInt32(qsizetype pos, int32_t v);
 
-private:
+  private:
     void writeLE(uint32_t v, int bytes) {
         char b[4];
-        for (int i = 0; i < bytes; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
         data_.append(b, bytes);
     }
     QByteArray data_;

@@ -32,7 +32,9 @@ constexpr std::array<char16_t, 128> kCp1250 = {
     0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
 
-const std::array<char16_t, 128>& table(CodePage cp) { return cp == CodePage::Cp1250 ? kCp1250 : kCp1252; }
+const std::array<char16_t, 128>& table(CodePage cp) {
+    return cp == CodePage::Cp1250 ? kCp1250 : kCp1252;
+}
 
 } // namespace
 
@@ -53,7 +55,8 @@ QString decode8Bit(QByteArrayView bytes, CodePage cp) {
     QString out;
     out.resize(bytes.size());
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) d[i] = QChar(decode8BitChar(uint8_t(bytes[i]), cp));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(decode8BitChar(uint8_t(bytes[i]), cp));
     return out;
 }
 
@@ -83,10 +86,14 @@ bool isValidUtf8(QByteArrayView bytes) {
         }
         int len;
         uint32_t cp;
-        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
-        else return false;
+        if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
         if (i + len > n) return false;
         for (int k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80) return false;

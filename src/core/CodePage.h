@@ -11,10 +11,18 @@ enum class CodePage { Cp1252, Cp1250 };
 QString decode8Bit(QByteArrayView bytes, CodePage cp = CodePage::Cp1252);
 QByteArray encode8Bit(const QString& text, CodePage cp = CodePage::Cp1252);
 
-inline QString fromCp1252(QByteArrayView bytes) { return decode8Bit(bytes, CodePage::Cp1252); }
-inline QByteArray toCp1252(const QString& text) { return encode8Bit(text, CodePage::Cp1252); }
-inline QString fromCp1250(QByteArrayView bytes) { return decode8Bit(bytes, CodePage::Cp1250); }
-inline QByteArray toCp1250(const QString& text) { return encode8Bit(text, CodePage::Cp1250); }
+inline QString fromCp1252(QByteArrayView bytes) {
+    return decode8Bit(bytes, CodePage::Cp1252);
+}
+inline QByteArray toCp1252(const QString& text) {
+    return encode8Bit(text, CodePage::Cp1252);
+}
+inline QString fromCp1250(QByteArrayView bytes) {
+    return decode8Bit(bytes, CodePage::Cp1250);
+}
+inline QByteArray toCp1250(const QString& text) {
+    return encode8Bit(text, CodePage::Cp1250);
+}
 
 // One character of a code page, "?" when the page has no such character.
 char encode8BitChar(char16_t ch, CodePage cp = CodePage::Cp1252);

@@ -9,16 +9,22 @@ namespace core {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 QString trimBlanks(QStringView s) {
     qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
     return s.mid(b, e - b).toString();
 }
 
-CodePage codePageOf(IniEncoding e) { return e == IniEncoding::Cp1250 ? CodePage::Cp1250 : CodePage::Cp1252; }
+CodePage codePageOf(IniEncoding e) {
+    return e == IniEncoding::Cp1250 ? CodePage::Cp1250 : CodePage::Cp1252;
+}
 
 } // namespace
 
@@ -51,7 +57,8 @@ void IniFile::loadFromBytes(const QByteArray& bytes, IniEncoding encoding, bool 
         bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return uchar(c) < 0x80; });
         if (!ascii) encoding_ = IniEncoding::Utf8;
     }
-    QString text = encoding_ == IniEncoding::Utf8 ? QString::fromUtf8(body) : decode8Bit(body, codePageOf(encoding_));
+    QString text =
+        encoding_ == IniEncoding::Utf8 ? QString::fromUtf8(body) : decode8Bit(body, codePageOf(encoding_));
     crlf_ = body.isEmpty() || body.contains("\r\n");
     loadFromText(text);
 }
@@ -87,7 +94,8 @@ void IniFile::loadFromText(const QString& text) {
         sections_.back().lines.push_back(std::move(l));
     }
     // First key of a name wins, as in Windows.
-    for (auto& s : sections_) reindex(s);
+    for (auto& s : sections_)
+        reindex(s);
     modified_ = false;
 }
 
@@ -104,8 +112,10 @@ QString IniFile::toText() const {
         const Section& s = sections_[si];
         if (si > 0) out += u'[' + s.name + u']' + nl;
         for (const Line& l : s.lines) {
-            if (l.key.isEmpty()) out += l.raw + nl;
-            else out += l.key + u'=' + l.value + nl;
+            if (l.key.isEmpty())
+                out += l.raw + nl;
+            else
+                out += l.key + u'=' + l.value + nl;
         }
     }
     return out;
@@ -113,7 +123,8 @@ QString IniFile::toText() const {
 
 QByteArray IniFile::toBytes() const {
     QString text = toText();
-    if (encoding_ == IniEncoding::Utf8) return (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    if (encoding_ == IniEncoding::Utf8)
+        return (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     return encode8Bit(text, codePageOf(encoding_));
 }
 
@@ -164,7 +175,11 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     QString v = s->lines[*it].value;
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    if (v.size() > kMaxValueLength) v.truncate(kMaxValueLength);
+    if (v.size() > kMaxValueLength) {
+        v.truncate(kMaxValueLength);
+        // A character outside the BMP that straddles the cut goes whole.
+        if (v.back().isHighSurrogate()) v.chop(1);
+    }
     return v;
 }
 
@@ -178,8 +193,10 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
         v = v.mid(1);
     }
     int base = 10;
-    if (v.startsWith(u'$')) base = 16, v = v.mid(1);
-    else if (v.size() > 2 && v[0] == u'0' && (v[1] == u'x' || v[1] == u'X')) base = 16, v = v.mid(2);
+    if (v.startsWith(u'$'))
+        base = 16, v = v.mid(1);
+    else if (v.size() > 2 && v[0] == u'0' && (v[1] == u'x' || v[1] == u'X'))
+        base = 16, v = v.mid(2);
     if (v.isEmpty()) return def;
     bool ok = false;
     qlonglong n = v.toLongLong(&ok, base);
@@ -205,7 +222,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         l.value = value;
         // New keys go after the last key of the section, before trailing blank lines.
         int pos = int(s.lines.size());
-        while (pos > 0 && s.lines[pos - 1].key.isEmpty() && s.lines[pos - 1].raw.trimmed().isEmpty()) --pos;
+        while (pos > 0 && s.lines[pos - 1].key.isEmpty() && s.lines[pos - 1].raw.trimmed().isEmpty())
+            --pos;
         s.lines.insert(s.lines.begin() + pos, std::move(l));
         reindex(s);
     }
@@ -220,7 +238,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
     const Section* s = findSection(section);
@@ -229,7 +249,8 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 
 QStringList IniFile::sections() const {
     QStringList out;
-    for (size_t i = 1; i < sections_.size(); ++i) out << sections_[i].name;
+    for (size_t i = 1; i < sections_.size(); ++i)
+        out << sections_[i].name;
     return out;
 }
 
@@ -254,7 +275,8 @@ void IniFile::eraseSection(const QString& section) {
     }
     if (!erased) return;
     sectionIndex_.clear();
-    for (size_t i = sections_.size(); i-- > 1;) sectionIndex_.insert(sections_[i].name.toLower(), int(i));
+    for (size_t i = sections_.size(); i-- > 1;)
+        sectionIndex_.insert(sections_[i].name.toLower(), int(i));
     modified_ = true;
 }
 
@@ -283,6 +305,8 @@ QString unquoteAcute(const QString& stored) {
     return s;
 }
 
-QString quoteAcute(const QString& value) { return QChar(0x00B4) + value + QChar(0x00B4); }
+QString quoteAcute(const QString& value) {
+    return QChar(0x00B4) + value + QChar(0x00B4);
+}
 
 } // namespace core

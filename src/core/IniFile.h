@@ -21,7 +21,7 @@ enum class IniEncoding {
 };
 
 class IniFile {
-public:
+  public:
     static constexpr int kMaxValueLength = 2047;
 
     IniFile() = default;
@@ -66,7 +66,7 @@ public:
     void deleteKey(const QString& section, const QString& key);
     void clear();
 
-private:
+  private:
     struct Line {
         QString key;   // empty for lines that are no key
         QString value; // raw value, trimmed

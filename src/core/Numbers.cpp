@@ -42,13 +42,18 @@ QString formatFixed(double value, int decimals) {
     return s;
 }
 
-int unitDecimals(int unitSystem) { return unitSystem == 3 ? 3 : 2; }
+int unitDecimals(int unitSystem) {
+    return unitSystem == 3 ? 3 : 2;
+}
 
 int unitFactor(int unitSystem) {
     switch (unitSystem) {
-    case 2: return 1000;
-    case 3: return 2540;
-    default: return 100; // millimetres, also for an unknown system
+    case 2:
+        return 1000;
+    case 3:
+        return 2540;
+    default:
+        return 100; // millimetres, also for an unknown system
     }
 }
 

@@ -11,7 +11,8 @@ constexpr uint64_t kMantissaLimit = uint64_t(1) << kMantissaBits;
 Real48Bytes pack(int exponent, uint64_t mantissa, bool negative) {
     Real48Bytes b{};
     b[0] = static_cast<uint8_t>(exponent);
-    for (int i = 0; i < 5; ++i) b[1 + i] = static_cast<uint8_t>((mantissa >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 5; ++i)
+        b[1 + i] = static_cast<uint8_t>((mantissa >> (8 * i)) & 0xFF);
     b[5] = static_cast<uint8_t>((b[5] & 0x7F) | (negative ? 0x80 : 0));
     return b;
 }
@@ -43,13 +44,16 @@ Real48Bytes encodeReal48(double value) {
 double decodeReal48(const uint8_t* b) {
     if (b[0] == 0) return 0.0;
     uint64_t mantissa = 0;
-    for (int i = 0; i < 5; ++i) mantissa |= uint64_t(b[1 + i]) << (8 * i);
+    for (int i = 0; i < 5; ++i)
+        mantissa |= uint64_t(b[1 + i]) << (8 * i);
     mantissa &= kMantissaLimit - 1;
     double m = 1.0 + static_cast<double>(mantissa) / static_cast<double>(kMantissaLimit);
     double v = std::ldexp(m, int(b[0]) - 129);
     return (b[5] & 0x80) ? -v : v;
 }
 
-double roundToReal48(double value) { return decodeReal48(encodeReal48(value)); }
+double roundToReal48(double value) {
+    return decodeReal48(encodeReal48(value));
+}
 
 } // namespace core

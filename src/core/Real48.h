@@ -13,7 +13,9 @@ using Real48Bytes = std::array<uint8_t, 6>;
 // values too large saturate at the largest magnitude, NaN becomes 0.
 Real48Bytes encodeReal48(double value);
 double decodeReal48(const uint8_t* bytes);
-inline double decodeReal48(const Real48Bytes& b) { return decodeReal48(b.data()); }
+inline double decodeReal48(const Real48Bytes& b) {
+    return decodeReal48(b.data());
+}
 
 // The double that a Real48 field would hold after storing value.
 double roundToReal48(double value);

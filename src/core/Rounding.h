@@ -14,9 +14,12 @@ inline int64_t roundHalfEven64(double v) {
     double f = std::floor(v);
     double diff = v - f;
     double r;
-    if (diff < 0.5) r = f;
-    else if (diff > 0.5) r = f + 1.0;
-    else r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
+    if (diff < 0.5)
+        r = f;
+    else if (diff > 0.5)
+        r = f + 1.0;
+    else
+        r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
     if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
     if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(r);
@@ -39,9 +42,13 @@ inline int32_t truncToInt(double v) {
 }
 
 // Integer division toward zero; a divisor of 0 gives 0 instead of a fault.
-inline int64_t divTrunc(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
+inline int64_t divTrunc(int64_t a, int64_t b) {
+    return b == 0 ? 0 : a / b;
+}
 
 // Half of an integer difference, truncated toward zero.
-inline int64_t half(int64_t a) { return a / 2; }
+inline int64_t half(int64_t a) {
+    return a / 2;
+}
 
 } // namespace core

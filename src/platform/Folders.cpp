@@ -15,7 +15,8 @@ QString& programFolderOverride() {
 }
 
 QString stripTrailingSlash(QString p) {
-    while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
     return p;
 }
 } // namespace
@@ -25,7 +26,9 @@ QString programFolder() {
     return stripTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
-void setProgramFolder(const QString& path) { programFolderOverride() = stripTrailingSlash(path); }
+void setProgramFolder(const QString& path) {
+    programFolderOverride() = stripTrailingSlash(path);
+}
 
 QString userDataFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -56,7 +59,8 @@ QString nativePath(const QString& stored) {
             QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QString rest = p.mid(2);
-        while (rest.startsWith(u'/')) rest.remove(0, 1);
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
         return rest.isEmpty() ? root : root + u'/' + rest;
     }
     return p;
@@ -72,15 +76,18 @@ QString findFileNoCase(const QString& dir, const QString& relative) {
         QString next = current + u'/' + part;
         if (found && !QFileInfo::exists(next)) {
             QString match;
-            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            const QStringList entries =
+                QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             for (const QString& e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     match = e;
                     break;
                 }
             }
-            if (match.isEmpty()) found = false;
-            else next = current + u'/' + match;
+            if (match.isEmpty())
+                found = false;
+            else
+                next = current + u'/' + match;
         }
         current = next;
     }

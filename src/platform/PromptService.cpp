@@ -16,10 +16,14 @@ std::unique_ptr<PromptService>& current() {
 PromptResult firstButton(PromptButtons b) {
     switch (b) {
     case PromptButtons::YesNo:
-    case PromptButtons::YesNoCancel: return PromptResult::Yes;
-    case PromptButtons::RetryCancel: return PromptResult::Retry;
-    case PromptButtons::AbortRetryIgnore: return PromptResult::Abort;
-    default: return PromptResult::Ok;
+    case PromptButtons::YesNoCancel:
+        return PromptResult::Yes;
+    case PromptButtons::RetryCancel:
+        return PromptResult::Retry;
+    case PromptButtons::AbortRetryIgnore:
+        return PromptResult::Abort;
+    default:
+        return PromptResult::Ok;
     }
 }
 } // namespace
@@ -45,30 +49,58 @@ PromptResult WidgetPromptService::message(const QString& text, const QString& ca
     box.setText(text);
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
     switch (icon) {
-    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case PromptIcon::None: break;
+    case PromptIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case PromptIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case PromptIcon::None:
+        break;
     }
     QMessageBox::StandardButtons sb;
     switch (buttons) {
-    case PromptButtons::Ok: sb = QMessageBox::Ok; break;
-    case PromptButtons::OkCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case PromptButtons::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
-    case PromptButtons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case PromptButtons::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
-    case PromptButtons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    case PromptButtons::Ok:
+        sb = QMessageBox::Ok;
+        break;
+    case PromptButtons::OkCancel:
+        sb = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case PromptButtons::YesNo:
+        sb = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case PromptButtons::YesNoCancel:
+        sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case PromptButtons::RetryCancel:
+        sb = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    case PromptButtons::AbortRetryIgnore:
+        sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        break;
     }
     box.setStandardButtons(sb);
     switch (box.exec()) {
-    case QMessageBox::Ok: return PromptResult::Ok;
-    case QMessageBox::Yes: return PromptResult::Yes;
-    case QMessageBox::No: return PromptResult::No;
-    case QMessageBox::Retry: return PromptResult::Retry;
-    case QMessageBox::Abort: return PromptResult::Abort;
-    case QMessageBox::Ignore: return PromptResult::Ignore;
-    default: return PromptResult::Cancel;
+    case QMessageBox::Ok:
+        return PromptResult::Ok;
+    case QMessageBox::Yes:
+        return PromptResult::Yes;
+    case QMessageBox::No:
+        return PromptResult::No;
+    case QMessageBox::Retry:
+        return PromptResult::Retry;
+    case QMessageBox::Abort:
+        return PromptResult::Abort;
+    case QMessageBox::Ignore:
+        return PromptResult::Ignore;
+    default:
+        return PromptResult::Cancel;
     }
 }
 
@@ -91,7 +123,8 @@ QString WidgetPromptService::textInput(const QString& caption, const QString& la
 }
 
 int ScriptedPromptService::messageCount() const {
-    return int(std::count_if(asked_.begin(), asked_.end(), [](const Asked& a) { return a.kind == Asked::Message; }));
+    return int(
+        std::count_if(asked_.begin(), asked_.end(), [](const Asked& a) { return a.kind == Asked::Message; }));
 }
 
 QString ScriptedPromptService::lastMessage() const {

@@ -14,7 +14,7 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortR
 enum class PromptResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 class PromptService {
-public:
+  public:
     virtual ~PromptService() = default;
     virtual PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
                                  PromptButtons buttons) = 0;
@@ -38,7 +38,7 @@ void showMessage(const QString& text, const QString& caption = QString(),
 
 // The widget-based service: QMessageBox, QFileDialog, QInputDialog.
 class WidgetPromptService : public PromptService {
-public:
+  public:
     PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
                          PromptButtons buttons) override;
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
@@ -52,7 +52,7 @@ public:
 // a message gets the first button of its set (Ok, Yes, Retry, Abort) and
 // choosers get an empty answer (cancelled).
 class ScriptedPromptService : public PromptService {
-public:
+  public:
     struct Asked {
         enum Kind { Message, OpenFile, SaveFile, Folder, Text } kind;
         QString text;
@@ -79,7 +79,7 @@ public:
     QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
                       bool* ok) override;
 
-private:
+  private:
     QString nextFile();
     std::deque<PromptResult> results_;
     std::deque<QString> files_;

@@ -11,18 +11,18 @@ class BinaryWriter;
 } // namespace core
 
 struct TEngraveParameters {
-    int32_t ToolWidth = 100;       // 1/100 mm
-    int32_t Speed = 1500;          // feed speed
-    int32_t DownSpeed = 1500;      // plunge speed
-    int32_t Height = 200;          // lift height, 1/100 mm
-    int32_t Depth = 50;            // engraving depth, 1/100 mm
+    int32_t ToolWidth = 100;  // 1/100 mm
+    int32_t Speed = 1500;     // feed speed
+    int32_t DownSpeed = 1500; // plunge speed
+    int32_t Height = 200;     // lift height, 1/100 mm
+    int32_t Depth = 50;       // engraving depth, 1/100 mm
     int32_t Delay = 0;
-    uint8_t MatrixFlag = 0;        // set on the plate while it is output as a matrix
+    uint8_t MatrixFlag = 0; // set on the plate while it is output as a matrix
     int16_t StartPoint = 0;
-    int32_t CutOutPasses = 2;      // BNUMGRAV
+    int32_t CutOutPasses = 2; // BNUMGRAV
     int32_t MaterialThickness = 100;
     int32_t CutOutHeight = 300;
-    int32_t CutOutDepth = 100;     // per pass
+    int32_t CutOutDepth = 100; // per pass
     int32_t CutOutDownSpeed = 1500;
     int32_t CutOutDelay = 0;
     int32_t CutOutSpeed = 800;
@@ -47,24 +47,24 @@ struct TEngraveParameters {
 struct TLaserParamSet {
     QString Name = QStringLiteral("NONAME"); // up to 255 characters
     uint8_t ColorMode = 1;
-    uint8_t StampSlope = 10;       // STEMPELSTEIGUNG
-    uint8_t RasterDpi = 1;         // resolution code
+    uint8_t StampSlope = 10; // STEMPELSTEIGUNG
+    uint8_t RasterDpi = 1;   // resolution code
     int32_t MaxVectorSpeed = 100;
     int32_t MaxRasterSpeed = 200;
-    int32_t RasterPower = 20;      // percent
-    int32_t RasterSpeed = 80;      // cm/s
-    int32_t VectorPower = 20;      // percent
-    int32_t VectorSpeed = 40;      // mm/s
+    int32_t RasterPower = 20; // percent
+    int32_t RasterSpeed = 80; // cm/s
+    int32_t VectorPower = 20; // percent
+    int32_t VectorSpeed = 40; // mm/s
     int32_t VectorFreq = 8;
     int32_t RasterFreq = 8;
-    int32_t Repeats = 1;           // number of passes
-    int32_t RasterFocusCorr = 0;   // 1/100 mm
-    int32_t VectorFocusCorr = 0;   // 1/100 mm
+    int32_t Repeats = 1;         // number of passes
+    int32_t RasterFocusCorr = 0; // 1/100 mm
+    int32_t VectorFocusCorr = 0; // 1/100 mm
     bool DoRaster = false;
     bool DoVector = false;
     bool DoFocus = false;
     uint16_t Copies = 1;
-    uint8_t PowerCorr = 0;         // percent
+    uint8_t PowerCorr = 0; // percent
     int32_t SpoolSize = 10000000;
 
     bool operator==(const TLaserParamSet& o) const = default;

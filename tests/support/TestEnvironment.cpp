@@ -12,12 +12,16 @@ QString& home() {
 }
 } // namespace
 
-void setTestHome(const QString& path) { home() = path; }
-QString testHome() { return home(); }
+void setTestHome(const QString& path) {
+    home() = path;
+}
+QString testHome() {
+    return home();
+}
 
 QString makeTempFolder(const QString& name) {
-    QString path = home() + QStringLiteral("/tmp/") +
-                   (name.isEmpty() ? QString() : name + u'-') + QUuid::createUuid().toString(QUuid::Id128);
+    QString path = home() + QStringLiteral("/tmp/") + (name.isEmpty() ? QString() : name + u'-') +
+                   QUuid::createUuid().toString(QUuid::Id128);
     QDir().mkpath(path);
     return path;
 }
@@ -28,6 +32,8 @@ ScriptedPrompts::ScriptedPrompts() {
     previous_ = platform::setPromptService(std::move(s));
 }
 
-ScriptedPrompts::~ScriptedPrompts() { platform::setPromptService(std::move(previous_)); }
+ScriptedPrompts::~ScriptedPrompts() {
+    platform::setPromptService(std::move(previous_));
+}
 
 } // namespace testsupport

@@ -16,24 +16,24 @@ QString makeTempFolder(const QString& name = QString());
 
 // Installs a ScriptedPromptService for the lifetime of the object.
 class ScriptedPrompts {
-public:
+  public:
     ScriptedPrompts();
     ~ScriptedPrompts();
     platform::ScriptedPromptService& operator*() { return *service_; }
     platform::ScriptedPromptService* operator->() { return service_; }
 
-private:
+  private:
     platform::ScriptedPromptService* service_;
     std::unique_ptr<platform::PromptService> previous_;
 };
 
 // Sets the default locale for the lifetime of the object.
 class LocaleScope {
-public:
+  public:
     explicit LocaleScope(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
     ~LocaleScope() { QLocale::setDefault(previous_); }
 
-private:
+  private:
     QLocale previous_;
 };
 

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/IniFile.h"
+#include "support/TestEnvironment.h"
+
+using core::IniEncoding;
+using core::IniFile;
+
+namespace {
+IniFile fromText(const char* text) {
+    IniFile ini;
+    ini.loadFromBytes(QByteArray(text));
+    return ini;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+TEST(IniFile, ReadsValuesByTheProfileRules) {
+    IniFile ini = fromText("[General]\r\n"
+                           "  Name  =  padded value  \r\n"
+                           "Quoted=\"  keeps blanks  \"\r\n"
+                           "Single=' x '\r\n"
+                           "Unbalanced=\"abc\r\n"
+                           "Empty=\r\n"
+                           "Dup=first\r\n"
+                           "Dup=second\r\n"
+                           "[general]\r\n"
+                           "Later=hidden\r\n");
+    struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"General", "Name", "padded value"},
+        {"GENERAL", "name", "padded value"},
+        {"general", "Quoted", "  keeps blanks  "},
+        {"General", "Single", " x "},
+        {"General", "Unbalanced", "\"abc"},
+        {"General", "Empty", ""},
+        {"General", "Dup", "first"},
+        {"General", "Missing", "<def>"},
+        {"Nowhere", "Name", "<def>"},
+        {"General", "Later", "<def>"}, // a repeated section is not searched, as with Windows
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.section, c.key).toStdString());
+        EXPECT_EQ(ini.readString(c.section, c.key, QStringLiteral("<def>")), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(IniFile, CutsLongValuesAt2047Characters) {
+    IniFile ini;
+    ini.writeString("S", "Long", QString(3000, u'a'));
+    EXPECT_EQ(ini.readString("S", "Long").size(), 2047);
+}
+
+TEST(IniFile, CutKeepsACharacterOutsideTheBmpWhole) {
+    const QString wide = QString::fromUcs4(U"\U0001F600");
+    IniFile ini;
+    ini.writeString("S", "Straddles", QString(2046, u'a') + wide);
+    ini.writeString("S", "Fits", QString(2045, u'a') + wide);
+    EXPECT_EQ(ini.readString("S", "Straddles"), QString(2046, u'a'));
+    EXPECT_EQ(ini.readString("S", "Fits"), QString(2045, u'a') + wide);
+}
+
+TEST(IniFile, IntegersAndBooleans) {
+    IniFile ini =
+        fromText("[N]\nA=42\nB=-7\nC=$1F\nD=0x10\nE=12abc\nF=\nG=99999999999\nH= 5 \nT=1\nZ=0\nX=2\nW=yes\n");
+    EXPECT_EQ(ini.readInteger("N", "A", 0), 42);
+    EXPECT_EQ(ini.readInteger("N", "B", 0), -7);
+    EXPECT_EQ(ini.readInteger("N", "C", 0), 31);
+    EXPECT_EQ(ini.readInteger("N", "D", 0), 16);
+    EXPECT_EQ(ini.readInteger("N", "E", 3), 3);
+    EXPECT_EQ(ini.readInteger("N", "F", 3), 3);
+    EXPECT_EQ(ini.readInteger("N", "G", 3), 3);
+    EXPECT_EQ(ini.readInteger("N", "H", 0), 5);
+    EXPECT_TRUE(ini.readBool("N", "T", false));
+    EXPECT_FALSE(ini.readBool("N", "Z", true));
+    EXPECT_TRUE(ini.readBool("N", "X", false)); // any non-zero number
+    EXPECT_TRUE(ini.readBool("N", "W", true));  // not a number: the default
+    EXPECT_FALSE(ini.readBool("N", "W", false));
+    EXPECT_FALSE(ini.readBool("N", "Missing", false));
+}
+
+TEST(IniFile, WritingKeepsOrderCommentsAndAppendsNewKeys) {
+    IniFile ini = fromText("; factory file\r\n[A]\r\nOne=1\r\nTwo=2\r\n\r\n[B]\r\nX=y\r\n");
+    ini.writeInteger("a", "TWO", 22);
+    ini.writeBool("A", "Three", true);
+    ini.writeString("C", "New", "v");
+    EXPECT_EQ(ini.toBytes(),
+              QByteArray("; factory file\r\n[A]\r\nOne=1\r\nTwo=22\r\nThree=1\r\n\r\n[B]\r\nX=y\r\n"
+                         "[C]\r\nNew=v\r\n"));
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(ini.keys("a"), (QStringList{"One", "Two", "Three"}));
+}
+
+TEST(IniFile, EraseSectionAndDeleteKey) {
+    IniFile ini = fromText("[A]\nK=1\nL=2\n[B]\nM=3\n[C]\nN=4\n");
+    ini.deleteKey("A", "k");
+    ini.eraseSection("b");
+    EXPECT_FALSE(ini.valueExists("A", "K"));
+    EXPECT_TRUE(ini.valueExists("A", "L"));
+    EXPECT_FALSE(ini.sectionExists("B"));
+    EXPECT_EQ(ini.readString("C", "N"), "4");
+    EXPECT_EQ(ini.toBytes(), QByteArray("[A]\nL=2\n[C]\nN=4\n"));
+}
+
+TEST(IniFile, EncodingFollowsTheFile) {
+    // 8-bit file: read in the code page and written back the same way.
+    IniFile cp1252;
+    cp1252.loadFromBytes("[GEN]\n1=Gr\xFC\xDF"
+                         "e\n");
+    EXPECT_EQ(cp1252.readString("GEN", "1"), QStringLiteral("Grüße"));
+    EXPECT_EQ(cp1252.encoding(), IniEncoding::Cp1252);
+
+    IniFile cp1250;
+    cp1250.loadFromBytes("[GEN]\n1=J\xEAzyk\n", IniEncoding::Cp1250);
+    EXPECT_EQ(cp1250.readString("GEN", "1"), QStringLiteral("Język"));
+
+    IniFile utf8;
+    utf8.loadFromBytes("[GEN]\n1=Gr\xC3\xBC\xC3\x9F"
+                       "e\n");
+    EXPECT_EQ(utf8.readString("GEN", "1"), QStringLiteral("Grüße"));
+    EXPECT_EQ(utf8.encoding(), IniEncoding::Utf8);
+
+    IniFile bom;
+    bom.loadFromBytes("\xEF\xBB\xBF[GEN]\n1=\xC3\xA9\n");
+    EXPECT_EQ(bom.readString("GEN", "1"), QStringLiteral("é"));
+    EXPECT_TRUE(bom.toBytes().startsWith("\xEF\xBB\xBF"));
+
+    IniFile noDetect;
+    noDetect.loadFromBytes("[GEN]\n1=\xC3\xA9\n", IniEncoding::Cp1252, false);
+    EXPECT_EQ(noDetect.readString("GEN", "1"), QStringLiteral("Ã©"));
+}
+
+TEST(IniFile, SaveIsAtomicAndReportsFailure) {
+    const QString dir = testsupport::makeTempFolder("ini");
+    const QString path = dir + "/test.ini";
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("S", "K", "none"), "none");
+    ini.writeString("S", "K", "Wert ä");
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nK=Wert \xE4\r\n"));
+
+    IniFile reread(path);
+    EXPECT_EQ(reread.readString("s", "k"), QStringLiteral("Wert ä"));
+
+    IniFile bad(dir + "/no/such/folder/x.ini");
+    bad.writeString("S", "K", "v");
+    EXPECT_FALSE(bad.save());
+    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nK=Wert \xE4\r\n"));
+}
+
+TEST(IniFile, AcuteQuotesKeepOuterBlanks) {
+    EXPECT_EQ(core::quoteAcute(" | "), QStringLiteral("´ | ´"));
+    EXPECT_EQ(core::unquoteAcute(QStringLiteral("´ | ´")), QStringLiteral(" | "));
+    EXPECT_EQ(core::unquoteAcute(QStringLiteral("´#´")), QStringLiteral("#"));
+    IniFile ini = fromText("[PROGRAM]\nDIVSTRING=\xB4 | \xB4\n");
+    EXPECT_EQ(core::unquoteAcute(ini.readString("PROGRAM", "DIVSTRING")), QStringLiteral(" | "));
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/PromptService.h"
+#include "support/TestEnvironment.h"
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+using platform::PromptResult;
+
+TEST(PromptService, ScriptedAnswersInOrderThenFirstButton) {
+    testsupport::ScriptedPrompts prompts;
+    prompts->answer(PromptResult::No);
+    prompts->answer(PromptResult::Cancel);
+    auto& p = platform::prompts();
+    EXPECT_EQ(p.message("Save?", "Cap", PromptIcon::Question, PromptButtons::YesNoCancel), PromptResult::No);
+    EXPECT_EQ(p.message("Again?", "Cap", PromptIcon::Question, PromptButtons::YesNoCancel),
+              PromptResult::Cancel);
+    EXPECT_EQ(p.message("Busy", "Cap", PromptIcon::Warning, PromptButtons::RetryCancel), PromptResult::Retry);
+    platform::showMessage("Done");
+    EXPECT_EQ(prompts->messageCount(), 4);
+    EXPECT_EQ(prompts->lastMessage(), "Done");
+    EXPECT_EQ(prompts->asked()[2].icon, PromptIcon::Warning);
+}
+
+TEST(PromptService, ScriptedFilesAndTexts) {
+    testsupport::ScriptedPrompts prompts;
+    prompts->answerFile("/tmp/x.bxf");
+    prompts->answerText("secret");
+    auto& p = platform::prompts();
+    EXPECT_EQ(p.openFileName("Open", "", ""), "/tmp/x.bxf");
+    EXPECT_EQ(p.saveFileName("Save", "", ""), QString()); // nothing scripted: cancelled
+    bool ok = false;
+    EXPECT_EQ(p.textInput("Login", "Password", "", true, &ok), "secret");
+    EXPECT_TRUE(ok);
+    p.textInput("Login", "Password", "", true, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(PromptService, ScopeRestoresThePreviousService) {
+    platform::PromptService* outer = nullptr;
+    {
+        testsupport::ScriptedPrompts a;
+        outer = &platform::prompts();
+        {
+            testsupport::ScriptedPrompts b;
+            EXPECT_NE(&platform::prompts(), outer);
+        }
+        EXPECT_EQ(&platform::prompts(), outer);
+    }
+}
