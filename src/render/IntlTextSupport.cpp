@@ -1,5 +1,6 @@
 #include "render/IntlTextSupport.h"
 
+#include "model/ModelHooks.h"
 #include "render/ArabicTextSupport.h"
 #include "render/HebrewTextSupport.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/CodePage.h"
 #include "core/Rounding.h"
+#include "model/QVObject.h"
 
 bool TStrokeCollection::Get(int index, TStroke& stroke) const {
     if (index < 0 || index >= Count()) return false;
@@ -86,7 +87,7 @@ UsableFont usableFont(const TrueTypeFont& font) {
     UsableFont f;
     f.ppem = screenPixelsPerEm(font.Size);
     if (f.ppem <= 0) return f;
-    f.face = platform::openFontFace(font.Name, font.Style & kFontStyleBold, font.Style & kFontStyleItalic);
+    f.face = platform::openFontFace(font.Name, font.Style & fsBold, font.Style & fsItalic);
     return f;
 }
 

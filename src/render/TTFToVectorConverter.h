@@ -41,14 +41,10 @@ class TStrokeCollection {
     std::vector<TStroke> Items;
 };
 
-// Font style bits of a TrueType font, as objects store them.
 namespace render {
-constexpr uint8_t kFontStyleBold = 1;
-constexpr uint8_t kFontStyleItalic = 2;
-constexpr uint8_t kFontStyleUnderline = 4;
-constexpr uint8_t kFontStyleStrikeOut = 8;
 
-// A TrueType font as the converter uses it: face name, size in points, style bits.
+// A TrueType font as the converter uses it: face name, size in points, and the
+// font style bits of objects (fsBold, fsItalic, ...).
 struct TrueTypeFont {
     QString Name = QStringLiteral("Arial");
     int32_t Size = 28;

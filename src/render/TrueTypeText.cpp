@@ -2,6 +2,7 @@
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "model/QVObject.h"
 #include "render/TTFToVectorConverter.h"
 
 namespace render {
@@ -73,7 +74,7 @@ std::vector<PenPoint> buildTrueTypeTextPoints(const TrueTypeCharacter& ch,
     for (const QString& line : ch.lines) {
         for (const QChar c : line)
             appendTrueTypeCharStrokes(placed, placed.boxLeft, placed.boxTop, c.unicode(), points);
-        if (ch.fontStyle & kFontStyleUnderline) {
+        if (ch.fontStyle & fsUnderline) {
             const int32_t yu =
                 core::roundHalfEven(placed.boxBottom + factors.underlinePos * ch.scaleY * placed.fontHeight);
             points.push_back({placed.boxLeft, yu, 0});
@@ -83,4 +84,47 @@ std::vector<PenPoint> buildTrueTypeTextPoints(const TrueTypeCharacter& ch,
     return points;
 }
 
+TrueTypeTextFactors& trueTypeTextFactors() {
+    static TrueTypeTextFactors factors;
+    return factors;
+}
+
+TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object) {
+    TrueTypeCharacter ch;
+    ch.fontName = object.FontName;
+    ch.fontStyle = object.FontStyle;
+    ch.fontHeight = object.FontHeight;
+    ch.scaleX = object.ScaleX;
+    ch.scaleY = object.ScaleY;
+    ch.boxLeft = object.BoxLeft;
+    ch.boxTop = object.BoxTop;
+    ch.boxRight = object.BoxRight;
+    ch.boxBottom = object.BoxBottom;
+    ch.superscript = object.FlagSet & SuperscriptFlag;
+    ch.subscript = object.FlagSet & SubscriptFlag;
+    ch.lines = object.Lines;
+    return ch;
+}
+
 } // namespace render
+
+namespace {
+void appendPoints(TQVObject& object, const std::vector<render::PenPoint>& points) {
+    object.Points.reserve(object.Points.size() + points.size());
+    for (const render::PenPoint& p : points)
+        object.AddPoint(p.x, p.y, p.pen);
+}
+} // namespace
+
+// The raised or lowered size and box are used for the letter only; the object
+// keeps its own fields throughout.
+void BuildTrueTypeText(TQVObject& object) {
+    appendPoints(object, render::buildTrueTypeTextPoints(render::trueTypeCharacterOf(object),
+                                                         render::trueTypeTextFactors()));
+}
+
+void TrueTypeCharToStrokes(TQVObject& object, int32_t X0, int32_t Y0, char16_t Code) {
+    std::vector<render::PenPoint> points;
+    render::appendTrueTypeCharStrokes(render::trueTypeCharacterOf(object), X0, Y0, Code, points);
+    appendPoints(object, points);
+}

@@ -8,6 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+class TQVObject;
+
+// Builds the points of a TrueType character object whose point list is empty
+// (the renderer's current object).
+void BuildTrueTypeText(TQVObject& object);
+// Appends the strokes of code in the object's font, placed at the box origin
+// (X0, Y0), to the object.
+void TrueTypeCharToStrokes(TQVObject& object, int32_t X0, int32_t Y0, char16_t Code);
+
 namespace render {
 
 struct PenPoint {
@@ -39,6 +48,20 @@ struct TrueTypeTextFactors {
     double downCharPos = 0.5;
     double underlinePos = 0.1;
 };
+
+// The factors in use; the settings copy the program options in here. A fresh
+// installation's values until then.
+TrueTypeTextFactors& trueTypeTextFactors();
+
+// The drawing fields of a character object.
+TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object);
+
+// The factors in use; the settings copy the program options in here. A fresh
+// installation's values until then.
+TrueTypeTextFactors& trueTypeTextFactors();
+
+// The drawing fields of a character object.
+TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object);
 
 // Appends the strokes of code, placed at the box origin (x0, y0), to out.
 // Nothing is appended for a character without an outline.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ModelHooks.h"
 #include "render/ArabicTextSupport.h"
 
 namespace {
@@ -89,11 +90,19 @@ TEST(TextDirection, ATextNoLongerThanTheDividerIgnoresIt) {
     EXPECT_EQ(TextToVisualOrder(alefBetGimel, QString()), gimelBetAlef);
 }
 
-TEST(TextDirection, TheProgramDividerIsUsedByDefault) {
+TEST(TextDirection, TheDividerComesFromTheProgramOptions) {
+    model::installModelHooks({});
     EXPECT_EQ(render::currentTextDivider(), kDivider);
     EXPECT_EQ(TextToVisualOrder(alefBetGimel + kDivider + alefBetGimel),
               gimelBetAlef + kDivider + gimelBetAlef);
     EXPECT_EQ(TextFromVisualOrder(gimelBetAlef + kDivider), alefBetGimel + kDivider);
+
+    model::ModelHooks hooks;
+    hooks.divString = [] { return QStringLiteral("\t\t"); };
+    model::installModelHooks(hooks);
+    EXPECT_EQ(TextToVisualOrder(alefBetGimel + QStringLiteral("\t\t") + alefBetGimel),
+              gimelBetAlef + QStringLiteral("\t\t") + gimelBetAlef);
+    model::installModelHooks({});
 }
 
 struct RunCase {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "model/ModelHooks.h"
+#include "model/QVObject.h"
 #include "render/TTFToVectorConverter.h"
 #include "support/TestFonts.h"
 
@@ -91,7 +93,7 @@ TEST(TrueTypeText, LettersBelowTheBaselineReachBelowTheBox) {
 TEST(TrueTypeText, ASpaceHasNoPointsUnlessUnderlined) {
     render::TrueTypeCharacter ch = character(u' ');
     EXPECT_TRUE(render::buildTrueTypeTextPoints(ch, {}).empty());
-    ch.fontStyle = render::kFontStyleUnderline;
+    ch.fontStyle = fsUnderline;
     // Underline at the box bottom plus 0.1 of the font height.
     EXPECT_EQ(render::buildTrueTypeTextPoints(ch, {}),
               (std::vector<PenPoint>{{500, 3100, 0}, {1400, 3100, 1}}));
@@ -99,7 +101,7 @@ TEST(TrueTypeText, ASpaceHasNoPointsUnlessUnderlined) {
 
 TEST(TrueTypeText, UnderlineFollowsTheLetter) {
     render::TrueTypeCharacter ch = character(u'x');
-    ch.fontStyle = render::kFontStyleUnderline | render::kFontStyleBold;
+    ch.fontStyle = fsUnderline | fsBold;
     const std::vector<PenPoint> points = render::buildTrueTypeTextPoints(ch, {});
     ASSERT_GE(points.size(), 3u);
     EXPECT_EQ(points[points.size() - 2], (PenPoint{500, 3100, 0}));
@@ -148,6 +150,67 @@ TEST(TrueTypeText, AFaceWithoutMStillDraws) {
     // The alef is as high as the cap height, so it fills the box.
     EXPECT_EQ(e.top, 2000);
     EXPECT_EQ(e.bottom, 3000);
+}
+
+TQVObject characterObject(char16_t letter) {
+    TQVObject o;
+    o.Kind = qokCharacter;
+    o.FontName = QStringLiteral("Arial");
+    o.FontHeight = 1000;
+    o.BoxLeft = 0;
+    o.BoxTop = 0;
+    o.BoxRight = 800;
+    o.BoxBottom = 1000;
+    o.AddLine(QString(QChar(letter)));
+    return o;
+}
+
+TEST(TrueTypeText, ACharacterObjectGetsItsLetterAndKeepsItsFields) {
+    TQVObject o = characterObject(u'O');
+    o.FlagSet = SuperscriptFlag;
+    o.FontStyle = fsUnderline;
+    BuildTrueTypeText(o);
+    const std::vector<PenPoint> expected =
+        render::buildTrueTypeTextPoints(render::trueTypeCharacterOf(o), render::TrueTypeTextFactors{});
+    ASSERT_EQ(o.PointCount(), int(expected.size()));
+    for (int i = 1; i <= o.PointCount(); ++i)
+        EXPECT_EQ(o.GetPoint(i), TPolyPoint(expected[i - 1].x, expected[i - 1].y, expected[i - 1].pen));
+    // Raised to the top half; the underline under it at 500 + 0.1 x 500.
+    EXPECT_EQ(o.GetPoint(o.PointCount()), TPolyPoint(800, 550, 1));
+    EXPECT_EQ(o.FontHeight, 1000);
+    EXPECT_EQ(o.BoxTop, 0);
+    EXPECT_EQ(o.BoxBottom, 1000);
+}
+
+TEST(TrueTypeText, TheSettingsPlaceRaisedLetters) {
+    render::TrueTypeTextFactors& factors = render::trueTypeTextFactors();
+    const render::TrueTypeTextFactors saved = factors;
+    factors.upCharSize = 0.6;
+    factors.upCharPos = 0.3;
+    TQVObject o = characterObject(u'M');
+    o.FlagSet = SuperscriptFlag;
+    BuildTrueTypeText(o);
+    factors = saved;
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const TPolyPoint& p : o.Points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    EXPECT_EQ(bottom, 700); // raised by 0.3 of the height
+    EXPECT_EQ(top, 100);    // 0.6 of the height
+}
+
+TEST(TrueTypeText, StrokesAppendToTheObjectsPoints) {
+    TQVObject o = characterObject(u'l');
+    o.AddPoint(1, 2, 0);
+    TrueTypeCharToStrokes(o, 100, 200, u'l');
+    ASSERT_GT(o.PointCount(), 2);
+    EXPECT_EQ(o.GetPoint(1), TPolyPoint(1, 2, 0));
+    EXPECT_EQ(o.GetPoint(2).Pen, 0);
+    TrueTypeCharToStrokes(o, 100, 200, u' ');
+    TQVObject empty = characterObject(u' ');
+    BuildTrueTypeText(empty);
+    EXPECT_EQ(empty.PointCount(), 0);
 }
 
 } // namespace
