@@ -271,7 +271,14 @@ struct FontFace::Impl {
         return true;
     }
 
-    FT_UInt glyphIndex(char32_t code) const { return FT_Get_Char_Index(file->face, FT_ULong(code)); }
+    FT_UInt glyphIndex(char32_t code) const {
+        FT_Face face = file->face;
+        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code));
+        // Symbol fonts keep their characters at U+F000 + code, and Windows finds them by code.
+        if (index == 0 && code <= 0xFF && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+            return FT_Get_Char_Index(face, FT_ULong(0xF000 + code));
+        return index;
+    }
 };
 
 FontFace::~FontFace() = default;
@@ -348,7 +355,8 @@ std::shared_ptr<const FontFace> openFontFaceFile(const ResolvedFace& source) {
             return nullptr;
         }
         if (!FT_IS_SCALABLE(file->face)) return nullptr;
-        FT_Select_Charmap(file->face, FT_ENCODING_UNICODE);
+        if (FT_Select_Charmap(file->face, FT_ENCODING_UNICODE) != 0)
+            FT_Select_Charmap(file->face, FT_ENCODING_MS_SYMBOL);
         e.files.emplace(fileKey, file);
     }
 
@@ -380,6 +388,15 @@ std::shared_ptr<const FontFace> openFontFaceFile(const ResolvedFace& source) {
 
 std::shared_ptr<const FontFace> openFontFace(const QString& name, bool bold, bool italic) {
     return openFontFaceFile(resolveFontFace(name, bold, italic));
+}
+
+std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, bool italic, char32_t code) {
+    std::shared_ptr<const FontFace> face = openFontFace(name, bold, italic);
+    if (!face || face->hasCharacter(code)) return face;
+    const ResolvedFace fallback = resolveFallbackFace(name, bold, italic, code);
+    if (!fallback.valid()) return face;
+    std::shared_ptr<const FontFace> other = openFontFaceFile(fallback);
+    return other ? other : face;
 }
 
 } // namespace platform

@@ -101,5 +101,8 @@ class FontFace {
 // when no face can be opened at all. Repeated calls give the same object.
 std::shared_ptr<const FontFace> openFontFace(const QString& name, bool bold, bool italic);
 std::shared_ptr<const FontFace> openFontFaceFile(const ResolvedFace& face);
+// The face that draws code for a name: the name's own face, unless that stands
+// in for a Windows face and lacks code (see resolveFallbackFace).
+std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, bool italic, char32_t code);
 
 } // namespace platform

@@ -37,10 +37,20 @@ size_t qHash(const FaceKey& k, size_t seed = 0) {
     return ::qHash(k.name, seed) ^ (size_t(k.bold) << 1) ^ (size_t(k.italic) << 2);
 }
 
+struct FallbackKey {
+    FaceKey face;
+    char32_t code;
+    bool operator==(const FallbackKey& o) const { return face == o.face && code == o.code; }
+};
+size_t qHash(const FallbackKey& k, size_t seed = 0) {
+    return qHash(k.face, seed) ^ (size_t(k.code) << 3);
+}
+
 struct Cache {
     std::mutex mutex;
     QHash<QString, bool> familyExists; // key: lower-case name
     QHash<FaceKey, ResolvedFace> faces;
+    QHash<FallbackKey, ResolvedFace> fallbacks;
 };
 
 Cache& cache() {
@@ -100,8 +110,7 @@ QString chooseFamilyLocked(const QString& name) {
     return name;
 }
 
-ResolvedFace matchFace(const QString& family, bool bold, bool italic) {
-    ResolvedFace face;
+FcPattern* facePattern(const QString& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     const QByteArray utf8 = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
@@ -110,19 +119,52 @@ ResolvedFace matchFace(const QString& family, bool bold, bool italic) {
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+ResolvedFace faceOf(FcPattern* match) {
+    ResolvedFace face;
+    face.file = fcString(match, FC_FILE);
+    int index = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+    face.family = fcString(match, FC_FAMILY);
+    FcBool embolden = FcFalse;
+    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) face.embolden = embolden;
+    FcMatrix* matrix = nullptr;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) face.shear = matrix->xy;
+    return face;
+}
+
+ResolvedFace matchFace(const QString& family, bool bold, bool italic) {
+    ResolvedFace face;
+    FcPattern* pattern = facePattern(family, bold, italic);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        face.file = fcString(match, FC_FILE);
-        int index = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
-        face.family = fcString(match, FC_FAMILY);
-        FcBool embolden = FcFalse;
-        if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) face.embolden = embolden;
-        FcMatrix* matrix = nullptr;
-        if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix)
-            face.shear = matrix->xy;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        face = faceOf(match);
         FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+// The best face for the family and style among those that hold code.
+ResolvedFace matchFaceWith(const QString& family, bool bold, bool italic, char32_t code) {
+    ResolvedFace face;
+    FcPattern* pattern = facePattern(family, bold, italic);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    if (sorted) {
+        for (int i = 0; i < sorted->nfont && !face.valid(); ++i) {
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !FcCharSetHasChar(charset, FcChar32(code)))
+                continue;
+            if (FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
+                face = faceOf(prepared);
+                FcPatternDestroy(prepared);
+            }
+        }
+        FcFontSetDestroy(sorted);
     }
     FcPatternDestroy(pattern);
     return face;
@@ -186,10 +228,24 @@ ResolvedFace resolveFontFace(const QString& name, bool bold, bool italic) {
     return face;
 }
 
+ResolvedFace resolveFallbackFace(const QString& name, bool bold, bool italic, char32_t code) {
+    const QString trimmed = name.trimmed();
+    const QString alias = windowsFontAlias(trimmed);
+    std::lock_guard lock(cache().mutex);
+    if (alias.isEmpty() || familyInstalledLocked(trimmed) || !familyInstalledLocked(alias)) return {};
+    const FallbackKey key{{trimmed.toLower(), bold, italic}, code};
+    auto it = cache().fallbacks.constFind(key);
+    if (it != cache().fallbacks.cend()) return *it;
+    ResolvedFace face = matchFaceWith(alias, bold, italic, code);
+    cache().fallbacks.insert(key, face);
+    return face;
+}
+
 void clearFontResolverCache() {
     std::lock_guard lock(cache().mutex);
     cache().familyExists.clear();
     cache().faces.clear();
+    cache().fallbacks.clear();
 }
 
 } // namespace platform

@@ -37,6 +37,13 @@ struct ResolvedFace {
 
 ResolvedFace resolveFontFace(const QString& name, bool bold, bool italic);
 
+// For a name that stands for a Windows face through the alias table: the
+// installed face closest to the stand-in that has `code`, to draw characters
+// that the Windows face has and the stand-in lacks (Arial has Arabic,
+// Liberation Sans has not). Invalid when the name is installed itself or has
+// no alias, or no face has the character.
+ResolvedFace resolveFallbackFace(const QString& name, bool bold, bool italic, char32_t code);
+
 // Forgets cached lookups (after fonts were added to the configuration).
 void clearFontResolverCache();
 

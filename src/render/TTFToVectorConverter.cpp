@@ -83,11 +83,12 @@ struct UsableFont {
     explicit operator bool() const { return face && ppem > 0; }
 };
 
-UsableFont usableFont(const TrueTypeFont& font) {
+// The face that draws code in font, at the font's screen size.
+UsableFont usableFont(const TrueTypeFont& font, char32_t code) {
     UsableFont f;
     f.ppem = screenPixelsPerEm(font.Size);
     if (f.ppem <= 0) return f;
-    f.face = platform::openFontFace(font.Name, font.Style & fsBold, font.Style & fsItalic);
+    f.face = platform::openFontFaceFor(font.Name, font.Style & fsBold, font.Style & fsItalic, code);
     return f;
 }
 
@@ -201,10 +202,11 @@ void clearTrueTypeGlyphCache() {
 } // namespace render
 
 std::unique_ptr<TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_t code, double& descent) {
-    const render::UsableFont font = render::usableFont(Font);
+    const char32_t shown = render::outlineCode(code, UNICODE);
+    const render::UsableFont font = render::usableFont(Font, shown);
     if (!font) return nullptr;
-    Abc = render::abcWidths(font, code);
-    const auto entry = render::convertGlyph(font, render::outlineCode(code, UNICODE), Precision);
+    Abc = render::abcWidths(shown == code ? font : render::usableFont(Font, code), code);
+    const auto entry = render::convertGlyph(font, shown, Precision);
     if (entry->strokes.empty()) return nullptr;
     auto collection = std::make_unique<TStrokeCollection>();
     collection->Items = entry->strokes;
@@ -213,7 +215,8 @@ std::unique_ptr<TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_
 }
 
 int32_t TTTFToVectorConverter::ReferenceHeight() const {
-    const render::UsableFont font = render::usableFont(Font);
+    const char32_t reference = render::outlineCode(render::kReferenceCode, UNICODE);
+    const render::UsableFont font = render::usableFont(Font, reference);
     if (!font) return 0;
     render::GlyphCache& cache = render::glyphCache();
     const render::GlyphKey key{font.face->id(), font.ppem, render::kReferenceCode, Precision};
@@ -221,10 +224,9 @@ int32_t TTTFToVectorConverter::ReferenceHeight() const {
         std::lock_guard lock(cache.mutex);
         if (auto it = cache.referenceHeights.constFind(key); it != cache.referenceHeights.cend()) return *it;
     }
-    TStrokeCollection reference;
-    reference.Items =
-        render::convertGlyph(font, render::outlineCode(render::kReferenceCode, UNICODE), Precision)->strokes;
-    const TStrokeBounds b = reference.GetBounds();
+    TStrokeCollection strokes;
+    strokes.Items = render::convertGlyph(font, reference, Precision)->strokes;
+    const TStrokeBounds b = strokes.GetBounds();
     int32_t height = b.Bottom - b.Top;
     if (height <= 0) {
         // A face without "M" (Hebrew, Arabic, symbols) still has a height to scale by.

@@ -62,9 +62,18 @@ TEST(Real48, RoundToReal48AgreesWithTheCodec) {
     // Halves of the 40th bit in both directions, carries into the exponent, and
     // values near the ends of the range.
     const double ulp = std::ldexp(1.0, -39);
-    const double values[] = {1.0 + ulp / 2,         1.0 + 3 * ulp / 2,    -(1.0 + ulp / 2),     2.0 - ulp / 4,
-                             1234.5678,             -98765.4321,          1e-30,                7.0e36,
-                             1e-38,                 1.5e38,               std::ldexp(1.0, -120), std::ldexp(1.7, 125)};
+    const double values[] = {1.0 + ulp / 2,
+                             1.0 + 3 * ulp / 2,
+                             -(1.0 + ulp / 2),
+                             2.0 - ulp / 4,
+                             1234.5678,
+                             -98765.4321,
+                             1e-30,
+                             7.0e36,
+                             1e-38,
+                             1.5e38,
+                             std::ldexp(1.0, -120),
+                             std::ldexp(1.7, 125)};
     for (double v : values) {
         SCOPED_TRACE(v);
         EXPECT_EQ(core::roundToReal48(v), core::decodeReal48(core::encodeReal48(v)));

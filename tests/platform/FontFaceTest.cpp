@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/MeasuringDevice.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -82,6 +83,32 @@ TEST(FontFace, AbcWidthsAddUpToTheRoundedAdvance) {
     }
     // "M" of Arial: 1706 units of 2048 wide.
     EXPECT_NEAR(face->advance(U'M', 2048.0), 1706.0, 1e-9);
+}
+
+TEST(FontFace, WindowsNamesDrawWhatTheWindowsFaceHas) {
+    // Liberation Sans has no Arabic; Arial on Windows has.
+    auto arabic = platform::openFontFaceFor(QStringLiteral("Arial"), false, false, U'\uFE91');
+    ASSERT_NE(arabic, nullptr);
+    EXPECT_EQ(arabic->source().family, QStringLiteral("DejaVu Sans"));
+    EXPECT_FALSE(arabic->outline(U'\uFE91', 100.0).empty());
+    EXPECT_EQ(platform::openFontFaceFor(QStringLiteral("Arial"), false, false, U'A'), arial());
+    EXPECT_EQ(platform::openFontFaceFor(QStringLiteral("Arial"), false, false, U'\u05D0'), arial());
+    // A face installed under its own name draws only what it has.
+    auto serif = platform::openFontFace(QStringLiteral("DejaVu Serif"), false, false);
+    EXPECT_EQ(platform::openFontFaceFor(QStringLiteral("DejaVu Serif"), false, false, U'\uFE91'), serif);
+    EXPECT_FALSE(
+        platform::resolveFallbackFace(QStringLiteral("DejaVu Serif"), false, false, U'\uFE91').valid());
+}
+
+TEST(FontFace, SymbolFontsAreFoundByTheirByteCodes) {
+    ASSERT_TRUE(testsupport::installSymbolFont(QStringLiteral("Quorvel Symbol Test")));
+    auto face = platform::openFontFace(QStringLiteral("Quorvel Symbol Test"), false, false);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->source().family, QStringLiteral("Quorvel Symbol Test"));
+    EXPECT_TRUE(face->hasCharacter(U'A'));
+    EXPECT_TRUE(face->hasCharacter(U'\uF041'));
+    EXPECT_FALSE(face->hasCharacter(U'B'));
+    EXPECT_EQ(face->outline(U'A', 1000.0).polygons.size(), 1u);
 }
 
 struct MetricsCase {

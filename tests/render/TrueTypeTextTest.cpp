@@ -6,6 +6,7 @@
 
 #include "model/ModelHooks.h"
 #include "model/QVObject.h"
+#include "render/IntlTextSupport.h"
 #include "render/TTFToVectorConverter.h"
 #include "support/TestFonts.h"
 
@@ -150,6 +151,19 @@ TEST(TrueTypeText, AFaceWithoutMStillDraws) {
     // The alef is as high as the cap height, so it fills the box.
     EXPECT_EQ(e.top, 2000);
     EXPECT_EQ(e.bottom, 3000);
+}
+
+TEST(TrueTypeText, ArabicAndHebrewWordsDrawInTheDefaultFace) {
+    const QString words[] = {QString::fromUtf16(u"\u0633\u0644\u0627\u0645"),  // Arabic
+                             QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD")}; // Hebrew
+    for (const QString& word : words) {
+        const QString visual = TextToVisualOrder(word, QStringLiteral(" | "));
+        for (const QChar letter : visual) {
+            std::vector<PenPoint> points;
+            render::appendTrueTypeCharStrokes(character(letter.unicode()), 0, 0, letter.unicode(), points);
+            EXPECT_GT(points.size(), 3u) << std::hex << int(letter.unicode());
+        }
+    }
 }
 
 TQVObject characterObject(char16_t letter) {

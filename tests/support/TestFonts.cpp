@@ -44,7 +44,7 @@ uint32_t checksum(const QByteArray& table) {
     return sum;
 }
 
-QByteArray makeFont(const QString& family, bool withCapHeight) {
+QByteArray makeFont(const QString& family, bool withCapHeight, bool symbol) {
     std::map<std::string, QByteArray> tables;
 
     // Glyphs: 0 .notdef (empty), 1 alef box, 2 space (empty).
@@ -89,9 +89,11 @@ QByteArray makeFont(const QString& family, bool withCapHeight) {
     tables["maxp"] = maxp.bytes;
 
     BigEndian cmap; // format 4: space, alef, end marker
-    const uint16_t starts[3] = {0x0020, 0x05D0, 0xFFFF};
-    const int16_t deltas[3] = {int16_t(2 - 0x0020), int16_t(1 - 0x05D0), 1};
-    cmap.u16(0), cmap.u16(1), cmap.u16(3), cmap.u16(1), cmap.u32(12);
+    const uint16_t space = symbol ? 0xF020 : 0x0020, letter = symbol ? 0xF041 : 0x05D0;
+    const uint16_t starts[3] = {space, letter, 0xFFFF};
+    const int16_t deltas[3] = {int16_t(2 - space), int16_t(1 - letter), 1};
+    const uint16_t encoding = symbol ? 0 : 1;
+    cmap.u16(0), cmap.u16(1), cmap.u16(3), cmap.u16(encoding), cmap.u32(12);
     cmap.u16(4), cmap.u16(16 + 8 * 3), cmap.u16(0), cmap.u16(6), cmap.u16(4), cmap.u16(1), cmap.u16(2);
     for (uint16_t s : starts)
         cmap.u16(s);
@@ -110,7 +112,7 @@ QByteArray makeFont(const QString& family, bool withCapHeight) {
     BigEndian name, strings;
     name.u16(0), name.u16(4), name.u16(6 + 12 * 4);
     for (int i = 0; i < 4; ++i) {
-        name.u16(3), name.u16(1), name.u16(0x0409), name.u16(nameIds[i]);
+        name.u16(3), name.u16(encoding), name.u16(0x0409), name.u16(nameIds[i]);
         name.u16(uint16_t(names[i].size() * 2)), name.u16(uint16_t(strings.bytes.size()));
         strings.utf16(names[i]);
     }
@@ -120,9 +122,9 @@ QByteArray makeFont(const QString& family, bool withCapHeight) {
     os2.u16(withCapHeight ? 2 : 1), os2.i16(500), os2.u16(400), os2.u16(5), os2.u16(0);
     os2.zeros(20 + 2 + 10 + 16);
     os2.bytes.append("QVTS");
-    os2.u16(0x0040), os2.u16(0x0020), os2.u16(0x05D0);
+    os2.u16(0x0040), os2.u16(space), os2.u16(letter);
     os2.i16(700), os2.i16(-200), os2.i16(0), os2.u16(900), os2.u16(200);
-    os2.u32(1u << 5), os2.u32(0); // Hebrew code page
+    os2.u32(symbol ? 1u << 31 : 1u << 5), os2.u32(0); // symbol or Hebrew code page
     if (withCapHeight) os2.i16(500), os2.i16(700), os2.u16(0), os2.u16(0x20), os2.u16(1);
     tables["OS/2"] = os2.bytes;
 
@@ -148,16 +150,24 @@ QByteArray makeFont(const QString& family, bool withCapHeight) {
 
 } // namespace
 
-bool installFontWithoutM(const QString& family, bool withCapHeight) {
+static bool install(const QString& family, const QByteArray& data) {
     const QString path = makeTempFolder() + u'/' + QString(family).remove(u' ') + QStringLiteral(".ttf");
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(makeFont(family, withCapHeight)) < 0) return false;
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0) return false;
     file.close();
     const QByteArray native = QFile::encodeName(path);
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(native.constData())))
         return false;
     platform::clearFontResolverCache();
     return true;
+}
+
+bool installFontWithoutM(const QString& family, bool withCapHeight) {
+    return install(family, makeFont(family, withCapHeight, false));
+}
+
+bool installSymbolFont(const QString& family) {
+    return install(family, makeFont(family, true, true));
 }
 
 } // namespace testsupport

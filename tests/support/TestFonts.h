@@ -11,4 +11,8 @@ namespace testsupport {
 // `family`; returns false when fontconfig refused it.
 bool installFontWithoutM(const QString& family, bool withCapHeight);
 
+// The same box as a symbol font: its only character at U+F041 ("A" of the
+// symbol area) and the space at U+F020.
+bool installSymbolFont(const QString& family);
+
 } // namespace testsupport
