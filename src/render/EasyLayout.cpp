@@ -1,25 +1,12 @@
 #include "render/EasyLayout.h"
 
 #include "core/Rounding.h"
+#include "render/EngravingFontServices.h"
 #include "render/TrueTypeMetrics.h"
-
-namespace render {
-namespace {
-EngravingLineHeightFunction& engravingLineHeight() {
-    static EngravingLineHeightFunction f;
-    return f;
-}
-} // namespace
-void setEngravingLineHeightFunction(EngravingLineHeightFunction function) {
-    engravingLineHeight() = std::move(function);
-}
-} // namespace render
 
 namespace {
 int32_t fontLineHeight(const QString& font, int32_t size, bool engravingFont) {
-    if (!engravingFont) return TrueTypeLineHeight(font, size);
-    const auto& f = render::engravingLineHeight();
-    return f ? f(font, size) : 0;
+    return engravingFont ? EngravingLineHeight(font, size) : TrueTypeLineHeight(font, size);
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 // proportional or typographic line spacing, times a layout factor.
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 struct TEasyLayoutMetric {
     uint8_t kind = 0;        // 0 fixed height, 1 average of two values, 2 average of two font line heights
@@ -19,10 +18,3 @@ struct TEasyLayoutMetric {
 
 // The line height in plate units; 0 for an unknown kind.
 int32_t EasyLayoutLineHeight(const TEasyLayoutMetric& metric);
-
-namespace render {
-// The line height of an engraving font at a character size, installed by the
-// engraving-font services.
-using EngravingLineHeightFunction = std::function<int32_t(const QString& fontName, int32_t size)>;
-void setEngravingLineHeightFunction(EngravingLineHeightFunction function);
-} // namespace render

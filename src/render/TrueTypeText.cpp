@@ -4,6 +4,8 @@
 #include "core/Rounding.h"
 #include "model/QVObject.h"
 #include "render/TTFToVectorConverter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 
 namespace render {
 
@@ -84,9 +86,15 @@ std::vector<PenPoint> buildTrueTypeTextPoints(const TrueTypeCharacter& ch,
     return points;
 }
 
-TrueTypeTextFactors& trueTypeTextFactors() {
-    static TrueTypeTextFactors factors;
-    return factors;
+TrueTypeTextFactors trueTypeTextFactors() {
+    TrueTypeTextFactors f;
+    if (!ProgramOptions) return f;
+    f.upCharSize = ProgramOptions->UpCharSize;
+    f.upCharPos = ProgramOptions->UpCharPos;
+    f.downCharSize = ProgramOptions->DownCharSize;
+    f.downCharPos = ProgramOptions->DownCharPos;
+    f.underlinePos = ProgramOptions->UnderlinePos;
+    return f;
 }
 
 TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object) {

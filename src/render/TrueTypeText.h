@@ -49,16 +49,14 @@ struct TrueTypeTextFactors {
     double underlinePos = 0.1;
 };
 
-// The factors in use; the settings copy the program options in here. A fresh
-// installation's values until then.
-TrueTypeTextFactors& trueTypeTextFactors();
+// The factors of the program options; a fresh installation's without options.
+TrueTypeTextFactors trueTypeTextFactors();
 
 // The drawing fields of a character object.
 TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object);
 
-// The factors in use; the settings copy the program options in here. A fresh
-// installation's values until then.
-TrueTypeTextFactors& trueTypeTextFactors();
+// The factors of the program options; a fresh installation's without options.
+TrueTypeTextFactors trueTypeTextFactors();
 
 // The drawing fields of a character object.
 TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object);

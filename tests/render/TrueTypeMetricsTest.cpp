@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Rounding.h"
 #include "render/EasyLayout.h"
+#include "render/EngravingFontServices.h"
 
 namespace {
 
@@ -70,18 +72,17 @@ TEST(EasyLayout, LineHeightByKind) {
 }
 
 TEST(EasyLayout, EngravingFontsUseTheirOwnLineHeight) {
-    render::setEngravingLineHeightFunction([](const QString& font, int32_t size) {
-        return font == QStringLiteral("Norm.EF2") ? size * 7 / 10 : -1;
-    });
+    const QString font = QStringLiteral("Norm West 1L (1451-3).EF2");
     TEasyLayoutMetric m;
     m.kind = 2;
     m.firstValue = 1000;
-    m.firstFont = QStringLiteral("Norm.EF2");
+    m.firstFont = font;
     m.firstIsEngravingFont = true;
     m.secondValue = 1000;
     m.secondFont = QStringLiteral("Arial");
-    EXPECT_EQ(EasyLayoutLineHeight(m), 950); // (700 + 1200) / 2
-    render::setEngravingLineHeightFunction(nullptr);
+    const int32_t engraving = EngravingLineHeight(font, 1000);
+    ASSERT_NE(engraving, 1200);
+    EXPECT_EQ(EasyLayoutLineHeight(m), core::roundHalfEven((engraving + 1200) / 2.0));
 }
 
 } // namespace

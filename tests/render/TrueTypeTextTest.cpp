@@ -8,6 +8,8 @@
 #include "model/QVObject.h"
 #include "render/IntlTextSupport.h"
 #include "render/TTFToVectorConverter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "support/TestFonts.h"
 
 namespace render {
@@ -196,15 +198,14 @@ TEST(TrueTypeText, ACharacterObjectGetsItsLetterAndKeepsItsFields) {
     EXPECT_EQ(o.BoxBottom, 1000);
 }
 
-TEST(TrueTypeText, TheSettingsPlaceRaisedLetters) {
-    render::TrueTypeTextFactors& factors = render::trueTypeTextFactors();
-    const render::TrueTypeTextFactors saved = factors;
-    factors.upCharSize = 0.6;
-    factors.upCharPos = 0.3;
+TEST(TrueTypeText, TheProgramOptionsPlaceRaisedLetters) {
+    TProgramOption& options = settings::createProgramOptions(TOptionPaths::fromPlatform());
+    options.UpCharSize = 0.6;
+    options.UpCharPos = 0.3;
     TQVObject o = characterObject(u'M');
     o.FlagSet = SuperscriptFlag;
     BuildTrueTypeText(o);
-    factors = saved;
+    settings::destroyProgramOptions();
     int32_t top = INT32_MAX, bottom = INT32_MIN;
     for (const TPolyPoint& p : o.Points) {
         top = std::min(top, p.Y);
@@ -212,6 +213,7 @@ TEST(TrueTypeText, TheSettingsPlaceRaisedLetters) {
     }
     EXPECT_EQ(bottom, 700); // raised by 0.3 of the height
     EXPECT_EQ(top, 100);    // 0.6 of the height
+    EXPECT_EQ(render::trueTypeTextFactors().upCharSize, 0.5);
 }
 
 TEST(TrueTypeText, StrokesAppendToTheObjectsPoints) {
