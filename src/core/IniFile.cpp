@@ -175,7 +175,11 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     QString v = s->lines[*it].value;
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    if (v.size() > kMaxValueLength) v.truncate(kMaxValueLength);
+    if (v.size() > kMaxValueLength) {
+        v.truncate(kMaxValueLength);
+        // A character outside the BMP that straddles the cut goes whole.
+        if (v.back().isHighSurrogate()) v.chop(1);
+    }
     return v;
 }
 

@@ -1,7 +1,109 @@
 #include "language/LanguageText.h"
 
-// Placeholder until the language service lands: no texts yet.
-QString GetLanguageText(uint32_t) {
-    return QString();
+#include <optional>
+
+#include "core/IniFile.h"
+#include "platform/Folders.h"
+
+namespace language {
+
+namespace {
+
+const char* const kFileNames[kLanguageCount] = {
+    "ENGLISH.INI", "GERMAN.INI",  "DUTCH.INI",   "POLISH.INI",
+    "FRENCH.INI",  "ITALIAN.INI", "SWEDISH.INI", "DANISH.INI",
+};
+
+const QString kSection = QStringLiteral("GEN");
+
+// One language file, parsed on its first lookup and kept until the next load.
+class LanguageReader {
+  public:
+    LanguageReader() = default;
+    LanguageReader(QString path, core::IniEncoding encoding) : path_(std::move(path)), encoding_(encoding) {}
+
+    const QString& path() const { return path_; }
+
+    QString read(const QString& key) {
+        if (path_.isEmpty()) return QString();
+        if (!ini_) {
+            ini_.emplace();
+            ini_->load(path_, encoding_, true);
+        }
+        return ini_->readString(kSection, key);
+    }
+
+  private:
+    QString path_;
+    core::IniEncoding encoding_ = core::IniEncoding::Cp1252;
+    std::optional<core::IniFile> ini_;
+};
+
+struct LanguageState {
+    int index = kGerman;
+    QStringList arguments;
+    bool loaded = false;
+    LanguageReader current;
+    LanguageReader english;
+};
+
+LanguageState& state() {
+    static LanguageState s;
+    return s;
 }
-void LoadLanguageFiles() {}
+
+QString languageFilePath(const QString& fileName) {
+    return platform::findFileNoCase(platform::programFolder(), fileName);
+}
+
+} // namespace
+
+void setLanguageIndex(int index) {
+    state().index = index;
+}
+
+int languageIndex() {
+    return state().index;
+}
+
+QString languageFileName(int index) {
+    if (index < 0 || index >= kLanguageCount) return QString();
+    return QString::fromLatin1(kFileNames[index]);
+}
+
+void setCommandLineArguments(const QStringList& arguments) {
+    state().arguments = arguments;
+}
+
+bool diagnosticMode() {
+    const QStringList& args = state().arguments;
+    return !args.isEmpty() && args.front() == QStringLiteral("INDEX");
+}
+
+void resetLanguageService() {
+    state() = LanguageState{};
+}
+
+} // namespace language
+
+void LoadLanguageFiles() {
+    using namespace language;
+    LanguageState& s = state();
+    const QString name = languageFileName(s.index);
+    // Files written by users in 8 bits are in the code page of their language.
+    const auto encoding = s.index == kPolish ? core::IniEncoding::Cp1250 : core::IniEncoding::Cp1252;
+    s.current = name.isEmpty() ? LanguageReader() : LanguageReader(languageFilePath(name), encoding);
+    s.english = LanguageReader(languageFilePath(languageFileName(kEnglish)), core::IniEncoding::Cp1252);
+    s.loaded = true;
+}
+
+QString GetLanguageText(uint32_t id) {
+    using namespace language;
+    LanguageState& s = state();
+    if (!s.loaded) LoadLanguageFiles();
+    const QString key = QString::number(id);
+    QString text = s.current.read(key);
+    if (text.isEmpty() && s.english.path() != s.current.path()) text = s.english.read(key);
+    if (diagnosticMode()) return u'(' + key + QStringLiteral(") ") + text;
+    return text;
+}

@@ -61,6 +61,15 @@ TEST(IniFile, CutsLongValuesAt2047Characters) {
     EXPECT_EQ(ini.readString("S", "Long").size(), 2047);
 }
 
+TEST(IniFile, CutKeepsACharacterOutsideTheBmpWhole) {
+    const QString wide = QString::fromUcs4(U"\U0001F600");
+    IniFile ini;
+    ini.writeString("S", "Straddles", QString(2046, u'a') + wide);
+    ini.writeString("S", "Fits", QString(2045, u'a') + wide);
+    EXPECT_EQ(ini.readString("S", "Straddles"), QString(2046, u'a'));
+    EXPECT_EQ(ini.readString("S", "Fits"), QString(2045, u'a') + wide);
+}
+
 TEST(IniFile, IntegersAndBooleans) {
     IniFile ini =
         fromText("[N]\nA=42\nB=-7\nC=$1F\nD=0x10\nE=12abc\nF=\nG=99999999999\nH= 5 \nT=1\nZ=0\nX=2\nW=yes\n");

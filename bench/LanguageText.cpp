@@ -1,0 +1,39 @@
+// A language change: reload the files and the message texts, then look up the
+// texts of every form, as the re-captioning does.
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "language/LanguageText.h"
+#include "language/MessageTexts.h"
+#include "platform/Folders.h"
+
+namespace {
+
+void writeLanguageFile(const QString& path, const QString& word) {
+    QString text = QStringLiteral("[GEN]\n");
+    for (int id = 1; id <= 36511; id += 7)
+        text += QString::number(id) + u'=' + word + QString::number(id) + u'\n';
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+}
+
+void BM_LanguageChange(benchmark::State& state) {
+    QTemporaryDir dir;
+    writeLanguageFile(dir.path() + QStringLiteral("/GERMAN.INI"), QStringLiteral("Größe "));
+    writeLanguageFile(dir.path() + QStringLiteral("/ENGLISH.INI"), QStringLiteral("Size "));
+    platform::setProgramFolder(dir.path());
+    language::setLanguageIndex(language::kGerman);
+    for (auto _ : state) {
+        LoadLanguageFiles();
+        LoadMessageTexts();
+        for (uint32_t id = 500; id < 2100; ++id)
+            benchmark::DoNotOptimize(GetLanguageText(id));
+    }
+}
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,251 @@
+#include "model/QVJob.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/CodePage.h"
+#include "language/LanguageText.h"
+#include "platform/Folders.h"
+
+namespace {
+
+QString languageText(uint32_t id, const char* germanDefault) {
+    QString text = GetLanguageText(id);
+    return text.isEmpty() ? QString::fromUtf8(germanDefault) : text;
+}
+
+} // namespace
+
+QStringList TQVJob::StandardJobInformation(bool full) {
+    const QString none = languageText(169, "keine Angaben");
+    QStringList lines{none,
+                      QLocale().toString(QDate::currentDate(), QLocale::ShortFormat),
+                      languageText(170, "Normal"),
+                      languageText(171, "0,- \u20AC"),
+                      none,
+                      QStringLiteral(u"Kein Material gew\u00E4hl")};
+    if (full) lines << QString() << QString() << QStringLiteral(" ---------- ");
+    return lines;
+}
+
+TQVJob::TQVJob()
+    : JobInformation(StandardJobInformation(true)), PageOffsetsX{QStringLiteral("0")},
+      PageOffsetsY{QStringLiteral("0")} {}
+
+TQVJob::~TQVJob() {
+    // Last first, as the objects were made.
+    while (!objects_.empty())
+        objects_.pop_back();
+}
+
+TQVObject* TQVJob::Items(int i) const {
+    if (i < 0 || i >= Count()) throw std::out_of_range("object index out of range");
+    return objects_[static_cast<size_t>(i)].get();
+}
+
+int TQVJob::IndexOf(const TQVObject* object) const {
+    for (int i = 0; i < Count(); ++i)
+        if (objects_[static_cast<size_t>(i)].get() == object) return i;
+    return -1;
+}
+
+TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
+    TQVObject* o = object.get();
+    objects_.push_back(std::move(object));
+    Saved = 0;
+    return o;
+}
+
+TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
+    if (index < 1 || index > Count()) throw std::out_of_range("insert index out of range");
+    TQVObject* o = object.get();
+    objects_.insert(objects_.begin() + index, std::move(object));
+    model::resetGroupTransformCache();
+    Saved = 0;
+    return o;
+}
+
+void TQVJob::DeleteObject(int index) {
+    if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
+    objects_.erase(objects_.begin() + index);
+    // A remembered position may now point past or at another object.
+    model::resetGroupTransformCache();
+}
+
+void TQVJob::Clear() {
+    for (int i = Count() - 1; i >= 1; --i)
+        DeleteObject(i);
+    FileName.clear();
+    Saved = 1;
+    JobInformation = StandardJobInformation(false);
+}
+
+void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
+    if (!source || !target || source == target) return;
+    const TQVObject& s = *source;
+    TQVObject& t = *target;
+
+    // Everything else follows the source; these stay the target's own.
+    const int32_t workLineCount = t.WorkLineCount;
+    const int32_t layoutColumn = t.LayoutColumn;
+    const int32_t layoutRow = t.LayoutRow;
+    const double layoutFactor = t.LayoutFactor;
+    const int32_t marginSumX = t.MarginSumX, marginSumY = t.MarginSumY;
+    const uint8_t engraveBorder = t.EngraveBorder, borderType = t.BorderType;
+    const uint8_t driverObject = t.DriverObject, outputPage = t.OutputPage;
+    const int32_t outerLeft = t.OuterLeft, outerRight = t.OuterRight;
+    const int32_t outerTop = t.OuterTop, outerBottom = t.OuterBottom;
+    const uint8_t pictureChanged = t.PictureChanged;
+    const double spacingReserve = t.SpacingReserve;
+    std::vector<TGroupData> history = std::move(t.GroupHistory);
+    const uint8_t generatedCopy = t.GeneratedCopy;
+    const int32_t fillMark = t.FillMark;
+    const uint8_t temporary = t.Temporary;
+    const uint8_t zintWorkByte = t.Zint.WorkByte;
+    const uint8_t borderToolCorrection = t.BorderToolCorrection;
+    std::vector<TPolyPoint> points = std::move(t.Points);
+
+    t = s;
+
+    t.WorkLineCount = workLineCount;
+    t.LayoutColumn = layoutColumn;
+    t.LayoutRow = layoutRow;
+    t.LayoutFactor = layoutFactor;
+    t.MarginSumX = marginSumX;
+    t.MarginSumY = marginSumY;
+    t.EngraveBorder = engraveBorder;
+    t.BorderType = borderType;
+    t.DriverObject = driverObject;
+    t.OutputPage = outputPage;
+    t.OuterLeft = outerLeft;
+    t.OuterRight = outerRight;
+    t.OuterTop = outerTop;
+    t.OuterBottom = outerBottom;
+    t.PictureChanged = pictureChanged;
+    t.SpacingReserve = spacingReserve;
+    t.GroupHistory = std::move(history);
+    t.GeneratedCopy = generatedCopy;
+    t.FillMark = fillMark;
+    t.Temporary = temporary;
+    t.Zint.WorkByte = zintWorkByte;
+    t.BorderToolCorrection = borderToolCorrection;
+    // Points are appended to whatever the target already holds.
+    points.insert(points.end(), s.Points.begin(), s.Points.end());
+    t.Points = std::move(points);
+}
+
+void TQVJob::SetPlateOutputFlag(uint8_t flag) {
+    if (TQVObject* plate = PlateObject()) plate->EngravingParameters.MatrixFlag = flag;
+}
+
+int32_t TQVJob::NewGroupId() const {
+    std::vector<int32_t> used;
+    used.reserve(objects_.size());
+    for (int i = 1; i < Count(); ++i)
+        used.push_back(objects_[static_cast<size_t>(i)]->GroupId);
+    std::sort(used.begin(), used.end());
+    int32_t id = 1;
+    for (int32_t u : used) {
+        if (u < id) continue;
+        if (u > id) break;
+        ++id;
+    }
+    return id;
+}
+
+int32_t TQVJob::MaxGroupId() const {
+    int32_t m = 0;
+    for (int i = 1; i < Count(); ++i)
+        m = std::max(m, objects_[static_cast<size_t>(i)]->GroupId);
+    return m;
+}
+
+int TQVJob::TextBlockCount() const {
+    int n = 0;
+    for (int i = 1; i < Count(); ++i)
+        if (objects_[static_cast<size_t>(i)]->Kind == qokTextBlock) ++n;
+    return n;
+}
+
+void TQVJob::MoveGroup(int32_t groupId, int32_t dx, int32_t dy) {
+    std::vector<int32_t> visited;
+    moveGroup(groupId, dx, dy, visited);
+}
+
+void TQVJob::moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited) {
+    // A damaged history may lead back to a group already moved.
+    if (std::find(visited.begin(), visited.end(), groupId) != visited.end()) return;
+    visited.push_back(groupId);
+    for (int i = 1; i < Count(); ++i) {
+        TQVObject& o = *objects_[static_cast<size_t>(i)];
+        if (o.GroupId != groupId) continue;
+        o.OuterLeft += dx;
+        o.OuterRight += dx;
+        o.OuterTop += dy;
+        o.OuterBottom += dy;
+        o.BoxLeft += dx;
+        o.BoxRight += dx;
+        o.BoxTop += dy;
+        o.BoxBottom += dy;
+        if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) {
+            for (TPolyPoint& p : o.Points) {
+                p.X += dx;
+                p.Y += dy;
+            }
+        } else {
+            o.ClearPoints();
+        }
+        if (o.Kind == qokCharacter && !o.GroupHistory.empty() && o.GroupHistory.front().GroupIndex == 1)
+            moveGroup(o.GroupHistory.front().GroupId, dx, dy, visited);
+    }
+}
+
+void TQVJob::ClearAllPoints() {
+    for (int i = 1; i < Count(); ++i)
+        objects_[static_cast<size_t>(i)]->ClearPoints();
+}
+
+bool TQVJob::SaveTexts() const {
+    QStringList lines;
+    for (const auto& o : objects_)
+        if (o->Kind == qokTextBlock && (o->FlagSet & TextFlag)) lines << o->Lines;
+
+    bool fits = true;
+    for (const QString& line : lines)
+        if (core::fromCp1252(core::toCp1252(line)) != line) fits = false;
+
+    QByteArray bytes;
+    if (!fits) bytes = QByteArray("\xEF\xBB\xBF", 3);
+    for (const QString& line : lines) {
+        bytes += fits ? core::toCp1252(line) : line.toUtf8();
+        bytes += "\r\n";
+    }
+    QSaveFile file(platform::nativePath(FileName));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// --- TInternalClipboard ---
+
+TQVObject* TInternalClipboard::Items(int i) const {
+    if (i < 0 || i >= Count()) throw std::out_of_range("clipboard index out of range");
+    return objects_[static_cast<size_t>(i)].get();
+}
+
+TQVObject* TInternalClipboard::Add(std::unique_ptr<TQVObject> object) {
+    TQVObject* o = object.get();
+    objects_.push_back(std::move(object));
+    return o;
+}
+
+void TInternalClipboard::Clear() {
+    while (!objects_.empty())
+        objects_.pop_back();
+}

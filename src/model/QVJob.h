@@ -1,0 +1,187 @@
+#pragma once
+// The document: an ordered list of objects whose item 0 is the plate, and
+// everything that belongs to the job as a whole. Operations on objects scan
+// objects 1 to n and never touch the plate.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/QVObject.h"
+#include "model/SheetLayout.h"
+#include "settings/EngraveParameters.h"
+
+class TQVJob {
+  public:
+    // An empty list with every default, nine information lines, one "0" in
+    // each page-offset list.
+    TQVJob();
+    ~TQVJob();
+    TQVJob(const TQVJob&) = delete;
+    TQVJob& operator=(const TQVJob&) = delete;
+
+    // --- Fields, in declaration order ---
+    uint8_t Saved = 1; // no unsaved change
+    QString FileName;
+    double UnitFactor = 100.0; // world units per display unit: 100 mm, 1000 cm, 2540 inch
+    QString UnitName = QStringLiteral("mm");
+    QByteArray Magic;   // as read or written
+    QString VersionTag; // of the file read, or the one written
+    uint8_t NoFillMode = 0;
+    uint8_t Relative = 0;
+    uint8_t Resolution = 0;
+    int32_t LayoutRows = 0; // text-table layout: number of lines, columns, first and last line
+    int32_t LayoutColumns = 0;
+    int32_t LayoutFirstColumnRow = 0;
+    int32_t LayoutLastColumnRow = 0;
+    double LayoutTextShare = 0.0; // TXTPERA / 100
+    uint8_t FlagD = 0;            // display switch: set when the job takes the program's job defaults
+    uint8_t ToolSimulation = 0;
+    uint8_t LayoutFlag = 0; // text frames shown; set while a layout file is written
+    int32_t OriginX = 0;
+    int32_t OriginY = 0;
+    uint32_t SurfaceColor = 0;
+    uint32_t SubstrateColor = 0;
+    uint32_t BreachColor = 0;
+    uint32_t NoEngraveColor = 0;
+    uint32_t ProgramColor = 0;
+    QStringList JobInformation;
+    uint8_t ShowCommentHint = 0; // layout database flag: show the layout database window after opening
+    double SizeValueA = 1000.0;
+    double SizeValueB = 1000.0;
+    double LayoutTopBottomOffset = 0.0;     // TBOFFSET / 100
+    double LayoutTopBottomMultiplier = 0.0; // TBMULTIPLIER / 100
+    uint8_t LayoutMarginsAbsolute = 0;
+    uint8_t LayoutWizardJob = 0;            // the layout wizard made the layout
+    std::array<int32_t, 4> LayoutMargins{}; // left, right, top, bottom
+    double LayoutSideShare = 0.0;           // LRMARGIN / 100
+    uint8_t IdealWidthFlag = 0;             // condensing mode: 0 own, 1 common, 2 per text height
+    double IdealWidth = 1.0;                // the job's condensing factor
+    int32_t PlateCount = 1;
+    int32_t Columns = 1;
+    int32_t Rows = 1;
+    uint8_t LayoutType = 0; // print layout orientation taken by the matrix; not stored
+    int16_t MaterialType = 0;
+    int16_t MaterialColor = 0;
+    uint8_t PageOffsetsOn = 0;
+    QStringList PageOffsetsX;
+    QStringList PageOffsetsY;
+    QStringList PositionListX; // page offsets of the print layout
+    QStringList PositionListY;
+    int32_t LayoutOptionH = 0;     // ELOPTION (Easy-Layout mode)
+    int32_t LayoutOptionI = 10000; // ELFACTOR (Easy-Layout factor)
+    uint8_t Kerning = 0;
+    int32_t PrintedCounter = 0;
+    TLaserParamSet LaserSettings; // not stored in the plate file
+    int32_t ValueJ = 0;
+    int32_t ValueK = 0;
+    int32_t ValueL = 0; // sheet width copy
+    int32_t ValueM = 0; // sheet height copy
+    int32_t ValueN = 0; // matrices per page across
+    int32_t ValueO = 0; // matrices per page down
+    int32_t ValueP = 0;
+    uint8_t ValueByteQ = 0;
+    uint8_t ValueByteR = 0;
+    uint8_t Locked = 0; // editing guard
+    QString LockPassword;
+    TSheetLayout PrintLayout;
+    QByteArray PrinterSettings; // the printer's DEVMODE with its driver bytes, kept opaque
+    QString PrinterName;
+    uint8_t UseBackgroundPicture = 0;
+    QImage BackgroundPicture;
+    int32_t BackgroundValue = 255; // opacity 0..255
+    QString BackgroundPictureName = QStringLiteral("Keines");
+    uint8_t OutputDevice = 2; // 0 engraver, 1 laser, 2 printer, 3 label printer, 4 marker
+    int32_t SavedPlateWidth = 0;
+    int32_t SavedPlateHeight = 0;
+    uint32_t BorderLineColor = 0;
+    int32_t BorderLineWidth = 100; // border tool size
+    int32_t SpindleSpeed = 20000;
+    uint8_t LabelAlignment = 0; // label printer settings
+    uint8_t LabelFlag = 1;
+    uint8_t LabelContrast = 50;
+    uint8_t LabelSpeed = 10;
+    int32_t LabelValue1 = 150;
+    int32_t LabelValue2 = 220;
+    int32_t LabelOffsetX = 0;
+    int32_t LabelOffsetY = 0;
+    uint8_t AutoZCopy = 0; // USEAUTOZ carried through the object record
+
+    // Kept in memory only (no place in the plate file).
+    uint8_t TrueToOutputDrawing = 0; // pen widths from tool widths
+    uint32_t CoreColor = 0;
+    uint32_t BorderEngraveColor = 0; // ENGBORCOLOR
+    int32_t BorderToleranceSize = 0; // ENGBORTOLSIZE
+    uint8_t SurfacePictureMode = 0;  // 1: tile the surface picture
+    QString SurfacePictureFile;
+    int32_t GridStepX = 0;
+    int32_t GridStepY = 0;
+    uint8_t UseGrid = 0;
+    uint8_t PrintView = 0; // a page is drawn for printing or the full-screen preview
+    uint8_t MultiMatrixPageCount = 0;
+    int32_t LabelCount = 0; // labels of the current output
+
+    // --- The object list ---
+    int Count() const { return static_cast<int>(objects_.size()); }
+    // Object i (0 = the plate); std::out_of_range for a bad index.
+    TQVObject* Items(int i) const;
+    int IndexOf(const TQVObject* object) const;
+
+    // Appends the object (the job owns it from then on) and clears Saved.
+    TQVObject* AddObject(std::unique_ptr<TQVObject> object);
+    // Inserts the object at index (0 < index <= Count) and clears Saved.
+    TQVObject* InsertObject(int index, std::unique_ptr<TQVObject> object);
+    // Object 0; null while the job has none.
+    TQVObject* PlateObject() const { return objects_.empty() ? nullptr : objects_.front().get(); }
+    // Frees the object with everything it owns and removes it; later objects move down.
+    void DeleteObject(int index);
+    // Deletes objects n..1, empties the file name, sets Saved, six information lines.
+    void Clear();
+
+    // Copies the source's fields into the target, except those that belong to
+    // one object only; points are appended to the target's own.
+    static void CopyObject(const TQVObject* source, TQVObject* target);
+
+    void SetPlateOutputFlag(uint8_t flag);
+    bool IsMatrixMode() const { return true; }
+    int32_t NewGroupId() const;
+    int32_t MaxGroupId() const;
+    int TextBlockCount() const;
+    // Moves every object of the group; characters carry their text block along.
+    void MoveGroup(int32_t groupId, int32_t dx, int32_t dy);
+    void ClearAllPoints();
+    void SetVersionTag(const QString& tag) { VersionTag = tag; }
+    // Writes the lines of every text block under FileName, one per line: in
+    // Windows-1252 when every line fits, else UTF-8 with a byte-order mark.
+    bool SaveTexts() const;
+
+    // The standard information lines: six for Clear, nine for a new job.
+    static QStringList StandardJobInformation(bool full);
+
+  private:
+    void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
+    std::vector<std::unique_ptr<TQVObject>> objects_;
+};
+
+// The program's own clipboard for objects: copies that outlive changes to the job.
+class TInternalClipboard {
+  public:
+    TInternalClipboard() = default;
+    TInternalClipboard(const TInternalClipboard&) = delete;
+    TInternalClipboard& operator=(const TInternalClipboard&) = delete;
+    ~TInternalClipboard() { Clear(); }
+
+    int Count() const { return static_cast<int>(objects_.size()); }
+    TQVObject* Items(int i) const;
+    // Takes ownership.
+    TQVObject* Add(std::unique_ptr<TQVObject> object);
+    // Frees every held object, last first.
+    void Clear();
+
+  private:
+    std::vector<std::unique_ptr<TQVObject>> objects_;
+};

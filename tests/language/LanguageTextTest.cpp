@@ -1,0 +1,142 @@
+#include "LanguageFixture.h"
+
+#include "core/CodePage.h"
+
+namespace {
+
+class LanguageTextTest : public LanguageFolderTest {
+  protected:
+    void SetUp() override {
+        LanguageFolderTest::SetUp();
+        writeFile(QStringLiteral("GERMAN.INI"), QStringLiteral("[OTHER]\n"
+                                                               "1005=anderer Abschnitt\n"
+                                                               "[gen]\n"
+                                                               "1001=Texte\n"
+                                                               "1003=\n"
+                                                               "1006=   Breite   \n"
+                                                               "1007=\"  Breite  \"\n"
+                                                               "1008='x '\n"
+                                                               "1009=\"offen\n"
+                                                               "0502=führende Null\n"
+                                                               "502=Breite\n"));
+        writeFile(QStringLiteral("ENGLISH.INI"), QStringLiteral("[GEN]\n"
+                                                                "1001=Texts\n"
+                                                                "1002=Only English\n"
+                                                                "1003=Empty in German\n"
+                                                                "1005=Other section\n"));
+    }
+};
+
+TEST_F(LanguageTextTest, LooksUpTheChosenLanguageThenEnglish) {
+    load(language::kGerman);
+    const struct {
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {1001, "Texte"},           // section name matches without regard to case
+        {1002, "Only English"},    // missing in German
+        {1003, "Empty in German"}, // empty value in German
+        {1004, ""},                // in neither file
+        {1005, "Other section"},   // other sections are not read
+        {1006, "Breite"},          // blanks around a value go
+        {1007, "  Breite  "},      // quotes keep them and go themselves
+        {1008, "x "},              // single quotes too
+        {1009, "\"offen"},         // an unpaired quote stays
+        {502, "Breite"},           // "0502" is another key
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetLanguageText(c.id), QString::fromUtf8(c.expected)) << c.id;
+}
+
+TEST_F(LanguageTextTest, IndexModeOnlyForAnExactFirstArgument) {
+    const struct {
+        QStringList arguments;
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {{"INDEX"}, 502, "(502) Breite"},
+        {{"INDEX"}, 1004, "(1004) "},
+        {{"INDEX"}, 1002, "(1002) Only English"},
+        {{"index"}, 502, "Breite"},
+        {{"INDEX2"}, 502, "Breite"},
+        {{"job.bxf", "INDEX"}, 502, "Breite"},
+        {{}, 1004, ""},
+    };
+    for (const auto& c : cases) {
+        load(language::kGerman, c.arguments);
+        EXPECT_EQ(GetLanguageText(c.id), QString::fromUtf8(c.expected))
+            << c.arguments.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LanguageTextTest, EnglishChosenReadsOnlyTheEnglishFile) {
+    load(language::kEnglish);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texts"));
+    EXPECT_EQ(GetLanguageText(502), QString());
+}
+
+TEST_F(LanguageTextTest, IndexOutsideTheTableLeavesOnlyEnglish) {
+    for (int index : {8, 255, -1}) {
+        load(index);
+        EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texts")) << index;
+        EXPECT_EQ(GetLanguageText(502), QString()) << index;
+    }
+    EXPECT_EQ(language::languageFileName(7), QStringLiteral("DANISH.INI"));
+    EXPECT_EQ(language::languageFileName(8), QString());
+}
+
+TEST_F(LanguageTextTest, MissingFilesGiveEmptyTexts) {
+    QFile::remove(folder_ + QStringLiteral("/ENGLISH.INI"));
+    load(language::kDutch);
+    EXPECT_EQ(GetLanguageText(1001), QString());
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1002), QString());
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
+}
+
+TEST_F(LanguageTextTest, LongValuesAreCutAt2047Characters) {
+    const QString longText = QString(2000, u'a') + QString(1000, u'b');
+    writeFile(QStringLiteral("GERMAN.INI"), QStringLiteral("[GEN]\n1=") + longText + u'\n');
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1), longText.left(2047));
+}
+
+TEST_F(LanguageTextTest, FileNamesMatchWithoutRegardToCase) {
+    QFile::remove(folder_ + QStringLiteral("/GERMAN.INI"));
+    writeFile(QStringLiteral("german.ini"), QStringLiteral("[GEN]\n1=klein\n"));
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1), QStringLiteral("klein"));
+}
+
+TEST_F(LanguageTextTest, EightBitFilesReadInTheirLanguagesCodePage) {
+    // 0x9C is "œ" in Windows-1252 and "ś" in Windows-1250; 0x80 is the euro sign in both.
+    const QByteArray bytes("[GEN]\n1=\x9C\x80 H\xF6he\n");
+    writeBytes(QStringLiteral("GERMAN.INI"), bytes);
+    writeBytes(QStringLiteral("POLISH.INI"), bytes);
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1), QStringLiteral("œ€ Höhe"));
+    load(language::kPolish);
+    EXPECT_EQ(GetLanguageText(1), QStringLiteral("ś€ Höhe"));
+    // Valid UTF-8 wins over the code page, with or without a byte-order mark.
+    writeBytes(QStringLiteral("POLISH.INI"),
+               QByteArray("\xEF\xBB\xBF[GEN]\n1=") + QStringLiteral("Zażółć").toUtf8());
+    load(language::kPolish);
+    EXPECT_EQ(GetLanguageText(1), QStringLiteral("Zażółć"));
+}
+
+TEST_F(LanguageTextTest, ReloadSeesChangedFilesAndLanguage) {
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
+    writeFile(QStringLiteral("GERMAN.INI"), QStringLiteral("[GEN]\n1001=Neu\n"));
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Neu"));
+    load(language::kEnglish);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texts"));
+}
+
+TEST_F(LanguageTextTest, IndexIsGermanUntilSet) {
+    EXPECT_EQ(language::languageIndex(), language::kGerman);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
+}
+
+} // namespace

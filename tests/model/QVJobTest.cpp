@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <stdexcept>
+
+#include "model/ScreenFactors.h"
+#include "support/ModelFixture.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using testsupport::ModelFixture;
+
+class QVJobTest : public ModelFixture {};
+
+TEST_F(QVJobTest, FreshGlobals) {
+    ASSERT_NE(CurrentJob, nullptr);
+    ASSERT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->PlateObject()->Kind, qokPlate);
+    EXPECT_EQ(CurrentJob->FileName, "Unbenannt.bxf");
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    ASSERT_EQ(UndoJob->Count(), 1);
+    EXPECT_EQ(UndoJob->PlateObject()->Kind, qokPlate);
+    EXPECT_EQ(DefaultObject->Kind, qokDefaults);
+    EXPECT_EQ(InternalClipboard->Count(), 0);
+    EXPECT_EQ(ScreenFactors->Scale, 0.0);
+
+    addObject(qokEllipse);
+    ScreenFactors->Scale = 3.0;
+    model::createModelGlobals();
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(ScreenFactors->Scale, 0.0);
+}
+
+TEST_F(QVJobTest, NewJobDefaults) {
+    TQVJob job;
+    EXPECT_EQ(job.Count(), 0);
+    EXPECT_EQ(job.PlateObject(), nullptr);
+    ASSERT_EQ(job.JobInformation.size(), 9);
+    EXPECT_EQ(job.JobInformation[0], "keine Angaben");
+    EXPECT_FALSE(job.JobInformation[1].isEmpty()); // today's date
+    EXPECT_EQ(job.JobInformation[2], "Normal");
+    EXPECT_EQ(job.JobInformation[3], u"0,- €"_qs);
+    EXPECT_EQ(job.JobInformation[4], "keine Angaben");
+    EXPECT_EQ(job.JobInformation[5], u"Kein Material gewähl"_qs);
+    EXPECT_EQ(job.JobInformation[8], " ---------- ");
+    EXPECT_EQ(job.PageOffsetsX, QStringList{"0"});
+    EXPECT_EQ(job.PageOffsetsY, QStringList{"0"});
+    EXPECT_TRUE(job.PositionListX.isEmpty());
+    EXPECT_EQ(job.OutputDevice, 2);
+    EXPECT_EQ(job.IdealWidth, 1.0);
+    EXPECT_EQ(job.BackgroundValue, 255);
+    EXPECT_EQ(job.BackgroundPictureName, "Keines");
+    EXPECT_EQ(job.SpindleSpeed, 20000);
+    EXPECT_EQ(job.BorderLineWidth, 100);
+    EXPECT_EQ(job.LabelValue2, 220);
+    EXPECT_EQ(job.LaserSettings.Name, "NONAME");
+    EXPECT_TRUE(job.IsMatrixMode());
+}
+
+TEST_F(QVJobTest, AddDeleteAndClear) {
+    for (int i = 0; i < 5; ++i)
+        addObject(qokRectangle);
+    EXPECT_EQ(CurrentJob->Saved, 0);
+    CurrentJob->FileName = "/tmp/x.bxf";
+    TQVObject* third = CurrentJob->Items(3);
+    CurrentJob->DeleteObject(2);
+    EXPECT_EQ(CurrentJob->Count(), 5);
+    EXPECT_EQ(CurrentJob->Items(2), third);
+    EXPECT_EQ(CurrentJob->IndexOf(third), 2);
+    EXPECT_THROW(CurrentJob->Items(5), std::out_of_range);
+    EXPECT_THROW(CurrentJob->DeleteObject(5), std::out_of_range);
+
+    CurrentJob->Clear();
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->PlateObject()->Kind, qokPlate);
+    EXPECT_TRUE(CurrentJob->FileName.isEmpty());
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_EQ(CurrentJob->JobInformation.size(), 6);
+}
+
+TEST_F(QVJobTest, InsertObjectKeepsThePlateFirst) {
+    TQVObject* a = addObject(qokRectangle);
+    TQVObject* b = CurrentJob->InsertObject(1, std::make_unique<TQVObject>());
+    EXPECT_EQ(CurrentJob->Items(1), b);
+    EXPECT_EQ(CurrentJob->Items(2), a);
+    EXPECT_THROW(CurrentJob->InsertObject(0, std::make_unique<TQVObject>()), std::out_of_range);
+}
+
+TEST_F(QVJobTest, GroupIds) {
+    EXPECT_EQ(CurrentJob->NewGroupId(), 1);
+    EXPECT_EQ(CurrentJob->MaxGroupId(), 0);
+    CurrentJob->PlateObject()->GroupId = 50;
+    for (int id : {1, 2, 4, 0})
+        addObject(qokTextBlock, id);
+    addObject(qokCharacter, 2);
+    EXPECT_EQ(CurrentJob->NewGroupId(), 3);
+    EXPECT_EQ(CurrentJob->MaxGroupId(), 4);
+    EXPECT_EQ(CurrentJob->TextBlockCount(), 4);
+}
+
+TEST_F(QVJobTest, SetPlateOutputFlag) {
+    CurrentJob->SetPlateOutputFlag(1);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.MatrixFlag, 1);
+}
+
+TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
+    TQVObject source;
+    source.Kind = qokBitmap;
+    source.Selected = 1;
+    source.Rotation = 450;
+    source.BoxRight = 900;
+    source.ReferenceKind = apCenter;
+    source.FontName = "Courier New";
+    source.Lines = {"a", "b"};
+    source.LineCopies = {"2", "3"};
+    source.Picture = QImage(4, 3, QImage::Format_ARGB32);
+    source.Picture.fill(Qt::red);
+    source.FillMode = 2;
+    source.CorrectionMark = 5;
+    source.ReservedValueC = 9;
+    source.FieldText = "Name";
+    source.SeparatorString = "#";
+    source.Barcode.HIBCCharge = u"Ω"_qs;
+    source.Barcode.Font.Height = -20;
+    source.Zint.Option2 = 4;
+    source.EngravingParameters.Depth = 77;
+    source.AddPoint(1, 1, 0);
+    source.AddPoint(2, 2, 1);
+    source.AddPoint(3, 3, 1);
+    // Fields that stay with each object.
+    source.WorkLineCount = 4;
+    source.LayoutColumn = 2;
+    source.LayoutRow = 3;
+    source.LayoutFactor = 0.5;
+    source.MarginSumX = 10;
+    source.EngraveBorder = 1;
+    source.BorderType = 3;
+    source.DriverObject = 1;
+    source.OutputPage = 4;
+    source.OuterRight = 1000;
+    source.PictureChanged = 0;
+    source.SpacingReserve = 2.0;
+    source.GroupHistory.emplace_back(3, 1);
+    source.GeneratedCopy = 1;
+    source.FillMark = 7;
+    source.Temporary = 1;
+    source.Zint.WorkByte = 6;
+
+    TQVObject target;
+    TQVJob::CopyObject(&source, &target);
+
+    EXPECT_EQ(target.Kind, qokBitmap);
+    EXPECT_EQ(target.Selected, 1);
+    EXPECT_EQ(target.Rotation, 450);
+    EXPECT_EQ(target.BoxRight, 900);
+    EXPECT_EQ(target.ReferenceKind, apCenter);
+    EXPECT_EQ(target.FontName, "Courier New");
+    EXPECT_EQ(target.Lines, source.Lines);
+    EXPECT_EQ(target.LineCopies, source.LineCopies);
+    EXPECT_EQ(target.Picture, source.Picture);
+    EXPECT_EQ(target.FillMode, 2);
+    EXPECT_EQ(target.CorrectionMark, 5);
+    EXPECT_EQ(target.ReservedValueC, 9);
+    EXPECT_EQ(target.FieldText, "Name");
+    EXPECT_EQ(target.SeparatorString, "#");
+    EXPECT_EQ(target.Barcode, source.Barcode);
+    EXPECT_EQ(target.Zint.Option2, 4);
+    EXPECT_EQ(target.EngravingParameters.Depth, 77);
+    EXPECT_EQ(target.PointCount(), 3);
+
+    TQVObject fresh;
+    EXPECT_EQ(target.WorkLineCount, fresh.WorkLineCount);
+    EXPECT_EQ(target.LayoutColumn, fresh.LayoutColumn);
+    EXPECT_EQ(target.LayoutRow, fresh.LayoutRow);
+    EXPECT_EQ(target.LayoutFactor, fresh.LayoutFactor);
+    EXPECT_EQ(target.MarginSumX, fresh.MarginSumX);
+    EXPECT_EQ(target.EngraveBorder, fresh.EngraveBorder);
+    EXPECT_EQ(target.BorderType, fresh.BorderType);
+    EXPECT_EQ(target.DriverObject, fresh.DriverObject);
+    EXPECT_EQ(target.OutputPage, fresh.OutputPage);
+    EXPECT_EQ(target.OuterRight, fresh.OuterRight);
+    EXPECT_EQ(target.PictureChanged, fresh.PictureChanged);
+    EXPECT_EQ(target.SpacingReserve, fresh.SpacingReserve);
+    EXPECT_TRUE(target.GroupHistory.empty());
+    EXPECT_EQ(target.GeneratedCopy, fresh.GeneratedCopy);
+    EXPECT_EQ(target.FillMark, fresh.FillMark);
+    EXPECT_EQ(target.Temporary, fresh.Temporary);
+    EXPECT_EQ(target.Zint.WorkByte, fresh.Zint.WorkByte);
+
+    // Points are appended to the target's own.
+    TQVJob::CopyObject(&source, &target);
+    EXPECT_EQ(target.PointCount(), 6);
+}
+
+// Text block 5 with two characters and a polyline in its group.
+class MoveGroupTest : public ModelFixture {
+  protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        block = addObject(qokTextBlock, 5);
+        for (int i = 0; i < 2; ++i) {
+            TQVObject* c = addObject(qokCharacter, 5);
+            c->GroupIndex = i + 1;
+            c->AddPoint(10, 10, 1);
+            characters.push_back(c);
+        }
+        polyline = addObject(qokPolyline, 5);
+        polyline->AddPoint(100, 200, 1);
+        for (TQVObject* o : {block, characters[0], characters[1], polyline}) {
+            o->BoxLeft = o->OuterLeft = 10;
+            o->BoxTop = o->OuterTop = 20;
+            o->BoxRight = o->OuterRight = 30;
+            o->BoxBottom = o->OuterBottom = 40;
+            o->ReferenceX = 10;
+            o->ReferenceY = 20;
+            o->CircleCenterX = 15;
+        }
+    }
+    TQVObject* block = nullptr;
+    std::vector<TQVObject*> characters;
+    TQVObject* polyline = nullptr;
+};
+
+TEST_F(MoveGroupTest, MovesBoxesRebuildsPointsAndKeepsReferencePoints) {
+    TQVObject* other = addObject(qokPolyline, 6);
+    other->AddPoint(0, 0, 1);
+    CurrentJob->MoveGroup(5, 7, -3);
+    for (TQVObject* o : {block, characters[0], characters[1], polyline}) {
+        EXPECT_EQ(o->BoxLeft, 17);
+        EXPECT_EQ(o->BoxRight, 37);
+        EXPECT_EQ(o->BoxTop, 17);
+        EXPECT_EQ(o->OuterBottom, 37);
+        EXPECT_EQ(o->ReferenceX, 10);
+        EXPECT_EQ(o->ReferenceY, 20);
+        EXPECT_EQ(o->CircleCenterX, 15);
+    }
+    EXPECT_EQ(characters[0]->PointCount(), 0);
+    EXPECT_EQ(polyline->GetPoint(1), TPolyPoint(107, 197, 1));
+    EXPECT_EQ(other->GetPoint(1), TPolyPoint(0, 0, 1));
+}
+
+TEST_F(MoveGroupTest, CharacterCarriesItsTextBlockAlong) {
+    // The text's characters were grouped into user group 8.
+    TQVObject* user = addObject(qokTextBlock, 8);
+    for (TQVObject* c : characters) {
+        c->GroupHistory.emplace_back(5, c->GroupIndex);
+        c->GroupId = 8;
+    }
+    CurrentJob->MoveGroup(8, 100, 0);
+    EXPECT_EQ(user->BoxLeft, 100);
+    EXPECT_EQ(block->BoxLeft, 110);         // moved through the first character's history
+    EXPECT_EQ(characters[1]->BoxLeft, 110); // moved once, as a member of group 8
+    EXPECT_EQ(polyline->BoxLeft, 110);
+}
+
+TEST_F(MoveGroupTest, DamagedHistoryEndsTheWalk) {
+    struct Case {
+        int32_t ownId;
+        int32_t historyId;
+    };
+    // A history naming the own group, and two groups naming each other.
+    for (Case c : {Case{5, 5}, Case{9, 5}}) {
+        characters[0]->GroupId = c.ownId;
+        characters[0]->GroupHistory = {TGroupData(c.historyId, 1)};
+        characters[1]->GroupHistory = {TGroupData(c.ownId, 1)};
+        const int32_t before = characters[0]->BoxLeft;
+        CurrentJob->MoveGroup(c.ownId, 1, 0);
+        EXPECT_EQ(characters[0]->BoxLeft, before + 1);
+    }
+}
+
+TEST_F(QVJobTest, ClearAllPointsSparesThePlateAndPolylines) {
+    CurrentJob->PlateObject()->AddPoint(1, 1, 1);
+    TQVObject* e = addObject(qokEllipse);
+    e->AddPoint(1, 1, 1);
+    TQVObject* p = addObject(qokPolyline);
+    p->AddPoint(1, 1, 1);
+    CurrentJob->ClearAllPoints();
+    EXPECT_EQ(CurrentJob->PlateObject()->PointCount(), 1);
+    EXPECT_EQ(e->PointCount(), 0);
+    EXPECT_EQ(p->PointCount(), 1);
+}
+
+class SaveTextsTest : public ModelFixture {
+  protected:
+    QByteArray saved() {
+        QFile f(CurrentJob->FileName);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void addText(uint32_t flags, const QStringList& lines) {
+        TQVObject* o = addObject(qokTextBlock, 1);
+        o->FlagSet = flags;
+        o->Lines = lines;
+    }
+};
+
+TEST_F(SaveTextsTest, WritesTheLinesOfTextBlocks) {
+    CurrentJob->FileName = testsupport::makeTempFolder() + "/texts.txt";
+    addText(TextFlag, {u"Größe"_qs, "2"});
+    addText(VariableTextFlag, {"variable"});
+    TQVObject* c = addObject(qokCharacter, 1);
+    c->Lines = {"char"};
+    const QString longLine(300, 'x');
+    addText(TextFlag | TWXCENTER, {longLine});
+    ASSERT_TRUE(CurrentJob->SaveTexts());
+    EXPECT_EQ(saved(), QByteArray("Gr\xF6\xDF"
+                                  "e\r\n2\r\n") +
+                           longLine.toLatin1() + "\r\n");
+}
+
+TEST_F(SaveTextsTest, TextOutsideTheCodePageIsWrittenAsUtf8) {
+    CurrentJob->FileName = testsupport::makeTempFolder() + "/texts.txt";
+    addText(TextFlag, {"A", u"Ωmega"_qs});
+    ASSERT_TRUE(CurrentJob->SaveTexts());
+    EXPECT_EQ(saved(), QByteArray("\xEF\xBB\xBF"
+                                  "A\r\n") +
+                           QString(u"Ωmega"_qs).toUtf8() + "\r\n");
+}
+
+TEST_F(SaveTextsTest, UnwritableFileFails) {
+    CurrentJob->FileName = testsupport::makeTempFolder() + "/missing/texts.txt";
+    addText(TextFlag, {"A"});
+    EXPECT_FALSE(CurrentJob->SaveTexts());
+}
+
+TEST_F(QVJobTest, ClipboardHoldsCopiesBeyondTheJob) {
+    TQVObject* o = addObject(qokEllipse);
+    o->Rotation = 123;
+    o->AddPoint(4, 5, 1);
+    auto copy = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(o, copy.get());
+    InternalClipboard->Add(std::move(copy));
+    CurrentJob->DeleteObject(1);
+    ASSERT_EQ(InternalClipboard->Count(), 1);
+    EXPECT_EQ(InternalClipboard->Items(0)->Rotation, 123);
+    EXPECT_EQ(InternalClipboard->Items(0)->PointCount(), 1);
+    InternalClipboard->Clear();
+    EXPECT_EQ(InternalClipboard->Count(), 0);
+    EXPECT_THROW(InternalClipboard->Items(0), std::out_of_range);
+}
+
+} // namespace
