@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/PromptService.h"
-#include "settings/GlobalCounterArray.h"
+#include "settings/GlobalCounterStore.h"
 
 namespace {
 // "In use" is answered with Retry, as a patient operator would.
@@ -27,9 +27,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() != 5) return 2;
     platform::setPromptService(std::make_unique<RetryingPrompts>());
-    TGlobalCounterArray counters;
-    counters.Slots[0].Folder = args[1];
-    counters.Slots[0].Name = args[2];
+    TGlobalCounterArray counterSlots;
+    uint8_t selected = 0;
+    settings::GlobalCounterStore counters(counterSlots, selected);
+    counterSlots[0].Folder = args[1];
+    counterSlots[0].Name = args[2];
     const int claims = args[3].toInt();
     const int perClaim = args[4].toInt();
     QTextStream out(stdout);
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         counters.SetGlobalCountersLoaded(false);
         if (!counters.LoadGlobalCounter(true)) return 1;
         for (int k = 0; k < perClaim; ++k) {
-            out << counters.Slots[0].CurrentValue << '\n';
+            out << counterSlots[0].CurrentValue << '\n';
             counters.StepGlobalCounters();
         }
         counters.CommitGlobalCounters();

@@ -1,44 +1,28 @@
 #pragma once
-// The eleven global counter slots. Each counter lives in an INI file of its
-// own ("<folder>/<name>.ini"), possibly on a share used by several
-// workstations. A claim is a lock file "<name>.lock" beside the counter file,
-// created exclusively, plus [COUNTER] INUSE=1 for the other workstations; it
-// lasts from the load with claim until the slot is saved or released.
+// The counter files of the eleven global counter slots. Each counter lives in
+// an INI file of its own ("<folder>/<name>.ini"), possibly on a share used by
+// several workstations. A claim is a lock file "<name>.lock" (lower case)
+// beside the counter file, created exclusively, plus [COUNTER] INUSE=1 for
+// the other workstations; it lasts from the load with claim until the slot is
+// saved or released. Every file operation works on the selected slot.
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "settings/GlobalCounterValues.h"
+
 class QLockFile;
 
-namespace core {
-class IniFile;
-}
+namespace settings {
 
-struct TGlobalCounterValues {
-    bool Loaded = false;      // read since the flags were last reset
-    bool CountCopies = false; // COUNTCOPIES
-    int32_t Digits = 0;       // NOOFDIGITS: the value is padded with "0" to this width
-    int32_t StoredValue = 0;  // as read from or written to the file
-    int32_t CurrentValue = 0; // while an output runs
-    QString Name;             // also the file name without ".ini"
-    QString Folder;           // as stored: may hold "\" and a drive
-    // The stored form of the password: empty, or a salted hash. The clear
-    // password is never kept; see CounterPasswordMatches/SetCounterPassword.
-    QString Password;
-};
-
-class TGlobalCounterArray {
+class GlobalCounterStore {
   public:
-    static constexpr int kSlotCount = 11;
-
-    TGlobalCounterArray();
-    ~TGlobalCounterArray(); // releases the lock files still held (INUSE stays set)
-    TGlobalCounterArray(const TGlobalCounterArray&) = delete;
-    TGlobalCounterArray& operator=(const TGlobalCounterArray&) = delete;
-
-    std::array<TGlobalCounterValues, kSlotCount> Slots;
-    uint8_t Selected = 0; // every file operation works on this slot
+    // Works on the slots and the selected index of their owner (the options).
+    GlobalCounterStore(TGlobalCounterArray& counters, uint8_t& selected);
+    ~GlobalCounterStore(); // removes the lock files still held; INUSE stays set
+    GlobalCounterStore(const GlobalCounterStore&) = delete;
+    GlobalCounterStore& operator=(const GlobalCounterStore&) = delete;
 
     // Reads the selected slot's file; with claim the file is claimed first.
     // A counter held elsewhere asks Retry/Cancel. False (nothing claimed,
@@ -48,14 +32,11 @@ class TGlobalCounterArray {
     bool LoadGlobalCounter(bool claim, bool sortedPrintOutput = false, int copyCount = 1);
     // Writes the selected slot and releases its claim. Without a claim of
     // ours the file is claimed for the write (Retry/Cancel when held
-    // elsewhere). False when cancelled or not written; a claim is then kept.
+    // elsewhere). False when cancelled or not written; an output's claim is
+    // then kept, so that the values it issued are not issued again.
     bool SaveGlobalCounter();
     // Erases the selected slot's file when it exists (not while held elsewhere).
     bool DeleteGlobalCounterFile();
-    // Names and folders from [GLOBALCOUNTERS] of the main INI; empty names
-    // become "GLOBAL" / "Counter <i>", empty folders defaultFolder (GLOBALCOUNTER).
-    void LoadGlobalCounterNames(const core::IniFile& mainIni, const QString& defaultFolder);
-    void SaveGlobalCounterNames(core::IniFile& mainIni) const;
 
     void SetGlobalCountersLoaded(bool value);
     void StepGlobalCounters();
@@ -74,8 +55,8 @@ class TGlobalCounterArray {
     bool HoldsClaim(int slot) const;
     bool AnyClaimHeld() const;
 
-    // The counter file of a slot ("<native folder>/<name>.ini", found without
-    // regard to case) and its lock file.
+    // The counter file of a slot ("<folder>/<name>.ini", found without regard
+    // to case) and its lock file.
     QString counterFilePath(int slot) const;
     QString lockFilePath(int slot) const;
 
@@ -85,15 +66,20 @@ class TGlobalCounterArray {
   private:
     enum class Claim { Taken, Cancelled, Failed };
     Claim claimFile(int slot);
-    bool writeSlot(int slot, bool keepInUse);
+    bool writeSlot(int slot);
     void releaseLock(int slot);
     bool askRetry(int slot);
 
-    std::array<std::unique_ptr<QLockFile>, kSlotCount> locks_;
+    TGlobalCounterArray& slots_;
+    uint8_t& selected_;
+    std::array<std::unique_ptr<QLockFile>, kGlobalCounterCount> locks_;
     int lockWaitMs_ = 2000;
 };
 
-// Counter passwords: only ever compared, so they are stored as salted hashes.
+} // namespace settings
+
+// Counter passwords are only ever compared, so the slot's Password holds the
+// stored form: empty, or a salted hash. The clear password is never kept.
 bool CounterPasswordMatches(const TGlobalCounterValues& slot, const QString& typed);
 void SetCounterPassword(TGlobalCounterValues& slot, const QString& password);
 

@@ -1,4 +1,4 @@
-#include "settings/GlobalCounterArray.h"
+#include "settings/GlobalCounterStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +14,8 @@
 #include "settings/PasswordHash.h"
 #include "settings/SettingsTextIds.h"
 
+namespace settings {
+
 namespace {
 
 const QString kCounter = QStringLiteral("COUNTER");
@@ -22,7 +24,6 @@ const QString kInUse = QStringLiteral("INUSE");
 const QString kDigits = QStringLiteral("NOOFDIGITS");
 const QString kPassword = QStringLiteral("PASSWORD");
 const QString kCountCopies = QStringLiteral("COUNTCOPIES");
-const QString kNamesSection = QStringLiteral("GLOBALCOUNTERS");
 
 // Digits of the old reversible password form; kept only to read such values once.
 constexpr char kScrambleKey[] = "4719356028174639205813947260518392746";
@@ -43,8 +44,8 @@ QString scramble(const QString& text, int sign) {
 }
 
 void showError(const QString& text) {
-    platform::prompts().message(text, GetLanguageText(settings::kTextCaptionError),
-                                platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    platform::prompts().message(text, GetLanguageText(kTextCaptionError), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
 }
 
 // A COUNTER key that is present but no number: the file is damaged, and
@@ -68,47 +69,48 @@ bool tryLockFor(QLockFile& lock, int waitMs) {
 
 } // namespace
 
-TGlobalCounterArray::TGlobalCounterArray() = default;
+GlobalCounterStore::GlobalCounterStore(TGlobalCounterArray& counters, uint8_t& selected)
+    : slots_(counters), selected_(selected) {}
 
-TGlobalCounterArray::~TGlobalCounterArray() = default;
+GlobalCounterStore::~GlobalCounterStore() = default;
 
-QString TGlobalCounterArray::counterFilePath(int slot) const {
-    const TGlobalCounterValues& s = Slots[slot];
+QString GlobalCounterStore::counterFilePath(int slot) const {
+    const TGlobalCounterValues& s = slots_[slot];
     return platform::findFileNoCase(platform::nativePath(s.Folder), s.Name + QStringLiteral(".ini"));
 }
 
-QString TGlobalCounterArray::lockFilePath(int slot) const {
+QString GlobalCounterStore::lockFilePath(int slot) const {
     // Lower case, so that workstations naming the counter in another case meet at one lock.
-    const TGlobalCounterValues& s = Slots[slot];
+    const TGlobalCounterValues& s = slots_[slot];
     return platform::nativePath(s.Folder) + u'/' + s.Name.toLower() + QStringLiteral(".lock");
 }
 
-bool TGlobalCounterArray::HoldsClaim(int slot) const {
-    return slot >= 0 && slot < kSlotCount && locks_[slot] != nullptr;
+bool GlobalCounterStore::HoldsClaim(int slot) const {
+    return slot >= 0 && slot < kGlobalCounterCount && locks_[slot] != nullptr;
 }
 
-bool TGlobalCounterArray::AnyClaimHeld() const {
-    for (int i = 0; i < kSlotCount; ++i)
+bool GlobalCounterStore::AnyClaimHeld() const {
+    for (int i = 0; i < kGlobalCounterCount; ++i)
         if (locks_[i]) return true;
     return false;
 }
 
-bool TGlobalCounterArray::askRetry(int slot) {
-    const QString text = GetLanguageText(settings::kTextCounterInUse).arg(Slots[slot].Name);
-    return platform::prompts().message(text, GetLanguageText(settings::kTextCounterInUseCaption),
+bool GlobalCounterStore::askRetry(int slot) {
+    const QString text = GetLanguageText(kTextCounterInUse).arg(slots_[slot].Name);
+    return platform::prompts().message(text, GetLanguageText(kTextCounterInUseCaption),
                                        platform::PromptIcon::Warning,
                                        platform::PromptButtons::RetryCancel) == platform::PromptResult::Retry;
 }
 
-TGlobalCounterArray::Claim TGlobalCounterArray::claimFile(int slot) {
+GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot) {
     if (locks_[slot]) return Claim::Taken;
-    const TGlobalCounterValues& s = Slots[slot];
+    const TGlobalCounterValues& s = slots_[slot];
     if (!platform::isBareFileName(s.Name)) {
-        showError(GetLanguageText(settings::kTextCounterBadName).arg(s.Name));
+        showError(GetLanguageText(kTextCounterBadName).arg(s.Name));
         return Claim::Failed;
     }
     if (s.Folder.trimmed().isEmpty()) {
-        showError(GetLanguageText(settings::kTextCounterNoFolder).arg(s.Name));
+        showError(GetLanguageText(kTextCounterNoFolder).arg(s.Name));
         return Claim::Failed;
     }
     const QString folder = platform::nativePath(s.Folder);
@@ -120,7 +122,7 @@ TGlobalCounterArray::Claim TGlobalCounterArray::claimFile(int slot) {
         lock->setStaleLockTime(0);
         if (!tryLockFor(*lock, lockWaitMs_)) {
             if (lock->error() != QLockFile::LockFailedError) {
-                showError(GetLanguageText(settings::kTextCounterNotWritten).arg(lockFilePath(slot)));
+                showError(GetLanguageText(kTextCounterNotWritten).arg(lockFilePath(slot)));
                 return Claim::Failed;
             }
             if (!askRetry(slot)) return Claim::Cancelled;
@@ -141,15 +143,15 @@ TGlobalCounterArray::Claim TGlobalCounterArray::claimFile(int slot) {
     }
 }
 
-void TGlobalCounterArray::releaseLock(int slot) {
+void GlobalCounterStore::releaseLock(int slot) {
     if (locks_[slot]) {
         locks_[slot]->unlock();
         locks_[slot].reset();
     }
 }
 
-bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, int copyCount) {
-    const int slot = Selected;
+bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, int copyCount) {
+    const int slot = selected_;
     const bool heldBefore = locks_[slot] != nullptr;
     const Claim c = claimFile(slot);
     if (c != Claim::Taken) return false;
@@ -159,7 +161,7 @@ bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, 
     };
 
     const QString path = counterFilePath(slot);
-    TGlobalCounterValues v = Slots[slot];
+    TGlobalCounterValues v = slots_[slot];
     if (!QFileInfo::exists(path)) {
         v.StoredValue = 1;
         v.Digits = 1;
@@ -169,7 +171,7 @@ bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, 
         core::IniFile ini;
         if (!ini.load(path) || counterValueDamaged(ini)) {
             dropTransient();
-            showError(GetLanguageText(settings::kTextCounterNotRead).arg(path));
+            showError(GetLanguageText(kTextCounterNotRead).arg(path));
             return false;
         }
         v.StoredValue = ini.readInteger(kCounter, kCounter, 1);
@@ -177,10 +179,10 @@ bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, 
         v.CountCopies = ini.readBool(kOptions, kCountCopies, false);
         const QString stored = ini.readString(kOptions, kPassword);
         bool migrated = false;
-        if (stored.isEmpty() || settings::isPasswordHash(stored)) {
+        if (stored.isEmpty() || isPasswordHash(stored)) {
             v.Password = stored;
         } else {
-            v.Password = settings::hashPassword(UnscrambleCounterPassword(stored));
+            v.Password = hashPassword(UnscrambleCounterPassword(stored));
             migrated = true;
         }
         if (claim && !heldBefore) {
@@ -188,7 +190,7 @@ bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, 
             if (migrated) ini.writeString(kOptions, kPassword, v.Password);
             if (!ini.save()) {
                 releaseLock(slot);
-                showError(GetLanguageText(settings::kTextCounterNotWritten).arg(path));
+                showError(GetLanguageText(kTextCounterNotWritten).arg(path));
                 return false;
             }
         }
@@ -198,125 +200,109 @@ bool TGlobalCounterArray::LoadGlobalCounter(bool claim, bool sortedPrintOutput, 
     v.CurrentValue = v.StoredValue;
     if (sortedPrintOutput && copyCount > 1) v.CurrentValue = wrapAdd(v.StoredValue, 1);
     v.Loaded = true;
-    Slots[slot] = std::move(v);
+    slots_[slot] = std::move(v);
     return true;
 }
 
-bool TGlobalCounterArray::writeSlot(int slot, bool keepInUse) {
-    const TGlobalCounterValues& s = Slots[slot];
+bool GlobalCounterStore::writeSlot(int slot) {
+    const TGlobalCounterValues& s = slots_[slot];
     const QString folder = platform::nativePath(s.Folder);
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
     const QString path = counterFilePath(slot);
     core::IniFile ini;
     ini.load(path); // a missing file starts empty; the keys below are written in their order
     ini.writeInteger(kCounter, kCounter, s.StoredValue);
-    ini.writeBool(kCounter, kInUse, keepInUse);
+    ini.writeBool(kCounter, kInUse, false);
     ini.writeInteger(kOptions, kDigits, s.Digits);
     ini.writeString(kOptions, kPassword, s.Password);
     ini.writeBool(kOptions, kCountCopies, s.CountCopies);
     return ini.saveAs(path);
 }
 
-bool TGlobalCounterArray::SaveGlobalCounter() {
-    const int slot = Selected;
+bool GlobalCounterStore::SaveGlobalCounter() {
+    const int slot = selected_;
     const bool heldBefore = locks_[slot] != nullptr;
     if (claimFile(slot) != Claim::Taken) return false;
-    if (!writeSlot(slot, false)) {
+    if (!writeSlot(slot)) {
         // The values issued are not stored: a claim of an output stays, so
         // that no other workstation issues them again.
         if (!heldBefore) releaseLock(slot);
-        showError(GetLanguageText(settings::kTextCounterNotWritten).arg(counterFilePath(slot)));
+        showError(GetLanguageText(kTextCounterNotWritten).arg(counterFilePath(slot)));
         return false;
     }
     releaseLock(slot);
     return true;
 }
 
-bool TGlobalCounterArray::DeleteGlobalCounterFile() {
-    const int slot = Selected;
+bool GlobalCounterStore::DeleteGlobalCounterFile() {
+    const int slot = selected_;
     const QString path = counterFilePath(slot);
-    if (!platform::isBareFileName(Slots[slot].Name)) {
-        showError(GetLanguageText(settings::kTextCounterBadName).arg(Slots[slot].Name));
+    if (!platform::isBareFileName(slots_[slot].Name)) {
+        showError(GetLanguageText(kTextCounterBadName).arg(slots_[slot].Name));
         return false;
     }
     if (!QFileInfo::exists(path)) return true;
     if (claimFile(slot) != Claim::Taken) return false;
     const bool removed = QFile::remove(path);
     releaseLock(slot);
-    if (!removed) showError(GetLanguageText(settings::kTextCounterNotWritten).arg(path));
+    if (!removed) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
     return removed;
 }
 
-void TGlobalCounterArray::LoadGlobalCounterNames(const core::IniFile& mainIni, const QString& defaultFolder) {
-    for (int i = 0; i < kSlotCount; ++i) {
-        TGlobalCounterValues& s = Slots[i];
-        s.Name = mainIni.readString(kNamesSection, QStringLiteral("COUNTERNAME%1").arg(i));
-        s.Folder = mainIni.readString(kNamesSection, QStringLiteral("COUNTERDIR%1").arg(i));
-        if (s.Name.isEmpty())
-            s.Name = i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
-        if (s.Folder.isEmpty()) s.Folder = defaultFolder;
-    }
-}
-
-void TGlobalCounterArray::SaveGlobalCounterNames(core::IniFile& mainIni) const {
-    for (int i = 0; i < kSlotCount; ++i) {
-        mainIni.writeString(kNamesSection, QStringLiteral("COUNTERNAME%1").arg(i), Slots[i].Name);
-        mainIni.writeString(kNamesSection, QStringLiteral("COUNTERDIR%1").arg(i), Slots[i].Folder);
-    }
-}
-
-void TGlobalCounterArray::SetGlobalCountersLoaded(bool value) {
-    for (auto& s : Slots)
+void GlobalCounterStore::SetGlobalCountersLoaded(bool value) {
+    for (auto& s : slots_)
         s.Loaded = value;
 }
 
-void TGlobalCounterArray::StepGlobalCounters() {
-    for (auto& s : Slots)
+void GlobalCounterStore::StepGlobalCounters() {
+    for (auto& s : slots_)
         s.CurrentValue = wrapAdd(s.CurrentValue, 1);
 }
 
-void TGlobalCounterArray::RewindGlobalCounters() {
-    for (auto& s : Slots)
+void GlobalCounterStore::RewindGlobalCounters() {
+    for (auto& s : slots_)
         s.CurrentValue = s.StoredValue;
 }
 
-void TGlobalCounterArray::CommitGlobalCounters() {
-    for (auto& s : Slots)
+void GlobalCounterStore::CommitGlobalCounters() {
+    for (auto& s : slots_)
         s.StoredValue = s.CurrentValue;
 }
 
-bool TGlobalCounterArray::SaveAllGlobalCounters() {
-    const uint8_t selected = Selected;
+bool GlobalCounterStore::SaveAllGlobalCounters() {
+    const uint8_t selected = selected_;
     bool ok = true;
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (!Slots[i].Loaded || !locks_[i]) continue;
-        Selected = static_cast<uint8_t>(i);
+    for (int i = 0; i < kGlobalCounterCount; ++i) {
+        if (!slots_[i].Loaded || !locks_[i]) continue;
+        selected_ = static_cast<uint8_t>(i);
         ok = SaveGlobalCounter() && ok;
     }
-    Selected = selected;
+    selected_ = selected;
     return ok;
 }
 
-void TGlobalCounterArray::ReleaseGlobalCounterClaims() {
-    for (int i = 0; i < kSlotCount; ++i) {
+void GlobalCounterStore::ReleaseGlobalCounterClaims() {
+    for (int i = 0; i < kGlobalCounterCount; ++i) {
         if (!locks_[i]) continue;
         const QString path = counterFilePath(i);
         if (QFileInfo::exists(path)) {
             core::IniFile ini;
             if (ini.load(path)) {
                 ini.writeBool(kCounter, kInUse, false);
-                if (!ini.save()) showError(GetLanguageText(settings::kTextCounterNotWritten).arg(path));
+                if (!ini.save()) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
             }
         }
         releaseLock(i);
     }
 }
 
-int TGlobalCounterArray::FindGlobalCounter(const QString& name) const {
-    for (int i = 0; i < kSlotCount; ++i)
-        if (Slots[i].Name == name) return i;
+int GlobalCounterStore::FindGlobalCounter(const QString& name) const {
+    for (int i = 0; i < kGlobalCounterCount; ++i)
+        if (slots_[i].Name == name) return i;
     return -1;
 }
+
+} // namespace settings
 
 bool CounterPasswordMatches(const TGlobalCounterValues& slot, const QString& typed) {
     if (slot.Password.isEmpty()) return typed.isEmpty();
@@ -328,9 +314,9 @@ void SetCounterPassword(TGlobalCounterValues& slot, const QString& password) {
 }
 
 QString ScrambleCounterPassword(const QString& text) {
-    return scramble(text, +1);
+    return settings::scramble(text, +1);
 }
 
 QString UnscrambleCounterPassword(const QString& text) {
-    return scramble(text, -1);
+    return settings::scramble(text, -1);
 }

@@ -1,4 +1,4 @@
-#include "settings/GlobalCounterArray.h"
+#include "settings/GlobalCounterStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +28,13 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-class GlobalCounterArrayTest : public ::testing::Test {
+class GlobalCounterStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = testsupport::makeTempFolder(QStringLiteral("counters"));
-        for (int i = 0; i < TGlobalCounterArray::kSlotCount; ++i) {
-            counters.Slots[i].Name = QStringLiteral("C%1").arg(i);
-            counters.Slots[i].Folder = folder;
+        for (int i = 0; i < kGlobalCounterCount; ++i) {
+            counterSlots[i].Name = QStringLiteral("C%1").arg(i);
+            counterSlots[i].Folder = folder;
         }
         counters.setLockWaitMs(0);
     }
@@ -42,44 +42,27 @@ class GlobalCounterArrayTest : public ::testing::Test {
     core::IniFile ini(const QString& name) const { return core::IniFile(file(name)); }
 
     QString folder;
-    TGlobalCounterArray counters;
+    TGlobalCounterArray counterSlots;
+    uint8_t selected = 0;
+    settings::GlobalCounterStore counters{counterSlots, selected};
     testsupport::ScriptedPrompts prompts;
 };
 
-TEST_F(GlobalCounterArrayTest, NamesAndFoldersTakeTheirDefaults) {
-    core::IniFile main;
-    main.loadFromText(QStringLiteral("[GLOBALCOUNTERS]\nCOUNTERNAME1=Serial\nCOUNTERDIR1=\\\\srv\\c\n"
-                                     "COUNTERNAME2=\nCOUNTERDIR4=D:\\Counters\n"));
-    counters.LoadGlobalCounterNames(main, QStringLiteral("C:\\Quorvel\\Counter"));
-    struct Case {
-        int slot;
-        const char* name;
-        const char* folder;
-    } cases[] = {
-        {0, "GLOBAL", "C:\\Quorvel\\Counter"},    {1, "Serial", "\\\\srv\\c"},
-        {2, "Counter 2", "C:\\Quorvel\\Counter"}, {3, "Counter 3", "C:\\Quorvel\\Counter"},
-        {4, "Counter 4", "D:\\Counters"},         {10, "Counter 10", "C:\\Quorvel\\Counter"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(counters.Slots[c.slot].Name, QString::fromLatin1(c.name)) << c.slot;
-        EXPECT_EQ(counters.Slots[c.slot].Folder, QString::fromLatin1(c.folder)) << c.slot;
-    }
-    core::IniFile saved;
-    counters.SaveGlobalCounterNames(saved);
-    EXPECT_EQ(saved.readString(QStringLiteral("GLOBALCOUNTERS"), QStringLiteral("COUNTERNAME0")),
-              QStringLiteral("GLOBAL"));
-    EXPECT_EQ(saved.readString(QStringLiteral("GLOBALCOUNTERS"), QStringLiteral("COUNTERDIR4")),
-              QStringLiteral("D:\\Counters"));
+TEST_F(GlobalCounterStoreTest, FindsSlotsByTheirExactName) {
+    counterSlots[0].Name = QStringLiteral("GLOBAL");
+    counterSlots[4].Name = QStringLiteral("Serial");
+    counterSlots[7].Name = QStringLiteral("Serial");
     EXPECT_EQ(counters.FindGlobalCounter(QStringLiteral("GLOBAL")), 0);
     EXPECT_EQ(counters.FindGlobalCounter(QStringLiteral("global")), -1);
-    EXPECT_EQ(counters.FindGlobalCounter(QStringLiteral("Counter 10")), 10);
+    EXPECT_EQ(counters.FindGlobalCounter(QStringLiteral("Serial")), 4);
+    EXPECT_EQ(counters.FindGlobalCounter(QString()), -1);
 }
 
-TEST_F(GlobalCounterArrayTest, MissingFileGivesDefaultsAndWritesNothing) {
-    counters.Selected = 3;
-    counters.Slots[3].Password = QStringLiteral("x");
+TEST_F(GlobalCounterStoreTest, MissingFileGivesDefaultsAndWritesNothing) {
+    selected = 3;
+    counterSlots[3].Password = QStringLiteral("x");
     ASSERT_TRUE(counters.LoadGlobalCounter(false));
-    const TGlobalCounterValues& s = counters.Slots[3];
+    const TGlobalCounterValues& s = counterSlots[3];
     EXPECT_TRUE(s.Loaded);
     EXPECT_EQ(s.StoredValue, 1);
     EXPECT_EQ(s.CurrentValue, 1);
@@ -91,7 +74,7 @@ TEST_F(GlobalCounterArrayTest, MissingFileGivesDefaultsAndWritesNothing) {
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 
-TEST_F(GlobalCounterArrayTest, ClaimSetsInUseAndSaveStoresAndReleases) {
+TEST_F(GlobalCounterStoreTest, ClaimSetsInUseAndSaveStoresAndReleases) {
     writeBytes(file(QStringLiteral("C0")),
                "[COUNTER]\r\nCOUNTER=41\r\nINUSE=0\r\n[OPTIONS]\r\nNOOFDIGITS=5\r\n"
                "PASSWORD=\r\nCOUNTCOPIES=1\r\n");
@@ -100,9 +83,9 @@ TEST_F(GlobalCounterArrayTest, ClaimSetsInUseAndSaveStoresAndReleases) {
     EXPECT_TRUE(QFileInfo::exists(counters.lockFilePath(0)));
     EXPECT_TRUE(
         ini(QStringLiteral("C0")).readBool(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), false));
-    EXPECT_EQ(counters.Slots[0].StoredValue, 41);
-    EXPECT_EQ(counters.Slots[0].Digits, 5);
-    EXPECT_TRUE(counters.Slots[0].CountCopies);
+    EXPECT_EQ(counterSlots[0].StoredValue, 41);
+    EXPECT_EQ(counterSlots[0].Digits, 5);
+    EXPECT_TRUE(counterSlots[0].CountCopies);
 
     counters.StepGlobalCounters();
     counters.StepGlobalCounters();
@@ -115,9 +98,9 @@ TEST_F(GlobalCounterArrayTest, ClaimSetsInUseAndSaveStoresAndReleases) {
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 
-TEST_F(GlobalCounterArrayTest, FirstSaveWritesTheKeysInOrder) {
-    counters.Selected = 2;
-    counters.Slots[2].Folder = folder + QStringLiteral("/new");
+TEST_F(GlobalCounterStoreTest, FirstSaveWritesTheKeysInOrder) {
+    selected = 2;
+    counterSlots[2].Folder = folder + QStringLiteral("/new");
     ASSERT_TRUE(counters.LoadGlobalCounter(true)); // the missing file stays missing
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/new/C2.ini")));
     ASSERT_TRUE(counters.SaveGlobalCounter());
@@ -126,26 +109,26 @@ TEST_F(GlobalCounterArrayTest, FirstSaveWritesTheKeysInOrder) {
         "[COUNTER]\r\nCOUNTER=1\r\nINUSE=0\r\n[OPTIONS]\r\nNOOFDIGITS=1\r\nPASSWORD=\r\nCOUNTCOPIES=0\r\n");
 }
 
-TEST_F(GlobalCounterArrayTest, StepRewindCommitAndSortedOutput) {
+TEST_F(GlobalCounterStoreTest, StepRewindCommitAndSortedOutput) {
     writeBytes(file(QStringLiteral("C1")), "[COUNTER]\nCOUNTER=10\n");
-    counters.Selected = 1;
+    selected = 1;
     ASSERT_TRUE(counters.LoadGlobalCounter(false, true, 2));
-    EXPECT_EQ(counters.Slots[1].CurrentValue, 11);
+    EXPECT_EQ(counterSlots[1].CurrentValue, 11);
     ASSERT_TRUE(counters.LoadGlobalCounter(false, true, 1));
-    EXPECT_EQ(counters.Slots[1].CurrentValue, 10);
+    EXPECT_EQ(counterSlots[1].CurrentValue, 10);
     counters.StepGlobalCounters();
     counters.StepGlobalCounters();
-    EXPECT_EQ(counters.Slots[1].CurrentValue, 12);
+    EXPECT_EQ(counterSlots[1].CurrentValue, 12);
     counters.RewindGlobalCounters();
-    EXPECT_EQ(counters.Slots[1].CurrentValue, 10);
-    counters.Slots[1].CurrentValue = INT32_MAX;
+    EXPECT_EQ(counterSlots[1].CurrentValue, 10);
+    counterSlots[1].CurrentValue = INT32_MAX;
     counters.StepGlobalCounters();
-    EXPECT_EQ(counters.Slots[1].CurrentValue, INT32_MIN);
+    EXPECT_EQ(counterSlots[1].CurrentValue, INT32_MIN);
     counters.CommitGlobalCounters();
-    EXPECT_EQ(counters.Slots[1].StoredValue, INT32_MIN);
+    EXPECT_EQ(counterSlots[1].StoredValue, INT32_MIN);
 }
 
-TEST_F(GlobalCounterArrayTest, StaleInUseAsksRetryUntilReleasedOrCancelled) {
+TEST_F(GlobalCounterStoreTest, StaleInUseAsksRetryUntilReleasedOrCancelled) {
     const QByteArray held = "[COUNTER]\r\nCOUNTER=7\r\nINUSE=1\r\n";
     writeBytes(file(QStringLiteral("C0")), held);
     prompts->answer(PromptResult::Retry);
@@ -156,7 +139,7 @@ TEST_F(GlobalCounterArrayTest, StaleInUseAsksRetryUntilReleasedOrCancelled) {
     EXPECT_EQ(readBytes(file(QStringLiteral("C0"))), held);
     EXPECT_FALSE(counters.HoldsClaim(0));
     EXPECT_FALSE(QFileInfo::exists(counters.lockFilePath(0)));
-    EXPECT_FALSE(counters.Slots[0].Loaded);
+    EXPECT_FALSE(counterSlots[0].Loaded);
 
     // A load without claim waits for the claim as well.
     prompts->clear();
@@ -179,7 +162,7 @@ class ReleasingPrompts : public platform::ScriptedPromptService {
     QString path_;
 };
 
-TEST_F(GlobalCounterArrayTest, RetryClaimsOnceTheOtherWorkstationReleases) {
+TEST_F(GlobalCounterStoreTest, RetryClaimsOnceTheOtherWorkstationReleases) {
     writeBytes(file(QStringLiteral("C0")), "[COUNTER]\r\nCOUNTER=7\r\nINUSE=1\r\n");
     auto owned = std::make_unique<ReleasingPrompts>(file(QStringLiteral("C0")));
     ReleasingPrompts* releasing = owned.get();
@@ -189,11 +172,11 @@ TEST_F(GlobalCounterArrayTest, RetryClaimsOnceTheOtherWorkstationReleases) {
     platform::setPromptService(std::move(previous));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(counters.Slots[0].StoredValue, 9);
+    EXPECT_EQ(counterSlots[0].StoredValue, 9);
     EXPECT_TRUE(counters.HoldsClaim(0));
 }
 
-TEST_F(GlobalCounterArrayTest, LockHeldElsewhereAsksAndCancelClaimsNothing) {
+TEST_F(GlobalCounterStoreTest, LockHeldElsewhereAsksAndCancelClaimsNothing) {
     writeBytes(file(QStringLiteral("C0")), "[COUNTER]\r\nCOUNTER=7\r\nINUSE=0\r\n");
     QLockFile other(counters.lockFilePath(0));
     ASSERT_TRUE(other.tryLock(0));
@@ -207,13 +190,13 @@ TEST_F(GlobalCounterArrayTest, LockHeldElsewhereAsksAndCancelClaimsNothing) {
     EXPECT_EQ(prompts->messageCount(), 1);
 }
 
-TEST_F(GlobalCounterArrayTest, AbandonedOutputReleasesOnlyItsOwnClaims) {
+TEST_F(GlobalCounterStoreTest, AbandonedOutputReleasesOnlyItsOwnClaims) {
     writeBytes(file(QStringLiteral("C1")), "[COUNTER]\r\nCOUNTER=5\r\nINUSE=0\r\n");
     const QByteArray heldElsewhere = "[COUNTER]\r\nCOUNTER=50\r\nINUSE=1\r\n";
     writeBytes(file(QStringLiteral("C2")), heldElsewhere);
-    counters.Selected = 1;
+    selected = 1;
     ASSERT_TRUE(counters.LoadGlobalCounter(true));
-    counters.Selected = 2;
+    selected = 2;
     prompts->answer(PromptResult::Cancel);
     ASSERT_FALSE(counters.LoadGlobalCounter(true));
     counters.StepGlobalCounters();
@@ -225,19 +208,19 @@ TEST_F(GlobalCounterArrayTest, AbandonedOutputReleasesOnlyItsOwnClaims) {
     EXPECT_FALSE(QFileInfo::exists(counters.lockFilePath(1)));
 }
 
-TEST_F(GlobalCounterArrayTest, SaveAllWritesOnlyClaimedSlotsAndKeepsTheSelection) {
+TEST_F(GlobalCounterStoreTest, SaveAllWritesOnlyClaimedSlotsAndKeepsTheSelection) {
     writeBytes(file(QStringLiteral("C4")), "[COUNTER]\r\nCOUNTER=20\r\nINUSE=0\r\n");
     const QByteArray heldElsewhere = "[COUNTER]\r\nCOUNTER=50\r\nINUSE=1\r\n";
     writeBytes(file(QStringLiteral("C5")), heldElsewhere);
-    counters.Selected = 4;
+    selected = 4;
     ASSERT_TRUE(counters.LoadGlobalCounter(true));
-    counters.Selected = 6;
+    selected = 6;
     ASSERT_TRUE(counters.LoadGlobalCounter(false)); // a preview's read: never written back
-    counters.Slots[5].Loaded = true;                // stale flag of a slot this run never claimed
+    counterSlots[5].Loaded = true;                  // stale flag of a slot this run never claimed
     counters.StepGlobalCounters();
     counters.CommitGlobalCounters();
     ASSERT_TRUE(counters.SaveAllGlobalCounters());
-    EXPECT_EQ(counters.Selected, 6);
+    EXPECT_EQ(selected, 6);
     EXPECT_EQ(ini(QStringLiteral("C4")).readInteger(QStringLiteral("COUNTER"), QStringLiteral("COUNTER"), 0),
               21);
     EXPECT_EQ(readBytes(file(QStringLiteral("C5"))), heldElsewhere);
@@ -246,11 +229,11 @@ TEST_F(GlobalCounterArrayTest, SaveAllWritesOnlyClaimedSlotsAndKeepsTheSelection
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 
-TEST_F(GlobalCounterArrayTest, SaveWithoutClaimWaitsForTheClaimHolder) {
+TEST_F(GlobalCounterStoreTest, SaveWithoutClaimWaitsForTheClaimHolder) {
     const QByteArray held = "[COUNTER]\r\nCOUNTER=50\r\nINUSE=1\r\n";
     writeBytes(file(QStringLiteral("C3")), held);
-    counters.Selected = 3;
-    counters.Slots[3].StoredValue = 1;
+    selected = 3;
+    counterSlots[3].StoredValue = 1;
     prompts->answer(PromptResult::Cancel);
     EXPECT_FALSE(counters.SaveGlobalCounter());
     EXPECT_EQ(readBytes(file(QStringLiteral("C3"))), held);
@@ -264,12 +247,12 @@ TEST_F(GlobalCounterArrayTest, SaveWithoutClaimWaitsForTheClaimHolder) {
     EXPECT_TRUE(counters.DeleteGlobalCounterFile()); // nothing left to erase
 }
 
-TEST_F(GlobalCounterArrayTest, RefusesNamesThatAreNoBareFileNames) {
+TEST_F(GlobalCounterStoreTest, RefusesNamesThatAreNoBareFileNames) {
     QDir().mkpath(folder + QStringLiteral("/sub"));
     writeBytes(folder + QStringLiteral("/outside.ini"), "[COUNTER]\r\nCOUNTER=3\r\n");
     for (const char* name : {"../outside", "sub/x", "..", "", "a\\b"}) {
-        counters.Slots[0].Folder = folder + QStringLiteral("/sub");
-        counters.Slots[0].Name = QString::fromLatin1(name);
+        counterSlots[0].Folder = folder + QStringLiteral("/sub");
+        counterSlots[0].Name = QString::fromLatin1(name);
         prompts->clear();
         EXPECT_FALSE(counters.LoadGlobalCounter(true)) << name;
         EXPECT_FALSE(counters.SaveGlobalCounter()) << name;
@@ -280,24 +263,24 @@ TEST_F(GlobalCounterArrayTest, RefusesNamesThatAreNoBareFileNames) {
     EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).isEmpty());
 }
 
-TEST_F(GlobalCounterArrayTest, DamagedValueIsReportedAndChangesNothing) {
+TEST_F(GlobalCounterStoreTest, DamagedValueIsReportedAndChangesNothing) {
     const QByteArray damaged = "[COUNTER]\r\nCOUNTER=12x\r\nINUSE=0\r\n";
     writeBytes(file(QStringLiteral("C0")), damaged);
-    counters.Slots[0].StoredValue = 99;
+    counterSlots[0].StoredValue = 99;
     EXPECT_FALSE(counters.LoadGlobalCounter(true));
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked()[0].icon, platform::PromptIcon::Error);
-    EXPECT_EQ(counters.Slots[0].StoredValue, 99);
-    EXPECT_FALSE(counters.Slots[0].Loaded);
+    EXPECT_EQ(counterSlots[0].StoredValue, 99);
+    EXPECT_FALSE(counterSlots[0].Loaded);
     EXPECT_FALSE(counters.HoldsClaim(0));
     EXPECT_EQ(readBytes(file(QStringLiteral("C0"))), damaged);
 }
 
-TEST_F(GlobalCounterArrayTest, CounterFileIsFoundWithoutRegardToCase) {
+TEST_F(GlobalCounterStoreTest, CounterFileIsFoundWithoutRegardToCase) {
     writeBytes(folder + QStringLiteral("/serial.INI"), "[counter]\r\ncounter=77\r\n");
-    counters.Slots[0].Name = QStringLiteral("Serial");
+    counterSlots[0].Name = QStringLiteral("Serial");
     ASSERT_TRUE(counters.LoadGlobalCounter(true));
-    EXPECT_EQ(counters.Slots[0].StoredValue, 77);
+    EXPECT_EQ(counterSlots[0].StoredValue, 77);
     ASSERT_TRUE(counters.SaveGlobalCounter());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Serial.ini")));
     EXPECT_EQ(core::IniFile(folder + QStringLiteral("/serial.INI"))
@@ -317,7 +300,7 @@ TEST(CounterPassword, ScrambleRoundTripsAndRepeatsTheKeyAfter37) {
     EXPECT_EQ(s[38], s[1]);
 }
 
-TEST_F(GlobalCounterArrayTest, PasswordsAreHashedAndOldValuesMigrate) {
+TEST_F(GlobalCounterStoreTest, PasswordsAreHashedAndOldValuesMigrate) {
     // A file in the old reversible form: accepted, and rewritten as a hash by the claim.
     const QString old = ScrambleCounterPassword(QStringLiteral("geheim"));
     core::IniFile f;
@@ -325,23 +308,23 @@ TEST_F(GlobalCounterArrayTest, PasswordsAreHashedAndOldValuesMigrate) {
     f.writeString(QStringLiteral("OPTIONS"), QStringLiteral("PASSWORD"), old);
     ASSERT_TRUE(f.saveAs(file(QStringLiteral("C0"))));
     ASSERT_TRUE(counters.LoadGlobalCounter(true));
-    EXPECT_TRUE(CounterPasswordMatches(counters.Slots[0], QStringLiteral("geheim")));
-    EXPECT_FALSE(CounterPasswordMatches(counters.Slots[0], QStringLiteral("Geheim")));
-    EXPECT_FALSE(CounterPasswordMatches(counters.Slots[0], QString()));
+    EXPECT_TRUE(CounterPasswordMatches(counterSlots[0], QStringLiteral("geheim")));
+    EXPECT_FALSE(CounterPasswordMatches(counterSlots[0], QStringLiteral("Geheim")));
+    EXPECT_FALSE(CounterPasswordMatches(counterSlots[0], QString()));
     const QString stored =
         ini(QStringLiteral("C0")).readString(QStringLiteral("OPTIONS"), QStringLiteral("PASSWORD"));
     EXPECT_TRUE(settings::isPasswordHash(stored));
     EXPECT_FALSE(readBytes(file(QStringLiteral("C0"))).contains("geheim"));
 
-    SetCounterPassword(counters.Slots[0], QStringLiteral("neu"));
+    SetCounterPassword(counterSlots[0], QStringLiteral("neu"));
     ASSERT_TRUE(counters.SaveGlobalCounter());
-    counters.Slots[0].Password.clear();
+    counterSlots[0].Password.clear();
     ASSERT_TRUE(counters.LoadGlobalCounter(false));
-    EXPECT_TRUE(CounterPasswordMatches(counters.Slots[0], QStringLiteral("neu")));
+    EXPECT_TRUE(CounterPasswordMatches(counterSlots[0], QStringLiteral("neu")));
 
-    SetCounterPassword(counters.Slots[0], QString());
-    EXPECT_TRUE(counters.Slots[0].Password.isEmpty());
-    EXPECT_TRUE(CounterPasswordMatches(counters.Slots[0], QString()));
+    SetCounterPassword(counterSlots[0], QString());
+    EXPECT_TRUE(counterSlots[0].Password.isEmpty());
+    EXPECT_TRUE(CounterPasswordMatches(counterSlots[0], QString()));
 }
 
 // Two workstations (two processes) draw from one counter at once: every value
