@@ -102,7 +102,7 @@ bool GlobalCounterStore::askRetry(int slot) {
                                        platform::PromptButtons::RetryCancel) == platform::PromptResult::Retry;
 }
 
-GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot) {
+GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot, bool forWrite) {
     if (locks_[slot]) return Claim::Taken;
     const TGlobalCounterValues& s = slots_[slot];
     if (!platform::isBareFileName(s.Name)) {
@@ -114,19 +114,23 @@ GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot) {
         return Claim::Failed;
     }
     const QString folder = platform::nativePath(s.Folder);
-    if (!QFileInfo::exists(folder)) QDir().mkdir(folder); // last level only, as the save does
+    if (!QFileInfo::exists(folder)) {
+        if (!forWrite) return Claim::Unlocked; // nothing to read
+        QDir().mkdir(folder);                  // last level only, as the save does
+    }
     for (;;) {
         auto lock = std::make_unique<QLockFile>(lockFilePath(slot));
         // Only a lock of a dead process on this host is stale; age proves nothing
         // while an output may run for an hour.
         lock->setStaleLockTime(0);
-        if (!tryLockFor(*lock, lockWaitMs_)) {
-            if (lock->error() != QLockFile::LockFailedError) {
-                showError(GetLanguageText(kTextCounterNotWritten).arg(lockFilePath(slot)));
-                return Claim::Failed;
-            }
+        const bool locked = tryLockFor(*lock, lockWaitMs_);
+        if (!locked && lock->error() == QLockFile::LockFailedError) {
             if (!askRetry(slot)) return Claim::Cancelled;
             continue;
+        }
+        if (!locked && forWrite) {
+            showError(GetLanguageText(kTextCounterNotWritten).arg(lockFilePath(slot)));
+            return Claim::Failed;
         }
         // INUSE set without our lock: a workstation that claims by the flag
         // alone, or a claim left behind by a crash. Only a person can tell
@@ -134,10 +138,12 @@ GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot) {
         const QString path = counterFilePath(slot);
         core::IniFile ini;
         if (QFileInfo::exists(path) && ini.load(path) && ini.readBool(kCounter, kInUse, false)) {
-            lock->unlock();
+            if (locked) lock->unlock();
             if (!askRetry(slot)) return Claim::Cancelled;
             continue;
         }
+        // A read from a folder that takes no lock file (read-only share) goes on without one.
+        if (!locked) return Claim::Unlocked;
         locks_[slot] = std::move(lock);
         return Claim::Taken;
     }
@@ -153,8 +159,8 @@ void GlobalCounterStore::releaseLock(int slot) {
 bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, int copyCount) {
     const int slot = selected_;
     const bool heldBefore = locks_[slot] != nullptr;
-    const Claim c = claimFile(slot);
-    if (c != Claim::Taken) return false;
+    const Claim c = claimFile(slot, claim);
+    if (c == Claim::Cancelled || c == Claim::Failed) return false;
     // Without a claim the lock only keeps the read consistent.
     auto dropTransient = [&] {
         if (!heldBefore) releaseLock(slot);
@@ -222,7 +228,7 @@ bool GlobalCounterStore::writeSlot(int slot) {
 bool GlobalCounterStore::SaveGlobalCounter() {
     const int slot = selected_;
     const bool heldBefore = locks_[slot] != nullptr;
-    if (claimFile(slot) != Claim::Taken) return false;
+    if (claimFile(slot, true) != Claim::Taken) return false;
     if (!writeSlot(slot)) {
         // The values issued are not stored: a claim of an output stays, so
         // that no other workstation issues them again.
@@ -242,7 +248,7 @@ bool GlobalCounterStore::DeleteGlobalCounterFile() {
         return false;
     }
     if (!QFileInfo::exists(path)) return true;
-    if (claimFile(slot) != Claim::Taken) return false;
+    if (claimFile(slot, true) != Claim::Taken) return false;
     const bool removed = QFile::remove(path);
     releaseLock(slot);
     if (!removed) showError(GetLanguageText(kTextCounterNotWritten).arg(path));

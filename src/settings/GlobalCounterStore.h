@@ -64,8 +64,9 @@ class GlobalCounterStore {
     void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
 
   private:
-    enum class Claim { Taken, Cancelled, Failed };
-    Claim claimFile(int slot);
+    // Unlocked: a read may go on without a lock (no folder, or one that takes no lock file).
+    enum class Claim { Taken, Unlocked, Cancelled, Failed };
+    Claim claimFile(int slot, bool forWrite);
     bool writeSlot(int slot);
     void releaseLock(int slot);
     bool askRetry(int slot);

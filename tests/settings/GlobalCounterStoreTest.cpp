@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/IniFile.h"
 #include "settings/PasswordHash.h"
@@ -72,6 +73,26 @@ TEST_F(GlobalCounterStoreTest, MissingFileGivesDefaultsAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("C3"))));
     EXPECT_FALSE(counters.HoldsClaim(3));
     EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(GlobalCounterStoreTest, ReadsNeedNoWritableFolder) {
+    counterSlots[1].Folder = folder + QStringLiteral("/absent");
+    selected = 1;
+    ASSERT_TRUE(counters.LoadGlobalCounter(false));
+    EXPECT_EQ(counterSlots[1].StoredValue, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/absent")));
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const QString shared = folder + QStringLiteral("/readonly");
+    QDir().mkpath(shared);
+    writeBytes(shared + QStringLiteral("/C1.ini"), "[COUNTER]\r\nCOUNTER=8\r\n");
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner);
+    counterSlots[1].Folder = shared;
+    EXPECT_TRUE(counters.LoadGlobalCounter(false));
+    EXPECT_EQ(counterSlots[1].StoredValue, 8);
+    EXPECT_FALSE(counters.LoadGlobalCounter(true));
+    EXPECT_EQ(prompts->messageCount(), 1);
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(GlobalCounterStoreTest, ClaimSetsInUseAndSaveStoresAndReleases) {
