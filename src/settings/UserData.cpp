@@ -7,14 +7,10 @@
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
+#include "settings/Globals.h"
 #include "settings/PasswordHash.h"
+#include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
-
-TUserData UserData;
-
-void CreateUserData() {
-    UserData = TUserData();
-}
 
 namespace {
 
@@ -32,13 +28,17 @@ core::IniFile readFile() {
 } // namespace
 
 QString TUserData::FileName() {
-    return platform::findFileNoCase(platform::userDataFolder(), QStringLiteral("UsrMan.ini"));
+    QString folder = ProgramOptions ? ProgramOptions->UserDataFolder() : QString();
+    if (folder.isEmpty()) folder = platform::userDataFolder();
+    return platform::findFileNoCase(folder, QStringLiteral("UsrMan.ini"));
 }
 
 void TUserData::CopyFactoryFile() {
     const QString target = FileName();
     if (QFileInfo::exists(target)) return;
-    const QString factory = platform::findFileNoCase(platform::programFolder(), QStringLiteral("UsrMan.ini"));
+    QString program = ProgramOptions ? ProgramOptions->ProgramFolder() : QString();
+    if (program.isEmpty()) program = platform::programFolder();
+    const QString factory = platform::findFileNoCase(program, QStringLiteral("UsrMan.ini"));
     if (QFileInfo::exists(factory)) QFile::copy(factory, target);
 }
 

@@ -25,8 +25,9 @@ class TUserData {
 
     bool HasRight(settings::UserRight right) const { return Rights[static_cast<int>(right)]; }
 
+    // In the user data folder of the options (of the platform before they exist).
     static QString FileName();
-    // A missing user file is copied from the factory file in the program folder.
+    // A missing user file is copied from the factory file of the program folder.
     static void CopyFactoryFile();
 
     QString ReadString(const QString& section, const QString& key) const; // default empty
@@ -73,11 +74,6 @@ class TUserData {
     // The name as its section spells it.
     QString storedName(const QString& name) const;
 };
-
-// The program-wide logged-in user.
-extern TUserData UserData;
-// A fresh instance: nobody logged in.
-void CreateUserData();
 
 namespace settings {
 

@@ -49,14 +49,14 @@ TEST_F(SelectUserLogicTest, SavedLogInWorksUntilThePasswordChanges) {
     EXPECT_FALSE(userFile().contains("pw\r\n"));
     EXPECT_FALSE(userIni().valueExists(QStringLiteral("Settings"), QStringLiteral("DefaultPassword")));
 
-    CreateUserData();
+    settings::createUserData();
     EXPECT_EQ(settings::logInAtStart(UserData), StartLogIn::LoggedIn);
     EXPECT_EQ(UserData.UserName, QStringLiteral("Anna"));
     EXPECT_FALSE(UserData.HasRight(UserRight::Save));
 
     ASSERT_TRUE(
         UserData.SaveRights(QStringLiteral("Anna"), QStringLiteral("neu"), settings::allRights(true)));
-    CreateUserData();
+    settings::createUserData();
     EXPECT_EQ(settings::logInAtStart(UserData), StartLogIn::NotLoggedIn);
     EXPECT_TRUE(UserData.UserName.isEmpty());
     EXPECT_EQ(UserData.Rights, settings::allRights(false));
@@ -69,7 +69,7 @@ TEST_F(SelectUserLogicTest, OldSavedPlainPasswordLogsInOnceThenGivesWay) {
     EXPECT_EQ(settings::logInAtStart(UserData), StartLogIn::LoggedIn);
     EXPECT_EQ(UserData.UserName, QStringLiteral("Anna"));
     EXPECT_FALSE(userFile().contains("alt"));
-    CreateUserData();
+    settings::createUserData();
     EXPECT_EQ(settings::logInAtStart(UserData), StartLogIn::LoggedIn);
     EXPECT_EQ(UserData.UserName, QStringLiteral("Anna"));
 }
@@ -88,7 +88,7 @@ TEST_F(SelectUserLogicTest, SavedLogInFailsForWrongOrBuiltInUsers) {
         const QByteArray file = "[Settings]\r\nUserManActive=1\r\nUseSavedPassword=1\r\n" + c.settings +
                                 "[AllRights]\r\n[Anna]\r\nPassword=pw\r\n";
         writeUsers(file);
-        CreateUserData();
+        settings::createUserData();
         EXPECT_EQ(settings::logInAtStart(UserData), StartLogIn::NotLoggedIn) << c.what;
         EXPECT_EQ(UserData.Rights, settings::allRights(false)) << c.what;
         EXPECT_EQ(userFile(), file) << c.what;

@@ -4,18 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "core/IniFile.h"
+#include "settings/Globals.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
 
 class UserFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        settings::destroyProgramOptions(); // the user file of the platform's user data folder
         QFile::remove(TUserData::FileName());
-        CreateUserData();
+        settings::createUserData();
     }
     void TearDown() override {
         QFile::remove(TUserData::FileName());
-        CreateUserData();
+        settings::createUserData();
     }
     static void writeUsers(const QByteArray& text) {
         QFile f(TUserData::FileName());
