@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "core/IniFile.h"
 #include "settings/PasswordHash.h"
@@ -82,17 +81,18 @@ TEST_F(GlobalCounterStoreTest, ReadsNeedNoWritableFolder) {
     EXPECT_EQ(counterSlots[1].StoredValue, 1);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/absent")));
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const QString shared = folder + QStringLiteral("/readonly");
-    QDir().mkpath(shared);
-    writeBytes(shared + QStringLiteral("/C1.ini"), "[COUNTER]\r\nCOUNTER=8\r\n");
-    QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner);
-    counterSlots[1].Folder = shared;
+    // A lock file that cannot be made (here: its name is one too long for the
+    // file system, as a read-only share refuses it): reads go on, claims not.
+    const QString name(251, u'n');
+    writeBytes(folder + u'/' + name + QStringLiteral(".ini"), "[COUNTER]\r\nCOUNTER=8\r\n");
+    counterSlots[1].Folder = folder;
+    counterSlots[1].Name = name;
     EXPECT_TRUE(counters.LoadGlobalCounter(false));
     EXPECT_EQ(counterSlots[1].StoredValue, 8);
+    EXPECT_EQ(prompts->messageCount(), 0);
     EXPECT_FALSE(counters.LoadGlobalCounter(true));
     EXPECT_EQ(prompts->messageCount(), 1);
-    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(counters.HoldsClaim(1));
 }
 
 TEST_F(GlobalCounterStoreTest, ClaimSetsInUseAndSaveStoresAndReleases) {
