@@ -89,6 +89,7 @@ class TMarkObj {
 
     // --- Editing ---
     void SaveUndoSnapshot();
+    // onlyIndex: the job index of the one selected object to take; 0 takes every selected object.
     void MoveSelection(int32_t dx, int32_t dy, bool refresh, int onlyIndex = 0);
     void OffsetSelection(int32_t dx, int32_t dy);
     // Scales about anchor 1..9 of the box; factors are held as Real48.
