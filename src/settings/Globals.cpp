@@ -4,8 +4,10 @@
 
 #include "model/ModelHooks.h"
 #include "settings/ProgramOption.h"
+#include "settings/UserData.h"
 
 TProgramOption* ProgramOptions = nullptr;
+TUserData UserData;
 const QString MainIniName = QStringLiteral("QUORVEL.INI");
 
 namespace settings {
@@ -32,6 +34,10 @@ TProgramOption& createProgramOptions(const TOptionPaths& paths) {
 void destroyProgramOptions() {
     owner().reset();
     ProgramOptions = nullptr;
+}
+
+void createUserData() {
+    UserData = TUserData();
 }
 
 void connectModelToOptions() {
