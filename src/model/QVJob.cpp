@@ -75,6 +75,22 @@ void TQVJob::DeleteObject(int index) {
     model::resetGroupTransformCache();
 }
 
+void TQVJob::ReorderObjects(const std::vector<int>& order) {
+    if (order.size() != objects_.size()) throw std::invalid_argument("object order of the wrong length");
+    std::vector<std::unique_ptr<TQVObject>> reordered(objects_.size());
+    std::vector<bool> taken(objects_.size(), false);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int from = order[k];
+        if (from < 0 || from >= Count() || taken[size_t(from)]) throw std::invalid_argument("not an object order");
+        taken[size_t(from)] = true;
+    }
+    for (size_t k = 0; k < order.size(); ++k)
+        reordered[k] = std::move(objects_[size_t(order[k])]);
+    objects_ = std::move(reordered);
+    Saved = 0;
+    model::resetGroupTransformCache();
+}
+
 void TQVJob::Clear() {
     for (int i = Count() - 1; i >= 1; --i)
         DeleteObject(i);

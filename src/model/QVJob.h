@@ -139,6 +139,9 @@ class TQVJob {
     TQVObject* PlateObject() const { return objects_.empty() ? nullptr : objects_.front().get(); }
     // Frees the object with everything it owns and removes it; later objects move down.
     void DeleteObject(int index);
+    // Puts the objects in a new order: order[k] is the old index of the object
+    // that goes to index k (a permutation; std::invalid_argument otherwise). Clears Saved.
+    void ReorderObjects(const std::vector<int>& order);
     // Deletes objects n..1, empties the file name, sets Saved, six information lines.
     void Clear();
 

@@ -1,0 +1,191 @@
+// The ordered output of protocol 5: the page written pass by pass (normal,
+// cut-out, frame), optionally grouped by tool width, with the tool changes,
+// and every pass of a path written out with its own depth.
+#include <cmath>
+
+#include "core/Rounding.h"
+#include "machine/CommandWriter.h"
+#include "machine/OutputState.h"
+#include "machine/VectorWriter.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+
+namespace machine {
+
+namespace {
+
+bool hasPath(const TQVObject& o) {
+    return o.PointCount() > 0 || o.Kind == qokBitmap;
+}
+
+} // namespace
+
+void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
+    model::resetGroupTransformCache();
+    const std::vector<int32_t> normalWidths = CollectToolWidths(job, first, 1);
+    const std::vector<int32_t> cutOutWidths = CollectToolWidths(job, first, 3);
+
+    lastType_ = 1;
+    lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
+    if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
+    objectsWritten_ = 0;
+    objectsToWrite_ = 0;
+    for (int i = first; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        if (o.EngravingType != 0 && o.Kind != qokTextBlock && hasPath(o)) ++objectsToWrite_;
+    }
+    lastPercent_ = 0;
+    previousPenDown_ = false;
+
+    const bool laserJob = hooks_.laserJobActive && hooks_.laserJobActive();
+    for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
+        if (type == 1 && laserJob) continue; // the laser raster engraves the normal objects
+        if (type != 2 && setup_.sortCutterWidth) {
+            for (int32_t width : type == 1 ? normalWidths : cutOutWidths)
+                for (int i = first; i < job.Count(); ++i) {
+                    TQVObject& o = *job.Items(i);
+                    if (o.EngravingType == type && o.EngravingParameters.ToolWidth == width && hasPath(o))
+                        outputOrderedObject(job, o);
+                }
+        } else {
+            for (int i = first; i < job.Count(); ++i) {
+                TQVObject& o = *job.Items(i);
+                if (o.EngravingType == type && hasPath(o)) outputOrderedObject(job, o);
+            }
+        }
+    }
+}
+
+void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
+    switch (o.Kind) {
+    case qokPolyline:
+    case qokEllipse:
+    case qokCharacter:
+    case qokRectangle:
+    case qokDrillHole:
+    case qokDrillPoint:
+        break;
+    case qokBitmap:
+        // The raster turns the picture into points of its own; without it nothing is written.
+        if (hooks_.rasterPicture) {
+            o.ClearPoints();
+            o.AddPoint(o.BoxLeft, o.BoxTop, 0);
+            hooks_.rasterPicture(o);
+            const PointTransform t = transformFor(job, o, true);
+            for (int i = 1; i <= o.PointCount(); ++i)
+                OutputPoint(o, t, i);
+        }
+        return;
+    default:
+        return;
+    }
+
+    const PointTransform t = transformFor(job, o, true);
+    if (o.PointCount() > 0) OutputPoint(o, t, 1);
+
+    const int32_t width = o.EngravingParameters.ToolWidth;
+    if (o.EngravingType != lastType_ || width != lastSent_.ToolWidth || o.BorderColor != CurrentToolColour) {
+        if (setup_.toolChanger)
+            out_.write(QByteArray("c") + QByteArray::number(ToolSlotForUsage(width, o.EngravingType)) + ',');
+        else
+            out_.write(toolChangeStop(o.EngravingType, width, texts_));
+        lastType_ = o.EngravingType;
+        lastSent_.ToolWidth = width;
+        CurrentToolColour = o.BorderColor;
+    }
+    OutputObjectPasses(job, o);
+}
+
+void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o) {
+    ++objectsWritten_;
+    const PassValues pv = passValues(job, o);
+    const TEngraveParameters& p = o.EngravingParameters;
+    const bool laserVector = hooks_.laserVectorPass && hooks_.laserVectorPass();
+
+    int32_t passes = 1, step = 0, lastDepth = p.Depth;
+    uint8_t pauseMode = 0;
+    if (o.EngravingType == 1) {
+        if (pv.multiPass && p.CutOutDepth > 0) {
+            pauseMode = pv.pauseMode;
+            step = p.CutOutDepth;
+            passes = p.Depth / step;
+            const int32_t r = p.Depth % step + (pv.cleaningPass ? pv.cleaningDepth : 0);
+            if (r != 0) {
+                ++passes;
+                lastDepth = r;
+            } else {
+                lastDepth = step;
+            }
+        }
+    } else if (laserVector) {
+        step = p.CutOutDepth;
+        passes = job.LaserSettings.Repeats;
+        lastDepth = 0;
+        o.EngravingParameters.CutOutSpeed = job.LaserSettings.VectorSpeed * 100;
+    } else if (p.CutOutDepth > 0) { // the driver refuses a pass depth of 0 before anything is written
+        step = p.CutOutDepth;
+        passes = p.MaterialThickness / step;
+        const int32_t r = p.MaterialThickness % step;
+        if (r != 0) {
+            ++passes;
+            lastDepth = r;
+        } else {
+            lastDepth = step;
+        }
+    } else {
+        return;
+    }
+
+    int32_t depth = laserVector ? p.CutOutDepth : 0;
+    const PointTransform t = transformFor(job, o, true);
+    for (int32_t k = 1; k <= passes; ++k) {
+        const bool last = k == passes;
+        if (pauseMode == 2 ? last : pauseMode == 1) out_.write(orderedPassPause(k, passes, last, texts_));
+        if (!laserVector) depth += last ? lastDepth : step;
+
+        const double value = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ * (objectsWritten_ - 1) : 0.0;
+        const int32_t percent = core::truncToInt(value);
+        if ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1)
+            out_.write(progressMessage(percent, k, passes, texts_));
+        lastPercent_ = percent;
+
+        SendPassParameters(o, depth);
+        OutputGeneratedPoints(o, t);
+    }
+}
+
+void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
+    const TEngraveParameters& p = o.EngravingParameters;
+    const bool normal = o.EngravingType == 1;
+    const int32_t feed = normal ? p.Speed : p.CutOutSpeed;
+    const int32_t lift = normal ? p.Height : p.CutOutHeight;
+    const int32_t delay = normal ? p.Delay : p.CutOutDelay;
+    const int32_t plunge = normal ? p.DownSpeed : p.CutOutDownSpeed;
+    lastSent_.Depth = depth;
+    lastSent_.Speed = feed;
+    lastSent_.Height = lift;
+    lastSent_.Delay = delay;
+    lastSent_.DownSpeed = plunge;
+    out_.write(parameterCommand(lift, depth, plunge, delay, feed));
+}
+
+void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
+    for (int i = firstWrittenPoint(o); i <= o.PointCount(); ++i)
+        OutputPoint(o, t, i);
+}
+
+void VectorWriter::OutputPoint(const TQVObject& o, const PointTransform& t, int i) {
+    int32_t x = 0, y = 0;
+    machinePosition(o, t, i, x, y);
+    // The start of the path and of the generated contours is reached with the pen up.
+    const bool penDown = o.Points[size_t(i - 1)].Pen != 0 && i != 1 &&
+                         !(o.CorrectionMark >= 0 && i == o.CorrectionMark + 2) &&
+                         !(o.FillMark >= 0 && i == o.FillMark + 2);
+    int32_t dx = 0, dy = 0;
+    stepTo(x, y, dx, dy);
+    writePoint(penDown, dx, dy);
+    previousPenDown_ = penDown;
+}
+
+} // namespace machine

@@ -1,0 +1,174 @@
+#include "machine/Transport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTime>
+
+#include "language/LanguageText.h"
+#include "machine/OutputState.h"
+#include "machine/OutputUi.h"
+#include "platform/PromptService.h"
+#include "platform/SerialLine.h"
+
+namespace machine {
+
+namespace {
+
+constexpr int64_t kQueueLimit = 512; // bytes on their way before the sender waits
+constexpr int64_t kCopyBlock = 2048;
+
+void error(uint32_t id) {
+    platform::prompts().message(GetLanguageText(id), GetLanguageText(51), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
+void errorText(const QString& text) {
+    platform::prompts().message(text, GetLanguageText(51), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
+platform::SerialLine::Settings machineLine() {
+    platform::SerialLine::Settings s;
+    s.baudRate = 9600;
+    s.dataBits = 8;
+    s.parity = 'N';
+    s.stopBits = 1;
+    s.ctsOutputFlow = true;
+    return s;
+}
+
+// Hands one byte to the port once fewer than kQueueLimit bytes are on their way.
+void sendSerialByte(platform::SerialLine& line, char byte) {
+    OutputUi& ui = outputUi();
+    while (OutputContinue) {
+        ui.processEvents();
+        const int64_t pending = line.pendingOutput();
+        if (pending < 0) {
+            error(19);
+            OutputContinue = false;
+            break;
+        }
+        if (pending < kQueueLimit || ui.aborted()) break;
+        line.waitForWritten(10);
+    }
+    if (OutputContinue && !line.write(&byte, 1)) {
+        error(19);
+        OutputContinue = false;
+    }
+}
+
+} // namespace
+
+bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol) {
+    QFile file(fileName);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+    file.close();
+
+    OutputUi& ui = outputUi();
+    ui.beginProgress(GetLanguageText(152), GetLanguageText(153), data.size());
+
+    const platform::SerialLine::Settings settings = machineLine();
+    platform::SerialLine line;
+    // Ports 4 to 6 are printer ports: they behave as a port that cannot be opened.
+    if (!line.open(port <= 3 ? platform::serialDevicePath(port) : QString(), settings)) error(30);
+    line.setRts(true);
+    if (protocol == 0 || protocol == 5) {
+        // The machine sees RTS high for half a second before the data.
+        Delay(500);
+        if (!line.apply(settings) || !line.setRts(false)) error(30);
+    }
+
+    bool cancelled = false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        sendSerialByte(line, data[i]);
+        ui.setProgress(i + 1);
+        if (ui.aborted()) {
+            sendSerialByte(line, ';');
+            cancelled = true;
+            break;
+        }
+        ui.processEvents();
+    }
+
+    // Drain: the machine has everything once the queue is empty.
+    while (!ui.aborted()) {
+        const int64_t pending = line.pendingOutput();
+        if (pending < 0) {
+            error(31);
+            OutputContinue = false;
+            break;
+        }
+        if (pending == 0) break;
+        line.waitForWritten(10);
+        ui.processEvents();
+    }
+    if (ui.aborted()) cancelled = true;
+
+    line.apply(settings);
+    line.close();
+    ui.endProgress();
+    // A cancel ends the whole job, not only this page.
+    if (cancelled) OutputContinue = false;
+    return OutputContinue && !cancelled;
+}
+
+bool CopyFileToTarget(const QString& source, const QString& target, bool useNetwork) {
+    const QString to = useNetwork ? SpoolFilePath : target;
+    if (to.isEmpty()) {
+        errorText(GetLanguageText(39102));
+        return false;
+    }
+    QFile in(source);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        errorText(GetLanguageText(39101).arg(to));
+        return false;
+    }
+    OutputUi& ui = outputUi();
+    QByteArray block(kCopyBlock, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const qint64 n = in.read(block.data(), kCopyBlock);
+        ui.processEvents();
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        const qint64 w = out.write(block.constData(), n);
+        ui.processEvents();
+        if (w != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (!out.flush()) ok = false;
+    out.close();
+    if (out.error() != QFileDevice::NoError) ok = false;
+    if (!ok) errorText(GetLanguageText(39101).arg(to));
+    return ok;
+}
+
+uint16_t Delay(uint16_t milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() <= milliseconds) {
+        outputUi().processEvents();
+        QThread::msleep(1);
+    }
+    return uint16_t(timer.elapsed());
+}
+
+int32_t MillisecondOfDay() {
+    return QTime::currentTime().msecsSinceStartOfDay();
+}
+
+QString PageTargetName(const QString& chosen, int32_t page) {
+    if (page <= 1) return chosen;
+    const qsizetype at = chosen.indexOf(QLatin1String(".plt"));
+    return (at >= 0 ? chosen.left(at) : chosen) + QString::number(page - 1) + QStringLiteral(".plt");
+}
+
+} // namespace machine

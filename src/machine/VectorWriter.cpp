@@ -1,0 +1,290 @@
+#include "machine/VectorWriter.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Rounding.h"
+#include "language/LanguageText.h"
+#include "machine/CommandWriter.h"
+#include "machine/OutputState.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/PromptService.h"
+
+namespace machine {
+
+namespace {
+
+constexpr double kTenthDegree = M_PI / 1800.0;
+constexpr double kItalicSlant = 0.17453292519943295; // pi / 18
+
+bool isText(const TQVObject& o) {
+    return (o.FlagSet & (TextFlag | VariableTextFlag)) != 0;
+}
+
+bool isEngravingCharacter(const TQVObject& o) {
+    return o.Kind == qokCharacter && o.TrueType == 0;
+}
+
+} // namespace
+
+PointTransform::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
+    : cx(x), cy(y), sinSlant(std::sin(slant)), oneMinusCosSlant(1.0 - std::cos(slant)),
+      cosRot(std::cos(rotation)), sinRot(std::sin(rotation)) {}
+
+// The arithmetic of ::RotatePoint with the sines taken once per object.
+void PointTransform::Turn::apply(int32_t& x, int32_t& y) const {
+    const double h = double(cy) - y;
+    const int32_t x1 = x + core::roundHalfEven(sinSlant * h);
+    const int32_t y1 = y + core::roundHalfEven(oneMinusCosSlant * h);
+    x = core::roundHalfEven(cx + cosRot * (double(x1) - cx) + sinRot * (double(y1) - cy));
+    y = core::roundHalfEven(cy - sinRot * (double(x1) - cx) + cosRot * (double(y1) - cy));
+}
+
+VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const EngraverTexts& texts,
+                           WriterHooks hooks)
+    : out_(out), setup_(setup), texts_(texts), hooks_(std::move(hooks)) {}
+
+// --- Object values --------------------------------------------------------
+
+TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) {
+    if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
+        // The first text block of each id, as a search from the start finds it.
+        textBlocks_.clear();
+        for (int i = 0; i < job.Count(); ++i) {
+            TQVObject* o = job.Items(i);
+            if (o->Kind == qokTextBlock && !textBlocks_.contains(o->GroupId)) textBlocks_.insert(o->GroupId, o);
+        }
+        textBlocksJob_ = &job;
+        textBlocksCount_ = job.Count();
+    }
+    return textBlocks_.value(groupId, nullptr);
+}
+
+VectorWriter::PassValues VectorWriter::passValues(TQVJob& job, const TQVObject& object) {
+    const TQVObject* source = &object;
+    if (object.Kind == qokCharacter)
+        if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
+    return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
+}
+
+PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
+    PointTransform t;
+    if (isEngravingCharacter(o)) {
+        t.scaled = true;
+        // The renderer has already applied the scale along the writing direction's cross axis.
+        t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
+        t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
+        t.left = o.BoxLeft;
+        t.top = o.BoxTop;
+    }
+
+    double rotation = o.Rotation * kTenthDegree;
+    double slant = o.Slant * kTenthDegree;
+    if (!ordered && o.Kind == qokCharacter && (o.FontStyle & fsItalic)) slant += kItalicSlant;
+    // Grouped objects that are not texts are turned by their group alone; the
+    // object writer counts characters as texts, so that their italic slant holds.
+    const bool keepsOwn = isText(o) || (!ordered && o.Kind == qokCharacter);
+    if (o.GroupId != 0 && !keepsOwn) rotation = slant = 0.0;
+    if (rotation != 0.0 || slant != 0.0) {
+        t.ownTurn = true;
+        t.own = PointTransform::Turn(o.ReferenceX, o.ReferenceY, slant, rotation);
+    }
+
+    if (o.GroupId != 0) {
+        if (ordered) {
+            const size_t firstEntry = o.Kind == qokCharacter ? 0 : 1;
+            for (size_t k = firstEntry; k < o.GroupHistory.size(); ++k)
+                if (const TQVObject* g = model::groupObjectByKey(job, o.GroupHistory[k].GroupId))
+                    t.chain.emplace_back(g->ReferenceX, g->ReferenceY, g->Slant * kTenthDegree,
+                                         g->Rotation * kTenthDegree);
+        }
+        int32_t gx = 0, gy = 0;
+        double gSlant = 0.0, gRotation = 0.0;
+        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation) && (gSlant != 0.0 || gRotation != 0.0)) {
+            t.groupTurn = true;
+            t.group = PointTransform::Turn(gx, gy, gSlant, gRotation);
+        }
+    }
+
+    if (SplitPlateActive && o.OutputPage < SplitStepTable.size()) t.splitShift = SplitStepTable[o.OutputPage].Start;
+    return t;
+}
+
+void VectorWriter::machinePosition(const TQVObject& o, const PointTransform& t, int i, int32_t& x,
+                                   int32_t& y) const {
+    const TPolyPoint& p = o.Points[size_t(i - 1)];
+    x = p.X;
+    y = p.Y;
+    if (t.scaled) {
+        x = core::roundHalfEven(t.scaleX * (double(x) - t.left) + t.left);
+        y = core::roundHalfEven(t.scaleY * (double(y) - t.top) + t.top);
+    }
+    if (t.ownTurn) t.own.apply(x, y);
+    for (const PointTransform::Turn& g : t.chain)
+        g.apply(x, y);
+    if (t.groupTurn) t.group.apply(x, y);
+
+    const int32_t w = setup_.sheetWidth, h = setup_.sheetHeight;
+    switch (setup_.layoutType) {
+    case 1:
+        x = w - x;
+        break;
+    case 2:
+        y = h - y;
+        break;
+    case 3: {
+        const int32_t ox = x;
+        x = y;
+        y = h - ox;
+        break;
+    }
+    case 4:
+        x = w - x;
+        y = h - y;
+        break;
+    case 5: {
+        const int32_t ox = x;
+        x = w - y;
+        y = ox;
+        break;
+    }
+    default:
+        break;
+    }
+    x += OutputOriginX;
+    y += OutputOriginY - t.splitShift;
+}
+
+void VectorWriter::stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy) {
+    dx = x - LastPosX;
+    dy = y - LastPosY;
+    PenPosX += dx;
+    PenPosY += dy;
+    AbsolutePosX = x;
+    AbsolutePosY = y;
+    LastPosX = PenPosX;
+    LastPosY = PenPosY;
+}
+
+void VectorWriter::writePoint(bool penDown, int32_t dx, int32_t dy) {
+    // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
+    if (penDown || (previousPenDown_ && std::abs(dx) <= 1 && std::abs(dy) <= 1))
+        out_.writeStep(0, dx, dy);
+    else
+        out_.writeStep('M', dx, dy);
+}
+
+int VectorWriter::firstWrittenPoint(const TQVObject& o) {
+    if (o.CorrectionMark >= 0) return o.CorrectionMark + 2;
+    if (o.FillMark >= 0) return o.FillMark + 2;
+    return 1;
+}
+
+// --- Unordered output (protocols 0 to 4) ------------------------------------
+
+uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
+    if ((newType == 2 && lastType != 2) || (newType == 3 && lastType != 3)) {
+        if (setup_.protocol == 0 || setup_.protocol == 5)
+            out_.write(newType == 2 ? texts_.frameCommand : texts_.cutOutCommand);
+    }
+    return newType;
+}
+
+void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
+    if (setup_.protocol == 5) {
+        OutputJobOrdered(job, first);
+        return;
+    }
+    model::resetGroupTransformCache();
+    objectLastType_ = 0;
+    uint8_t lastType = 0;
+    for (uint8_t pass = 1; pass <= 3; ++pass) {
+        for (int i = first; i < job.Count(); ++i) {
+            TQVObject& o = *job.Items(i);
+            if (o.EngravingType == 3 && lastType != 3) lastType = SetProcessingType(3, lastType);
+            if (o.EngravingType == 0 || o.EngravingType != pass) continue;
+            if (i == first) LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
+            switch (o.Kind) {
+            case qokPolyline:
+            case qokEllipse:
+            case qokCharacter:
+            case qokRectangle:
+            case qokDrillHole:
+            case qokDrillPoint:
+                OutputObjectVectors(job, o);
+                break;
+            case qokTextBlock:
+                if ((o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2 && hooks_.rasterPicture)
+                    hooks_.rasterPicture(o);
+                break;
+            case qokBitmap: {
+                const bool laserVector = hooks_.laserJobActive && hooks_.laserJobActive() &&
+                                         hooks_.laserVectorPass && hooks_.laserVectorPass();
+                if (!laserVector) {
+                    if (hooks_.rasterPicture) hooks_.rasterPicture(o);
+                    OutputObjectVectors(job, o);
+                }
+                break;
+            }
+            case qokArc:
+                break; // arcs carry no machine path of their own
+            default:
+                platform::prompts().message(GetLanguageText(214), GetLanguageText(51), platform::PromptIcon::Error,
+                                            platform::PromptButtons::Ok);
+                break;
+            }
+        }
+    }
+}
+
+void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
+    const int first = firstWrittenPoint(o);
+    const int count = o.PointCount();
+    const TEngraveParameters& params = o.EngravingParameters;
+    const PassValues pv = passValues(job, o);
+    const PointTransform t = transformFor(job, o, false);
+
+    for (int i = first; i <= count; ++i) {
+        int32_t x = 0, y = 0;
+        machinePosition(o, t, i, x, y);
+        bool penDown = o.Points[size_t(i - 1)].Pen != 0;
+        if (i == first) {
+            penDown = false;
+            previousPenDown_ = false;
+            if (outputOn_ && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
+        }
+        if (i == first + 1) {
+            if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn_)
+                out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
+            LastParameters = params;
+            const int32_t step =
+                (params.CutOutDepth < params.Depth || o.EngravingType == 3) ? params.CutOutDepth : params.Depth;
+            if (o.EngravingType != 3) objectLastType_ = SetProcessingType(o.EngravingType, objectLastType_);
+            if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
+                if (o.EngravingType == 3) {
+                    const int32_t n = params.MaterialThickness / step;
+                    for (int32_t k = 1; k <= n; ++k)
+                        out_.write(cutOutPassCommand(k, step, params, texts_));
+                    out_.write("B0,f,");
+                } else if (pv.multiPass) {
+                    const int32_t n = params.Depth / step;
+                    const int32_t r = params.Depth - n * step;
+                    for (int32_t k = 1; k <= n; ++k)
+                        out_.write(multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
+                    if (r > 0)
+                        out_.write(multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
+                    out_.write("B0,f,");
+                }
+            }
+        }
+        int32_t dx = 0, dy = 0;
+        stepTo(x, y, dx, dy);
+        writePoint(penDown, dx, dy);
+        previousPenDown_ = penDown;
+    }
+    if (count >= first && outputOn_ && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
+}
+
+} // namespace machine

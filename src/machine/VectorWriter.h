@@ -1,0 +1,145 @@
+#pragma once
+// The vector side of the machine output: writes the objects of one page of
+// the current job into the command file, in the order the machine needs (all
+// normal engraving first, then frames and cut-outs) and with the tool changes,
+// pass blocks and operator stops of the engraver language.
+//
+// Protocol 0 ("BXF") is written object by object; the machine repeats a path
+// for its passes itself. Protocol 5 ("BXF2") is written ordered by pass and
+// tool, each pass of a path written out. The objects must carry their points
+// (rendered for output) before they are written.
+#include <QHash>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "machine/EngraverLanguage.h"
+#include "settings/MachineConfigBlock.h"
+
+class TQVJob;
+class TQVObject;
+
+namespace machine {
+
+class CommandWriter;
+
+// What the writers read of the options, the job and the matrix for one output.
+struct WriterSetup {
+    uint8_t protocol = 0; // TMachineProtocol
+    EngraverSetup engraver;
+    bool toolChanger = false;            // TOOLCHANGER
+    bool useColorForToolChanger = false; // USECOLORFORTOOLCHANGER
+    bool sortCutterWidth = false;        // SORTCUTTERWIDTH
+    TMachineTools tools{};               // slots 1..8 of the active machine
+    int32_t sheetWidth = 0;              // the sheet that carries the plate matrix
+    int32_t sheetHeight = 0;
+    uint8_t layoutType = 0; // output orientation 0..5
+    int unitDecimals = 2;   // decimals of the job's unit (tool prompt)
+};
+
+// Steps of other parts of the output that the writers call on.
+struct WriterHooks {
+    // Picture and barcode rasters; not written when empty.
+    std::function<void(TQVObject& object)> rasterPicture;
+    // Laser job state: a laser job runs, and its vector pass with repeats and speed (mm/s).
+    std::function<bool()> laserJobActive;
+    std::function<bool()> laserVectorPass;
+};
+
+// The per-object transform of a written point.
+struct PointTransform {
+    struct Turn {
+        int32_t cx = 0, cy = 0;
+        double sinSlant = 0, oneMinusCosSlant = 0, cosRot = 1, sinRot = 0;
+        Turn() = default;
+        Turn(int32_t x, int32_t y, double slant, double rotation);
+        void apply(int32_t& x, int32_t& y) const;
+    };
+    bool scaled = false; // engraving-font character: scaled about the box's left and top
+    double scaleX = 1.0, scaleY = 1.0;
+    int32_t left = 0, top = 0;
+    bool ownTurn = false;
+    Turn own;
+    std::vector<Turn> chain; // enclosing groups (ordered writer only)
+    bool groupTurn = false;
+    Turn group;
+    int32_t splitShift = 0; // start of the object's split step
+};
+
+class VectorWriter {
+  public:
+    VectorWriter(CommandWriter& out, const WriterSetup& setup, const EngraverTexts& texts,
+                 WriterHooks hooks = {});
+
+    // "Output is on": the driver sets it while a machine output runs.
+    void setOutputOn(bool on) { outputOn_ = on; }
+
+    // OutputJobVectors: the objects first..last of job (one page or one plate copy).
+    void OutputJobVectors(TQVJob& job, int first);
+    // SetProcessingType: announces frame (2) or cut-out (3) work; returns newType.
+    uint8_t SetProcessingType(uint8_t newType, uint8_t lastType);
+    // OutputObjectVectors, protocol 0: one object of the job.
+    void OutputObjectVectors(TQVJob& job, TQVObject& object);
+    // OutputJobOrdered, protocol 5.
+    void OutputJobOrdered(TQVJob& job, int first);
+
+    // Tool slots 1..8 of the active machine.
+    int ToolSlotFor(int32_t width, uint32_t colour);
+    int ToolSlotForUsage(int32_t width, uint8_t engravingType) const;
+
+    // The machine position of point i (1-based) of object under transform t.
+    void machinePosition(const TQVObject& object, const PointTransform& t, int i, int32_t& x, int32_t& y) const;
+
+  private:
+    struct PassValues {
+        uint8_t multiPass = 0;
+        uint8_t pauseMode = 0;
+        uint8_t cleaningPass = 0;
+        int32_t cleaningDepth = 0;
+    };
+
+    PassValues passValues(TQVJob& job, const TQVObject& object);
+    TQVObject* textObject(TQVJob& job, int32_t groupId);
+    PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
+    // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
+    void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
+    void writePoint(bool penDown, int32_t dx, int32_t dy);
+    static int firstWrittenPoint(const TQVObject& object);
+
+    // Ordered output.
+    void outputOrderedObject(TQVJob& job, TQVObject& object);
+    void OutputObjectPasses(TQVJob& job, TQVObject& object);
+    void SendPassParameters(const TQVObject& object, int32_t depth);
+    void OutputGeneratedPoints(const TQVObject& object, const PointTransform& t);
+    void OutputPoint(const TQVObject& object, const PointTransform& t, int i);
+
+    CommandWriter& out_;
+    WriterSetup setup_;
+    EngraverTexts texts_;
+    WriterHooks hooks_;
+    bool outputOn_ = false;
+
+    // Frame announcement of the object writer (per OutputJobVectors call).
+    uint8_t objectLastType_ = 0;
+    bool previousPenDown_ = false;
+
+    // Ordered output.
+    uint8_t lastType_ = 1;
+    TEngraveParameters lastSent_;
+    int32_t objectsWritten_ = 0;
+    int32_t objectsToWrite_ = 0;
+    int32_t lastPercent_ = 0;
+
+    // Text blocks by group id, for the pass values of characters.
+    QHash<int32_t, TQVObject*> textBlocks_;
+    const TQVJob* textBlocksJob_ = nullptr;
+    int textBlocksCount_ = -1;
+};
+
+// The distinct tool widths of the objects first..last with that engraving type, ascending.
+std::vector<int32_t> CollectToolWidths(const TQVJob& job, int first, uint8_t engravingType);
+// Reorders the current job by cutter width: normal objects, then cut-outs,
+// each grouped by ascending width, then all others. Returns the number of groups.
+int SortByCutterWidth(TQVJob& job);
+
+} // namespace machine

@@ -1,0 +1,105 @@
+#pragma once
+// A fresh job, output state and command writer for every test, English
+// language texts, scripted prompts, and a check that compares a program
+// command by command.
+#include <QByteArray>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "language/LanguageText.h"
+#include "machine/CommandWriter.h"
+#include "machine/EngraverLanguage.h"
+#include "machine/OutputState.h"
+#include "machine/VectorWriter.h"
+#include "support/ModelFixture.h"
+#include "support/TestEnvironment.h"
+
+namespace machinetest {
+
+// Texts of the program as the tests expect them, independent of the shipped files.
+inline machine::EngraverTexts testTexts() {
+    machine::EngraverTexts t;
+    t.frameCommand = "W0,S0,DEngrave frame,t4,DPress start,S1,";
+    t.cutOutCommand = "W0,S0,DCut-out,t4,DPress start,S1,";
+    t.changeTool = "Change tool";
+    t.pressStart = "Press start";
+    t.pass = "Pass";
+    t.pause = "Pause";
+    t.page = "Page";
+    t.newMaterial = "new material";
+    t.engraving = "Engraving";
+    t.cutOut = "Cut-out/";
+    t.frame = "Frame/";
+    t.progress = "Progress";
+    return t;
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program must be exactly these commands in this order.
+inline void expectProgram(const QByteArray& program, std::initializer_list<QByteArray> commands) {
+    qsizetype at = 0;
+    int n = 0;
+    for (const QByteArray& c : commands) {
+        ++n;
+        if (program.mid(at, c.size()) != c) {
+            ADD_FAILURE() << "command " << n << ": expected \"" << c.toStdString() << "\", found \""
+                          << program.mid(at, c.size() + 20).toStdString() << "\"\nafter \""
+                          << program.left(at).right(80).toStdString() << "\"";
+            return;
+        }
+        at += c.size();
+    }
+    EXPECT_EQ(at, program.size()) << "left over: \"" << program.mid(at, 80).toStdString() << "\"";
+}
+
+class MachineTest : public testsupport::ModelFixture {
+  protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        language::setLanguageIndex(language::kEnglish);
+        LoadLanguageFiles();
+        folder_ = testsupport::makeTempFolder(QStringLiteral("machine"));
+        machine::createOutputState(folder_);
+        setup_.protocol = 0;
+        setup_.sheetWidth = 10000;
+        setup_.sheetHeight = 5000;
+    }
+    void TearDown() override {
+        ModelFixture::TearDown();
+        language::resetLanguageService();
+    }
+
+    // A polyline of the current job from points given as {x, y, pen}.
+    TQVObject* addPath(std::initializer_list<TPolyPoint> points, uint8_t engravingType = 1) {
+        TQVObject* o = addObject(qokPolyline);
+        o->EngravingType = engravingType;
+        o->EngravingParameters = TEngraveParameters();
+        for (const TPolyPoint& p : points)
+            o->AddPoint(p.X, p.Y, p.Pen);
+        return o;
+    }
+
+    // Writes the objects from index first of the current job and gives the program.
+    QByteArray write(int first = 1) {
+        machine::CommandWriter out;
+        EXPECT_TRUE(out.openForAppend(CommandFile));
+        machine::VectorWriter writer(out, setup_, testTexts());
+        writer.setOutputOn(true);
+        writer.OutputJobVectors(*CurrentJob, first);
+        EXPECT_TRUE(out.close());
+        return readFile(CommandFile);
+    }
+
+    QString folder_;
+    machine::WriterSetup setup_;
+    testsupport::ScriptedPrompts prompts_;
+};
+
+} // namespace machinetest

@@ -1,0 +1,221 @@
+// Programs of the engraver language written object by object (protocol 0):
+// the expected commands are worked out by hand from the language rules.
+#include <gtest/gtest.h>
+
+#include "MachineFixture.h"
+#include "machine/OutputState.h"
+#include "model/QVJob.h"
+
+using machinetest::expectProgram;
+
+namespace {
+
+class EngraverWriterTest : public machinetest::MachineTest {};
+
+const QByteArray kToolPrompt100 = "W0,S0,DChange tool(1.00 mm) !,t4,DPress start,S1,";
+const QByteArray kCutOut = "W0,S0,DCut-out,t4,DPress start,S1,";
+const QByteArray kFrame = "W0,S0,DEngrave frame,t4,DPress start,S1,";
+
+TEST_F(EngraverWriterTest, Rectangle) {
+    addPath({{1000, 1000, 0}, {3000, 1000, 1}, {3000, 2000, 1}, {1000, 2000, 1}, {1000, 1000, 1}});
+    // The defaults object's record is all zero: the first object sets its parameters and asks for its tool.
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,1000,", kToolPrompt100, "2000,0,", "0,1000,",
+                            "-2000,0,", "0,-1000,"});
+    EXPECT_EQ(PenPosX, 1000);
+    EXPECT_EQ(PenPosY, 1000);
+}
+
+TEST_F(EngraverWriterTest, ParametersAndToolPromptOnlyWhenTheyChange) {
+    addPath({{0, 100, 0}, {100, 100, 1}});
+    addPath({{0, 200, 0}, {100, 200, 1}});                  // same record: nothing but the path
+    addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.Depth = 80; // new depth, same tool
+    TQVObject* wide = addPath({{0, 400, 0}, {100, 400, 1}});
+    wide->EngravingParameters.Depth = 80;
+    wide->EngravingParameters.ToolWidth = 250;
+    OutputOriginX = 500;
+    OutputOriginY = 250;
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M500,350,", kToolPrompt100, "100,0,",      // 1
+                            "M-100,100,", "100,0,",                                            // 2
+                            "P200,80,1500,0,1500,", "M-100,100,", "100,0,",                    // 3
+                            "P200,80,1500,0,1500,", "M-100,100,",                              // 4
+                            "W0,S0,DChange tool(2.50 mm) !,t4,DPress start,S1,", "100,0,"});
+}
+
+TEST_F(EngraverWriterTest, TextOfEngravingFontCharacters) {
+    TQVObject* block = addObject(qokTextBlock, 7);
+    block->FlagSet = TextFlag;
+    block->EngravingType = 1;
+    block->EngravingParameters = TEngraveParameters();
+    // Condensed to half width about the box's left edge.
+    TQVObject* a = addObject(qokCharacter, 7);
+    a->TrueType = 0;
+    a->EngravingType = 1;
+    a->EngravingParameters = TEngraveParameters();
+    a->ScaleX = 0.5;
+    a->BoxLeft = 1000;
+    a->BoxTop = 500;
+    a->AddPoint(1000, 500, 0);
+    a->AddPoint(1400, 900, 1);
+    a->AddPoint(1800, 500, 1);
+    // Italic: slanted by 10 degrees about its reference point (2000, 1500).
+    TQVObject* b = addObject(qokCharacter, 7);
+    b->TrueType = 0;
+    b->FontStyle = fsItalic;
+    b->EngravingType = 1;
+    b->EngravingParameters = TEngraveParameters();
+    b->BoxLeft = 2000;
+    b->BoxTop = 500;
+    b->ReferenceX = 2000;
+    b->ReferenceY = 1500;
+    b->AddPoint(2000, 500, 0);  // 1000 above the reference: x + 174, y + 15
+    b->AddPoint(2000, 1500, 1); // on the reference line: unchanged
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,500,", kToolPrompt100, "200,400,", "200,-400,",
+                            "M774,15,", "-174,985,"});
+}
+
+TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
+    TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
+    o->EngravingParameters.CutOutDepth = 40;
+    o->EngravingParameters.MaterialThickness = 160;
+    // Announced when met in the first pass; no parameter command and no tool prompt for cut-outs.
+    expectProgram(write(), {kCutOut, "M500,500,", "B1,DPass 1,Z40,0,WO,P300,40,1500,0,800,b,W1,",
+                            "B2,DPass 2,Z40,0,WO,P300,80,1500,0,800,b,W1,",
+                            "B3,DPass 3,Z40,0,WO,P300,120,1500,0,800,b,W1,",
+                            "B4,DPass 4,Z40,0,WO,P300,160,1500,0,800,b,W1,", "B0,f,", "1000,0,", "0,1000,",
+                            "-1000,-1000,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, CutOutRemainderGetsNoPassOfItsOwn) {
+    TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}}, 3);
+    o->EngravingParameters.CutOutDepth = 40;
+    o->EngravingParameters.MaterialThickness = 150;
+    expectProgram(write(), {kCutOut, "M500,500,", "B1,DPass 1,Z40,0,WO,P300,40,1500,0,800,b,W1,",
+                            "B2,DPass 2,Z40,0,WO,P300,80,1500,0,800,b,W1,",
+                            "B3,DPass 3,Z40,0,WO,P300,120,1500,0,800,b,W1,", "B0,f,", "1000,0,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, MultiPassWithRemainderAndPauses) {
+    TQVObject* o = addPath({{0, 100, 0}, {100, 100, 1}});
+    o->MultiPass = 1;
+    o->EngravingParameters.Depth = 50;
+    o->EngravingParameters.CutOutDepth = 20;
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "B1,Z20,0,P200,20,1500,0,1500,b,",
+                            "B2,Z20,0,P200,40,1500,0,1500,b,", "B3,Z10,0,P200,50,1500,0,1500,b,", "B0,f,",
+                            "100,0,", "l,"});
+
+    CurrentJob->DeleteObject(1);
+    TQVObject* paused = addPath({{0, 100, 0}, {100, 100, 1}});
+    paused->MultiPass = 1;
+    paused->PauseMode = 1;
+    paused->EngravingParameters.Depth = 50;
+    paused->EngravingParameters.CutOutDepth = 20;
+    machine::createOutputState(folder_);
+    QFile::remove(CommandFile);
+    const QByteArray pause = ",W0,S0,DPause,t4,DPress start,S1";
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "B1,Z20,0,P200,20,1500,0,1500,b,",
+                            "B2" + pause + ",Z20,0,P200,40,1500,0,1500,b,",
+                            "B3" + pause + ",Z10,0,P200,50,1500,0,1500,b,", "B0,f,", "100,0,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, CharactersTakeTheMultiPassFlagOfTheirText) {
+    TQVObject* block = addObject(qokTextBlock, 3);
+    block->FlagSet = TextFlag;
+    block->MultiPass = 1;
+    block->EngravingType = 1;
+    TQVObject* c = addObject(qokCharacter, 3);
+    c->TrueType = 0;
+    c->EngravingType = 1;
+    c->EngravingParameters = TEngraveParameters();
+    c->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
+    c->AddPoint(0, 0, 0);
+    c->AddPoint(0, 100, 1);
+    OutputOriginX = 10;
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,0,", kToolPrompt100, "B1,Z25,0,P200,25,1500,0,1500,b,",
+                            "B2,Z25,0,P200,50,1500,0,1500,b,", "B0,f,", "0,100,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, NormalThenFramesThenCutOuts) {
+    addPath({{100, 100, 0}, {200, 100, 1}});      // A normal
+    addPath({{100, 300, 0}, {200, 300, 1}}, 3);   // B cut-out
+    addPath({{100, 200, 0}, {200, 200, 1}});      // C normal
+    addPath({{100, 400, 0}, {200, 400, 1}}, 2);   // F frame
+    addPath({{100, 500, 0}, {200, 500, 1}}, 2);   // G frame
+    // B is met in the first pass: the cut-out announcement stands before C, once.
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M100,100,", kToolPrompt100, "100,0,", // A
+                            kCutOut, "M-100,100,", "100,0,",                                 // C
+                            "M-100,200,", kFrame, "100,0,",                                  // F
+                            "M-100,100,", "100,0,",                                          // G
+                            "M-100,-200,", "B1,DPass 1,Z100,0,WO,P300,100,1500,0,800,b,W1,", "B0,f,", // B
+                            "100,0,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, PenUpStepsAndTheFirstWrittenPoint) {
+    // A pen-up step of at most 1 after a drawn point is drawn; a longer one is a move.
+    addPath({{0, 100, 0}, {100, 100, 1}, {101, 99, 0}, {103, 99, 0}, {103, 200, 1}});
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "100,0,", "1,-1,", "M2,0,",
+                            "0,101,"});
+}
+
+TEST_F(EngraverWriterTest, ToolPathOffsetReplacesTheContour) {
+    TQVObject* o = addPath({{0, 0, 0}, {1000, 0, 1}, {10, 10, 1}, {990, 10, 1}, {990, 20, 1}});
+    o->CorrectionMark = 1; // points 3 to 5 are the offset path
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "980,0,", "0,10,"});
+}
+
+TEST_F(EngraverWriterTest, ObjectOfOnePoint) {
+    addPath({{300, 300, 1}});
+    TQVObject* c = addPath({{400, 400, 1}}, 3);
+    c->EngravingParameters.CutOutDepth = 40;
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M300,300,", kCutOut, "M100,100,", "l,"});
+}
+
+TEST_F(EngraverWriterTest, OutputOrientation) {
+    struct Case {
+        uint8_t layout;
+        int32_t x, y;
+    } cases[] = {{0, 1000, 2000}, {1, 9000, 2000}, {2, 1000, 3000}, {3, 2000, 4000}, {4, 9000, 3000}, {5, 8000, 1000}};
+    addPath({{1000, 2000, 0}});
+    for (const Case& c : cases) {
+        machine::createOutputState(folder_);
+        QFile::remove(CommandFile);
+        setup_.layoutType = c.layout;
+        expectProgram(write(), {"P200,50,1500,0,1500,",
+                                "M" + QByteArray::number(c.x) + "," + QByteArray::number(c.y) + ","});
+    }
+}
+
+TEST_F(EngraverWriterTest, RotationOfOwnAndGroupedObjects) {
+    TQVObject* own = addPath({{1000, 1000, 0}, {2000, 1000, 1}});
+    own->Rotation = 900; // a quarter turn about the reference point
+    own->ReferenceX = 1000;
+    own->ReferenceY = 1000;
+    TQVObject* grouped = addPath({{3000, 1000, 0}, {4000, 1000, 1}});
+    grouped->Rotation = 900; // carried by its group alone, which has no turn
+    grouped->GroupId = 5;
+    TQVObject* group = addObject(qokTextBlock, 5);
+    group->ReferenceX = 3000;
+    group->ReferenceY = 1000;
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,1000,", kToolPrompt100, "0,-1000,", "M2000,1000,",
+                            "1000,0,"});
+
+    machine::createOutputState(folder_);
+    QFile::remove(CommandFile);
+    group->Rotation = 1800; // half a turn about the group's reference point
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,1000,", kToolPrompt100, "0,-1000,", "M2000,1000,",
+                            "-1000,0,"});
+}
+
+TEST_F(EngraverWriterTest, UnknownKindIsReportedAndSkipped) {
+    addPath({{100, 100, 0}, {200, 100, 1}})->Kind = 12;
+    addPath({{100, 200, 0}, {200, 200, 1}});
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M100,200,", kToolPrompt100, "100,0,"});
+    ASSERT_EQ(prompts_->messageCount(), 1);
+    EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(214));
+}
+
+TEST_F(EngraverWriterTest, ZeroMoveIsNeverWritten) {
+    addPath({{0, 0, 0}, {100, 0, 1}});
+    expectProgram(write(), {"P200,50,1500,0,1500,", kToolPrompt100, "100,0,"});
+}
+
+} // namespace
