@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "MachineFixture.h"
+#include "machine/CommandWriter.h"
+
+namespace {
+
+class CommandWriterTest : public ::testing::Test {
+  protected:
+    QString path_ = testsupport::makeTempFolder(QStringLiteral("commands")) + QStringLiteral("/Daten.pro");
+};
+
+TEST_F(CommandWriterTest, ZeroMoveIsDroppedAndEverythingElseKept) {
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.openForAppend(path_));
+    out.write("P200,50,1500,0,1500,");
+    out.write("M0,0,");
+    out.writeStep('M', 0, 0);
+    out.write("M0,0,B1,"); // longer than the zero move: written as it stands
+    out.writeStep(0, 0, 0); // a zero draw is a command of its own
+    out.writeStep('R', 0, 0);
+    out.writeStep('M', -12, 340);
+    out.writeText(QStringLiteral("DGrün,"));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(machinetest::readFile(path_), QByteArray("P200,50,1500,0,1500,M0,0,B1,0,0,R0,0,M-12,340,DGr\xFCn,"));
+}
+
+TEST_F(CommandWriterTest, PagesAppendAndCreateEmpties) {
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.create(path_));
+    ASSERT_TRUE(out.openForAppend(path_));
+    out.write(":P1,");
+    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(out.openForAppend(path_));
+    out.write("AF,");
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(machinetest::readFile(path_), QByteArray(":P1,AF,"));
+    ASSERT_TRUE(out.create(path_));
+    EXPECT_TRUE(machinetest::readFile(path_).isEmpty());
+}
+
+TEST_F(CommandWriterTest, LargeProgramReachesTheFileWhole) {
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.openForAppend(path_));
+    QByteArray expected;
+    for (int i = 1; i <= 200000; ++i) { // well over one buffer
+        out.writeStep(i % 3 ? 0 : 'M', i, -i);
+        if (i % 3 == 0) expected.append('M');
+        expected.append(QByteArray::number(i)).append(',').append(QByteArray::number(-i)).append(',');
+    }
+    EXPECT_EQ(out.size(), expected.size());
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(machinetest::readFile(path_), expected);
+}
+
+TEST_F(CommandWriterTest, FailedWriteIsReported) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.openForAppend(QStringLiteral("/dev/full")));
+    out.write("P200,50,1500,0,1500,");
+    EXPECT_FALSE(out.close());
+    EXPECT_TRUE(out.failed());
+    EXPECT_FALSE(out.create(QStringLiteral("/nonexistent-folder/Daten.pro")));
+    EXPECT_FALSE(out.openForAppend(QStringLiteral("/nonexistent-folder/Daten.pro")));
+}
+
+} // namespace
