@@ -45,8 +45,10 @@ bool CommandWriter::flush() {
     if (buffer_.isEmpty()) return !failed_;
     if (!failed_) {
         const qint64 n = file_.write(buffer_);
-        if (n != buffer_.size()) failed_ = true;
-        else written_ += n;
+        if (n != buffer_.size())
+            failed_ = true;
+        else
+            written_ += n;
     }
     buffer_.clear();
     return !failed_;

@@ -185,7 +185,8 @@ QByteArray multiPassCommand(int32_t k, int32_t zStep, int32_t depth, const TEngr
     return s;
 }
 
-QByteArray cutOutPassCommand(int32_t k, int32_t step, const TEngraveParameters& p, const EngraverTexts& texts) {
+QByteArray cutOutPassCommand(int32_t k, int32_t step, const TEngraveParameters& p,
+                             const EngraverTexts& texts) {
     QByteArray s("B");
     number(s, k);
     s.append(",D");

@@ -64,7 +64,8 @@ QByteArray passPauseText(const EngraverTexts& texts);
 QByteArray multiPassCommand(int32_t k, int32_t zStep, int32_t depth, const TEngraveParameters& p, bool pause,
                             const EngraverTexts& texts);
 // Pass k of a cut-out run by the machine.
-QByteArray cutOutPassCommand(int32_t k, int32_t step, const TEngraveParameters& p, const EngraverTexts& texts);
+QByteArray cutOutPassCommand(int32_t k, int32_t step, const TEngraveParameters& p,
+                             const EngraverTexts& texts);
 
 // --- Commands of the ordered writer (each pass written out) ---
 // Operator stop for a manual tool change; engravingType 1 normal, 2 frame, 3 cut-out.

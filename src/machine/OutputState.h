@@ -16,15 +16,15 @@ struct TSplitStep {
     int32_t End = 0;
 };
 
-extern QString CommandFile;      // "<PROGRAM folder>/Daten.pro", fixed when the state is made
-extern int32_t OutputPageCount;  // pages of the running job (not kept in a byte: a matrix may need more)
-extern int32_t OutputPage;       // 1-based page being written
-extern bool MatrixOutput;        // the job is written as a plate matrix
-extern bool OutputContinue;      // cleared by a failing port, a cancel or a failed write; the page loop stops
-extern bool SplitPlateActive;    // the plate is written in steps along Y
-extern bool JobTurnedForSplit;   // the job was turned a quarter for split output
+extern QString CommandFile;     // "<PROGRAM folder>/Daten.pro", fixed when the state is made
+extern int32_t OutputPageCount; // pages of the running job (not kept in a byte: a matrix may need more)
+extern int32_t OutputPage;      // 1-based page being written
+extern bool MatrixOutput;       // the job is written as a plate matrix
+extern bool OutputContinue;     // cleared by a failing port, a cancel or a failed write; the page loop stops
+extern bool SplitPlateActive;   // the plate is written in steps along Y
+extern bool JobTurnedForSplit;  // the job was turned a quarter for split output
 extern std::array<TSplitStep, 256> SplitStepTable; // steps 1..255; entry 0 unused
-extern int32_t OutputOriginX;    // machine position of the plate's reference corner
+extern int32_t OutputOriginX;                      // machine position of the plate's reference corner
 extern int32_t OutputOriginY;
 extern int32_t PenPosX; // sum of the relative moves written since the page start
 extern int32_t PenPosY;

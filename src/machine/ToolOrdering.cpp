@@ -24,7 +24,7 @@ int VectorWriter::ToolSlotFor(int32_t width, uint32_t colour) {
 }
 
 int VectorWriter::ToolSlotForUsage(int32_t width, uint8_t engravingType) const {
-    const uint8_t bit = engravingType == 1 ? ToolUsageNormal
+    const uint8_t bit = engravingType == 1   ? ToolUsageNormal
                         : engravingType == 2 ? ToolUsageFrame
                         : engravingType == 3 ? ToolUsageCutOut
                                              : 0;

@@ -54,7 +54,8 @@ TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) {
         textBlocks_.clear();
         for (int i = 0; i < job.Count(); ++i) {
             TQVObject* o = job.Items(i);
-            if (o->Kind == qokTextBlock && !textBlocks_.contains(o->GroupId)) textBlocks_.insert(o->GroupId, o);
+            if (o->Kind == qokTextBlock && !textBlocks_.contains(o->GroupId))
+                textBlocks_.insert(o->GroupId, o);
         }
         textBlocksJob_ = &job;
         textBlocksCount_ = job.Count();
@@ -102,13 +103,15 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
         }
         int32_t gx = 0, gy = 0;
         double gSlant = 0.0, gRotation = 0.0;
-        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation) && (gSlant != 0.0 || gRotation != 0.0)) {
+        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation) &&
+            (gSlant != 0.0 || gRotation != 0.0)) {
             t.groupTurn = true;
             t.group = PointTransform::Turn(gx, gy, gSlant, gRotation);
         }
     }
 
-    if (SplitPlateActive && o.OutputPage < SplitStepTable.size()) t.splitShift = SplitStepTable[o.OutputPage].Start;
+    if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
+        t.splitShift = SplitStepTable[o.OutputPage].Start;
     return t;
 }
 
@@ -205,7 +208,8 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             TQVObject& o = *job.Items(i);
             if (o.EngravingType == 3 && lastType != 3) lastType = SetProcessingType(3, lastType);
             if (o.EngravingType == 0 || o.EngravingType != pass) continue;
-            if (i == first) LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
+            if (i == first)
+                LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
             case qokPolyline:
             case qokEllipse:
@@ -231,8 +235,8 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             case qokArc:
                 break; // arcs carry no machine path of their own
             default:
-                platform::prompts().message(GetLanguageText(214), GetLanguageText(51), platform::PromptIcon::Error,
-                                            platform::PromptButtons::Ok);
+                platform::prompts().message(GetLanguageText(214), GetLanguageText(51),
+                                            platform::PromptIcon::Error, platform::PromptButtons::Ok);
                 break;
             }
         }
@@ -253,14 +257,16 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
         if (i == first) {
             penDown = false;
             previousPenDown_ = false;
-            if (outputOn_ && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
+            if (outputOn_ && o.EngravingType == 1 && params != LastParameters)
+                out_.write(parameterCommand(params));
         }
         if (i == first + 1) {
             if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn_)
                 out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
             LastParameters = params;
-            const int32_t step =
-                (params.CutOutDepth < params.Depth || o.EngravingType == 3) ? params.CutOutDepth : params.Depth;
+            const int32_t step = (params.CutOutDepth < params.Depth || o.EngravingType == 3)
+                                     ? params.CutOutDepth
+                                     : params.Depth;
             if (o.EngravingType != 3) objectLastType_ = SetProcessingType(o.EngravingType, objectLastType_);
             if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
                 if (o.EngravingType == 3) {
@@ -272,9 +278,11 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
                     const int32_t n = params.Depth / step;
                     const int32_t r = params.Depth - n * step;
                     for (int32_t k = 1; k <= n; ++k)
-                        out_.write(multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
+                        out_.write(
+                            multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
                     if (r > 0)
-                        out_.write(multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
+                        out_.write(
+                            multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
                     out_.write("B0,f,");
                 }
             }

@@ -88,7 +88,8 @@ class VectorWriter {
     int ToolSlotForUsage(int32_t width, uint8_t engravingType) const;
 
     // The machine position of point i (1-based) of object under transform t.
-    void machinePosition(const TQVObject& object, const PointTransform& t, int i, int32_t& x, int32_t& y) const;
+    void machinePosition(const TQVObject& object, const PointTransform& t, int i, int32_t& x,
+                         int32_t& y) const;
 
   private:
     struct PassValues {

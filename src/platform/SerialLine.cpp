@@ -70,7 +70,8 @@ bool SerialLine::apply(const Settings& s) {
     ok = port_->setDataBits(QSerialPort::DataBits(s.dataBits)) && ok;
     ok = port_->setParity(parity) && ok;
     ok = port_->setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
-    ok = port_->setFlowControl(s.ctsOutputFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl) && ok;
+    ok = port_->setFlowControl(s.ctsOutputFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl) &&
+         ok;
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "platform/Folders.h"
+#include "platform/SerialLine.h"
 #include "settings/DataFolders.h"
 #include "settings/Globals.h"
 #include "settings/OptionKeys.h"
@@ -162,6 +163,13 @@ void TProgramOption::LoadOptions() {
 
     for (const settings::OptionKey& k : settings::optionKeysAfterFolders())
         k.read(*this, mainIni_);
+
+    // The device behind each of "COM1".."COM4" on this system; read only.
+    for (int i = 0; i < 4; ++i) {
+        SerialDevices[size_t(i)] = mainIni_.readString(QStringLiteral("SERIALPORTS"), QStringLiteral("COM%1").arg(i + 1),
+                                                       QStringLiteral("/dev/ttyS%1").arg(i));
+        platform::setSerialDevicePath(i, SerialDevices[size_t(i)]);
+    }
 
     MaterialLightBarrier = -1;
     LoadGlobalCounterNames();

@@ -8,6 +8,7 @@
 // fields hold native paths without a trailing separator.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -212,6 +213,9 @@ class TProgramOption {
     int32_t SpoolerCopies = 1;                 // SpoolerCopies
     bool UseAdvancedMachineCommands = false;   // UseAdvancedMachineCommands
     std::vector<TMachineConfigBlock> Machines; // numbered from 1 in file order
+    // [SERIALPORTS] COM1..COM4: the device paths of the serial ports (read, never written).
+    std::array<QString, 4> SerialDevices{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
+                                         QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS3")};
 
     // ---- Parameter sets ---------------------------------------------------
     TEngraveParameters DefaultParams; // [DEFAULT]

@@ -18,13 +18,14 @@ TEST_F(CommandWriterTest, ZeroMoveIsDroppedAndEverythingElseKept) {
     out.write("P200,50,1500,0,1500,");
     out.write("M0,0,");
     out.writeStep('M', 0, 0);
-    out.write("M0,0,B1,"); // longer than the zero move: written as it stands
+    out.write("M0,0,B1,");  // longer than the zero move: written as it stands
     out.writeStep(0, 0, 0); // a zero draw is a command of its own
     out.writeStep('R', 0, 0);
     out.writeStep('M', -12, 340);
     out.writeText(QStringLiteral("DGrün,"));
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(machinetest::readFile(path_), QByteArray("P200,50,1500,0,1500,M0,0,B1,0,0,R0,0,M-12,340,DGr\xFCn,"));
+    EXPECT_EQ(machinetest::readFile(path_),
+              QByteArray("P200,50,1500,0,1500,M0,0,B1,0,0,R0,0,M-12,340,DGr\xFCn,"));
 }
 
 TEST_F(CommandWriterTest, PagesAppendAndCreateEmpties) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "machine/EngraverLanguage.h"
 #include "MachineFixture.h"
+#include "machine/EngraverLanguage.h"
 
 using namespace machine;
 using machinetest::testTexts;
@@ -39,7 +39,8 @@ TEST(EngraverLanguage, ParameterCommandWritesTheDelayTimesTen) {
 
 TEST(EngraverLanguage, EndBlockCarriesPlateRecordAndSize) {
     EXPECT_EQ(endBlock(plateRecord(), 10000, 5000),
-              QByteArray("\x03" "D1,1,0,P200,50,1500,0,1500,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
+              QByteArray("\x03"
+                         "D1,1,0,P200,50,1500,0,1500,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
                          "S10000,5000,;;;;;;;;;;;;;"));
 }
 
@@ -54,7 +55,8 @@ TEST(EngraverLanguage, OperatorStopsCutTheirTextsToTheDisplay) {
     t.changeTool = "Werkzeugwechsel jetzt bitte";
     t.page = "Seitenwechsel bitte jetzt";
     EXPECT_EQ(toolPrompt(100, 2, t), QByteArray("W0,S0,DWerkzeugwechsel (1.00 mm) !,t4,DPress start,S1,"));
-    EXPECT_EQ(pageStop(12, 300, t), QByteArray("W0,S0,DSeitenwechsel bi 12/300 new material,t4,DPress start,S1,"));
+    EXPECT_EQ(pageStop(12, 300, t),
+              QByteArray("W0,S0,DSeitenwechsel bi 12/300 new material,t4,DPress start,S1,"));
     t.pause = "A very long pause message text";
     t.pressStart = "and an even longer press start text";
     // 24, 29, 45 and 48 characters in turn.

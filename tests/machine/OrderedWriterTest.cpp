@@ -37,13 +37,14 @@ TEST_F(OrderedWriterTest, CutOutInSeveralPassesAfterTheNormalWork) {
     const QByteArray path = "1000,0,0,1000,-1000,-1000,";
     // The move to the first point comes before the tool change; each pass then
     // starts there (a zero move, dropped; after a closed path a zero draw).
-    expectProgram(writeWith({}), {"M1000,1000,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  path,                                                     // normal
-                                  "M2000,0,", "W0,S0,DChange tool Cut-out/01.00 mm,t4,S1,", // cut-out
-                                  "DProgress 050%Pass 01/04,", "P300,40,1500,0,800,", path, //
-                                  "P300,80,1500,0,800,", "0,0,", path,                      //
-                                  "P300,120,1500,0,800,", "0,0,", path,                     //
-                                  "P300,150,1500,0,800,", "0,0,", path});
+    expectProgram(writeWith({}),
+                  {"M1000,1000,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
+                   path,                                                     // normal
+                   "M2000,0,", "W0,S0,DChange tool Cut-out/01.00 mm,t4,S1,", // cut-out
+                   "DProgress 050%Pass 01/04,", "P300,40,1500,0,800,", path, //
+                   "P300,80,1500,0,800,", "0,0,", path,                      //
+                   "P300,120,1500,0,800,", "0,0,", path,                     //
+                   "P300,150,1500,0,800,", "0,0,", path});
 }
 
 TEST_F(OrderedWriterTest, MultiPassWithPausesAndCleaningDepth) {
@@ -52,15 +53,14 @@ TEST_F(OrderedWriterTest, MultiPassWithPausesAndCleaningDepth) {
     o->PauseMode = 1;
     o->CleaningPass = 1;
     o->CleaningDepth = 5;
-    o->EngravingParameters.CutOutDepth = 20; // depth 50: 20, 40 and 55 with the cleaning depth
-    expectProgram(writeWith({}),
-                  {"M0,100,", kEngraving100,                                            //
-                   "W0,S0,DPause           Pass 01/03,t4,S1,", "DProgress 000%Pass 01/03,", //
-                   "P200,20,1500,0,1500,", "100,0,",                                    //
-                   "W0,S0,DPause           Pass 02/03,t4,S1,", "DProgress 000%Pass 02/03,", //
-                   "P200,40,1500,0,1500,", "M-100,0,", "100,0,",                        //
-                   "W0,S0,DPause,t4,S1,", "DProgress 000%Pass 03/03,",                  //
-                   "P200,55,1500,0,1500,", "M-100,0,", "100,0,"});
+    o->EngravingParameters.CutOutDepth = 20;                // depth 50: 20, 40 and 55 with the cleaning depth
+    expectProgram(writeWith({}), {"M0,100,", kEngraving100, //
+                                  "W0,S0,DPause           Pass 01/03,t4,S1,", "DProgress 000%Pass 01/03,", //
+                                  "P200,20,1500,0,1500,", "100,0,",                                        //
+                                  "W0,S0,DPause           Pass 02/03,t4,S1,", "DProgress 000%Pass 02/03,", //
+                                  "P200,40,1500,0,1500,", "M-100,0,", "100,0,",                            //
+                                  "W0,S0,DPause,t4,S1,", "DProgress 000%Pass 03/03,",                      //
+                                  "P200,55,1500,0,1500,", "M-100,0,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, PauseBeforeTheLastPassOnly) {
@@ -68,9 +68,9 @@ TEST_F(OrderedWriterTest, PauseBeforeTheLastPassOnly) {
     o->MultiPass = 1;
     o->PauseMode = 2;
     o->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
-    expectProgram(writeWith({}), {"M0,100,", kEngraving100, "DProgress 000%Pass 01/02,", "P200,25,1500,0,1500,",
-                                  "100,0,", "W0,S0,DPause,t4,S1,", "DProgress 000%Pass 02/02,",
-                                  "P200,50,1500,0,1500,", "M-100,0,", "100,0,"});
+    expectProgram(writeWith({}), {"M0,100,", kEngraving100, "DProgress 000%Pass 01/02,",
+                                  "P200,25,1500,0,1500,", "100,0,", "W0,S0,DPause,t4,S1,",
+                                  "DProgress 000%Pass 02/02,", "P200,50,1500,0,1500,", "M-100,0,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, SortedByToolWidthWithOneChangePerWidth) {
@@ -78,21 +78,22 @@ TEST_F(OrderedWriterTest, SortedByToolWidthWithOneChangePerWidth) {
     addPath({{0, 100, 0}, {100, 100, 1}})->EngravingParameters.ToolWidth = 300;
     addPath({{0, 200, 0}, {100, 200, 1}});
     addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.ToolWidth = 300;
-    expectProgram(writeWith({}), {"M0,200,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "100,0,", //
-                                  "M-100,-100,", "W0,S0,DChange tool Engraving/03.00 mm,t4,S1,",
-                                  "DProgress 033%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,", //
-                                  "M-100,200,", "P200,50,1500,0,1500,", "100,0,"});              // 66.7 %: none
+    expectProgram(writeWith({}),
+                  {"M0,200,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
+                   "100,0,", //
+                   "M-100,-100,", "W0,S0,DChange tool Engraving/03.00 mm,t4,S1,", "DProgress 033%Pass 01/01,",
+                   "P200,50,1500,0,1500,", "100,0,",                 //
+                   "M-100,200,", "P200,50,1500,0,1500,", "100,0,"}); // 66.7 %: none
 }
 
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});
-    expectProgram(writeWith({}), {"M0,100,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "100,0,", "M-100,100,", "DProgress 025%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "100,0,", "M-100,100,", "DProgress 050%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "100,0,", "M-100,100,", "DProgress 075%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "100,0,"});
+    expectProgram(writeWith({}),
+                  {"M0,100,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,",
+                   "M-100,100,", "DProgress 025%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,", "M-100,100,",
+                   "DProgress 050%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,", "M-100,100,",
+                   "DProgress 075%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, ToolChangerSelectsTheSlotByUsage) {
@@ -103,9 +104,9 @@ TEST_F(OrderedWriterTest, ToolChangerSelectsTheSlotByUsage) {
     addPath({{0, 100, 0}, {100, 100, 1}});
     TQVObject* cut = addPath({{0, 200, 0}, {100, 200, 1}}, 3);
     cut->EngravingParameters.CutOutDepth = 100; // thickness 100: one pass
-    expectProgram(writeWith({}), {"M0,100,", "c3,", "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,",
-                                  "M-100,100,", "c5,", "DProgress 050%Pass 01/01,", "P300,100,1500,0,800,",
-                                  "100,0,"});
+    expectProgram(writeWith({}),
+                  {"M0,100,", "c3,", "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,",
+                   "M-100,100,", "c5,", "DProgress 050%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, LaserJobWritesOnlyCutOutsAndFrames) {

@@ -8,9 +8,9 @@
 #include <QThread>
 
 #include <atomic>
-#include <mutex>
 #include <chrono>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -29,8 +29,8 @@ class SocatPair {
         port_ = folder + QStringLiteral("/a");
         peer_ = folder + QStringLiteral("/b");
         process_.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
-        process_.setArguments({QStringLiteral("pty,raw,echo=0,link=") + port_,
-                               QStringLiteral("pty,raw,echo=0,link=") + peer_});
+        process_.setArguments(
+            {QStringLiteral("pty,raw,echo=0,link=") + port_, QStringLiteral("pty,raw,echo=0,link=") + peer_});
         process_.start();
         if (!process_.waitForStarted(5000)) return;
         for (int i = 0; i < 500 && !(QFileInfo::exists(port_) && QFileInfo::exists(peer_)); ++i)

@@ -140,8 +140,8 @@ TEST_F(TransportTest, FailedCopyIsReported) {
         bool network;
         uint32_t message;
     } cases[] = {
-        {source, QStringLiteral("/dev/full"), false, 39101},                      // disk full
-        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101},     // no such folder
+        {source, QStringLiteral("/dev/full"), false, 39101},                  // disk full
+        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101}, // no such folder
         {folder_ + QStringLiteral("/none.pro"), folder_ + QStringLiteral("/x.plt"), false, 39101},
         {source, folder_ + QStringLiteral("/x.plt"), true, 39102}, // no spool file in this run
     };

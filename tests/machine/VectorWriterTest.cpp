@@ -27,17 +27,17 @@ TEST_F(EngraverWriterTest, Rectangle) {
 
 TEST_F(EngraverWriterTest, ParametersAndToolPromptOnlyWhenTheyChange) {
     addPath({{0, 100, 0}, {100, 100, 1}});
-    addPath({{0, 200, 0}, {100, 200, 1}});                  // same record: nothing but the path
+    addPath({{0, 200, 0}, {100, 200, 1}}); // same record: nothing but the path
     addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.Depth = 80; // new depth, same tool
     TQVObject* wide = addPath({{0, 400, 0}, {100, 400, 1}});
     wide->EngravingParameters.Depth = 80;
     wide->EngravingParameters.ToolWidth = 250;
     OutputOriginX = 500;
     OutputOriginY = 250;
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M500,350,", kToolPrompt100, "100,0,",      // 1
-                            "M-100,100,", "100,0,",                                            // 2
-                            "P200,80,1500,0,1500,", "M-100,100,", "100,0,",                    // 3
-                            "P200,80,1500,0,1500,", "M-100,100,",                              // 4
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M500,350,", kToolPrompt100, "100,0,", // 1
+                            "M-100,100,", "100,0,",                                        // 2
+                            "P200,80,1500,0,1500,", "M-100,100,", "100,0,",                // 3
+                            "P200,80,1500,0,1500,", "M-100,100,",                          // 4
                             "W0,S0,DChange tool(2.50 mm) !,t4,DPress start,S1,", "100,0,"});
 }
 
@@ -99,9 +99,9 @@ TEST_F(EngraverWriterTest, MultiPassWithRemainderAndPauses) {
     o->MultiPass = 1;
     o->EngravingParameters.Depth = 50;
     o->EngravingParameters.CutOutDepth = 20;
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "B1,Z20,0,P200,20,1500,0,1500,b,",
-                            "B2,Z20,0,P200,40,1500,0,1500,b,", "B3,Z10,0,P200,50,1500,0,1500,b,", "B0,f,",
-                            "100,0,", "l,"});
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100,
+                            "B1,Z20,0,P200,20,1500,0,1500,b,", "B2,Z20,0,P200,40,1500,0,1500,b,",
+                            "B3,Z10,0,P200,50,1500,0,1500,b,", "B0,f,", "100,0,", "l,"});
 
     CurrentJob->DeleteObject(1);
     TQVObject* paused = addPath({{0, 100, 0}, {100, 100, 1}});
@@ -112,8 +112,8 @@ TEST_F(EngraverWriterTest, MultiPassWithRemainderAndPauses) {
     machine::createOutputState(folder_);
     QFile::remove(CommandFile);
     const QByteArray pause = ",W0,S0,DPause,t4,DPress start,S1";
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "B1,Z20,0,P200,20,1500,0,1500,b,",
-                            "B2" + pause + ",Z20,0,P200,40,1500,0,1500,b,",
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100,
+                            "B1,Z20,0,P200,20,1500,0,1500,b,", "B2" + pause + ",Z20,0,P200,40,1500,0,1500,b,",
                             "B3" + pause + ",Z10,0,P200,50,1500,0,1500,b,", "B0,f,", "100,0,", "l,"});
 }
 
@@ -130,21 +130,22 @@ TEST_F(EngraverWriterTest, CharactersTakeTheMultiPassFlagOfTheirText) {
     c->AddPoint(0, 0, 0);
     c->AddPoint(0, 100, 1);
     OutputOriginX = 10;
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,0,", kToolPrompt100, "B1,Z25,0,P200,25,1500,0,1500,b,",
-                            "B2,Z25,0,P200,50,1500,0,1500,b,", "B0,f,", "0,100,", "l,"});
+    expectProgram(write(),
+                  {"P200,50,1500,0,1500,", "M10,0,", kToolPrompt100, "B1,Z25,0,P200,25,1500,0,1500,b,",
+                   "B2,Z25,0,P200,50,1500,0,1500,b,", "B0,f,", "0,100,", "l,"});
 }
 
 TEST_F(EngraverWriterTest, NormalThenFramesThenCutOuts) {
-    addPath({{100, 100, 0}, {200, 100, 1}});      // A normal
-    addPath({{100, 300, 0}, {200, 300, 1}}, 3);   // B cut-out
-    addPath({{100, 200, 0}, {200, 200, 1}});      // C normal
-    addPath({{100, 400, 0}, {200, 400, 1}}, 2);   // F frame
-    addPath({{100, 500, 0}, {200, 500, 1}}, 2);   // G frame
+    addPath({{100, 100, 0}, {200, 100, 1}});    // A normal
+    addPath({{100, 300, 0}, {200, 300, 1}}, 3); // B cut-out
+    addPath({{100, 200, 0}, {200, 200, 1}});    // C normal
+    addPath({{100, 400, 0}, {200, 400, 1}}, 2); // F frame
+    addPath({{100, 500, 0}, {200, 500, 1}}, 2); // G frame
     // B is met in the first pass: the cut-out announcement stands before C, once.
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M100,100,", kToolPrompt100, "100,0,", // A
-                            kCutOut, "M-100,100,", "100,0,",                                 // C
-                            "M-100,200,", kFrame, "100,0,",                                  // F
-                            "M-100,100,", "100,0,",                                          // G
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M100,100,", kToolPrompt100, "100,0,",            // A
+                            kCutOut, "M-100,100,", "100,0,",                                          // C
+                            "M-100,200,", kFrame, "100,0,",                                           // F
+                            "M-100,100,", "100,0,",                                                   // G
                             "M-100,-200,", "B1,DPass 1,Z100,0,WO,P300,100,1500,0,800,b,W1,", "B0,f,", // B
                             "100,0,", "l,"});
 }
@@ -152,8 +153,8 @@ TEST_F(EngraverWriterTest, NormalThenFramesThenCutOuts) {
 TEST_F(EngraverWriterTest, PenUpStepsAndTheFirstWrittenPoint) {
     // A pen-up step of at most 1 after a drawn point is drawn; a longer one is a move.
     addPath({{0, 100, 0}, {100, 100, 1}, {101, 99, 0}, {103, 99, 0}, {103, 200, 1}});
-    expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "100,0,", "1,-1,", "M2,0,",
-                            "0,101,"});
+    expectProgram(write(),
+                  {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100, "100,0,", "1,-1,", "M2,0,", "0,101,"});
 }
 
 TEST_F(EngraverWriterTest, ToolPathOffsetReplacesTheContour) {
@@ -173,7 +174,8 @@ TEST_F(EngraverWriterTest, OutputOrientation) {
     struct Case {
         uint8_t layout;
         int32_t x, y;
-    } cases[] = {{0, 1000, 2000}, {1, 9000, 2000}, {2, 1000, 3000}, {3, 2000, 4000}, {4, 9000, 3000}, {5, 8000, 1000}};
+    } cases[] = {{0, 1000, 2000}, {1, 9000, 2000}, {2, 1000, 3000},
+                 {3, 2000, 4000}, {4, 9000, 3000}, {5, 8000, 1000}};
     addPath({{1000, 2000, 0}});
     for (const Case& c : cases) {
         machine::createOutputState(folder_);
