@@ -81,7 +81,8 @@ void TQVJob::ReorderObjects(const std::vector<int>& order) {
     std::vector<bool> taken(objects_.size(), false);
     for (size_t k = 0; k < order.size(); ++k) {
         const int from = order[k];
-        if (from < 0 || from >= Count() || taken[size_t(from)]) throw std::invalid_argument("not an object order");
+        if (from < 0 || from >= Count() || taken[size_t(from)])
+            throw std::invalid_argument("not an object order");
         taken[size_t(from)] = true;
     }
     for (size_t k = 0; k < order.size(); ++k)

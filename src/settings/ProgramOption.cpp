@@ -166,8 +166,9 @@ void TProgramOption::LoadOptions() {
 
     // The device behind each of "COM1".."COM4" on this system; read only.
     for (int i = 0; i < 4; ++i) {
-        SerialDevices[size_t(i)] = mainIni_.readString(QStringLiteral("SERIALPORTS"), QStringLiteral("COM%1").arg(i + 1),
-                                                       QStringLiteral("/dev/ttyS%1").arg(i));
+        SerialDevices[size_t(i)] =
+            mainIni_.readString(QStringLiteral("SERIALPORTS"), QStringLiteral("COM%1").arg(i + 1),
+                                QStringLiteral("/dev/ttyS%1").arg(i));
         platform::setSerialDevicePath(i, SerialDevices[size_t(i)]);
     }
 
