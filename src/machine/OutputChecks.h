@@ -1,0 +1,28 @@
+#pragma once
+// The checks of a job against the active machine before it is written: the
+// machine's travel from the start point, objects off the plate, and a plate
+// larger than the machine (which leads to split output and may turn the job).
+// Installed by the part that makes them; the default lets every job pass.
+#include <cstdint>
+#include <memory>
+
+namespace machine {
+
+class OutputChecks {
+  public:
+    virtual ~OutputChecks() = default;
+    // False: the output ends before anything is written.
+    virtual bool CheckMachineTravel() { return true; }
+    // False: no page is written.
+    virtual bool CheckObjectsOnPlate(int32_t width, int32_t height) { return true; }
+    // False: no page is written. May set SplitPlateActive, turn the job and set OutputPageCount.
+    virtual bool CheckPlateFitsMachine(int32_t width, int32_t height) { return true; }
+    // Turns a job turned for split output back.
+    virtual void UnturnJobQuarter() {}
+};
+
+OutputChecks& outputChecks();
+// Installs checks (null: the default) and returns the previous ones.
+std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> checks);
+
+} // namespace machine
