@@ -32,8 +32,8 @@ extern TEngrave* Engrave;
 extern TQVObject* CurrentObject; // the object being built or drawn
 extern QPainter* CurrentCanvas;  // null: geometry only, nothing drawn
 extern TCanvasRole CurrentCanvasRole;
-extern double ObjectScaleX; // Real48
-extern double ObjectScaleY; // Real48
+extern double ObjectScaleX;   // Real48
+extern double ObjectScaleY;   // Real48
 extern double ObjectRotation; // radians
 extern double ObjectSlant;    // radians
 extern TCharacterExtent CharacterExtent;
@@ -62,8 +62,7 @@ void createEngineState();
 void destroyEngineState();
 
 // Sets a flag for a scope and puts the previous value back on every way out.
-template <typename T>
-class FlagGuard {
+template <typename T> class FlagGuard {
   public:
     FlagGuard(T& flag, T value) : flag_(flag), previous_(std::exchange(flag, std::move(value))) {}
     ~FlagGuard() { flag_ = std::move(previous_); }
@@ -74,7 +73,6 @@ class FlagGuard {
     T& flag_;
     T previous_;
 };
-template <typename T>
-FlagGuard(T&, T) -> FlagGuard<T>;
+template <typename T> FlagGuard(T&, T) -> FlagGuard<T>;
 
 } // namespace render

@@ -187,8 +187,8 @@ int TEngrave::firstObjectIndex(bool withLaser) const {
 void TEngrave::renderPass(bool expandVariables) {
     const int first = firstObjectIndex(true);
     const int last = CurrentJob->Count() - 1;
-    if (expandVariables &&
-        !(MachineOutputMode || RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap || LaserJobActive))
+    if (expandVariables && !(MachineOutputMode || RenderToMetafile || RenderToValentinBitmap ||
+                             RenderToMarkerBitmap || LaserJobActive))
         expandVariableContent(first, last);
 
     // A job of only the plate keeps the extent of the last walk.
@@ -400,7 +400,8 @@ void TEngrave::drawFieldName(TQVObject& block) {
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     if (!p) return;
     int32_t x = block.BoxLeft, y = block.BoxTop;
-    RotatePoint(x, y, block.Slant * kTenthDegree, block.Rotation * kTenthDegree, block.ReferenceX, block.ReferenceY);
+    RotatePoint(x, y, block.Slant * kTenthDegree, block.Rotation * kTenthDegree, block.ReferenceX,
+                block.ReferenceY);
     const QPoint at = screenPoint(x, y) + QPoint(2, 2);
     p->save();
     QFont font = p->font();

@@ -43,8 +43,8 @@ inline int32_t toScreen(int32_t v, double scale) {
 // --- Point transform ---
 
 TEngrave::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
-    : cx(x), cy(y), sinSlant(std::sin(slant)), oneMinusCosSlant(1.0 - std::cos(slant)), cosRot(std::cos(rotation)),
-      sinRot(std::sin(rotation)) {}
+    : cx(x), cy(y), sinSlant(std::sin(slant)), oneMinusCosSlant(1.0 - std::cos(slant)),
+      cosRot(std::cos(rotation)), sinRot(std::sin(rotation)) {}
 
 // The same arithmetic as ::RotatePoint, with the sines taken once per object.
 void TEngrave::Turn::apply(int32_t& x, int32_t& y) const {
@@ -156,7 +156,7 @@ void TEngrave::DrawPolyObject() {
     double penWidth = savedWidth;
     if (CurrentJob && CurrentJob->ToolSimulation) {
         if (o.Kind == qokTextBlock) {
-            const render::RenderOptionValues& opt = render::renderOptions();
+            const render::RenderOptionValues opt = render::renderOptions();
             const int32_t w = (o.FlagSet & (1u << 23))   ? opt.borderThickLineWidth
                               : (o.FlagSet & (1u << 22)) ? opt.borderMiddleLineWidth
                                                          : opt.borderThinLineWidth;
@@ -183,7 +183,9 @@ void TEngrave::DrawPolyObject() {
             size_t at = 0;
             for (size_t c = 0; c < contours; ++c) {
                 const int len = contourLengths_[c];
-                if (len > 0) path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
+                if (len > 0)
+                    path.addPolygon(
+                        QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
                 at += size_t(len);
             }
             p->drawPath(path);
@@ -200,7 +202,9 @@ void TEngrave::DrawPolyObject() {
             path.setFillRule(Qt::WindingFill);
             size_t at = 0;
             for (int len : contourLengths_) {
-                if (len > 0) path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
+                if (len > 0)
+                    path.addPolygon(
+                        QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
                 at += size_t(len);
             }
             p->drawPath(path);
@@ -274,8 +278,8 @@ void TEngrave::drawPointList() {
     }
     const bool drawLines = o.UseBorderColor && !invisible && p;
     runPen_.setColor(border);
-    const bool editorScreen =
-        !(RenderToMetafile || RenderToValentinBitmap || LaserJobActive || RenderToMarkerBitmap || MatrixPreviewOnScreen);
+    const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || LaserJobActive ||
+                                RenderToMarkerBitmap || MatrixPreviewOnScreen);
     const bool frameMoves = editorScreen && isTextBlock(o);
     bool frameCase = false;
 
@@ -366,7 +370,8 @@ void TEngrave::drawPointList() {
                 if (frameMoves && !firstPoint) {
                     // A side of the text frame that is not engraved shows dashed.
                     if (o.UseBorderColor) {
-                        p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1, Qt::DashLine));
+                        p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1,
+                                       Qt::DashLine));
                         p->drawLine(penPos, sp);
                     }
                     fill_.push_back(sp);

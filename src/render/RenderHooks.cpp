@@ -4,16 +4,19 @@
 
 namespace render {
 namespace {
-RenderHooks installedHooks;
+RenderHooks& installed() {
+    static RenderHooks hooks = defaultRenderHooks();
+    return hooks;
+}
 std::unique_ptr<RenderUi> installedUi;
 } // namespace
 
 void installRenderHooks(RenderHooks hooks) {
-    installedHooks = std::move(hooks);
+    installed() = std::move(hooks);
 }
 
 RenderHooks& renderHooks() {
-    return installedHooks;
+    return installed();
 }
 
 void RenderUi::reportProblem(const QString& text, const QString& caption) {

@@ -55,8 +55,6 @@ struct RenderHooks {
     // engraving-font glyph (the object's scale Y applied, scale X left to the drawing).
     std::function<void(TQVObject& character)> buildTrueTypeText;
     std::function<void(TQVObject& character)> buildEngravingCharacter;
-    // Major version of an engraving font (0 when it cannot be loaded).
-    std::function<int(const QString& fontName)> engravingFontMajorVersion;
     // Automatic kerning of a text block's characters.
     std::function<void(TQVObject& block)> applyAutoKerning;
     // A barcode block drawn into a picture; workingText is the expanded text
@@ -66,7 +64,9 @@ struct RenderHooks {
     std::function<void()> drawDimensioning;
 };
 
-// Replaces the installed hooks.
+// The steps built so far: engraving-font characters and automatic kerning.
+RenderHooks defaultRenderHooks();
+// Replaces the installed hooks (the defaults until the first call).
 void installRenderHooks(RenderHooks hooks);
 RenderHooks& renderHooks();
 

@@ -124,8 +124,8 @@ void TEngrave::BuildEllipsePoints(int32_t left, int32_t top, int32_t width, int3
     const int n = std::max(1, core::truncToInt((rx + ry) / render::curveResolution() + 15));
     for (int i = 0; i <= n; ++i) {
         const double a = -kPi + i * 2 * kPi / n;
-        CurrentObject->AddPoint(truncSnapped(left + rx + rx * std::cos(a)), truncSnapped(top + ry + ry * std::sin(a)),
-                                1);
+        CurrentObject->AddPoint(truncSnapped(left + rx + rx * std::cos(a)),
+                                truncSnapped(top + ry + ry * std::sin(a)), 1);
     }
 }
 

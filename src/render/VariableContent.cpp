@@ -15,8 +15,9 @@ constexpr uint32_t kCharacterFlags = 0x32; // text, vertical stretch, vertical l
 constexpr int kLongestPlotName = 255;
 
 bool containsToken(const QString& text, bool textTokens) {
-    static const QStringList common = {QStringLiteral("@#CNT"),  QStringLiteral("@#DATE"), QStringLiteral("@#TEXT"),
-                                       QStringLiteral("@#TIME"), QStringLiteral("@#TLC"),  QStringLiteral("@#AN")};
+    static const QStringList common = {QStringLiteral("@#CNT"),  QStringLiteral("@#DATE"),
+                                       QStringLiteral("@#TEXT"), QStringLiteral("@#TIME"),
+                                       QStringLiteral("@#TLC"),  QStringLiteral("@#AN")};
     static const QStringList textOnly = {QStringLiteral("@#GLOBAL"), QStringLiteral("@#GC_"),
                                          QStringLiteral("@#SCANVAR")};
     for (const QString& t : common)
@@ -120,8 +121,10 @@ void TEngrave::expandPictureList(TQVObject& source) {
     bool plotRead = false;
     if (name.contains(QStringLiteral(".plt"), Qt::CaseInsensitive)) {
         // A longer name would open another file than the one named.
-        if (name.size() <= kLongestPlotName && hooks.importPltFile) plotRead = hooks.importPltFile(*copy, name);
-        if (!plotRead) name = platform::findFileNoCase(platform::programFolder(), QStringLiteral("Fehler.jpg"));
+        if (name.size() <= kLongestPlotName && hooks.importPltFile)
+            plotRead = hooks.importPltFile(*copy, name);
+        if (!plotRead)
+            name = platform::findFileNoCase(platform::programFolder(), QStringLiteral("Fehler.jpg"));
     }
     if (!plotRead) {
         if (!hooks.loadListPicture) return;
