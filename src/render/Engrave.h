@@ -94,6 +94,8 @@ class TEngrave {
 
     void drawPointList();
     void flushRun();
+    bool isNestedGroup(int32_t groupId) const;
+    void collectNestedGroups();
     void checkPlateOverrun(const TQVObject& object);
 
     bool walkRunning_ = false;
@@ -116,8 +118,18 @@ class TEngrave {
     Turn groupTurn_;
     bool ownTurnOn_ = false;
     bool groupTurnOn_ = false;
-    QPolygon run_;
-    QPen runPen_;
+    struct CachedPen {
+        QRgb colour;
+        double width;
+        QPen pen;
+    };
+    const QPen& pen(QRgb colour, double width);
+    std::vector<QPoint> run_;
+    QRgb runColour_ = 0;
+    double runWidth_ = 1.0;
+    std::vector<CachedPen> pens_;
+    bool fillWanted_ = false;
+    std::vector<int32_t> nestedGroups_; // ids in some object's group history, during a walk
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

@@ -32,9 +32,13 @@ bool isTextBlock(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag));
 }
 
+double angleOf(int32_t tenths) {
+    return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
+}
+
 void takeObjectState(const TQVObject& o) {
-    ObjectRotation = core::roundToReal48(o.Rotation * kTenthDegree);
-    ObjectSlant = core::roundToReal48(o.Slant * kTenthDegree);
+    ObjectRotation = angleOf(o.Rotation);
+    ObjectSlant = angleOf(o.Slant);
     ObjectScaleX = o.ScaleX;
     ObjectScaleY = o.ScaleY;
 }
@@ -191,6 +195,7 @@ void TEngrave::renderPass(bool expandVariables) {
                              RenderToMarkerBitmap || LaserJobActive))
         expandVariableContent(first, last);
 
+    collectNestedGroups();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
@@ -199,8 +204,9 @@ void TEngrave::renderPass(bool expandVariables) {
 
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
+        if (o.Kind != qokTextBlock) continue;
         takeObjectState(o);
-        if (o.Kind == qokTextBlock) drawTextBlock(o);
+        drawTextBlock(o);
     }
 
     if (const auto& dimensioning = render::renderHooks().drawDimensioning) dimensioning();
@@ -262,8 +268,9 @@ void TEngrave::buildCharacter(TQVObject& o) {
         correctAndFill(o);
         DrawPolyObject();
     } else {
-        const bool blank = o.LineCount() >= 1 && o.GetLine(1) == QStringLiteral(" ");
-        if (o.Points.empty() && !blank && hooks.buildEngravingCharacter) hooks.buildEngravingCharacter(o);
+        if (o.Points.empty() && hooks.buildEngravingCharacter &&
+            !(o.LineCount() >= 1 && o.Lines.front() == QStringLiteral(" ")))
+            hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;

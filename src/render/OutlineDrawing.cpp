@@ -1,5 +1,6 @@
 // The point transform, the point appender and the outline drawing of one object.
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -33,9 +34,37 @@ bool isTextBlock(const TQVObject& o) {
 // matters only right at a half.
 inline int32_t toScreen(int32_t v, double scale) {
     const double s = scale * v;
-    const double f = s - std::floor(s);
-    if (std::fabs(f - 0.5) > 1e-9 * (std::fabs(s) + 1.0)) return core::roundHalfEven(s);
+    if (s > -1e9 && s < 1e9) {
+        const int64_t t = static_cast<int64_t>(s); // toward zero
+        const int64_t f = t - (s < double(t) ? 1 : 0);
+        const double d = s - double(f);
+        if (std::fabs(d - 0.5) > 1e-9 * (std::fabs(s) + 1.0))
+            return static_cast<int32_t>(d < 0.5 ? f : f + 1);
+    }
     return WorldToScreen(v);
+}
+
+double angleOf(int32_t tenths) {
+    return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
+}
+
+QPainterPath contourPath(const std::vector<QPoint>& points, const std::vector<int>& lengths, size_t count) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    size_t at = 0;
+    for (size_t c = 0; c < count && c < lengths.size(); ++c) {
+        const size_t len = size_t(lengths[c]);
+        if (len > 0 && at + len <= points.size()) {
+            QPolygonF polygon;
+            polygon.reserve(qsizetype(len));
+            for (size_t k = at; k < at + len; ++k)
+                polygon.append(points[k]);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        at += len;
+    }
+    return path;
 }
 
 } // namespace
@@ -106,16 +135,16 @@ void TEngrave::DrawPolyObject() {
     TQVObject& o = *CurrentObject;
 
     // 1. The transforms: the object's own, one per enclosing group, its current group.
-    ObjectRotation = core::roundToReal48(o.Rotation * kTenthDegree);
-    ObjectSlant = core::roundToReal48(o.Slant * kTenthDegree);
+    ObjectRotation = angleOf(o.Rotation);
+    ObjectSlant = angleOf(o.Slant);
     chain_.clear();
     groupTurnOn_ = false;
     if (o.GroupId != 0) {
         ObjectRotation = ObjectSlant = 0.0;
-        if (o.Kind == qokTextBlock && (o.FlagSet & TextFlag) && IsNestedGroup(o.GroupId)) return;
+        if (o.Kind == qokTextBlock && (o.FlagSet & TextFlag) && isNestedGroup(o.GroupId)) return;
         if (o.Kind != qokTextBlock) {
-            ObjectRotation = core::roundToReal48(o.Rotation * kTenthDegree);
-            ObjectSlant = core::roundToReal48(o.Slant * kTenthDegree);
+            ObjectRotation = angleOf(o.Rotation);
+            ObjectSlant = angleOf(o.Slant);
         }
         // An entry records the group the object belonged to before; for all but
         // characters the first one says it had none.
@@ -165,51 +194,36 @@ void TEngrave::DrawPolyObject() {
             penWidth = WorldToScreen(o.EngravingParameters.ToolWidth + ToolWidthOffset);
         }
     }
-    runPen_ = QPen(render::windowsColor(o.BorderColor), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    runWidth_ = penWidth;
+    runColour_ = render::windowsColor(o.BorderColor).rgb();
+
+    // The fill buffer is kept only where something fills it.
+    const bool filled =
+        p && o.UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
+    const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
+                                LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
+    const bool hatched = p && editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag);
+    fillWanted_ = filled || hatched;
 
     // 4. The outline.
     drawPointList();
 
-    if (p) {
-        // 5. The fill, of every contour but an underline's.
-        if (o.UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType)) {
-            QPen pen(o.UseBorderColor ? render::windowsColor(o.BorderColor) : QColor(Qt::black), 0);
-            p->setPen(pen);
-            p->setBrush(QBrush(render::windowsColor(o.FillColor), Qt::SolidPattern));
-            size_t contours = contourLengths_.size();
-            if ((o.FontStyle & fsUnderline) && contours > 0) --contours;
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            size_t at = 0;
-            for (size_t c = 0; c < contours; ++c) {
-                const int len = contourLengths_[c];
-                if (len > 0)
-                    path.addPolygon(
-                        QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
-                at += size_t(len);
-            }
-            p->drawPath(path);
-            p->setBrush(Qt::NoBrush);
-        }
-        // 6. Variable texts are hatched on the editor screen only.
-        const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
-                                    LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
-        if (editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag) && !fill_.empty()) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(QBrush(render::windowsColor(0xC0C0C0),
-                               o.PictureList ? Qt::DiagCrossPattern : Qt::BDiagPattern));
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            size_t at = 0;
-            for (int len : contourLengths_) {
-                if (len > 0)
-                    path.addPolygon(
-                        QPolygonF(QPolygon(QList<QPoint>(fill_.begin() + at, fill_.begin() + at + len))));
-                at += size_t(len);
-            }
-            p->drawPath(path);
-            p->setBrush(Qt::NoBrush);
-        }
+    // 5. The fill, of every contour but an underline's.
+    if (filled) {
+        p->setPen(QPen(o.UseBorderColor ? render::windowsColor(o.BorderColor) : QColor(Qt::black), 0));
+        p->setBrush(QBrush(render::windowsColor(o.FillColor), Qt::SolidPattern));
+        size_t contours = contourLengths_.size();
+        if ((o.FontStyle & fsUnderline) && contours > 0) --contours;
+        p->drawPath(contourPath(fill_, contourLengths_, contours));
+        p->setBrush(Qt::NoBrush);
+    }
+    // 6. Variable texts are hatched on the editor screen only.
+    if (hatched && !fill_.empty()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(
+            QBrush(render::windowsColor(0xC0C0C0), o.PictureList ? Qt::DiagCrossPattern : Qt::BDiagPattern));
+        p->drawPath(contourPath(fill_, contourLengths_, contourLengths_.size()));
+        p->setBrush(Qt::NoBrush);
     }
 
     // 9. The plate overrun warning of the editor screen.
@@ -230,18 +244,40 @@ void TEngrave::DrawPolyObject() {
     }
 
     // 7. and 10. The pen ends solid black in its former width.
-    if (p) p->setPen(QPen(Qt::black, savedWidth));
+    if (p) p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+}
+
+// Pens are shared and kept, so that drawing an object allocates nothing.
+const QPen& TEngrave::pen(QRgb colour, double width) {
+    for (const CachedPen& c : pens_)
+        if (c.colour == colour && c.width == width) return c.pen;
+    if (pens_.size() >= 32) pens_.erase(pens_.begin());
+    pens_.push_back({colour, width, QPen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)});
+    return pens_.back().pen;
+}
+
+bool TEngrave::isNestedGroup(int32_t groupId) const {
+    if (!walkRunning_) return IsNestedGroup(groupId);
+    return std::binary_search(nestedGroups_.begin(), nestedGroups_.end(), groupId);
+}
+
+void TEngrave::collectNestedGroups() {
+    nestedGroups_.clear();
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        for (const TGroupData& g : CurrentJob->Items(i)->GroupHistory)
+            nestedGroups_.push_back(g.GroupId);
+    std::sort(nestedGroups_.begin(), nestedGroups_.end());
+    nestedGroups_.erase(std::unique(nestedGroups_.begin(), nestedGroups_.end()), nestedGroups_.end());
 }
 
 void TEngrave::flushRun() {
     if (run_.size() >= 2 && CurrentCanvas) {
-        CurrentCanvas->setPen(runPen_);
-        CurrentCanvas->drawPolyline(run_);
+        CurrentCanvas->setPen(pen(runColour_, runWidth_));
+        CurrentCanvas->drawPolyline(run_.data(), int(run_.size()));
     }
-    if (!run_.isEmpty()) {
+    if (!run_.empty()) {
         const QPoint last = run_.back();
-        run_.resize(1);
-        run_[0] = last;
+        run_.assign(1, last);
     }
 }
 
@@ -251,10 +287,12 @@ void TEngrave::drawPointList() {
     const int n = int(pts.size());
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     const bool toScreenPoints = p != nullptr;
+    const bool keepFill = toScreenPoints && fillWanted_;
 
     int contourCount = 0;
-    for (const TPolyPoint& pt : pts)
-        if (pt.Pen == 0) ++contourCount;
+    if (keepFill)
+        for (const TPolyPoint& pt : pts)
+            if (pt.Pen == 0) ++contourCount;
     int currentLength = 0;
     int contourIndex = 0;
     fill_.clear();
@@ -264,20 +302,21 @@ void TEngrave::drawPointList() {
     // 2. Colours of the target.
     const bool preview = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen;
     const bool layoutTurn = preview || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
-    QColor border = runPen_.color();
-    QColor mark1 = border, mark2 = border;
+    QRgb colours[3] = {runColour_, runColour_, runColour_}; // border, first and second mark
     const bool plainGroup = o.Kind == qokTextBlock && !isTextBlock(o);
     bool invisible = false;
     if (preview) {
         invisible = plainGroup;
     } else {
-        if (plainGroup) border = render::windowsColor(render::renderOptions().programColor);
-        if (o.Selected) border = render::windowsColor(kFuchsia);
-        mark1 = render::windowsColor(kFirstMarkColour);
-        mark2 = render::windowsColor(kSecondMarkColour);
+        if (plainGroup) colours[0] = render::windowsColor(render::renderOptions().programColor).rgb();
+        if (o.Selected) colours[0] = render::windowsColor(kFuchsia).rgb();
+        colours[1] = render::windowsColor(kFirstMarkColour).rgb();
+        colours[2] = render::windowsColor(kSecondMarkColour).rgb();
     }
     const bool drawLines = o.UseBorderColor && !invisible && p;
-    runPen_.setColor(border);
+    runColour_ = colours[0];
+    int colourNow = 0;
+    const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
     const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || LaserJobActive ||
                                 RenderToMarkerBitmap || MatrixPreviewOnScreen);
     const bool frameMoves = editorScreen && isTextBlock(o);
@@ -290,7 +329,8 @@ void TEngrave::drawPointList() {
     // Page size for the layout turn.
     int32_t pageWidth = 0, pageHeight = 0;
     const uint8_t layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
-    if (layoutTurn && layoutType != 0) {
+    const bool turnForPage = layoutTurn && layoutType != 0;
+    if (turnForPage) {
         if (CurrentCanvasRole == TCanvasRole::FullScreenPreview || !render::renderHooks().matrixPageSize) {
             if (const TQVObject* plate = CurrentJob->PlateObject()) {
                 pageWidth = plate->Width;
@@ -303,20 +343,25 @@ void TEngrave::drawPointList() {
         }
     }
 
-    const bool scaleCharacter = o.Kind == qokCharacter && !o.TrueType;
+    const bool scaleCharacter =
+        o.Kind == qokCharacter && !o.TrueType && (ObjectScaleX != 1.0 || ObjectScaleY != 1.0);
     const double scale = ScreenFactors ? ScreenFactors->Scale : 0.0;
     const int32_t originX = ScreenFactors ? ScreenFactors->OffsetX : 0;
     const int32_t originY = ScreenFactors ? ScreenFactors->OffsetY : 0;
-    if (first <= n && toScreenPoints) fill_.reserve(size_t(n - first + 1));
+    if (keepFill && first <= n) fill_.reserve(size_t(n - first + 1));
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
 
     QPoint penPos;
     for (int i = first; i <= n; ++i) {
-        QColor colour = border;
-        if (o.CorrectionMark >= 0 && i - 1 > o.CorrectionMark) colour = mark1;
-        if (o.FillMark >= 0 && i - 1 > o.FillMark) colour = mark2;
-        if (colour != runPen_.color()) {
-            if (drawLines) flushRun();
-            runPen_.setColor(colour);
+        if (hasMarks) {
+            int want = 0;
+            if (o.CorrectionMark >= 0 && i - 1 > o.CorrectionMark) want = 1;
+            if (o.FillMark >= 0 && i - 1 > o.FillMark) want = 2;
+            if (want != colourNow) {
+                if (drawLines) flushRun();
+                colourNow = want;
+                runColour_ = colours[want];
+            }
         }
         const TPolyPoint& pt = pts[size_t(i - 1)];
         int32_t x = pt.X, y = pt.Y;
@@ -329,7 +374,7 @@ void TEngrave::drawPointList() {
             t.apply(x, y);
         if (groupTurnOn_) groupTurn_.apply(x, y);
 
-        if (layoutTurn) {
+        if (turnForPage) {
             switch (layoutType) {
             case 1:
                 x = pageWidth - x;
@@ -362,9 +407,11 @@ void TEngrave::drawPointList() {
         if (toScreenPoints) {
             const QPoint sp(toScreen(x, scale) + originX, toScreen(y, scale) + originY);
             if (!firstPoint && pt.Pen != 0) {
-                if (drawLines) run_.append(sp);
-                fill_.push_back(sp);
-                ++currentLength;
+                if (drawLines) run_.push_back(sp);
+                if (keepFill) {
+                    fill_.push_back(sp);
+                    ++currentLength;
+                }
             } else {
                 if (drawLines) flushRun();
                 if (frameMoves && !firstPoint) {
@@ -374,14 +421,16 @@ void TEngrave::drawPointList() {
                                        Qt::DashLine));
                         p->drawLine(penPos, sp);
                     }
-                    fill_.push_back(sp);
-                    ++currentLength;
+                    if (keepFill) {
+                        fill_.push_back(sp);
+                        ++currentLength;
+                    }
                     contourCount = 1;
                     frameCase = true;
                 }
                 run_.clear();
-                if (drawLines) run_.append(sp);
-                if (!firstPoint && contourCount > contourIndex) {
+                if (drawLines) run_.push_back(sp);
+                if (keepFill && !firstPoint && contourCount > contourIndex) {
                     contourLengths_.push_back(currentLength);
                     ++contourIndex;
                     currentLength = 0;
@@ -391,20 +440,26 @@ void TEngrave::drawPointList() {
         }
 
         if (firstPoint) {
-            o.OuterLeft = o.OuterRight = x;
-            o.OuterTop = o.OuterBottom = y;
+            left = right = x;
+            top = bottom = y;
         } else {
-            if (x < o.OuterLeft) o.OuterLeft = x;
-            if (x > o.OuterRight) o.OuterRight = x;
-            if (y < o.OuterTop) o.OuterTop = y;
-            if (y > o.OuterBottom) o.OuterBottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
     }
     if (drawLines) flushRun();
     run_.clear();
+    if (first <= n) {
+        o.OuterLeft = left;
+        o.OuterRight = right;
+        o.OuterTop = top;
+        o.OuterBottom = bottom;
+    }
 
     // 5. The last contour; a text frame fills the inside of its four corners.
-    if (toScreenPoints) {
+    if (keepFill) {
         contourLengths_.push_back(currentLength);
         if (frameCase && fill_.size() >= 4) {
             int minX = fill_[0].x(), maxX = minX, minY = fill_[0].y(), maxY = minY;
