@@ -51,6 +51,10 @@ class TEngrave {
     // and keeps its outer box; with MachineOutputMode or no canvas only the box.
     void DrawPolyObject();
 
+    // Draws one object of the current job as the walk draws it (the selection's
+    // redraw of its objects on the drawing surface).
+    void DrawSelectedObject(QPainter& painter, TQVObject& object);
+
     // --- Shapes (points appended to CurrentObject) ---
     // The closed outline of the box with CurrentObject's corner radius (0 sharp,
     // above 0 rounded, below 0 inverted corners); the radius is clamped to half
@@ -167,5 +171,9 @@ bool renderJob(TQVJob& job, const RenderTarget& target);
 
 // 0x00BBGGRR to a colour.
 QColor windowsColor(uint32_t bgr);
+
+// Fills the selection's engine hooks: its selected objects are drawn by
+// DrawSelectedObject, and its geometry walk is a walk without a canvas.
+void connectSelectionToRenderer();
 
 } // namespace render

@@ -17,6 +17,7 @@
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
 #include "render/ScreenBitmap.h"
+#include "texttable/Globals.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ bool TEngrave::RenderJob() {
     {
         render::FlagGuard running(walkRunning_, true);
         render::FlagGuard busy(OutputBusy, OutputBusy);
+        render::FlagGuard expansion(VarExpansionOn, VarExpansionOn);
         render::FlagGuard saved(CurrentJob->Saved, CurrentJob->Saved); // a drawing changes nothing to save
         overrun_ = false;
         markToolWanted_ = false;

@@ -1,5 +1,5 @@
-// The steps that are already built in: engraving-font characters and their
-// automatic kerning.
+// The steps that are already built in: engraving-font and TrueType
+// characters, automatic kerning and the expansion of variable tokens.
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -8,6 +8,10 @@
 #include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
 #include "render/RenderHooks.h"
+#include "render/TrueTypeText.h"
+#include "texttable/Globals.h"
+#include "texttable/ScopedFlag.h"
+#include "texttable/TextTable.h"
 
 namespace {
 
@@ -44,6 +48,11 @@ namespace render {
 RenderHooks defaultRenderHooks() {
     RenderHooks hooks;
     hooks.buildEngravingCharacter = buildEngravingCharacterObject;
+    hooks.buildTrueTypeText = [](TQVObject& character) { BuildTrueTypeText(character); };
+    hooks.expandTextVariables = [](QString& text, int32_t plateNo) {
+        texttable::ScopedFlag expanding(VarExpansionOn, true);
+        return ExpandTextVariables(text, plateNo);
+    };
     hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
     return hooks;
 }

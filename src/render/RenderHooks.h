@@ -64,7 +64,7 @@ struct RenderHooks {
     std::function<void()> drawDimensioning;
 };
 
-// The steps built so far: engraving-font characters and automatic kerning.
+// The steps built so far: characters, automatic kerning, variable tokens.
 RenderHooks defaultRenderHooks();
 // Replaces the installed hooks (the defaults until the first call).
 void installRenderHooks(RenderHooks hooks);

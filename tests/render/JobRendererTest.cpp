@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "render/EngravingFontServices.h"
 #include "support/RenderFixture.h"
+#include "texttable/Globals.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     render::installRenderHooks(render::defaultRenderHooks());
     render::setEngravingFontFolder(QString());
     render::resetEngravingFontCache();
-    render::renderHooks().buildTrueTypeText = [](TQVObject& ch) {
-        ch.AddPoint(ch.BoxLeft, ch.BoxBottom, 0);
-        ch.AddPoint(ch.BoxLeft, ch.BoxTop, 1);
-    };
 
     TQVObject* block = addShape(qokTextBlock, 500, 500, 3500, 1500, kNavy);
     block->FlagSet = TextFlag | (1u << 19); // top side of the frame engraved
@@ -68,7 +65,9 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     engraved->AddLine(QStringLiteral("H"));
     TQVObject* trueType = addShape(qokCharacter, 3000, 4500, 4000, 6000, kCyan);
     trueType->TrueType = 1;
-    trueType->AddLine(QStringLiteral("l"));
+    trueType->FontName = QStringLiteral("Arial");
+    trueType->FontHeight = 1500;
+    trueType->AddLine(QStringLiteral("H"));
     TQVObject* bitmap = addShape(qokBitmap, 5000, 4500, 7000, 6500, 0);
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(QColor(0, 128, 0));
@@ -88,7 +87,6 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     EXPECT_TRUE(colourNear(image, 20, 20, kGreen));         // ellipse, top
     EXPECT_TRUE(colourNear(image, 65, 20, kBlue));          // rectangle, top edge
     EXPECT_FALSE(colourNear(image, 40, 20, kBlue));         // its rounded corner leaves the box corner free
-    EXPECT_TRUE(colourNear(image, 30, 52, kCyan));          // TrueType character
     EXPECT_EQ(image.pixelColor(60, 55), QColor(0, 128, 0)); // bitmap
     EXPECT_TRUE(colourNear(image, 10, 80, kOlive));         // drill hole
     EXPECT_TRUE(colourNear(image, 70, 80, kTeal));          // drill point
@@ -96,7 +94,12 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     for (int y = 44; y <= 61; ++y)
         for (int x = 9; x <= 21; ++x)
             yellow += image.pixelColor(x, y) == render::windowsColor(kYellow);
-    EXPECT_GT(yellow, 10);                      // engraving-font character
+    EXPECT_GT(yellow, 10); // engraving-font character
+    int cyan = 0;
+    for (int y = 44; y <= 61; ++y)
+        for (int x = 29; x <= 41; ++x)
+            cyan += image.pixelColor(x, y) == render::windowsColor(kCyan);
+    EXPECT_GT(cyan, 10);                        // TrueType character
     EXPECT_EQ(countColour(image, kMagenta), 0); // an arc object builds its box and draws nothing
     EXPECT_EQ(arc->PointCount(), 5);
     EXPECT_EQ(ellipse->OuterLeft, 1000);
@@ -284,17 +287,23 @@ TEST_F(JobRenderer, UnknownKindsAreSkippedAndReportedOncePerJob) {
 }
 
 TEST_F(JobRenderer, AFailingStepEndsTheWalkCleanly) {
-    variableText(QStringLiteral("AB"));
+    variableText(QStringLiteral("A@#CNT#@B"));
     render::fallbackRenderOptions().kerning = true;
     render::renderHooks().applyAutoKerning = [](TQVObject&) {};
     render::renderHooks().layoutTextBlock = [](TQVObject&) { throw std::runtime_error("layout failed"); };
+    render::renderHooks().expandTextVariables = [](QString& text, int32_t) {
+        VarExpansionOn = true; // an expansion that fails before it switches back
+        return text;
+    };
     OutputBusy = 1;
+    VarExpansionOn = false;
     const int before = CurrentJob->Count();
     QImage image = blankImage();
     EXPECT_FALSE(draw(image));
     EXPECT_FALSE(draw(image));
     EXPECT_EQ(CurrentJob->Count(), before);
     EXPECT_EQ(OutputBusy, 1);
+    EXPECT_FALSE(VarExpansionOn);
     EXPECT_TRUE(render::kerningOn());
     EXPECT_FALSE(Engrave->WalkRunning());
     ASSERT_EQ(ui->problems.size(), 1u);

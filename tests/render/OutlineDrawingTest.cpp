@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "language/MessageTexts.h"
+#include "model/SelectionServices.h"
 #include "support/RenderFixture.h"
 
 namespace {
@@ -296,6 +297,29 @@ TEST_F(OutlineDrawing, ToolSimulationDrawsTheToolWidth) {
     EXPECT_TRUE(colourNear(image, 50, 47, kRed));
     EXPECT_TRUE(colourNear(image, 50, 53, kRed));
     EXPECT_FALSE(colourNear(image, 50, 45, kRed));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutlineDrawing, TheSelectionDrawsItsObjectsThroughTheRenderer) {
+    render::connectSelectionToRenderer();
+    TQVObject* o = polyline({{2000, 5000, 0}, {8000, 5000, 1}}, kBlue);
+    o->Selected = 1;
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        model::selectionEngineHooks().drawSelectedObject(painter, *o);
+    }
+    EXPECT_TRUE(colourNear(image, 50, 50, kFuchsia));
+    EXPECT_EQ(CurrentCanvas, nullptr);
+
+    TQVObject* rect = addShape(qokRectangle, 1000, 1000, 3000, 2000);
+    model::selectionEngineHooks().drawJobOnSurface();
+    EXPECT_EQ(rect->PointCount(), 5);
+    EXPECT_EQ(rect->OuterRight, 3000);
+    model::resetSelectionServices();
 }
 
 } // namespace
