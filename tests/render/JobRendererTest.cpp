@@ -457,3 +457,89 @@ TEST_F(JobRenderer, RenderJobDrawsAnyJobAndPutsTheCurrentOneBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JobRenderer, BarcodeStepDrawsItsPictureAndGivesTheRotationBack) {
+    TQVObject* fixed = addShape(qokTextBlock, 1000, 1000, 4000, 3000);
+    fixed->FlagSet = TextFlag;
+    fixed->FontKind = 2;
+    fixed->Rotation = 450;
+    TQVObject* variable = variableText(QStringLiteral("4711"));
+    variable->FontKind = 2;
+    std::vector<QString> texts;
+    render::renderHooks().drawBarcode = [&](TQVObject& block, const QString& working) {
+        texts.push_back(working);
+        const int32_t saved = block.Rotation;
+        block.Rotation = 0; // the step may turn the block while it works
+        render::BarcodePicture picture;
+        picture.image = QImage(4, 4, QImage::Format_ARGB32);
+        picture.image.fill(QColor(0, 0, 128));
+        picture.x = block.BoxLeft;
+        picture.y = block.BoxTop + 5000;
+        picture.pixelSize = QSize(10, 10);
+        picture.savedRotation = saved;
+        return std::optional<render::BarcodePicture>(picture);
+    };
+    QImage image = blankImage();
+    draw(image);
+    EXPECT_EQ(texts, (std::vector<QString>{QString(), QStringLiteral("4711")}));
+    EXPECT_EQ(fixed->Rotation, 450);
+    EXPECT_EQ(image.pixelColor(15, 65), QColor(0, 0, 128));
+    EXPECT_EQ(temporaryCount(), 0); // a variable barcode makes no characters
+}
+
+TEST_F(JobRenderer, TextOnACircleShowsItsGuides) {
+    TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
+    block->FlagSet = TextFlag;
+    block->GroupId = 4;
+    block->Radius = 2000;
+    block->CircleCenterX = 5000;
+    block->CircleCenterY = 5000;
+    block->StartAngle = 0;
+    block->EndAngle = 1800;
+    block->FontHeight = 1000;
+    block->FixedFrame = 1;
+    std::vector<int32_t> boxesUpdated;
+    render::renderHooks().updateGroupBox = [&](int32_t id) { boxesUpdated.push_back(id); };
+    QImage image = blankImage();
+    draw(image, TCanvasRole::DrawingSurface);
+    // Angle 0 lies left of the centre; the outer guide runs 1000 beyond the circle.
+    EXPECT_EQ(block->GetPoint(1), TPolyPoint(3000, 5000, 0));
+    EXPECT_EQ(block->GetPoint(2), TPolyPoint(2000, 5000, 0));
+    const uint32_t program = render::renderOptions().programColor;
+    EXPECT_EQ(block->BorderColor, program);
+    EXPECT_TRUE(colourNear(image, 50, 20, program));  // top of the outer guide
+    EXPECT_TRUE(colourNear(image, 50, 30, program));  // top of the circle
+    EXPECT_FALSE(colourNear(image, 50, 70, program)); // the half below is no part of the arc
+    EXPECT_EQ(boxesUpdated, std::vector<int32_t>{4});
+
+    // Without the fixed frame a fixed text shows no guides.
+    block->FixedFrame = 0;
+    block->ClearPoints();
+    draw(image);
+    EXPECT_EQ(block->PointCount(), 0);
+}
+
+TEST_F(JobRenderer, PicturesTurnWithThePageOfAPrintedLayout) {
+    TQVObject* bitmap = addShape(qokBitmap, 1000, 2000, 3000, 3000, 0);
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    for (int y = 0; y < 10; ++y)
+        picture.setPixelColor(0, y, Qt::red); // the left edge is red
+    bitmap->Picture = picture;
+    CurrentJob->LayoutType = 1; // mirrored left to right on a plate 10000 wide
+    QImage page = blankImage();
+    draw(page, TCanvasRole::PreviewMetafile);
+    EXPECT_EQ(bitmap->OuterLeft, 10000 - 2000 - 1000);
+    EXPECT_EQ(bitmap->OuterRight, 9000);
+    EXPECT_EQ(page.pixelColor(89, 25), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(71, 25), QColor(Qt::black));
+    // The editor shows the plate as laid out.
+    QImage editor = blankImage();
+    draw(editor, TCanvasRole::DrawingSurface);
+    EXPECT_EQ(bitmap->OuterLeft, 1000);
+    EXPECT_EQ(editor.pixelColor(10, 25), QColor(Qt::red));
+}
+
+} // namespace
