@@ -8,7 +8,6 @@
 // A walk never pumps events and never runs inside another: a drawing asked
 // for while one runs becomes a later repaint (RenderUi::scheduleRepaint).
 #include <QPainter>
-#include <QPolygon>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -63,7 +62,8 @@ class TEngrave {
     // The closed ellipse inscribed in the box.
     void BuildEllipsePoints(int32_t left, int32_t top, int32_t width, int32_t height);
 
-    // Switches of the developer toolbar.
+    // Switches of the developer toolbar. Slow drawing has no effect: a paint
+    // shows nothing until it ends.
     bool DebugSwitch = false;
     bool SlowDrawing = false;
     int32_t ToolWidthOffset = 0;
@@ -106,10 +106,7 @@ class TEngrave {
     bool repaintWanted_ = false;
     bool overrun_ = false;
     bool markToolWanted_ = false;
-    struct Problem {
-        QString text;
-    };
-    std::vector<Problem> problems_;
+    std::vector<QString> problems_; // reported after the walk
     const TQVJob* reportedJob_ = nullptr;
     QString reportedJobName_;
     QSet<QString> reported_;

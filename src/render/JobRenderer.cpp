@@ -473,19 +473,19 @@ void TEngrave::reportOnce(const QString& key, const QString& text) {
     }
     if (reported_.contains(key)) return;
     reported_.insert(key);
-    problems_.push_back({text});
+    problems_.push_back(text);
 }
 
 void TEngrave::flushUi() {
     const bool overrun = overrun_, markTool = markToolWanted_, repaint = repaintWanted_;
-    std::vector<Problem> problems;
+    std::vector<QString> problems;
     problems.swap(problems_);
     overrun_ = markToolWanted_ = repaintWanted_ = false;
     render::RenderUi& ui = render::renderUi();
     ui.showOverrunStatus(overrun ? MessageText54 : QString());
     if (markTool) ui.selectMarkTool();
-    for (const Problem& problem : problems)
-        ui.reportProblem(problem.text, MessageText51);
+    for (const QString& problem : problems)
+        ui.reportProblem(problem, MessageText51);
     if (repaint) ui.scheduleRepaint();
     ui.walkFinished();
 }
