@@ -6,6 +6,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/VersionTags.h"
 
 TQVJob* CurrentJob = nullptr;
 TQVJob* UndoJob = nullptr;
@@ -13,6 +14,16 @@ TQVObject* DefaultObject = nullptr;
 TInternalClipboard* InternalClipboard = nullptr;
 TScreenFactors* ScreenFactors = nullptr;
 model::BarcodeControlSettings DefaultBarcode;
+QString CurrentVersionTag = model::kCurrentVersionTagText;
+QString JobVersionTag;
+QString JobFormatLevel = QStringLiteral("17");
+bool WriteEmptyTextTable = false;
+bool ShowMissingFontsOnLoad = true;
+QByteArray JobDevModeBlob;
+
+void SetCurrentVersionTag(const QString& tag) {
+    CurrentVersionTag = tag;
+}
 
 namespace model {
 namespace {
@@ -41,6 +52,12 @@ void createModelGlobals() {
     destroyModelGlobals();
     DefaultBarcode = BarcodeControlSettings();
     resetGroupTransformCache();
+    CurrentVersionTag = kCurrentVersionTagText;
+    JobVersionTag.clear();
+    JobFormatLevel = QStringLiteral("17");
+    WriteEmptyTextTable = false;
+    ShowMissingFontsOnLoad = true;
+    JobDevModeBlob.clear();
 
     instances.currentJob = jobWithPlate();
     QString untitled = GetLanguageText(90);
