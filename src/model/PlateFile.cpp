@@ -47,17 +47,16 @@ QString listName(OversizedList list) {
 
 // Why the job cannot be stored (a count too large for its field); empty when it can.
 QString oversizedProblem(const TQVJob& job, const TQVObject* defaults) {
-    auto objectProblem = [](const TQVObject& o, const QString& who) {
-        const OversizedList list = oversizedList(o);
-        return list == OversizedList::None ? QString() : GetLanguageText(36701).arg(who, listName(list));
+    auto objectProblem = [](OversizedList list, const QString& who) {
+        return GetLanguageText(36701).arg(who, listName(list));
     };
     if (defaults) {
-        const QString p = objectProblem(*defaults, GetLanguageText(36711));
-        if (!p.isEmpty()) return p;
+        const OversizedList list = oversizedList(*defaults);
+        if (list != OversizedList::None) return objectProblem(list, GetLanguageText(36711));
     }
     for (int i = 0; i < job.Count(); ++i) {
-        const QString p = objectProblem(*job.Items(i), GetLanguageText(36712).arg(i));
-        if (!p.isEmpty()) return p;
+        const OversizedList list = oversizedList(*job.Items(i));
+        if (list != OversizedList::None) return objectProblem(list, GetLanguageText(36712).arg(i));
     }
     auto jobProblem = [](int id) { return GetLanguageText(36707).arg(GetLanguageText(uint32_t(id))); };
     if (job.JobInformation.size() > kMaxRecordCount) return jobProblem(36708);
@@ -77,6 +76,8 @@ QString withExtension(const QString& name, const QString& extension) {
     const QString stem = dot > separator ? name.left(dot) : name;
     return stem + extension;
 }
+
+constexpr qsizetype kWriteChunk = 1 << 20;
 
 class ScopedFlag {
   public:
@@ -123,20 +124,26 @@ bool TQVJob::SaveJob() {
     d.Record.Options = d.Settings.Options;
     d.Record.AutoZ = AutoZCopy;
 
-    BinaryWriter w(qsizetype(64 * 1024) + qsizetype(Count()) * 2048);
-    WriteJobHeader(w, d);
-    w.writeInt32(Count());
-    for (int i = 0; i < Count(); ++i) {
-        if (!Items(i)->WriteObjectRecord(w, d.Record)) {
-            Saved = 0;
-            showError(GetLanguageText(10));
-            return false;
-        }
-    }
-
+    // The file is written in pieces, so that the memory of one piece serves them all.
     const QString path = platform::nativePath(FileName);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(w.data()) != w.size() || !file.commit()) {
+    BinaryWriter w(kWriteChunk + kWriteChunk / 4);
+    auto flush = [&] {
+        const bool ok = file.write(w.data()) == w.size();
+        w.clear();
+        return ok;
+    };
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        WriteJobHeader(w, d);
+        w.writeInt32(Count());
+        for (int i = 0; ok && i < Count(); ++i) {
+            ok = Items(i)->WriteObjectRecord(w, d.Record);
+            if (ok && w.size() >= kWriteChunk) ok = flush();
+        }
+        ok = ok && flush() && file.commit();
+    }
+    if (!ok) {
         file.cancelWriting();
         Saved = 0;
         showError(GetLanguageText(10) + QStringLiteral("\n") + path);
