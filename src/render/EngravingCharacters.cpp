@@ -1,0 +1,139 @@
+#include "render/EngravingCharacters.h"
+
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "render/EngravingFontServices.h"
+#include "render/EngravingKerning.h"
+
+namespace {
+
+render::EngravingCharacter toCharacter(const TQVObject& obj) {
+    render::EngravingCharacter ch;
+    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
+    ch.fontHeight = obj.FontHeight;
+    ch.scaleX = obj.ScaleX;
+    ch.scaleY = obj.ScaleY;
+    ch.boxLeft = obj.BoxLeft;
+    ch.boxTop = obj.BoxTop;
+    ch.boxRight = obj.BoxRight;
+    ch.boxBottom = obj.BoxBottom;
+    ch.toolWidth = obj.EngravingParameters.ToolWidth;
+    ch.superscript = obj.FlagSet & SuperscriptFlag;
+    ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
+    ch.underline = obj.FontStyle & fsUnderline;
+    ch.points.reserve(obj.Points.size());
+    for (const TPolyPoint& p : obj.Points)
+        ch.points.push_back({p.X, p.Y, p.Pen});
+    return ch;
+}
+
+void takePoints(TQVObject& obj, const render::EngravingCharacter& ch) {
+    for (size_t i = obj.Points.size(); i < ch.points.size(); ++i)
+        obj.Points.emplace_back(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
+}
+
+} // namespace
+
+void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const render::GlyphBuildContext& ctx) {
+    render::EngravingCharacter ch = toCharacter(obj);
+    render::buildEngravingGlyph(ch, font, ctx);
+    takePoints(obj, ch);
+}
+
+void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx) {
+    const render::EngravingTextOptions& o = render::engravingTextOptions();
+    const render::CharacterStyleFactors factors{o.upCharSize, o.upCharPos, o.downCharSize, o.downCharPos,
+                                                o.underlinePos};
+    std::unique_ptr<TEngravingFontV2> font;
+    QString fontName;
+    for (int i = 1; i < job.Count(); ++i) {
+        TQVObject& obj = *job.Items(i);
+        if (obj.Kind != qokCharacter || obj.TrueType != 0) continue;
+        if (!font || obj.FontName != fontName) {
+            font = render::loadEngravingFont(obj.FontName);
+            fontName = obj.FontName;
+        }
+        render::EngravingCharacter ch = toCharacter(obj);
+        render::renderEngravingCharacter(ch, *font, ctx, factors);
+        takePoints(obj, ch);
+    }
+}
+
+bool HasDrawnPoint(const TQVObject& obj) {
+    for (const TPolyPoint& p : obj.Points)
+        if (p.Pen == 1) return true;
+    return false;
+}
+
+namespace {
+
+render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
+    render::KerningCharacter k;
+    k.groupIndex = obj.GroupIndex;
+    k.fontName = obj.FontName;
+    k.trueType = obj.TrueType != 0;
+    k.fontHeight = obj.FontHeight;
+    k.scaleX = obj.ScaleX;
+    k.scaleY = obj.ScaleY;
+    k.boxLeft = obj.BoxLeft;
+    k.boxTop = obj.BoxTop;
+    k.boxRight = obj.BoxRight;
+    k.boxBottom = obj.BoxBottom;
+    k.outerLeft = obj.OuterLeft;
+    k.outerTop = obj.OuterTop;
+    k.outerBottom = obj.OuterBottom;
+    k.characterSpacing = obj.CharacterSpacing;
+    k.lineSpacing = obj.LineSpacing;
+    k.toolWidth = obj.EngravingParameters.ToolWidth;
+    k.hasDrawnPoint = HasDrawnPoint(obj);
+    k.groupPoints.reserve(obj.Points.size());
+    for (int i = 1; i <= obj.PointCount(); ++i) {
+        int32_t x, y;
+        uint8_t pen;
+        obj.GetGroupPoint(i, x, y, pen);
+        k.groupPoints.push_back({x, y, pen});
+    }
+    return k;
+}
+
+} // namespace
+
+bool KerningProfile(const TQVObject& obj, std::vector<int32_t>& table, int bandCount, bool rightSide) {
+    render::kerningProfile(toKerningCharacter(obj), table, bandCount, rightSide);
+    return true;
+}
+
+void ApplyAutoKerning(TQVObject& textBlock) {
+    if (!CurrentJob) return;
+    std::vector<TQVObject*> objects;
+    std::vector<render::KerningCharacter> chars;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        TQVObject* obj = CurrentJob->Items(i);
+        if (obj->Kind == qokTextBlock || obj->GroupId != textBlock.GroupId) continue;
+        objects.push_back(obj);
+        chars.push_back(toKerningCharacter(*obj));
+    }
+    render::KerningTextBlock block{textBlock.Lines, textBlock.CharacterSpacing, textBlock.FlagSet};
+    render::applyAutoKerning(block, chars, render::engravingFontCache(),
+                             render::engravingTextOptions().selfKern);
+    textBlock.FlagSet = block.flags;
+    for (size_t k = 0; k < objects.size(); ++k) {
+        objects[k]->BoxLeft = chars[k].boxLeft;
+        objects[k]->BoxRight = chars[k].boxRight;
+    }
+}
+
+namespace render {
+
+GlyphBuildContext glyphContextFor(const TQVJob& job, bool machineOutputMode, bool printingToPrinter) {
+    GlyphBuildContext ctx;
+    ctx.resolution = job.Resolution;
+    ctx.toolSimulation = job.ToolSimulation != 0;
+    ctx.machineOutputMode = machineOutputMode;
+    ctx.printingToPrinter = printingToPrinter;
+    ctx.manualKerning = engravingTextOptions().manualKerning;
+    return ctx;
+}
+
+} // namespace render

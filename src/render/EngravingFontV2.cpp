@@ -1,0 +1,171 @@
+#include "render/EngravingFontV2.h"
+
+#include <QFile>
+
+#include "core/BinaryStream.h"
+#include "render/EngravingFontCipher.h"
+
+namespace {
+constexpr int kGlyphTableSize = 65536;
+constexpr int kTextFieldSize = 250;
+constexpr qsizetype kV4HeaderEnd = 4 + 3 * kTextFieldSize;
+} // namespace
+
+TEngravingFontV2::TEngravingFontV2() : glyphs_(kGlyphTableSize) {
+    for (int i = 0; i < kGlyphTableSize; ++i)
+        glyphs_[size_t(i)].code = uint16_t(i);
+}
+
+void TEngravingFontV2::clearGlyphs() {
+    for (int i = 0; i < kGlyphTableSize; ++i) {
+        TEngravingGlyph& g = glyphs_[size_t(i)];
+        g = TEngravingGlyph();
+        g.code = uint16_t(i);
+    }
+}
+
+bool TEngravingFontV2::fail(LoadStatus status, const QString& message) {
+    // A half-read font would draw wrong glyphs; nobody gets to use it.
+    clearGlyphs();
+    KerningPairs.clear();
+    V20 = V30 = V40 = V41 = V42 = false;
+    status_ = status;
+    error_ = message;
+    return false;
+}
+
+bool TEngravingFontV2::LoadFromFile() {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TextField2.clear();
+        SampleText = QStringLiteral("AaBb12");
+        LineMetric1 = 15000;
+        LineMetric2 = 6000;
+        return fail(LoadStatus::Unreadable, file.errorString());
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return fail(LoadStatus::Unreadable, file.errorString());
+    return LoadFromBytes(data);
+}
+
+bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
+    TextField2.clear();
+    SampleText = QStringLiteral("AaBb12");
+    LineMetric1 = 15000;
+    LineMetric2 = 6000;
+
+    if (file.size() < 4)
+        return fail(LoadStatus::Damaged, QStringLiteral("the file is shorter than its header"));
+    const char m0 = file[0], m1 = file[1], m2 = file[2], m3 = file[3];
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!isDigit(m1) || !isDigit(m3))
+        return fail(LoadStatus::NotAFont, QStringLiteral("no engraving-font version"));
+    const int major = m1 - '0';
+    const int minor = m3 - '0';
+    const bool magicForm = m0 == 'V' && m2 == '.';
+    V20 = magicForm && major == 2 && minor == 0;
+    V30 = magicForm && major == 3 && minor == 0;
+    V40 = magicForm && major == 4 && minor == 0;
+    V41 = magicForm && major == 4 && minor == 1;
+    V42 = magicForm && major == 4 && minor > 1;
+    MajorVersion = major;
+    MinorVersion = minor;
+    if (!(V20 || V30 || V40 || V41 || V42))
+        return fail(
+            LoadStatus::NotAFont,
+            QStringLiteral("unknown engraving-font version %1").arg(QString::fromLatin1(file.left(4))));
+
+    Units = 1500;
+    const bool v4 = V40 || V41 || V42;
+    try {
+        QByteArray body;
+        if (V20) {
+            body = file.mid(4);
+        } else {
+            qsizetype bodyStart = 4;
+            if (v4) {
+                core::BinaryReader header(file);
+                header.seek(4);
+                TextField1 = header.readShortString(kTextFieldSize);
+                TextField2 = header.readShortString(kTextFieldSize);
+                SampleText = header.readShortString(kTextFieldSize);
+                bodyStart = kV4HeaderEnd;
+                if (V42) {
+                    LineMetric1 = header.readInt32();
+                    LineMetric2 = header.readInt32();
+                    bodyStart += 8;
+                }
+            }
+            // Deciphered in memory: the font folder may be read-only or shared.
+            body = render::decipherFontBody(file.mid(bodyStart));
+        }
+
+        core::BinaryReader r(body);
+        if (v4) {
+            Units = r.readUInt16();
+            const int pairCount = r.readUInt16();
+            r.require(qsizetype(pairCount) * 8);
+            KerningPairs.reserve(size_t(pairCount));
+            for (int i = 0; i < pairCount; ++i) {
+                uint16_t first, second;
+                if (V40) {
+                    first = r.readUInt8();
+                    second = r.readUInt8();
+                    r.skip(2);
+                } else {
+                    first = r.readUInt16();
+                    second = r.readUInt16();
+                }
+                AddKerningPair(first, second, r.readInt32());
+            }
+        }
+
+        const int strokeSize = V20 ? 9 : 12;
+        while (!r.atEnd()) {
+            const uint16_t code = V20 ? r.readUInt8() : r.readUInt16();
+            TEngravingGlyph& g = glyphs_[code];
+            g.advance = r.readUInt16();
+            const int count = r.readUInt16();
+            g.verticalOffset = r.readInt16();
+            g.reserved1 = r.readUInt8();
+            g.reserved2 = r.readUInt8();
+            g.reservedValue = v4 ? r.readUInt32() : (150u << 16) | 150u;
+            g.strokeCount = 0;
+            r.require(qsizetype(count) * strokeSize);
+            g.strokes.reserve(g.strokes.size() + size_t(count));
+            for (int i = 0; i < count; ++i) {
+                const uint8_t pen = r.readUInt8();
+                if (!V20) r.skip(3);
+                const int32_t x = r.readInt32();
+                const int32_t y = r.readInt32();
+                AddStroke(code, pen, x, y);
+            }
+        }
+    } catch (const core::BinaryReadError&) {
+        return fail(LoadStatus::Damaged, QStringLiteral("the file ends inside a record"));
+    }
+    status_ = LoadStatus::Loaded;
+    error_.clear();
+    return true;
+}
+
+void TEngravingFontV2::AddStroke(uint16_t code, uint8_t pen, int32_t x, int32_t y) {
+    TEngravingGlyph& g = glyphs_[code];
+    g.strokes.push_back({pen, x, y});
+    ++g.strokeCount;
+}
+
+void TEngravingFontV2::ClearStrokes(uint16_t code) {
+    glyphs_[code].strokeCount = 0;
+    glyphs_[code].strokes.clear();
+}
+
+void TEngravingFontV2::AddKerningPair(uint16_t first, uint16_t second, int32_t value) {
+    KerningPairs.push_back({first, second, value});
+}
+
+int32_t TEngravingFontV2::GetKerning(uint16_t first, uint16_t second) const {
+    for (const TKerningPair& p : KerningPairs)
+        if (p.first == first && p.second == second) return p.value;
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "settings/DataFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/Folders.h"
+#include "platform/PromptService.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/SettingsTexts.h"
+
+namespace {
+
+// The user's copy of a program file replaces the one there ("replace existing").
+void copyReplacing(const QString& fromFolder, const QString& relative, const QString& toFile) {
+    const QString source = platform::findFileNoCase(fromFolder, relative);
+    if (!QFileInfo(source).isFile()) return;
+    const QString target = platform::findFileNoCase(QFileInfo(toFile).path(), QFileInfo(toFile).fileName());
+    QFile::remove(target);
+    QFile::copy(source, target);
+}
+
+QString programSubfolder(const QString& program, const QString& name) {
+    return platform::findFileNoCase(program, name);
+}
+
+} // namespace
+
+QString GetUserDataFolder() {
+    // The platform's user data folder is this root plus the program folder's name.
+    const QString folder = platform::userDataFolder();
+    return folder.isEmpty() ? QString() : QFileInfo(folder).path();
+}
+
+QString GetDocumentsFolder() {
+    return platform::documentsFolder();
+}
+
+void TProgramOption::CreateDefaultFolders() {
+    const QString program = ProgramFolder();
+    if (paths_.UserDataRoot.isEmpty() || paths_.DocumentsFolder.isEmpty())
+        platform::prompts().message(settings::text(settings::TextNoUserFolder),
+                                    settings::text(settings::TextFolderCaption),
+                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    const QString documents = DocumentsDataFolder();
+    const QString user = UserDataFolder();
+    QDir().mkpath(documents);
+    QDir().mkpath(user);
+
+    DirProgram = program;
+    DirGlyphs = programSubfolder(program, QStringLiteral("GLYPHS"));
+    DirJobs = documents + QStringLiteral("/JOBS");
+    DirLayouts = documents + QStringLiteral("/LAYOUTS");
+    DirText = documents + QStringLiteral("/TEXT");
+    DirGraphic = programSubfolder(program, QStringLiteral("GRAPHICS"));
+    DirSend = user + QStringLiteral("/Temp");
+    DirSymbol = programSubfolder(program, QStringLiteral("SYMBOLS"));
+    DirTemplate = documents + QStringLiteral("/TEMPLATE");
+    DirAutoJob = documents + QStringLiteral("/AUTOJOB");
+    DirGlobalCounter = documents + QStringLiteral("/GLOBALCOUNTER");
+
+    const QString projects = documents + QStringLiteral("/Projekte");
+    const QString projectTemplates = projects + QStringLiteral("/Template");
+    for (const QString& dir :
+         {DirJobs, DirLayouts, DirGraphic, DirText, DirSymbol, DirTemplate, DirAutoJob, DirGlobalCounter,
+          DirGlobalCounter + QStringLiteral("/Printed"), DirSend,
+          programSubfolder(program, QStringLiteral("MARKER")), projects, projectTemplates})
+        if (!QFileInfo::exists(dir)) QDir().mkdir(dir);
+
+    for (const char* name : {"Formular.ini", "GHXTOOLS.ini", "XLS_Form.ini", "Formular_Bestellung.pdf"})
+        copyReplacing(program, QLatin1String(name), projectTemplates + u'/' + QLatin1String(name));
+    for (const char* name : {"DrawingTextValE.xlsx", "DrawingTextValM.xlsx", "Zeichnungsvorlage A3.wmf"})
+        copyReplacing(program, QStringLiteral("System/") + QLatin1String(name),
+                      DirTemplate + u'/' + QLatin1String(name));
+
+    modifyMainIni([](core::IniFile& ini) {
+        const QString s = QStringLiteral("TOOLBAR973");
+        ini.writeString(s, QStringLiteral("DockedTo"), QStringLiteral("+"));
+        ini.writeString(s, QStringLiteral("DockPos"), QStringLiteral("0"));
+        ini.writeString(s, QStringLiteral("DockRow"), QStringLiteral("0"));
+        ini.writeString(s, QStringLiteral("LastDock"), QString());
+        ini.writeString(s, QStringLiteral("FloatTop"), QStringLiteral("300"));
+        ini.writeString(s, QStringLiteral("FloatRight"), QStringLiteral("140"));
+    });
+}
+
+namespace settings {
+
+namespace {
+bool askReset(uint32_t question) {
+    return platform::prompts().message(text(question), text(TextResetCaption), platform::PromptIcon::Question,
+                                       platform::PromptButtons::YesNo) == platform::PromptResult::Yes;
+}
+
+void reportMissingFactoryFile(const QString& path) {
+    platform::prompts().message(text(TextFactoryFileMissing) + u'\n' + QDir::toNativeSeparators(path),
+                                text(TextResetCaption), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
+QString programFolderOf(const TProgramOption& options) {
+    return options.DirProgram.isEmpty() ? options.ProgramFolder() : options.DirProgram;
+}
+} // namespace
+
+bool RestoreFactoryMaterial(const QString& programFolder) {
+    const QString factory = platform::findFileNoCase(programFolder, QStringLiteral("Default/Material"));
+    const QFileInfoList sources = QDir(factory).entryInfoList(QDir::Files | QDir::Hidden);
+    // Without factory files the catalogue is kept rather than emptied.
+    if (sources.isEmpty()) return false;
+    const QString material = platform::findFileNoCase(programFolder, QStringLiteral("Material"));
+    QDir().mkpath(material);
+    for (const QFileInfo& f : QDir(material).entryInfoList(QDir::Files | QDir::Hidden))
+        QFile::remove(f.absoluteFilePath());
+    for (const QFileInfo& f : sources) {
+        const QString target = material + u'/' + f.fileName();
+        if (!QFileInfo::exists(target)) QFile::copy(f.absoluteFilePath(), target);
+    }
+    return true;
+}
+
+bool ResetToFactoryDefaults(TProgramOption& options, const ResetJobAccess& job) {
+    if (!askReset(TextResetQuestion)) return false;
+    if (job.modified && job.modified() &&
+        platform::prompts().message(text(TextSaveChangedJob), text(TextMessageCaption),
+                                    platform::PromptIcon::Question,
+                                    platform::PromptButtons::YesNo) == platform::PromptResult::Yes &&
+        job.save)
+        job.save();
+    const QString program = programFolderOf(options);
+    if (askReset(TextResetProgramSettings) && !options.RestoreFactoryMainIni())
+        reportMissingFactoryFile(program + u'/' + QStringLiteral("default_") + MainIniName);
+    if (askReset(TextResetMaterial) && !RestoreFactoryMaterial(program))
+        reportMissingFactoryFile(program + QStringLiteral("/Default/Material"));
+    platform::prompts().message(text(TextResetRestart), text(TextResetCaption),
+                                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    return true;
+}
+
+} // namespace settings

@@ -1,0 +1,31 @@
+#pragma once
+// The per-user folders and the reset to factory defaults.
+#include <QString>
+#include <functional>
+
+class TProgramOption;
+
+// Local application data, the root of the user data folder; empty when unknown.
+QString GetUserDataFolder();
+// The user's documents folder; empty when unknown.
+QString GetDocumentsFolder();
+
+namespace settings {
+
+// The current job, as far as the factory reset needs it.
+struct ResetJobAccess {
+    std::function<bool()> modified; // unsaved changes
+    std::function<void()> save;     // as File > Save
+};
+
+// The configuration manager's "Standard wiederherstellen": asks, then restores
+// the main INI from "default_QUORVEL.INI" and the material catalogue from
+// "Default/Material" of the PROGRAM folder. True when the program must now
+// close; false when the user declined at the first question.
+bool ResetToFactoryDefaults(TProgramOption& options, const ResetJobAccess& job);
+
+// The material catalogue: every file of PROGRAM/Material replaced by the files
+// of PROGRAM/Default/Material. False (nothing changed) without factory files.
+bool RestoreFactoryMaterial(const QString& programFolder);
+
+} // namespace settings

@@ -1,0 +1,54 @@
+#include "settings/Globals.h"
+
+#include <memory>
+
+#include "model/ModelHooks.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+
+TProgramOption* ProgramOptions = nullptr;
+TUserData UserData;
+const QString MainIniName = QStringLiteral("QUORVEL.INI");
+
+namespace settings {
+
+namespace {
+std::unique_ptr<TProgramOption>& owner() {
+    static std::unique_ptr<TProgramOption> p;
+    return p;
+}
+} // namespace
+
+TProgramOption& createProgramOptions() {
+    return createProgramOptions(TOptionPaths::fromPlatform());
+}
+
+TProgramOption& createProgramOptions(const TOptionPaths& paths) {
+    owner().reset();
+    ProgramOptions = nullptr;
+    owner() = std::make_unique<TProgramOption>(paths);
+    ProgramOptions = owner().get();
+    return *ProgramOptions;
+}
+
+void destroyProgramOptions() {
+    owner().reset();
+    ProgramOptions = nullptr;
+}
+
+void createUserData() {
+    UserData = TUserData();
+}
+
+void connectModelToOptions() {
+    model::ModelHooks hooks = model::modelHooks();
+    // Read at each call, so that options made afresh are seen; without options the model's defaults answer.
+    hooks.divString = [] { return ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | "); };
+    hooks.noEngraveColor = [] {
+        return ProgramOptions ? uint32_t(ProgramOptions->NoEngraveColor) : 0xC0C0C0u;
+    };
+    hooks.breachColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->BreachColor) : 0x800000u; };
+    model::installModelHooks(std::move(hooks));
+}
+
+} // namespace settings

@@ -1,0 +1,57 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "render/ArcObj.h"
+
+namespace {
+TArcObj arc(double sx, double sy, double mx, double my, double ex, double ey, double step) {
+    TArcObj a;
+    a.StartX = sx;
+    a.StartY = sy;
+    a.MiddleX = mx;
+    a.MiddleY = my;
+    a.EndX = ex;
+    a.EndY = ey;
+    a.StepLength = step;
+    a.GeneratePoints();
+    return a;
+}
+} // namespace
+
+TEST(ArcObj, QuarterCircleRunsInStepsToItsEnd) {
+    TArcObj a = arc(0, 100, 70.7107, 70.7107, 100, 0, 10);
+    EXPECT_NEAR(a.CentreX, 0, 1e-3);
+    EXPECT_NEAR(a.CentreY, 0, 1e-3);
+    EXPECT_NEAR(a.Radius, 100, 1e-3);
+    ASSERT_EQ(a.PointCount(), 16);
+    double previous = M_PI / 2;
+    for (int i = 0; i < 15; ++i) {
+        const TArcPoint& p = a.point(i);
+        EXPECT_EQ(p.pen, 1);
+        EXPECT_EQ(p.x, std::round(p.x)); // whole units, as the start point was whole
+        EXPECT_NEAR(std::hypot(p.x, p.y), 100, 1.0);
+        const double angle = std::atan2(p.y, p.x);
+        EXPECT_LT(angle, previous); // decreasing angle
+        previous = angle;
+    }
+    EXPECT_EQ(a.point(15).x, 100);
+    EXPECT_EQ(a.point(15).y, 0);
+}
+
+TEST(ArcObj, EqualStartAndEndMakeAFullCircle) {
+    TArcObj a = arc(100, 0, 0, 100, 100, 0, 10);
+    EXPECT_GT(a.PointCount(), 60);
+    bool quadrant[4] = {};
+    for (int i = 0; i < a.PointCount(); ++i) {
+        const TArcPoint& p = a.point(i);
+        quadrant[(p.x >= 0 ? 0 : 1) + (p.y >= 0 ? 0 : 2)] = true;
+    }
+    EXPECT_TRUE(quadrant[0] && quadrant[1] && quadrant[2] && quadrant[3]);
+}
+
+TEST(ArcObj, MiddleBeyondTheChordTakesTheLongWay) {
+    // The same ends, once with the middle on the short arc and once on the far side.
+    TArcObj shortWay = arc(0, 100, 70.7107, 70.7107, 100, 0, 10);
+    TArcObj longWay = arc(0, 100, -70.7107, -70.7107, 100, 0, 10);
+    EXPECT_GT(longWay.PointCount(), 2 * shortWay.PointCount());
+}

@@ -1,0 +1,260 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "FontFixtures.h"
+#include "render/EngravingGlyph.h"
+
+using render::GlyphPoint;
+
+namespace render {
+void PrintTo(const GlyphPoint& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ", pen " << int(p.pen) << ")";
+}
+} // namespace render
+
+namespace {
+
+TEngravingFontV2 fontWith(std::vector<fixtures::GlyphSpec> glyphs, const QByteArray& magic = "V4.2") {
+    fixtures::FontSpec s;
+    s.magic = magic;
+    s.glyphs = std::move(glyphs);
+    TEngravingFontV2 f;
+    f.LoadFromBytes(fixtures::fontBytes(s));
+    return f;
+}
+
+// A character at height 1500 (one plate unit per font unit) with its baseline at y 2000.
+render::EngravingCharacter character(QChar c, int32_t height = 1500) {
+    render::EngravingCharacter ch;
+    ch.text = QString(c);
+    ch.fontHeight = height;
+    ch.boxLeft = 100;
+    ch.boxRight = 1100;
+    ch.boxTop = 2000 - height;
+    ch.boxBottom = 2000;
+    return ch;
+}
+
+std::vector<GlyphPoint> build(render::EngravingCharacter ch, const TEngravingFontV2& font,
+                              const render::GlyphBuildContext& ctx = {}) {
+    render::buildEngravingGlyph(ch, font, ctx);
+    return ch.points;
+}
+
+} // namespace
+
+TEST(EngravingGlyph, LinesMapFontUnitsOntoTheBox) {
+    // An "L": move to the top, draw down and along the baseline; the last move is dropped.
+    const auto font = fontWith({{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}}});
+    const std::vector<GlyphPoint> expected = {{100, 500, 0}, {100, 2000, 1}, {1100, 2000, 1}};
+    EXPECT_EQ(build(character('L'), font), expected);
+}
+
+TEST(EngravingGlyph, HeightUsesScaleYAndWidthTheUnscaledHeight) {
+    const auto font = fontWith({{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 1500, 0}}}});
+    auto ch = character('L', 1000);
+    ch.scaleY = 2.0;
+    const std::vector<GlyphPoint> expected = {{100, 0, 0}, {1100, 2000, 1}};
+    render::buildEngravingGlyph(ch, font, {});
+    EXPECT_EQ(ch.points, expected);
+    EXPECT_EQ(ch.fontHeight, 1000); // restored after the call
+}
+
+TEST(EngravingGlyph, ReferencePointAndVerticalOffsetPlaceTheGlyph) {
+    fixtures::GlyphSpec g{'i', 500, {{0, 100, 200}, {2, 100, 200}, {6, 100, 1700}}, 150};
+    const auto font = fontWith({g});
+    const std::vector<GlyphPoint> expected = {{100, 2150, 0}, {100, 650, 1}};
+    EXPECT_EQ(build(character('i'), font), expected);
+}
+
+TEST(EngravingGlyph, EmptyGlyphsAndManualKerningCharactersAreTwoMoves) {
+    const auto font =
+        fontWith({{' ', 500, {}}, fixtures::lineGlyph('<', 500), fixtures::lineGlyph('A', 500)});
+    const std::vector<GlyphPoint> moves = {{100, 2000, 0}, {1100, 2000, 0}};
+    EXPECT_EQ(build(character(' '), font), moves);
+    EXPECT_EQ(build(character('Z'), font), moves);
+    EXPECT_EQ(build(character('<'), font), moves);
+    render::GlyphBuildContext noManual;
+    noManual.manualKerning = false;
+    EXPECT_NE(build(character('<'), font, noManual), moves);
+}
+
+TEST(EngravingGlyph, OldFontsAreLookedUpUnderCodePage850) {
+    const auto font = fontWith({fixtures::lineGlyph(132, 500)}, "V3.0");
+    EXPECT_EQ(build(character(QChar(0xE4)), font).size(), 2u);
+    EXPECT_TRUE(render::hasDrawnPoint(build(character(QChar(0xE4)), font)));
+}
+
+TEST(EngravingGlyph, StrokeSelectingNoPieceIsPassedOver) {
+    const auto font =
+        fontWith({{'X', 1000, {{0, 0, 0}, {2, 0, 0}, {0, 500, 500}, {64, 9, 9}, {6, 1000, 0}}}});
+    const std::vector<GlyphPoint> expected = {{100, 2000, 0}, {1100, 2000, 1}};
+    EXPECT_EQ(build(character('X'), font), expected);
+}
+
+TEST(EngravingGlyph, PiecesCutShortEndTheGlyph) {
+    // An elliptic piece needs five strokes; a damaged font that ends early draws what it has.
+    const auto font = fontWith({{'X', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 100, 0}, {8, 50, 50}, {0, 1, 1}}}});
+    EXPECT_EQ(build(character('X'), font).size(), 2u);
+}
+
+TEST(EngravingGlyph, SmallMovesAreBridgedOnlyWhenTheCutterIsSimulated) {
+    // Draw up, move 30 units to the right, draw down; the tool is 50 wide.
+    const auto font =
+        fontWith({{'U', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 0, 1500}, {2, 30, 1500}, {6, 30, 0}}}});
+    auto ch = character('U');
+    ch.toolWidth = 50;
+    const auto plain = build(ch, font);
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(plain[2], (GlyphPoint{130, 500, 0}));
+    for (bool machine : {false, true}) {
+        render::GlyphBuildContext ctx;
+        ctx.toolSimulation = !machine;
+        ctx.machineOutputMode = machine;
+        EXPECT_EQ(build(ch, font, ctx)[2], (GlyphPoint{130, 500, 1}));
+    }
+    ch.toolWidth = 20;
+    render::GlyphBuildContext sim;
+    sim.toolSimulation = true;
+    EXPECT_EQ(build(ch, font, sim)[2].pen, 0);
+}
+
+TEST(EngravingGlyph, ArcThroughThreePointsFollowsItsCircle) {
+    // Start, middle and end of a half circle of radius 750 above (750, 0). The end
+    // stroke's own point bit draws the end, and the walk then goes on three strokes
+    // after the arc's start, passing over the stroke that follows the end.
+    const auto font = fontWith(
+        {{'n', 1500, {{0, 0, 0}, {2, 0, 0}, {1, 750, 750}, {6, 1500, 0}, {6, 9999, 9999}, {6, 1500, -300}}}});
+    const auto pts = build(character('n'), font);
+    ASSERT_GT(pts.size(), 100u); // step 10 along a half circle of about 2356
+    EXPECT_EQ(pts.front(), (GlyphPoint{100, 2000, 0}));
+    for (size_t i = 1; i + 2 < pts.size(); ++i) {
+        EXPECT_EQ(pts[i].pen, 1);
+        EXPECT_NEAR(std::hypot(pts[i].x - 850.0, pts[i].y - 2000.0), 750, 1.5) << i;
+        EXPECT_LE(pts[i].y, 2000);
+    }
+    EXPECT_EQ(pts[pts.size() - 2], (GlyphPoint{1600, 2000, 1}));
+    EXPECT_EQ(pts.back(), (GlyphPoint{1600, 2300, 1}));
+
+    render::GlyphBuildContext coarse;
+    coarse.resolution = 0;
+    render::GlyphBuildContext machine = coarse;
+    machine.machineOutputMode = true;
+    EXPECT_LT(build(character('n'), font, coarse).size(), build(character('n'), font, machine).size());
+}
+
+TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
+    const auto font =
+        fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});
+    const auto pts = build(character('c'), font);
+    ASSERT_GT(pts.size(), 50u);
+    EXPECT_EQ(pts.front(), (GlyphPoint{100, 2000, 0}));
+    for (size_t i = 1; i < pts.size(); ++i) {
+        EXPECT_EQ(pts[i].pen, 1);
+        EXPECT_GE(pts[i].x, pts[i - 1].x); // the curve only moves right
+        EXPECT_LE(pts[i].y, 2000);
+    }
+    EXPECT_NEAR(pts.back().x, 1600, 20);
+    EXPECT_NEAR(pts.back().y, 2000, 20);
+    // The arch reaches three quarters of the control height at its middle.
+    int highest = 2000;
+    for (const auto& p : pts)
+        highest = std::min(highest, p.y);
+    EXPECT_NEAR(highest, 2000 - 1125, 5);
+}
+
+TEST(EngravingGlyph, EllipseWithEqualEndsIsWhole) {
+    // Centre (750, 750), start = end (1500, 750), axis end (1500, 750), a point (750, 1250):
+    // an ellipse with semi-axes 750 and 500, drawn (bit 4 on the last stroke).
+    const auto font = fontWith(
+        {{'o',
+          1500,
+          {{0, 0, 0}, {8, 750, 750}, {0, 1500, 750}, {0, 1500, 750}, {0, 1500, 750}, {4, 750, 1250}}}});
+    const auto pts = build(character('o'), font);
+    ASSERT_GT(pts.size(), 10u);
+    EXPECT_EQ(pts.front(), (GlyphPoint{1600, 1250, 1}));
+    EXPECT_EQ(pts.back(), (GlyphPoint{1600, 1250, 1}));
+    bool above = false, below = false, left = false;
+    for (const auto& p : pts) {
+        EXPECT_EQ(p.pen, 1);
+        const double ex = (p.x - 850.0) / 750, ey = (p.y - 1250.0) / 500;
+        EXPECT_NEAR(ex * ex + ey * ey, 1.0, 0.02);
+        above |= p.y < 900;
+        below |= p.y > 1600;
+        left |= p.x < 200;
+    }
+    EXPECT_TRUE(above && below && left);
+
+    // Machine output keeps more of the points of a small ellipse than a coarse screen drawing.
+    render::GlyphBuildContext coarse;
+    coarse.resolution = 0;
+    render::GlyphBuildContext machine = coarse;
+    machine.machineOutputMode = true;
+    EXPECT_LT(build(character('o', 300), font, coarse).size(),
+              build(character('o', 300), font, machine).size());
+}
+
+TEST(EngravingGlyph, ClockwiseEllipseArcRunsTheOtherWay) {
+    // Quarter arcs from (1500, 750) to (750, 1500) about (750, 750): counter-clockwise
+    // (bit 8) through the upper right; clockwise (bit 16) the long way round.
+    auto glyph = [](uint8_t bit) {
+        return fixtures::GlyphSpec{
+            'q',
+            1500,
+            {{0, 0, 0}, {bit, 750, 750}, {0, 1500, 750}, {0, 750, 1500}, {0, 1500, 750}, {4, 750, 1500}}};
+    };
+    const auto ccw = build(character('q'), fontWith({glyph(8)}));
+    const auto cw = build(character('q'), fontWith({glyph(16)}));
+    for (const auto& p : ccw)
+        EXPECT_GE(p.x, 840);
+    bool farLeft = false;
+    for (const auto& p : cw)
+        farLeft |= p.x < 300;
+    EXPECT_TRUE(farLeft);
+}
+
+TEST(EngravingGlyph, SuperscriptUnderlineAndRestoredBox) {
+    const auto font = fontWith({{'x', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 1500, 0}}}});
+    auto ch = character('x', 1000);
+    ch.superscript = true;
+    ch.underline = true;
+    ch.scaleX = 2.0;
+    render::CharacterStyleFactors f; // sizes and positions 0.5, underline 0.1
+    render::renderEngravingCharacter(ch, font, {}, f);
+    // Half height, raised by half the old height; underline below the raised baseline.
+    ASSERT_EQ(ch.points.size(), 4u);
+    EXPECT_EQ(ch.points[0], (GlyphPoint{100, 1500, 0}));
+    EXPECT_EQ(ch.points[1], (GlyphPoint{600, 1500, 1}));
+    EXPECT_EQ(ch.points[2], (GlyphPoint{100, 1550, 0}));
+    EXPECT_EQ(ch.points[3], (GlyphPoint{600, 1550, 1})); // box width divided by scale X
+    EXPECT_EQ(ch.fontHeight, 1000);
+    EXPECT_EQ(ch.boxBottom, 2000);
+    EXPECT_EQ(ch.boxTop, 1000);
+
+    auto sub = character('x', 1000);
+    sub.subscript = true;
+    render::renderEngravingCharacter(sub, font, {}, f);
+    // Box top moves down by half the height, the bottom follows the new height.
+    EXPECT_EQ(sub.points[0], (GlyphPoint{100, 2000, 0}));
+    EXPECT_EQ(sub.boxTop, 1000);
+
+    auto built = character('x', 1000);
+    built.points.push_back({1, 2, 1});
+    render::renderEngravingCharacter(built, font, {}, f);
+    EXPECT_EQ(built.points.size(), 1u); // a character with points is not built again
+}
+
+TEST(EngravingGeometry, DirectionTurnAndSemiAxis) {
+    EXPECT_DOUBLE_EQ(DirectionAngle(0, 0, 0, 5), M_PI / 2);
+    EXPECT_DOUBLE_EQ(DirectionAngle(0, 0, 0, -5), 3 * M_PI / 2);
+    EXPECT_DOUBLE_EQ(DirectionAngle(0, 0, -5, 0), M_PI);
+    EXPECT_NEAR(DirectionAngle(0, 0, -1, -1), 5 * M_PI / 4, 1e-12);
+    double x = 1, y = 0;
+    TurnPoint(x, y, M_PI / 2);
+    EXPECT_NEAR(x, 0, 1e-12);
+    EXPECT_NEAR(y, 1, 1e-12);
+    TurnPointBack(x, y, M_PI / 2);
+    EXPECT_NEAR(x, 1, 1e-12);
+    EXPECT_NEAR(y, 0, 1e-12);
+    EXPECT_NEAR(EllipseSemiAxis(10, 6, 4), 5, 1e-12);
+}

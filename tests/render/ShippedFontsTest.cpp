@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "core/CodePage.h"
+#include "platform/Folders.h"
+#include "render/EngravingCharacters.h"
+#include "render/EngravingFontServices.h"
+#include "support/ModelFixture.h"
+
+namespace {
+
+const QStringList kShipped = {
+    QStringLiteral("Norm West 1L (1451-3).EF2"),
+    QStringLiteral("VUtility.ef2"),
+    QStringLiteral("Helvet1.ef2"),
+    QStringLiteral("UNIVRS55.EF2"),
+    QStringLiteral("Hershey Sans.EF2"),
+    QStringLiteral("Hershey Sans Duplex.EF2"),
+    QStringLiteral("Hershey Serif.EF2"),
+    QStringLiteral("Hershey Script.EF2"),
+};
+
+} // namespace
+
+TEST(ShippedFonts, EveryFontHasEveryWindowsLetter) {
+    render::setEngravingFontFolder(QString()); // the program folder's own
+    for (const QString& name : kShipped) {
+        SCOPED_TRACE(name.toStdString());
+        auto font = render::loadEngravingFont(name);
+        ASSERT_TRUE(font->IsValid()) << font->loadError().toStdString();
+        EXPECT_TRUE(font->V42);
+        EXPECT_EQ(font->Units, 1500);
+        EXPECT_EQ(font->GetAdvance(' ') > 0, true);
+        for (int b = 0x21; b <= 0xFF; ++b) {
+            const char16_t c = core::decode8BitChar(uint8_t(b));
+            if (c == u'?' && b != '?') continue; // no character at that code
+            if (QChar(c).isLetterOrNumber()) EXPECT_TRUE(font->HasGlyph(c)) << "code " << b;
+        }
+        for (char16_t c : {u'\u20AC', u'\u00B0', u'\u00B1', u'\u00B5', u'\u00A7', u'\u00A9', u'\u2013'})
+            EXPECT_TRUE(font->HasGlyph(c)) << int(c);
+        EXPECT_FALSE(font->KerningPairs.empty());
+    }
+}
+
+TEST(ShippedFonts, DefaultFontKernsTheClassicPairs) {
+    render::setEngravingFontFolder(QString());
+    auto font = render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"));
+    EXPECT_LT(font->GetKerning('A', 'V'), 0);
+    EXPECT_LT(font->GetKerning('T', 'o'), 0);
+    EXPECT_EQ(font->GetKerning('H', 'H'), 0);
+    // Line height: cap height plus room below, 1.4 times the character height.
+    EXPECT_EQ(render::engravingLineHeight(*font, 1000), 1400);
+}
+
+class ShippedFontJob : public testsupport::ModelFixture {};
+
+TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
+    render::setEngravingFontFolder(QString());
+    render::resetEngravingFontCache();
+    const QString text = QString::fromUtf8("Maß ä");
+    int32_t x = 0;
+    for (int k = 0; k < text.size(); ++k) {
+        TQVObject* o = addObject(qokCharacter, 3);
+        o->TrueType = 0;
+        o->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+        o->Lines = QStringList{QString(text[k])};
+        o->FontHeight = 500;
+        const int32_t w = EngravingCharWidth(text[k].unicode(), o->FontName, 500, 1.0);
+        o->BoxLeft = x;
+        o->BoxRight = x + w;
+        o->BoxTop = 0;
+        o->BoxBottom = 500;
+        o->GroupIndex = k + 1;
+        x += w;
+    }
+    RenderEngravingCharacters(*CurrentJob, render::glyphContextFor(*CurrentJob, false, false));
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        SCOPED_TRACE(o.Lines.first().toStdString());
+        if (o.Lines.first() == QStringLiteral(" ")) {
+            EXPECT_EQ(o.PointCount(), 2);
+            EXPECT_FALSE(HasDrawnPoint(o));
+            continue;
+        }
+        ASSERT_TRUE(HasDrawnPoint(o));
+        for (const TPolyPoint& p : o.Points) {
+            EXPECT_GE(p.X, o.BoxLeft - 50);
+            EXPECT_LE(p.X, o.BoxRight + 50);
+            EXPECT_GE(p.Y, -150); // accents rise above the cap height
+            EXPECT_LE(p.Y, 700);
+        }
+    }
+}
