@@ -1,9 +1,8 @@
 #pragma once
 // What plate files read and write outside the job: program option values, the
 // plate matrix and the drawing grid, the text table, the marker settings, the
-// font lists and the main window's reactions to a load. The program installs
-// an environment that reaches the real parts at start; until then (and in
-// tests) the default one keeps the values in memory.
+// font lists and the main window's reactions to a load. The main window
+// installs a subclass for its part; tests install one that records.
 //
 // Loads work on copies: settings() gives a snapshot, the reader changes the
 // copy, and applySettings() hands it back only after the whole file was read.
@@ -119,20 +118,25 @@ struct MissingFonts {
 // The marker settings block is 28 bytes.
 constexpr int kMarkerBlockSize = 28;
 
+// The default environment reaches the program options (ProgramOptions, when
+// made; the drawing grid follows them), the text table (TextList, TLSaveList),
+// the font resolver and the engraving-font folder; the plate matrix and the
+// marker block are kept here until their owners take them over. What the main window does on
+// a load is left to the subclass the main window installs.
 class PlateFileEnvironment {
   public:
     virtual ~PlateFileEnvironment() = default;
 
     // --- Values ---
-    virtual PlateFileSettings settings() const { return settings_; }
+    virtual PlateFileSettings settings() const;
     // Takes the values of a completely read file (options, machine choice, matrix, grid).
-    virtual void applySettings(const PlateFileSettings& s) { settings_ = s; }
+    virtual void applySettings(const PlateFileSettings& s);
 
     // --- Text table, marker ---
     // The visible text table as a text-table block (row count, column count, cells).
-    virtual QByteArray textTableBlock() const { return textTable_; }
+    virtual QByteArray textTableBlock() const;
     // Fills the hidden copy of the text table from a block that was read.
-    virtual void setSavedTextTable(const QByteArray& block) { textTable_ = block; }
+    virtual void setSavedTextTable(const QByteArray& block);
     // The marker device settings as their 28-byte block, and the block read from a file.
     virtual QByteArray markerBlock() const { return marker_; }
     virtual void setMarkerBlock(const QByteArray& block) { marker_ = block; }
@@ -156,7 +160,8 @@ class PlateFileEnvironment {
     // Applies the program options to the job defaults and the defaults object.
     virtual void refreshOptions() {}
     virtual void fitView(int32_t /*width*/, int32_t /*height*/) {}
-    virtual void checkEngraveParamsChanged() {}
+    // Tells the engraving-parameter dialog when the default set differs from the stored one.
+    virtual void checkEngraveParamsChanged();
     // Makes the selection tool the current tool.
     virtual void selectTool() {}
     virtual void applyMaterial(int16_t /*color*/, int16_t /*type*/, uint8_t /*layoutDatabase*/) {}
@@ -166,8 +171,7 @@ class PlateFileEnvironment {
     const MissingFonts& missingFonts() const { return missing_; }
 
   protected:
-    PlateFileSettings settings_;
-    QByteArray textTable_ = QByteArray(8, '\0'); // no rows, no columns
+    PlateFileSettings settings_; // the options too, while the program has none
     QByteArray marker_ = QByteArray(kMarkerBlockSize, '\0');
     MissingFonts missing_;
 };

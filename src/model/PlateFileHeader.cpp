@@ -10,6 +10,8 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
+#include "texttable/TextGrid.h"
+#include "texttable/TextTableBlock.h"
 
 using core::BinaryReader;
 using core::BinaryWriter;
@@ -59,12 +61,7 @@ QString writeTagText() {
 
 QByteArray emptyTextTableBlock() {
     BinaryWriter w;
-    w.writeInt32(2);
-    w.writeInt32(2);
-    w.writeUnicodeString(QString());
-    w.writeUnicodeString(QStringLiteral("1"));
-    w.writeUnicodeString(QStringLiteral("1/A"));
-    w.writeUnicodeString(QString());
+    texttable::writeTextTableBlock(w, texttable::TextGrid(), true);
     return w.take();
 }
 
@@ -94,24 +91,13 @@ bool TQVJob::IsKnownJobVersion() {
 }
 
 void TQVJob::WriteTextTableBlock(BinaryWriter& w, const QByteArray& block) {
-    if (block.size() < 8)
-        w.writeZeros(8);
-    else
-        w.writeBytes(block);
+    w.writeBytes(block.isEmpty() ? emptyTextTableBlock() : block);
 }
 
 QByteArray TQVJob::ReadTextTableBlock(BinaryReader& r) {
+    // The text table's own reader checks the block; it is taken over only with the whole file.
     const qsizetype start = r.pos();
-    const int32_t rows = r.readInt32();
-    const int32_t columns = r.readInt32();
-    if (rows > 0 && columns > 0) {
-        const qint64 cells = qint64(rows) * columns;
-        r.require(cells * 4); // every cell holds at least its count
-        for (qint64 i = 0; i < cells; ++i) {
-            const int32_t n = r.readInt32();
-            if (n > 0) r.skip(qsizetype(n) * 2);
-        }
-    }
+    texttable::readTextTableBlock(r);
     const qsizetype end = r.pos();
     r.seek(start);
     return r.readBytes(end - start);

@@ -14,6 +14,7 @@
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class PlateFileSaveTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        texttable::createTextTableGlobals();
         folder_ = testsupport::makeTempFolder(QStringLiteral("platesave"));
         model::PlateFileOptions& o = env_->stored().Options;
         o.DefaultIndex = 2;
@@ -109,11 +111,9 @@ class PlateFileSaveTest : public testsupport::ModelFixture {
         j.BorderLineWidth = 300;
         JobDevModeBlob = QByteArray("devmode-w");
         env_->setMarkerBlock(QByteArray(28, 'k'));
-        core::BinaryWriter table;
-        table.writeInt32(1);
-        table.writeInt32(1);
-        table.writeUnicodeString(QStringLiteral("Spalte:#90;"));
-        env_->setSavedTextTable(table.take());
+        TextList->setCell(1, 0, QStringLiteral("Spalte"));
+        TextList->setColumnWidth(1, 90);
+        TextList->setCell(1, 1, QStringLiteral(u"Wert ä"));
     }
 
     // What the records of a saved file must be, written from the format tables.
@@ -205,8 +205,6 @@ TEST_P(PlateFileLayoutTest, RoundTrip) {
 
     JobVersionTag.clear();
     JobFormatLevel = QStringLiteral("17");
-    const QByteArray table = env_->textTableBlock();
-    env_->setSavedTextTable(QByteArray(8, '\0'));
     reload(file);
     const int tag = model::versionTagNumber(CurrentJob->VersionTag);
     EXPECT_EQ(tag, layout.tag);
@@ -234,7 +232,9 @@ TEST_P(PlateFileLayoutTest, RoundTrip) {
     EXPECT_EQ(j.BorderLineWidth, lacks(gate::BorderLine, tag) ? 100 : 300);
     EXPECT_EQ(JobDevModeBlob, lacks(gate::DevModeBlob, tag) ? QByteArray() : QByteArray("devmode-w"));
     EXPECT_EQ(env_->markerBlock(), QByteArray(28, 'k')); // kept when the file has none
-    EXPECT_EQ(env_->textTableBlock(), table);
+    EXPECT_EQ(TLSaveList->cell(1, 0), "Spalte");
+    EXPECT_EQ(TLSaveList->columnWidth(1), 90);
+    EXPECT_EQ(TLSaveList->cell(1, 1), u"Wert ä"_qs);
     const model::PlateFileSettings s = env_->settings();
     EXPECT_EQ(s.Options.XOrigin, 12);
     EXPECT_EQ(s.Options.SXPos, 560);
@@ -293,23 +293,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlateFileSaveTest, BackupHoldsTheFixedTextTable) {
     buildJob();
-    const QByteArray table = env_->textTableBlock();
     CurrentJob->FileName = path(QStringLiteral("Job.bxf"));
     ASSERT_TRUE(CurrentJob->SaveBackup());
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Job.bxf")));
     EXPECT_FALSE(WriteEmptyTextTable);
-    EXPECT_EQ(env_->textTableBlock(), table);
+    EXPECT_EQ(TextList->cell(1, 0), "Spalte");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Job.bxf"))));
 
     reload(path(QStringLiteral("Job.bak")));
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Job.bak")));
-    core::BinaryReader r(env_->textTableBlock());
-    EXPECT_EQ(r.readInt32(), 2);
-    EXPECT_EQ(r.readInt32(), 2);
-    QStringList cells;
-    for (int i = 0; i < 4; ++i)
-        cells << r.readUnicodeString();
-    EXPECT_EQ(cells, (QStringList{"", "1", "1/A", ""}));
+    ASSERT_EQ(TLSaveList->rowCount(), 2);
+    ASSERT_EQ(TLSaveList->columnCount(), 2);
+    EXPECT_EQ(TLSaveList->cell(0, 0), "");
+    EXPECT_EQ(TLSaveList->cell(0, 1), "1");
+    EXPECT_EQ(TLSaveList->cell(1, 0), "1/A");
+    EXPECT_EQ(TLSaveList->cell(1, 1), "");
+    EXPECT_EQ(TextList->cell(1, 0), "Spalte");
 }
 
 TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {

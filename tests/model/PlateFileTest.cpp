@@ -15,6 +15,7 @@
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class PlateFileTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        texttable::createTextTableGlobals();
         folder_ = testsupport::makeTempFolder(QStringLiteral("platefile"));
     }
     QString path(const QString& name) const { return folder_ + u'/' + name; }
@@ -171,6 +173,7 @@ TEST_F(PlateFileTest, ReadsEveryLayout) {
     for (int tag = 1; tag <= model::kCurrentTagNumber; ++tag) {
         SCOPED_TRACE(tag);
         model::createModelGlobals();
+        texttable::createTextTableGlobals();
         testsupport::PlateFileEnvironmentScope env;
         const QByteArray bytes = fixture::plateFile(tag, h);
         ASSERT_TRUE(load(bytes)) << prompts_->lastMessage().toStdString();
@@ -250,16 +253,16 @@ TEST_F(PlateFileTest, ReadsEveryLayout) {
             EXPECT_EQ(j.PrinterSettings.front(), '\x11');
             EXPECT_EQ(j.PrinterSettings.back(), '\x22');
         }
-        const QByteArray table = env->textTableBlock();
+        const texttable::TextGrid& saved = *TLSaveList;
         if (lacks(gate::TextTable, tag)) {
-            EXPECT_EQ(table, QByteArray(8, '\0'));
+            EXPECT_EQ(saved.cell(1, 0), texttable::TextGrid().cell(1, 0));
+            EXPECT_EQ(saved.columnWidth(0), texttable::kDefaultColumnWidth);
         } else {
-            core::BinaryReader r(table);
-            EXPECT_EQ(r.readInt32(), 2);
-            EXPECT_EQ(r.readInt32(), 2);
-            EXPECT_EQ(r.readUnicodeString(), "Name:#120;");
-            r.skip(4 + 2);
-            EXPECT_EQ(r.readUnicodeString(), "Ort");
+            EXPECT_EQ(saved.cell(0, 0), "Name");
+            EXPECT_EQ(saved.columnWidth(0), 120);
+            EXPECT_EQ(saved.cell(0, 1), "a");
+            EXPECT_EQ(saved.cell(1, 0), "Ort");
+            EXPECT_EQ(saved.columnWidth(1), texttable::kDefaultColumnWidth);
         }
         EXPECT_EQ(j.Locked, lacks(gate::JobLock, tag) ? 0 : 1);
         if (lacks(gate::PrintLayout, tag)) {
@@ -417,10 +420,15 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         objectCount.replace(at, 4, w.data());
     }
     cases.push_back({"object count", objectCount, 36700});
+    fixture::Header table;
+    table.TextTable = {QStringLiteral("a")}; // two by two promised, one cell there
+    cases.push_back({"text table", fixture::plateFile(35, table), 36700});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model::createModelGlobals();
+        texttable::createTextTableGlobals();
+        TLSaveList->setCell(1, 1, QStringLiteral("kept"));
         testsupport::PlateFileEnvironmentScope env;
         env->stored().Options.XOrigin = 77;
         env->stored().Matrix.Columns = 9;
@@ -452,7 +460,31 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         EXPECT_EQ(env->settings().Grid.StepX, 33);
         EXPECT_EQ(env->markerBlock(), QByteArray(28, 'm'));
         EXPECT_EQ(JobDevModeBlob, "blob");
+        EXPECT_EQ(TLSaveList->cell(1, 1), "kept");
         EXPECT_EQ(env->SelectToolCount, 0);
+    }
+}
+
+// Only a trailing ":#" digits ";" is a column width; anything else stays text.
+TEST_F(PlateFileTest, TextTableWidthSuffix) {
+    struct Case {
+        const char* stored;
+        const char* text;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"Name:#120;", "Name", 120},   {"A:B:#120;", "A:B", 120}, {"A:#x;", "A:#x;", 75},
+        {"A:#12;B", "A:#12;B", 75},    {"A:#;", "A:#;", 75},      {":#5;", "", 5},
+        {"Preis :#80;", "Preis ", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        texttable::createTextTableGlobals();
+        fixture::Header h;
+        h.TextTable[0] = QString::fromUtf8(c.stored);
+        ASSERT_TRUE(load(fixture::plateFile(35, h)));
+        EXPECT_EQ(TLSaveList->cell(0, 0), QString::fromUtf8(c.text));
+        EXPECT_EQ(TLSaveList->columnWidth(0), c.width);
     }
 }
 
