@@ -56,7 +56,9 @@ int writeLayoutTagNumber() {
 
 QString writeTagText() {
     if (JobFormatLevel == QLatin1String("16")) return kExportTagText;
-    return JobVersionTag;
+    // Any other tag would promise a layout that is not the one written.
+    if (JobVersionTag.isEmpty() || JobVersionTag == kTag403Text) return JobVersionTag;
+    return kCurrentVersionTagText;
 }
 
 QByteArray emptyTextTableBlock() {

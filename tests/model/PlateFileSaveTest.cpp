@@ -284,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                              model::kCurrentVersionTagText},
                       Layout{"compatible", model::kTag403Text, "17", model::kTag403Number,
                              model::kTag403Text},
+                      Layout{"older tag asked", QStringLiteral("VANOR/QV3.0/BUILD-401"), "17",
+                             model::kCurrentTagNumber, model::kCurrentVersionTagText},
                       Layout{"export", QString(), "16", model::kExportTagNumber, model::kExportTagText}),
     [](const auto& info) {
         std::string n = info.param.name;
