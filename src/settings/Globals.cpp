@@ -48,6 +48,7 @@ void connectModelToOptions() {
         return ProgramOptions ? uint32_t(ProgramOptions->NoEngraveColor) : 0xC0C0C0u;
     };
     hooks.breachColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->BreachColor) : 0x800000u; };
+    hooks.substrateColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->SubstrateColor) : 0u; };
     model::installModelHooks(std::move(hooks));
 }
 
