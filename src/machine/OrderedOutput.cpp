@@ -38,7 +38,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     lastPercent_ = 0;
     previousPenDown_ = false;
 
-    const bool laserJob = hooks_.laserJobActive && hooks_.laserJobActive();
+    const bool laserJob = LaserJobActive != 0;
     for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
         if (type == 1 && laserJob) continue; // the laser raster engraves the normal objects
         if (type != 2 && setup_.sortCutterWidth) {
@@ -101,7 +101,7 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o) {
     ++objectsWritten_;
     const PassValues pv = passValues(job, o);
     const TEngraveParameters& p = o.EngravingParameters;
-    const bool laserVector = hooks_.laserVectorPass && hooks_.laserVectorPass();
+    const bool laserVector = LaserVectorPass != 0;
 
     int32_t passes = 1, step = 0, lastDepth = p.Depth;
     uint8_t pauseMode = 0;

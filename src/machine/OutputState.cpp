@@ -8,7 +8,6 @@ int32_t OutputPage = 1;
 bool MatrixOutput = false;
 bool OutputContinue = true;
 bool SplitPlateActive = false;
-bool JobTurnedForSplit = false;
 std::array<TSplitStep, 256> SplitStepTable{};
 int32_t OutputOriginX = 0;
 int32_t OutputOriginY = 0;
@@ -33,7 +32,7 @@ void createOutputState(const QString& programFolder) {
     MatrixOutput = false;
     OutputContinue = true;
     SplitPlateActive = false;
-    JobTurnedForSplit = false;
+    JobTurnedForSplit = 0;
     SplitStepTable = {};
     OutputOriginX = OutputOriginY = 0;
     resetPenPositions();

@@ -3,12 +3,17 @@
 // job driver, the protocol writers and the transport. Each output sets it up
 // afresh; createOutputState() gives the start values (at start and in tests).
 // The target flags the renderer reads (MachineOutputMode, the laser flags,
-// OutputBusy) belong to the engine state of the renderer.
+// OutputBusy, the quarter turn) belong to the engine state of the renderer;
+// "output is on" for the writers means MachineOutputMode.
 #include <QString>
 #include <array>
 #include <cstdint>
 
+#include "render/EngineState.h"
 #include "settings/EngraveParameters.h"
+
+// The job was turned a quarter for split output; the renderer reads the same flag.
+inline uint8_t& JobTurnedForSplit = JobTurnedForOutput;
 
 // One step of a split plate along Y, 1/100 mm.
 struct TSplitStep {
@@ -22,7 +27,6 @@ extern int32_t OutputPage;      // 1-based page being written
 extern bool MatrixOutput;       // the job is written as a plate matrix
 extern bool OutputContinue;     // cleared by a failing port, a cancel or a failed write; the page loop stops
 extern bool SplitPlateActive;   // the plate is written in steps along Y
-extern bool JobTurnedForSplit;  // the job was turned a quarter for split output
 extern std::array<TSplitStep, 256> SplitStepTable; // steps 1..255; entry 0 unused
 extern int32_t OutputOriginX;                      // machine position of the plate's reference corner
 extern int32_t OutputOriginY;

@@ -23,6 +23,11 @@ bool isText(const TQVObject& o) {
     return (o.FlagSet & (TextFlag | VariableTextFlag)) != 0;
 }
 
+// "Output is on": a machine output runs.
+bool outputOn() {
+    return MachineOutputMode != 0;
+}
+
 bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }
@@ -224,8 +229,7 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
                     hooks_.rasterPicture(o);
                 break;
             case qokBitmap: {
-                const bool laserVector = hooks_.laserJobActive && hooks_.laserJobActive() &&
-                                         hooks_.laserVectorPass && hooks_.laserVectorPass();
+                const bool laserVector = LaserJobActive && LaserVectorPass;
                 if (!laserVector) {
                     if (hooks_.rasterPicture) hooks_.rasterPicture(o);
                     OutputObjectVectors(job, o);
@@ -257,11 +261,11 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
         if (i == first) {
             penDown = false;
             previousPenDown_ = false;
-            if (outputOn_ && o.EngravingType == 1 && params != LastParameters)
+            if (outputOn() && o.EngravingType == 1 && params != LastParameters)
                 out_.write(parameterCommand(params));
         }
         if (i == first + 1) {
-            if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn_)
+            if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
                 out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
             LastParameters = params;
             const int32_t step = (params.CutOutDepth < params.Depth || o.EngravingType == 3)
@@ -292,7 +296,7 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
         writePoint(penDown, dx, dy);
         previousPenDown_ = penDown;
     }
-    if (count >= first && outputOn_ && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
+    if (count >= first && outputOn() && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
 }
 
 } // namespace machine

@@ -39,11 +39,8 @@ struct WriterSetup {
 
 // Steps of other parts of the output that the writers call on.
 struct WriterHooks {
-    // Picture and barcode rasters; not written when empty.
+    // Picture and barcode rasters; nothing is written for them when empty.
     std::function<void(TQVObject& object)> rasterPicture;
-    // Laser job state: a laser job runs, and its vector pass with repeats and speed (mm/s).
-    std::function<bool()> laserJobActive;
-    std::function<bool()> laserVectorPass;
 };
 
 // The per-object transform of a written point.
@@ -70,9 +67,6 @@ class VectorWriter {
   public:
     VectorWriter(CommandWriter& out, const WriterSetup& setup, const EngraverTexts& texts,
                  WriterHooks hooks = {});
-
-    // "Output is on": the driver sets it while a machine output runs.
-    void setOutputOn(bool on) { outputOn_ = on; }
 
     // OutputJobVectors: the objects first..last of job (one page or one plate copy).
     void OutputJobVectors(TQVJob& job, int first);
@@ -118,7 +112,6 @@ class VectorWriter {
     WriterSetup setup_;
     EngraverTexts texts_;
     WriterHooks hooks_;
-    bool outputOn_ = false;
 
     // Frame announcement of the object writer (per OutputJobVectors call).
     uint8_t objectLastType_ = 0;

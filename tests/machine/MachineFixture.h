@@ -14,6 +14,7 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/OutputState.h"
 #include "machine/VectorWriter.h"
+#include "render/EngineState.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -65,6 +66,7 @@ class MachineTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         language::setLanguageIndex(language::kEnglish);
         LoadLanguageFiles();
+        render::createEngineState();
         folder_ = testsupport::makeTempFolder(QStringLiteral("machine"));
         machine::createOutputState(folder_);
         setup_.protocol = 0;
@@ -72,6 +74,7 @@ class MachineTest : public testsupport::ModelFixture {
         setup_.sheetHeight = 5000;
     }
     void TearDown() override {
+        render::destroyEngineState();
         ModelFixture::TearDown();
         language::resetLanguageService();
     }
@@ -91,7 +94,7 @@ class MachineTest : public testsupport::ModelFixture {
         machine::CommandWriter out;
         EXPECT_TRUE(out.openForAppend(CommandFile));
         machine::VectorWriter writer(out, setup_, testTexts());
-        writer.setOutputOn(true);
+        const render::FlagGuard outputOn(MachineOutputMode, uint8_t(1));
         writer.OutputJobVectors(*CurrentJob, first);
         EXPECT_TRUE(out.close());
         return readFile(CommandFile);

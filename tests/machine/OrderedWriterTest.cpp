@@ -20,7 +20,7 @@ class OrderedWriterTest : public machinetest::MachineTest {
         machine::CommandWriter out;
         EXPECT_TRUE(out.openForAppend(CommandFile));
         machine::VectorWriter writer(out, setup_, machinetest::testTexts(), std::move(hooks));
-        writer.setOutputOn(true);
+        const render::FlagGuard outputOn(MachineOutputMode, uint8_t(1));
         writer.OutputJobVectors(*CurrentJob, 1);
         EXPECT_TRUE(out.close());
         return machinetest::readFile(CommandFile);
@@ -113,9 +113,8 @@ TEST_F(OrderedWriterTest, LaserJobWritesOnlyCutOutsAndFrames) {
     addPath({{0, 100, 0}, {100, 100, 1}});
     TQVObject* frame = addPath({{0, 200, 0}, {100, 200, 1}}, 2);
     frame->EngravingParameters.CutOutDepth = 100;
-    machine::WriterHooks hooks;
-    hooks.laserJobActive = [] { return true; };
-    expectProgram(writeWith(hooks), {"M0,200,", "W0,S0,DChange tool Frame/01.00 mm,t4,S1,",
+    const render::FlagGuard laser(LaserJobActive, uint8_t(1));
+    expectProgram(writeWith({}), {"M0,200,", "W0,S0,DChange tool Frame/01.00 mm,t4,S1,",
                                      "DProgress 000%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
 }
 
