@@ -9,8 +9,17 @@ namespace core {
 
 // Round half to even, as the file formats and geometry expect (2.5 -> 2, 3.5 -> 4).
 inline int64_t roundHalfEven64(double v) {
-    if (std::isnan(v)) return 0;
     // Explicit, so that a changed FP rounding mode cannot alter the result.
+    if (std::fabs(v) < 4.0e18) { // not NaN either
+        // Floor through an integer, exact in this range, and no branches: the
+        // fraction is as likely above a half as below, so a branch would miss.
+        const int64_t t = static_cast<int64_t>(v);
+        const int64_t below = static_cast<double>(t) > v;
+        const int64_t i = t - below;
+        const double diff = v - static_cast<double>(i);
+        return i + (diff > 0.5) + ((diff == 0.5) & (i & 1));
+    }
+    if (std::isnan(v)) return 0;
     double f = std::floor(v);
     double diff = v - f;
     double r;

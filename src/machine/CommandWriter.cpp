@@ -1,16 +1,24 @@
 #include "machine/CommandWriter.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "core/CodePage.h"
 
 namespace machine {
 
 namespace {
-// Large enough that a page costs few writes, small enough to bound memory.
-constexpr qsizetype kFlushSize = 1 << 20;
 constexpr QByteArrayView kZeroMove = "M0,0,";
 } // namespace
+
+const CommandWriter::SmallNumbers CommandWriter::smallNumbers_ = [] {
+    SmallNumbers t{};
+    for (int i = 0; i < 10000; ++i) {
+        char* end = std::to_chars(t.digits[i], t.digits[i] + 4, i).ptr;
+        t.length[i] = uint8_t(end - t.digits[i]);
+    }
+    return t;
+}();
 
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];
@@ -32,30 +40,30 @@ bool CommandWriter::create(const QString& path) {
 
 bool CommandWriter::openForAppend(const QString& path) {
     if (file_.isOpen()) close();
-    buffer_.clear();
+    used_ = 0;
     written_ = 0;
     failed_ = false;
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    buffer_.reserve(kFlushSize + 4096);
-    return true;
+    return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
 bool CommandWriter::flush() {
-    if (buffer_.isEmpty()) return !failed_;
+    if (used_ == 0) return !failed_;
     if (!failed_) {
-        const qint64 n = file_.write(buffer_);
-        if (n != buffer_.size())
+        const qint64 n = file_.write(buffer_.get(), qint64(used_));
+        if (n != qint64(used_))
             failed_ = true;
         else
             written_ += n;
     }
-    buffer_.clear();
+    used_ = 0;
     return !failed_;
 }
 
-void CommandWriter::flushIfFull() {
-    if (buffer_.size() >= kFlushSize) flush();
+char* CommandWriter::reserve(size_t n) {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    if (used_ + n > kBufferSize) flush();
+    return buffer_.get() + used_;
 }
 
 bool CommandWriter::close() {
@@ -67,23 +75,22 @@ bool CommandWriter::close() {
 }
 
 void CommandWriter::write(QByteArrayView command) {
-    if (command == kZeroMove) return;
-    buffer_.append(command);
-    flushIfFull();
+    if (command == kZeroMove || command.isEmpty()) return;
+    const size_t n = size_t(command.size());
+    if (n > kBufferSize / 2) {
+        flush();
+        if (failed_ || file_.write(command.data(), qint64(n)) != qint64(n))
+            failed_ = true;
+        else
+            written_ += qint64(n);
+        return;
+    }
+    std::memcpy(reserve(n), command.data(), n);
+    used_ += n;
 }
 
 void CommandWriter::writeText(const QString& command) {
     write(core::toCp1252(command));
-}
-
-void CommandWriter::writeStep(char prefix, int32_t dx, int32_t dy) {
-    if (prefix == 'M' && dx == 0 && dy == 0) return;
-    if (prefix) buffer_.append(prefix);
-    appendNumber(buffer_, dx);
-    buffer_.append(',');
-    appendNumber(buffer_, dy);
-    buffer_.append(',');
-    flushIfFull();
 }
 
 } // namespace machine

@@ -22,6 +22,7 @@ bool hasPath(const TQVObject& o) {
 } // namespace
 
 void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
+    forgetTextBlocks();
     model::resetGroupTransformCache();
     const std::vector<int32_t> normalWidths = CollectToolWidths(job, first, 1);
     const std::vector<int32_t> cutOutWidths = CollectToolWidths(job, first, 3);

@@ -1,5 +1,6 @@
 #include "machine/VectorWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,19 +54,24 @@ VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const E
 
 // --- Object values --------------------------------------------------------
 
-TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) {
+TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
     if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
-        // The first text block of each id, as a search from the start finds it.
+        // Sorted by id, keeping list order among equal ids: the first of an id is
+        // the one a search from the start finds.
         textBlocks_.clear();
         for (int i = 0; i < job.Count(); ++i) {
             TQVObject* o = job.Items(i);
-            if (o->Kind == qokTextBlock && !textBlocks_.contains(o->GroupId))
-                textBlocks_.insert(o->GroupId, o);
+            if (o->Kind == qokTextBlock) textBlocks_.push_back({o->GroupId, i, o});
         }
+        std::sort(textBlocks_.begin(), textBlocks_.end(), [](const TextBlock& a, const TextBlock& b) {
+            return a.groupId != b.groupId ? a.groupId < b.groupId : a.index < b.index;
+        });
         textBlocksJob_ = &job;
         textBlocksCount_ = job.Count();
     }
-    return textBlocks_.value(groupId, nullptr);
+    const auto it = std::lower_bound(textBlocks_.begin(), textBlocks_.end(), groupId,
+                                     [](const TextBlock& e, int32_t id) { return e.groupId < id; });
+    return it != textBlocks_.end() && it->groupId == groupId ? it->object : nullptr;
 }
 
 VectorWriter::PassValues VectorWriter::passValues(TQVJob& job, const TQVObject& object) {
@@ -102,64 +108,73 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
         if (ordered) {
             const size_t firstEntry = o.Kind == qokCharacter ? 0 : 1;
             for (size_t k = firstEntry; k < o.GroupHistory.size(); ++k)
-                if (const TQVObject* g = model::groupObjectByKey(job, o.GroupHistory[k].GroupId))
+                if (const TQVObject* g = textObject(job, o.GroupHistory[k].GroupId))
                     t.chain.emplace_back(g->ReferenceX, g->ReferenceY, g->Slant * kTenthDegree,
                                          g->Rotation * kTenthDegree);
         }
-        int32_t gx = 0, gy = 0;
-        double gSlant = 0.0, gRotation = 0.0;
-        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation) &&
-            (gSlant != 0.0 || gRotation != 0.0)) {
-            t.groupTurn = true;
-            t.group = PointTransform::Turn(gx, gy, gSlant, gRotation);
+        // The group object, as TQVObject::GetGroupTransform finds it, without its linear search.
+        if (const TQVObject* g = textObject(job, o.GroupId)) {
+            int32_t gx = 0, gy = 0;
+            double gSlant = 0.0, gRotation = 0.0;
+            model::groupTransformOf(*g, gx, gy, gSlant, gRotation);
+            if (gSlant != 0.0 || gRotation != 0.0) {
+                t.groupTurn = true;
+                t.group = PointTransform::Turn(gx, gy, gSlant, gRotation);
+            }
         }
     }
 
     if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
         t.splitShift = SplitStepTable[o.OutputPage].Start;
+    t.plain = !t.ownTurn && t.chain.empty() && !t.groupTurn && setup_.layoutType == 0;
+    t.shiftX = OutputOriginX;
+    t.shiftY = OutputOriginY - t.splitShift;
     return t;
 }
 
 void VectorWriter::machinePosition(const TQVObject& o, const PointTransform& t, int i, int32_t& x,
                                    int32_t& y) const {
-    const TPolyPoint& p = o.Points[size_t(i - 1)];
+    mapPoint(o.Points[size_t(i - 1)], t, x, y);
+}
+
+void VectorWriter::mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
     x = p.X;
     y = p.Y;
+    // A scale of exactly 1 leaves the integer coordinate as it is.
     if (t.scaled) {
-        x = core::roundHalfEven(t.scaleX * (double(x) - t.left) + t.left);
-        y = core::roundHalfEven(t.scaleY * (double(y) - t.top) + t.top);
+        if (t.scaleX != 1.0) x = scaleAbout(x, t.scaleX, t.left);
+        if (t.scaleY != 1.0) y = scaleAbout(y, t.scaleY, t.top);
     }
     if (t.ownTurn) t.own.apply(x, y);
     for (const PointTransform::Turn& g : t.chain)
         g.apply(x, y);
     if (t.groupTurn) t.group.apply(x, y);
 
-    const int32_t w = setup_.sheetWidth, h = setup_.sheetHeight;
-    switch (setup_.layoutType) {
-    case 1:
-        x = w - x;
-        break;
-    case 2:
-        y = h - y;
-        break;
-    case 3: {
+    if (setup_.layoutType != 0) {
+        const int32_t w = setup_.sheetWidth, h = setup_.sheetHeight;
         const int32_t ox = x;
-        x = y;
-        y = h - ox;
-        break;
-    }
-    case 4:
-        x = w - x;
-        y = h - y;
-        break;
-    case 5: {
-        const int32_t ox = x;
-        x = w - y;
-        y = ox;
-        break;
-    }
-    default:
-        break;
+        switch (setup_.layoutType) {
+        case 1:
+            x = w - x;
+            break;
+        case 2:
+            y = h - y;
+            break;
+        case 3:
+            x = y;
+            y = h - ox;
+            break;
+        case 4:
+            x = w - x;
+            y = h - y;
+            break;
+        case 5:
+            x = w - y;
+            y = ox;
+            break;
+        default:
+            break;
+        }
     }
     x += OutputOriginX;
     y += OutputOriginY - t.splitShift;
@@ -200,20 +215,58 @@ uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
     return newType;
 }
 
+void VectorWriter::forgetTextBlocks() {
+    textBlocks_.clear();
+    textBlocksJob_ = nullptr;
+    textBlocksCount_ = -1;
+}
+
+// The writer touches a few fields of each object far apart in memory: ask for
+// those of the next objects while this one is written.
+void VectorWriter::prefetchObjects(size_t k) const {
+    if (k + 2 < entries_.size()) {
+        const TQVObject* n = entries_[k + 2].object;
+        __builtin_prefetch(&n->Rotation);
+        __builtin_prefetch(&n->Points);
+        __builtin_prefetch(&n->ReferenceX);
+        __builtin_prefetch(&n->EngravingParameters);
+        __builtin_prefetch(&n->CorrectionMark);
+    }
+    if (k + 1 < entries_.size()) {
+        const TQVObject* n = entries_[k + 1].object;
+        if (!n->Points.empty()) __builtin_prefetch(n->Points.data());
+    }
+}
+
 void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
+    // The page's copies are new objects at every call, though their number may be the same.
+    forgetTextBlocks();
     if (setup_.protocol == 5) {
         OutputJobOrdered(job, first);
         return;
     }
     model::resetGroupTransformCache();
     objectLastType_ = 0;
+
+    // One walk over the objects; the three passes then skip without touching them again.
+    entries_.clear();
+    size_t firstCutOut = SIZE_MAX;
+    for (int i = first; i < job.Count(); ++i) {
+        TQVObject* o = job.Items(i);
+        if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
+        entries_.push_back({o, o->EngravingType, i == first});
+    }
+
     uint8_t lastType = 0;
     for (uint8_t pass = 1; pass <= 3; ++pass) {
-        for (int i = first; i < job.Count(); ++i) {
-            TQVObject& o = *job.Items(i);
-            if (o.EngravingType == 3 && lastType != 3) lastType = SetProcessingType(3, lastType);
-            if (o.EngravingType == 0 || o.EngravingType != pass) continue;
-            if (i == first)
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            const Entry& e = entries_[k];
+            // Cut-outs are announced where the first of them is met in list order, in whichever pass.
+            if (k == firstCutOut && lastType != 3) lastType = SetProcessingType(3, lastType);
+            if (e.type != pass) continue;
+            prefetchObjects(k);
+            TQVObject& o = *e.object;
+            if (e.first)
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
             case qokPolyline:
@@ -247,56 +300,108 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     }
 }
 
+void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                            int32_t& lastY, bool& previousDown) {
+    // The hot loop of the output: every value in a local, the text straight into the buffer.
+    constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
+    const TPolyPoint* points = o.Points.data();
+    const bool plain = t.plain;
+    const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
+    const double sx = t.scaleX, sy = t.scaleY;
+    const int32_t left = t.left, top = t.top, shiftX = t.shiftX, shiftY = t.shiftY;
+    int32_t px = lastX, py = lastY;
+    bool down0 = previousDown;
+    for (int i = from; i <= to;) {
+        const int end = std::min(to, i + kChunk - 1);
+        char* p = out_.beginSteps(size_t(end - i + 1) * CommandWriter::kMaxStep);
+        for (; i <= end; ++i) {
+            const TPolyPoint& pt = points[i - 1];
+            int32_t x, y;
+            if (plain) {
+                x = (scaleX ? scaleAbout(pt.X, sx, left) : pt.X) + shiftX;
+                y = (scaleY ? scaleAbout(pt.Y, sy, top) : pt.Y) + shiftY;
+            } else {
+                mapSlow(pt, t, x, y);
+            }
+            const int32_t dx = x - px, dy = y - py;
+            px = x;
+            py = y;
+            const bool down = pt.Pen != 0;
+            // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
+            const bool draw = down || (down0 && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u);
+            down0 = down;
+            if (!draw && dx == 0 && dy == 0) continue; // the zero move is never written
+            *p = 'M';
+            p += !draw;
+            p = CommandWriter::putNumber(p, dx);
+            *p++ = ',';
+            p = CommandWriter::putNumber(p, dy);
+            *p++ = ',';
+        }
+        out_.endSteps(p);
+    }
+    lastX = px;
+    lastY = py;
+    previousDown = down0;
+}
+
 void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
+    if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
     const PassValues pv = passValues(job, o);
     const PointTransform t = transformFor(job, o, false);
+    int32_t x = 0, y = 0, dx = 0, dy = 0;
 
-    for (int i = first; i <= count; ++i) {
-        int32_t x = 0, y = 0;
-        machinePosition(o, t, i, x, y);
-        bool penDown = o.Points[size_t(i - 1)].Pen != 0;
-        if (i == first) {
-            penDown = false;
-            previousPenDown_ = false;
-            if (outputOn() && o.EngravingType == 1 && params != LastParameters)
-                out_.write(parameterCommand(params));
-        }
-        if (i == first + 1) {
-            if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
-                out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
-            LastParameters = params;
-            const int32_t step = (params.CutOutDepth < params.Depth || o.EngravingType == 3)
-                                     ? params.CutOutDepth
-                                     : params.Depth;
-            if (o.EngravingType != 3) objectLastType_ = SetProcessingType(o.EngravingType, objectLastType_);
-            if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
-                if (o.EngravingType == 3) {
-                    const int32_t n = params.MaterialThickness / step;
-                    for (int32_t k = 1; k <= n; ++k)
-                        out_.write(cutOutPassCommand(k, step, params, texts_));
-                    out_.write("B0,f,");
-                } else if (pv.multiPass) {
-                    const int32_t n = params.Depth / step;
-                    const int32_t r = params.Depth - n * step;
-                    for (int32_t k = 1; k <= n; ++k)
-                        out_.write(
-                            multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
-                    if (r > 0)
-                        out_.write(
-                            multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
-                    out_.write("B0,f,");
-                }
+    // The first point written is reached with the pen up, after the object's parameters.
+    machinePosition(o, t, first, x, y);
+    if (outputOn() && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
+    previousPenDown_ = false;
+    stepTo(x, y, dx, dy);
+    writePoint(false, dx, dy);
+    if (first + 1 <= count) {
+        // Before the second: tool prompt, type change and the pass blocks the machine runs.
+        machinePosition(o, t, first + 1, x, y);
+        if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
+            out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
+        LastParameters = params;
+        const int32_t step =
+            (params.CutOutDepth < params.Depth || o.EngravingType == 3) ? params.CutOutDepth : params.Depth;
+        if (o.EngravingType != 3) objectLastType_ = SetProcessingType(o.EngravingType, objectLastType_);
+        if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
+            if (o.EngravingType == 3) {
+                const int32_t n = params.MaterialThickness / step;
+                for (int32_t k = 1; k <= n; ++k)
+                    out_.write(cutOutPassCommand(k, step, params, texts_));
+                out_.write("B0,f,");
+            } else if (pv.multiPass) {
+                const int32_t n = params.Depth / step;
+                const int32_t r = params.Depth - n * step;
+                for (int32_t k = 1; k <= n; ++k)
+                    out_.write(
+                        multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
+                if (r > 0)
+                    out_.write(multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
+                out_.write("B0,f,");
             }
         }
-        int32_t dx = 0, dy = 0;
+        const bool penDown = o.Points[size_t(first)].Pen != 0;
         stepTo(x, y, dx, dy);
         writePoint(penDown, dx, dy);
         previousPenDown_ = penDown;
+
+        // The rest: the pen position is the last machine position written.
+        int32_t lastX = x, lastY = y;
+        bool previousDown = penDown;
+        writeRun(o, t, first + 2, count, lastX, lastY, previousDown);
+        PenPosX = LastPosX = lastX;
+        PenPosY = LastPosY = lastY;
+        AbsolutePosX = lastX;
+        AbsolutePosY = lastY;
+        previousPenDown_ = previousDown;
     }
-    if (count >= first && outputOn() && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
+    if (outputOn() && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
 }
 
 } // namespace machine

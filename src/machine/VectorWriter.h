@@ -8,12 +8,13 @@
 // for its passes itself. Protocol 5 ("BXF2") is written ordered by pass and
 // tool, each pass of a path written out. The objects must carry their points
 // (rendered for output) before they are written.
-#include <QHash>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "core/Rounding.h"
 #include "machine/EngraverLanguage.h"
+#include "model/PolyPoint.h"
 #include "settings/MachineConfigBlock.h"
 
 class TQVJob;
@@ -46,8 +47,9 @@ struct WriterHooks {
 // The per-object transform of a written point.
 struct PointTransform {
     struct Turn {
-        int32_t cx = 0, cy = 0;
-        double sinSlant = 0, oneMinusCosSlant = 0, cosRot = 1, sinRot = 0;
+        // Set only where a turn applies (the flags below say so): cheap to leave unset per object.
+        int32_t cx, cy;
+        double sinSlant, oneMinusCosSlant, cosRot, sinRot;
         Turn() = default;
         Turn(int32_t x, int32_t y, double slant, double rotation);
         void apply(int32_t& x, int32_t& y) const;
@@ -61,6 +63,9 @@ struct PointTransform {
     bool groupTurn = false;
     Turn group;
     int32_t splitShift = 0; // start of the object's split step
+    // Nothing but the scale and a shift: no turn, no orientation (the common case).
+    bool plain = false;
+    int32_t shiftX = 0, shiftY = 0; // origin and split step, with plain
 };
 
 class VectorWriter {
@@ -84,8 +89,24 @@ class VectorWriter {
     // The machine position of point i (1-based) of object under transform t.
     void machinePosition(const TQVObject& object, const PointTransform& t, int i, int32_t& x,
                          int32_t& y) const;
+    // The same for a point of the object, through the plain path where it applies.
+    void mapPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
+        if (t.plain) {
+            x = t.scaled && t.scaleX != 1.0 ? scaleAbout(p.X, t.scaleX, t.left) : p.X;
+            y = t.scaled && t.scaleY != 1.0 ? scaleAbout(p.Y, t.scaleY, t.top) : p.Y;
+            x += t.shiftX;
+            y += t.shiftY;
+        } else {
+            mapSlow(p, t, x, y);
+        }
+    }
 
   private:
+    static int32_t scaleAbout(int32_t v, double scale, int32_t base) {
+        return core::roundHalfEven(scale * (double(v) - base) + base);
+    }
+    void mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const;
+
     struct PassValues {
         uint8_t multiPass = 0;
         uint8_t pauseMode = 0;
@@ -94,11 +115,18 @@ class VectorWriter {
     };
 
     PassValues passValues(TQVJob& job, const TQVObject& object);
-    TQVObject* textObject(TQVJob& job, int32_t groupId);
+    // The first text block (kind 2) with that group id; looked up in a table
+    // made once per call of OutputJobVectors.
+    TQVObject* textObject(TQVJob& job, int32_t groupId) const;
+    void forgetTextBlocks();
+    void prefetchObjects(size_t k) const;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
+    // Points from..to of the object, after the pen stood at (lastX, lastY); both and the pen state move on.
+    void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                  int32_t& lastY, bool& previousDown);
     static int firstWrittenPoint(const TQVObject& object);
 
     // Ordered output.
@@ -124,10 +152,23 @@ class VectorWriter {
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;
 
+    // The objects of the range with their engraving types, walked by the passes.
+    struct Entry {
+        TQVObject* object;
+        uint8_t type;
+        bool first; // the first object of the range
+    };
+    std::vector<Entry> entries_;
+
     // Text blocks by group id, for the pass values of characters.
-    QHash<int32_t, TQVObject*> textBlocks_;
-    const TQVJob* textBlocksJob_ = nullptr;
-    int textBlocksCount_ = -1;
+    struct TextBlock {
+        int32_t groupId;
+        int index;
+        TQVObject* object;
+    };
+    mutable std::vector<TextBlock> textBlocks_;
+    mutable const TQVJob* textBlocksJob_ = nullptr;
+    mutable int textBlocksCount_ = -1;
 };
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.

@@ -45,6 +45,24 @@ TQVObject* model::groupObjectByKey(const TQVJob& job, int32_t groupId) {
     return nullptr;
 }
 
+void model::groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant,
+                             double& rotation) {
+    if (g.Radius != 0) {
+        centerX = g.CircleCenterX;
+        centerY = g.CircleCenterY;
+    } else {
+        centerX = g.ReferenceX;
+        centerY = g.ReferenceY;
+    }
+    rotation = g.Rotation * kTenthDegree;
+    slant = g.Slant * kTenthDegree;
+    if (g.MirrorBits & 1) {
+        rotation += std::numbers::pi;
+        slant += std::numbers::pi;
+    }
+    if (g.MirrorBits & 2) slant += std::numbers::pi;
+}
+
 void model::resetGroupTransformCache() {
     lastGroupId = 0;
     lastGroupIndex = 0;
@@ -255,21 +273,7 @@ bool TQVObject::GetGroupTransform(int32_t groupId, int32_t& centerX, int32_t& ce
         if (matches(i)) hit = i;
     if (hit < 0) return false;
 
-    const TQVObject* g = job.Items(hit);
-    if (g->Radius != 0) {
-        centerX = g->CircleCenterX;
-        centerY = g->CircleCenterY;
-    } else {
-        centerX = g->ReferenceX;
-        centerY = g->ReferenceY;
-    }
-    rotation = g->Rotation * kTenthDegree;
-    slant = g->Slant * kTenthDegree;
-    if (g->MirrorBits & 1) {
-        rotation += std::numbers::pi;
-        slant += std::numbers::pi;
-    }
-    if (g->MirrorBits & 2) slant += std::numbers::pi;
+    model::groupTransformOf(*job.Items(hit), centerX, centerY, slant, rotation);
     lastGroupId = groupId;
     lastGroupIndex = hit;
     return true;

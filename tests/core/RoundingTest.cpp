@@ -2,6 +2,10 @@
 
 #include "core/Rounding.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 TEST(Rounding, HalfEvenTable) {
     struct {
         double in;
@@ -23,4 +27,25 @@ TEST(Rounding, TruncDivAndHalfCutTowardZero) {
     EXPECT_EQ(core::divTrunc(7, 0), 0);
     EXPECT_EQ(core::half(-5), -2);
     EXPECT_EQ(core::half(5), 2);
+}
+
+TEST(Rounding, HalfEvenAgreesWithTheFloatingPointUnitEverywhere) {
+    // The default rounding mode of the unit is half to even: the reference.
+    std::vector<double> values;
+    for (int k = -4000; k <= 4000; ++k)
+        values.push_back(k * 0.25);
+    for (double base : {4503599627370496.0, 1e15, 3.9e18, 4.1e18, 9.2e18, 1e19})
+        for (double d : {-1.5, -0.5, 0.0, 0.5, 1.5})
+            for (double sign : {1.0, -1.0})
+                values.push_back(sign * (base + d));
+    for (double v : {0.49999999999999994, -0.49999999999999994, 2.5000000000000004, 1e-300, -1e-300})
+        values.push_back(v);
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        const double reference = std::nearbyint(v);
+        if (std::fabs(reference) < 9.2e18)
+            EXPECT_EQ(core::roundHalfEven64(v), static_cast<int64_t>(reference));
+    }
+    EXPECT_EQ(core::roundHalfEven64(std::nan("")), 0);
+    EXPECT_EQ(core::roundHalfEven64(1e300), std::numeric_limits<int64_t>::max());
 }

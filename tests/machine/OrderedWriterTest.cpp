@@ -115,7 +115,7 @@ TEST_F(OrderedWriterTest, LaserJobWritesOnlyCutOutsAndFrames) {
     frame->EngravingParameters.CutOutDepth = 100;
     const render::FlagGuard laser(LaserJobActive, uint8_t(1));
     expectProgram(writeWith({}), {"M0,200,", "W0,S0,DChange tool Frame/01.00 mm,t4,S1,",
-                                     "DProgress 000%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
+                                  "DProgress 000%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, ToolSlots) {
