@@ -1,0 +1,73 @@
+#include "ui/MainWindowServices.h"
+
+#include <memory>
+
+#include "core/IniFile.h"
+#include "language/LanguageText.h"
+#include "model/ModelHooks.h"
+#include "model/SelectionServices.h"
+#include "render/EngravingFontServices.h"
+#include "settings/Globals.h"
+#include "settings/OptionsHooks.h"
+#include "settings/ProgramOption.h"
+#include "texttable/OptionsGlobalCounters.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/ToolbarLayout.h"
+
+namespace ui {
+
+namespace {
+
+class MainWindowSelectionServices : public model::SelectionServices {
+  public:
+    void invalidateSurface() override {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    }
+    uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+};
+
+class MainWindowOptionsHooks : public settings::OptionsHooks {
+  public:
+    void saveToolbarPositions(core::IniFile& ini) override {
+        if (Form1) saveToolbarLayout(*Form1, ini);
+    }
+};
+
+} // namespace
+
+void connectOptionsToLowerLayers() {
+    if (!ProgramOptions) return;
+    const TProgramOption& o = *ProgramOptions;
+    language::setLanguageIndex(o.Language);
+    render::setEngravingFontFolder(o.DirGlyphs);
+    render::EngravingTextOptions& text = render::engravingTextOptions();
+    text.manualKerning = o.ManKerning;
+    text.selfKern = o.SelfKern;
+    text.upCharSize = o.UpCharSize;
+    text.upCharPos = o.UpCharPos;
+    text.downCharSize = o.DownCharSize;
+    text.downCharPos = o.DownCharPos;
+    text.underlinePos = o.UnderlinePos;
+    texttable::installOptionsGlobalCounters();
+    settings::connectModelToOptions();
+}
+
+void installMainWindowServices() {
+    model::installSelectionServices(std::make_unique<MainWindowSelectionServices>());
+    settings::setOptionsHooks(std::make_unique<MainWindowOptionsHooks>());
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.unitFormat = [] { return UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat; };
+    model::installModelHooks(std::move(hooks));
+}
+
+void removeMainWindowServices() {
+    model::installSelectionServices(nullptr);
+    settings::setOptionsHooks(nullptr);
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.unitFormat = nullptr;
+    model::installModelHooks(std::move(hooks));
+}
+
+} // namespace ui
