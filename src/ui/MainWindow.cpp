@@ -19,6 +19,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/VersionTags.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
@@ -150,6 +151,8 @@ void TForm1::FormCreate() {
     MarkedRowsView = false;
     CurrentJob->PrintedCounter = 0;
     CurrentJob->OutputDevice = 2;
+    JobFormatLevel = QStringLiteral("17");
+    SetCurrentVersionTag(model::kCurrentVersionTagText);
     RepaintRunning = false;
     CurrentJob->Saved = 1;
     resize(1280, 860);
@@ -264,7 +267,7 @@ bool TForm1::Speichern2Click() {
         if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".bxf");
         CurrentJob->FileName = name;
     }
-    return false;
+    return CurrentJob->SaveJob();
 }
 
 void TForm1::Beenden2Click() {

@@ -5,6 +5,8 @@
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
 #include "model/ModelHooks.h"
+#include "model/PlateFileEnvironment.h"
+#include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
 #include "render/EngravingFontServices.h"
 #include "settings/Globals.h"
@@ -14,6 +16,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/SurfaceEngine.h"
 #include "ui/ToolbarLayout.h"
 
 namespace ui {
@@ -32,6 +35,20 @@ class MainWindowOptionsHooks : public settings::OptionsHooks {
   public:
     void saveToolbarPositions(core::IniFile& ini) override {
         if (Form1) saveToolbarLayout(*Form1, ini);
+    }
+};
+
+// The options, text table and fonts as the default environment reaches them;
+// the main window's own reactions to a load or a save.
+class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
+  public:
+    void setBusy(bool busy) override { outputBusyFlag() = busy ? 1 : 0; }
+    void refreshOptions() override { RefreshOptions(); }
+    void fitView(int32_t width, int32_t height) override {
+        if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());
+    }
+    void selectTool() override {
+        if (Form1) Form1->MarkTBXItemClick();
     }
 };
 
@@ -60,9 +77,11 @@ void installMainWindowServices() {
     model::ModelHooks hooks = model::modelHooks();
     hooks.unitFormat = [] { return UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat; };
     model::installModelHooks(std::move(hooks));
+    model::setPlateFileEnvironment(std::make_unique<MainWindowPlateFileEnvironment>());
 }
 
 void removeMainWindowServices() {
+    model::setPlateFileEnvironment(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -5,11 +5,14 @@
 
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
@@ -18,9 +21,17 @@
 namespace ui {
 
 bool openStartFile(const QString& firstArgument) {
-    if (firstArgument.isEmpty()) return false;
+    if (firstArgument.isEmpty() || !CurrentJob) return false;
     const QFileInfo file(firstArgument);
     if (!file.isFile()) return false;
+    const QString previousName = CurrentJob->FileName;
+    CurrentJob->FileName = file.absoluteFilePath();
+    if (CurrentJob->LoadJob()) {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+        return true;
+    }
+    // The unreadable file keeps its name off the job, so that no later save overwrites it.
+    CurrentJob->FileName = previousName;
     return false;
 }
 

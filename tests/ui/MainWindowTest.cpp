@@ -46,7 +46,8 @@ class MainWindowTest : public ::testing::Test {
     void start(const QStringList& arguments = {}) {
         window = ui::ProgramBlock(arguments);
         ASSERT_TRUE(window);
-        if (!window->isMinimized() && !window->startAborted()) ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (!window->isMinimized() && !window->startAborted())
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         surface = window->Zeichenflaeche;
     }
     // The user's main INI before the first start.
@@ -212,6 +213,53 @@ TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(ProgramClosing);
+}
+
+TEST_F(MainWindowTest, ClosingWithYesSavesTheJobUnderTheChosenNameAndCloses) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/door");
+    prompts->answer(PromptResult::Yes);
+    prompts->answerFile(path);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bxf")));
+    EXPECT_EQ(CurrentJob->FileName, path + QStringLiteral(".bxf"));
+    EXPECT_TRUE(CurrentJob->Saved);
+}
+
+TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000)->Rotation = 450;
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/sign.bxf");
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    window.reset();
+    model::destroyModelGlobals();
+
+    start({path});
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
+    EXPECT_EQ(CurrentJob->FileName, path);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, AMissingOrDamagedStartFileLeavesTheNewJob) {
+    start({testsupport::makeTempFolder(QStringLiteral("none")) + QStringLiteral("/missing.bxf")});
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    window.reset();
+
+    const QString damaged =
+        testsupport::makeTempFolder(QStringLiteral("damaged")) + QStringLiteral("/bad.bxf");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    start({damaged});
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
 }
 
 TEST_F(MainWindowTest, ShowingTheWindowAgainDoesNotRunTheFirstShowing) {
