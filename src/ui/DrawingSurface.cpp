@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "model/SelectionOverlay.h"
-#include "ui/SurfaceEngine.h"
+#include "render/EngineState.h"
 #include "ui/SurfaceRepaint.h"
 #include "ui/ToolStateMachine.h"
 
@@ -34,7 +34,7 @@ void DrawingSurface::resizeEvent(QResizeEvent* event) {
 
 void DrawingSurface::paintEvent(QPaintEvent*) {
     // Machine output builds geometry meanwhile: the surface stays as it was.
-    if (machineOutputRunning()) return;
+    if (MachineOutputMode) return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     if (stale_ || canvas_.size() != pixels) {
@@ -45,7 +45,7 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
         ZeichenflaecheRepaintObjects(painter, size(), tools_.GetToolInUse());
         painter.end();
         // A repaint refused while another one or an output runs keeps the last drawing.
-        if (!outputBusyFlag() || canvas_.isNull()) {
+        if (!OutputBusy || canvas_.isNull()) {
             canvas_ = next;
             stale_ = false;
         }

@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -122,6 +123,8 @@ void ApplyJobDefaults() {
     job.GridStepX = o.GridXSize;
     job.GridStepY = o.GridYSize;
     job.UseGrid = o.UseGrid;
+    // The previews show the first plate again.
+    CurrentPlateNo = 1;
 }
 
 void ApplyObjectDefaults() {

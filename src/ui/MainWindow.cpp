@@ -22,6 +22,8 @@
 #include "model/VersionTags.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserLogic.h"
@@ -34,7 +36,6 @@
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/SendProgressWin.h"
-#include "ui/SurfaceEngine.h"
 #include "ui/ToolbarLayout.h"
 
 namespace {
@@ -123,12 +124,13 @@ void TForm1::FormCreate() {
     }
     Form1 = this;
     settings::createUserData();
-    ui::outputBusyFlag() = 0;
+    OutputBusy = 0;
 
     settings::createProgramOptions();
     ProgramOptions->LoadOptions();
     ui::connectOptionsToLowerLayers();
 
+    render::createEngineState();
     ProgramClosing = false;
     model::createModelGlobals();
     texttable::createTextTableGlobals();
@@ -301,7 +303,7 @@ void TForm1::AlsStandardS1Click() {
 // --- What the drawing surface's tools ask of the window ---
 
 bool TForm1::outputBusy() const {
-    return ui::outputBusyFlag() != 0;
+    return OutputBusy != 0;
 }
 
 void TForm1::repaintSurface() {

@@ -1,14 +1,22 @@
 #include "ui/MainWindowServices.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <memory>
 
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/ModelHooks.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
 #include "render/EngravingFontServices.h"
+#include "render/RenderHooks.h"
 #include "settings/Globals.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
@@ -16,7 +24,6 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
-#include "ui/SurfaceEngine.h"
 #include "ui/ToolbarLayout.h"
 
 namespace ui {
@@ -42,13 +49,39 @@ class MainWindowOptionsHooks : public settings::OptionsHooks {
 // the main window's own reactions to a load or a save.
 class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
   public:
-    void setBusy(bool busy) override { outputBusyFlag() = busy ? 1 : 0; }
+    void setBusy(bool busy) override { OutputBusy = busy ? 1 : 0; }
     void refreshOptions() override { RefreshOptions(); }
     void fitView(int32_t width, int32_t height) override {
         if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());
     }
     void selectTool() override {
         if (Form1) Form1->MarkTBXItemClick();
+    }
+};
+
+// What a walk of the renderer hands to the window once it has ended. A walk
+// runs inside the surface's paint, so repaints and messages wait for the
+// event loop.
+class MainWindowRenderUi : public render::RenderUi {
+  public:
+    void showOverrunStatus(const QString& text) override {
+        if (Form1 && Form1->statusPanel(2)) Form1->statusPanel(2)->setText(text);
+    }
+    void selectMarkTool() override {
+        if (CurrentSelection) CurrentSelection->RecalcBox();
+        if (Form1) Form1->MarkTBXItemClick();
+    }
+    void scheduleRepaint() override {
+        if (Form1 && Form1->Zeichenflaeche)
+            QMetaObject::invokeMethod(Form1->Zeichenflaeche, &DrawingSurface::Invalidate,
+                                      Qt::QueuedConnection);
+    }
+    void reportProblem(const QString& text, const QString& caption) override {
+        if (!Form1) return render::RenderUi::reportProblem(text, caption);
+        QTimer::singleShot(0, Form1, [text, caption] {
+            platform::prompts().message(text, caption, platform::PromptIcon::Error,
+                                        platform::PromptButtons::Ok);
+        });
     }
 };
 
@@ -78,10 +111,13 @@ void installMainWindowServices() {
     hooks.unitFormat = [] { return UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat; };
     model::installModelHooks(std::move(hooks));
     model::setPlateFileEnvironment(std::make_unique<MainWindowPlateFileEnvironment>());
+    render::setRenderUi(std::make_unique<MainWindowRenderUi>());
+    render::connectSelectionToRenderer();
 }
 
 void removeMainWindowServices() {
     model::setPlateFileEnvironment(nullptr);
+    render::setRenderUi(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -15,10 +15,11 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "platform/Folders.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
-#include "ui/SurfaceEngine.h"
 #include "ui/ToolStateMachine.h"
 
 namespace ui {
@@ -31,30 +32,6 @@ int32_t ox() {
 int32_t oy() {
     return ScreenFactors ? ScreenFactors->OffsetY : 0;
 }
-
-// Sets a byte flag for a scope.
-class ByteFlag {
-  public:
-    explicit ByteFlag(uint8_t& flag) : flag_(flag), previous_(flag) { flag_ = 1; }
-    ~ByteFlag() { flag_ = previous_; }
-    ByteFlag(const ByteFlag&) = delete;
-    ByteFlag& operator=(const ByteFlag&) = delete;
-
-  private:
-    uint8_t& flag_;
-    uint8_t previous_;
-};
-
-class BoolFlag {
-  public:
-    explicit BoolFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BoolFlag() { flag_ = false; }
-    BoolFlag(const BoolFlag&) = delete;
-    BoolFlag& operator=(const BoolFlag&) = delete;
-
-  private:
-    bool& flag_;
-};
 
 QColor programColor() {
     return windowsColor(ProgramOptions ? ProgramOptions->ProgramColor : 255);
@@ -111,9 +88,9 @@ void drawPlate(QPainter& p, const TQVJob& job, const TQVObject& plate) {
         // The picture's corner pixel stands for the surface behind barcodes.
         const QRgb corner =
             picture.pixel(std::min(1, picture.width() - 1), std::min(1, picture.height() - 1));
-        if (DefaultObject)
-            DefaultObject->Barcode.BackColor =
-                uint32_t(qRed(corner)) | uint32_t(qGreen(corner)) << 8 | uint32_t(qBlue(corner)) << 16;
+        SurfaceColour =
+            uint32_t(qRed(corner)) | uint32_t(qGreen(corner)) << 8 | uint32_t(qBlue(corner)) << 16;
+        if (DefaultObject) DefaultObject->Barcode.BackColor = SurfaceColour;
         p.save();
         p.setClipPath(shape);
         tileSurfacePicture(p, picture, r);
@@ -236,12 +213,13 @@ void tileSurfacePicture(QPainter& painter, const QImage& picture, const QRect& r
 
 void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t toolInUse) {
     if (ProgramClosing || !CurrentJob) return;
-    uint8_t& busy = outputBusyFlag();
-    if (busy || RepaintRunning) return;
-    BoolFlag running(RepaintRunning);
+    if (OutputBusy || RepaintRunning) return;
+    render::FlagGuard running(RepaintRunning, true);
     FillSurfaceBackground(painter, paintBox);
     // No other repaint and no mouse action runs meanwhile.
-    ByteFlag busyGuard(busy);
+    render::FlagGuard busy(OutputBusy, uint8_t(1));
+    render::FlagGuard fullRepaint(SurfaceRepaintActive, uint8_t(1));
+    SurfaceColour = 0xFFFFFF;
 
     const TQVObject* plate = CurrentJob->PlateObject();
     if (plate && toolInUse != ToolZoomWindow) ZoomToFit(plate->Width, plate->Height, paintBox);
@@ -252,9 +230,11 @@ void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t too
     drawCaptionLine(painter);
     painter.restore();
 
-    painter.save();
-    drawJobOnSurface(painter);
-    painter.restore();
+    if (Engrave) {
+        painter.save();
+        Engrave->DrawJobOnCanvas(&painter, TCanvasRole::DrawingSurface);
+        painter.restore();
+    }
 
     drawDrillMarks(painter, *CurrentJob);
     if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0) {

@@ -8,11 +8,13 @@
 #include <QtTest/QTest>
 
 #include "language/LanguageText.h"
+#include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
@@ -37,6 +39,7 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         model::destroyModelGlobals();
+        render::destroyEngineState();
         settings::destroyProgramOptions();
         ui::resetUiFlags();
         language::setCommandLineArguments({});
@@ -69,6 +72,8 @@ class MainWindowTest : public ::testing::Test {
         o->Width = r - l;
         o->Height = b - t;
         o->ReferenceKind = 1;
+        o->UseBorderColor = 1;
+        o->BorderColor = 0x804000;
         o->UpdateAnchor();
         return CurrentJob->AddObject(std::move(o));
     }
@@ -192,6 +197,18 @@ TEST_F(MainWindowTest, MouseSelectsAndMovesAnObject) {
     EXPECT_LT(qGray(shot.pixel(grip.Left + 3, grip.Top + 3)), 100);
 }
 
+TEST_F(MainWindowTest, AnObjectBeyondThePlateShowsTheOverrunWarningInTheStatusBar) {
+    start();
+    const int32_t width = CurrentJob->PlateObject()->Width;
+    TQVObject* sign = addRectangle(width - 1000, 1000, width + 1000, 2000);
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), MessageText54);
+    sign->BoxRight = width - 500;
+    sign->ClearPoints();
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), QString());
+}
+
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen) {
     start();
     addRectangle(2000, 2000, 4000, 3000);
@@ -302,7 +319,19 @@ TEST_F(MainWindowTest, Screenshot) {
     start();
     window->resize(1280, 860);
     TQVObject* first = addRectangle(1500, 1500, 6000, 3500);
-    addRectangle(6500, 4500, 9000, 8000);
+    TQVObject* second = addRectangle(6500, 4500, 9000, 8000);
+    second->Radius = 500;
+    second->UseFillColor = 1;
+    second->FillColor = 0x80E0FF;
+    TQVObject* ellipse = addRectangle(1500, 5000, 5000, 8500);
+    ellipse->Kind = qokEllipse;
+    auto hole = std::make_unique<TQVObject>();
+    hole->Kind = qokDrillHole;
+    hole->BoxLeft = 7500;
+    hole->BoxTop = 2000;
+    hole->BoxRight = 8500;
+    hole->BoxBottom = 3000;
+    CurrentJob->AddObject(std::move(hole));
     first->Selected = 1;
     repaintNow();
     QTest::mouseMove(surface, onSurface(5000, 6000));

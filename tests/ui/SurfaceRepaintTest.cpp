@@ -7,11 +7,11 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "ui/Globals.h"
-#include "ui/SurfaceEngine.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ class SurfaceRepaintTest : public ::testing::Test {
     void SetUp() override {
         ui::resetUiFlags();
         model::createModelGlobals();
+        render::createEngineState();
         const QString base = testsupport::makeTempFolder(QStringLiteral("repaint"));
         TProgramOption& o =
             settings::createProgramOptions(TOptionPaths{base + "/program", base + "/data", base + "/docs"});
@@ -36,6 +37,7 @@ class SurfaceRepaintTest : public ::testing::Test {
     }
     void TearDown() override {
         settings::destroyProgramOptions();
+        render::destroyEngineState();
         model::destroyModelGlobals();
         ui::resetUiFlags();
     }
@@ -106,23 +108,27 @@ TEST_F(SurfaceRepaintTest, NothingIsDrawnAfterClosingOrWhileBusy) {
     ProgramClosing = true;
     EXPECT_EQ(paint().pixel(5, 5), qRgb(0, 0, 0));
     ProgramClosing = false;
-    ui::outputBusyFlag() = 1;
+    OutputBusy = 1;
     EXPECT_EQ(paint().pixel(5, 5), qRgb(0, 0, 0));
-    ui::outputBusyFlag() = 0;
+    OutputBusy = 0;
     EXPECT_EQ(paint().pixel(5, 290), kWorkspace);
-    EXPECT_EQ(ui::outputBusyFlag(), 0);
+    EXPECT_EQ(OutputBusy, 0);
     EXPECT_FALSE(RepaintRunning);
 }
 
-TEST_F(SurfaceRepaintTest, SelectionGripsAreDrawnOverTheJob) {
+TEST_F(SurfaceRepaintTest, ObjectsAreDrawnByTheEngineWithTheGripsOverThem) {
     auto o = std::make_unique<TQVObject>();
     o->Kind = qokRectangle;
+    o->UseBorderColor = 1;
     o->BoxLeft = o->OuterLeft = 2000;
     o->BoxTop = o->OuterTop = 2000;
     o->BoxRight = o->OuterRight = 6000;
     o->BoxBottom = o->OuterBottom = 5000;
     CurrentJob->AddObject(std::move(o))->Selected = 1;
     const QImage image = paint();
+    // A selected object is outlined in fuchsia.
+    EXPECT_EQ(image.pixel(px(2000), py(2500)), qRgb(0xFF, 0x00, 0xFF));
+    EXPECT_EQ(SurfaceRepaintActive, 0);
     const TSelection& bottomRight = CurrentSelection->Grips[8];
     EXPECT_EQ(bottomRight.Left, px(6000));
     EXPECT_NE(image.pixel(bottomRight.Left + 3, bottomRight.Top + 3), kSurface);
