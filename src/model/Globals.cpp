@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "language/LanguageText.h"
+#include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -13,6 +14,7 @@ TQVJob* UndoJob = nullptr;
 TQVObject* DefaultObject = nullptr;
 TInternalClipboard* InternalClipboard = nullptr;
 TScreenFactors* ScreenFactors = nullptr;
+TMarkObj* CurrentSelection = nullptr;
 TMatrixObj* PlateMatrix = nullptr;
 model::BarcodeControlSettings DefaultBarcode;
 
@@ -25,6 +27,7 @@ struct Instances {
     std::unique_ptr<TQVObject> defaultObject;
     std::unique_ptr<TInternalClipboard> clipboard;
     std::unique_ptr<TScreenFactors> screenFactors;
+    std::unique_ptr<TMarkObj> selection;
     std::unique_ptr<TMatrixObj> plateMatrix;
 };
 Instances instances;
@@ -53,6 +56,7 @@ void createModelGlobals() {
     instances.defaultObject->Kind = qokDefaults;
     instances.clipboard = std::make_unique<TInternalClipboard>();
     instances.screenFactors = std::make_unique<TScreenFactors>();
+    instances.selection = std::make_unique<TMarkObj>();
     instances.plateMatrix = std::make_unique<TMatrixObj>();
 
     CurrentJob = instances.currentJob.get();
@@ -60,6 +64,7 @@ void createModelGlobals() {
     DefaultObject = instances.defaultObject.get();
     InternalClipboard = instances.clipboard.get();
     ScreenFactors = instances.screenFactors.get();
+    CurrentSelection = instances.selection.get();
     PlateMatrix = instances.plateMatrix.get();
 }
 
@@ -69,6 +74,7 @@ void destroyModelGlobals() {
     DefaultObject = nullptr;
     InternalClipboard = nullptr;
     ScreenFactors = nullptr;
+    CurrentSelection = nullptr;
     PlateMatrix = nullptr;
     instances = Instances();
     resetGroupTransformCache();

@@ -1,10 +1,10 @@
 #pragma once
 // What a plate-matrix page build asks of the program around it: the output
 // that runs it (target, drawing, machine program, progress window, stop
-// request), the print panel and module printing, the variable data and the
-// picture loaders. The outputs and the main window install the real host at
-// start; the default one draws nothing, expands nothing and loads pictures
-// from files. Tests install a recording fake.
+// request), the print panel and module printing, and the picture loaders.
+// The outputs and the main window install the real host at start; the
+// default one draws nothing and loads pictures from files. Tests install a
+// recording fake.
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -73,15 +73,6 @@ class MatrixHost {
     // layout; the default counts them on the job's sheet and plate.
     virtual int32_t labelsAcross() const;
     virtual int32_t labelsDown() const;
-
-    // --- Variable data ---
-    // ExpandTextVariables: may rewrite text (counters that keep their state).
-    virtual QString expandTextVariables(QString& text, int32_t plate) { return text; }
-    // Clears the pending rewind and pending step of the global counters.
-    virtual void clearCounterRequests() {}
-    // Before each plate: marks the new plate for the global-counter expansion,
-    // then carries out a pending rewind and a pending single step, clearing each.
-    virtual void beginPlate() {}
 
     // --- Pictures ---
     // LoadVariableGraphic: the picture named by fileName into picture; the

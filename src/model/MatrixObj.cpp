@@ -16,6 +16,9 @@
 #include "platform/Folders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
+#include "texttable/TextTable.h"
 
 namespace {
 
@@ -52,6 +55,20 @@ int mostParts(const QStringList& lines, const QString& divider) {
     return most;
 }
 
+// A new plate for the global-counter expansion; a rewind or step that the last
+// plate's expansion asked for is carried out now.
+void beginPlateCounters() {
+    GlobalCounterAdvance = true;
+    if (GlobalCounterRewindRequest) {
+        if (ProgramOptions) ProgramOptions->RewindGlobalCounters();
+        GlobalCounterRewindRequest = false;
+    }
+    if (GlobalCounterStepRequest) {
+        if (ProgramOptions) ProgramOptions->StepGlobalCounters();
+        GlobalCounterStepRequest = false;
+    }
+}
+
 // Puts the saved layout flag and margins back on every way out of a build.
 class BuildRestore {
   public:
@@ -77,6 +94,12 @@ class BuildRestore {
 } // namespace
 
 namespace model {
+
+void connectPlateMatrix() {
+    texttable::jobVariableSources().labelCountSource = [] {
+        return PlateMatrix ? PlateMatrix->PlateCount : 0;
+    };
+}
 
 MatrixOptions MatrixOptions::current() {
     MatrixOptions o;
@@ -140,7 +163,7 @@ QString TMatrixObj::GetPlateText(TQVObject& object, int32_t n) const {
 
     QString raw = object.GetLine(line);
     const QString stored = raw;
-    const QString text = model::matrixHost().expandTextVariables(raw, n);
+    const QString text = ExpandTextVariables(raw, n);
     if (raw != stored) object.SetLine(line, raw);
     return text;
 }
@@ -235,7 +258,8 @@ void TMatrixObj::BuildMatrixPage() {
     model::MatrixHost& host = model::matrixHost();
     const model::MatrixOptions options = model::MatrixOptions::current();
 
-    host.clearCounterRequests();
+    GlobalCounterRewindRequest = false;
+    GlobalCounterStepRequest = false;
     host.clearStopRequest();
     const BuildRestore restore(*this, job);
     job.LayoutFlag = 0;
@@ -254,7 +278,7 @@ void TMatrixObj::BuildMatrixPage() {
 
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
-        host.beginPlate();
+        beginPlateCounters();
         if (machine) host.stepProgress();
         if (p >= startLabel) {
             const int32_t dx = MarginLeft + (w + GapX) * col;

@@ -9,10 +9,13 @@
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SelectionServices.h"
 #include "model/TextLetters.h"
 #include "render/EngravingFontServices.h"
+#include "render/TTFToVectorConverter.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -33,19 +36,19 @@ int32_t engravingWidth(uint16_t code, const QString& fontName, int32_t height, d
     return EngravingCharWidth(code, fontName, height, spacing);
 }
 
+// A fresh converter per letter, as the stroke builder measures; its glyph cache keeps this cheap.
 int32_t trueTypeWidth(const QString& fontName, int32_t size, uint8_t style, uint16_t code) {
     if (installed.trueTypeCharWidth) return installed.trueTypeCharWidth(fontName, size, style, code);
-    return 0;
+    TTTFToVectorConverter converter;
+    converter.Font = render::TrueTypeFont{fontName, size, style};
+    double descent = 0.0;
+    if (!converter.GlyphToStrokes(u'M', descent)) return 0;
+    converter.GlyphToStrokes(char16_t(code), descent);
+    return converter.AbcA() + int32_t(converter.AbcB()) + converter.AbcC();
 }
 
 void deselectAll() {
-    if (installed.deselectAll) {
-        installed.deselectAll();
-        return;
-    }
-    if (!CurrentJob) return;
-    for (int i = 1; i < CurrentJob->Count(); ++i)
-        CurrentJob->Items(i)->Selected = 0;
+    if (CurrentSelection) CurrentSelection->DeselectAll();
 }
 
 bool isBarcode(const TQVObject& block) {
@@ -122,24 +125,15 @@ double condensingFactor(const TQVObject& block) {
     return CurrentJob->IdealWidth;
 }
 
-// TMarkObj.SetSlant (key, 0, mode 0) and (key, 0, mode 1): members, then the group object.
-void clearGroupSlant(int32_t groupId) {
-    for (int i = 1; i < CurrentJob->Count(); ++i) {
-        TQVObject& o = *CurrentJob->Items(i);
-        if (o.GroupId != groupId || o.Kind == qokTextBlock) continue;
-        o.Slant = 0;
-        o.ClearPoints();
-    }
-    for (int i = 1; i < CurrentJob->Count(); ++i) {
-        TQVObject& o = *CurrentJob->Items(i);
-        if (o.GroupId != groupId || o.Kind != qokTextBlock) continue;
-        o.Slant = 0;
-        o.ClearPoints();
-    }
-}
-
 void layoutOnCircle(TQVObject& b, int32_t groupId) {
-    clearGroupSlant(groupId);
+    // Key 0 would mean the selected objects, not a group.
+    if (CurrentSelection && groupId != 0) {
+        CurrentSelection->SetSlant(groupId, 0, 0); // the letters
+        CurrentSelection->SetSlant(groupId, 0, 1); // the block
+    } else {
+        b.Slant = 0;
+        b.ClearPoints();
+    }
     const BlockLetters bl(b, groupId);
     const int32_t natW = blockWidth(bl);
     const int32_t natH = blockHeight(bl);
@@ -219,7 +213,7 @@ void layoutOnCircle(TQVObject& b, int32_t groupId) {
         b.Slant += 1800;
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             TQVObject& o = *CurrentJob->Items(i);
-            if (o.GroupId == groupId && o.Kind != qokTextBlock) o.Slant = 1800;
+            if (groupId != 0 && o.GroupId == groupId && o.Kind != qokTextBlock) o.Slant = 1800;
         }
         if (b.Rotation >= 3600) b.Rotation -= 3600;
         if (b.Slant >= 3600) b.Slant -= 3600;
@@ -509,6 +503,10 @@ void ApplyUniformCondensing() {
 }
 
 namespace model {
+
+void connectTextLayout() {
+    selectionEngineHooks().layoutTextBlock = [](int32_t groupId) { LayoutTextBlock(groupId); };
+}
 
 TextLayoutHooks installTextLayoutHooks(TextLayoutHooks hooks) {
     return std::exchange(installed, std::move(hooks));

@@ -56,18 +56,18 @@ void ApplyUniformCondensing();
 
 namespace model {
 
-// What the text layout measures with and asks of the selection. Each empty
-// member falls back to the program's own: the engraving-font cache, the
-// TrueType converter, and emptying the selected flags of objects 1 to n.
+// What the text layout measures with. Each empty member falls back to the
+// program's own: the engraving-font cache and the TrueType stroke converter.
 struct TextLayoutHooks {
     std::function<int32_t(uint16_t code, const QString& fontName, int32_t height, double spacing)>
         engravingCharWidth;
     // A + B + C of code in the font at that size and style; 0 when "M" yields no outline.
     std::function<int32_t(const QString& fontName, int32_t size, uint8_t style, uint16_t code)>
         trueTypeCharWidth;
-    // The selection's DeselectAll.
-    std::function<void()> deselectAll;
 };
+
+// Lets the selection lay out the blocks it changes (its engine hook); called at start.
+void connectTextLayout();
 
 // Replaces the installed hooks and returns the previous ones.
 TextLayoutHooks installTextLayoutHooks(TextLayoutHooks hooks);

@@ -48,7 +48,8 @@ BlockLetters::BlockLetters(TQVObject& b, int32_t groupId) : block(&b) {
         total += int(lines_.back().size());
     }
     characters_.assign(size_t(total), nullptr);
-    if (!CurrentJob || total == 0) return;
+    // Ungrouped objects belong to no block.
+    if (!CurrentJob || total == 0 || groupId == 0) return;
     int found = 0;
     for (int i = 1; i < CurrentJob->Count() && found < total; ++i) {
         TQVObject* o = CurrentJob->Items(i);

@@ -21,6 +21,7 @@ uint16_t letterCode(char32_t letter);
 // A text block's lines split into letters, and its character objects by group
 // index: for index k the first object in job order (kind other than 2) with the
 // block's group id and index k, as FindCharacterObject finds it, in one scan.
+// A block without a group id has no character objects.
 class BlockLetters {
   public:
     BlockLetters(TQVObject& block, int32_t groupId);

@@ -15,6 +15,10 @@
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
+#include "texttable/ScopedFlag.h"
+#include "texttable/VariableSources.h"
 
 namespace {
 
@@ -28,16 +32,16 @@ struct RecordingHost : model::MatrixHost {
     bool previewOnScreen = false;
     int32_t start = 1;
     model::ModulePrintState module;
-    int stopAfterPlates = 0; // 0: never
+    int stopAfterSteps = 0; // 0: never
     bool plotReads = false;
     bool realPictures = false;
-    std::function<QString(QString&, int32_t)> expand;
+    std::function<void()> onDraw;
 
     std::vector<std::string> events;
     std::vector<std::vector<TQVObject>> drawn; // the generated copies at each drawing
     QStringList pictures;
     QStringList plots;
-    int platesBegun = 0;
+    int steps = 0;
 
     bool machineOutputMode() const override { return machine; }
     model::MatrixTarget target() const override { return drawTarget; }
@@ -48,6 +52,7 @@ struct RecordingHost : model::MatrixHost {
         for (int i = 1; i < CurrentJob->Count(); ++i)
             if (CurrentJob->Items(i)->GeneratedCopy) copies.push_back(*CurrentJob->Items(i));
         drawn.push_back(copies);
+        if (onDraw) onDraw();
     }
     void redrawOnSheet(const QRect&, uint32_t) override { events.push_back("sheet"); }
     void renderAndWriteVectors() override { events.push_back("vectors"); }
@@ -55,20 +60,15 @@ struct RecordingHost : model::MatrixHost {
     void showProgress(const QString& caption, int32_t, int32_t, int32_t) override {
         events.push_back("progress " + caption.toStdString());
     }
-    void stepProgress() override { events.push_back("step"); }
+    void stepProgress() override {
+        ++steps;
+        events.push_back("step");
+    }
     void closeProgress() override { events.push_back("close"); }
     void clearStopRequest() override { events.push_back("clear stop"); }
-    bool stopRequested() const override { return stopAfterPlates != 0 && platesBegun >= stopAfterPlates; }
+    bool stopRequested() const override { return stopAfterSteps != 0 && steps >= stopAfterSteps; }
     int32_t startLabel() const override { return start; }
     model::ModulePrintState modulePrinting() const override { return module; }
-    QString expandTextVariables(QString& text, int32_t plate) override {
-        return expand ? expand(text, plate) : text;
-    }
-    void clearCounterRequests() override { events.push_back("clear counters"); }
-    void beginPlate() override {
-        ++platesBegun;
-        events.push_back("plate");
-    }
     bool loadVariableGraphic(const QString& name, QImage& picture) override {
         pictures << name;
         return realPictures && MatrixHost::loadVariableGraphic(name, picture);
@@ -83,6 +83,7 @@ class MatrixTest : public ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        texttable::createTextTableGlobals();
         TOptionPaths paths;
         paths.ProgramFolder = testsupport::makeTempFolder(QStringLiteral("matrix"));
         paths.UserDataRoot = paths.ProgramFolder + QStringLiteral("/local");
@@ -112,6 +113,7 @@ class MatrixTest : public ModelFixture {
         model::installTextLayoutHooks(previousLayout_);
         model::setMatrixHost(std::move(previousHost_));
         settings::destroyProgramOptions();
+        texttable::createTextTableGlobals();
         ModelFixture::TearDown();
     }
 
@@ -172,13 +174,19 @@ TEST_F(MatrixTest, PlateTextsFollowTheCopyCounts) {
 
     b->SetLine(1, QStringLiteral("No @#CNT#@"));
     EXPECT_EQ(TMatrixObj::TextLinePlateCount(*b), 1000000);
-    // A counter that advances rewrites the stored line; the plate gets the value.
-    host->expand = [](QString& text, int32_t plate) {
-        text = QStringLiteral("No @#CNT%1#@").arg(plate + 1);
-        return QStringLiteral("No %1").arg(plate);
-    };
-    EXPECT_EQ(m->GetPlateText(*b, 2), QStringLiteral("No 2"));
-    EXPECT_EQ(b->GetLine(1), QStringLiteral("No @#CNT3#@"));
+    EXPECT_EQ(m->GetPlateText(*b, 2), QStringLiteral("No @#CNT#@")); // expansion is off
+
+    // A reset counter advances in real output: the stored line takes its new state.
+    texttable::installClock(texttable::fixedClock(QDateTime(QDate(2024, 2, 5), QTime(9, 0))));
+    texttable::SimpleVariableSources sources;
+    texttable::installVariableSources(&sources);
+    const texttable::ScopedFlag on(VarExpansionOn, true);
+    const texttable::ScopedFlag real(RealOutputRunning, true);
+    const QString token = QStringLiteral("@#CNT4_9_:#1#d100:00#06.02.24#1_1#@");
+    b->SetLine(1, token);
+    EXPECT_EQ(m->GetPlateText(*b, 2), QStringLiteral("10"));
+    EXPECT_NE(b->GetLine(1), token);
+    EXPECT_EQ(m->GetPlateText(*b, 2), QStringLiteral("11"));
     TQVObject* empty = addVariableText(2, {}, {});
     EXPECT_EQ(m->GetPlateText(*empty, 1), QString());
 }
@@ -452,9 +460,8 @@ TEST_F(MatrixTest, MachineOutputWritesPlateByPlateOrLeavesCopiesToTheDriver) {
     host->machine = true;
     const std::string progress = "progress " + GetLanguageText(261).toStdString();
     buildPage(1, 2);
-    const std::vector<std::string> plateByPlate = {"clear counters", "clear stop", progress, "plate", "step",
-                                                   "draw",           "vectors",    "plate",  "step",  "draw",
-                                                   "vectors",        "vectors",    "close"};
+    const std::vector<std::string> plateByPlate = {"clear stop", progress, "step",    "draw",    "vectors",
+                                                   "step",       "draw",   "vectors", "vectors", "close"};
     EXPECT_EQ(host->events, plateByPlate);
     EXPECT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(host->drawn[0].size(), 1u); // one plate's copies at a time
@@ -462,8 +469,7 @@ TEST_F(MatrixTest, MachineOutputWritesPlateByPlateOrLeavesCopiesToTheDriver) {
     host->events.clear();
     options->Protocol = 5;
     buildPage(1, 2);
-    const std::vector<std::string> driver = {"clear counters", "clear stop", progress, "plate",
-                                             "step",           "plate",      "step"};
+    const std::vector<std::string> driver = {"clear stop", progress, "step", "step"};
     EXPECT_EQ(host->events, driver);
     EXPECT_EQ(CurrentJob->Count(), 4); // the driver writes and removes them
     m->RemoveMatrixCopies();
@@ -475,8 +481,7 @@ TEST_F(MatrixTest, ScreenPagesDrawOnceWithCopiesAndAgainOnTheKernedSheet) {
     options->Kerning = true;
     CurrentJob->LayoutFlag = 1;
     buildPage(1, 2);
-    const std::vector<std::string> expected = {"clear counters", "clear stop", "plate", "plate",   "draw",
-                                               "sheet",          "messages",   "draw",  "messages"};
+    const std::vector<std::string> expected = {"clear stop", "draw", "sheet", "messages", "draw", "messages"};
     EXPECT_EQ(host->events, expected);
     EXPECT_EQ(CurrentJob->LayoutFlag, 1);
 }
@@ -488,13 +493,36 @@ TEST_F(MatrixTest, AStopEndsTheBuildAndRestoresTheJob) {
     CurrentJob->PageOffsetsX = {"50"};
     host->machine = true;
     options->Protocol = 6;
-    host->stopAfterPlates = 2;
+    host->stopAfterSteps = 2;
     buildPage(1, 6);
-    EXPECT_EQ(host->platesBegun, 2);
+    EXPECT_EQ(host->steps, 2);
     EXPECT_EQ(host->events.back(), "close");
     EXPECT_EQ(CurrentJob->Count(), 4); // the caller removes what was made
     EXPECT_EQ(CurrentJob->LayoutFlag, 1);
     EXPECT_EQ(m->MarginLeft, 200);
+}
+
+TEST_F(MatrixTest, GlobalCounterRequestsAreCarriedOutAtTheNextPlate) {
+    TGlobalCounterValues& slot = options->GlobalCounters[0];
+    slot.StoredValue = 2;
+    slot.CurrentValue = 5;
+    // Requests left from before the build are dropped.
+    GlobalCounterRewindRequest = true;
+    GlobalCounterStepRequest = true;
+    host->machine = true;
+    bool first = true;
+    host->onDraw = [&] {
+        if (first) GlobalCounterStepRequest = true; // as the expansion of plate 1 would ask
+        first = false;
+    };
+    buildPage(1, 2);
+    EXPECT_EQ(slot.CurrentValue, 6);
+    EXPECT_FALSE(GlobalCounterStepRequest);
+    EXPECT_TRUE(GlobalCounterAdvance); // no expansion took the mark
+
+    host->onDraw = [&] { GlobalCounterRewindRequest = GlobalCounterStepRequest = true; };
+    buildPage(1, 2);
+    EXPECT_EQ(slot.CurrentValue, 3); // rewound to 2, then one step
 }
 
 TEST_F(MatrixTest, VerticalCondensingFitsTheDividedLines) {
@@ -618,6 +646,12 @@ TEST_F(MatrixTest, ModuleLayoutIsOneLineOfModules) {
         EXPECT_EQ(m->Rows, c.rows) << int(c.orientation);
         EXPECT_EQ(CurrentJob->ValueN, 4);
     }
+}
+
+TEST_F(MatrixTest, TheExpansionCountsTheMatrixLabels) {
+    model::connectPlateMatrix();
+    m->PlateCount = 17;
+    EXPECT_EQ(texttable::jobVariableSources().matrixLabelCount(), 17);
 }
 
 TEST_F(MatrixTest, LabelCountsLeaveRoomForTheGaps) {

@@ -2,6 +2,7 @@
 
 #include "core/Rounding.h"
 #include "model/GroupHelpers.h"
+#include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
 #include "settings/Globals.h"
@@ -90,7 +91,8 @@ TEST_F(TextLayoutTest, EmptyFrameTakesTheNaturalSizeAboutItsReferencePoint) {
     setFrame(b, 1000, 1000, 0, 0);
     b->ReferenceKind = apCenter;
     b->FlagSet |= KerningDoneFlag;
-    LayoutTextBlock(1);
+    model::connectTextLayout(); // as the selection lays out a block it changed
+    model::selectionEngineHooks().layoutTextBlock(1);
 
     EXPECT_EQ(b->FixedFrame, 0);
     EXPECT_EQ(b->Width, 500);
@@ -330,6 +332,19 @@ TEST_F(TextLayoutTest, UniformCondensingAppliesOneFactorOrOnePerHeight) {
             for (int i = 1; i < CurrentJob->Count(); ++i)
                 EXPECT_EQ(CurrentJob->Items(i)->Selected, 0);
     }
+}
+
+TEST_F(TextLayoutTest, TrueTypeLettersAreMeasuredWithTheStrokeConverter) {
+    model::installTextLayoutHooks({});
+    TQVObject* b = makeBlock(1, {QStringLiteral("Wi")}, 1000, TWXLEFT | TWYTOP, true);
+    setFrame(b, 0, 0, 0, 0);
+    const int32_t w = TrueTypeCharWidth(*b, u'W');
+    const int32_t i = TrueTypeCharWidth(*b, u'i');
+    EXPECT_GT(w, i);
+    EXPECT_GT(i, 0);
+    LayoutTextBlock(1);
+    EXPECT_EQ(b->Width, w + i);
+    EXPECT_EQ(letter(1, 2)->BoxLeft, w);
 }
 
 TEST_F(TextLayoutTest, CondensingHeightKeys) {
