@@ -11,6 +11,7 @@
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "model/TextBlockLayout.h"
+#include "platform/Folders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
@@ -315,6 +316,22 @@ TEST_F(MatrixTest, PictureListsTakeOneLinePerPlateFromTheStartLabel) {
     host->pictures.clear();
     buildPage(4, 4);
     EXPECT_TRUE(host->pictures.isEmpty()); // a plot file that reads needs no picture
+}
+
+TEST_F(MatrixTest, APlotFileThatCannotBeReadShowsTheErrorPicture) {
+    options->DirProgram = platform::programFolder(); // ships "Fehler.jpg"
+    host->realPictures = true;
+    ScreenFactors->Scale = 1.0;
+    TQVObject* list = addObject(qokTextBlock, 1);
+    list->FlagSet = VariableTextFlag;
+    list->PictureList = 1;
+    list->Width = list->Height = 100000;
+    list->AddLine(QStringLiteral("missing.plt"));
+    buildPage(1, 1);
+    const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
+    EXPECT_GT(bitmaps[0]->Width, 0);
 }
 
 TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {
