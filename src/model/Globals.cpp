@@ -8,6 +8,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/VersionTags.h"
 
 TQVJob* CurrentJob = nullptr;
 TQVJob* UndoJob = nullptr;
@@ -17,6 +18,16 @@ TScreenFactors* ScreenFactors = nullptr;
 TMarkObj* CurrentSelection = nullptr;
 TMatrixObj* PlateMatrix = nullptr;
 model::BarcodeControlSettings DefaultBarcode;
+QString CurrentVersionTag = model::kCurrentVersionTagText;
+QString JobVersionTag;
+QString JobFormatLevel = QStringLiteral("17");
+bool WriteEmptyTextTable = false;
+bool ShowMissingFontsOnLoad = true;
+QByteArray JobDevModeBlob;
+
+void SetCurrentVersionTag(const QString& tag) {
+    CurrentVersionTag = tag;
+}
 
 namespace model {
 namespace {
@@ -47,6 +58,12 @@ void createModelGlobals() {
     destroyModelGlobals();
     DefaultBarcode = BarcodeControlSettings();
     resetGroupTransformCache();
+    CurrentVersionTag = kCurrentVersionTagText;
+    JobVersionTag.clear();
+    JobFormatLevel = QStringLiteral("17");
+    WriteEmptyTextTable = false;
+    ShowMissingFontsOnLoad = true;
+    JobDevModeBlob.clear();
 
     instances.currentJob = jobWithPlate();
     QString untitled = GetLanguageText(90);

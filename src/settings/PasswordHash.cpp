@@ -5,13 +5,15 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 
 namespace settings {
 
 namespace {
 
 const QString kPrefix = QStringLiteral("$pbkdf2-sha256$");
-constexpr int kIterations = 100000;
+constexpr int kDefaultIterations = 100000;
+int gIterations = kDefaultIterations;
 // A crafted file must not make a log-in run for minutes.
 constexpr int kMaxIterations = 5000000;
 constexpr int kSaltBytes = 16;
@@ -35,9 +37,13 @@ bool constantTimeEqualsBytes(const QByteArray& a, const QByteArray& b) {
 QString hashPassword(const QString& password) {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray key = derive(password, salt, kIterations);
-    return kPrefix + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
+    const QByteArray key = derive(password, salt, gIterations);
+    return kPrefix + QString::number(gIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
            QString::fromLatin1(key.toBase64());
+}
+
+void setPasswordHashIterations(int iterations) {
+    gIterations = iterations > 0 ? std::min(iterations, kMaxIterations) : kDefaultIterations;
 }
 
 bool isPasswordHash(const QString& stored) {
