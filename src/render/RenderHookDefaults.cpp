@@ -1,0 +1,60 @@
+// The steps that are already built in: engraving-font and TrueType
+// characters, automatic kerning and the expansion of variable tokens.
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "render/EngineState.h"
+#include "render/EngravingCharacters.h"
+#include "render/EngravingFontServices.h"
+#include "render/EngravingGlyph.h"
+#include "render/RenderHooks.h"
+#include "render/TrueTypeText.h"
+#include "texttable/Globals.h"
+#include "texttable/ScopedFlag.h"
+#include "texttable/TextTable.h"
+
+namespace {
+
+void buildEngravingCharacterObject(TQVObject& obj) {
+    if (!CurrentJob) return;
+    const render::EngravingTextOptions& options = render::engravingTextOptions();
+    const render::CharacterStyleFactors factors{options.upCharSize, options.upCharPos, options.downCharSize,
+                                                options.downCharPos, options.underlinePos};
+    const render::GlyphBuildContext ctx =
+        render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
+    render::EngravingCharacter ch;
+    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
+    ch.fontHeight = obj.FontHeight;
+    ch.scaleX = obj.ScaleX;
+    ch.scaleY = obj.ScaleY;
+    ch.boxLeft = obj.BoxLeft;
+    ch.boxTop = obj.BoxTop;
+    ch.boxRight = obj.BoxRight;
+    ch.boxBottom = obj.BoxBottom;
+    ch.toolWidth = obj.EngravingParameters.ToolWidth;
+    ch.superscript = obj.FlagSet & SuperscriptFlag;
+    ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
+    ch.underline = obj.FontStyle & fsUnderline;
+    render::renderEngravingCharacter(ch, render::engravingFontCache().font(obj.FontName), ctx, factors);
+    obj.Points.reserve(obj.Points.size() + ch.points.size());
+    for (const render::GlyphPoint& p : ch.points)
+        obj.AddPoint(p.x, p.y, p.pen);
+}
+
+} // namespace
+
+namespace render {
+
+RenderHooks defaultRenderHooks() {
+    RenderHooks hooks;
+    hooks.buildEngravingCharacter = buildEngravingCharacterObject;
+    hooks.buildTrueTypeText = [](TQVObject& character) { BuildTrueTypeText(character); };
+    hooks.expandTextVariables = [](QString& text, int32_t plateNo) {
+        texttable::ScopedFlag expanding(VarExpansionOn, true);
+        return ExpandTextVariables(text, plateNo);
+    };
+    hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
+    return hooks;
+}
+
+} // namespace render
