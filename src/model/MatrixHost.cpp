@@ -6,6 +6,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
+#include "render/EngineState.h"
 
 namespace model {
 namespace {
@@ -42,6 +43,22 @@ int32_t labelCount(int32_t available, int32_t size, int32_t gap) {
     while (n > 0 && n * size + (n - 1) * int64_t(gap) > available)
         --n;
     return int32_t(n);
+}
+
+bool MatrixHost::machineOutputMode() const {
+    return MachineOutputMode != 0;
+}
+
+MatrixTarget MatrixHost::target() const {
+    if (RenderToMetafile) return MatrixTarget::Metafile;
+    if (RenderToValentinBitmap) return MatrixTarget::ValentinBitmap;
+    if (RenderToMarkerBitmap) return MatrixTarget::MarkerBitmap;
+    if (LaserJobActive) return MatrixTarget::LaserImage;
+    return MatrixTarget::DrawingSurface;
+}
+
+bool MatrixHost::matrixPreviewOnScreen() const {
+    return MatrixPreviewOnScreen != 0;
 }
 
 int32_t MatrixHost::labelsAcross() const {

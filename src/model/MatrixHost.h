@@ -3,8 +3,8 @@
 // that runs it (target, drawing, machine program, progress window, stop
 // request), the print panel and module printing, and the picture loaders.
 // The outputs and the main window install the real host at start; the
-// default one draws nothing and loads pictures from files. Tests install a
-// recording fake.
+// default one reads the engine's target flags, draws nothing and loads
+// pictures from files. Tests install a recording fake.
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -38,10 +38,11 @@ class MatrixHost {
   public:
     virtual ~MatrixHost() = default;
 
-    // --- The engine's target flags ---
-    virtual bool machineOutputMode() const { return false; } // MachineOutputMode
-    virtual MatrixTarget target() const { return MatrixTarget::DrawingSurface; }
-    virtual bool matrixPreviewOnScreen() const { return false; } // MatrixPreviewOnScreen
+    // --- The engine's target flags (the defaults read the engine's state) ---
+    virtual bool machineOutputMode() const; // MachineOutputMode
+    // From RenderToMetafile, RenderToValentinBitmap, RenderToMarkerBitmap and LaserJobActive.
+    virtual MatrixTarget target() const;
+    virtual bool matrixPreviewOnScreen() const; // MatrixPreviewOnScreen
 
     // --- Drawing and machine output ---
     // Draws CurrentJob on the current target.

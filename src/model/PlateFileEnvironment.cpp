@@ -23,7 +23,7 @@ std::unique_ptr<PlateFileEnvironment>& installed() {
 }
 
 PlateFileMatrix matrixValues(const TMatrixObj& m) {
-    return {m.MaterialWidth, m.MaterialHeight, m.GapY,       m.GapX,        m.PlateCount,  m.Columns,
+    return {m.MaterialWidth, m.MaterialHeight, m.GapY,        m.GapX,      m.PlateCount,  m.Columns,
             m.Rows,          m.MarginLeft,     m.MarginRight, m.MarginTop, m.MarginBottom};
 }
 

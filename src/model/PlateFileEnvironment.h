@@ -121,8 +121,9 @@ constexpr int kMarkerBlockSize = 28;
 // The default environment reaches the program options (ProgramOptions, when
 // made; the drawing grid follows them), the plate matrix (PlateMatrix, when
 // made), the text table (TextList, TLSaveList), the font resolver and the
-// engraving-font folder; the marker block is kept here until its owner takes it over. What the main window does on
-// a load is left to the subclass the main window installs.
+// engraving-font folder; the marker block is kept here until its owner takes
+// it over. What the main window does on a load is left to the subclass the
+// main window installs.
 class PlateFileEnvironment {
   public:
     virtual ~PlateFileEnvironment() = default;

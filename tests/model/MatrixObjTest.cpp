@@ -12,6 +12,7 @@
 #include "model/ScreenFactors.h"
 #include "model/TextBlockLayout.h"
 #include "platform/Folders.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
@@ -663,6 +664,20 @@ TEST_F(MatrixTest, ModuleLayoutIsOneLineOfModules) {
         EXPECT_EQ(m->Rows, c.rows) << int(c.orientation);
         EXPECT_EQ(CurrentJob->ValueN, 4);
     }
+}
+
+TEST_F(MatrixTest, TheDefaultHostReadsTheEngineFlags) {
+    const model::MatrixHost defaults;
+    EXPECT_FALSE(defaults.machineOutputMode());
+    EXPECT_EQ(defaults.target(), model::MatrixTarget::DrawingSurface);
+    const render::FlagGuard machine(MachineOutputMode, uint8_t(1));
+    const render::FlagGuard laser(LaserJobActive, uint8_t(1));
+    const render::FlagGuard preview(MatrixPreviewOnScreen, uint8_t(1));
+    EXPECT_TRUE(defaults.machineOutputMode());
+    EXPECT_TRUE(defaults.matrixPreviewOnScreen());
+    EXPECT_EQ(defaults.target(), model::MatrixTarget::LaserImage);
+    const render::FlagGuard valentin(RenderToValentinBitmap, uint8_t(1));
+    EXPECT_EQ(defaults.target(), model::MatrixTarget::ValentinBitmap);
 }
 
 TEST_F(MatrixTest, TheExpansionCountsTheMatrixLabels) {
