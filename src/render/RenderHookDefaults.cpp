@@ -1,8 +1,13 @@
 // The steps that are already built in: engraving-font and TrueType
-// characters, automatic kerning and the expansion of variable tokens.
+// characters, automatic kerning, the expansion of variable tokens, the plate
+// matrix's texts and page and the text block layout.
+#include <QSize>
+
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
 #include "render/EngineState.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
@@ -54,6 +59,20 @@ RenderHooks defaultRenderHooks() {
         return ExpandTextVariables(text, plateNo);
     };
     hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
+    hooks.matrixFirstCopyIndex = [] { return PlateMatrix ? int(PlateMatrix->SourceObjectCount) : 1; };
+    hooks.matrixPageSize = [] {
+        // A matrix without a sheet yet has the plate as its sheet.
+        if (PlateMatrix && PlateMatrix->MaterialWidth > 0 && PlateMatrix->MaterialHeight > 0)
+            return QSize(PlateMatrix->MaterialWidth, PlateMatrix->MaterialHeight);
+        const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+        return plate ? QSize(plate->Width, plate->Height) : QSize();
+    };
+    // A counter in the line may write its new state back into the object.
+    hooks.plateText = [](const TQVObject& object, int32_t plateNo) {
+        return PlateMatrix ? PlateMatrix->GetPlateText(const_cast<TQVObject&>(object), plateNo) : QString();
+    };
+    hooks.plateTextCount = [](const TQVObject& object) { return TMatrixObj::TextLinePlateCount(object); };
+    hooks.layoutTextBlock = [](TQVObject& block) { LayoutTextBlock(block.GroupId); };
     return hooks;
 }
 
