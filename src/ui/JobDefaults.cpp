@@ -4,6 +4,7 @@
 #include "core/Rounding.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngineState.h"
@@ -123,6 +124,10 @@ void ApplyJobDefaults() {
     job.GridStepX = o.GridXSize;
     job.GridStepY = o.GridYSize;
     job.UseGrid = o.UseGrid;
+    if (PlateMatrix && plate) {
+        if (plate->Width > PlateMatrix->MaterialWidth) PlateMatrix->MaterialWidth = plate->Width;
+        if (plate->Height > PlateMatrix->MaterialHeight) PlateMatrix->MaterialHeight = plate->Height;
+    }
     // The previews show the first plate again.
     CurrentPlateNo = 1;
 }

@@ -16,6 +16,7 @@
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -147,11 +148,21 @@ void TForm1::FormCreate() {
         ZoomToFit(plate->Width, plate->Height, Zeichenflaeche->size());
     tools_.MouseButtonDown = false;
     CurrentJob->SetPlateOutputFlag(0);
+    if (const TQVObject* plate = CurrentJob->PlateObject()) {
+        PlateMatrix->MaterialWidth = plate->Width;
+        PlateMatrix->MaterialHeight = plate->Height;
+    }
+    PlateMatrix->PlateCount = PlateMatrix->Columns = PlateMatrix->Rows = 1;
+    PlateMatrix->GapX = PlateMatrix->GapY = 0;
 
     ui::loadToolbarLayout(*this, ProgramOptions->MainIni());
     VarExpansionOn = true;
     MarkedRowsView = false;
     CurrentJob->PrintedCounter = 0;
+    // The sheet-size copy and the matrices per page of the print layout.
+    CurrentJob->ValueL = PlateMatrix->MaterialWidth;
+    CurrentJob->ValueM = PlateMatrix->MaterialHeight;
+    CurrentJob->ValueN = CurrentJob->ValueO = CurrentJob->ValueP = 1;
     CurrentJob->OutputDevice = 2;
     JobFormatLevel = QStringLiteral("17");
     SetCurrentVersionTag(model::kCurrentVersionTagText);

@@ -1,6 +1,9 @@
 #include "ui/MainWindowServices.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -8,10 +11,13 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/MatrixHost.h"
+#include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
+#include "model/TextBlockLayout.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
@@ -24,6 +30,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/SendProgressWin.h"
 #include "ui/ToolbarLayout.h"
 
 namespace ui {
@@ -56,6 +63,32 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
     }
     void selectTool() override {
         if (Form1) Form1->MarkTBXItemClick();
+    }
+};
+
+// A page build of the plate matrix: the progress window during machine
+// output and the event loop between pages. Drawing keeps the default.
+class MainWindowMatrixHost : public model::MatrixHost {
+  public:
+    void processMessages() override { QCoreApplication::processEvents(); }
+    void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {
+        if (!SendProgressWin) return;
+        SendProgressWin->setWindowTitle(caption);
+        SendProgressWin->Label1->setText(QStringLiteral(" "));
+        SendProgressWin->ProgressBar->setRange(minimum, maximum);
+        SendProgressWin->ProgressBar->setValue(position);
+        SendProgressWin->CancelButton->hide();
+        SendProgressWin->show();
+    }
+    void stepProgress() override {
+        if (!SendProgressWin) return;
+        QProgressBar* bar = SendProgressWin->ProgressBar;
+        if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
+    }
+    void closeProgress() override {
+        if (!SendProgressWin) return;
+        SendProgressWin->hide();
+        SendProgressWin->CancelButton->show();
     }
 };
 
@@ -113,11 +146,15 @@ void installMainWindowServices() {
     model::setPlateFileEnvironment(std::make_unique<MainWindowPlateFileEnvironment>());
     render::setRenderUi(std::make_unique<MainWindowRenderUi>());
     render::connectSelectionToRenderer();
+    model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
+    model::connectTextLayout();
+    model::connectPlateMatrix();
 }
 
 void removeMainWindowServices() {
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
+    model::setMatrixHost(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -3,6 +3,7 @@
 #include "core/Real48.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "settings/Globals.h"
@@ -79,7 +80,12 @@ TEST_F(JobDefaultsTest, PlateTakesSizeMarginsBorderAndEngravingSet) {
     options->TxtPerA = 45;
     options->GridXSize = 250;
     options->UseGrid = true;
+    PlateMatrix->MaterialWidth = 25000;
+    PlateMatrix->MaterialHeight = 20000;
     ApplyJobDefaults();
+    // The sheet grows to take the wider plate.
+    EXPECT_EQ(PlateMatrix->MaterialWidth, 30000);
+    EXPECT_EQ(PlateMatrix->MaterialHeight, 20000);
     const TQVObject& plate = *CurrentJob->PlateObject();
     EXPECT_EQ(plate.Width, 30000);
     EXPECT_EQ(plate.Height, 12000);

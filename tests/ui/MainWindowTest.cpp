@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -11,6 +13,7 @@
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/MatrixHost.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -207,6 +210,21 @@ TEST_F(MainWindowTest, AnObjectBeyondThePlateShowsTheOverrunWarningInTheStatusBa
     sign->ClearPoints();
     repaintNow();
     EXPECT_EQ(window->statusPanel(2)->text(), QString());
+}
+
+TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
+    start();
+    model::MatrixHost& host = model::matrixHost();
+    host.showProgress(QStringLiteral("Pages"), 3, 5, 3);
+    EXPECT_TRUE(SendProgressWin->isVisible());
+    EXPECT_EQ(SendProgressWin->windowTitle(), QStringLiteral("Pages"));
+    EXPECT_TRUE(SendProgressWin->CancelButton->isHidden());
+    for (int i = 0; i < 3; ++i)
+        host.stepProgress();
+    EXPECT_EQ(SendProgressWin->ProgressBar->value(), 5);
+    host.closeProgress();
+    EXPECT_FALSE(SendProgressWin->isVisible());
+    EXPECT_FALSE(SendProgressWin->CancelButton->isHidden());
 }
 
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen) {
