@@ -294,7 +294,11 @@ void ToolStateMachine::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     ShowCursorPosition(x, y);
     if (MouseButtonDown && ToolInUse != ToolSelect) ClampToPlate(x, y);
     if (ToolInUse == ToolSelect || ToolInUse == ToolMove) {
-        const Qt::CursorShape shape = hitCursor(CurrentSelection->HitTest(x, y), false);
+        // A hit inside the selection counts as a change to the job; pointing at it is none.
+        const uint8_t saved = CurrentJob->Saved;
+        const uint8_t hit = CurrentSelection->HitTest(x, y);
+        CurrentJob->Saved = saved;
+        const Qt::CursorShape shape = hitCursor(hit, false);
         if (shape != Qt::BitmapCursor) host_.setSurfaceCursor(shape);
     }
     TSurfaceBand band = TrackPoint(buttons, modifiers, x, y);

@@ -17,6 +17,8 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/TextBlockLayout.h"
+#include "model/TextLetters.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -350,6 +352,42 @@ TEST_F(MainWindowTest, Screenshot) {
     hole->BoxRight = 8500;
     hole->BoxBottom = 3000;
     CurrentJob->AddObject(std::move(hole));
+    // An engraved text line in the shipped engraving font.
+    const int32_t id = CurrentJob->NewGroupId();
+    auto block = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(DefaultObject, block.get());
+    block->Kind = qokTextBlock;
+    block->GroupId = id;
+    block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
+    block->Lines = QStringList{QStringLiteral("Quorvel 3.0")};
+    block->FontHeight = 900;
+    block->TrueType = 0;
+    block->LineSpacing = block->CharacterSpacing = block->CondensingFactor = 1.0;
+    block->BoxLeft = 1500;
+    block->BoxTop = 8600;
+    block->BoxRight = 9000;
+    block->BoxBottom = 9500;
+    block->Width = 7500;
+    block->Height = 900;
+    block->ReferenceKind = apTopLeft;
+    const QString font = block->FontName;
+    CurrentJob->AddObject(std::move(block));
+    int32_t index = 0;
+    for (const QString& letter : model::letterTexts(QStringLiteral("Quorvel 3.0"))) {
+        auto ch = std::make_unique<TQVObject>();
+        ch->Kind = qokCharacter;
+        ch->GroupId = id;
+        ch->GroupIndex = ++index;
+        ch->FontName = font;
+        ch->FontHeight = 900;
+        ch->TrueType = 0;
+        ch->CharacterSpacing = 1.0;
+        ch->UseBorderColor = 1;
+        ch->BorderColor = 0x303030;
+        ch->AddLine(letter);
+        CurrentJob->AddObject(std::move(ch));
+    }
+    LayoutTextBlock(id);
     first->Selected = 1;
     repaintNow();
     QTest::mouseMove(surface, onSurface(5000, 6000));
