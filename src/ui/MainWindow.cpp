@@ -253,6 +253,10 @@ void TForm1::FormShow() {
     ui::resetSheetLayout(*CurrentJob, *ProgramOptions);
     RealOutputRunning = false;
     CounterListMode = false;
+    GlobalCounterLocked = false;
+    MatrixPreviewMode = false;
+    DimensionPrintActive = 0;
+    PrintingToPrinter = 0;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
