@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "language/LanguageText.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -12,6 +13,7 @@ TQVJob* UndoJob = nullptr;
 TQVObject* DefaultObject = nullptr;
 TInternalClipboard* InternalClipboard = nullptr;
 TScreenFactors* ScreenFactors = nullptr;
+TMarkObj* CurrentSelection = nullptr;
 model::BarcodeControlSettings DefaultBarcode;
 
 namespace model {
@@ -23,6 +25,7 @@ struct Instances {
     std::unique_ptr<TQVObject> defaultObject;
     std::unique_ptr<TInternalClipboard> clipboard;
     std::unique_ptr<TScreenFactors> screenFactors;
+    std::unique_ptr<TMarkObj> selection;
 };
 Instances instances;
 
@@ -50,12 +53,14 @@ void createModelGlobals() {
     instances.defaultObject->Kind = qokDefaults;
     instances.clipboard = std::make_unique<TInternalClipboard>();
     instances.screenFactors = std::make_unique<TScreenFactors>();
+    instances.selection = std::make_unique<TMarkObj>();
 
     CurrentJob = instances.currentJob.get();
     UndoJob = instances.undoJob.get();
     DefaultObject = instances.defaultObject.get();
     InternalClipboard = instances.clipboard.get();
     ScreenFactors = instances.screenFactors.get();
+    CurrentSelection = instances.selection.get();
 }
 
 void destroyModelGlobals() {
@@ -64,6 +69,7 @@ void destroyModelGlobals() {
     DefaultObject = nullptr;
     InternalClipboard = nullptr;
     ScreenFactors = nullptr;
+    CurrentSelection = nullptr;
     instances = Instances();
     resetGroupTransformCache();
 }

@@ -1,5 +1,8 @@
 #include "model/ModelHooks.h"
 
+#include "model/Globals.h"
+#include "model/QVJob.h"
+
 namespace model {
 namespace {
 ModelHooks installed;
@@ -21,6 +24,14 @@ uint32_t optionNoEngraveColor() {
 }
 uint32_t optionBreachColor() {
     return installed.breachColor ? installed.breachColor() : 0x800000u;
+}
+uint32_t optionSubstrateColor() {
+    return installed.substrateColor ? installed.substrateColor() : 0u;
+}
+QString unitNumberFormat() {
+    if (installed.unitFormat) return installed.unitFormat();
+    const bool inches = CurrentJob && CurrentJob->UnitFactor == 2540.0;
+    return inches ? QStringLiteral("0.000") : QStringLiteral("0.00");
 }
 bool zoomStackInUse() {
     return installed.zoomStackInUse ? installed.zoomStackInUse() : false;

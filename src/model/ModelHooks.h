@@ -12,6 +12,8 @@ struct ModelHooks {
     std::function<QString()> divString;       // option DIVSTRING, the divider of new objects
     std::function<uint32_t()> noEngraveColor; // option [COLOR] NOENGRAVE
     std::function<uint32_t()> breachColor;    // option [COLOR] BREACH
+    std::function<uint32_t()> substrateColor; // option [COLOR] SUBSTRATE
+    std::function<QString()> unitFormat;      // number format of the unit system ("0.00", "0.000")
     std::function<bool()> zoomStackInUse;     // the drawing surface holds a zoomed view
 };
 
@@ -22,6 +24,9 @@ const ModelHooks& modelHooks();
 QString optionDivString();
 uint32_t optionNoEngraveColor();
 uint32_t optionBreachColor();
+uint32_t optionSubstrateColor();
+// Without a source: "0.000" for a current job in inches, else "0.00".
+QString unitNumberFormat();
 bool zoomStackInUse();
 
 } // namespace model

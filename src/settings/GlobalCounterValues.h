@@ -13,7 +13,7 @@ struct TGlobalCounterValues {
     int32_t CurrentValue = 0; // value while an output runs
     QString Name;             // also the file name without ".ini"
     QString Folder;
-    QString Password; // clear text in memory only
+    QString Password; // stored form: empty or a salted hash (CounterPasswordMatches)
 };
 
 constexpr int kGlobalCounterCount = 11;

@@ -4,8 +4,10 @@
 
 #include "model/ModelHooks.h"
 #include "settings/ProgramOption.h"
+#include "settings/UserData.h"
 
 TProgramOption* ProgramOptions = nullptr;
+TUserData UserData;
 const QString MainIniName = QStringLiteral("QUORVEL.INI");
 
 namespace settings {
@@ -34,6 +36,10 @@ void destroyProgramOptions() {
     ProgramOptions = nullptr;
 }
 
+void createUserData() {
+    UserData = TUserData();
+}
+
 void connectModelToOptions() {
     model::ModelHooks hooks = model::modelHooks();
     // Read at each call, so that options made afresh are seen; without options the model's defaults answer.
@@ -42,6 +48,7 @@ void connectModelToOptions() {
         return ProgramOptions ? uint32_t(ProgramOptions->NoEngraveColor) : 0xC0C0C0u;
     };
     hooks.breachColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->BreachColor) : 0x800000u; };
+    hooks.substrateColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->SubstrateColor) : 0u; };
     model::installModelHooks(std::move(hooks));
 }
 

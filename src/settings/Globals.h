@@ -3,10 +3,13 @@
 #include <QString>
 
 class TProgramOption;
+class TUserData;
 struct TOptionPaths;
 
 // The options of the run; null until created.
 extern TProgramOption* ProgramOptions;
+// The logged-in user; nobody until a log-in.
+extern TUserData UserData;
 // File name of the main INI in the user data folder.
 extern const QString MainIniName;
 
@@ -17,6 +20,8 @@ TProgramOption& createProgramOptions();
 TProgramOption& createProgramOptions(const TOptionPaths& paths);
 // Frees ProgramOptions and sets it to null.
 void destroyProgramOptions();
+// Logs nobody in: a fresh UserData.
+void createUserData();
 
 // Points the model's option sources (DIVSTRING, NOENGRAVE, BREACH) at
 // ProgramOptions; the model's other sources stay as installed.

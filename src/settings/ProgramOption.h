@@ -14,6 +14,7 @@
 
 #include "core/IniFile.h"
 #include "settings/EngraveParameters.h"
+#include "settings/GlobalCounterStore.h"
 #include "settings/GlobalCounterValues.h"
 #include "settings/MachineConfigBlock.h"
 
@@ -131,6 +132,19 @@ class TProgramOption {
     // Global counter names and folders ([GLOBALCOUNTERS]).
     void LoadGlobalCounterNames();
     bool SaveGlobalCounterNames();
+    // The counter files, on the slot GlobalCounterIndex (rules: settings::GlobalCounterStore).
+    // The first value of a load follows SortedPrintOutput and Copies.
+    bool LoadGlobalCounter(bool claim);
+    bool SaveGlobalCounter();
+    bool DeleteGlobalCounterFile();
+    void SetGlobalCountersLoaded(bool value);
+    void StepGlobalCounters();
+    void RewindGlobalCounters();
+    void CommitGlobalCounters();
+    bool SaveAllGlobalCounters();
+    int FindGlobalCounter(const QString& name) const;
+    void ReleaseGlobalCounterClaims();
+    settings::GlobalCounterStore& GlobalCounterFiles() { return counterStore_; }
 
     // First start: the folder tree, the template copies and the [TOOLBAR973] position.
     void CreateDefaultFolders();
@@ -468,6 +482,8 @@ class TProgramOption {
     void writeAllOptions(core::IniFile& ini) const;
 
     TOptionPaths paths_;
+    // Holds the claims of this run; declared after the slots it works on.
+    settings::GlobalCounterStore counterStore_{GlobalCounters, GlobalCounterIndex};
     QString userDataRoot_;
     QString userDataFolder_;
     QString tempDefault_;

@@ -57,3 +57,31 @@ TEST(Real48, DecodeIgnoresMantissaWhenExponentIsZero) {
     Real48Bytes b{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A};
     EXPECT_EQ(core::decodeReal48(b), 0.0);
 }
+
+TEST(Real48, RoundToReal48AgreesWithTheCodec) {
+    // Halves of the 40th bit in both directions, carries into the exponent, and
+    // values near the ends of the range.
+    const double ulp = std::ldexp(1.0, -39);
+    const double values[] = {1.0 + ulp / 2,
+                             1.0 + 3 * ulp / 2,
+                             -(1.0 + ulp / 2),
+                             2.0 - ulp / 4,
+                             1234.5678,
+                             -98765.4321,
+                             1e-30,
+                             7.0e36,
+                             1e-38,
+                             1.5e38,
+                             std::ldexp(1.0, -120),
+                             std::ldexp(1.7, 125)};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(core::roundToReal48(v), core::decodeReal48(core::encodeReal48(v)));
+    }
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double v = std::ldexp(double(state >> 11) / double(1ull << 53) - 0.5, int(state % 200) - 100);
+        ASSERT_EQ(core::roundToReal48(v), core::decodeReal48(core::encodeReal48(v))) << v;
+    }
+}

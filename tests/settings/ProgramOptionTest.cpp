@@ -366,11 +366,13 @@ TEST_F(ProgramOptionTest, ModelReadsItsOptionsFromProgramOptions) {
     const model::ModelHooks before = model::modelHooks();
     settings::connectModelToOptions();
     EXPECT_EQ(model::optionDivString(), " | "); // no options yet
-    setMainIni(QString::fromLatin1(kStarted) + "DIVSTRING=\u00b4 ; \u00b4\r\n[COLOR]\r\nBREACH=255\r\n");
+    setMainIni(QString::fromLatin1(kStarted) +
+               "DIVSTRING=\u00b4 ; \u00b4\r\n[COLOR]\r\nBREACH=255\r\nSUBSTRATE=65280\r\n");
     settings::createProgramOptions(paths_).LoadOptions();
     EXPECT_EQ(model::optionDivString(), " ; ");
     EXPECT_EQ(model::optionBreachColor(), 255u);
     EXPECT_EQ(model::optionNoEngraveColor(), 0xC0C0C0u);
+    EXPECT_EQ(model::optionSubstrateColor(), 0x00FF00u);
     settings::destroyProgramOptions();
     model::installModelHooks(before);
 }

@@ -8,6 +8,7 @@
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SelectionServices.h"
 
 namespace testsupport {
 
@@ -15,11 +16,13 @@ class ModelFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         model::installModelHooks({});
+        model::resetSelectionServices();
         model::createModelGlobals();
     }
     void TearDown() override {
         model::destroyModelGlobals();
         model::installModelHooks({});
+        model::resetSelectionServices();
     }
 
     // Appends an object of that kind and group to the current job.

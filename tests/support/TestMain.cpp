@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Folders.h"
+#include "settings/PasswordHash.h"
 #include "support/TestEnvironment.h"
 
 int main(int argc, char** argv) {
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     platform::setProgramFolder(QStringLiteral(QV_PROGRAM_DIR));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     testsupport::setTestHome(h);
+    settings::setPasswordHashIterations(1000); // hashes stay real, tests stay fast
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,93 @@
+// Memory of a large text table and the cost of expanding one variable text
+// for every label, against copying the same strings.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QString>
+#include <vector>
+
+#include "texttable/TextGrid.h"
+#include "texttable/VariableExpander.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 6;
+
+double residentMegabytes() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// Typical label data: article numbers, names, sizes, prices, a variable cell.
+QString cellText(int column, int row) {
+    switch (column) {
+    case 1:
+        return QStringLiteral("ART-%1").arg(row, 6, 10, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("Customer %1 GmbH").arg(row % 977);
+    case 3:
+        return QStringLiteral("%1 x %2 mm").arg(20 + row % 80).arg(10 + row % 40);
+    case 4:
+        return QStringLiteral("%1.%2").arg(row % 300).arg(row % 100, 2, 10, QLatin1Char('0'));
+    case 5:
+        return row % 10 == 1 ? QStringLiteral("@#CNT0_0001_0_1#@@#FN10#@") : QStringLiteral("@#AT1#@");
+    default:
+        return QStringLiteral("Line %1").arg(row);
+    }
+}
+
+void BM_TableMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        auto grid = std::make_unique<texttable::TextGrid>();
+        grid->setSize(kColumns + 1, kRows + 1);
+        for (int c = 1; c <= kColumns; ++c)
+            grid->setCell(c, 0, texttable::columnHeaderText(c));
+        for (int r = 1; r <= kRows; ++r) {
+            grid->setCell(0, r, QString::number(r));
+            for (int c = 1; c <= kColumns; ++c)
+                grid->setCell(c, r, cellText(c, r));
+        }
+        const double after = residentMegabytes();
+        state.counters["table_MB"] = after - before;
+        state.counters["resident_MB"] = after;
+        benchmark::DoNotOptimize(grid->cell(3, kRows / 2));
+    }
+}
+BENCHMARK(BM_TableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const QString kVariableText = QStringLiteral("@#CNT0_00001_0_1#@@#DATE0_1#@");
+
+void BM_ExpandCounterAndDate(benchmark::State& state) {
+    texttable::VariableSwitches switches;
+    switches.varExpansionOn = true;
+    texttable::VariableExpander expander(switches, texttable::systemNow);
+    std::vector<QString> values(kRows);
+    for (auto _ : state) {
+        for (int n = 1; n <= kRows; ++n) {
+            QString text = kVariableText;
+            values[size_t(n - 1)] = expander.ExpandTextVariables(text, n);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ExpandCounterAndDate)->Unit(benchmark::kMillisecond);
+
+void BM_CopyStrings(benchmark::State& state) {
+    std::vector<QString> values(kRows);
+    for (auto _ : state) {
+        for (int n = 1; n <= kRows; ++n)
+            values[size_t(n - 1)] = QString(kVariableText.constData(), kVariableText.size());
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_CopyStrings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
