@@ -1,5 +1,6 @@
 #include "render/HatchFill.h"
 
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/ProgressService.h"
@@ -77,9 +79,10 @@ bool cornerInside(const TQVObject& a, const TQVObject& b) {
     return false;
 }
 
-std::unique_ptr<render::HatchSelection>& installedSelection() {
-    static std::unique_ptr<render::HatchSelection> s = std::make_unique<render::HatchSelection>();
-    return s;
+// The box the selection holds, in plate units.
+QRect selectionBox() {
+    return QRect(QPoint(CurrentSelection->MinX, CurrentSelection->MinY),
+                 QPoint(CurrentSelection->MaxX, CurrentSelection->MaxY));
 }
 
 void hatchObjects(int first, int last, bool common, const QRect& box, platform::ProgressScope* progress);
@@ -218,62 +221,6 @@ std::vector<TPolyPoint> orderHatchCrossings(std::vector<TPolyPoint> crossings, i
     return path;
 }
 
-// --- The default selection: the objects' flags ---
-
-QRect HatchSelection::box() const {
-    bool any = false;
-    int32_t l = 0, t = 0, r = 0, b = 0;
-    if (CurrentJob)
-        for (int i = 1; i < CurrentJob->Count(); ++i) {
-            const TQVObject& o = *CurrentJob->Items(i);
-            if (!o.Selected) continue;
-            const int32_t ol = std::min(o.OuterLeft, o.OuterRight), orr = std::max(o.OuterLeft, o.OuterRight);
-            const int32_t ot = std::min(o.OuterTop, o.OuterBottom), ob = std::max(o.OuterTop, o.OuterBottom);
-            l = any ? std::min(l, ol) : ol;
-            t = any ? std::min(t, ot) : ot;
-            r = any ? std::max(r, orr) : orr;
-            b = any ? std::max(b, ob) : ob;
-            any = true;
-        }
-    return QRect(QPoint(l, t), QPoint(r, b));
-}
-
-void HatchSelection::select(TQVObject& object) {
-    object.Selected = 1;
-}
-
-void HatchSelection::deselect(TQVObject& object) {
-    object.Selected = 0;
-}
-
-void HatchSelection::deselectAll() {
-    if (!CurrentJob) return;
-    for (int i = 1; i < CurrentJob->Count(); ++i)
-        CurrentJob->Items(i)->Selected = 0;
-}
-
-void HatchSelection::groupSelection(int32_t groupId) {
-    // Without the selection model: the selected objects only take the group id.
-    if (!CurrentJob) return;
-    for (int i = 1; i < CurrentJob->Count(); ++i) {
-        TQVObject& o = *CurrentJob->Items(i);
-        if (!o.Selected || o.Kind == qokTextBlock) continue;
-        o.GroupHistory.emplace_back(o.GroupId, o.GroupIndex);
-        o.GroupId = groupId;
-        o.UserGroup = 1;
-    }
-}
-
-std::unique_ptr<HatchSelection> setHatchSelection(std::unique_ptr<HatchSelection> selection) {
-    if (!selection) selection = std::make_unique<HatchSelection>();
-    std::swap(selection, installedSelection());
-    return selection;
-}
-
-HatchSelection& hatchSelection() {
-    return *installedSelection();
-}
-
 } // namespace render
 
 // --- The command ---
@@ -293,7 +240,6 @@ void hatchObjects(int first, int last, bool common, const QRect& box, platform::
                                               : job.Items(first)->EngravingParameters.ToolWidth;
     const int32_t step = render::hatchStep(toolWidth);
     const int32_t link = render::hatchLinkLimit(toolWidth);
-    render::HatchSelection& selection = render::hatchSelection();
 
     auto hatch = std::make_unique<TQVObject>();
     TQVJob::CopyObject(DefaultObject, hatch.get());
@@ -318,7 +264,7 @@ void hatchObjects(int first, int last, bool common, const QRect& box, platform::
             render::collectHatchCrossings(outline, hatch->BoxTop, hatch->BoxBottom, step, hatch->Points);
             if (insertAt < 0 && hatch->Points.size() > before) insertAt = k;
         }
-        selection.deselect(o);
+        o.Selected = 0;
     }
     BuildHatchPath(*hatch, step, link);
     if (hatch->Points.empty()) return;
@@ -327,15 +273,15 @@ void hatchObjects(int first, int last, bool common, const QRect& box, platform::
     hatch->OuterRight = hatch->BoxRight;
     hatch->OuterBottom = hatch->BoxBottom;
     TQVObject* inserted = job.InsertObject(insertAt < 1 ? first : insertAt, std::move(hatch));
-    selection.select(*inserted);
+    inserted->Selected = 1;
 }
 
 } // namespace
 
 void HatchObjects(int first, int last) {
-    if (!CurrentJob || first < 1 || last < first) return;
+    if (!CurrentJob || !CurrentSelection || first < 1 || last < first) return;
     const bool common = first != last;
-    const QRect box = render::hatchSelection().box();
+    const QRect box = selectionBox();
     if (!common) {
         hatchObjects(first, last, false, box, nullptr);
         return;
@@ -349,10 +295,9 @@ void HatchObjects(int first, int last) {
 }
 
 void HatchSelectedObjects() {
-    if (!CurrentJob) return;
+    if (!CurrentJob || !CurrentSelection) return;
     TQVJob& job = *CurrentJob;
     const int n = job.Count() - 1;
-    render::HatchSelection& selection = render::hatchSelection();
 
     std::vector<TQVObject*> chosen, shapes; // hatchable; selected non-group objects
     for (int i = 1; i <= n; ++i) {
@@ -361,7 +306,7 @@ void HatchSelectedObjects() {
         if (o->Selected && o->Kind != qokTextBlock) shapes.push_back(o);
     }
     if (chosen.empty()) {
-        selection.deselectAll();
+        CurrentSelection->DeselectAll();
         return;
     }
 
@@ -395,7 +340,7 @@ void HatchSelectedObjects() {
     if (common) {
         HatchObjects(1, n);
     } else {
-        const QRect box = selection.box();
+        const QRect box = selectionBox();
         {
             platform::ProgressScope progress(GetLanguageText(kHatchCaptionText), QStringLiteral(" "), 1,
                                              int(chosen.size()), false);
@@ -406,7 +351,7 @@ void HatchSelectedObjects() {
                 progress.step();
             }
         }
-        selection.groupSelection(job.NewGroupId());
+        CurrentSelection->GroupSelection(job.NewGroupId(), 1);
     }
-    selection.deselectAll();
+    CurrentSelection->DeselectAll();
 }

@@ -2,10 +2,8 @@
 // Hatching: parallel horizontal tool paths over the area of the selected
 // outlines, ordered into zigzag paths with few pen-up moves. The result is
 // one or more new polyline objects in the current job.
-#include <QRect>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "model/PolyPoint.h"
@@ -28,22 +26,6 @@ TPolyPoint HatchCrossingX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
 int CompareByX(const TPolyPoint& a, const TPolyPoint& b);
 
 namespace render {
-
-// The selection as the hatch command uses it. The default works on the
-// objects' selected flags; the selection model installs its own.
-class HatchSelection {
-  public:
-    virtual ~HatchSelection() = default;
-    // The selection box in plate units (left, top, right, bottom as the rectangle's edges).
-    virtual QRect box() const;
-    virtual void select(TQVObject& object);
-    virtual void deselect(TQVObject& object);
-    virtual void deselectAll();
-    // Makes the selected objects one new group with that id.
-    virtual void groupSelection(int32_t groupId);
-};
-std::unique_ptr<HatchSelection> setHatchSelection(std::unique_ptr<HatchSelection> selection);
-HatchSelection& hatchSelection();
 
 // The crossings of an outline with the scan lines top + step, top + 2 step, ...
 // up to the first line below bottom, appended to crossings (pen 1).

@@ -4,6 +4,7 @@
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/ProgressService.h"
@@ -64,6 +65,12 @@ class HatchFillTest : public testsupport::ModelFixture {
         return o;
     }
 
+    // The main window keeps the selection box up to date; here it is taken before the command.
+    static void hatch() {
+        CurrentSelection->RecalcBoxQuiet();
+        HatchSelectedObjects();
+    }
+
     int selectedCount() const {
         int n = 0;
         for (int i = 1; i < CurrentJob->Count(); ++i)
@@ -79,8 +86,8 @@ class HatchFillTest : public testsupport::ModelFixture {
 TEST_F(HatchFillTest, RectangleGivesOneZigzag) {
     // 10 mm high, tool width 100, spacing 75 %: lines every 75 units, cut 75 short at both ends.
     TQVObject* rect = addShape(rectanglePoints(0, 0, 2000, 1000));
-    HatchSelectedObjects();
-    ASSERT_EQ(CurrentJob->Count(), 3);
+    hatch();
+    ASSERT_EQ(CurrentJob->Count(), 4); // the hatch, the rectangle, the group of the hatch
     TQVObject* hatch = CurrentJob->Items(1);
     EXPECT_EQ(CurrentJob->Items(2), rect);
     EXPECT_EQ(hatch->Kind, qokPolyline);
@@ -100,7 +107,7 @@ TEST_F(HatchFillTest, RectangleGivesOneZigzag) {
 TEST_F(HatchFillTest, OverlappingRectanglesAreHatchedTogether) {
     addShape(rectanglePoints(0, 0, 1000, 1000));
     addShape(rectanglePoints(500, 500, 1500, 1500));
-    HatchSelectedObjects();
+    hatch();
     ASSERT_EQ(CurrentJob->Count(), 4);
     TQVObject* hatch = CurrentJob->Items(1);
     ASSERT_EQ(hatch->Kind, qokPolyline);
@@ -117,8 +124,9 @@ TEST_F(HatchFillTest, OverlappingRectanglesAreHatchedTogether) {
 TEST_F(HatchFillTest, SeparateRectanglesGetOneHatchEachGrouped) {
     addShape(rectanglePoints(0, 0, 1000, 1000));
     addShape(rectanglePoints(2000, 0, 3000, 1000));
-    HatchSelectedObjects();
-    ASSERT_EQ(CurrentJob->Count(), 5);
+    hatch();
+    ASSERT_EQ(CurrentJob->Count(), 6); // two hatches, two rectangles, the group object
+    EXPECT_EQ(CurrentJob->Items(5)->Kind, qokTextBlock);
     TQVObject* first = CurrentJob->Items(1);
     TQVObject* second = CurrentJob->Items(3);
     EXPECT_LT(first->Points[0].X, 1000);
@@ -134,7 +142,7 @@ TEST_F(HatchFillTest, LettersOfOneTextAreHatchedOneByOne) {
     block->FlagSet = TextFlag;
     addShape(rectanglePoints(0, 0, 1000, 1000), 100, qokCharacter, 5);
     addShape(rectanglePoints(500, 500, 1500, 1500), 100, qokCharacter, 5);
-    HatchSelectedObjects();
+    hatch();
     int hatchCount = 0;
     for (int i = 1; i < CurrentJob->Count(); ++i)
         hatchCount += CurrentJob->Items(i)->Kind == qokPolyline;
@@ -146,7 +154,7 @@ TEST_F(HatchFillTest, RingIsCutLeftPartsFirst) {
     const Points hole = rectanglePoints(1000, 300, 2000, 700);
     ring.insert(ring.end(), hole.begin(), hole.end());
     addShape(ring);
-    HatchSelectedObjects();
+    hatch();
     const TQVObject* hatch = CurrentJob->Items(1);
     // Lines through the hole cross the outline four times. The first pass cuts the leftmost part of
     // every line as one zigzag; the second pass the right parts beside the hole.
@@ -167,13 +175,13 @@ TEST_F(HatchFillTest, RingIsCutLeftPartsFirst) {
 TEST_F(HatchFillTest, UserOutlineKeepsItsPoints) {
     const Points outline{{0, 0, 0}, {500, 0, 1}, {1000, 1, 1}, {1000, 1000, 1}, {0, 1000, 1}, {0, 0, 1}};
     TQVObject* shape = addShape(outline);
-    HatchSelectedObjects();
+    hatch();
     EXPECT_EQ(shape->Points, outline);
 }
 
 TEST_F(HatchFillTest, SpacingBelowOneUnitRefusesTheCommand) {
     addShape(rectanglePoints(0, 0, 1000, 1000), 0);
-    HatchSelectedObjects();
+    hatch();
     EXPECT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(prompts_->messageCount(), 1);
     EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(38401));
