@@ -165,6 +165,13 @@ BarcodeTarget barcodeTargetFromOptions() {
     return t;
 }
 
+std::optional<BarcodeDrawing> renderBarcodeObject(TQVObject& object, const QString& data,
+                                                  const BarcodeTarget& target) {
+    const uint8_t version = ProgramOptions ? ProgramOptions->BarcodeVersion : 2;
+    return version == 2 ? RenderZintBarcode(object, data, target)
+                        : RenderControlBarcode(object, data, target);
+}
+
 QString invalidBarcodeInput() {
     return QStringLiteral("Unzulässige Eingabe!");
 }

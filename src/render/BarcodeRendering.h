@@ -40,6 +40,10 @@ struct BarcodeDrawing {
     QSize pixelSize; // size on the canvas
 };
 
+// The engine of [BARCODEMODUL] VERSION: 2 libzint, otherwise the control's stand-in.
+std::optional<BarcodeDrawing> renderBarcodeObject(TQVObject& object, const QString& data,
+                                                  const BarcodeTarget& target);
+
 // The text that replaces empty barcode data.
 QString invalidBarcodeInput();
 

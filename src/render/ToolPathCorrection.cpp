@@ -52,6 +52,11 @@ void applyToolPathCorrection(TQVObject& o, uint8_t protocol) {
     }
 }
 
+void correctAndFill(TQVObject& object) {
+    ApplyToolPathCorrection(object);
+    AddIslandFill(object);
+}
+
 } // namespace render
 
 void ApplyToolPathCorrection(TQVObject& object) {

@@ -22,4 +22,6 @@ namespace render {
 constexpr uint8_t kGCodeProtocol = 7;
 // ApplyToolPathCorrection with the protocol given instead of read from the options.
 void applyToolPathCorrection(TQVObject& object, uint8_t protocol);
+// The renderer's step for outlines: the correction, then the fill.
+void correctAndFill(TQVObject& object);
 } // namespace render
