@@ -276,7 +276,9 @@ void ContourOffset::alignOffsetPoints() {
 void ContourOffset::SampleOffsetContour() {
     alignOffsetPoints();
     result_.clear();
+    indexed_ = false;
     if (offset_.empty()) return;
+    buildIndex();
     result_.push_back({offset_[0].x, offset_[0].y, 0, 1});
     const double step = side_ == Side::Inside ? kInsideSampleStep : kOutsideSampleStep;
     for (int k = 0; k + 1 < int(offset_.size()); ++k) {
@@ -301,22 +303,25 @@ void ContourOffset::SampleOffsetContour() {
 
 void ContourOffset::CleanOffsetResult() {
     std::vector<OffsetPoint>& r = result_;
+    // Each pass removes a point by comparing it with the point after it, which
+    // no earlier removal changes: one linear filter each.
     // Samples between the ends of a drawn stretch; the last pair is examined too.
-    for (size_t i = 1; i < r.size();) {
-        if (r[i - 1].pen && !r[i - 1].segEnd && r[i].pen)
-            r.erase(r.begin() + i - 1);
-        else
-            ++i;
+    size_t kept = 0;
+    for (size_t j = 0; j < r.size(); ++j) {
+        const bool inner = j + 1 < r.size() && r[j].pen && !r[j].segEnd && r[j + 1].pen;
+        if (!inner) r[kept++] = r[j];
     }
-    // Repeated moves. The last pair stays: a vanished ring ends as two moves.
+    r.resize(kept);
+    // Repeated moves. The last pair stays (but the first is always examined):
+    // a vanished ring ends as two moves.
     if (r.size() < 2) return;
-    size_t i = 1;
-    do {
-        if (!r[i - 1].pen && !r[i].pen)
-            r.erase(r.begin() + i - 1);
-        else
-            ++i;
-    } while (r.size() >= 2 && i + 1 < r.size());
+    const size_t n = r.size();
+    kept = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const bool examined = j + 1 < n && (j == 0 || j + 2 < n);
+        if (!(examined && !r[j].pen && !r[j + 1].pen)) r[kept++] = r[j];
+    }
+    r.resize(kept);
 }
 
 // --- Point tests ---
@@ -325,64 +330,134 @@ bool ContourOffset::PointInContour(double x, double y) const {
     int crossings = 0;
     // Half-open in y: a vertex on the ray counts once where the outline passes
     // through and never or twice where it only touches; horizontal edges never count.
-    forEachClosedEdge(input_, [&](const TPolyPoint& a, const TPolyPoint& b) {
+    auto count = [&](const TPolyPoint& a, const TPolyPoint& b) {
         if ((a.Y <= y && y < b.Y) || (b.Y <= y && y < a.Y)) {
             double div = double(b.Y) - a.Y;
             if (div == 0.0) div = kTinyTestDivisor;
             const double xc = a.X + (double(b.X) - a.X) * (y - a.Y) / div;
             if (xc <= x) ++crossings;
         }
-    });
+    };
+    if (indexed_) {
+        const int b = bucketOf(y);
+        if (b >= 0)
+            for (int e : edgeBuckets_[size_t(b)])
+                count(edges_[size_t(e)].first, edges_[size_t(e)].second);
+    } else {
+        forEachClosedEdge(input_, count);
+    }
     const bool odd = crossings % 2 == 1;
     return side_ == Side::Inside ? odd : !odd;
 }
 
 bool ContourOffset::PointClearOfBands(double x, double y, int k) const {
+    if (indexed_) {
+        const int b = bucketOf(y);
+        if (b < 0) return true;
+        for (int i : bandBuckets_[size_t(b)])
+            if (i != k && bandBlocks(i, x, y, k)) return false;
+        return true;
+    }
+    const int edges = std::min(int(offset_.size()), int(input_.size())) - 1;
+    for (int i = 0; i < edges; ++i)
+        if (i != k && offset_[i + 1].pen != 0 && bandBlocks(i, x, y, k)) return false;
+    return true;
+}
+
+bool ContourOffset::bandBlocks(int i, double x, double y, int k) const {
     const std::vector<TPolyPoint>& p = input_;
-    const int edges = std::min(int(offset_.size()), int(p.size())) - 1;
     struct Position {
         double x;
         bool startSide;
     };
-    for (int i = 0; i < edges; ++i) {
-        if (i == k || offset_[i + 1].pen == 0) continue; // own band, jump between sub-contours
-        const double px0 = p[i].X, py0 = p[i].Y, px1 = p[i + 1].X, py1 = p[i + 1].Y;
-        const double qx0 = offset_[i].x, qy0 = offset_[i].y, qx1 = offset_[i + 1].x, qy1 = offset_[i + 1].y;
-        Position pos[8];
-        int n = 0;
-        if (py0 == y) pos[n++] = {px0, true};
-        if (py1 == y) pos[n++] = {px1, false};
-        if (qy1 == y) pos[n++] = {qx1, false};
-        if (qy0 == y) pos[n++] = {qx0, true};
-        const double lo = std::min({py0, py1, qy0, qy1}), hi = std::max({py0, py1, qy0, qy1});
-        if (lo < y && y < hi) {
-            auto side = [&](double ax, double ay, double bx, double by, bool startSide) {
-                if (!((ay < y && y < by) || (by < y && y < ay))) return;
-                double div = by - ay;
-                if (div == 0.0) div = kTinyTestDivisor;
-                pos[n++] = {ax + (bx - ax) * (y - ay) / div, startSide};
-            };
-            side(px0, py0, px1, py1, false);
-            side(px1, py1, qx1, qy1, false);
-            side(qx0, qy0, qx1, qy1, true);
-            side(px0, py0, qx0, qy0, true);
-        }
-        if (n < 2) continue;
-        const Position& x1 = pos[0];
-        const Position& x2 = pos[1];
-        if (std::min(x1.x, x2.x) < x && x < std::max(x1.x, x2.x)) return false;
-        for (const Position* at : {&x1, &x2}) {
-            if (x != at->x) continue;
-            const bool shared = at->startSide ? (i == k + 1 || i == 0 || offset_[i].pen == 0) : (i == k - 1);
-            if (!shared) return false;
-        }
+    const double px0 = p[i].X, py0 = p[i].Y, px1 = p[i + 1].X, py1 = p[i + 1].Y;
+    const double qx0 = offset_[i].x, qy0 = offset_[i].y, qx1 = offset_[i + 1].x, qy1 = offset_[i + 1].y;
+    Position pos[8];
+    int n = 0;
+    if (py0 == y) pos[n++] = {px0, true};
+    if (py1 == y) pos[n++] = {px1, false};
+    if (qy1 == y) pos[n++] = {qx1, false};
+    if (qy0 == y) pos[n++] = {qx0, true};
+    const double lo = std::min({py0, py1, qy0, qy1}), hi = std::max({py0, py1, qy0, qy1});
+    if (lo < y && y < hi) {
+        auto side = [&](double ax, double ay, double bx, double by, bool startSide) {
+            if (!((ay < y && y < by) || (by < y && y < ay))) return;
+            double div = by - ay;
+            if (div == 0.0) div = kTinyTestDivisor;
+            pos[n++] = {ax + (bx - ax) * (y - ay) / div, startSide};
+        };
+        side(px0, py0, px1, py1, false);
+        side(px1, py1, qx1, qy1, false);
+        side(qx0, qy0, qx1, qy1, true);
+        side(px0, py0, qx0, qy0, true);
     }
-    return true;
+    if (n < 2) return false;
+    const Position& x1 = pos[0];
+    const Position& x2 = pos[1];
+    if (std::min(x1.x, x2.x) < x && x < std::max(x1.x, x2.x)) return true;
+    for (const Position* at : {&x1, &x2}) {
+        if (x != at->x) continue;
+        // The sides a band shares with the sample's own band and its neighbours let it pass.
+        const bool shared = at->startSide ? (i == k + 1 || i == 0 || offset_[i].pen == 0) : (i == k - 1);
+        if (!shared) return true;
+    }
+    return false;
+}
+
+void ContourOffset::buildIndex() {
+    edges_.clear();
+    forEachClosedEdge(input_, [&](const TPolyPoint& a, const TPolyPoint& b) { edges_.emplace_back(a, b); });
+    const int bands = std::min(int(offset_.size()), int(input_.size())) - 1;
+    bool any = false;
+    auto widen = [&](double v) {
+        bucketTop_ = any ? std::min(bucketTop_, v) : v;
+        bucketBottom_ = any ? std::max(bucketBottom_, v) : v;
+        any = true;
+    };
+    for (const auto& [a, b] : edges_) {
+        widen(a.Y);
+        widen(b.Y);
+    }
+    for (int i = 0; i < bands; ++i) {
+        widen(input_[i].Y);
+        widen(input_[i + 1].Y);
+        widen(offset_[i].y);
+        widen(offset_[i + 1].y);
+    }
+    const size_t count = size_t(std::clamp(int(edges_.size()), 1, 4096));
+    bucketHeight_ = std::max(1.0, (bucketBottom_ - bucketTop_ + 1.0) / double(count));
+    edgeBuckets_.assign(count, {});
+    bandBuckets_.assign(count, {});
+    auto enter = [&](std::vector<std::vector<int>>& buckets, double lo, double hi, int index) {
+        const int last = bucketOf(hi);
+        for (int b = bucketOf(lo); b >= 0 && b <= last; ++b)
+            buckets[size_t(b)].push_back(index);
+    };
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        const auto& [a, b] = edges_[e];
+        enter(edgeBuckets_, std::min(a.Y, b.Y), std::max(a.Y, b.Y), int(e));
+    }
+    for (int i = 0; i < bands; ++i) {
+        if (offset_[i + 1].pen == 0) continue; // the jump between sub-contours has no band
+        const double lo = std::min(
+            {double(input_[i].Y), double(input_[i + 1].Y), double(offset_[i].y), double(offset_[i + 1].y)});
+        const double hi = std::max(
+            {double(input_[i].Y), double(input_[i + 1].Y), double(offset_[i].y), double(offset_[i + 1].y)});
+        enter(bandBuckets_, lo, hi, i);
+    }
+    indexed_ = any;
+}
+
+int ContourOffset::bucketOf(double y) const {
+    if (y < bucketTop_ || y > bucketBottom_) return -1;
+    const int b = int((y - bucketTop_) / bucketHeight_);
+    return std::min(b, int(edgeBuckets_.size()) - 1);
 }
 
 // --- The whole chain ---
 
 const std::vector<OffsetPoint>& ContourOffset::Run(const std::vector<TPolyPoint>& contour, int32_t d) {
+    indexed_ = false;
     input_ = contour;
     CleanContour(input_);
     const bool interiorLeft = CheckContourOrientation(input_);

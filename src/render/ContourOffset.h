@@ -8,6 +8,7 @@
 // second one. Every quotient by a difference that could be 0 uses a small
 // divisor instead, so that vertical and parallel edges still give numbers.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/PolyPoint.h"
@@ -31,7 +32,10 @@ class ContourOffset {
     explicit ContourOffset(Side side) : side_(side) {}
 
     // The contour the operations below work on (a copy of the caller's points).
-    std::vector<TPolyPoint>& InputContour() { return input_; }
+    std::vector<TPolyPoint>& InputContour() {
+        indexed_ = false;
+        return input_;
+    }
     const std::vector<TPolyPoint>& InputContour() const { return input_; }
 
     // Corners of the offset path at distance d toward the normal (-dy, dx) of
@@ -62,11 +66,24 @@ class ContourOffset {
   private:
     void computeCorners(int32_t d, bool dropSwallowed);
     void alignOffsetPoints();
+    // Whether band i keeps a sample of offset edge k away.
+    bool bandBlocks(int i, double x, double y, int k) const;
+    // Edges and bands by the rows of y they reach, so that a sample meets only its neighbours.
+    void buildIndex();
+    int bucketOf(double y) const;
 
     Side side_;
     std::vector<TPolyPoint> input_;
     std::vector<OffsetPoint> offset_; // rounded corners, then aligned with the input contour
     std::vector<OffsetPoint> result_;
+
+    bool indexed_ = false;
+    std::vector<std::pair<TPolyPoint, TPolyPoint>> edges_; // the closed edges of the input contour
+    std::vector<std::vector<int>> edgeBuckets_;
+    std::vector<std::vector<int>> bandBuckets_;
+    double bucketTop_ = 0;
+    double bucketBottom_ = 0;
+    double bucketHeight_ = 1;
 };
 
 } // namespace render

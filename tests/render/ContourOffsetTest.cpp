@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "render/ContourOffset.h"
@@ -90,6 +91,24 @@ TEST(ContourOffsetTest, VanishedContourEndsAsTwoMoves) {
     const std::vector<OffsetPoint>& r = offset.Run(rectangle(0, 0, 100, 100), 60);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].pen, 0);
+}
+
+TEST(ContourOffsetTest, RowIndexAgreesWithTheFullScan) {
+    Points star;
+    for (int i = 0; i <= 60; ++i) {
+        const double a = 2 * 3.14159265358979 * (i % 60) / 60;
+        const double r = i % 2 ? 600 : 1000;
+        star.emplace_back(int32_t(std::lround(r * std::cos(a))), int32_t(std::lround(r * std::sin(a))),
+                          i ? 1 : 0);
+    }
+    ContourOffset indexed(ContourOffset::Side::Inside);
+    ASSERT_FALSE(indexed.Run(star, 20).empty());
+    const ContourOffset& sampled = indexed; // const: the index of the last sampling stays in use
+    ContourOffset plain(ContourOffset::Side::Inside);
+    plain.InputContour() = sampled.InputContour();
+    for (int y = -1100; y <= 1100; y += 37)
+        for (int x = -1100; x <= 1100; x += 41)
+            ASSERT_EQ(sampled.PointInContour(x + 0.5, y), plain.PointInContour(x + 0.5, y)) << x << "," << y;
 }
 
 TEST(CleanContourTest, RemovesNearAndAxisMiddlePoints) {
