@@ -89,6 +89,26 @@ TEST_F(BarcodeRenderingTest, InterleavedTwoOfFiveCheckDigit) {
     EXPECT_EQ(drawAndRead(o, QStringLiteral("123456")), QStringList{QStringLiteral("01234565")});
 }
 
+TEST_F(BarcodeRenderingTest, Code128CheckValueShowsOnlyInTheText) {
+    TQVObject o = barcodeObject(tBARCODE_CODE128);
+    o.Barcode.Checksum = -1;
+    o.Zint.ShowText = 1;
+    o.Zint.TextSize = 300;
+    BarcodeTarget shown;
+    shown.viewChecksum = true;
+    const std::optional<render::BarcodeDrawing> with = RenderZintBarcode(o, QStringLiteral("AB"), shown);
+    const std::optional<render::BarcodeDrawing> without =
+        RenderZintBarcode(o, QStringLiteral("AB"), BarcodeTarget{});
+    ASSERT_TRUE(with && without);
+    EXPECT_EQ(testsupport::zbarDecode(with->image), QStringList{QStringLiteral("AB")});
+    ASSERT_EQ(with->image.size(), without->image.size());
+    // The bars are the same; the text row differs by the check value "101".
+    const int barRows = WorldToScreen(100 * 50);
+    EXPECT_EQ(with->image.copy(0, 0, with->image.width(), barRows),
+              without->image.copy(0, 0, with->image.width(), barRows));
+    EXPECT_NE(with->image, without->image);
+}
+
 TEST_F(BarcodeRenderingTest, LettersInInterleavedDataDrawTheErrorPicture) {
     TQVObject o = barcodeObject(tBARCODE_C25INTER);
     o.Barcode.Checksum = -1;
