@@ -22,7 +22,7 @@ std::unique_ptr<ProgressService> setProgressService(std::unique_ptr<ProgressServ
 
 ProgressScope::ProgressScope(const QString& caption, const QString& action, int minimum, int maximum,
                              bool cancelVisible)
-    : position_(minimum) {
+    : position_(minimum), maximum_(maximum) {
     progress().start(caption, action, minimum, maximum, cancelVisible);
 }
 
@@ -31,7 +31,7 @@ ProgressScope::~ProgressScope() {
 }
 
 void ProgressScope::step() {
-    progress().setPosition(++position_);
+    if (position_ < maximum_) progress().setPosition(++position_);
 }
 
 } // namespace platform

@@ -35,12 +35,13 @@ class ProgressScope {
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
-    // Advances the position by one.
+    // Advances the position by one, up to the maximum.
     void step();
     int position() const { return position_; }
 
   private:
     int position_;
+    int maximum_;
 };
 
 } // namespace platform
