@@ -65,6 +65,8 @@ class BinaryWriter {
 
     const QByteArray& data() const { return data_; }
     QByteArray take() { return std::move(data_); }
+    // Empties the data but keeps the memory (writers that hand their data on in pieces).
+    void clear() { data_.resize(0); }
     qsizetype size() const { return data_.size(); }
 
     void writeInt8(int8_t v) { data_.append(char(v)); }

@@ -19,7 +19,7 @@ QString languageText(uint32_t id, const char* germanDefault) {
 
 } // namespace
 
-QStringList TQVJob::StandardJobInformation(bool full) {
+QStringList model::standardJobInformation(bool full) {
     const QString none = languageText(169, "keine Angaben");
     QStringList lines{none,
                       QLocale().toString(QDate::currentDate(), QLocale::ShortFormat),
@@ -31,9 +31,7 @@ QStringList TQVJob::StandardJobInformation(bool full) {
     return lines;
 }
 
-TQVJob::TQVJob()
-    : JobInformation(StandardJobInformation(true)), PageOffsetsX{QStringLiteral("0")},
-      PageOffsetsY{QStringLiteral("0")} {}
+TQVJob::TQVJob() = default;
 
 TQVJob::~TQVJob() {
     // Last first, as the objects were made.
@@ -66,6 +64,12 @@ TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
     model::resetGroupTransformCache();
     Saved = 0;
     return o;
+}
+
+void TQVJob::Swap(TQVJob& other) {
+    std::swap(static_cast<model::JobFields&>(*this), static_cast<model::JobFields&>(other));
+    objects_.swap(other.objects_);
+    model::resetGroupTransformCache();
 }
 
 void TQVJob::DeleteObject(int index) {

@@ -15,15 +15,21 @@
 #include "model/SheetLayout.h"
 #include "settings/EngraveParameters.h"
 
-class TQVJob {
-  public:
-    // An empty list with every default, nine information lines, one "0" in
-    // each page-offset list.
-    TQVJob();
-    ~TQVJob();
-    TQVJob(const TQVJob&) = delete;
-    TQVJob& operator=(const TQVJob&) = delete;
+namespace core {
+class BinaryReader;
+class BinaryWriter;
+} // namespace core
 
+namespace model {
+struct PlateFileHeaderData;
+struct PlateFileWriteData;
+
+// The standard information lines: six for a cleared job, nine for a new one.
+QStringList standardJobInformation(bool full);
+
+// Every field of a job besides its objects. A load starts from a copy of the
+// current job's fields, so that what an older file lacks stays as it was.
+struct JobFields {
     // --- Fields, in declaration order ---
     uint8_t Saved = 1; // no unsaved change
     QString FileName;
@@ -49,7 +55,7 @@ class TQVJob {
     uint32_t BreachColor = 0;
     uint32_t NoEngraveColor = 0;
     uint32_t ProgramColor = 0;
-    QStringList JobInformation;
+    QStringList JobInformation = standardJobInformation(true);
     uint8_t ShowCommentHint = 0; // layout database flag: show the layout database window after opening
     double SizeValueA = 1000.0;
     double SizeValueB = 1000.0;
@@ -68,8 +74,8 @@ class TQVJob {
     int16_t MaterialType = 0;
     int16_t MaterialColor = 0;
     uint8_t PageOffsetsOn = 0;
-    QStringList PageOffsetsX;
-    QStringList PageOffsetsY;
+    QStringList PageOffsetsX{QStringLiteral("0")};
+    QStringList PageOffsetsY{QStringLiteral("0")};
     QStringList PositionListX; // page offsets of the print layout
     QStringList PositionListY;
     int32_t LayoutOptionH = 0;     // ELOPTION (Easy-Layout mode)
@@ -124,6 +130,18 @@ class TQVJob {
     uint8_t PrintView = 0; // a page is drawn for printing or the full-screen preview
     uint8_t MultiMatrixPageCount = 0;
     int32_t LabelCount = 0; // labels of the current output
+};
+
+} // namespace model
+
+class TQVJob : public model::JobFields {
+  public:
+    // An empty list with every default, nine information lines, one "0" in
+    // each page-offset list.
+    TQVJob();
+    ~TQVJob();
+    TQVJob(const TQVJob&) = delete;
+    TQVJob& operator=(const TQVJob&) = delete;
 
     // --- The object list ---
     int Count() const { return static_cast<int>(objects_.size()); }
@@ -160,7 +178,34 @@ class TQVJob {
     bool SaveTexts() const;
 
     // The standard information lines: six for Clear, nine for a new job.
-    static QStringList StandardJobInformation(bool full);
+    static QStringList StandardJobInformation(bool full) { return model::standardJobInformation(full); }
+
+    // Takes over every field and object of other; other gets this job's.
+    void Swap(TQVJob& other);
+
+    // --- Plate file ---
+    // Writes the job under FileName in the layout JobVersionTag and JobFormatLevel
+    // choose; the old file stays whole when anything fails (the error is shown).
+    bool SaveJob();
+    // The same under FileName with ".bak" and the fixed 2 x 2 text table.
+    bool SaveBackup();
+    // Reads the file named by FileName into fresh objects and takes them over
+    // only when the whole file was read; a wrong or damaged file changes nothing.
+    bool LoadJob();
+    // True for one of the 34 tags or the current one; an empty tag first becomes the current tag.
+    bool IsKnownJobVersion();
+    // Blocks 1 to 30 into this job and into header (preview, option, matrix and
+    // grid values, text table, device blob) without touching anything else;
+    // false for a wrong magic or an unknown tag. Throws core::BinaryReadError
+    // when the data ends early or is damaged.
+    bool ReadJobHeader(core::BinaryReader& r, model::PlateFileHeaderData& header);
+    // Blocks 1 to 32: the header, the defaults object and the marker block.
+    void WriteJobHeader(core::BinaryWriter& w, const model::PlateFileWriteData& data);
+    void WritePrinterBlock(core::BinaryWriter& w) const;
+    void ReadPrinterBlock(core::BinaryReader& r);
+    // The text-table block as it stands in the file (no rows or columns when empty).
+    static void WriteTextTableBlock(core::BinaryWriter& w, const QByteArray& block);
+    static QByteArray ReadTextTableBlock(core::BinaryReader& r);
 
   private:
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);

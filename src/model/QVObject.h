@@ -20,6 +20,15 @@
 
 class TQVJob;
 
+namespace core {
+class BinaryReader;
+class BinaryWriter;
+} // namespace core
+namespace model {
+struct RecordReadContext;
+struct RecordWriteContext;
+} // namespace model
+
 // The kind byte.
 enum TQVObjectKind : uint8_t {
     qokNone = 0,
@@ -220,6 +229,18 @@ class TQVObject {
     // --- Reference point and box ---
     void UpdateAnchor();
     void UpdateBoxFromAnchor();
+
+    // --- Object record (plate, layout and symbol files) ---
+    // Writes the record in the layout of the context's tag; false when the
+    // record could not be written whole.
+    bool WriteObjectRecord(core::BinaryWriter& w, const model::RecordWriteContext& context) const;
+    // Empties the lines, copy counts, points and group history, then reads one
+    // record in the layout of the context's tag and repairs missing fonts.
+    // Throws core::BinaryReadError when the data ends early or is damaged.
+    void ReadObjectRecord(core::BinaryReader& r, model::RecordReadContext& context);
+    // The same in the layout of CurrentJob's tag; the option values go straight
+    // to the plate-file environment and the replaced fonts to its lists.
+    void ReadObjectRecord(core::BinaryReader& r);
 
     // --- World points (through the current job's groups) ---
     // Centre and angles (radians) of the text block that carries groupId; outputs

@@ -7,10 +7,18 @@
 #include "core/Rounding.h"
 
 namespace {
+
 constexpr double kPi = std::numbers::pi;
+// Beyond this radius (10 km) an arc is drawn as its chord.
+constexpr double kLargestRadius = 1.0e9;
+// No plate needs more points on one arc; a malformed arc that would (a huge
+// circle the long way round) is drawn as its chord.
+constexpr double kMostPoints = 1.0e6;
+
 double guarded(double d) {
     return std::fabs(d) < 0.000001 ? 0.000001 : d;
 }
+
 } // namespace
 
 void TArcObj::AddPoint(uint8_t pen, double x, double y) {
@@ -53,12 +61,28 @@ void TArcObj::PointAt(double angle, double& x, double& y) const {
     y = CentreY + Radius * std::sin(angle);
 }
 
+// Three distinct points on one line have no circle; the guarded slopes would
+// give a centre so far away that the angle steps no longer advance.
+bool TArcObj::isStraight() const {
+    const double ax = MiddleX - StartX, ay = MiddleY - StartY;
+    const double bx = EndX - StartX, by = EndY - StartY;
+    const double chord2 = bx * bx + by * by;
+    if (chord2 == 0) return ax == 0 && ay == 0; // start = end: a full circle unless all three coincide
+    const double cross = ax * by - ay * bx;
+    return std::fabs(cross) <= 1e-9 * chord2 || !std::isfinite(Radius) || Radius > kLargestRadius;
+}
+
 void TArcObj::GeneratePoints() {
     ComputeCentre();
+    const double d = std::atan(StepLength / Radius);
+    // A step too small to move an angle near 4 pi would never reach the end.
+    if (isStraight() || !(d > 1e-12) || !std::isfinite(d)) {
+        AddPoint(1, EndX, EndY);
+        return;
+    }
     double a1 = AngleOf(StartX, StartY);
     const double a2 = AngleOf(MiddleX, MiddleY);
     double a3 = AngleOf(EndX, EndY);
-    const double d = std::atan(StepLength / Radius);
     bool increasing = (a1 < a3 && a1 <= a2 && a2 <= a3) || (a1 >= a3 && (a2 > a1 || a2 < a3));
     if (a1 == a3) {
         a1 += 2 * kPi;
@@ -71,20 +95,24 @@ void TArcObj::GeneratePoints() {
         StartY += core::roundHalfEven(py - StartY);
         AddPoint(1, StartX, StartY);
     };
-    // A zero step (or radius) would never reach the end.
-    if (d > 0 && std::isfinite(d)) {
-        if (increasing) {
-            if (a1 > a3) a3 += 2 * kPi;
-            for (double p = a1; p < a3;) {
-                p += d;
-                if (p < a3) makePoint(p);
-            }
-        } else {
-            if (a1 < a3) a1 += 2 * kPi;
-            for (double p = a1; p > a3;) {
-                p -= d;
-                if (p > a3) makePoint(p);
-            }
+    if (increasing) {
+        if (a1 > a3) a3 += 2 * kPi;
+    } else if (a1 < a3) {
+        a1 += 2 * kPi;
+    }
+    if (std::fabs(a3 - a1) / d > kMostPoints) {
+        AddPoint(1, EndX, EndY);
+        return;
+    }
+    if (increasing) {
+        for (double p = a1; p < a3;) {
+            p += d;
+            if (p < a3) makePoint(p);
+        }
+    } else {
+        for (double p = a1; p > a3;) {
+            p -= d;
+            if (p > a3) makePoint(p);
         }
     }
     AddPoint(1, EndX, EndY);

@@ -55,3 +55,26 @@ TEST(ArcObj, MiddleBeyondTheChordTakesTheLongWay) {
     TArcObj longWay = arc(0, 100, -70.7107, -70.7107, 100, 0, 10);
     EXPECT_GT(longWay.PointCount(), 2 * shortWay.PointCount());
 }
+
+TEST(ArcObj, CollinearPointsGiveTheChord) {
+    // Evenly spaced points on one line, horizontal, diagonal and with the middle beyond the end.
+    const double cases[][6] = {{0, 0, 50, 0, 100, 0}, {0, 0, 1, 1, 2, 2}, {0, 0, 300, 300, 100, 100}};
+    for (const auto& c : cases) {
+        TArcObj a = arc(c[0], c[1], c[2], c[3], c[4], c[5], 5);
+        ASSERT_EQ(a.PointCount(), 1);
+        EXPECT_EQ(a.point(0).x, c[4]);
+        EXPECT_EQ(a.point(0).y, c[5]);
+    }
+}
+
+TEST(ArcObj, NoStepOrOnePointGivesTheEndOnly) {
+    EXPECT_EQ(arc(0, 100, 70.7107, 70.7107, 100, 0, 0).PointCount(), 1);
+    EXPECT_EQ(arc(7, 7, 7, 7, 7, 7, 5).PointCount(), 1);
+}
+
+TEST(ArcObj, NearlyStraightArcStaysBoundedAndNearTheChord) {
+    TArcObj a = arc(0, 0, 500, 0.01, 1000, 0, 10);
+    EXPECT_LE(a.PointCount(), 102);
+    for (int i = 0; i < a.PointCount(); ++i)
+        EXPECT_NEAR(a.point(i).y, 0, 1.0);
+}

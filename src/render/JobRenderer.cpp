@@ -1,0 +1,491 @@
+// The walk over the job: geometry and drawing of every object, text blocks,
+// dimensioning, automatic kerning, and the end of every walk.
+#include <QFontMetrics>
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+#include "core/Real48.h"
+#include "core/Rounding.h"
+#include "language/LanguageText.h"
+#include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "render/Engrave.h"
+#include "render/RenderHooks.h"
+#include "render/RenderOptions.h"
+#include "render/ScreenBitmap.h"
+#include "texttable/Globals.h"
+
+namespace {
+
+constexpr double kTenthDegree = std::numbers::pi / 1800.0;
+constexpr uint32_t kFrameLeft = 1u << 18;
+constexpr uint32_t kFrameTop = 1u << 19;
+constexpr uint32_t kFrameRight = 1u << 20;
+constexpr uint32_t kFrameBottom = 1u << 21;
+constexpr uint32_t kStretchAndLimitFlags = 0x3Cu; // bits 2 to 5
+constexpr uint32_t kWalkStoppedText = 38100;
+
+bool isTextBlock(const TQVObject& o) {
+    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag));
+}
+
+double angleOf(int32_t tenths) {
+    return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
+}
+
+void takeObjectState(const TQVObject& o) {
+    ObjectRotation = angleOf(o.Rotation);
+    ObjectSlant = angleOf(o.Slant);
+    ObjectScaleX = o.ScaleX;
+    ObjectScaleY = o.ScaleY;
+}
+
+void copyBoxToOuter(TQVObject& o) {
+    o.OuterLeft = o.BoxLeft;
+    o.OuterTop = o.BoxTop;
+    o.OuterRight = o.BoxRight;
+    o.OuterBottom = o.BoxBottom;
+}
+
+void correctAndFill(TQVObject& o) {
+    if (const auto& step = render::renderHooks().correctAndFill) step(o);
+}
+
+void updateGroupBox(int32_t groupId) {
+    if (const auto& step = render::renderHooks().updateGroupBox) step(groupId);
+}
+
+QPoint screenPoint(int32_t x, int32_t y) {
+    const int32_t ox = ScreenFactors ? ScreenFactors->OffsetX : 0;
+    const int32_t oy = ScreenFactors ? ScreenFactors->OffsetY : 0;
+    return QPoint(WorldToScreen(x) + ox, WorldToScreen(y) + oy);
+}
+
+// Restores the kerning option on every way out.
+class KerningOff {
+  public:
+    KerningOff() : previous_(render::kerningOn()) { render::setKerning(false); }
+    ~KerningOff() { render::setKerning(previous_); }
+    KerningOff(const KerningOff&) = delete;
+    KerningOff& operator=(const KerningOff&) = delete;
+
+  private:
+    bool previous_;
+};
+
+} // namespace
+
+QColor render::windowsColor(uint32_t bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+TEngrave::TEngrave() = default;
+
+// --- Entries ---
+
+bool TEngrave::DrawJobOnCanvas(QPainter* canvas, TCanvasRole role) {
+    if (walkRunning_) {
+        repaintWanted_ = true;
+        return false;
+    }
+    MachineOutputMode = 0;
+    CurrentObject = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+    // The canvas lives only as long as its paint; nobody may draw on it later.
+    render::FlagGuard canvasGuard(CurrentCanvas, canvas);
+    render::FlagGuard roleGuard(CurrentCanvasRole, role);
+    return RenderJob();
+}
+
+bool render::renderJob(TQVJob& job, const RenderTarget& target) {
+    if (!Engrave) return false;
+    TScreenFactors factors;
+    factors.Scale = target.scale;
+    factors.OffsetX = target.originX;
+    factors.OffsetY = target.originY;
+    if (ScreenFactors) factors.PrintFitFactor = ScreenFactors->PrintFitFactor;
+    FlagGuard jobGuard(CurrentJob, &job);
+    FlagGuard factorsGuard(ScreenFactors, &factors);
+    return Engrave->DrawJobOnCanvas(target.painter, target.role);
+}
+
+bool TEngrave::RenderJob() {
+    if (walkRunning_) {
+        repaintWanted_ = true;
+        return false;
+    }
+    if (!CurrentJob) return false;
+    bool ok = true;
+    {
+        render::FlagGuard running(walkRunning_, true);
+        render::FlagGuard busy(OutputBusy, OutputBusy);
+        render::FlagGuard expansion(VarExpansionOn, VarExpansionOn);
+        render::FlagGuard saved(CurrentJob->Saved, CurrentJob->Saved); // a drawing changes nothing to save
+        overrun_ = false;
+        markToolWanted_ = false;
+        try {
+            walkBody();
+        } catch (const std::exception& e) {
+            ok = false;
+            const QString what = QString::fromUtf8(e.what());
+            reportOnce(QStringLiteral("walk:") + what, GetLanguageText(kWalkStoppedText) + what);
+        } catch (...) {
+            ok = false;
+            reportOnce(QStringLiteral("walk"), GetLanguageText(kWalkStoppedText).trimmed());
+        }
+        try {
+            DeleteTemporaryObjects();
+        } catch (...) {
+            ok = false;
+        }
+        barcodeTexts_.clear();
+        CurrentObject = CurrentJob->PlateObject();
+    }
+    flushUi();
+    return ok;
+}
+
+void TEngrave::walkBody() {
+    printerMapping();
+    model::resetGroupTransformCache();
+
+    const bool kerning = render::kerningOn() && !MachineOutputMode && render::renderHooks().applyAutoKerning;
+    if (!kerning) {
+        renderPass(true);
+        return;
+    }
+    // Kerning moves characters by the geometry of a first pass, which
+    // therefore draws nothing; the second pass draws the kerned job once.
+    {
+        render::FlagGuard noCanvas(CurrentCanvas, static_cast<QPainter*>(nullptr));
+        renderPass(true);
+    }
+    runAutoKerning();
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i)->ClearPoints();
+    KerningOff kerningOff;
+    render::FlagGuard notBusy(OutputBusy, uint8_t(0));
+    overrun_ = false;
+    markToolWanted_ = false;
+    renderPass(false);
+}
+
+void TEngrave::printerMapping() {
+    if (!PrintingToPrinter || DimensionPrintActive || !ScreenFactors) return;
+    const TSheetLayout& layout = CurrentJob->PrintLayout;
+    ScreenFactors->OffsetX = 0;
+    ScreenFactors->OffsetY = 0;
+    const double dpi = std::max(layout.PrinterResolutionX, layout.PrinterResolutionY);
+    ScreenFactors->Scale = core::roundToReal48(dpi / 2540.0);
+}
+
+int TEngrave::firstObjectIndex(bool withLaser) const {
+    if (MatrixPreviewOnScreen || RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
+        (withLaser && LaserJobActive)) {
+        if (const auto& first = render::renderHooks().matrixFirstCopyIndex) return std::max(1, first());
+    }
+    return 1;
+}
+
+void TEngrave::renderPass(bool expandVariables) {
+    const int first = firstObjectIndex(true);
+    const int last = CurrentJob->Count() - 1;
+    if (expandVariables && !(MachineOutputMode || RenderToMetafile || RenderToValentinBitmap ||
+                             RenderToMarkerBitmap || LaserJobActive))
+        expandVariableContent(first, last);
+
+    collectNestedGroups();
+    // A job of only the plate keeps the extent of the last walk.
+    if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
+
+    for (int i = first; i < CurrentJob->Count(); ++i)
+        buildAndDrawObject(*CurrentJob->Items(i));
+
+    for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
+        TQVObject& o = *CurrentJob->Items(i);
+        if (o.Kind != qokTextBlock) continue;
+        takeObjectState(o);
+        drawTextBlock(o);
+    }
+
+    if (const auto& dimensioning = render::renderHooks().drawDimensioning) dimensioning();
+}
+
+// --- Objects ---
+
+void TEngrave::buildAndDrawObject(TQVObject& o) {
+    if ((RenderToMetafile || RenderToMarkerBitmap) && o.EngravingType == 0) return;
+    takeObjectState(o);
+    if (LaserJobActive) {
+        const bool wanted = (LaserRenderMode && o.EngravingType == 1) ||
+                            (LaserVectorPass && (o.EngravingType == 2 || o.EngravingType == 3));
+        if (!wanted) return;
+    }
+    CurrentObject = &o;
+    switch (o.Kind) {
+    case qokTextBlock:
+        break;
+    case qokPolyline:
+    case qokDrillPoint:
+        correctAndFill(o);
+        DrawPolyObject();
+        break;
+    case qokEllipse:
+    case qokDrillHole:
+        if (o.Points.empty()) BuildEllipsePoints(o.BoxLeft, o.BoxTop, o.Width, o.Height);
+        correctAndFill(o);
+        DrawPolyObject();
+        break;
+    case qokRectangle:
+        if (o.Points.empty()) BuildRectanglePoints(o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom);
+        correctAndFill(o);
+        DrawPolyObject();
+        break;
+    case qokArc:
+        // Built once like every other outline, not appended again at each walk.
+        if (o.Points.empty()) BuildRectanglePoints(o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom);
+        break;
+    case qokCharacter:
+        buildCharacter(o);
+        break;
+    case qokBitmap:
+        drawBitmapObject(o);
+        break;
+    default:
+        reportOnce(QStringLiteral("kind"), MessageText238);
+        break;
+    }
+}
+
+void TEngrave::buildCharacter(TQVObject& o) {
+    const render::RenderHooks& hooks = render::renderHooks();
+    if (o.FontKind == 2) {
+        copyBoxToOuter(o);
+    } else if (o.TrueType) {
+        if (o.Points.empty() && hooks.buildTrueTypeText) hooks.buildTrueTypeText(o);
+        ObjectScaleX = ObjectScaleY = 1.0;
+        correctAndFill(o);
+        DrawPolyObject();
+    } else {
+        if (o.Points.empty() && hooks.buildEngravingCharacter &&
+            !(o.LineCount() >= 1 && o.Lines.front() == QStringLiteral(" ")))
+            hooks.buildEngravingCharacter(o);
+        // The glyph builder applied one scale; the drawing applies the other.
+        if (JobTurnedForOutput)
+            ObjectScaleX = 1.0;
+        else
+            ObjectScaleY = 1.0;
+        DrawPolyObject();
+    }
+    CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
+    CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
+    CharacterExtent.Right = std::max(CharacterExtent.Right, o.OuterRight);
+    CharacterExtent.Bottom = std::max(CharacterExtent.Bottom, o.OuterBottom);
+}
+
+void TEngrave::drawBitmapObject(TQVObject& o) {
+    int32_t pageWidth = 0, pageHeight = 0;
+    if (const auto& page = render::renderHooks().matrixPageSize) {
+        const QSize s = page();
+        pageWidth = s.width();
+        pageHeight = s.height();
+    } else if (const TQVObject* plate = CurrentJob->PlateObject()) {
+        pageWidth = plate->Width;
+        pageHeight = plate->Height;
+    }
+    TScreenBitmap bitmap(o.Picture);
+    int32_t outerLeft = o.BoxLeft, outerTop = o.BoxTop;
+    int32_t drawnWidth = o.Width, drawnHeight = o.Height;
+    auto turnPicture = [&](double degrees) {
+        bitmap.Resize(WorldToScreen(drawnWidth), WorldToScreen(drawnHeight));
+        bitmap.Rotate(degrees);
+        drawnWidth = ScreenToWorld(bitmap.Picture.width());
+        drawnHeight = ScreenToWorld(bitmap.Picture.height());
+    };
+
+    if (o.Rotation != 0) {
+        turnPicture(o.Rotation / 10.0);
+        int32_t cx = o.BoxLeft + int32_t(core::half(o.Width));
+        int32_t cy = o.BoxTop + int32_t(core::half(o.Height));
+        RotatePoint(cx, cy, 0.0, ObjectRotation, o.ReferenceX, o.ReferenceY);
+        outerLeft = cx - int32_t(core::half(drawnWidth));
+        outerTop = cy - int32_t(core::half(drawnHeight));
+    }
+    if (o.Slant != 0) bitmap.Shear(o.Slant / 10.0);
+
+    const uint8_t layoutType = CurrentJob->LayoutType;
+    const bool pageTurn = MatrixPreviewOnScreen || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    if (pageTurn) {
+        const int32_t oldLeft = outerLeft, oldTop = outerTop;
+        switch (layoutType) {
+        case 1:
+            outerLeft = pageWidth - drawnWidth - o.BoxLeft;
+            break;
+        case 2:
+            outerTop = pageHeight - drawnHeight - o.BoxTop;
+            break;
+        case 3:
+            turnPicture(90);
+            outerLeft = oldTop;
+            outerTop = pageHeight - drawnHeight - oldLeft;
+            break;
+        case 4:
+            turnPicture(180);
+            outerLeft = pageWidth - drawnWidth - oldLeft;
+            outerTop = pageHeight - drawnHeight - oldTop;
+            break;
+        case 5:
+            turnPicture(270);
+            outerTop = oldLeft;
+            outerLeft = pageWidth - drawnWidth - oldTop;
+            break;
+        default:
+            break;
+        }
+    }
+    o.OuterLeft = outerLeft;
+    o.OuterTop = outerTop;
+    o.OuterRight = outerLeft + drawnWidth;
+    o.OuterBottom = outerTop + drawnHeight;
+
+    QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
+    if (!p || bitmap.Picture.isNull()) return;
+    QImage image = bitmap.Picture;
+    if (pageTurn && layoutType == 1) image = image.mirrored(true, false);
+    if (pageTurn && layoutType == 2) image = image.mirrored(false, true);
+    const QPoint at = screenPoint(outerLeft, outerTop);
+    const bool smooth = p->testRenderHint(QPainter::SmoothPixmapTransform);
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    p->drawImage(QRect(at.x(), at.y(), WorldToScreen(drawnWidth), WorldToScreen(drawnHeight)), image);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+// --- Text blocks ---
+
+void TEngrave::drawTextBlock(TQVObject& block) {
+    const render::RenderHooks& hooks = render::renderHooks();
+    CurrentObject = &block;
+    const bool textBlock = isTextBlock(block);
+    QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
+
+    if (block.FontKind == 2 && textBlock && hooks.drawBarcode) {
+        QString working;
+        for (const auto& [object, text] : barcodeTexts_)
+            if (object == &block) working = text;
+        if (std::optional<render::BarcodePicture> picture = hooks.drawBarcode(block, working)) {
+            if (p && !picture->image.isNull()) {
+                const QPoint at = screenPoint(picture->x, picture->y);
+                p->drawImage(QRect(at, picture->pixelSize), picture->image);
+            }
+            block.Rotation = picture->savedRotation;
+        }
+        CurrentObject = &block;
+        takeObjectState(block);
+    }
+
+    if (textBlock && block.Radius == 0) {
+        block.ClearPoints();
+        auto side = [&](uint32_t bit) { return uint8_t((block.FlagSet & bit) ? 1 : 0); };
+        block.AddPoint(block.BoxLeft, block.BoxTop, 0);
+        block.AddPoint(block.BoxRight, block.BoxTop, side(kFrameTop));
+        block.AddPoint(block.BoxRight, block.BoxBottom, side(kFrameRight));
+        block.AddPoint(block.BoxLeft, block.BoxBottom, side(kFrameBottom));
+        block.AddPoint(block.BoxLeft, block.BoxTop, side(kFrameLeft));
+        DrawPolyObject();
+    }
+
+    if (!render::renderOptions().showTextFrames) return;
+    if (!block.FieldText.isEmpty() && block.Radius == 0) drawFieldName(block);
+    if (textBlock && block.Radius != 0)
+        drawCircleGuides(block);
+    else if (!textBlock)
+        updateGroupBox(block.GroupId);
+}
+
+void TEngrave::drawFieldName(TQVObject& block) {
+    QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
+    if (!p) return;
+    int32_t x = block.BoxLeft, y = block.BoxTop;
+    RotatePoint(x, y, block.Slant * kTenthDegree, block.Rotation * kTenthDegree, block.ReferenceX,
+                block.ReferenceY);
+    const QPoint at = screenPoint(x, y) + QPoint(2, 2);
+    p->save();
+    QFont font = p->font();
+    font.setPointSize(8);
+    p->setFont(font);
+    p->setPen(render::windowsColor(render::renderOptions().programColor));
+    p->drawText(QPointF(at.x(), at.y() + QFontMetrics(font, p->device()).ascent()), block.FieldText);
+    p->restore();
+}
+
+void TEngrave::drawCircleGuides(TQVObject& block) {
+    const uint32_t programColour = render::renderOptions().programColor;
+    ObjectSlant = 0.0;
+    ObjectRotation = 0.0;
+    if (!(block.FlagSet & kStretchAndLimitFlags)) updateGroupBox(block.GroupId);
+    block.ClearPoints();
+    if (block.FixedFrame ||
+        ((block.FlagSet & VariableTextFlag) && CurrentCanvasRole == TCanvasRole::DrawingSurface)) {
+        const int32_t cx = block.CircleCenterX, cy = block.CircleCenterY;
+        auto onCircle = [&](int32_t angle, int32_t radius) {
+            const double a = angle * kTenthDegree + std::numbers::pi / 2;
+            block.AddPoint(core::roundHalfEven(cx - std::sin(a) * radius),
+                           core::roundHalfEven(std::cos(a) * radius + cy), 0);
+        };
+        onCircle(block.StartAngle, block.Radius);
+        BuildAngleArc(block, cx, cy, block.Radius + block.FontHeight, block.StartAngle, block.EndAngle);
+        onCircle(block.EndAngle, block.Radius);
+        BuildAngleArc(block, cx, cy, block.Radius, block.StartAngle, block.EndAngle);
+        block.BorderColor = programColour;
+        CurrentObject = &block;
+        DrawPolyObject();
+    } else {
+        updateGroupBox(block.GroupId);
+    }
+    block.BorderColor = programColour;
+}
+
+void TEngrave::runAutoKerning() {
+    const auto& kern = render::renderHooks().applyAutoKerning;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        TQVObject& o = *CurrentJob->Items(i);
+        if (isTextBlock(o) && o.Radius == 0 && o.Rotation == 0 && o.Slant == 0) kern(o);
+    }
+}
+
+// --- End of a walk ---
+
+void TEngrave::DeleteTemporaryObjects() {
+    if (!CurrentJob) return;
+    // Object 0 is the plate; a plate read with the flag set stays.
+    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+        if (CurrentJob->Items(i)->Temporary) CurrentJob->DeleteObject(i);
+}
+
+void TEngrave::reportOnce(const QString& key, const QString& text) {
+    if (CurrentJob != reportedJob_ || (CurrentJob && CurrentJob->FileName != reportedJobName_)) {
+        reported_.clear();
+        reportedJob_ = CurrentJob;
+        reportedJobName_ = CurrentJob ? CurrentJob->FileName : QString();
+    }
+    if (reported_.contains(key)) return;
+    reported_.insert(key);
+    problems_.push_back(text);
+}
+
+void TEngrave::flushUi() {
+    const bool overrun = overrun_, markTool = markToolWanted_, repaint = repaintWanted_;
+    std::vector<QString> problems;
+    problems.swap(problems_);
+    overrun_ = markToolWanted_ = repaintWanted_ = false;
+    render::RenderUi& ui = render::renderUi();
+    ui.showOverrunStatus(overrun ? MessageText54 : QString());
+    if (markTool) ui.selectMarkTool();
+    for (const QString& problem : problems)
+        ui.reportProblem(problem, MessageText51);
+    if (repaint) ui.scheduleRepaint();
+    ui.walkFinished();
+}

@@ -1,0 +1,480 @@
+// The point transform, the point appender and the outline drawing of one object.
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/Real48.h"
+#include "core/Rounding.h"
+#include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/GroupHelpers.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "render/Engrave.h"
+#include "render/RenderHooks.h"
+#include "render/RenderOptions.h"
+
+namespace {
+
+constexpr double kTenthDegree = std::numbers::pi / 1800.0;
+constexpr double kItalicSlant = 0.2286;
+constexpr int32_t kOverrunTolerance = 20;
+constexpr uint32_t kFuchsia = 0xFF00FF;
+constexpr uint32_t kFirstMarkColour = 0x0000FF;  // red
+constexpr uint32_t kSecondMarkColour = 0x008000; // green
+
+bool isTextBlock(const TQVObject& o) {
+    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag));
+}
+
+// WorldToScreen without the Real48 pass where it cannot change the result:
+// the Real48 rounding moves a value by far less than 1e-9 of it, which
+// matters only right at a half.
+inline int32_t toScreen(int32_t v, double scale) {
+    const double s = scale * v;
+    if (s > -1e9 && s < 1e9) {
+        const int64_t t = static_cast<int64_t>(s); // toward zero
+        const int64_t f = t - (s < double(t) ? 1 : 0);
+        const double d = s - double(f);
+        if (std::fabs(d - 0.5) > 1e-9 * (std::fabs(s) + 1.0))
+            return static_cast<int32_t>(d < 0.5 ? f : f + 1);
+    }
+    return WorldToScreen(v);
+}
+
+double angleOf(int32_t tenths) {
+    return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
+}
+
+QPainterPath contourPath(const std::vector<QPoint>& points, const std::vector<int>& lengths, size_t count) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    size_t at = 0;
+    for (size_t c = 0; c < count && c < lengths.size(); ++c) {
+        const size_t len = size_t(lengths[c]);
+        if (len > 0 && at + len <= points.size()) {
+            QPolygonF polygon;
+            polygon.reserve(qsizetype(len));
+            for (size_t k = at; k < at + len; ++k)
+                polygon.append(points[k]);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        at += len;
+    }
+    return path;
+}
+
+} // namespace
+
+// --- Point transform ---
+
+TEngrave::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
+    : cx(x), cy(y), sinSlant(std::sin(slant)), oneMinusCosSlant(1.0 - std::cos(slant)),
+      cosRot(std::cos(rotation)), sinRot(std::sin(rotation)) {}
+
+// The same arithmetic as ::RotatePoint, with the sines taken once per object.
+void TEngrave::Turn::apply(int32_t& x, int32_t& y) const {
+    const double h = double(cy) - y;
+    const int32_t x1 = x + core::roundHalfEven(sinSlant * h);
+    const int32_t y1 = y + core::roundHalfEven(oneMinusCosSlant * h);
+    x = core::roundHalfEven(cx + cosRot * (double(x1) - cx) + sinRot * (double(y1) - cy));
+    y = core::roundHalfEven(cy - sinRot * (double(x1) - cx) + cosRot * (double(y1) - cy));
+}
+
+void TEngrave::RotatePoint(int32_t& x, int32_t& y, double slant, double rotation, int32_t cx, int32_t cy) {
+    ::RotatePoint(x, y, cx, cy, rotation, slant);
+}
+
+void TEngrave::AddPointToCurrent(uint8_t pen, double x, double y) {
+    if (CurrentObject) CurrentObject->AddPoint(core::truncToInt(x), core::truncToInt(y), pen);
+}
+
+// --- Oval plates ---
+
+void OvalPlateHalfAxes(const TQVObject& plate, double& a, double& b) {
+    a = (double(plate.Width) - plate.OuterLeft - plate.OuterRight) / 2.0;
+    b = (double(plate.Height) - plate.OuterTop - plate.OuterBottom) / 2.0;
+}
+
+bool PointInOvalPlate(const TQVObject& plate, double a, double b, int32_t x, int32_t y) {
+    if (a <= 0 || b <= 0) return false;
+    const double u = (x - a - plate.BoxLeft - plate.OuterLeft) / a;
+    const double v = (y - b - plate.BoxTop - plate.OuterTop) / b;
+    return u * u + v * v <= 1.0;
+}
+
+void TEngrave::checkPlateOverrun(const TQVObject& o) {
+    const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+    if (!plate) return;
+    if (plate->BorderType == 0 || plate->BorderType == 3) {
+        if (o.OuterLeft < plate->OuterLeft - kOverrunTolerance ||
+            o.OuterRight > plate->Width - plate->OuterRight + kOverrunTolerance ||
+            o.OuterTop < plate->OuterTop - kOverrunTolerance ||
+            o.OuterBottom > plate->Height - plate->OuterBottom + kOverrunTolerance)
+            overrun_ = true;
+    } else if (plate->BorderType == 1) {
+        double a, b;
+        OvalPlateHalfAxes(*plate, a, b);
+        const int32_t l = o.OuterLeft + kOverrunTolerance, r = o.OuterRight - kOverrunTolerance;
+        const int32_t t = o.OuterTop + kOverrunTolerance, btm = o.OuterBottom - kOverrunTolerance;
+        if (!PointInOvalPlate(*plate, a, b, l, t) || !PointInOvalPlate(*plate, a, b, r, t) ||
+            !PointInOvalPlate(*plate, a, b, r, btm) || !PointInOvalPlate(*plate, a, b, l, btm)) {
+            overrun_ = true;
+            markToolWanted_ = true;
+        }
+    }
+}
+
+// --- Outline drawing ---
+
+void TEngrave::DrawPolyObject() {
+    if (!CurrentObject) return;
+    TQVObject& o = *CurrentObject;
+
+    // 1. The transforms: the object's own, one per enclosing group, its current group.
+    ObjectRotation = angleOf(o.Rotation);
+    ObjectSlant = angleOf(o.Slant);
+    chain_.clear();
+    groupTurnOn_ = false;
+    if (o.GroupId != 0) {
+        ObjectRotation = ObjectSlant = 0.0;
+        if (o.Kind == qokTextBlock && (o.FlagSet & TextFlag) && isNestedGroup(o.GroupId)) return;
+        if (o.Kind != qokTextBlock) {
+            ObjectRotation = angleOf(o.Rotation);
+            ObjectSlant = angleOf(o.Slant);
+        }
+        // An entry records the group the object belonged to before; for all but
+        // characters the first one says it had none.
+        const size_t firstEntry = o.Kind == qokCharacter ? 0 : 1;
+        for (size_t k = firstEntry; k < o.GroupHistory.size() && CurrentJob; ++k)
+            if (const TQVObject* g = model::groupObjectByKey(*CurrentJob, o.GroupHistory[k].GroupId))
+                chain_.emplace_back(g->ReferenceX, g->ReferenceY, g->Slant * kTenthDegree,
+                                    g->Rotation * kTenthDegree);
+        int32_t gx = 0, gy = 0;
+        double gSlant = 0.0, gRotation = 0.0;
+        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation)) {
+            if (((o.Kind == qokTextBlock && (o.FlagSet & TextFlag)) || o.Kind == qokCharacter) &&
+                (o.FontStyle & fsItalic))
+                gSlant += kItalicSlant;
+            if (o.Kind == qokTextBlock && o.Radius != 0) gSlant = 0.0;
+            if (gRotation != 0.0 || gSlant != 0.0) {
+                groupTurn_ = Turn(gx, gy, gSlant, gRotation);
+                groupTurnOn_ = true;
+            }
+        }
+    }
+    ownTurnOn_ = ObjectSlant != 0.0 || ObjectRotation != 0.0;
+    if (ownTurnOn_) ownTurn_ = Turn(o.ReferenceX, o.ReferenceY, ObjectSlant, ObjectRotation);
+
+    // 2. Nothing to draw.
+    if (o.Points.empty()) {
+        o.OuterLeft = o.BoxLeft;
+        o.OuterTop = o.BoxTop;
+        o.OuterRight = o.BoxRight;
+        o.OuterBottom = o.BoxBottom;
+        return;
+    }
+
+    QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
+
+    // 3. The pen: the object's border colour, or with tool simulation the tool's width.
+    const double savedWidth = p ? p->pen().widthF() : 1.0;
+    double penWidth = savedWidth;
+    if (CurrentJob && CurrentJob->ToolSimulation) {
+        if (o.Kind == qokTextBlock) {
+            const render::RenderOptionValues opt = render::renderOptions();
+            const int32_t w = (o.FlagSet & (1u << 23))   ? opt.borderThickLineWidth
+                              : (o.FlagSet & (1u << 22)) ? opt.borderMiddleLineWidth
+                                                         : opt.borderThinLineWidth;
+            penWidth = WorldToScreen(w);
+        } else {
+            penWidth = WorldToScreen(o.EngravingParameters.ToolWidth + ToolWidthOffset);
+        }
+    }
+    runWidth_ = penWidth;
+    runColour_ = render::windowsColor(o.BorderColor).rgb();
+
+    // The fill buffer is kept only where something fills it.
+    const bool filled =
+        p && o.UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
+    const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
+                                LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
+    const bool hatched = p && editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag);
+    fillWanted_ = filled || hatched;
+
+    // 4. The outline.
+    drawPointList();
+
+    // 5. The fill, of every contour but an underline's.
+    if (filled) {
+        p->setPen(QPen(o.UseBorderColor ? render::windowsColor(o.BorderColor) : QColor(Qt::black), 0));
+        p->setBrush(QBrush(render::windowsColor(o.FillColor), Qt::SolidPattern));
+        size_t contours = contourLengths_.size();
+        if ((o.FontStyle & fsUnderline) && contours > 0) --contours;
+        p->drawPath(contourPath(fill_, contourLengths_, contours));
+        p->setBrush(Qt::NoBrush);
+    }
+    // 6. Variable texts are hatched on the editor screen only.
+    if (hatched && !fill_.empty()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(
+            QBrush(render::windowsColor(0xC0C0C0), o.PictureList ? Qt::DiagCrossPattern : Qt::BDiagPattern));
+        p->drawPath(contourPath(fill_, contourLengths_, contourLengths_.size()));
+        p->setBrush(Qt::NoBrush);
+    }
+
+    // 9. The plate overrun warning of the editor screen.
+    if (o.EngravingType != 2 && o.Rotation == 0 && CurrentCanvasRole == TCanvasRole::DrawingSurface &&
+        !MachineOutputMode)
+        checkPlateOverrun(o);
+
+    // 8. Polylines and drill points take their size from what was drawn.
+    if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) {
+        if (o.Kind == qokPolyline) {
+            o.Width = std::abs(o.OuterRight - o.OuterLeft);
+            o.Height = std::abs(o.OuterBottom - o.OuterTop);
+        } else {
+            o.Width = o.Height = 1;
+        }
+        o.UpdateAnchor();
+        o.UpdateBoxFromAnchor();
+    }
+
+    // 7. and 10. The pen ends solid black in its former width.
+    if (p) p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+}
+
+// Pens are shared and kept, so that drawing an object allocates nothing.
+const QPen& TEngrave::pen(QRgb colour, double width) {
+    for (const CachedPen& c : pens_)
+        if (c.colour == colour && c.width == width) return c.pen;
+    if (pens_.size() >= 32) pens_.erase(pens_.begin());
+    pens_.push_back({colour, width, QPen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)});
+    return pens_.back().pen;
+}
+
+bool TEngrave::isNestedGroup(int32_t groupId) const {
+    if (!walkRunning_) return IsNestedGroup(groupId);
+    return std::binary_search(nestedGroups_.begin(), nestedGroups_.end(), groupId);
+}
+
+void TEngrave::collectNestedGroups() {
+    nestedGroups_.clear();
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        for (const TGroupData& g : CurrentJob->Items(i)->GroupHistory)
+            nestedGroups_.push_back(g.GroupId);
+    std::sort(nestedGroups_.begin(), nestedGroups_.end());
+    nestedGroups_.erase(std::unique(nestedGroups_.begin(), nestedGroups_.end()), nestedGroups_.end());
+}
+
+void TEngrave::flushRun() {
+    if (run_.size() >= 2 && CurrentCanvas) {
+        CurrentCanvas->setPen(pen(runColour_, runWidth_));
+        CurrentCanvas->drawPolyline(run_.data(), int(run_.size()));
+    }
+    if (!run_.empty()) {
+        const QPoint last = run_.back();
+        run_.assign(1, last);
+    }
+}
+
+void TEngrave::drawPointList() {
+    TQVObject& o = *CurrentObject;
+    const std::vector<TPolyPoint>& pts = o.Points;
+    const int n = int(pts.size());
+    QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
+    const bool toScreenPoints = p != nullptr;
+    const bool keepFill = toScreenPoints && fillWanted_;
+
+    int contourCount = 0;
+    if (keepFill)
+        for (const TPolyPoint& pt : pts)
+            if (pt.Pen == 0) ++contourCount;
+    int currentLength = 0;
+    int contourIndex = 0;
+    fill_.clear();
+    contourLengths_.clear();
+    run_.clear();
+
+    // 2. Colours of the target.
+    const bool preview = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen;
+    const bool layoutTurn = preview || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    QRgb colours[3] = {runColour_, runColour_, runColour_}; // border, first and second mark
+    const bool plainGroup = o.Kind == qokTextBlock && !isTextBlock(o);
+    bool invisible = false;
+    if (preview) {
+        invisible = plainGroup;
+    } else {
+        if (plainGroup) colours[0] = render::windowsColor(render::renderOptions().programColor).rgb();
+        if (o.Selected) colours[0] = render::windowsColor(kFuchsia).rgb();
+        colours[1] = render::windowsColor(kFirstMarkColour).rgb();
+        colours[2] = render::windowsColor(kSecondMarkColour).rgb();
+    }
+    const bool drawLines = o.UseBorderColor && !invisible && p;
+    runColour_ = colours[0];
+    int colourNow = 0;
+    const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
+    const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || LaserJobActive ||
+                                RenderToMarkerBitmap || MatrixPreviewOnScreen);
+    const bool frameMoves = editorScreen && isTextBlock(o);
+    bool frameCase = false;
+
+    // 3. Preview targets leave out the source contour before a corrected path.
+    int first = 1;
+    if (layoutTurn && o.CorrectionMark >= 0) first = o.CorrectionMark + 2;
+
+    // Page size for the layout turn.
+    int32_t pageWidth = 0, pageHeight = 0;
+    const uint8_t layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
+    const bool turnForPage = layoutTurn && layoutType != 0;
+    if (turnForPage) {
+        if (CurrentCanvasRole == TCanvasRole::FullScreenPreview || !render::renderHooks().matrixPageSize) {
+            if (const TQVObject* plate = CurrentJob->PlateObject()) {
+                pageWidth = plate->Width;
+                pageHeight = plate->Height;
+            }
+        } else {
+            const QSize page = render::renderHooks().matrixPageSize();
+            pageWidth = page.width();
+            pageHeight = page.height();
+        }
+    }
+
+    const bool scaleCharacter =
+        o.Kind == qokCharacter && !o.TrueType && (ObjectScaleX != 1.0 || ObjectScaleY != 1.0);
+    const double scale = ScreenFactors ? ScreenFactors->Scale : 0.0;
+    const int32_t originX = ScreenFactors ? ScreenFactors->OffsetX : 0;
+    const int32_t originY = ScreenFactors ? ScreenFactors->OffsetY : 0;
+    if (keepFill && first <= n) fill_.reserve(size_t(n - first + 1));
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+
+    QPoint penPos;
+    for (int i = first; i <= n; ++i) {
+        if (hasMarks) {
+            int want = 0;
+            if (o.CorrectionMark >= 0 && i - 1 > o.CorrectionMark) want = 1;
+            if (o.FillMark >= 0 && i - 1 > o.FillMark) want = 2;
+            if (want != colourNow) {
+                if (drawLines) flushRun();
+                colourNow = want;
+                runColour_ = colours[want];
+            }
+        }
+        const TPolyPoint& pt = pts[size_t(i - 1)];
+        int32_t x = pt.X, y = pt.Y;
+        if (scaleCharacter) {
+            x = core::roundHalfEven(ObjectScaleX * (double(x) - o.BoxLeft) + o.BoxLeft);
+            y = core::roundHalfEven(ObjectScaleY * (double(y) - o.BoxTop) + o.BoxTop);
+        }
+        if (ownTurnOn_) ownTurn_.apply(x, y);
+        for (const Turn& t : chain_)
+            t.apply(x, y);
+        if (groupTurnOn_) groupTurn_.apply(x, y);
+
+        if (turnForPage) {
+            switch (layoutType) {
+            case 1:
+                x = pageWidth - x;
+                break;
+            case 2:
+                y = pageHeight - y;
+                break;
+            case 3: {
+                const int32_t ox = x;
+                x = y;
+                y = pageHeight - ox;
+                break;
+            }
+            case 4:
+                x = pageWidth - x;
+                y = pageHeight - y;
+                break;
+            case 5: {
+                const int32_t ox = x;
+                x = pageWidth - y;
+                y = ox;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+
+        const bool firstPoint = i == first;
+        if (toScreenPoints) {
+            const QPoint sp(toScreen(x, scale) + originX, toScreen(y, scale) + originY);
+            if (!firstPoint && pt.Pen != 0) {
+                if (drawLines) run_.push_back(sp);
+                if (keepFill) {
+                    fill_.push_back(sp);
+                    ++currentLength;
+                }
+            } else {
+                if (drawLines) flushRun();
+                if (frameMoves && !firstPoint) {
+                    // A side of the text frame that is not engraved shows dashed.
+                    if (o.UseBorderColor) {
+                        p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1,
+                                       Qt::DashLine));
+                        p->drawLine(penPos, sp);
+                    }
+                    if (keepFill) {
+                        fill_.push_back(sp);
+                        ++currentLength;
+                    }
+                    contourCount = 1;
+                    frameCase = true;
+                }
+                run_.clear();
+                if (drawLines) run_.push_back(sp);
+                if (keepFill && !firstPoint && contourCount > contourIndex) {
+                    contourLengths_.push_back(currentLength);
+                    ++contourIndex;
+                    currentLength = 0;
+                }
+            }
+            penPos = sp;
+        }
+
+        if (firstPoint) {
+            left = right = x;
+            top = bottom = y;
+        } else {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (drawLines) flushRun();
+    run_.clear();
+    if (first <= n) {
+        o.OuterLeft = left;
+        o.OuterRight = right;
+        o.OuterTop = top;
+        o.OuterBottom = bottom;
+    }
+
+    // 5. The last contour; a text frame fills the inside of its four corners.
+    if (keepFill) {
+        contourLengths_.push_back(currentLength);
+        if (frameCase && fill_.size() >= 4) {
+            int minX = fill_[0].x(), maxX = minX, minY = fill_[0].y(), maxY = minY;
+            for (int k = 1; k < 4; ++k) {
+                minX = std::min(minX, fill_[size_t(k)].x());
+                maxX = std::max(maxX, fill_[size_t(k)].x());
+                minY = std::min(minY, fill_[size_t(k)].y());
+                maxY = std::max(maxY, fill_[size_t(k)].y());
+            }
+            fill_.resize(4);
+            for (QPoint& q : fill_) {
+                q.rx() += q.x() == maxX ? -1 : (q.x() == minX ? 1 : 0);
+                q.ry() += q.y() == minY ? 1 : (q.y() == maxY ? -1 : 0);
+            }
+            contourLengths_.assign(1, 4);
+        }
+    }
+}

@@ -1,0 +1,545 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/Real48.h"
+#include "language/MessageTexts.h"
+#include "model/QVJob.h"
+#include "platform/Folders.h"
+#include "render/EngravingFontServices.h"
+#include "support/RenderFixture.h"
+#include "texttable/Globals.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kYellow = 0x00FFFF;
+constexpr uint32_t kCyan = 0xFFFF00;
+constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kOlive = 0x008080;
+constexpr uint32_t kNavy = 0x800000;
+constexpr uint32_t kTeal = 0x808000;
+constexpr uint32_t kMaroon = 0x000080;
+
+class JobRenderer : public testsupport::RenderFixture {
+  protected:
+    // A variable text block whose plate text is `text` for every plate.
+    TQVObject* variableText(const QString& text, int32_t plates = 1) {
+        TQVObject* o = addShape(qokTextBlock, 1000, 1000, 9000, 3000);
+        o->FlagSet = VariableTextFlag;
+        o->GroupId = CurrentJob->NewGroupId();
+        o->TrueType = 1;
+        render::RenderHooks& h = render::renderHooks();
+        h.plateText = [text](const TQVObject&, int32_t) { return text; };
+        h.plateTextCount = [plates](const TQVObject&) { return plates; };
+        return o;
+    }
+    int temporaryCount() const {
+        int n = 0;
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            n += CurrentJob->Items(i)->Temporary;
+        return n;
+    }
+};
+
+TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::setEngravingFontFolder(QString());
+    render::resetEngravingFontCache();
+
+    TQVObject* block = addShape(qokTextBlock, 500, 500, 3500, 1500, kNavy);
+    block->FlagSet = TextFlag | (1u << 19); // top side of the frame engraved
+    block->GroupId = 1;
+    TQVObject* line = addShape(qokPolyline, 0, 0, 0, 0, kRed);
+    line->AddPoint(4000, 1000, 0);
+    line->AddPoint(9000, 1000, 1);
+    TQVObject* ellipse = addShape(qokEllipse, 1000, 2000, 3000, 4000, kGreen);
+    TQVObject* rectangle = addShape(qokRectangle, 4000, 2000, 9000, 4000, kBlue);
+    rectangle->Radius = 1000;
+    TQVObject* engraved = addShape(qokCharacter, 1000, 4500, 2000, 6000, kYellow);
+    engraved->TrueType = 0;
+    engraved->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+    engraved->FontHeight = 1500;
+    engraved->AddLine(QStringLiteral("H"));
+    TQVObject* trueType = addShape(qokCharacter, 3000, 4500, 4000, 6000, kCyan);
+    trueType->TrueType = 1;
+    trueType->FontName = QStringLiteral("Arial");
+    trueType->FontHeight = 1500;
+    trueType->AddLine(QStringLiteral("H"));
+    TQVObject* bitmap = addShape(qokBitmap, 5000, 4500, 7000, 6500, 0);
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 128, 0));
+    bitmap->Picture = picture;
+    TQVObject* arc = addShape(qokArc, 7500, 4500, 9500, 6000, kMagenta);
+    TQVObject* hole = addShape(qokDrillHole, 1000, 7000, 3000, 9000, kOlive);
+    TQVObject* drillPoint = addShape(qokDrillPoint, 0, 0, 0, 0, kTeal);
+    drillPoint->AddPoint(6000, 8000, 0);
+    drillPoint->AddPoint(8000, 8000, 1);
+
+    QImage image = blankImage();
+    ASSERT_TRUE(draw(image, TCanvasRole::DrawingSurface));
+
+    EXPECT_TRUE(colourNear(image, 20, 5, kNavy));           // the frame's top side
+    EXPECT_TRUE(colourNear(image, 65, 10, kRed));           // polyline
+    EXPECT_TRUE(colourNear(image, 10, 30, kGreen));         // ellipse, left edge
+    EXPECT_TRUE(colourNear(image, 20, 20, kGreen));         // ellipse, top
+    EXPECT_TRUE(colourNear(image, 65, 20, kBlue));          // rectangle, top edge
+    EXPECT_FALSE(colourNear(image, 40, 20, kBlue));         // its rounded corner leaves the box corner free
+    EXPECT_EQ(image.pixelColor(60, 55), QColor(0, 128, 0)); // bitmap
+    EXPECT_TRUE(colourNear(image, 10, 80, kOlive));         // drill hole
+    EXPECT_TRUE(colourNear(image, 70, 80, kTeal));          // drill point
+    int yellow = 0;
+    for (int y = 44; y <= 61; ++y)
+        for (int x = 9; x <= 21; ++x)
+            yellow += image.pixelColor(x, y) == render::windowsColor(kYellow);
+    EXPECT_GT(yellow, 10); // engraving-font character
+    int cyan = 0;
+    for (int y = 44; y <= 61; ++y)
+        for (int x = 29; x <= 41; ++x)
+            cyan += image.pixelColor(x, y) == render::windowsColor(kCyan);
+    EXPECT_GT(cyan, 10);                        // TrueType character
+    EXPECT_EQ(countColour(image, kMagenta), 0); // an arc object builds its box and draws nothing
+    EXPECT_EQ(arc->PointCount(), 5);
+    EXPECT_EQ(ellipse->OuterLeft, 1000);
+    EXPECT_GT(engraved->PointCount(), 2);
+    EXPECT_NEAR(hole->OuterRight, 3000, 1);
+    EXPECT_EQ(ui->walks, 1);
+    EXPECT_TRUE(ui->problems.empty());
+}
+
+TEST_F(JobRenderer, SecondWalkDrawsTheStoredPoints) {
+    int builds = 0;
+    render::renderHooks().buildTrueTypeText = [&builds](TQVObject& ch) {
+        ++builds;
+        ch.AddPoint(ch.BoxLeft, ch.BoxBottom, 0);
+        ch.AddPoint(ch.BoxLeft, ch.BoxTop, 1);
+    };
+    TQVObject* ch = addShape(qokCharacter, 5000, 1000, 6000, 9000);
+    ch->TrueType = 1;
+    TQVObject* rectangle = addShape(qokRectangle, 1000, 1000, 3000, 3000, kBlue);
+    QImage first = blankImage();
+    draw(first);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(rectangle->PointCount(), 5);
+
+    // Stored points are drawn as they are; nothing is built again.
+    rectangle->Points = {{1000, 8000, 0}, {3000, 8000, 1}};
+    QImage second = blankImage();
+    draw(second);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(colourNear(second, 20, 80, kBlue));
+    EXPECT_FALSE(colourNear(second, 20, 10, kBlue));
+
+    // A cleared object is built afresh.
+    ch->ClearPoints();
+    draw(second);
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(JobRenderer, VariableTextBecomesTemporaryCharactersForOneWalk) {
+    TQVObject* source = variableText(QStringLiteral("A\tB"));
+    const int before = CurrentJob->Count();
+    QStringList linesSeen;
+    std::vector<std::pair<int32_t, int32_t>> charactersSeen; // group id, index
+    render::renderHooks().layoutTextBlock = [&](TQVObject& block) {
+        linesSeen = block.Lines;
+        EXPECT_TRUE(block.Temporary);
+        EXPECT_EQ(block.FlagSet & (VariableTextFlag | TextFlag), TextFlag);
+        EXPECT_NE(block.GroupId, source->GroupId);
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TQVObject* o = CurrentJob->Items(i);
+            if (o->Kind == qokCharacter) {
+                EXPECT_TRUE(o->Temporary);
+                EXPECT_EQ(o->GroupId, block.GroupId);
+                EXPECT_EQ(o->FlagSet & 0x32u, 0x32u);
+                charactersSeen.emplace_back(o->GroupId, o->GroupIndex);
+            }
+        }
+    };
+    CurrentJob->Saved = 1;
+    QImage image = blankImage();
+    EXPECT_TRUE(draw(image, TCanvasRole::DrawingSurface));
+    EXPECT_EQ(linesSeen, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(charactersSeen.size(), 2u);
+    EXPECT_EQ(charactersSeen[0].first, charactersSeen[1].first);
+    EXPECT_EQ(charactersSeen[0].second, 1);
+    EXPECT_EQ(charactersSeen[1].second, 2);
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_EQ(temporaryCount(), 0);
+    EXPECT_EQ(CurrentJob->Saved, 1); // drawing is no change to save
+}
+
+TEST_F(JobRenderer, VariableTextBeyondItsPlatesIsAnEmptyBlock) {
+    variableText(QStringLiteral("XYZ"), 2);
+    CurrentPlateNo = 3;
+    int characters = -1;
+    QStringList lines;
+    render::renderHooks().layoutTextBlock = [&](TQVObject& block) {
+        lines = block.Lines;
+        characters = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            characters += CurrentJob->Items(i)->Kind == qokCharacter;
+    };
+    QImage image = blankImage();
+    draw(image);
+    EXPECT_EQ(characters, 0);
+    EXPECT_EQ(lines, QStringList{QString()});
+}
+
+TEST_F(JobRenderer, VariableTokensAreExpandedForThePlate) {
+    variableText(QStringLiteral("No @#CNT1#@"), 4);
+    CurrentPlateNo = 4;
+    std::vector<int32_t> plates;
+    QStringList lines;
+    render::renderHooks().expandTextVariables = [&](QString& text, int32_t plate) {
+        plates.push_back(plate);
+        return QString(text).replace(QStringLiteral("@#CNT1#@"), QString::number(plate));
+    };
+    render::renderHooks().layoutTextBlock = [&](TQVObject& block) { lines = block.Lines; };
+    QImage image = blankImage();
+    draw(image, TCanvasRole::DrawingSurface); // the editor shows the first plate
+    draw(image, TCanvasRole::PreviewMetafile);
+    EXPECT_EQ(plates, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("No 4")});
+    // Machine output and page renders take the texts the page build made.
+    MachineOutputMode = 1;
+    Engrave->RenderJob();
+    EXPECT_EQ(plates.size(), 2u);
+}
+
+TEST_F(JobRenderer, PictureListsLoadTheLineOfThePlate) {
+    TQVObject* list = addShape(qokTextBlock, 1000, 1000, 3000, 3000);
+    list->FlagSet = VariableTextFlag;
+    list->PictureList = 1;
+    list->Lines = {QStringLiteral("a.jpg"), QString(), QStringLiteral("drawing.PLT"),
+                   QStringLiteral("x").repeated(252) + QStringLiteral(".plt")};
+    QStringList loaded, imported;
+    int countDuringWalk = 0;
+    render::RenderHooks& h = render::renderHooks();
+    h.loadListPicture = [&](TQVObject& copy, const QString& name) {
+        loaded << name;
+        copy.Kind = qokBitmap;
+    };
+    h.importPltFile = [&](TQVObject&, const QString& name) {
+        imported << name;
+        return false;
+    };
+    h.correctAndFill = [&](TQVObject&) { countDuringWalk = std::max(countDuringWalk, CurrentJob->Count()); };
+    addShape(qokPolyline, 0, 0, 0, 0)->AddPoint(0, 0, 0); // something that runs the step after the copy
+    const QString error = platform::findFileNoCase(platform::programFolder(), QStringLiteral("Fehler.jpg"));
+    QImage image = blankImage();
+    for (int plate : {1, 2, 3, 4, 5}) {
+        CurrentPlateNo = plate;
+        draw(image);
+    }
+    EXPECT_EQ(loaded, QStringList({QStringLiteral("a.jpg"), error, error}));
+    EXPECT_EQ(imported, QStringList{QStringLiteral("drawing.PLT")}); // the over-long name is not opened
+    EXPECT_EQ(countDuringWalk, 4);
+    EXPECT_EQ(temporaryCount(), 0);
+}
+
+TEST_F(JobRenderer, TargetsChooseTheObjectsByEngravingType) {
+    // One rectangle per engraving type 0..3, side by side.
+    const uint32_t colours[4] = {kRed, kGreen, kBlue, kOlive};
+    for (int type = 0; type < 4; ++type)
+        addShape(qokRectangle, 500 + type * 2500, 1000, 2500 + type * 2500, 3000, colours[type])
+            ->EngravingType = uint8_t(type);
+    struct Case {
+        const char* name;
+        uint8_t* flag;
+        uint8_t* pass;
+        bool drawn[4];
+    };
+    for (Case c : {Case{"screen", nullptr, nullptr, {true, true, true, true}},
+                   Case{"metafile", &RenderToMetafile, nullptr, {false, true, true, true}},
+                   Case{"marker", &RenderToMarkerBitmap, nullptr, {false, true, true, true}},
+                   Case{"label printer", &RenderToValentinBitmap, nullptr, {true, true, true, true}},
+                   Case{"laser raster", &LaserJobActive, &LaserRenderMode, {false, true, false, false}},
+                   Case{"laser vector", &LaserJobActive, &LaserVectorPass, {false, false, true, true}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.flag) *c.flag = 1;
+        if (c.pass) *c.pass = 1;
+        CurrentJob->ClearAllPoints();
+        QImage image = blankImage();
+        draw(image);
+        for (int type = 0; type < 4; ++type)
+            EXPECT_EQ(colourNear(image, 15 + type * 25, 10, colours[type]), c.drawn[type]) << type;
+        if (c.flag) *c.flag = 0;
+        if (c.pass) *c.pass = 0;
+    }
+}
+
+TEST_F(JobRenderer, UnknownKindsAreSkippedAndReportedOncePerJob) {
+    addObject(0);
+    addObject(42);
+    TQVObject* after = addShape(qokRectangle, 1000, 1000, 3000, 3000, kBlue);
+    QImage image = blankImage();
+    draw(image);
+    draw(image);
+    ASSERT_EQ(ui->problems.size(), 1u);
+    EXPECT_EQ(ui->problems[0], MessageText238);
+    EXPECT_EQ(after->PointCount(), 5); // the walk went on
+    CurrentJob->FileName = QStringLiteral("other.bxf");
+    draw(image);
+    EXPECT_EQ(ui->problems.size(), 2u);
+}
+
+TEST_F(JobRenderer, AFailingStepEndsTheWalkCleanly) {
+    variableText(QStringLiteral("A@#CNT#@B"));
+    render::fallbackRenderOptions().kerning = true;
+    render::renderHooks().applyAutoKerning = [](TQVObject&) {};
+    render::renderHooks().layoutTextBlock = [](TQVObject&) { throw std::runtime_error("layout failed"); };
+    render::renderHooks().expandTextVariables = [](QString& text, int32_t) {
+        VarExpansionOn = true; // an expansion that fails before it switches back
+        return text;
+    };
+    OutputBusy = 1;
+    VarExpansionOn = false;
+    const int before = CurrentJob->Count();
+    QImage image = blankImage();
+    EXPECT_FALSE(draw(image));
+    EXPECT_FALSE(draw(image));
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_EQ(OutputBusy, 1);
+    EXPECT_FALSE(VarExpansionOn);
+    EXPECT_TRUE(render::kerningOn());
+    EXPECT_FALSE(Engrave->WalkRunning());
+    ASSERT_EQ(ui->problems.size(), 1u);
+    EXPECT_TRUE(ui->problems[0].endsWith(QStringLiteral("layout failed")));
+    EXPECT_EQ(CurrentCanvas, nullptr);
+}
+
+TEST_F(JobRenderer, ADrawingAskedForDuringAWalkBecomesALaterRepaint) {
+    TQVObject* line = addShape(qokPolyline, 0, 0, 0, 0);
+    line->AddPoint(1000, 1000, 0);
+    line->AddPoint(2000, 1000, 1);
+    int inner = 0;
+    bool innerResult = true;
+    render::renderHooks().correctAndFill = [&](TQVObject&) {
+        ++inner;
+        QImage other = blankImage();
+        QPainter p(&other);
+        innerResult = Engrave->DrawJobOnCanvas(&p);
+    };
+    QImage image = blankImage();
+    EXPECT_TRUE(draw(image));
+    EXPECT_EQ(inner, 1); // the nested request ran no walk of its own
+    EXPECT_FALSE(innerResult);
+    EXPECT_EQ(ui->walks, 1);
+    EXPECT_EQ(ui->repaintRequests, 1);
+}
+
+TEST_F(JobRenderer, AutomaticKerningDrawsTheKernedJobOnce) {
+    render::fallbackRenderOptions().kerning = true;
+    TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 3000);
+    block->FlagSet = TextFlag;
+    block->GroupId = 5;
+    TQVObject* ch = addShape(qokCharacter, 2000, 1000, 3000, 3000, kBlue);
+    ch->GroupId = 5;
+    ch->TrueType = 0;
+    ch->AddLine(QStringLiteral("I"));
+    int builds = 0, kerned = 0, drawnPasses = 0;
+    uint8_t busyWhileDrawing = 9;
+    render::RenderHooks& h = render::renderHooks();
+    h.buildEngravingCharacter = [&](TQVObject& c) {
+        ++builds;
+        c.AddPoint(c.BoxLeft, c.BoxBottom, 0);
+        c.AddPoint(c.BoxLeft, c.BoxTop, 1);
+    };
+    h.applyAutoKerning = [&](TQVObject&) {
+        ++kerned;
+        ch->BoxLeft += 4000; // kerning moves the character
+    };
+    h.drawDimensioning = [&] {
+        if (CurrentCanvas) {
+            ++drawnPasses;
+            busyWhileDrawing = OutputBusy;
+        }
+    };
+    OutputBusy = 1;
+    QImage image = blankImage();
+    EXPECT_TRUE(draw(image));
+    EXPECT_EQ(kerned, 1);
+    EXPECT_EQ(builds, 2); // once to kern by, once at the kerned place
+    EXPECT_EQ(drawnPasses, 1);
+    EXPECT_EQ(busyWhileDrawing, 0);
+    EXPECT_EQ(OutputBusy, 1);
+    EXPECT_TRUE(render::kerningOn());
+    EXPECT_TRUE(colourNear(image, 60, 20, kBlue));
+    EXPECT_FALSE(colourNear(image, 20, 20, kBlue));
+}
+
+TEST_F(JobRenderer, CharacterExtentCoversTheDrawnCharacters) {
+    CharacterExtent = {1, 2, 3, 4};
+    QImage image = blankImage();
+    draw(image); // only the plate: the extent stays
+    EXPECT_EQ(CharacterExtent.Left, 1);
+    EXPECT_EQ(CharacterExtent.Bottom, 4);
+
+    TQVObject* a = addShape(qokCharacter, 2000, 1000, 3000, 3000);
+    a->FontKind = 2; // a barcode's character only reports its box
+    draw(image);
+    EXPECT_EQ(CharacterExtent.Left, 2000);
+    EXPECT_EQ(CharacterExtent.Right, 3000);
+    TQVObject* b = addShape(qokCharacter, 6000, 500, 7000, 2000);
+    b->FontKind = 2;
+    draw(image);
+    EXPECT_EQ(CharacterExtent.Left, 2000);
+    EXPECT_EQ(CharacterExtent.Top, 500);
+    EXPECT_EQ(CharacterExtent.Right, 7000);
+    EXPECT_EQ(CharacterExtent.Bottom, 3000);
+}
+
+TEST_F(JobRenderer, PrintingMapsToPrinterPixels) {
+    CurrentJob->PrintLayout.PrinterResolutionX = 600;
+    CurrentJob->PrintLayout.PrinterResolutionY = 300;
+    ScreenFactors->OffsetX = 40;
+    PrintingToPrinter = 1;
+    Engrave->DrawJobOnCanvas(nullptr);
+    EXPECT_EQ(ScreenFactors->Scale, core::roundToReal48(600.0 / 2540.0));
+    EXPECT_EQ(ScreenFactors->OffsetX, 0);
+    ScreenFactors->Scale = 0.5;
+    DimensionPrintActive = 1;
+    Engrave->DrawJobOnCanvas(nullptr);
+    EXPECT_EQ(ScreenFactors->Scale, 0.5);
+}
+
+TEST_F(JobRenderer, RotatedBitmapHasTheBoxOfTheTurnedPicture) {
+    ScreenFactors->Scale = 0.1;
+    TQVObject* bitmap = addShape(qokBitmap, 1000, 1000, 3000, 2000, 0);
+    bitmap->ReferenceKind = apCenter;
+    bitmap->UpdateAnchor(); // (2000, 1500)
+    bitmap->Rotation = 900;
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    bitmap->Picture = picture;
+    QImage image = blankImage(1000, 1000);
+    draw(image);
+    EXPECT_EQ(bitmap->OuterLeft, 1500);
+    EXPECT_EQ(bitmap->OuterTop, 500);
+    EXPECT_EQ(bitmap->OuterRight, 2500);
+    EXPECT_EQ(bitmap->OuterBottom, 2500);
+    EXPECT_EQ(image.pixelColor(200, 100), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(120, 150), QColor(Qt::white));
+}
+
+TEST_F(JobRenderer, RenderJobDrawsAnyJobAndPutsTheCurrentOneBack) {
+    TQVJob other;
+    auto plate = std::make_unique<TQVObject>();
+    plate->Kind = qokPlate;
+    other.AddObject(std::move(plate));
+    auto rect = std::make_unique<TQVObject>();
+    rect->Kind = qokRectangle;
+    rect->BoxLeft = 1000;
+    rect->BoxTop = 1000;
+    rect->BoxRight = 3000;
+    rect->BoxBottom = 3000;
+    rect->BorderColor = kRed;
+    rect->UseBorderColor = 1;
+    TQVObject* drawn = other.AddObject(std::move(rect));
+    TQVJob* current = CurrentJob;
+    TScreenFactors* factors = ScreenFactors;
+    QImage image = blankImage(200, 200);
+    QPainter painter(&image);
+    render::RenderTarget target;
+    target.painter = &painter;
+    target.scale = 0.02;
+    target.originX = 10;
+    EXPECT_TRUE(render::renderJob(other, target));
+    painter.end();
+    EXPECT_TRUE(colourNear(image, 50, 20, kRed));
+    EXPECT_EQ(drawn->PointCount(), 5);
+    EXPECT_EQ(CurrentJob, current);
+    EXPECT_EQ(ScreenFactors, factors);
+    EXPECT_EQ(ScreenFactors->Scale, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JobRenderer, BarcodeStepDrawsItsPictureAndGivesTheRotationBack) {
+    TQVObject* fixed = addShape(qokTextBlock, 1000, 1000, 4000, 3000);
+    fixed->FlagSet = TextFlag;
+    fixed->FontKind = 2;
+    fixed->Rotation = 450;
+    TQVObject* variable = variableText(QStringLiteral("4711"));
+    variable->FontKind = 2;
+    std::vector<QString> texts;
+    render::renderHooks().drawBarcode = [&](TQVObject& block, const QString& working) {
+        texts.push_back(working);
+        const int32_t saved = block.Rotation;
+        block.Rotation = 0; // the step may turn the block while it works
+        render::BarcodePicture picture;
+        picture.image = QImage(4, 4, QImage::Format_ARGB32);
+        picture.image.fill(QColor(0, 0, 128));
+        picture.x = block.BoxLeft;
+        picture.y = block.BoxTop + 5000;
+        picture.pixelSize = QSize(10, 10);
+        picture.savedRotation = saved;
+        return std::optional<render::BarcodePicture>(picture);
+    };
+    QImage image = blankImage();
+    draw(image);
+    EXPECT_EQ(texts, (std::vector<QString>{QString(), QStringLiteral("4711")}));
+    EXPECT_EQ(fixed->Rotation, 450);
+    EXPECT_EQ(image.pixelColor(15, 65), QColor(0, 0, 128));
+    EXPECT_EQ(temporaryCount(), 0); // a variable barcode makes no characters
+}
+
+TEST_F(JobRenderer, TextOnACircleShowsItsGuides) {
+    TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
+    block->FlagSet = TextFlag;
+    block->GroupId = 4;
+    block->Radius = 2000;
+    block->CircleCenterX = 5000;
+    block->CircleCenterY = 5000;
+    block->StartAngle = 0;
+    block->EndAngle = 1800;
+    block->FontHeight = 1000;
+    block->FixedFrame = 1;
+    std::vector<int32_t> boxesUpdated;
+    render::renderHooks().updateGroupBox = [&](int32_t id) { boxesUpdated.push_back(id); };
+    QImage image = blankImage();
+    draw(image, TCanvasRole::DrawingSurface);
+    // Angle 0 lies left of the centre; the outer guide runs 1000 beyond the circle.
+    EXPECT_EQ(block->GetPoint(1), TPolyPoint(3000, 5000, 0));
+    EXPECT_EQ(block->GetPoint(2), TPolyPoint(2000, 5000, 0));
+    const uint32_t program = render::renderOptions().programColor;
+    EXPECT_EQ(block->BorderColor, program);
+    EXPECT_TRUE(colourNear(image, 50, 20, program));  // top of the outer guide
+    EXPECT_TRUE(colourNear(image, 50, 30, program));  // top of the circle
+    EXPECT_FALSE(colourNear(image, 50, 70, program)); // the half below is no part of the arc
+    EXPECT_EQ(boxesUpdated, std::vector<int32_t>{4});
+
+    // Without the fixed frame a fixed text shows no guides.
+    block->FixedFrame = 0;
+    block->ClearPoints();
+    draw(image);
+    EXPECT_EQ(block->PointCount(), 0);
+}
+
+TEST_F(JobRenderer, PicturesTurnWithThePageOfAPrintedLayout) {
+    TQVObject* bitmap = addShape(qokBitmap, 1000, 2000, 3000, 3000, 0);
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    for (int y = 0; y < 10; ++y)
+        picture.setPixelColor(0, y, Qt::red); // the left edge is red
+    bitmap->Picture = picture;
+    CurrentJob->LayoutType = 1; // mirrored left to right on a plate 10000 wide
+    QImage page = blankImage();
+    draw(page, TCanvasRole::PreviewMetafile);
+    EXPECT_EQ(bitmap->OuterLeft, 10000 - 2000 - 1000);
+    EXPECT_EQ(bitmap->OuterRight, 9000);
+    EXPECT_EQ(page.pixelColor(89, 25), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(71, 25), QColor(Qt::black));
+    // The editor shows the plate as laid out.
+    QImage editor = blankImage();
+    draw(editor, TCanvasRole::DrawingSurface);
+    EXPECT_EQ(bitmap->OuterLeft, 1000);
+    EXPECT_EQ(editor.pixelColor(10, 25), QColor(Qt::red));
+}
+
+} // namespace

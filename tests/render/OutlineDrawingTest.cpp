@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "language/MessageTexts.h"
+#include "model/SelectionServices.h"
+#include "support/RenderFixture.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kGreen = 0x008000;
+constexpr uint32_t kFuchsia = 0xFF00FF;
+
+TEST(RotatePoint, SlantAndRotation) {
+    struct Case {
+        int32_t x, y;
+        double slant, rotation;
+        int32_t cx, cy, wantX, wantY;
+    };
+    for (Case c : {
+             // A point 100 above the centre line leans onto it, 100 to the right.
+             Case{0, -100, kPi / 2, 0, 0, 0, 100, 0},
+             // A quarter turn counter-clockwise on the screen.
+             Case{100, 0, 0, kPi / 2, 0, 0, 0, -100},
+             Case{300, 200, 0, kPi, 200, 200, 100, 200},
+             Case{50, 50, 0, 0, 10, 10, 50, 50},
+         }) {
+        int32_t x = c.x, y = c.y;
+        TEngrave::RotatePoint(x, y, c.slant, c.rotation, c.cx, c.cy);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+}
+
+class OutlineDrawing : public testsupport::RenderFixture {
+  protected:
+    // A polyline from the given points (x, y, pen).
+    TQVObject* polyline(std::initializer_list<TPolyPoint> points, uint32_t colour = kRed) {
+        TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0, colour);
+        for (const TPolyPoint& p : points)
+            o->AddPoint(p.X, p.Y, p.Pen);
+        return o;
+    }
+    void drawOne(TQVObject* o, QImage& image, TCanvasRole role = TCanvasRole::Other) {
+        QPainter painter(&image);
+        CurrentCanvas = &painter;
+        CurrentCanvasRole = role;
+        CurrentObject = o;
+        ObjectScaleX = o->ScaleX;
+        ObjectScaleY = o->ScaleY;
+        Engrave->DrawPolyObject();
+        CurrentCanvas = nullptr;
+    }
+};
+
+TEST_F(OutlineDrawing, AFirstDrawPointStillStartsWithAMove) {
+    // Without the move, a line from wherever the pen was would appear.
+    TQVObject* o = polyline({{2000, 5000, 1}, {8000, 5000, 1}});
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        painter.drawLine(0, 0, 1, 1); // the pen stands at the top left
+        CurrentCanvas = &painter;
+        CurrentObject = o;
+        Engrave->DrawPolyObject();
+        CurrentCanvas = nullptr;
+    }
+    EXPECT_TRUE(colourNear(image, 50, 50, kRed));
+    EXPECT_FALSE(colourNear(image, 10, 25, kRed));
+    EXPECT_EQ(o->OuterLeft, 2000);
+    EXPECT_EQ(o->OuterRight, 8000);
+    // A polyline takes its size from what was drawn.
+    EXPECT_EQ(o->Width, 6000);
+    EXPECT_EQ(o->Height, 0);
+}
+
+TEST_F(OutlineDrawing, SelectedObjectsAreFuchsiaOnTheEditorOnly) {
+    TQVObject* o = polyline({{2000, 5000, 0}, {8000, 5000, 1}}, kBlue);
+    o->Selected = 1;
+    QImage editor = blankImage();
+    drawOne(o, editor, TCanvasRole::DrawingSurface);
+    EXPECT_TRUE(colourNear(editor, 50, 50, kFuchsia));
+    QImage preview = blankImage();
+    drawOne(o, preview, TCanvasRole::FullScreenPreview);
+    EXPECT_TRUE(colourNear(preview, 50, 50, kBlue));
+    EXPECT_FALSE(colourNear(preview, 50, 50, kFuchsia));
+}
+
+TEST_F(OutlineDrawing, CorrectedPathIsRedOnTheEditorAndAloneOnTheMatrixPreview) {
+    // Source contour on y = 20 mm, corrected path after the mark on y = 60 mm.
+    TQVObject* o = polyline({{1000, 2000, 0}, {9000, 2000, 1}, {1000, 6000, 0}, {9000, 6000, 1}}, kBlue);
+    o->CorrectionMark = 1;
+    QImage editor = blankImage();
+    drawOne(o, editor, TCanvasRole::DrawingSurface);
+    EXPECT_TRUE(colourNear(editor, 50, 20, kBlue));
+    EXPECT_TRUE(colourNear(editor, 50, 60, kRed));
+
+    o->FillMark = 2;
+    QImage withFill = blankImage();
+    drawOne(o, withFill, TCanvasRole::DrawingSurface);
+    EXPECT_TRUE(colourNear(withFill, 50, 60, kGreen));
+
+    o->FillMark = -1;
+    MatrixPreviewOnScreen = 1;
+    QImage preview = blankImage();
+    drawOne(o, preview);
+    EXPECT_FALSE(colourNear(preview, 50, 20, kBlue));
+    EXPECT_TRUE(colourNear(preview, 50, 60, kBlue));
+}
+
+TEST_F(OutlineDrawing, ObjectInARotatedGroupTurnsWithTheGroup) {
+    TQVObject* group = addObject(qokTextBlock, 7);
+    group->ReferenceX = 5000;
+    group->ReferenceY = 5000;
+    group->Rotation = 900;
+    TQVObject* o = polyline({{6000, 5000, 0}, {9000, 5000, 1}});
+    o->GroupId = 7;
+    o->GroupHistory = {TGroupData(0, 0)};
+    QImage image = blankImage();
+    drawOne(o, image);
+    // The line right of the anchor now points up from it.
+    EXPECT_TRUE(colourNear(image, 50, 25, kRed));
+    EXPECT_FALSE(colourNear(image, 75, 50, kRed));
+    EXPECT_EQ(o->OuterTop, 1000);
+    EXPECT_EQ(o->OuterBottom, 4000);
+
+    // An enclosing group from the history turns it once more about its own anchor.
+    TQVObject* outer = addObject(qokTextBlock, 8);
+    outer->ReferenceX = 5000;
+    outer->ReferenceY = 5000;
+    outer->Rotation = 900;
+    o->GroupHistory.push_back(TGroupData(8, 1));
+    QImage twice = blankImage();
+    drawOne(o, twice);
+    EXPECT_TRUE(colourNear(twice, 25, 50, kRed));
+}
+
+TEST_F(OutlineDrawing, FillOfContoursUsesWinding) {
+    // An outer square and a hole drawn the other way round.
+    TQVObject* o = polyline({{1000, 1000, 0},
+                             {9000, 1000, 1},
+                             {9000, 9000, 1},
+                             {1000, 9000, 1},
+                             {1000, 1000, 1},
+                             {3000, 3000, 0},
+                             {3000, 7000, 1},
+                             {7000, 7000, 1},
+                             {7000, 3000, 1},
+                             {3000, 3000, 1}},
+                            kRed);
+    o->UseFillColor = 1;
+    o->FillColor = kBlue;
+    QImage image = blankImage();
+    drawOne(o, image);
+    EXPECT_TRUE(colourNear(image, 20, 50, kBlue));
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+}
+
+TEST_F(OutlineDrawing, LargeOutlinesAreDrawnWhole) {
+    // Far more points and contours than any fixed buffer of old held.
+    TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0);
+    for (int c = 0; c < 400; ++c) {
+        const int32_t y = 1000 + c * 20;
+        o->AddPoint(1000, y, 0);
+        for (int k = 1; k <= 60; ++k)
+            o->AddPoint(1000 + k * 100, y, 1);
+    }
+    o->UseFillColor = 1;
+    QImage image = blankImage();
+    drawOne(o, image);
+    EXPECT_TRUE(colourNear(image, 50, 88, kRed));
+    EXPECT_EQ(o->OuterBottom, 1000 + 399 * 20);
+}
+
+TEST_F(OutlineDrawing, TextFrameSidesNotEngravedShowDashedOnTheEditor) {
+    TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
+    block->FlagSet = TextFlag | (1u << 19); // only the top side is engraved
+    block->AddPoint(2000, 2000, 0);
+    block->AddPoint(8000, 2000, 1);
+    block->AddPoint(8000, 8000, 0);
+    block->AddPoint(2000, 8000, 0);
+    block->AddPoint(2000, 2000, 0);
+    QImage image = blankImage();
+    drawOne(block, image, TCanvasRole::DrawingSurface);
+    EXPECT_TRUE(colourNear(image, 50, 20, kBlue));
+    EXPECT_TRUE(colourNear(image, 80, 50, render::renderOptions().programColor)); // right side, dashed
+    RenderToMetafile = 1;
+    QImage page = blankImage();
+    drawOne(block, page);
+    EXPECT_FALSE(colourNear(page, 80, 50, render::renderOptions().programColor));
+}
+
+TEST_F(OutlineDrawing, VariableTextsAreHatchedOnTheEditorOnly) {
+    TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
+    block->FlagSet = VariableTextFlag;
+    for (auto [x, y, pen] :
+         {std::tuple{2000, 2000, 0}, {8000, 2000, 1}, {8000, 8000, 1}, {2000, 8000, 1}, {2000, 2000, 1}})
+        block->AddPoint(x, y, uint8_t(pen));
+    QImage editor = blankImage();
+    drawOne(block, editor, TCanvasRole::DrawingSurface);
+    EXPECT_GT(countColour(editor, 0xC0C0C0), 100);
+    PrintingToPrinter = 1;
+    QImage printed = blankImage();
+    drawOne(block, printed);
+    EXPECT_EQ(countColour(printed, 0xC0C0C0), 0);
+}
+
+TEST_F(OutlineDrawing, ItalicCharactersLeanWithTheirBlock) {
+    TQVObject* block = addShape(qokTextBlock, 0, 0, 10000, 10000);
+    block->GroupId = 3;
+    block->FlagSet = TextFlag;
+    block->ReferenceX = 0;
+    block->ReferenceY = 10000;
+    TQVObject* ch = addShape(qokCharacter, 5000, 0, 6000, 10000);
+    ch->GroupId = 3;
+    ch->TrueType = 1;
+    ch->AddPoint(5000, 10000, 0);
+    ch->AddPoint(5000, 0, 1);
+    QImage upright = blankImage();
+    drawOne(ch, upright);
+    EXPECT_EQ(ch->OuterRight, 5000);
+    ch->FontStyle = fsItalic;
+    QImage italic = blankImage();
+    drawOne(ch, italic);
+    // The top, 10000 above the anchor's line, moves by sin(0.2286) of that.
+    EXPECT_EQ(ch->OuterRight, 5000 + int32_t(std::lround(std::sin(0.2286) * 10000)));
+}
+
+TEST_F(OutlineDrawing, PlateOverrunOnTheEditor) {
+    TQVObject* plate = CurrentJob->PlateObject();
+    plate->BorderType = 0;
+    struct Case {
+        int32_t left, right;
+        int32_t rotation;
+        TCanvasRole role;
+        bool warned;
+    };
+    for (Case c :
+         {Case{100, 9000, 0, TCanvasRole::DrawingSurface, false},
+          Case{-21, 9000, 0, TCanvasRole::DrawingSurface, true},
+          Case{-20, 10020, 0, TCanvasRole::DrawingSurface, false},
+          Case{100, 10021, 0, TCanvasRole::DrawingSurface, true},
+          Case{-500, 9000, 300, TCanvasRole::DrawingSurface, false}, // turned objects are never tested
+          Case{-500, 9000, 0, TCanvasRole::Other, false}}) {
+        CurrentJob->Clear();
+        TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0);
+        o->AddPoint(c.left, 5000, 0);
+        o->AddPoint(c.right, 5000, 1);
+        if (c.rotation) {
+            o->Rotation = c.rotation;
+            o->ReferenceX = (c.left + c.right) / 2;
+            o->ReferenceY = 5000;
+        }
+        QImage image = blankImage();
+        ui->statuses.clear();
+        draw(image, c.role);
+        ASSERT_EQ(ui->statuses.size(), 1u);
+        EXPECT_EQ(!ui->statuses[0].isEmpty(), c.warned) << c.left << " " << c.right;
+        if (c.warned) EXPECT_EQ(ui->statuses[0], MessageText54);
+    }
+    EXPECT_EQ(ui->markToolRequests, 0);
+}
+
+TEST_F(OutlineDrawing, OvalPlateOverrunAsksForTheMarkTool) {
+    TQVObject* plate = CurrentJob->PlateObject();
+    plate->BorderType = 1;
+    double a, b;
+    OvalPlateHalfAxes(*plate, a, b);
+    EXPECT_EQ(a, 5000);
+    EXPECT_TRUE(PointInOvalPlate(*plate, a, b, 5000, 5000));
+    EXPECT_FALSE(PointInOvalPlate(*plate, a, b, 500, 500));
+
+    TQVObject* inside = addShape(qokRectangle, 3000, 3000, 7000, 7000);
+    QImage image = blankImage();
+    draw(image, TCanvasRole::DrawingSurface);
+    EXPECT_EQ(ui->markToolRequests, 0);
+    EXPECT_TRUE(ui->statuses.back().isEmpty());
+
+    inside->BoxLeft = 500;
+    inside->BoxTop = 500;
+    inside->ClearPoints();
+    draw(image, TCanvasRole::DrawingSurface);
+    EXPECT_EQ(ui->markToolRequests, 1);
+    EXPECT_EQ(ui->statuses.back(), MessageText54);
+}
+
+TEST_F(OutlineDrawing, ToolSimulationDrawsTheToolWidth) {
+    CurrentJob->ToolSimulation = 1;
+    TQVObject* o = polyline({{1000, 5000, 0}, {9000, 5000, 1}});
+    o->EngravingParameters.ToolWidth = 600; // 6 pixels
+    QImage image = blankImage();
+    drawOne(o, image);
+    EXPECT_TRUE(colourNear(image, 50, 47, kRed));
+    EXPECT_TRUE(colourNear(image, 50, 53, kRed));
+    EXPECT_FALSE(colourNear(image, 50, 45, kRed));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutlineDrawing, TheSelectionDrawsItsObjectsThroughTheRenderer) {
+    render::connectSelectionToRenderer();
+    TQVObject* o = polyline({{2000, 5000, 0}, {8000, 5000, 1}}, kBlue);
+    o->Selected = 1;
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        model::selectionEngineHooks().drawSelectedObject(painter, *o);
+    }
+    EXPECT_TRUE(colourNear(image, 50, 50, kFuchsia));
+    EXPECT_EQ(CurrentCanvas, nullptr);
+
+    TQVObject* rect = addShape(qokRectangle, 1000, 1000, 3000, 2000);
+    model::selectionEngineHooks().drawJobOnSurface();
+    EXPECT_EQ(rect->PointCount(), 5);
+    EXPECT_EQ(rect->OuterRight, 3000);
+    model::resetSelectionServices();
+}
+
+} // namespace
