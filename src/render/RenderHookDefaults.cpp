@@ -1,6 +1,7 @@
 // The steps that are already built in: engraving-font and TrueType
 // characters, automatic kerning, the expansion of variable tokens, the plate
-// matrix's texts and page and the text block layout.
+// matrix's texts and page and the text block layout, tool-path correction
+// and fill, group boxes, barcodes and the pictures of picture lists.
 #include <QSize>
 
 #include "model/Globals.h"
@@ -8,6 +9,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
+#include "render/BarcodeAndFillSteps.h"
 #include "render/EngineState.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
@@ -73,6 +75,7 @@ RenderHooks defaultRenderHooks() {
     };
     hooks.plateTextCount = [](const TQVObject& object) { return TMatrixObj::TextLinePlateCount(object); };
     hooks.layoutTextBlock = [](TQVObject& block) { LayoutTextBlock(block.GroupId); };
+    addBarcodeAndFillSteps(hooks);
     return hooks;
 }
 
