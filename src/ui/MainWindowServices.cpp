@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -18,6 +16,7 @@
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
+#include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
@@ -72,24 +71,19 @@ class MainWindowMatrixHost : public model::MatrixHost {
   public:
     void processMessages() override { QCoreApplication::processEvents(); }
     void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {
-        if (!SendProgressWin) return;
-        SendProgressWin->setWindowTitle(caption);
-        SendProgressWin->Label1->setText(QStringLiteral(" "));
-        SendProgressWin->ProgressBar->setRange(minimum, maximum);
-        SendProgressWin->ProgressBar->setValue(position);
-        SendProgressWin->CancelButton->hide();
-        SendProgressWin->show();
+        maximum_ = maximum;
+        position_ = position;
+        platform::progress().start(caption, QStringLiteral(" "), minimum, maximum, false);
+        platform::progress().setPosition(position);
     }
     void stepProgress() override {
-        if (!SendProgressWin) return;
-        QProgressBar* bar = SendProgressWin->ProgressBar;
-        if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
+        if (position_ < maximum_) platform::progress().setPosition(++position_);
     }
-    void closeProgress() override {
-        if (!SendProgressWin) return;
-        SendProgressWin->hide();
-        SendProgressWin->CancelButton->show();
-    }
+    void closeProgress() override { platform::progress().finish(); }
+
+  private:
+    int32_t position_ = 0;
+    int32_t maximum_ = 0;
 };
 
 // What a walk of the renderer hands to the window once it has ended. A walk
@@ -147,6 +141,7 @@ void installMainWindowServices() {
     render::setRenderUi(std::make_unique<MainWindowRenderUi>());
     render::connectSelectionToRenderer();
     model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
+    platform::setProgressService(std::make_unique<ProgressWindowService>());
     model::connectTextLayout();
     model::connectPlateMatrix();
 }
@@ -155,6 +150,7 @@ void removeMainWindowServices() {
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
+    platform::setProgressService(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -1,5 +1,6 @@
 #include "ui/SendProgressWin.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,3 +65,43 @@ void TSendProgressWin::ApplyLanguageTexts() {
     Label2->setText(textOr(2502, Label2->text()));
     CancelButton->setText(textOr(2503, CancelButton->text()));
 }
+
+namespace ui {
+
+void ProgressWindowService::start(const QString& caption, const QString& action, int minimum, int maximum,
+                                  bool cancelVisible) {
+    cancelOffered_ = cancelVisible;
+    if (!SendProgressWin) return;
+    SendProgressWin->setWindowTitle(caption);
+    SendProgressWin->Label1->setText(action);
+    SendProgressWin->ProgressBar->setRange(minimum, maximum);
+    SendProgressWin->ProgressBar->setValue(minimum);
+    SendProgressWin->CancelButton->setVisible(cancelVisible);
+    SendProgressWin->show();
+    QCoreApplication::processEvents();
+}
+
+void ProgressWindowService::setAction(const QString& action) {
+    if (!SendProgressWin) return;
+    SendProgressWin->Label1->setText(action);
+    QCoreApplication::processEvents();
+}
+
+void ProgressWindowService::setPosition(int position) {
+    if (!SendProgressWin) return;
+    SendProgressWin->ProgressBar->setValue(position);
+    QCoreApplication::processEvents();
+}
+
+bool ProgressWindowService::cancelled() const {
+    return cancelOffered_ && SendProgressWin && SendProgressWin->Aborted;
+}
+
+void ProgressWindowService::finish() {
+    cancelOffered_ = false;
+    if (!SendProgressWin) return;
+    SendProgressWin->hide();
+    SendProgressWin->CancelButton->show();
+}
+
+} // namespace ui

@@ -5,6 +5,9 @@
 // the Escape key (also while the button is hidden).
 #include <QDialog>
 #include <cstdint>
+#include <memory>
+
+#include "platform/ProgressService.h"
 
 #include "ui/Globals.h"
 
@@ -33,3 +36,22 @@ class TSendProgressWin : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
 };
+
+namespace ui {
+
+// The progress window as the lower layers' progress display: each step lets
+// pending events run, so that the window repaints and its cancel works.
+class ProgressWindowService : public platform::ProgressService {
+  public:
+    void start(const QString& caption, const QString& action, int minimum, int maximum,
+               bool cancelVisible) override;
+    void setAction(const QString& action) override;
+    void setPosition(int position) override;
+    bool cancelled() const override;
+    void finish() override;
+
+  private:
+    bool cancelOffered_ = false;
+};
+
+} // namespace ui
