@@ -151,6 +151,25 @@ void copyBoxToOuter(TQVObject& o) {
     o.OuterBottom = o.BoxBottom;
 }
 
+// The symbol scaled into the object's box by its fit bits and aligned; w and h
+// are the fitted size in plate units.
+Placement fitSymbol(TQVObject& o, const QImage& symbol, bool zintRules, int32_t& w, int32_t& h) {
+    copyBoxToOuter(o);
+    const int32_t h0 = int32_t(symbol.height()) * o.Zint.DotHeight;
+    const int32_t w0 = int32_t(symbol.width()) * o.Zint.ModuleWidth;
+    double sx, sy;
+    render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, zintRules,
+                              sx, sy);
+    h = core::roundHalfEven(sy * h0);
+    w = core::roundHalfEven(sx * w0);
+    Placement pl;
+    pl.picture = stretched(symbol, WorldToScreen(w), WorldToScreen(h));
+    render::barcodeAlignment(o, w, h, pl.dx, pl.dy);
+    pl.x0 = o.BoxLeft;
+    pl.y0 = o.BoxTop;
+    return pl;
+}
+
 } // namespace
 
 namespace render {
@@ -282,20 +301,8 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
     if (!encoded) symbol = render::barcodeErrorPicture();
     if (symbol.width() == 0 && symbol.height() == 0) return std::nullopt;
 
-    copyBoxToOuter(o);
-    const int32_t h0 = int32_t(symbol.height()) * o.Zint.DotHeight;
-    const int32_t w0 = int32_t(symbol.width()) * o.Zint.ModuleWidth;
-    double sx, sy;
-    render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, true, sx,
-                              sy);
-    const int32_t h = core::roundHalfEven(sy * h0);
-    const int32_t w = core::roundHalfEven(sx * w0);
-
-    Placement pl;
-    pl.picture = stretched(symbol, WorldToScreen(w), WorldToScreen(h));
-    render::barcodeAlignment(o, w, h, pl.dx, pl.dy);
-    pl.x0 = o.BoxLeft;
-    pl.y0 = o.BoxTop;
+    int32_t w = 0, h = 0;
+    Placement pl = fitSymbol(o, symbol, true, w, h);
 
     if (o.Zint.ShowText && encoded && !pl.picture.isNull()) {
         render::BarcodeTextStyle style{o.Zint.FontName, WorldToScreen(o.Zint.TextSize), colourOf(fg),
@@ -333,20 +340,8 @@ std::optional<render::BarcodeDrawing> RenderControlBarcode(TQVObject& o, const Q
     if (!barcode.DrawToBitmap(symbol)) symbol = render::barcodeErrorPicture();
     if (symbol.width() == 0 && symbol.height() == 0) return std::nullopt;
 
-    copyBoxToOuter(o);
-    const int32_t h0 = int32_t(symbol.height()) * o.Zint.DotHeight;
-    const int32_t w0 = int32_t(symbol.width()) * o.Zint.ModuleWidth;
-    double sx, sy;
-    render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, false, sx,
-                              sy);
-    const int32_t h = core::roundHalfEven(sy * h0);
-    const int32_t w = core::roundHalfEven(sx * w0);
-
-    Placement pl;
-    pl.picture = stretched(symbol, WorldToScreen(w), WorldToScreen(h));
-    render::barcodeAlignment(o, w, h, pl.dx, pl.dy);
-    pl.x0 = o.BoxLeft;
-    pl.y0 = o.BoxTop;
+    int32_t w = 0, h = 0;
+    Placement pl = fitSymbol(o, symbol, false, w, h);
     return place(o, std::move(pl), target, colourOf(target.surfaceColour));
 }
 

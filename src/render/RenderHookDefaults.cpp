@@ -24,28 +24,9 @@ namespace {
 
 void buildEngravingCharacterObject(TQVObject& obj) {
     if (!CurrentJob) return;
-    const render::EngravingTextOptions& options = render::engravingTextOptions();
-    const render::CharacterStyleFactors factors{options.upCharSize, options.upCharPos, options.downCharSize,
-                                                options.downCharPos, options.underlinePos};
     const render::GlyphBuildContext ctx =
         render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    render::EngravingCharacter ch;
-    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
-    ch.fontHeight = obj.FontHeight;
-    ch.scaleX = obj.ScaleX;
-    ch.scaleY = obj.ScaleY;
-    ch.boxLeft = obj.BoxLeft;
-    ch.boxTop = obj.BoxTop;
-    ch.boxRight = obj.BoxRight;
-    ch.boxBottom = obj.BoxBottom;
-    ch.toolWidth = obj.EngravingParameters.ToolWidth;
-    ch.superscript = obj.FlagSet & SuperscriptFlag;
-    ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
-    ch.underline = obj.FontStyle & fsUnderline;
-    render::renderEngravingCharacter(ch, render::engravingFontCache().font(obj.FontName), ctx, factors);
-    obj.Points.reserve(obj.Points.size() + ch.points.size());
-    for (const render::GlyphPoint& p : ch.points)
-        obj.AddPoint(p.x, p.y, p.pen);
+    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.FontName), ctx);
 }
 
 } // namespace
