@@ -1,15 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
 
-#include "language/LanguageText.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramStart.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    language::setCommandLineArguments(QApplication::arguments().mid(1));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
-    window.resize(1024, 768);
-    window.show();
+    std::unique_ptr<TForm1> mainWindow = ui::ProgramBlock(QApplication::arguments().mid(1));
+    if (!mainWindow) return 0;
     return app.exec();
 }

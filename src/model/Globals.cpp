@@ -4,6 +4,7 @@
 
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -15,6 +16,7 @@ TQVObject* DefaultObject = nullptr;
 TInternalClipboard* InternalClipboard = nullptr;
 TScreenFactors* ScreenFactors = nullptr;
 TMarkObj* CurrentSelection = nullptr;
+TMatrixObj* PlateMatrix = nullptr;
 model::BarcodeControlSettings DefaultBarcode;
 QString CurrentVersionTag = model::kCurrentVersionTagText;
 QString JobVersionTag;
@@ -37,6 +39,7 @@ struct Instances {
     std::unique_ptr<TInternalClipboard> clipboard;
     std::unique_ptr<TScreenFactors> screenFactors;
     std::unique_ptr<TMarkObj> selection;
+    std::unique_ptr<TMatrixObj> plateMatrix;
 };
 Instances instances;
 
@@ -71,6 +74,7 @@ void createModelGlobals() {
     instances.clipboard = std::make_unique<TInternalClipboard>();
     instances.screenFactors = std::make_unique<TScreenFactors>();
     instances.selection = std::make_unique<TMarkObj>();
+    instances.plateMatrix = std::make_unique<TMatrixObj>();
 
     CurrentJob = instances.currentJob.get();
     UndoJob = instances.undoJob.get();
@@ -78,6 +82,7 @@ void createModelGlobals() {
     InternalClipboard = instances.clipboard.get();
     ScreenFactors = instances.screenFactors.get();
     CurrentSelection = instances.selection.get();
+    PlateMatrix = instances.plateMatrix.get();
 }
 
 void destroyModelGlobals() {
@@ -87,6 +92,7 @@ void destroyModelGlobals() {
     InternalClipboard = nullptr;
     ScreenFactors = nullptr;
     CurrentSelection = nullptr;
+    PlateMatrix = nullptr;
     instances = Instances();
     resetGroupTransformCache();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The program-wide instances the model owns. createModelGlobals() makes them
 // fresh: a current and an undo job with a plate each, the defaults object, an
-// empty clipboard, a screen transform without zoom and an empty selection.
+// empty clipboard, a screen transform without zoom, an empty selection and a
+// plate matrix of zeros.
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +13,7 @@ class TQVObject;
 class TInternalClipboard;
 class TScreenFactors;
 class TMarkObj;
+class TMatrixObj;
 
 extern TQVJob* CurrentJob;
 extern TQVJob* UndoJob;          // copies of the objects selected at the last selection change
@@ -19,6 +21,7 @@ extern TQVObject* DefaultObject; // kind 1: the settings for new objects
 extern TInternalClipboard* InternalClipboard;
 extern TScreenFactors* ScreenFactors;
 extern TMarkObj* CurrentSelection; // always works on CurrentJob
+extern TMatrixObj* PlateMatrix; // the sheet the plate repeats over
 // The default barcode settings that new objects take over.
 extern model::BarcodeControlSettings DefaultBarcode;
 

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "core/BinaryStream.h"
+#include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
 #include "render/EngravingFontServices.h"
@@ -18,6 +20,25 @@ namespace {
 std::unique_ptr<PlateFileEnvironment>& installed() {
     static std::unique_ptr<PlateFileEnvironment> env = std::make_unique<PlateFileEnvironment>();
     return env;
+}
+
+PlateFileMatrix matrixValues(const TMatrixObj& m) {
+    return {m.MaterialWidth, m.MaterialHeight, m.GapY,        m.GapX,      m.PlateCount,  m.Columns,
+            m.Rows,          m.MarginLeft,     m.MarginRight, m.MarginTop, m.MarginBottom};
+}
+
+void takeMatrixValues(const PlateFileMatrix& v, TMatrixObj& m) {
+    m.MaterialWidth = v.MaterialWidth;
+    m.MaterialHeight = v.MaterialHeight;
+    m.GapY = v.GapY;
+    m.GapX = v.GapX;
+    m.PlateCount = v.PlateCount;
+    m.Columns = v.Columns;
+    m.Rows = v.Rows;
+    m.MarginLeft = v.MarginLeft;
+    m.MarginRight = v.MarginRight;
+    m.MarginTop = v.MarginTop;
+    m.MarginBottom = v.MarginBottom;
 }
 
 void readOptions(const TProgramOption& p, PlateFileOptions& o) {
@@ -121,6 +142,7 @@ void writeOptions(const PlateFileOptions& o, TProgramOption& p) {
 
 PlateFileSettings PlateFileEnvironment::settings() const {
     PlateFileSettings s = settings_;
+    if (PlateMatrix) s.Matrix = matrixValues(*PlateMatrix);
     if (const TProgramOption* p = ProgramOptions) {
         readOptions(*p, s.Options);
         // The drawing grid follows the options until the main window keeps its own.
@@ -134,6 +156,7 @@ PlateFileSettings PlateFileEnvironment::settings() const {
 
 void PlateFileEnvironment::applySettings(const PlateFileSettings& s) {
     settings_ = s;
+    if (PlateMatrix) takeMatrixValues(s.Matrix, *PlateMatrix);
     if (TProgramOption* p = ProgramOptions) writeOptions(s.Options, *p);
 }
 

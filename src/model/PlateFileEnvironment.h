@@ -119,10 +119,11 @@ struct MissingFonts {
 constexpr int kMarkerBlockSize = 28;
 
 // The default environment reaches the program options (ProgramOptions, when
-// made; the drawing grid follows them), the text table (TextList, TLSaveList),
-// the font resolver and the engraving-font folder; the plate matrix and the
-// marker block are kept here until their owners take them over. What the main window does on
-// a load is left to the subclass the main window installs.
+// made; the drawing grid follows them), the plate matrix (PlateMatrix, when
+// made), the text table (TextList, TLSaveList), the font resolver and the
+// engraving-font folder; the marker block is kept here until its owner takes
+// it over. What the main window does on a load is left to the subclass the
+// main window installs.
 class PlateFileEnvironment {
   public:
     virtual ~PlateFileEnvironment() = default;

@@ -41,10 +41,17 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
     takePoints(obj, ch);
 }
 
-void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx) {
+void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
+                              const render::GlyphBuildContext& ctx) {
     const render::EngravingTextOptions& o = render::engravingTextOptions();
     const render::CharacterStyleFactors factors{o.upCharSize, o.upCharPos, o.downCharSize, o.downCharPos,
                                                 o.underlinePos};
+    render::EngravingCharacter ch = toCharacter(obj);
+    render::renderEngravingCharacter(ch, font, ctx, factors);
+    takePoints(obj, ch);
+}
+
+void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx) {
     std::unique_ptr<TEngravingFontV2> font;
     QString fontName;
     for (int i = 1; i < job.Count(); ++i) {
@@ -54,9 +61,7 @@ void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx
             font = render::loadEngravingFont(obj.FontName);
             fontName = obj.FontName;
         }
-        render::EngravingCharacter ch = toCharacter(obj);
-        render::renderEngravingCharacter(ch, *font, ctx, factors);
-        takePoints(obj, ch);
+        RenderEngravingCharacter(obj, *font, ctx);
     }
 }
 

@@ -16,6 +16,9 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
 // Builds every engraving-font character object of job (object 0 excepted) that has
 // no points yet, with superscript, subscript and underline.
 void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx);
+// One character object with the program's super/subscript and underline factors.
+void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
+                              const render::GlyphBuildContext& ctx);
 bool HasDrawnPoint(const TQVObject& obj);
 // Left or right ink edge of obj per band, from its points as its group places them.
 bool KerningProfile(const TQVObject& obj, std::vector<int32_t>& table, int bandCount, bool rightSide);

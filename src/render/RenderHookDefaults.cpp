@@ -1,8 +1,15 @@
 // The steps that are already built in: engraving-font and TrueType
-// characters, automatic kerning and the expansion of variable tokens.
+// characters, automatic kerning, the expansion of variable tokens, the plate
+// matrix's texts and page and the text block layout, tool-path correction
+// and fill, group boxes, barcodes and the pictures of picture lists.
+#include <QSize>
+
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
+#include "render/BarcodeAndFillSteps.h"
 #include "render/EngineState.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
@@ -17,28 +24,9 @@ namespace {
 
 void buildEngravingCharacterObject(TQVObject& obj) {
     if (!CurrentJob) return;
-    const render::EngravingTextOptions& options = render::engravingTextOptions();
-    const render::CharacterStyleFactors factors{options.upCharSize, options.upCharPos, options.downCharSize,
-                                                options.downCharPos, options.underlinePos};
     const render::GlyphBuildContext ctx =
         render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    render::EngravingCharacter ch;
-    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
-    ch.fontHeight = obj.FontHeight;
-    ch.scaleX = obj.ScaleX;
-    ch.scaleY = obj.ScaleY;
-    ch.boxLeft = obj.BoxLeft;
-    ch.boxTop = obj.BoxTop;
-    ch.boxRight = obj.BoxRight;
-    ch.boxBottom = obj.BoxBottom;
-    ch.toolWidth = obj.EngravingParameters.ToolWidth;
-    ch.superscript = obj.FlagSet & SuperscriptFlag;
-    ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
-    ch.underline = obj.FontStyle & fsUnderline;
-    render::renderEngravingCharacter(ch, render::engravingFontCache().font(obj.FontName), ctx, factors);
-    obj.Points.reserve(obj.Points.size() + ch.points.size());
-    for (const render::GlyphPoint& p : ch.points)
-        obj.AddPoint(p.x, p.y, p.pen);
+    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.FontName), ctx);
 }
 
 } // namespace
@@ -54,6 +42,21 @@ RenderHooks defaultRenderHooks() {
         return ExpandTextVariables(text, plateNo);
     };
     hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
+    hooks.matrixFirstCopyIndex = [] { return PlateMatrix ? int(PlateMatrix->SourceObjectCount) : 1; };
+    hooks.matrixPageSize = [] {
+        // A matrix without a sheet yet has the plate as its sheet.
+        if (PlateMatrix && PlateMatrix->MaterialWidth > 0 && PlateMatrix->MaterialHeight > 0)
+            return QSize(PlateMatrix->MaterialWidth, PlateMatrix->MaterialHeight);
+        const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+        return plate ? QSize(plate->Width, plate->Height) : QSize();
+    };
+    // A counter in the line may write its new state back into the object.
+    hooks.plateText = [](const TQVObject& object, int32_t plateNo) {
+        return PlateMatrix ? PlateMatrix->GetPlateText(const_cast<TQVObject&>(object), plateNo) : QString();
+    };
+    hooks.plateTextCount = [](const TQVObject& object) { return TMatrixObj::TextLinePlateCount(object); };
+    hooks.layoutTextBlock = [](TQVObject& block) { LayoutTextBlock(block.GroupId); };
+    addBarcodeAndFillSteps(hooks);
     return hooks;
 }
 

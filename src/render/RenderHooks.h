@@ -64,7 +64,8 @@ struct RenderHooks {
     std::function<void()> drawDimensioning;
 };
 
-// The steps built so far: characters, automatic kerning, variable tokens.
+// The steps built so far: characters, automatic kerning, variable tokens,
+// the plate matrix and the text block layout.
 RenderHooks defaultRenderHooks();
 // Replaces the installed hooks (the defaults until the first call).
 void installRenderHooks(RenderHooks hooks);

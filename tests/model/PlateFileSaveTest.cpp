@@ -10,6 +10,7 @@
 #include "core/Real48.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/PlateFileHeader.h"
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
@@ -52,7 +53,7 @@ class PlateFileSaveTest : public testsupport::ModelFixture {
         o.Kerning = 1;
         o.MSystem = 3;
         env_->stored().Grid = {125, 135, 1};
-        env_->stored().Matrix.MaterialWidth = 4321;
+        PlateMatrix->MaterialWidth = 4321;
     }
     QString path(const QString& name) const { return folder_ + u'/' + name; }
 

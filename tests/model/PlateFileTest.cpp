@@ -11,6 +11,7 @@
 #include "core/Real48.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MatrixObj.h"
 #include "model/PlateFileHeader.h"
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
@@ -431,7 +432,7 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         TLSaveList->setCell(1, 1, QStringLiteral("kept"));
         testsupport::PlateFileEnvironmentScope env;
         env->stored().Options.XOrigin = 77;
-        env->stored().Matrix.Columns = 9;
+        PlateMatrix->Columns = 9;
         env->stored().Grid.StepX = 33;
         env->setMarkerBlock(QByteArray(28, 'm'));
         JobDevModeBlob = "blob";

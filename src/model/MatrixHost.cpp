@@ -1,0 +1,103 @@
+#include "model/MatrixHost.h"
+
+#include <QFileInfo>
+
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/Folders.h"
+#include "render/EngineState.h"
+
+namespace model {
+namespace {
+
+std::unique_ptr<MatrixHost>& installed() {
+    static std::unique_ptr<MatrixHost> host = std::make_unique<MatrixHost>();
+    return host;
+}
+
+// Orientations 3 and 5 turn the sheet: labels across are counted along its height.
+bool turnedSheet(uint8_t orientation) {
+    return orientation == 3 || orientation == 5;
+}
+
+int32_t labelsAlongWidth() {
+    if (!CurrentJob || !CurrentJob->PlateObject()) return 0;
+    const TSheetLayout& l = CurrentJob->PrintLayout;
+    return labelCount(l.PageWidth - l.MarginLeft - l.MarginRight, CurrentJob->PlateObject()->Width,
+                      l.ColumnGap);
+}
+
+int32_t labelsAlongHeight() {
+    if (!CurrentJob || !CurrentJob->PlateObject()) return 0;
+    const TSheetLayout& l = CurrentJob->PrintLayout;
+    return labelCount(l.PageHeight - l.MarginTop - l.MarginBottom, CurrentJob->PlateObject()->Height,
+                      l.RowGap);
+}
+
+} // namespace
+
+int32_t labelCount(int32_t available, int32_t size, int32_t gap) {
+    if (size <= 0 || available < size) return 0;
+    int64_t n = available / size;
+    while (n > 0 && n * size + (n - 1) * int64_t(gap) > available)
+        --n;
+    return int32_t(n);
+}
+
+bool MatrixHost::machineOutputMode() const {
+    return MachineOutputMode != 0;
+}
+
+MatrixTarget MatrixHost::target() const {
+    if (RenderToMetafile) return MatrixTarget::Metafile;
+    if (RenderToValentinBitmap) return MatrixTarget::ValentinBitmap;
+    if (RenderToMarkerBitmap) return MatrixTarget::MarkerBitmap;
+    if (LaserJobActive) return MatrixTarget::LaserImage;
+    return MatrixTarget::DrawingSurface;
+}
+
+bool MatrixHost::matrixPreviewOnScreen() const {
+    return MatrixPreviewOnScreen != 0;
+}
+
+int32_t MatrixHost::labelsAcross() const {
+    if (!CurrentJob) return 0;
+    return turnedSheet(CurrentJob->PrintLayout.Orientation) ? labelsAlongHeight() : labelsAlongWidth();
+}
+
+int32_t MatrixHost::labelsDown() const {
+    if (!CurrentJob) return 0;
+    return turnedSheet(CurrentJob->PrintLayout.Orientation) ? labelsAlongWidth() : labelsAlongHeight();
+}
+
+bool MatrixHost::loadVariableGraphic(const QString& fileName, QImage& picture) {
+    const QString path = platform::nativePath(fileName);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QStringList candidates;
+    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") || suffix == QLatin1String("wmf"))
+        candidates << path;
+    else
+        candidates << path + QStringLiteral(".bmp") << path + QStringLiteral(".jpg")
+                   << path + QStringLiteral(".wmf");
+    for (const QString& candidate : candidates) {
+        QImage image;
+        if (QFileInfo::exists(candidate) && image.load(candidate)) {
+            picture = image;
+            return true;
+        }
+    }
+    return false;
+}
+
+MatrixHost& matrixHost() {
+    return *installed();
+}
+
+std::unique_ptr<MatrixHost> setMatrixHost(std::unique_ptr<MatrixHost> host) {
+    std::unique_ptr<MatrixHost> previous = std::move(installed());
+    installed() = host ? std::move(host) : std::make_unique<MatrixHost>();
+    return previous;
+}
+
+} // namespace model

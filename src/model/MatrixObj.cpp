@@ -1,0 +1,394 @@
+#include "model/MatrixObj.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "core/Rounding.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MatrixHost.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "model/TextBlockLayout.h"
+#include "model/TextLetters.h"
+#include "platform/Folders.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
+#include "texttable/TextTable.h"
+
+namespace {
+
+constexpr int32_t kVariablePlateCount = 1000000;
+constexpr int kProgressCaptionText = 261;
+
+// Protocols 5 (BXF2), 6 (TESSORUSB) and 7 (GCODE) write the copies of a page
+// themselves; the others are written plate by plate.
+bool driverWritesCopies(uint8_t protocol) {
+    return protocol == 5 || protocol == 6 || protocol == 7;
+}
+
+// An entry of a page-offset list; anything but a whole number counts 0.
+int32_t offsetEntry(const QStringList& list, int64_t k) {
+    const int64_t n = list.size();
+    const QString& text = list.at(qsizetype(((k % n) + n) % n));
+    bool ok = false;
+    const int32_t v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
+    o.BoxLeft += dx;
+    o.BoxRight += dx;
+    o.BoxTop += dy;
+    o.BoxBottom += dy;
+}
+
+// Parts of the line separated by the divider, the most over the lines.
+int mostParts(const QStringList& lines, const QString& divider) {
+    int most = 0;
+    for (const QString& line : lines)
+        most = std::max(most, divider.isEmpty() ? 1 : int(line.count(divider)) + 1);
+    return most;
+}
+
+// A new plate for the global-counter expansion; a rewind or step that the last
+// plate's expansion asked for is carried out now.
+void beginPlateCounters() {
+    GlobalCounterAdvance = true;
+    if (GlobalCounterRewindRequest) {
+        if (ProgramOptions) ProgramOptions->RewindGlobalCounters();
+        GlobalCounterRewindRequest = false;
+    }
+    if (GlobalCounterStepRequest) {
+        if (ProgramOptions) ProgramOptions->StepGlobalCounters();
+        GlobalCounterStepRequest = false;
+    }
+}
+
+// Puts the saved layout flag and margins back on every way out of a build.
+class BuildRestore {
+  public:
+    BuildRestore(TMatrixObj& matrix, TQVJob& job)
+        : matrix_(matrix), job_(job), layoutFlag_(job.LayoutFlag), marginLeft_(matrix.MarginLeft),
+          marginTop_(matrix.MarginTop) {}
+    ~BuildRestore() {
+        matrix_.MarginLeft = marginLeft_;
+        matrix_.MarginTop = marginTop_;
+        job_.LayoutFlag = layoutFlag_;
+    }
+    BuildRestore(const BuildRestore&) = delete;
+    BuildRestore& operator=(const BuildRestore&) = delete;
+
+  private:
+    TMatrixObj& matrix_;
+    TQVJob& job_;
+    uint8_t layoutFlag_;
+    int32_t marginLeft_;
+    int32_t marginTop_;
+};
+
+} // namespace
+
+namespace model {
+
+void connectPlateMatrix() {
+    texttable::jobVariableSources().labelCountSource = [] {
+        return PlateMatrix ? PlateMatrix->PlateCount : 0;
+    };
+}
+
+MatrixOptions MatrixOptions::current() {
+    MatrixOptions o;
+    o.programFolder = platform::programFolder();
+    const TProgramOption* p = ProgramOptions;
+    if (!p) return o;
+    o.vertCondensing = p->VertCondensing;
+    o.divString = p->DivString;
+    o.kerning = p->Kerning;
+    o.borderAllowance = p->BorAllowance;
+    o.breachColor = uint32_t(p->BreachColor);
+    o.lineAtStart = p->ModuleLineAtStart;
+    o.centerLine = p->ModuleCenterLine;
+    o.lineAtEnd = p->ModuleLineAtEnd;
+    o.lineThickness = p->ModuleLineThickness;
+    o.lineHeight = p->ModuleLineHeight;
+    o.scaleVarGrafikImport = p->ScaleVarGrafikImport;
+    o.scaleVarGrafikMax = p->ScaleVarGrafikMax;
+    o.protocol = p->Protocol;
+    if (!p->DirProgram.isEmpty()) o.programFolder = p->DirProgram;
+    return o;
+}
+
+} // namespace model
+
+// --- Texts per plate ---
+
+int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
+    if (object.LineCount() > 0) {
+        const QString& first = object.Lines.front();
+        if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
+            return kVariablePlateCount;
+    }
+    int64_t total = 0;
+    for (int i = 1; i <= object.LineCopies.size(); ++i)
+        total += object.GetLineCopies(i);
+    return int32_t(
+        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+QString TMatrixObj::GetPlateText(TQVObject& object, int32_t n) const {
+    const int lines = object.LineCount();
+    if (lines == 0) return QString();
+    int64_t total = 0;
+    for (int i = 1; i <= object.LineCopies.size(); ++i)
+        total += object.GetLineCopies(i);
+    int line = 0;
+    if (total >= n) {
+        int64_t reached = 0;
+        for (int i = 1; i <= object.LineCopies.size(); ++i) {
+            reached += object.GetLineCopies(i);
+            if (reached >= n) {
+                line = i;
+                break;
+            }
+        }
+    } else {
+        line = n;
+    }
+    if (line < 1 || line > lines) line = 1;
+
+    QString raw = object.GetLine(line);
+    const QString stored = raw;
+    const QString text = ExpandTextVariables(raw, n);
+    if (raw != stored) object.SetLine(line, raw);
+    return text;
+}
+
+// --- Layouts ---
+
+void TMatrixObj::ApplyPrintLayout() {
+    applyLayout(false, 0);
+}
+
+void TMatrixObj::ApplyModuleLayout() {
+    const model::ModulePrintState module = model::matrixHost().modulePrinting();
+    applyLayout(true, module.lastRow - module.firstRow);
+}
+
+void TMatrixObj::applyLayout(bool module, int32_t modules) {
+    if (!CurrentJob) return;
+    TQVJob& job = *CurrentJob;
+    const TSheetLayout& l = job.PrintLayout;
+    const model::MatrixHost& host = model::matrixHost();
+    const uint8_t type = l.Orientation;
+    job.LayoutType = type;
+    if (type == 3 || type == 5) {
+        MaterialHeight = l.PageWidth;
+        MaterialWidth = l.PageHeight;
+        if (!module) {
+            Rows = host.labelsAcross();
+            Columns = host.labelsDown();
+        } else if (type == 3) {
+            Rows = 1;
+            Columns = modules;
+        } else {
+            Rows = modules;
+            Columns = 1;
+        }
+        PrintOffsetY = l.PrinterOffsetX;
+        PrintOffsetX = l.PrinterOffsetY;
+    } else if (type <= 4) {
+        MaterialWidth = l.PageWidth;
+        MaterialHeight = l.PageHeight;
+        Columns = module ? modules : host.labelsAcross();
+        Rows = module ? 1 : host.labelsDown();
+        PrintOffsetX = l.PrinterOffsetX;
+        PrintOffsetY = l.PrinterOffsetY;
+    }
+    if (type <= 5) {
+        GapY = l.RowGap;
+        GapX = l.ColumnGap;
+        MarginLeft = l.MarginLeft;
+        MarginRight = l.MarginRight;
+        MarginTop = l.MarginTop;
+        MarginBottom = l.MarginBottom;
+    }
+    job.PageOffsetsOn = l.MultiMatrix;
+    // Copies: the print-layout dialog edits its own lists.
+    job.PageOffsetsX = QStringList(job.PositionListX);
+    job.PageOffsetsY = QStringList(job.PositionListY);
+    job.ValueN = l.MaterialsAcross;
+    job.ValueO = l.MaterialsDown;
+    job.Columns = Columns;
+    job.Rows = Rows;
+    job.PlateCount = PlateCount;
+}
+
+// --- Page build ---
+
+void TMatrixObj::RemoveMatrixCopies() {
+    if (!CurrentJob) return;
+    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+        if (CurrentJob->Items(i)->GeneratedCopy) CurrentJob->DeleteObject(i);
+}
+
+bool TMatrixObj::addPageOffsets(const TQVJob& job) {
+    const int64_t perPage = int64_t(LastPlate) - FirstPlate + 1;
+    if (perPage <= 0) return false;
+    const int64_t k = FirstPlate / perPage;
+    bool added = false;
+    if (!job.PageOffsetsX.isEmpty()) {
+        MarginLeft += offsetEntry(job.PageOffsetsX, k);
+        added = true;
+    }
+    if (!job.PageOffsetsY.isEmpty()) {
+        MarginTop += offsetEntry(job.PageOffsetsY, k);
+        added = true;
+    }
+    return added;
+}
+
+void TMatrixObj::BuildMatrixPage() {
+    if (!CurrentJob || !CurrentJob->PlateObject()) return;
+    TQVJob& job = *CurrentJob;
+    model::MatrixHost& host = model::matrixHost();
+    const model::MatrixOptions options = model::MatrixOptions::current();
+
+    GlobalCounterRewindRequest = false;
+    GlobalCounterStepRequest = false;
+    host.clearStopRequest();
+    const BuildRestore restore(*this, job);
+    job.LayoutFlag = 0;
+    SourceObjectCount = job.Count();
+    const int32_t maxGroupId = job.MaxGroupId();
+    const int32_t w = job.PlateObject()->Width;
+    const int32_t h = job.PlateObject()->Height;
+
+    const bool machine = host.machineOutputMode();
+    if (machine) {
+        host.showProgress(GetLanguageText(kProgressCaptionText), FirstPlate, LastPlate, FirstPlate);
+        if (job.PageOffsetsOn) addPageOffsets(job);
+    }
+    const bool plateByPlate = machine && !driverWritesCopies(options.protocol);
+    const int32_t startLabel = host.startLabel();
+
+    int32_t col = 0, row = 0;
+    for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
+        beginPlateCounters();
+        if (machine) host.stepProgress();
+        if (p >= startLabel) {
+            const int32_t dx = MarginLeft + (w + GapX) * col;
+            const int32_t dy = MarginTop + (h + GapY) * row;
+            copySources(job, p, dx, dy, maxGroupId, startLabel, options);
+        }
+        if (plateByPlate) {
+            host.drawJob();
+            job.ClearAllPoints();
+            host.renderAndWriteVectors();
+            RemoveMatrixCopies();
+        }
+        if (host.stopRequested()) {
+            // The caller removes what is left; the progress window must not stay open.
+            if (machine) host.closeProgress();
+            return;
+        }
+        if (++col == Columns) {
+            col = 0;
+            ++row;
+        }
+    }
+
+    if (!machine) {
+        host.drawJob();
+        if (options.kerning && ScreenFactors)
+            host.redrawOnSheet(QRect(ScreenFactors->OffsetX, ScreenFactors->OffsetY,
+                                     WorldToScreen(MaterialWidth), WorldToScreen(MaterialHeight)),
+                               job.SurfaceColor);
+        host.processMessages();
+        RemoveMatrixCopies();
+    }
+
+    const model::ModulePrintState module = host.modulePrinting();
+    if (module.running) addSeparatorLines(job, options);
+    addPlateBorders(job, module.running, module.lastModule, options);
+
+    if (!machine) {
+        host.drawJob();
+        host.processMessages();
+        RemoveMatrixCopies();
+    } else if (!driverWritesCopies(options.protocol)) {
+        host.renderAndWriteVectors();
+        RemoveMatrixCopies();
+        host.closeProgress();
+    }
+}
+
+void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
+                             int32_t startLabel, const model::MatrixOptions& options) {
+    for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
+        TQVObject& source = *job.Items(i);
+        if (source.PictureList) {
+            addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
+            continue;
+        }
+        auto made = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(&source, made.get());
+        made->GeneratedCopy = 1;
+        if (options.vertCondensing && source.LineCount() > 0) {
+            const int m = mostParts(source.Lines, options.divString);
+            const double lines = source.LineSpacing * (m - 1) + 1.0;
+            if (lines != 0.0) made->FontHeight = core::roundHalfEven(source.Height / lines);
+        }
+        TQVObject& copy = *job.AddObject(std::move(made));
+        if (copy.GroupId != 0) copy.GroupId = int32_t(copy.GroupId + int64_t(maxGroupId) * plate);
+        shiftBox(copy, dx, dy);
+        copy.CircleCenterX += dx;
+        copy.CircleCenterY += dy;
+        copy.UpdateAnchor();
+
+        if (copy.Kind == qokTextBlock && (copy.FlagSet & VariableTextFlag) &&
+            TextLinePlateCount(copy) >= plate) {
+            expandVariableCopy(job, source, copy, plate);
+        } else {
+            for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
+                copy.MovePoint(k, dx, dy, true);
+        }
+    }
+}
+
+void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate) {
+    // The layout finds a block and its letters by group id; a block made without one gets its own.
+    if (block.GroupId == 0) block.GroupId = job.NewGroupId();
+    QString rest = GetPlateText(source, plate);
+    block.ClearLines();
+    const QString& separator = source.LineBreakString;
+    if (source.UseLineBreak && !separator.isEmpty()) {
+        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
+            block.AddLine(rest.left(at));
+            rest = rest.mid(at + separator.size());
+        }
+    }
+    block.AddLine(rest);
+
+    int32_t index = 0;
+    const QStringList lines = block.Lines;
+    for (const QString& line : lines) {
+        for (const QString& letter : model::letterTexts(line)) {
+            auto ch = std::make_unique<TQVObject>();
+            TQVJob::CopyObject(&block, ch.get());
+            ch->GeneratedCopy = 1;
+            ch->ClearLines();
+            ch->AddLine(letter);
+            ch->Kind = qokCharacter;
+            ch->UserGroup = 0;
+            ch->GroupIndex = ++index;
+            job.AddObject(std::move(ch));
+        }
+    }
+    block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag;
+    LayoutTextBlock(block.GroupId);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The printers this machine offers. Where no system printer is the default,
+// a PDF file printer of our own stands in: each print job becomes a PDF file
+// in "<user data folder>/Printout", so the program starts and prints anywhere.
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace platform {
+
+// The name under which the PDF file printer appears.
+QString pdfPrinterName();
+bool isPdfPrinter(const QString& name);
+// "<user data folder>/Printout", created when missing.
+QString printoutFolder();
+
+// The system's default printer, else the PDF file printer; never empty.
+QString defaultPrinterName();
+// Every system printer, then the PDF file printer.
+QStringList printerNames();
+
+// Points printer at the named printer. The PDF file printer (or a name the
+// system does not know) writes a new PDF file in the printout folder, named
+// after documentName; the file's path is returned, else an empty string.
+QString setUpPrinter(QPrinter& printer, const QString& name, const QString& documentName);
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// The drawing surface of the main window. Every full paint draws the whole
+// job afresh; while a drag runs, only its feedback changes, so the last full
+// drawing is shown again under it.
+#include <QImage>
+#include <QWidget>
+
+namespace ui {
+
+class ToolStateMachine;
+
+class DrawingSurface : public QWidget {
+    Q_OBJECT
+  public:
+    DrawingSurface(ToolStateMachine& tools, QWidget* parent = nullptr);
+
+    // Repaints the plate and every object at the next paint.
+    void Invalidate();
+    // Repaints only the drag feedback over the last full drawing.
+    void updateFeedback();
+    // The last full drawing.
+    const QImage& canvas() const { return canvas_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    ToolStateMachine& tools_;
+    QImage canvas_;
+    bool stale_ = true;
+};
+
+} // namespace ui

@@ -1,0 +1,20 @@
+#include "ui/Globals.h"
+
+TForm1* Form1 = nullptr;
+TSendProgressWin* SendProgressWin = nullptr;
+TSelectUserWin* SelectUserWin = nullptr;
+TUsrManWin* UsrManWin = nullptr;
+
+int32_t EditionIndex = 1;
+QString UnitFormat;
+bool ProgramClosing = false;
+bool RepaintRunning = false;
+
+namespace ui {
+void resetUiFlags() {
+    EditionIndex = 1;
+    UnitFormat.clear();
+    ProgramClosing = false;
+    RepaintRunning = false;
+}
+} // namespace ui

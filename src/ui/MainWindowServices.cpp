@@ -1,0 +1,161 @@
+#include "ui/MainWindowServices.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+#include <memory>
+
+#include "core/IniFile.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/MatrixHost.h"
+#include "model/MatrixObj.h"
+#include "model/ModelHooks.h"
+#include "model/PlateFileEnvironment.h"
+#include "model/ScreenFactors.h"
+#include "model/SelectionServices.h"
+#include "model/TextBlockLayout.h"
+#include "platform/ProgressService.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
+#include "render/EngravingFontServices.h"
+#include "render/RenderHooks.h"
+#include "settings/Globals.h"
+#include "settings/OptionsHooks.h"
+#include "settings/ProgramOption.h"
+#include "texttable/OptionsGlobalCounters.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/SendProgressWin.h"
+#include "ui/ToolbarLayout.h"
+
+namespace ui {
+
+namespace {
+
+class MainWindowSelectionServices : public model::SelectionServices {
+  public:
+    void invalidateSurface() override {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    }
+    uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+};
+
+class MainWindowOptionsHooks : public settings::OptionsHooks {
+  public:
+    void saveToolbarPositions(core::IniFile& ini) override {
+        if (Form1) saveToolbarLayout(*Form1, ini);
+    }
+};
+
+// The options, text table and fonts as the default environment reaches them;
+// the main window's own reactions to a load or a save.
+class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
+  public:
+    void setBusy(bool busy) override { OutputBusy = busy ? 1 : 0; }
+    void refreshOptions() override { RefreshOptions(); }
+    void fitView(int32_t width, int32_t height) override {
+        if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());
+    }
+    void selectTool() override {
+        if (Form1) Form1->MarkTBXItemClick();
+    }
+};
+
+// A page build of the plate matrix: the progress window during machine
+// output and the event loop between pages. Drawing keeps the default.
+class MainWindowMatrixHost : public model::MatrixHost {
+  public:
+    void processMessages() override { QCoreApplication::processEvents(); }
+    void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {
+        maximum_ = maximum;
+        position_ = position;
+        platform::progress().start(caption, QStringLiteral(" "), minimum, maximum, false);
+        platform::progress().setPosition(position);
+    }
+    void stepProgress() override {
+        if (position_ < maximum_) platform::progress().setPosition(++position_);
+    }
+    void closeProgress() override { platform::progress().finish(); }
+
+  private:
+    int32_t position_ = 0;
+    int32_t maximum_ = 0;
+};
+
+// What a walk of the renderer hands to the window once it has ended. A walk
+// runs inside the surface's paint, so repaints and messages wait for the
+// event loop.
+class MainWindowRenderUi : public render::RenderUi {
+  public:
+    void showOverrunStatus(const QString& text) override {
+        if (Form1 && Form1->statusPanel(2)) Form1->statusPanel(2)->setText(text);
+    }
+    void selectMarkTool() override {
+        if (CurrentSelection) CurrentSelection->RecalcBox();
+        if (Form1) Form1->MarkTBXItemClick();
+    }
+    void scheduleRepaint() override {
+        if (Form1 && Form1->Zeichenflaeche)
+            QMetaObject::invokeMethod(Form1->Zeichenflaeche, &DrawingSurface::Invalidate,
+                                      Qt::QueuedConnection);
+    }
+    void reportProblem(const QString& text, const QString& caption) override {
+        if (!Form1) return render::RenderUi::reportProblem(text, caption);
+        QTimer::singleShot(0, Form1, [text, caption] {
+            platform::prompts().message(text, caption, platform::PromptIcon::Error,
+                                        platform::PromptButtons::Ok);
+        });
+    }
+};
+
+} // namespace
+
+void connectOptionsToLowerLayers() {
+    if (!ProgramOptions) return;
+    const TProgramOption& o = *ProgramOptions;
+    language::setLanguageIndex(o.Language);
+    render::setEngravingFontFolder(o.DirGlyphs);
+    render::EngravingTextOptions& text = render::engravingTextOptions();
+    text.manualKerning = o.ManKerning;
+    text.selfKern = o.SelfKern;
+    text.upCharSize = o.UpCharSize;
+    text.upCharPos = o.UpCharPos;
+    text.downCharSize = o.DownCharSize;
+    text.downCharPos = o.DownCharPos;
+    text.underlinePos = o.UnderlinePos;
+    texttable::installOptionsGlobalCounters();
+    settings::connectModelToOptions();
+}
+
+void installMainWindowServices() {
+    model::installSelectionServices(std::make_unique<MainWindowSelectionServices>());
+    settings::setOptionsHooks(std::make_unique<MainWindowOptionsHooks>());
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.unitFormat = [] { return UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat; };
+    model::installModelHooks(std::move(hooks));
+    model::setPlateFileEnvironment(std::make_unique<MainWindowPlateFileEnvironment>());
+    render::setRenderUi(std::make_unique<MainWindowRenderUi>());
+    render::connectSelectionToRenderer();
+    model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
+    platform::setProgressService(std::make_unique<ProgressWindowService>());
+    model::connectTextLayout();
+    model::connectPlateMatrix();
+}
+
+void removeMainWindowServices() {
+    model::setPlateFileEnvironment(nullptr);
+    render::setRenderUi(nullptr);
+    model::setMatrixHost(nullptr);
+    platform::setProgressService(nullptr);
+    model::installSelectionServices(nullptr);
+    settings::setOptionsHooks(nullptr);
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.unitFormat = nullptr;
+    model::installModelHooks(std::move(hooks));
+}
+
+} // namespace ui

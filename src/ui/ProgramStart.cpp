@@ -1,0 +1,66 @@
+#include "ui/ProgramStart.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "language/LanguageText.h"
+#include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/SelectUserWin.h"
+#include "settings/UserData.h"
+#include "settings/UsrManWin.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Edition.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/SendProgressWin.h"
+
+namespace ui {
+
+bool openStartFile(const QString& firstArgument) {
+    if (firstArgument.isEmpty() || !CurrentJob) return false;
+    const QFileInfo file(firstArgument);
+    if (!file.isFile()) return false;
+    const QString previousName = CurrentJob->FileName;
+    CurrentJob->FileName = file.absoluteFilePath();
+    if (CurrentJob->LoadJob()) {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+        return true;
+    }
+    // The unreadable file keeps its name off the job, so that no later save overwrites it.
+    CurrentJob->FileName = previousName;
+    return false;
+}
+
+std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
+    const QString first = arguments.value(0);
+    language::setCommandLineArguments(arguments);
+    EditionIndex = editionOfArgument(first);
+    QGuiApplication::setApplicationDisplayName(editionApplicationTitle(EditionIndex));
+
+    auto mainWindow = std::make_unique<TForm1>();
+    if (mainWindow->creationFailed()) return nullptr;
+
+    LoadLanguageFiles();
+    LoadMessageTexts();
+    mainWindow->setWindowTitle(editionMainWindowCaption(EditionIndex));
+
+    // The other forms, in their order of creation; each lives as long as the main window.
+    UsrManWin = new TUsrManWin(UserData, mainWindow.get());
+    SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
+    SendProgressWin = new TSendProgressWin(mainWindow.get());
+
+    if (ProgramOptions->AutoJobAutoStart) {
+        // Automatic job processing: the main window waits minimised.
+        mainWindow->showMinimized();
+        return mainWindow;
+    }
+    mainWindow->show();
+    if (!mainWindow->startAborted()) openStartFile(first);
+    return mainWindow;
+}
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+// The program's start: the edition from the command line, the application
+// title, the main window and the other forms in their order, the language,
+// and then the main window shown with the plate file named on the command
+// line, or minimised for automatic job processing.
+#include <QStringList>
+#include <memory>
+
+class TForm1;
+
+namespace ui {
+
+// Runs the start up to the message loop; arguments without the program
+// name. Null when the program ends at once; otherwise the main window, shown.
+std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments);
+
+// Opens the plate file named by the first argument when such a file exists;
+// a keyword or a missing file opens nothing and says nothing.
+bool openStartFile(const QString& firstArgument);
+
+} // namespace ui

@@ -1,0 +1,107 @@
+#include "ui/SendProgressWin.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "language/LanguageText.h"
+
+namespace {
+QString textOr(uint32_t id, const QString& fallback) {
+    const QString text = GetLanguageText(id);
+    return text.isEmpty() ? fallback : text;
+}
+} // namespace
+
+TSendProgressWin::TSendProgressWin(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SendProgressWin"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+
+    Label1 = new QLabel(QStringLiteral("Handlung"), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFixedWidth(255);
+    Label2 = new QLabel(QStringLiteral("Fortschritt"), this);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    CancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    CancelButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &TSendProgressWin::CancelButtonClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1, 0, Qt::AlignHCenter);
+    layout->addWidget(Label2);
+    layout->addWidget(ProgressBar);
+    layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
+    setFixedSize(279, 127);
+}
+
+void TSendProgressWin::CancelButtonClick() {
+    Aborted = 1;
+    hide();
+}
+
+void TSendProgressWin::reject() {
+    CancelButtonClick();
+}
+
+void TSendProgressWin::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        Aborted = 0;
+        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
+void TSendProgressWin::ApplyLanguageTexts() {
+    Label1->setText(textOr(2501, Label1->text()));
+    Label2->setText(textOr(2502, Label2->text()));
+    CancelButton->setText(textOr(2503, CancelButton->text()));
+}
+
+namespace ui {
+
+void ProgressWindowService::start(const QString& caption, const QString& action, int minimum, int maximum,
+                                  bool cancelVisible) {
+    cancelOffered_ = cancelVisible;
+    if (!SendProgressWin) return;
+    SendProgressWin->setWindowTitle(caption);
+    SendProgressWin->Label1->setText(action);
+    SendProgressWin->ProgressBar->setRange(minimum, maximum);
+    SendProgressWin->ProgressBar->setValue(minimum);
+    SendProgressWin->CancelButton->setVisible(cancelVisible);
+    SendProgressWin->show();
+    QCoreApplication::processEvents();
+}
+
+void ProgressWindowService::setAction(const QString& action) {
+    if (!SendProgressWin) return;
+    SendProgressWin->Label1->setText(action);
+    QCoreApplication::processEvents();
+}
+
+void ProgressWindowService::setPosition(int position) {
+    if (!SendProgressWin) return;
+    SendProgressWin->ProgressBar->setValue(position);
+    QCoreApplication::processEvents();
+}
+
+bool ProgressWindowService::cancelled() const {
+    return cancelOffered_ && SendProgressWin && SendProgressWin->Aborted;
+}
+
+void ProgressWindowService::finish() {
+    cancelOffered_ = false;
+    if (!SendProgressWin) return;
+    SendProgressWin->hide();
+    SendProgressWin->CancelButton->show();
+}
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+// Where the main window's toolbars stand, kept in the main INI in one
+// section per toolbar: "TOOLBARS" followed by the toolbar's name, with the
+// keys Visible, Dock (1 top, 2 bottom, 3 left, 4 right) and Order.
+#include <QString>
+
+class QMainWindow;
+class QToolBar;
+
+namespace core {
+class IniFile;
+}
+
+namespace ui {
+
+QString toolbarSection(const QToolBar& toolbar);
+// Every toolbar of the window into ini.
+void saveToolbarLayout(const QMainWindow& window, core::IniFile& ini);
+// Puts the toolbars back where ini has them; a toolbar without a section stays as it is.
+void loadToolbarLayout(QMainWindow& window, const core::IniFile& ini);
+
+} // namespace ui

@@ -1,0 +1,397 @@
+#include "ui/MainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include "language/LanguageText.h"
+#include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/MatrixHost.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "model/TextBlockLayout.h"
+#include "model/TextLetters.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "support/TestEnvironment.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Edition.h"
+#include "ui/Globals.h"
+#include "ui/ProgramStart.h"
+#include "ui/SendProgressWin.h"
+
+namespace {
+
+using platform::PromptResult;
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        dataHome = testsupport::makeTempFolder(QStringLiteral("xdg"));
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    }
+    void TearDown() override {
+        window.reset();
+        model::destroyModelGlobals();
+        render::destroyEngineState();
+        settings::destroyProgramOptions();
+        ui::resetUiFlags();
+        language::setCommandLineArguments({});
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
+    void start(const QStringList& arguments = {}) {
+        window = ui::ProgramBlock(arguments);
+        ASSERT_TRUE(window);
+        if (!window->isMinimized() && !window->startAborted())
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        surface = window->Zeichenflaeche;
+    }
+    // The user's main INI before the first start.
+    void writeMainIni(const QByteArray& text) {
+        QDir().mkpath(dataHome + QStringLiteral("/Quorvel"));
+        QFile f(dataHome + QStringLiteral("/Quorvel/QUORVEL.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // A rectangle whose drawn extent is its box, in world units.
+    static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
+        auto o = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(DefaultObject, o.get());
+        o->Kind = qokRectangle;
+        o->BoxLeft = o->OuterLeft = l;
+        o->BoxTop = o->OuterTop = t;
+        o->BoxRight = o->OuterRight = r;
+        o->BoxBottom = o->OuterBottom = b;
+        o->Width = r - l;
+        o->Height = b - t;
+        o->ReferenceKind = 1;
+        o->UseBorderColor = 1;
+        o->BorderColor = 0x804000;
+        o->UpdateAnchor();
+        return CurrentJob->AddObject(std::move(o));
+    }
+    void repaintNow() {
+        surface->Invalidate();
+        surface->repaint();
+    }
+    static QPoint onSurface(int32_t x, int32_t y) {
+        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(surface, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(surface, (from + to) / 2);
+        QTest::mouseMove(surface, to);
+        QTest::mouseRelease(surface, Qt::LeftButton, modifiers, to);
+    }
+
+    QString dataHome;
+    testsupport::ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> window;
+    ui::DrawingSurface* surface = nullptr;
+
+  private:
+    QByteArray previousDataHome_;
+};
+
+TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
+    start();
+    EXPECT_EQ(Form1, window.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(EditionIndex, 1);
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(1));
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
+    EXPECT_EQ(UnitFormat, QStringLiteral("0.00"));
+    EXPECT_FALSE(UserData.UserName.isEmpty());
+    EXPECT_TRUE(UserData.HasRight(settings::UserRight::Save));
+    EXPECT_TRUE(QFile::exists(ProgramOptions->MainIniPath()));
+    EXPECT_TRUE(ProgramOptions->MainIni().sectionExists(QStringLiteral("TOOLBARSToolsToolbar")));
+    EXPECT_NE(SendProgressWin, nullptr);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolSelect);
+    EXPECT_TRUE(window->MarkTBXItem->isChecked());
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
+    start({QStringLiteral("OEM0")});
+    EXPECT_EQ(EditionIndex, 0);
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(0));
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    window.reset();
+
+    start({QStringLiteral("INDEX")});
+    EXPECT_EQ(EditionIndex, 1);
+    EXPECT_TRUE(window->FileMenu->title().startsWith(QStringLiteral("(502) ")))
+        << window->FileMenu->title().toStdString();
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
+    start();
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    for (QAction* menu : menus) {
+        ASSERT_TRUE(menu->menu());
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator()) continue;
+            EXPECT_FALSE(item->text().isEmpty());
+            EXPECT_TRUE(item->isEnabled());
+        }
+    }
+    EXPECT_EQ(window->Beenden2->text(), GetLanguageText(504));
+    EXPECT_EQ(window->MarkTBXItem->text(), GetLanguageText(508));
+    EXPECT_TRUE(window->ToolsToolbar->actions().contains(window->MarkTBXItem));
+}
+
+TEST_F(MainWindowTest, SaveAsDefaultWritesTheOptionsAndSaysSo) {
+    start();
+    ProgramOptions->GridXSize = 777;
+    prompts->clear();
+    window->AlsStandardS1->trigger();
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(224));
+    TProgramOption reread(TOptionPaths::fromPlatform());
+    reread.LoadOptions();
+    EXPECT_EQ(reread.GridXSize, 777);
+}
+
+TEST_F(MainWindowTest, MouseSelectsAndMovesAnObject) {
+    start();
+    TQVObject* sign = addRectangle(2000, 2000, 4000, 3000);
+    TQVObject* other = addRectangle(6000, 5000, 8000, 6000);
+    repaintNow();
+    ASSERT_GT(ScreenFactors->Scale, 0.0);
+
+    drag(onSurface(1500, 1500), onSurface(4500, 3500));
+    EXPECT_TRUE(sign->Selected);
+    EXPECT_FALSE(other->Selected);
+    EXPECT_TRUE(window->tools().SurfaceClicked);
+
+    const QPoint grab = onSurface(3000, 2500);
+    const QPoint drop = grab + QPoint(40, 20);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, grab);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolMove);
+    QTest::mouseMove(surface, drop);
+    EXPECT_TRUE(window->tools().DragFeedback().visible);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, drop);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolSelect);
+    EXPECT_EQ(sign->BoxLeft, 2000 + ScreenToWorld(40));
+    EXPECT_EQ(sign->BoxTop, 2000 + ScreenToWorld(20));
+    EXPECT_EQ(other->BoxLeft, 6000);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_TRUE(window->statusPanel(1)->text().startsWith(u'('));
+
+    // The grips of the moved selection show on the surface.
+    repaintNow();
+    const QImage shot = surface->grab().toImage();
+    const TSelection& grip = CurrentSelection->Grips[8];
+    EXPECT_LT(qGray(shot.pixel(grip.Left + 3, grip.Top + 3)), 100);
+}
+
+TEST_F(MainWindowTest, AnObjectBeyondThePlateShowsTheOverrunWarningInTheStatusBar) {
+    start();
+    const int32_t width = CurrentJob->PlateObject()->Width;
+    TQVObject* sign = addRectangle(width - 1000, 1000, width + 1000, 2000);
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), MessageText54);
+    sign->BoxRight = width - 500;
+    sign->ClearPoints();
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), QString());
+}
+
+TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
+    start();
+    model::MatrixHost& host = model::matrixHost();
+    host.showProgress(QStringLiteral("Pages"), 3, 5, 3);
+    EXPECT_TRUE(SendProgressWin->isVisible());
+    EXPECT_EQ(SendProgressWin->windowTitle(), QStringLiteral("Pages"));
+    EXPECT_TRUE(SendProgressWin->CancelButton->isHidden());
+    for (int i = 0; i < 3; ++i)
+        host.stepProgress();
+    EXPECT_EQ(SendProgressWin->ProgressBar->value(), 5);
+    host.closeProgress();
+    EXPECT_FALSE(SendProgressWin->isVisible());
+    EXPECT_FALSE(SendProgressWin->CancelButton->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    ASSERT_FALSE(CurrentJob->Saved);
+
+    prompts->answer(PromptResult::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(ProgramClosing);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(41));
+
+    // Yes, then the Save As dialog is cancelled: the job would be lost.
+    prompts->answer(PromptResult::Yes);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(CurrentJob->Count(), 2);
+
+    prompts->answer(PromptResult::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ProgramClosing);
+}
+
+TEST_F(MainWindowTest, ClosingWithYesSavesTheJobUnderTheChosenNameAndCloses) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/door");
+    prompts->answer(PromptResult::Yes);
+    prompts->answerFile(path);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bxf")));
+    EXPECT_EQ(CurrentJob->FileName, path + QStringLiteral(".bxf"));
+    EXPECT_TRUE(CurrentJob->Saved);
+}
+
+TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000)->Rotation = 450;
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/sign.bxf");
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    window.reset();
+    model::destroyModelGlobals();
+
+    start({path});
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
+    EXPECT_EQ(CurrentJob->FileName, path);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, AMissingOrDamagedStartFileLeavesTheNewJob) {
+    start({testsupport::makeTempFolder(QStringLiteral("none")) + QStringLiteral("/missing.bxf")});
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    window.reset();
+
+    const QString damaged =
+        testsupport::makeTempFolder(QStringLiteral("damaged")) + QStringLiteral("/bad.bxf");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    start({damaged});
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowAgainDoesNotRunTheFirstShowing) {
+    start();
+    CurrentJob->FileName = QStringLiteral("/plates/door.bxf");
+    ProgramOptions->PlateWidth += 1000;
+    window->showMinimized();
+    window->hide();
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentJob->FileName, QStringLiteral("/plates/door.bxf"));
+    EXPECT_NE(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
+}
+
+TEST_F(MainWindowTest, AnEmptyDataFolderEndsTheProgramWithAMessage) {
+    writeMainIni("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\n[DIR]\r\nPROGRAM=\r\n");
+    start();
+    EXPECT_TRUE(window->startAborted());
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked()[0].text, GetLanguageText(251));
+    EXPECT_EQ(prompts->asked()[0].icon, platform::PromptIcon::Error);
+    QTRY_VERIFY(!window->isVisible());
+}
+
+TEST_F(MainWindowTest, AutomaticJobModeStartsMinimisedAfterTheFirstShowing) {
+    writeMainIni(
+        QByteArray(
+            "[AUTOJOB]\r\nAUTOSTART=1\r\n[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\n[DIR]\r\nPROGRAM=") +
+        QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(UserData.UserName.isEmpty());
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+// QV_SCREENSHOT=<file.png> keeps a picture of the window with a plate and objects.
+TEST_F(MainWindowTest, Screenshot) {
+    const QString path = qEnvironmentVariable("QV_SCREENSHOT");
+    if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT not set";
+    start();
+    window->resize(1280, 860);
+    TQVObject* first = addRectangle(1500, 1500, 6000, 3500);
+    TQVObject* second = addRectangle(6500, 4500, 9000, 8000);
+    second->Radius = 500;
+    second->UseFillColor = 1;
+    second->FillColor = 0x80E0FF;
+    TQVObject* ellipse = addRectangle(1500, 5000, 5000, 8500);
+    ellipse->Kind = qokEllipse;
+    auto hole = std::make_unique<TQVObject>();
+    hole->Kind = qokDrillHole;
+    hole->BoxLeft = 7500;
+    hole->BoxTop = 2000;
+    hole->BoxRight = 8500;
+    hole->BoxBottom = 3000;
+    CurrentJob->AddObject(std::move(hole));
+    // An engraved text line in the shipped engraving font.
+    const int32_t id = CurrentJob->NewGroupId();
+    auto block = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(DefaultObject, block.get());
+    block->Kind = qokTextBlock;
+    block->GroupId = id;
+    block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
+    block->Lines = QStringList{QStringLiteral("Quorvel 3.0")};
+    block->FontHeight = 900;
+    block->TrueType = 0;
+    block->LineSpacing = block->CharacterSpacing = block->CondensingFactor = 1.0;
+    block->BoxLeft = 1500;
+    block->BoxTop = 8600;
+    block->BoxRight = 9000;
+    block->BoxBottom = 9500;
+    block->Width = 7500;
+    block->Height = 900;
+    block->ReferenceKind = apTopLeft;
+    const QString font = block->FontName;
+    CurrentJob->AddObject(std::move(block));
+    int32_t index = 0;
+    for (const QString& letter : model::letterTexts(QStringLiteral("Quorvel 3.0"))) {
+        auto ch = std::make_unique<TQVObject>();
+        ch->Kind = qokCharacter;
+        ch->GroupId = id;
+        ch->GroupIndex = ++index;
+        ch->FontName = font;
+        ch->FontHeight = 900;
+        ch->TrueType = 0;
+        ch->CharacterSpacing = 1.0;
+        ch->UseBorderColor = 1;
+        ch->BorderColor = 0x303030;
+        ch->AddLine(letter);
+        CurrentJob->AddObject(std::move(ch));
+    }
+    LayoutTextBlock(id);
+    first->Selected = 1;
+    repaintNow();
+    QTest::mouseMove(surface, onSurface(5000, 6000));
+    EXPECT_TRUE(window->grab().save(path));
+}
+
+} // namespace
