@@ -1,5 +1,10 @@
 #include "machine/OutputUi.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "platform/ProgressService.h"
+
 namespace machine {
 
 namespace {
@@ -8,6 +13,26 @@ std::unique_ptr<OutputUi>& installed() {
     return ui;
 }
 } // namespace
+
+void OutputUi::beginProgress(const QString& caption, const QString& action, int64_t maximum) {
+    platform::progress().start(caption, action, 0, int(std::min<int64_t>(maximum, INT32_MAX)), true);
+}
+
+void OutputUi::setProgress(int64_t position) {
+    platform::progress().setPosition(int(std::min<int64_t>(position, INT32_MAX)));
+}
+
+bool OutputUi::aborted() const {
+    return platform::progress().cancelled();
+}
+
+void OutputUi::endProgress() {
+    platform::progress().finish();
+}
+
+void OutputUi::processEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
 
 OutputUi& outputUi() {
     return *installed();

@@ -1,8 +1,10 @@
 #pragma once
 // What the machine output asks of the windows above it: the send progress
 // window with its cancel button, the cursor, pending window messages and the
-// repaint after an output. The main window installs the real one at start;
-// tests install a recording fake. The default does nothing and never cancels.
+// repaint after an output. The default shows the progress through the
+// program's progress display (platform::progress()) and lets pending events
+// run; the main window may install one that also sets the cursor, disables
+// itself while sending and repaints. Tests install a recording fake.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -16,15 +18,15 @@ class OutputUi {
     // The send progress window, range 0..maximum, cancel button visible and
     // its cancel flag cleared; the main window and the roll-up are disabled
     // until endProgress.
-    virtual void beginProgress(const QString& caption, const QString& action, int64_t maximum) {}
-    virtual void setProgress(int64_t position) {}
+    virtual void beginProgress(const QString& caption, const QString& action, int64_t maximum);
+    virtual void setProgress(int64_t position);
     // The cancel flag of the progress window (TSendProgressWin.Aborted).
-    virtual bool aborted() const { return false; }
+    virtual bool aborted() const;
     // Closes the progress window, enables the main window and brings it to the front.
-    virtual void endProgress() {}
+    virtual void endProgress();
 
     // Lets pending window messages run (the output keeps the window alive).
-    virtual void processEvents() {}
+    virtual void processEvents();
     virtual void setBusyCursor(bool busy) {}
     // The drawing surface after an output.
     virtual void repaintSurface() {}

@@ -82,6 +82,11 @@ bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protoco
 
     bool cancelled = false;
     for (qsizetype i = 0; i < data.size(); ++i) {
+        if (!OutputContinue) {
+            // The port failed: the rest is counted, not written.
+            ui.setProgress(data.size());
+            break;
+        }
         sendSerialByte(line, data[i]);
         ui.setProgress(i + 1);
         if (ui.aborted()) {

@@ -14,6 +14,7 @@
 
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
@@ -132,6 +133,7 @@ void TForm1::FormCreate() {
     ui::connectOptionsToLowerLayers();
 
     render::createEngineState();
+    machine::createOutputState(ProgramOptions->DirProgram); // the command file lies in the program folder
     ProgramClosing = false;
     model::createModelGlobals();
     texttable::createTextTableGlobals();

@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
 #include "machine/OutputState.h"
+#include "machine/OutputUi.h"
 #include "machine/VectorWriter.h"
 #include "render/EngineState.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace machinetest {
 
@@ -59,6 +65,24 @@ inline void expectProgram(const QByteArray& program, std::initializer_list<QByte
     }
     EXPECT_EQ(at, program.size()) << "left over: \"" << program.mid(at, 80).toStdString() << "\"";
 }
+
+// The progress window: records what is shown; cancels once the position reaches cancelAt.
+struct RecordingUi : machine::OutputUi {
+    QString caption, action;
+    int64_t maximum = -1;
+    int64_t position = 0;
+    int64_t cancelAt = -1;
+    int begun = 0, ended = 0;
+    void beginProgress(const QString& c, const QString& a, int64_t max) override {
+        caption = c;
+        action = a;
+        maximum = max;
+        ++begun;
+    }
+    void setProgress(int64_t p) override { position = p; }
+    bool aborted() const override { return cancelAt >= 0 && position >= cancelAt; }
+    void endProgress() override { ++ended; }
+};
 
 class MachineTest : public testsupport::ModelFixture {
   protected:

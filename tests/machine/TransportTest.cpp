@@ -12,29 +12,11 @@
 
 namespace {
 
-// The progress window: records what is shown; cancels once the position reaches cancelAt.
-struct RecordingUi : machine::OutputUi {
-    QString caption, action;
-    int64_t maximum = -1;
-    int64_t position = 0;
-    int64_t cancelAt = -1;
-    int begun = 0, ended = 0;
-    void beginProgress(const QString& c, const QString& a, int64_t max) override {
-        caption = c;
-        action = a;
-        maximum = max;
-        ++begun;
-    }
-    void setProgress(int64_t p) override { position = p; }
-    bool aborted() const override { return cancelAt >= 0 && position >= cancelAt; }
-    void endProgress() override { ++ended; }
-};
-
 class TransportTest : public machinetest::MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
-        auto ui = std::make_unique<RecordingUi>();
+        auto ui = std::make_unique<machinetest::RecordingUi>();
         ui_ = ui.get();
         previousUi_ = machine::setOutputUi(std::move(ui));
     }
@@ -62,7 +44,7 @@ class TransportTest : public machinetest::MachineTest {
         return out;
     }
 
-    RecordingUi* ui_ = nullptr;
+    machinetest::RecordingUi* ui_ = nullptr;
     std::unique_ptr<machine::OutputUi> previousUi_;
 };
 

@@ -1,0 +1,320 @@
+#include "machine/EngraveJob.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+
+#include "core/CodePage.h"
+#include "language/LanguageText.h"
+#include "machine/CommandWriter.h"
+#include "machine/EngraverLanguage.h"
+#include "machine/OutputChecks.h"
+#include "machine/OutputState.h"
+#include "machine/OutputUi.h"
+#include "machine/PageWriterHost.h"
+#include "machine/Transport.h"
+#include "machine/VectorWriter.h"
+#include "model/Globals.h"
+#include "model/GroupHelpers.h"
+#include "model/MarkObj.h"
+#include "model/MatrixHost.h"
+#include "model/MatrixObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
+#include "settings/Globals.h"
+#include "settings/MachineConfigBlock.h"
+#include "settings/ProgramOption.h"
+
+namespace machine {
+
+namespace {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+void message(const QString& text, PromptIcon icon, uint32_t caption = 51) {
+    platform::prompts().message(text, GetLanguageText(caption), icon, PromptButtons::Ok);
+}
+
+WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t sheetW, int32_t sheetH) {
+    WriterSetup s;
+    s.protocol = o.Protocol;
+    s.engraver.advancedCommands = o.UseAdvancedMachineCommands;
+    s.engraver.autoZ = o.UseAutoZ;
+    s.engraver.viceCorrection = o.ViceCorrection != 0;
+    s.engraver.rotaryUnit = o.RotaryUnit != 0;
+    s.engraver.rotaryRadius = o.RotaryRadius;
+    s.toolChanger = o.ToolChanger;
+    s.useColorForToolChanger = o.UseColorForToolChanger;
+    s.sortCutterWidth = o.SortCutterWidth;
+    s.tools = o.Tools;
+    s.sheetWidth = sheetW;
+    s.sheetHeight = sheetH;
+    s.layoutType = job.LayoutType;
+    s.unitDecimals = job.UnitFactor == 2540.0 ? 3 : 2;
+    return s;
+}
+
+// The protocol's rule for the depth of one pass of an object written in passes.
+int32_t passStep(const TQVObject& o, const TQVObject* text, uint8_t protocol, bool& inPasses) {
+    const TEngraveParameters& p = o.EngravingParameters;
+    const bool multiPass = (text ? text->MultiPass : o.MultiPass) != 0;
+    if (protocol == 5) {
+        inPasses = o.EngravingType == 2 || o.EngravingType == 3 || (o.EngravingType == 1 && multiPass);
+        return p.CutOutDepth;
+    }
+    inPasses = o.EngravingType == 3 || (o.EngravingType != 0 && multiPass);
+    return (p.CutOutDepth < p.Depth || o.EngravingType == 3) ? p.CutOutDepth : p.Depth;
+}
+
+} // namespace
+
+void StartPointShift(int16_t start, int32_t w, int32_t h, int32_t& dx, int32_t& dy) {
+    const int32_t halfW = w / 2, halfH = h / 2;
+    switch (start) {
+    case 1:
+        dx = -halfW, dy = 0;
+        break;
+    case 2:
+        dx = -halfW, dy = -halfH;
+        break;
+    case 3:
+        dx = -w, dy = 0;
+        break;
+    case 4:
+        dx = 0, dy = -halfH;
+        break;
+    case 5:
+        dx = -w, dy = -halfH;
+        break;
+    case 6:
+        dx = 0, dy = -h;
+        break;
+    case 7:
+        dx = -halfW, dy = -h;
+        break;
+    case 8:
+        dx = -w, dy = -h;
+        break;
+    default:
+        dx = dy = 0;
+        break;
+    }
+}
+
+int32_t MatrixPageCount(int32_t plates, int32_t columns, int32_t rows) {
+    const int64_t perPage = int64_t(columns) * rows;
+    if (plates <= 0 || perPage <= 0) return 0;
+    return int32_t(std::min<int64_t>((plates + perPage - 1) / perPage, INT32_MAX));
+}
+
+int FindZeroPassDepth(const TQVJob& job, uint8_t protocol) {
+    for (int i = 1; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        if (o.EngravingType == 0 || o.Kind == qokTextBlock) continue;
+        const TQVObject* text = o.Kind == qokCharacter ? model::groupObjectByKey(job, o.GroupId) : nullptr;
+        bool inPasses = false;
+        const int32_t step = passStep(o, text, protocol, inPasses);
+        if (inPasses && step <= 0) return i;
+    }
+    return 0;
+}
+
+bool EngraveJob() {
+    TQVJob* job = CurrentJob;
+    if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
+    if (OutputBusy) return false; // one output at a time
+    const TProgramOption& options = *ProgramOptions;
+    const TQVObject& plate = *job->PlateObject();
+    const uint8_t protocol = options.Protocol;
+    OutputUi& ui = outputUi();
+
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    CurrentToolColour = uint32_t(options.Tools[0].Color);
+    MatrixOutput = false;
+    OutputPageCount = 1;
+    OutputPage = 1;
+    GCodeToolUp = true;
+    SplitPlateActive = false; // a split of an earlier output must not move this one
+
+    // What this output cannot write is refused before anything is asked or written.
+    if (protocol == uint8_t(TMachineProtocol::VBI)) {
+        message(GetLanguageText(244), PromptIcon::Error);
+        return false;
+    }
+    if (protocol != uint8_t(TMachineProtocol::BXF) && protocol != uint8_t(TMachineProtocol::BXF2)) {
+        message(GetLanguageText(39104).arg(settings::protocolText(protocol)), PromptIcon::Error);
+        return false;
+    }
+    if (job->Columns <= 0 || job->Rows <= 0) {
+        message(GetLanguageText(27700), PromptIcon::Error, 27702);
+        return false;
+    }
+    if (FindZeroPassDepth(*job, protocol) > 0) {
+        message(GetLanguageText(39100), PromptIcon::Error);
+        return false;
+    }
+
+    // Send to file: the name is asked first; Cancel ends the output.
+    const bool toFile = options.SendToFile || options.UseNetwork;
+    QString chosen;
+    if (options.SendToFile && !options.UseNetwork) {
+        const QString filter = protocol == uint8_t(TMachineProtocol::GCODE)
+                                   ? QStringLiteral("CNC Program (*.nc)")
+                                   : QStringLiteral("PlotFile (*.plt)");
+        chosen = platform::prompts().saveFileName(GetLanguageText(39105), options.DirSend, filter);
+        if (chosen.isEmpty()) return false;
+        if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".dat");
+    }
+
+    OutputChecks& checks = outputChecks();
+    if (!checks.CheckMachineTravel()) return false;
+
+    bool delivered = false;
+    bool failed = false;
+    {
+        ui.setBusyCursor(true);
+        render::FlagGuard busy(OutputBusy, uint8_t(1));
+        LastParameters = plate.EngravingParameters;
+        std::optional<render::FlagGuard<uint8_t>> machineMode;
+        machineMode.emplace(MachineOutputMode, uint8_t(1));
+        resetPenPositions();
+        OutputContinue = true;
+
+        TMatrixObj& matrix = *PlateMatrix;
+        matrix.PlateCount = job->PlateCount;
+        matrix.Columns = job->Columns;
+        matrix.Rows = job->Rows;
+        // A matrix without a sheet stands for the plate alone.
+        const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
+        const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
+
+        const EngraverTexts texts = EngraverTexts::fromLanguage();
+        const WriterSetup setup = writerSetup(options, *job, sheetW, sheetH);
+        const QByteArray header = pageHeader(plate.EngravingParameters, setup.engraver);
+        const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
+
+        int32_t shiftX = 0, shiftY = 0;
+        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        OutputOriginX = job->OriginX + shiftX;
+        OutputOriginY = job->OriginY + shiftY;
+
+        MatrixOutput = true;
+        const int64_t perPage = int64_t(job->Columns) * job->Rows;
+        int32_t firstPlate = 1;
+        int32_t lastPlate = int32_t(std::min<int64_t>(job->PlateCount, perPage));
+        const int firstCopy = job->Count();
+        OutputPageCount = MatrixPageCount(job->PlateCount, job->Columns, job->Rows);
+
+        bool pagesWanted = OutputPageCount > 0;
+        if (pagesWanted && perPage <= 1)
+            pagesWanted = checks.CheckObjectsOnPlate(plate.Width, plate.Height) &&
+                          checks.CheckPlateFitsMachine(plate.Width, plate.Height);
+
+        CommandWriter out;
+        VectorWriter writer(out, setup, texts);
+
+        const bool buffered = options.MachineBufferedMultiple;
+        const bool hb4 = options.MachineName.trimmed() == QLatin1String("Hb4");
+        int32_t transports = 0;
+        for (int32_t p = 1; pagesWanted && p <= OutputPageCount; ++p) {
+            OutputPage = p;
+            if (!OutputContinue) break;
+            const bool continuing = p >= 2 && buffered; // one program for all pages
+            const bool lastPage = p == OutputPageCount;
+            if (p >= 2 && !buffered && !toFile)
+                message(GetLanguageText(217) + u' ' + QString::number(p - 1) + u' ' + GetLanguageText(218) +
+                            QStringLiteral("\r\r") + GetLanguageText(219),
+                        PromptIcon::Information);
+            if (!continuing && !out.create(CommandFile)) message(GetLanguageText(221), PromptIcon::Error);
+            ui.setBusyCursor(false);
+            if (hb4) continue;
+            if (!out.openForAppend(CommandFile)) {
+                message(GetLanguageText(222), PromptIcon::Error);
+                failed = true;
+                break;
+            }
+            ui.processEvents();
+
+            if (p >= 2 && (buffered || options.AutoFeeder)) {
+                if (options.AutoFeeder) {
+                    out.write("AF,");
+                } else {
+                    const qsizetype offsets = job->PageOffsetsX.size();
+                    const int64_t offsetIndex =
+                        offsets > 0 && perPage > 0 ? (firstPlate / perPage) % offsets : 0;
+                    if (!job->PageOffsetsOn || offsetIndex == 0)
+                        out.write(pageStop(p, OutputPageCount, texts));
+                }
+            }
+            if (!continuing) out.write(':' + header);
+
+            matrix.FirstPlate = firstPlate;
+            matrix.LastPlate = lastPlate;
+            {
+                const ScopedMatrixHost host(writer, *job, failed);
+                matrix.BuildMatrixPage();
+            }
+            if (model::matrixHost().stopRequested()) {
+                // A stopped page build leaves half a page: nothing of it is sent.
+                OutputContinue = false;
+                failed = true;
+            } else if (protocol == uint8_t(TMachineProtocol::BXF2)) {
+                job->ClearAllPoints();
+                if (!Engrave->RenderJob())
+                    failed = true;
+                else
+                    writer.OutputJobVectors(*job, firstCopy);
+                matrix.RemoveMatrixCopies();
+                model::matrixHost().closeProgress(); // the page build leaves it open for the copies' writer
+            }
+
+            firstPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage, INT32_MAX));
+            lastPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage - 1, job->PlateCount));
+
+            if (buffered && !lastPage) {
+                out.write(liftCommand(plate.EngravingParameters));
+                out.writeStep('M', -PenPosX, -PenPosY);
+                out.write(parameterCommand(plate.EngravingParameters));
+            } else {
+                out.writeStep('R', -PenPosX, -PenPosY);
+                out.write(closing);
+            }
+            if (!out.close() && !failed) {
+                message(GetLanguageText(39103).arg(CommandFile), PromptIcon::Error);
+                failed = true;
+            }
+            if (failed) break;
+
+            if (!buffered || lastPage) {
+                bool sent = false;
+                if (!toFile) {
+                    sent = SendFileToSerialPort(CommandFile, options.Port, protocol);
+                } else {
+                    sent = CopyFileToTarget(CommandFile, PageTargetName(chosen, ++transports),
+                                            options.UseNetwork);
+                    if (!sent) OutputContinue = false;
+                }
+                if (!sent)
+                    failed = true;
+                else if (lastPage)
+                    delivered = true;
+            }
+            resetPenPositions();
+        }
+
+        // End steps: every way out of the page loop comes here.
+        matrix.RemoveMatrixCopies();
+        DeleteOutputHelperObjects();
+        machineMode.reset();
+        if (JobTurnedForSplit) checks.UnturnJobQuarter();
+    }
+    ui.setBusyCursor(false);
+    ui.repaintSurface();
+    return delivered && !failed;
+}
+
+} // namespace machine

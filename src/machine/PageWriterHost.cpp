@@ -1,0 +1,81 @@
+#include "machine/PageWriterHost.h"
+
+#include "machine/VectorWriter.h"
+#include "model/Globals.h"
+#include "model/MatrixHost.h"
+#include "model/MatrixObj.h"
+#include "model/QVJob.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
+
+namespace machine {
+
+namespace {
+
+class MachineMatrixHost : public model::MatrixHost {
+  public:
+    MachineMatrixHost(model::MatrixHost& inner, VectorWriter& writer, TQVJob& job, bool& failed)
+        : inner_(inner), writer_(writer), job_(job), failed_(failed) {}
+
+    bool machineOutputMode() const override { return MachineOutputMode != 0; }
+    model::MatrixTarget target() const override { return inner_.target(); }
+    bool matrixPreviewOnScreen() const override { return inner_.matrixPreviewOnScreen(); }
+
+    void drawJob() override {
+        inner_.drawJob();
+        MachineOutputMode = 1; // a screen drawing clears it
+    }
+    void redrawOnSheet(const QRect& sheet, uint32_t colour) override {
+        inner_.redrawOnSheet(sheet, colour);
+        MachineOutputMode = 1;
+    }
+    void renderAndWriteVectors() override {
+        if (!Engrave || !Engrave->RenderJob()) {
+            failed_ = true;
+            return;
+        }
+        writer_.OutputJobVectors(job_, PlateMatrix ? PlateMatrix->SourceObjectCount : job_.Count());
+    }
+    void processMessages() override { inner_.processMessages(); }
+
+    void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {
+        inner_.showProgress(caption, minimum, maximum, position);
+    }
+    void stepProgress() override { inner_.stepProgress(); }
+    void closeProgress() override { inner_.closeProgress(); }
+    void clearStopRequest() override { inner_.clearStopRequest(); }
+    bool stopRequested() const override { return inner_.stopRequested(); }
+
+    int32_t startLabel() const override { return inner_.startLabel(); }
+    model::ModulePrintState modulePrinting() const override { return inner_.modulePrinting(); }
+    int32_t labelsAcross() const override { return inner_.labelsAcross(); }
+    int32_t labelsDown() const override { return inner_.labelsDown(); }
+
+    bool loadVariableGraphic(const QString& fileName, QImage& picture) override {
+        return inner_.loadVariableGraphic(fileName, picture);
+    }
+    bool importPltFile(TQVObject& copy, const QString& fileName) override {
+        return inner_.importPltFile(copy, fileName);
+    }
+
+  private:
+    model::MatrixHost& inner_;
+    VectorWriter& writer_;
+    TQVJob& job_;
+    bool& failed_;
+};
+
+} // namespace
+
+ScopedMatrixHost::ScopedMatrixHost(VectorWriter& writer, TQVJob& job, bool& failed) {
+    model::MatrixHost& inner = model::matrixHost();
+    // The installed host stays alive in previous_ while this one forwards to it.
+    auto host = std::make_unique<MachineMatrixHost>(inner, writer, job, failed);
+    previous_ = model::setMatrixHost(std::move(host));
+}
+
+ScopedMatrixHost::~ScopedMatrixHost() {
+    model::setMatrixHost(std::move(previous_));
+}
+
+} // namespace machine

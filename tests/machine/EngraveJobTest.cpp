@@ -1,0 +1,320 @@
+// Whole engraving outputs through the plate matrix and the renderer: the
+// page frame, the pages of a matrix, delivery to a file or a serial port, and
+// the refusals and failures that must not count as a delivered job.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "MachineFixture.h"
+#include "SocatPair.h"
+#include "machine/EngraveJob.h"
+#include "machine/OutputState.h"
+#include "machine/OutputUi.h"
+#include "model/Globals.h"
+#include "model/MatrixObj.h"
+#include "model/QVJob.h"
+#include "platform/SerialLine.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+using machinetest::expectProgram;
+using machinetest::readFile;
+
+namespace {
+
+const QByteArray kEnd = "\x03"
+                        "D1,1,0,P200,50,1500,0,1500,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
+                        "S10000,5000,;;;;;;;;;;;;;";
+
+class EngraveJobTest : public machinetest::MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        TOptionPaths paths;
+        paths.ProgramFolder = folder_ + QStringLiteral("/program");
+        paths.UserDataRoot = folder_ + QStringLiteral("/user");
+        paths.DocumentsFolder = folder_ + QStringLiteral("/documents");
+        QDir().mkpath(paths.ProgramFolder);
+        settings::createProgramOptions(paths);
+        ProgramOptions->DirSend = folder_ + QStringLiteral("/send");
+        QDir().mkpath(ProgramOptions->DirSend);
+        ProgramOptions->Protocol = 0;
+        ProgramOptions->Port = 0;
+        ProgramOptions->SendToFile = true;
+
+        DefaultObject->EngravingParameters = TEngraveParameters();
+        TQVObject* plate = CurrentJob->PlateObject();
+        plate->Width = 10000;
+        plate->Height = 5000;
+        plate->EngravingParameters = TEngraveParameters();
+
+        auto ui = std::make_unique<machinetest::RecordingUi>();
+        ui_ = ui.get();
+        previousUi_ = machine::setOutputUi(std::move(ui));
+    }
+    void TearDown() override {
+        machine::setOutputUi(std::move(previousUi_));
+        settings::destroyProgramOptions();
+        platform::resetSerialDevicePaths();
+        MachineTest::TearDown();
+    }
+
+  public:
+    static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t type = 1) {
+        TQVObject* o = addObject(qokRectangle);
+        o->BoxLeft = l;
+        o->BoxTop = t;
+        o->BoxRight = r;
+        o->BoxBottom = b;
+        o->EngravingType = type;
+        o->EngravingParameters = TEngraveParameters();
+        return o;
+    }
+
+  protected:
+    // A short stroke of a plate of 1000 x 500 in a matrix of 2 x 2 per page.
+    void smallPlatesInAMatrix(int32_t plates) {
+        TQVObject* plate = CurrentJob->PlateObject();
+        plate->Width = 1000;
+        plate->Height = 500;
+        PlateMatrix->MaterialWidth = 2000;
+        PlateMatrix->MaterialHeight = 1000;
+        CurrentJob->PlateCount = plates;
+        CurrentJob->Columns = 2;
+        CurrentJob->Rows = 2;
+        addPath({{100, 100, 0}, {200, 100, 1}});
+    }
+    QString send(const QString& name) const { return ProgramOptions->DirSend + u'/' + name; }
+    QStringList messages() {
+        QStringList out;
+        for (const auto& a : prompts_->asked())
+            if (a.kind == platform::ScriptedPromptService::Asked::Message) out << a.text;
+        return out;
+    }
+
+    machinetest::RecordingUi* ui_ = nullptr;
+    std::unique_ptr<machine::OutputUi> previousUi_;
+};
+
+TEST_F(EngraveJobTest, RectangleToAFile) {
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray program = readFile(send(QStringLiteral("job.plt")));
+    expectProgram(program, {":P200,50,1500,0,1500,", "M1000,1000,", "2000,0,", "0,1000,", "-2000,0,",
+                            "0,-1000,", "R-1000,-1000,", kEnd});
+    EXPECT_EQ(readFile(CommandFile), program) << "the command file stays on disk";
+    EXPECT_EQ(CurrentJob->Count(), 2) << "copies removed";
+    EXPECT_EQ(MachineOutputMode, 0);
+    EXPECT_EQ(OutputBusy, 0);
+    ASSERT_EQ(prompts_->asked().size(), 1u);
+    EXPECT_EQ(prompts_->asked()[0].kind, platform::ScriptedPromptService::Asked::SaveFile);
+}
+
+TEST_F(EngraveJobTest, StartPointShiftsTheOrigin) {
+    addRectangle(1000, 1000, 3000, 2000);
+    CurrentJob->PlateObject()->EngravingParameters.StartPoint = 2; // centre of the 100 x 50 mm sheet
+    CurrentJob->OriginX = 300;
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    EXPECT_EQ(OutputOriginX, 300 - 5000);
+    EXPECT_EQ(OutputOriginY, -2500);
+    expectProgram(readFile(send(QStringLiteral("job.plt"))),
+                  {":P200,50,1500,0,1500,", "M-3700,-1500,", "2000,0,", "0,1000,", "-2000,0,", "0,-1000,",
+                   "R3700,1500,", kEnd});
+}
+
+TEST_F(EngraveJobTest, StartPointTable) {
+    struct Case {
+        int16_t start;
+        int32_t dx, dy;
+    } cases[] = {{0, 0, 0},      {1, -50, 0}, {2, -50, -25}, {3, -101, 0},   {4, 0, -25},
+                 {5, -101, -25}, {6, 0, -51}, {7, -50, -51}, {8, -101, -51}, {9, 0, 0}};
+    for (const Case& c : cases) {
+        int32_t dx = 1, dy = 1;
+        machine::StartPointShift(c.start, 101, 51, dx, dy);
+        EXPECT_EQ(dx, c.dx) << c.start;
+        EXPECT_EQ(dy, c.dy) << c.start;
+    }
+    EXPECT_EQ(machine::MatrixPageCount(7, 2, 2), 2);
+    EXPECT_EQ(machine::MatrixPageCount(300, 1, 1), 300); // no longer kept in one byte
+    EXPECT_EQ(machine::MatrixPageCount(0, 2, 2), 0);
+    EXPECT_EQ(machine::MatrixPageCount(5, 0, 3), 0);
+}
+
+TEST_F(EngraveJobTest, MatrixPagesGoToNumberedFiles) {
+    smallPlatesInAMatrix(7); // pages of plates 1-4 and 5-7
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray end = "\x03"
+                           "D1,1,0,P200,50,1500,0,1500,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
+                           "S1000,500,;;;;;;;;;;;;;";
+    expectProgram(readFile(send(QStringLiteral("job.plt"))),
+                  {":P200,50,1500,0,1500,", "M100,100,", "100,0,", "M900,0,", "100,0,", "M-1100,500,",
+                   "100,0,", "M900,0,", "100,0,", "R-1200,-600,", end});
+    expectProgram(readFile(send(QStringLiteral("job1.plt"))),
+                  {":P200,50,1500,0,1500,", "M100,100,", "100,0,", "M900,0,", "100,0,", "M-1100,500,",
+                   "100,0,", "R-200,-600,", end});
+    EXPECT_FALSE(QFile::exists(send(QStringLiteral("job2.plt"))));
+    EXPECT_TRUE(messages().isEmpty()) << "no operator prompt between pages written to files";
+}
+
+TEST_F(EngraveJobTest, BufferedMultipleMatrixIsOneProgram) {
+    smallPlatesInAMatrix(9); // three pages
+    ProgramOptions->MachineBufferedMultiple = true;
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray plates4 = "M100,100,100,0,M900,0,100,0,M-1100,500,100,0,M900,0,100,0,";
+    const QByteArray lift = "P500,50,1500,0,1500,M-1200,-600,P200,50,1500,0,1500,";
+    const QByteArray stop2 = "W0,S0,DPage 2/3 new material,t4,DPress start,S1,";
+    const QByteArray stop3 = "W0,S0,DPage 3/3 new material,t4,DPress start,S1,";
+    const QByteArray end = "\x03"
+                           "D1,1,0,P200,50,1500,0,1500,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
+                           "S1000,500,;;;;;;;;;;;;;";
+    expectProgram(readFile(send(QStringLiteral("job.plt"))),
+                  {":P200,50,1500,0,1500,", plates4, lift, stop2, plates4, lift, stop3, "M100,100,100,0,",
+                   "R-200,-100,", end});
+    EXPECT_FALSE(QFile::exists(send(QStringLiteral("job1.plt")))) << "one transport at the end";
+}
+
+TEST_F(EngraveJobTest, OrderedProtocolWritesThePageByPassAndTool) {
+    ProgramOptions->Protocol = 5;
+    TQVObject* cut = addRectangle(4000, 1000, 5000, 2000, 3);
+    cut->EngravingParameters.CutOutDepth = 50; // thickness 100: two passes
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    expectProgram(readFile(send(QStringLiteral("job.plt"))),
+                  {":P200,50,1500,0,1500,", "M1000,1000,", "DProgress 000%Pass 01/01,",
+                   "P200,50,1500,0,1500,",
+                   "2000,0,0,1000,-2000,0,0,-1000,",                         // normal
+                   "M3000,0,", "W0,S0,DChange tool Cut-out/01.00 mm,t4,S1,", // cut-out
+                   "DProgress 050%Pass 01/02,", "P300,50,1500,0,800,", "1000,0,0,1000,-1000,0,0,-1000,", //
+                   "P300,100,1500,0,800,", "0,0,", "1000,0,0,1000,-1000,0,0,-1000,",                     //
+                   "R-4000,-1000,", kEnd});
+}
+
+TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(EngraveJobTest&)> set;
+        uint32_t message;
+    } cases[] = {
+        {"no columns", [](EngraveJobTest&) { CurrentJob->Columns = 0; }, 27700},
+        {"no rows", [](EngraveJobTest&) { CurrentJob->Rows = 0; }, 27700},
+        {"pass depth 0",
+         [](EngraveJobTest&) {
+             TQVObject* c = addRectangle(0, 0, 100, 100, 3);
+             c->EngravingParameters.CutOutDepth = 0;
+         },
+         39100},
+        {"VBI", [](EngraveJobTest&) { ProgramOptions->Protocol = 3; }, 244},
+        {"HPGL", [](EngraveJobTest&) { ProgramOptions->Protocol = 1; }, 39104},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ModelFixture::TearDown();
+        testsupport::ModelFixture::SetUp();
+        CurrentJob->PlateObject()->Width = 10000;
+        CurrentJob->PlateObject()->Height = 5000;
+        ProgramOptions->Protocol = 0;
+        prompts_->clear();
+        QFile::remove(CommandFile);
+        addRectangle(1000, 1000, 3000, 2000);
+        c.set(*this);
+        EXPECT_FALSE(machine::EngraveJob());
+        ASSERT_EQ(messages().size(), 1);
+        QString expected = GetLanguageText(c.message);
+        if (c.message == 39104) expected = expected.arg(QStringLiteral("HPGL"));
+        EXPECT_EQ(messages()[0], expected);
+        EXPECT_FALSE(QFile::exists(CommandFile));
+        EXPECT_EQ(prompts_->asked().size(), 1u) << "no file is asked for";
+        EXPECT_EQ(OutputBusy, 0);
+    }
+}
+
+TEST_F(EngraveJobTest, CancelInTheFileDialogCancelsTheOutput) {
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(QString()); // Cancel
+    EXPECT_FALSE(machine::EngraveJob());
+    EXPECT_FALSE(QFile::exists(CommandFile));
+    EXPECT_TRUE(QDir(ProgramOptions->DirSend).isEmpty());
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
+    smallPlatesInAMatrix(7);
+    const QString target = folder_ + QStringLiteral("/missing/job.plt");
+    prompts_->answerFile(target);
+    EXPECT_FALSE(machine::EngraveJob());
+    EXPECT_EQ(messages(), QStringList({GetLanguageText(39101).arg(target)}))
+        << "the job stops at the first failed page";
+    EXPECT_FALSE(OutputContinue);
+}
+
+TEST_F(EngraveJobTest, FileNameWithoutExtensionTakesDat) {
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(send(QStringLiteral("job")));
+    EXPECT_TRUE(machine::EngraveJob());
+    EXPECT_TRUE(QFile::exists(send(QStringLiteral("job.dat"))));
+}
+
+TEST_F(EngraveJobTest, ModelHb4WritesNothing) {
+    addRectangle(1000, 1000, 3000, 2000);
+    ProgramOptions->MachineName = QStringLiteral("\tHb4");
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_FALSE(machine::EngraveJob()) << "nothing reached the machine";
+    EXPECT_TRUE(QFile::exists(CommandFile));
+    EXPECT_TRUE(readFile(CommandFile).isEmpty());
+    EXPECT_FALSE(QFile::exists(send(QStringLiteral("job.plt"))));
+}
+
+TEST_F(EngraveJobTest, SerialPagesWithOperatorPromptBetween) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(1, pair.portPath());
+    ProgramOptions->SendToFile = false;
+    ProgramOptions->Port = 1; // COM2
+    ProgramOptions->Protocol = 5;
+    smallPlatesInAMatrix(5); // two pages
+    pair.startReading();
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray page2 = readFile(CommandFile);
+    const QByteArray received = pair.waitFor(2 * page2.size());
+    EXPECT_TRUE(received.endsWith(page2));
+    EXPECT_TRUE(received.startsWith(":P200,50,1500,0,1500,"));
+    EXPECT_EQ(received.count(";;;;;;;;;;;;;"), 2);
+    EXPECT_EQ(messages(), QStringList({GetLanguageText(217) + QStringLiteral(" 1 ") + GetLanguageText(218) +
+                                       QStringLiteral("\r\r") + GetLanguageText(219)}));
+}
+
+TEST_F(EngraveJobTest, CancelledSendStopsTheJob) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    ProgramOptions->SendToFile = false;
+    ProgramOptions->Protocol = 5;
+    smallPlatesInAMatrix(5);
+    ui_->cancelAt = 30;
+    pair.startReading();
+    EXPECT_FALSE(machine::EngraveJob());
+    const QByteArray received = pair.waitFor(31);
+    EXPECT_EQ(received, readFile(CommandFile).left(30) + ';');
+    EXPECT_TRUE(messages().isEmpty()) << "no second page, so no prompt for it";
+}
+
+TEST_F(EngraveJobTest, MissingPortStopsBeforeTheNextPage) {
+    platform::setSerialDevicePath(0, folder_ + QStringLiteral("/no-such-port"));
+    ProgramOptions->SendToFile = false;
+    smallPlatesInAMatrix(5);
+    EXPECT_FALSE(machine::EngraveJob());
+    EXPECT_EQ(messages(), QStringList({GetLanguageText(30), GetLanguageText(30), GetLanguageText(19),
+                                       GetLanguageText(31)}))
+        << "no operator prompt: the job stops before its second page";
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+} // namespace
