@@ -63,6 +63,13 @@ TEST(EngraverLanguage, OperatorStopsCutTheirTextsToTheDisplay) {
     EXPECT_EQ(passPauseText(t), QByteArray(",W0,S0,DA very long paus,t4,Dand an even long,S1"));
 }
 
+TEST(EngraverLanguage, MillimetresAlwaysTakeAPoint) {
+    const testsupport::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    const EngraverTexts t = testTexts();
+    EXPECT_EQ(toolPrompt(125, 2, t), QByteArray("W0,S0,DChange tool(1.25 mm) !,t4,DPress start,S1,"));
+    EXPECT_EQ(toolChangeStop(1, 1005, t), QByteArray("W0,S0,DChange tool Engraving/10.05 mm,t4,S1,"));
+}
+
 TEST(EngraverLanguage, PassCommandsOfTheMachineRunPasses) {
     const EngraverTexts t = testTexts();
     TEngraveParameters p = plateRecord();

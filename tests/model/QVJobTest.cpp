@@ -342,3 +342,18 @@ TEST_F(QVJobTest, ClipboardHoldsCopiesBeyondTheJob) {
 }
 
 } // namespace
+
+TEST_F(QVJobTest, ReorderObjectsTakesOnlyAPermutation) {
+    TQVObject* plate = CurrentJob->PlateObject();
+    TQVObject* a = addObject(qokPolyline);
+    TQVObject* b = addObject(qokRectangle);
+    CurrentJob->Saved = 1;
+    CurrentJob->ReorderObjects({0, 2, 1});
+    EXPECT_EQ(CurrentJob->Items(0), plate);
+    EXPECT_EQ(CurrentJob->Items(1), b);
+    EXPECT_EQ(CurrentJob->Items(2), a);
+    EXPECT_EQ(CurrentJob->Saved, 0);
+    for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 1, 1}, {0, 1, 3}})
+        EXPECT_THROW(CurrentJob->ReorderObjects(bad), std::invalid_argument);
+    EXPECT_EQ(CurrentJob->Items(1), b) << "a refused order changes nothing";
+}
