@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/CodePage.h"
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"

@@ -267,7 +267,8 @@ TEngraveParameters zeroEngraveParameters();
 // The first text block (kind 2) with that group id, searched from object 0; null when none.
 TQVObject* groupObjectByKey(const TQVJob& job, int32_t groupId);
 // Centre and angles (radians) that the group object g gives its members.
-void groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant, double& rotation);
+void groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant,
+                      double& rotation);
 // Forgets the last hit of the group-transform lookup (each output page starts afresh).
 void resetGroupTransformCache();
 } // namespace model
