@@ -55,6 +55,9 @@ VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const E
 // --- Object values --------------------------------------------------------
 
 TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
+    // Characters come in runs of one text block: the last answer is asked for again and again.
+    if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
+        return lastLookup_;
     if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
         // Sorted by id, keeping list order among equal ids: the first of an id is
         // the one a search from the start finds.
@@ -71,7 +74,9 @@ TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
     }
     const auto it = std::lower_bound(textBlocks_.begin(), textBlocks_.end(), groupId,
                                      [](const TextBlock& e, int32_t id) { return e.groupId < id; });
-    return it != textBlocks_.end() && it->groupId == groupId ? it->object : nullptr;
+    lastLookupId_ = groupId;
+    lastLookup_ = it != textBlocks_.end() && it->groupId == groupId ? it->object : nullptr;
+    return lastLookup_;
 }
 
 VectorWriter::PassValues VectorWriter::passValues(TQVJob& job, const TQVObject& object) {
@@ -130,11 +135,6 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     t.shiftX = OutputOriginX;
     t.shiftY = OutputOriginY - t.splitShift;
     return t;
-}
-
-void VectorWriter::machinePosition(const TQVObject& o, const PointTransform& t, int i, int32_t& x,
-                                   int32_t& y) const {
-    mapPoint(o.Points[size_t(i - 1)], t, x, y);
 }
 
 void VectorWriter::mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
@@ -216,6 +216,8 @@ uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
 }
 
 void VectorWriter::forgetTextBlocks() {
+    lastLookupId_ = INT32_MIN;
+    lastLookup_ = nullptr;
     textBlocks_.clear();
     textBlocksJob_ = nullptr;
     textBlocksCount_ = -1;

@@ -8,17 +8,17 @@
 // for its passes itself. Protocol 5 ("BXF2") is written ordered by pass and
 // tool, each pass of a path written out. The objects must carry their points
 // (rendered for output) before they are written.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "core/Rounding.h"
 #include "machine/EngraverLanguage.h"
-#include "model/PolyPoint.h"
+#include "model/QVObject.h"
 #include "settings/MachineConfigBlock.h"
 
 class TQVJob;
-class TQVObject;
 
 namespace machine {
 
@@ -88,7 +88,9 @@ class VectorWriter {
 
     // The machine position of point i (1-based) of object under transform t.
     void machinePosition(const TQVObject& object, const PointTransform& t, int i, int32_t& x,
-                         int32_t& y) const;
+                         int32_t& y) const {
+        mapPoint(object.Points[size_t(i - 1)], t, x, y);
+    }
     // The same for a point of the object, through the plain path where it applies.
     void mapPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
         if (t.plain) {
@@ -169,6 +171,8 @@ class VectorWriter {
     mutable std::vector<TextBlock> textBlocks_;
     mutable const TQVJob* textBlocksJob_ = nullptr;
     mutable int textBlocksCount_ = -1;
+    mutable int32_t lastLookupId_ = INT32_MIN;
+    mutable TQVObject* lastLookup_ = nullptr;
 };
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.
