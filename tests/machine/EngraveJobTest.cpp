@@ -282,7 +282,8 @@ TEST_F(EngraveJobTest, SerialPagesWithOperatorPromptBetween) {
     pair.startReading();
     EXPECT_TRUE(machine::EngraveJob());
     const QByteArray page2 = readFile(CommandFile);
-    const QByteArray received = pair.waitFor(2 * page2.size());
+    // The first page is longer than the second, so wait for the second's end rather than a byte count.
+    const QByteArray received = pair.waitUntil([&](const QByteArray& r) { return r.endsWith(page2); });
     EXPECT_TRUE(received.endsWith(page2));
     EXPECT_TRUE(received.startsWith(":P200,50,1500,0,1500,"));
     EXPECT_EQ(received.count(";;;;;;;;;;;;;"), 2);

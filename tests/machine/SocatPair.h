@@ -67,6 +67,17 @@ class SocatPair {
         });
     }
     // Waits until at least n bytes arrived or the time is up; gives what arrived.
+    // What has arrived once done(received) holds, or when the time is up.
+    template <typename Done> QByteArray waitUntil(Done done, int timeoutMs = 10000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (done(received_) || std::chrono::steady_clock::now() > until) return received_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     QByteArray waitFor(qsizetype n, int timeoutMs = 5000) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
