@@ -344,34 +344,27 @@ void TMarkObj::RecalcBox() {
 }
 
 void TMarkObj::FitBoxToSelection() {
-    bool first = true;
-    forEachSelected([&](const TQVObject& o) {
-        if (o.Kind == qokCharacter) return;
-        if (first) {
-            MinX = o.OuterLeft;
-            MinY = o.OuterTop;
-            MaxX = o.OuterRight;
-            MaxY = o.OuterBottom;
-            first = false;
-        } else {
-            widenBox(o.OuterLeft, o.OuterTop, o.OuterRight, o.OuterBottom);
-        }
-    });
-    PlaceHandles();
+    fitBox(true);
 }
 
 void TMarkObj::FitBoxToSelectionInner() {
+    fitBox(false);
+}
+
+void TMarkObj::fitBox(bool outer) {
     bool first = true;
     forEachSelected([&](const TQVObject& o) {
         if (o.Kind == qokCharacter) return;
+        const int32_t l = outer ? o.OuterLeft : o.BoxLeft, t = outer ? o.OuterTop : o.BoxTop;
+        const int32_t r = outer ? o.OuterRight : o.BoxRight, b = outer ? o.OuterBottom : o.BoxBottom;
         if (first) {
-            MinX = o.BoxLeft;
-            MinY = o.BoxTop;
-            MaxX = o.BoxRight;
-            MaxY = o.BoxBottom;
+            MinX = l;
+            MinY = t;
+            MaxX = r;
+            MaxY = b;
             first = false;
         } else {
-            widenBox(o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom);
+            widenBox(l, t, r, b);
         }
     });
     PlaceHandles();

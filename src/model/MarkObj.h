@@ -177,5 +177,7 @@ class TMarkObj {
     // Selects the group of a grouped candidate of a click or rubber band.
     void selectCandidateGroup(const TQVObject& candidate);
     void widenBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The box around the selected objects' outer (or inner) boxes, characters left out.
+    void fitBox(bool outer);
     void numberItem(TQVObject& object);
 };
