@@ -9,10 +9,12 @@ namespace core {
 
 // Round half to even, as the file formats and geometry expect (2.5 -> 2, 3.5 -> 4).
 inline int64_t roundHalfEven64(double v) {
-    // Explicit, so that a changed FP rounding mode cannot alter the result.
+    // Below 2^51 the unit's own rounding to nearest (half to even, the
+    // default mode, which the program never changes) does it in two
+    // additions: at 1.5 * 2^52 the spacing of doubles is exactly 1.
+    constexpr double kShift = 6755399441055744.0;
+    if (std::fabs(v) < 2251799813685248.0) return static_cast<int64_t>((v + kShift) - kShift);
     if (std::fabs(v) < 4.0e18) { // not NaN either
-        // Floor through an integer, exact in this range, and no branches: the
-        // fraction is as likely above a half as below, so a branch would miss.
         const int64_t t = static_cast<int64_t>(v);
         const int64_t below = static_cast<double>(t) > v;
         const int64_t i = t - below;
@@ -36,6 +38,9 @@ inline int64_t roundHalfEven64(double v) {
 
 // Half-even rounding to a 32-bit integer, saturating at the type's limits.
 inline int32_t roundHalfEven(double v) {
+    // The common case first: one test, as the output's point loops need.
+    constexpr double kShift = 6755399441055744.0;
+    if (std::fabs(v) < 2147483647.0) return static_cast<int32_t>((v + kShift) - kShift);
     int64_t r = roundHalfEven64(v);
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

@@ -119,12 +119,18 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
         }
         // The group object, as TQVObject::GetGroupTransform finds it, without its linear search.
         if (const TQVObject* g = textObject(job, o.GroupId)) {
-            int32_t gx = 0, gy = 0;
-            double gSlant = 0.0, gRotation = 0.0;
-            model::groupTransformOf(*g, gx, gy, gSlant, gRotation);
-            if (gSlant != 0.0 || gRotation != 0.0) {
+            // Characters come in runs of one group: its turn is worked out once.
+            if (g != turnGroup_) {
+                int32_t gx = 0, gy = 0;
+                double gSlant = 0.0, gRotation = 0.0;
+                model::groupTransformOf(*g, gx, gy, gSlant, gRotation);
+                turnGroup_ = g;
+                turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
+                if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
+            }
+            if (turnGroupTurns_) {
                 t.groupTurn = true;
-                t.group = PointTransform::Turn(gx, gy, gSlant, gRotation);
+                t.group = turnGroupTurn_;
             }
         }
     }
@@ -221,6 +227,7 @@ void VectorWriter::forgetTextBlocks() {
     textBlocks_.clear();
     textBlocksJob_ = nullptr;
     textBlocksCount_ = -1;
+    turnGroup_ = nullptr;
 }
 
 // The writer touches a few fields of each object far apart in memory: ask for
@@ -304,11 +311,28 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 
 void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                             int32_t& lastY, bool& previousDown) {
+    // One loop per kind of mapping, so that the point loop tests nothing but the points.
+    const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
+    if (!t.plain)
+        writeRunAs<RunMapping::Full>(o, t, from, to, lastX, lastY, previousDown);
+    else if (scaleX && scaleY)
+        writeRunAs<RunMapping::ScaleXY>(o, t, from, to, lastX, lastY, previousDown);
+    else if (scaleX)
+        writeRunAs<RunMapping::ScaleX>(o, t, from, to, lastX, lastY, previousDown);
+    else if (scaleY)
+        writeRunAs<RunMapping::ScaleY>(o, t, from, to, lastX, lastY, previousDown);
+    else
+        writeRunAs<RunMapping::Shift>(o, t, from, to, lastX, lastY, previousDown);
+}
+
+template <VectorWriter::RunMapping Mapping>
+void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                              int32_t& lastY, bool& previousDown) {
     // The hot loop of the output: every value in a local, the text straight into the buffer.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
+    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     const TPolyPoint* points = o.Points.data();
-    const bool plain = t.plain;
-    const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
     const double sx = t.scaleX, sy = t.scaleY;
     const int32_t left = t.left, top = t.top, shiftX = t.shiftX, shiftY = t.shiftY;
     int32_t px = lastX, py = lastY;
@@ -319,11 +343,11 @@ void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int fro
         for (; i <= end; ++i) {
             const TPolyPoint& pt = points[i - 1];
             int32_t x, y;
-            if (plain) {
+            if constexpr (Mapping == RunMapping::Full) {
+                mapSlow(pt, t, x, y);
+            } else {
                 x = (scaleX ? scaleAbout(pt.X, sx, left) : pt.X) + shiftX;
                 y = (scaleY ? scaleAbout(pt.Y, sy, top) : pt.Y) + shiftY;
-            } else {
-                mapSlow(pt, t, x, y);
             }
             const int32_t dx = x - px, dy = y - py;
             px = x;
@@ -364,7 +388,6 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     writePoint(false, dx, dy);
     if (first + 1 <= count) {
         // Before the second: tool prompt, type change and the pass blocks the machine runs.
-        machinePosition(o, t, first + 1, x, y);
         if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
             out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
         LastParameters = params;
@@ -388,15 +411,10 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
                 out_.write("B0,f,");
             }
         }
-        const bool penDown = o.Points[size_t(first)].Pen != 0;
-        stepTo(x, y, dx, dy);
-        writePoint(penDown, dx, dy);
-        previousPenDown_ = penDown;
-
-        // The rest: the pen position is the last machine position written.
-        int32_t lastX = x, lastY = y;
-        bool previousDown = penDown;
-        writeRun(o, t, first + 2, count, lastX, lastY, previousDown);
+        // The rest, from the pen's position after the first point.
+        int32_t lastX = LastPosX, lastY = LastPosY;
+        bool previousDown = false;
+        writeRun(o, t, first + 1, count, lastX, lastY, previousDown);
         PenPosX = LastPosX = lastX;
         PenPosY = LastPosY = lastY;
         AbsolutePosX = lastX;

@@ -129,6 +129,10 @@ class VectorWriter {
     // Points from..to of the object, after the pen stood at (lastX, lastY); both and the pen state move on.
     void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                   int32_t& lastY, bool& previousDown);
+    enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
+    template <RunMapping Mapping>
+    void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                    int32_t& lastY, bool& previousDown);
     static int firstWrittenPoint(const TQVObject& object);
 
     // Ordered output.
@@ -173,6 +177,10 @@ class VectorWriter {
     mutable int textBlocksCount_ = -1;
     mutable int32_t lastLookupId_ = INT32_MIN;
     mutable TQVObject* lastLookup_ = nullptr;
+    // The turn of the last group object met.
+    mutable const TQVObject* turnGroup_ = nullptr;
+    mutable bool turnGroupTurns_ = false;
+    mutable PointTransform::Turn turnGroupTurn_;
 };
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.

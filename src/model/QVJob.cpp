@@ -39,9 +39,8 @@ TQVJob::~TQVJob() {
         objects_.pop_back();
 }
 
-TQVObject* TQVJob::Items(int i) const {
-    if (i < 0 || i >= Count()) throw std::out_of_range("object index out of range");
-    return objects_[static_cast<size_t>(i)].get();
+void TQVJob::throwBadIndex() {
+    throw std::out_of_range("object index out of range");
 }
 
 int TQVJob::IndexOf(const TQVObject* object) const {

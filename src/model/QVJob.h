@@ -146,7 +146,10 @@ class TQVJob : public model::JobFields {
     // --- The object list ---
     int Count() const { return static_cast<int>(objects_.size()); }
     // Object i (0 = the plate); std::out_of_range for a bad index.
-    TQVObject* Items(int i) const;
+    TQVObject* Items(int i) const {
+        if (i < 0 || i >= Count()) throwBadIndex();
+        return objects_[static_cast<size_t>(i)].get();
+    }
     int IndexOf(const TQVObject* object) const;
 
     // Appends the object (the job owns it from then on) and clears Saved.
@@ -211,6 +214,7 @@ class TQVJob : public model::JobFields {
     static QByteArray ReadTextTableBlock(core::BinaryReader& r);
 
   private:
+    [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     std::vector<std::unique_ptr<TQVObject>> objects_;
 };

@@ -21,12 +21,6 @@ void TEngraveParameters::setField(int i, int32_t v) {
     if (i >= 0 && i < kFieldCount) this->*kFields[i] = v;
 }
 
-bool TEngraveParameters::operator==(const TEngraveParameters& o) const {
-    for (auto f : kFields)
-        if (this->*f != o.*f) return false;
-    return true;
-}
-
 void TEngraveParameters::write(core::BinaryWriter& w) const {
     for (int i = 0; i < 6; ++i)
         w.writeInt32(field(i));

@@ -36,7 +36,13 @@ struct TEngraveParameters {
     void setField(int i, int32_t v);
 
     // Equal when the thirteen 32-bit fields are equal; matrix flag and start point do not count.
-    bool operator==(const TEngraveParameters& o) const;
+    bool operator==(const TEngraveParameters& o) const {
+        return ToolWidth == o.ToolWidth && Speed == o.Speed && DownSpeed == o.DownSpeed &&
+               Height == o.Height && Depth == o.Depth && Delay == o.Delay && CutOutPasses == o.CutOutPasses &&
+               MaterialThickness == o.MaterialThickness && CutOutHeight == o.CutOutHeight &&
+               CutOutDepth == o.CutOutDepth && CutOutDownSpeed == o.CutOutDownSpeed &&
+               CutOutDelay == o.CutOutDelay && CutOutSpeed == o.CutOutSpeed;
+    }
     bool operator!=(const TEngraveParameters& o) const { return !(*this == o); }
 
     // The 56-byte record as stored in files (packed with Windows alignment).

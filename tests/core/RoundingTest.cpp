@@ -34,7 +34,7 @@ TEST(Rounding, HalfEvenAgreesWithTheFloatingPointUnitEverywhere) {
     std::vector<double> values;
     for (int k = -4000; k <= 4000; ++k)
         values.push_back(k * 0.25);
-    for (double base : {4503599627370496.0, 1e15, 3.9e18, 4.1e18, 9.2e18, 1e19})
+    for (double base : {2251799813685248.0, 3377699720527873.0, 4503599627370496.0, 1e15, 3.9e18, 4.1e18, 9.2e18, 1e19})
         for (double d : {-1.5, -0.5, 0.0, 0.5, 1.5})
             for (double sign : {1.0, -1.0})
                 values.push_back(sign * (base + d));
