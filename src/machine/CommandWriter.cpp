@@ -11,14 +11,36 @@ namespace {
 constexpr QByteArrayView kZeroMove = "M0,0,";
 } // namespace
 
-const CommandWriter::SmallNumbers CommandWriter::smallNumbers_ = [] {
-    SmallNumbers t{};
-    for (int i = 0; i < 10000; ++i) {
-        char* end = std::to_chars(t.digits[i], t.digits[i] + 4, i).ptr;
-        t.length[i] = uint8_t(end - t.digits[i]);
+namespace {
+// Built by the compiler: byte i of the text goes where a copy to memory puts byte i.
+constexpr uint64_t placeByte(int i, uint8_t b) {
+    return uint64_t(b) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
+}
+
+constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> makeSmallFields() {
+    std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> table{};
+    for (int32_t v = -CommandWriter::kSmallField; v <= CommandWriter::kSmallField; ++v) {
+        uint8_t text[8] = {};
+        int n = 0;
+        if (v < 0) text[n++] = '-';
+        const int32_t a = v < 0 ? -v : v;
+        int digits = 1;
+        for (int32_t d = a; d >= 10; d /= 10)
+            ++digits;
+        for (int k = digits - 1, r = a; k >= 0; --k, r /= 10)
+            text[n + k] = uint8_t('0' + r % 10);
+        n += digits;
+        text[n++] = ',';
+        uint64_t e = placeByte(7, uint8_t(n));
+        for (int i = 0; i < n; ++i)
+            e |= placeByte(i, text[i]);
+        table[size_t(v + CommandWriter::kSmallField)] = e;
     }
-    return t;
-}();
+    return table;
+}
+} // namespace
+
+constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> CommandWriter::smallFields_ = makeSmallFields();
 
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];

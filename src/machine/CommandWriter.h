@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstdint>
@@ -44,10 +46,8 @@ class CommandWriter {
         char* p = start;
         *p = prefix;
         p += prefix != 0;
-        p = putNumber(p, dx);
-        *p++ = ',';
-        p = putNumber(p, dy);
-        *p++ = ',';
+        p = putField(p, dx);
+        p = putField(p, dy);
         used_ += size_t(p - start);
     }
     // Bytes appended since the open, written or not.
@@ -63,29 +63,33 @@ class CommandWriter {
     }
     void endSteps(const char* end) { used_ = size_t(end - buffer_.get()); }
 
-    // Decimal digits of 0..9999, left-aligned in four bytes, and their count.
-    struct SmallNumbers {
-        char digits[10000][4];
-        uint8_t length[10000];
-    };
-    static const SmallNumbers smallNumbers_;
+    // The text "<v>," of every v in -9999..9999 in the first seven bytes of
+    // eight, in memory order, and its length in the last byte.
+    static constexpr int32_t kSmallField = 9999;
+    static const std::array<uint64_t, 2 * kSmallField + 1> smallFields_;
 
-    // The decimal text of v at p (room for 11 bytes plus 3 spare); returns its end.
-    static char* putNumber(char* p, int32_t v) {
-        const uint32_t a = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-        if (a < 10000) { // nearly every step: no branch on the number of digits
-            *p = '-';
-            p += v < 0;
-            std::memcpy(p, smallNumbers_.digits[a], 4);
-            return p + smallNumbers_.length[a];
+    // The decimal text of v and a comma at p (room for 12 bytes, or 8 for a
+    // small v, which are all overwritten); returns its end.
+    static char* putField(char* p, int32_t v) {
+        const uint32_t k = uint32_t(v) + uint32_t(kSmallField);
+        if (k <= uint32_t(2 * kSmallField)) { // nearly every step: one copy, no branch on the digits
+            const uint64_t e = smallFields_[k];
+            std::memcpy(p, &e, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                return p + (e >> 56);
+            else
+                return p + (e & 0xFF);
         }
-        return std::to_chars(p, p + 11, v).ptr;
+        p = std::to_chars(p, p + 11, v).ptr;
+        *p = ',';
+        return p + 1;
     }
 
     // Large enough that a page costs few writes, small enough to bound memory.
     static constexpr size_t kBufferSize = size_t(1) << 18;
-    // The longest step: a prefix, two 32-bit numbers with sign and two commas.
-    static constexpr size_t kMaxStep = 1 + 2 * 11 + 2 + 3; // and spare bytes for the four-byte copies
+    // The longest step: a prefix, two 32-bit numbers with sign and comma, and
+    // room for the eight-byte copy of the last field.
+    static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
 
   private:
     // Room for n more bytes, flushing first when the buffer is full.

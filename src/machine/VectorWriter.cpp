@@ -58,6 +58,10 @@ TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
     // Characters come in runs of one text block: the last answer is asked for again and again.
     if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
         return lastLookup_;
+    return findTextObject(job, groupId);
+}
+
+TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
     if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
         // Sorted by id, keeping list order among equal ids: the first of an id is
         // the one a search from the start finds.
@@ -213,11 +217,16 @@ int VectorWriter::firstWrittenPoint(const TQVObject& o) {
 
 // --- Unordered output (protocols 0 to 4) ------------------------------------
 
-uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
+QByteArrayView VectorWriter::processingTypeCommand(uint8_t newType, uint8_t lastType) const {
     if ((newType == 2 && lastType != 2) || (newType == 3 && lastType != 3)) {
         if (setup_.protocol == 0 || setup_.protocol == 5)
-            out_.write(newType == 2 ? texts_.frameCommand : texts_.cutOutCommand);
+            return newType == 2 ? texts_.frameCommand : texts_.cutOutCommand;
     }
+    return {};
+}
+
+uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
+    out_.write(processingTypeCommand(newType, lastType));
     return newType;
 }
 
@@ -310,24 +319,24 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                            int32_t& lastY, bool& previousDown) {
+                            int32_t& lastY, bool& previousDown, bool firstUp) {
     // One loop per kind of mapping, so that the point loop tests nothing but the points.
     const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
     if (!t.plain)
-        writeRunAs<RunMapping::Full>(o, t, from, to, lastX, lastY, previousDown);
+        writeRunAs<RunMapping::Full>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     else if (scaleX && scaleY)
-        writeRunAs<RunMapping::ScaleXY>(o, t, from, to, lastX, lastY, previousDown);
+        writeRunAs<RunMapping::ScaleXY>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     else if (scaleX)
-        writeRunAs<RunMapping::ScaleX>(o, t, from, to, lastX, lastY, previousDown);
+        writeRunAs<RunMapping::ScaleX>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     else if (scaleY)
-        writeRunAs<RunMapping::ScaleY>(o, t, from, to, lastX, lastY, previousDown);
+        writeRunAs<RunMapping::ScaleY>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     else
-        writeRunAs<RunMapping::Shift>(o, t, from, to, lastX, lastY, previousDown);
+        writeRunAs<RunMapping::Shift>(o, t, from, to, lastX, lastY, previousDown, firstUp);
 }
 
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                              int32_t& lastY, bool& previousDown) {
+                              int32_t& lastY, bool& previousDown, bool firstUp) {
     // The hot loop of the output: every value in a local, the text straight into the buffer.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
     constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
@@ -337,38 +346,72 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
     const int32_t left = t.left, top = t.top, shiftX = t.shiftX, shiftY = t.shiftY;
     int32_t px = lastX, py = lastY;
     bool down0 = previousDown;
+    // One point: its machine position, then the step to it at p; returns the end.
+    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
+        int32_t x, y;
+        if constexpr (Mapping == RunMapping::Full) {
+            mapSlow(pt, t, x, y);
+        } else {
+            x = (scaleX ? scaleAbout(pt.X, sx, left) : pt.X) + shiftX;
+            y = (scaleY ? scaleAbout(pt.Y, sy, top) : pt.Y) + shiftY;
+        }
+        const int32_t dx = x - px, dy = y - py;
+        px = x;
+        py = y;
+        // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
+        const bool draw = down || (down0 && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u);
+        down0 = down;
+        if (!draw && dx == 0 && dy == 0) return p; // the zero move is never written
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        return CommandWriter::putField(p, dy);
+    };
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * CommandWriter::kMaxStep);
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            int32_t x, y;
-            if constexpr (Mapping == RunMapping::Full) {
-                mapSlow(pt, t, x, y);
-            } else {
-                x = (scaleX ? scaleAbout(pt.X, sx, left) : pt.X) + shiftX;
-                y = (scaleY ? scaleAbout(pt.Y, sy, top) : pt.Y) + shiftY;
-            }
-            const int32_t dx = x - px, dy = y - py;
-            px = x;
-            py = y;
-            const bool down = pt.Pen != 0;
-            // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
-            const bool draw = down || (down0 && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u);
-            down0 = down;
-            if (!draw && dx == 0 && dy == 0) continue; // the zero move is never written
-            *p = 'M';
-            p += !draw;
-            p = CommandWriter::putNumber(p, dx);
-            *p++ = ',';
-            p = CommandWriter::putNumber(p, dy);
-            *p++ = ',';
+        if (firstUp && i == from) { // reached with the pen up, whatever its own pen says
+            p = put(p, points[i - 1], false);
+            ++i;
         }
+        for (; i <= end; ++i)
+            p = put(p, points[i - 1], points[i - 1].Pen != 0);
         out_.endSteps(p);
     }
     lastX = px;
     lastY = py;
     previousDown = down0;
+}
+
+QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {
+    const TEngraveParameters& params = o.EngravingParameters;
+    QByteArray text;
+    if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
+        text += toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_);
+    LastParameters = params;
+    const int32_t step =
+        (params.CutOutDepth < params.Depth || o.EngravingType == 3) ? params.CutOutDepth : params.Depth;
+    if (o.EngravingType != 3) {
+        if (const QByteArrayView c = processingTypeCommand(o.EngravingType, objectLastType_); !c.isEmpty())
+            text += c;
+        objectLastType_ = o.EngravingType;
+    }
+    if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
+        if (o.EngravingType == 3) {
+            const int32_t n = params.MaterialThickness / step;
+            for (int32_t k = 1; k <= n; ++k)
+                text += cutOutPassCommand(k, step, params, texts_);
+            text += "B0,f,";
+        } else if (pv.multiPass) {
+            const int32_t n = params.Depth / step;
+            const int32_t r = params.Depth - n * step;
+            for (int32_t k = 1; k <= n; ++k)
+                text += multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_);
+            if (r > 0) text += multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_);
+            text += "B0,f,";
+        }
+    }
+    return text;
 }
 
 void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
@@ -378,49 +421,24 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     const TEngraveParameters& params = o.EngravingParameters;
     const PassValues pv = passValues(job, o);
     const PointTransform t = transformFor(job, o, false);
-    int32_t x = 0, y = 0, dx = 0, dy = 0;
 
-    // The first point written is reached with the pen up, after the object's parameters.
-    machinePosition(o, t, first, x, y);
     if (outputOn() && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
-    previousPenDown_ = false;
-    stepTo(x, y, dx, dy);
-    writePoint(false, dx, dy);
-    if (first + 1 <= count) {
-        // Before the second: tool prompt, type change and the pass blocks the machine runs.
-        if (params.ToolWidth != LastParameters.ToolWidth && o.EngravingType == 1 && outputOn())
-            out_.write(toolPrompt(params.ToolWidth, setup_.unitDecimals, texts_));
-        LastParameters = params;
-        const int32_t step =
-            (params.CutOutDepth < params.Depth || o.EngravingType == 3) ? params.CutOutDepth : params.Depth;
-        if (o.EngravingType != 3) objectLastType_ = SetProcessingType(o.EngravingType, objectLastType_);
-        if (step > 0) { // the driver refuses a pass depth of 0 before anything is written
-            if (o.EngravingType == 3) {
-                const int32_t n = params.MaterialThickness / step;
-                for (int32_t k = 1; k <= n; ++k)
-                    out_.write(cutOutPassCommand(k, step, params, texts_));
-                out_.write("B0,f,");
-            } else if (pv.multiPass) {
-                const int32_t n = params.Depth / step;
-                const int32_t r = params.Depth - n * step;
-                for (int32_t k = 1; k <= n; ++k)
-                    out_.write(
-                        multiPassCommand(k, step, k * step, params, pv.pauseMode == 1 && k > 1, texts_));
-                if (r > 0)
-                    out_.write(multiPassCommand(n + 1, r, n * step + r, params, pv.pauseMode == 1, texts_));
-                out_.write("B0,f,");
-            }
-        }
-        // The rest, from the pen's position after the first point.
-        int32_t lastX = LastPosX, lastY = LastPosY;
-        bool previousDown = false;
-        writeRun(o, t, first + 1, count, lastX, lastY, previousDown);
-        PenPosX = LastPosX = lastX;
-        PenPosY = LastPosY = lastY;
-        AbsolutePosX = lastX;
-        AbsolutePosY = lastY;
-        previousPenDown_ = previousDown;
+    // Between the first point (reached with the pen up) and the second: tool
+    // prompt, type change and the pass blocks the machine runs. Mostly none,
+    // and then the object is one run.
+    const QByteArray leadIn = first < count ? leadInCommands(o, pv) : QByteArray();
+    int32_t lastX = LastPosX, lastY = LastPosY;
+    bool previousDown = false;
+    if (leadIn.isEmpty()) {
+        writeRun(o, t, first, count, lastX, lastY, previousDown, true);
+    } else {
+        writeRun(o, t, first, first, lastX, lastY, previousDown, true);
+        out_.write(leadIn);
+        writeRun(o, t, first + 1, count, lastX, lastY, previousDown, false);
     }
+    PenPosX = LastPosX = AbsolutePosX = lastX;
+    PenPosY = LastPosY = AbsolutePosY = lastY;
+    previousPenDown_ = previousDown;
     if (outputOn() && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
 }
 

@@ -120,6 +120,7 @@ class VectorWriter {
     // The first text block (kind 2) with that group id; looked up in a table
     // made once per call of OutputJobVectors.
     TQVObject* textObject(TQVJob& job, int32_t groupId) const;
+    TQVObject* findTextObject(TQVJob& job, int32_t groupId) const;
     void forgetTextBlocks();
     void prefetchObjects(size_t k) const;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
@@ -127,12 +128,16 @@ class VectorWriter {
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
     // Points from..to of the object, after the pen stood at (lastX, lastY); both and the pen state move on.
+    // firstUp: the first of them is reached with the pen up.
     void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                  int32_t& lastY, bool& previousDown);
+                  int32_t& lastY, bool& previousDown, bool firstUp);
     enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                    int32_t& lastY, bool& previousDown);
+                    int32_t& lastY, bool& previousDown, bool firstUp);
+    // The commands between an object's first point and its second.
+    QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
+    QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
     static int firstWrittenPoint(const TQVObject& object);
 
     // Ordered output.

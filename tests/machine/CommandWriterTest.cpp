@@ -22,10 +22,11 @@ TEST_F(CommandWriterTest, ZeroMoveIsDroppedAndEverythingElseKept) {
     out.writeStep(0, 0, 0); // a zero draw is a command of its own
     out.writeStep('R', 0, 0);
     out.writeStep('M', -12, 340);
+    out.writeStep(0, INT32_MIN, INT32_MAX);
     out.writeText(QStringLiteral("DGrün,"));
     ASSERT_TRUE(out.close());
     EXPECT_EQ(machinetest::readFile(path_),
-              QByteArray("P200,50,1500,0,1500,M0,0,B1,0,0,R0,0,M-12,340,DGr\xFCn,"));
+              QByteArray("P200,50,1500,0,1500,M0,0,B1,0,0,R0,0,M-12,340,-2147483648,2147483647,DGr\xFCn,"));
 }
 
 TEST_F(CommandWriterTest, PagesAppendAndCreateEmpties) {
