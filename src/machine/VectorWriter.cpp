@@ -242,17 +242,18 @@ void VectorWriter::forgetTextBlocks() {
 // The writer touches a few fields of each object far apart in memory: ask for
 // those of the next objects while this one is written.
 void VectorWriter::prefetchObjects(size_t k) const {
-    if (k + 2 < entries_.size()) {
-        const TQVObject* n = entries_[k + 2].object;
-        __builtin_prefetch(&n->Rotation);
-        __builtin_prefetch(&n->Points);
-        __builtin_prefetch(&n->ReferenceX);
-        __builtin_prefetch(&n->EngravingParameters);
-        __builtin_prefetch(&n->CorrectionMark);
+    if (k + 8 < entries_.size()) {
+        // The fields the writer reads lie in the object's first 512 bytes.
+        const char* n = reinterpret_cast<const char*>(entries_[k + 8].object);
+        for (size_t line = 0; line < 512; line += 64)
+            __builtin_prefetch(n + line);
     }
-    if (k + 1 < entries_.size()) {
-        const TQVObject* n = entries_[k + 1].object;
-        if (!n->Points.empty()) __builtin_prefetch(n->Points.data());
+    if (k + 4 < entries_.size()) {
+        const TQVObject* n = entries_[k + 4].object;
+        const char* points = reinterpret_cast<const char*>(n->Points.data());
+        const size_t bytes = n->Points.size() * sizeof(TPolyPoint);
+        for (size_t at = 0; at < bytes && at < 256; at += 64)
+            __builtin_prefetch(points + at);
     }
 }
 
