@@ -6,8 +6,9 @@
 //
 // WriteMatrixProgram writes plate by plate, as the matrix page builder hands
 // each plate's fresh copies to the writer. WriteColdMatrix writes all 1,000
-// plates' objects at once from memory that is long out of the caches, as a
-// page of the ordered protocol does.
+// plates' objects at once from memory that is long out of the caches, and
+// WriteOrderedMatrix does the same in the ordered protocol, which writes a
+// page that way (with a parameter command for every pass of every path).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -44,7 +45,7 @@ struct Fixture {
     QTemporaryDir folder;
     QString program;
     TQVJob matrixJob; // all plates, each at its place
-    QByteArray plateBytes, matrixBytes;
+    QByteArray plateBytes, matrixBytes, orderedBytes;
     int64_t points = 0;
     bool ok = false;
 
@@ -71,6 +72,9 @@ struct Fixture {
 
         ok = writePlateByPlate() && !(plateBytes = readBack()).isEmpty() && writeAtOnce() &&
              !(matrixBytes = readBack()).isEmpty();
+        protocol = 5;
+        ok = ok && writeAtOnce() && !(orderedBytes = readBack()).isEmpty();
+        protocol = 0;
     }
 
     static void addPlate(TQVJob& job, const TEngravingFontV2& font, int32_t ox, int32_t oy, int32_t& group) {
@@ -121,8 +125,10 @@ struct Fixture {
         }
     }
 
+    uint8_t protocol = 0;
     machine::WriterSetup setup() const {
         machine::WriterSetup s;
+        s.protocol = protocol;
         s.sheetWidth = kColumns * (kPlateWidth + kGap);
         s.sheetHeight = (kPlates / kColumns) * (kPlateHeight + kGap);
         return s;
@@ -219,6 +225,24 @@ void WriteSameBytesCold(benchmark::State& state) {
     writeBytes(state, f.matrixBytes);
 }
 BENCHMARK(WriteSameBytesCold)->Unit(benchmark::kMillisecond);
+
+void WriteOrderedMatrix(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
+    f.protocol = 5;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.writeAtOnce());
+    f.protocol = 0;
+    state.SetBytesProcessed(state.iterations() * f.orderedBytes.size());
+}
+BENCHMARK(WriteOrderedMatrix)->Unit(benchmark::kMillisecond);
+
+void WriteSameBytesOrdered(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
+    writeBytes(state, f.orderedBytes);
+}
+BENCHMARK(WriteSameBytesOrdered)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "machine/EngraverLanguage.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "core/CodePage.h"
@@ -69,19 +70,36 @@ QByteArray millimetres(int32_t length, int decimals, int integerDigits) {
     return out;
 }
 
+namespace {
+// The parameter command in text: at most "P" and five numbers with commas.
+struct ParameterText {
+    char bytes[1 + 4 * 12 + 21];
+    size_t size = 0;
+    ParameterText(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
+        char* p = bytes;
+        *p++ = 'P';
+        const auto field = [&p, this](int64_t v) {
+            p = std::to_chars(p, bytes + sizeof bytes, v).ptr;
+            *p++ = ',';
+        };
+        field(lift);
+        field(depth);
+        field(plunge);
+        field(int64_t(delay) * 10);
+        field(feed);
+        size = size_t(p - bytes);
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes, qsizetype(size)); }
+};
+} // namespace
+
 QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
-    QByteArray s("P");
-    number(s, lift);
-    s.append(',');
-    number(s, depth);
-    s.append(',');
-    number(s, plunge);
-    s.append(',');
-    number(s, int64_t(delay) * 10);
-    s.append(',');
-    number(s, feed);
-    s.append(',');
-    return s;
+    return ParameterText(lift, depth, plunge, delay, feed).view().toByteArray();
+}
+
+void writeParameterCommand(CommandWriter& out, int32_t lift, int32_t depth, int32_t plunge, int32_t delay,
+                           int32_t feed) {
+    out.write(ParameterText(lift, depth, plunge, delay, feed).view());
 }
 
 QByteArray parameterCommand(const TEngraveParameters& p) {

@@ -11,6 +11,8 @@
 
 namespace machine {
 
+class CommandWriter;
+
 // The language texts a program carries, in Windows-1252, fetched once per output.
 struct EngraverTexts {
     QByteArray frameCommand;  // 49: operator command before frame work
@@ -44,6 +46,9 @@ void appendCut(QByteArray& text, QByteArrayView piece, qsizetype limit);
 
 // "P" lift "," depth "," plunge "," delay × 10 "," feed ",".
 QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed);
+// The same written straight into the command file, as every pass of the ordered output does.
+void writeParameterCommand(CommandWriter& out, int32_t lift, int32_t depth, int32_t plunge, int32_t delay,
+                           int32_t feed);
 // The parameter command of a record's engraving values.
 QByteArray parameterCommand(const TEngraveParameters& p);
 

@@ -24,17 +24,30 @@ bool hasPath(const TQVObject& o) {
 void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     forgetTextBlocks();
     model::resetGroupTransformCache();
-    const std::vector<int32_t> normalWidths = CollectToolWidths(job, first, 1);
-    const std::vector<int32_t> cutOutWidths = CollectToolWidths(job, first, 3);
+    std::vector<int32_t> normalWidths, cutOutWidths;
+    if (setup_.sortCutterWidth) {
+        normalWidths = CollectToolWidths(job, first, 1);
+        cutOutWidths = CollectToolWidths(job, first, 3);
+    }
 
     lastType_ = 1;
     lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
     if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
     objectsWritten_ = 0;
     objectsToWrite_ = 0;
+    // One walk over the objects: the passes then visit only those they write.
+    entries_.clear();
     for (int i = first; i < job.Count(); ++i) {
-        const TQVObject& o = *job.Items(i);
-        if (o.EngravingType != 0 && o.Kind != qokTextBlock && hasPath(o)) ++objectsToWrite_;
+        if (i + kWalkAhead < job.Count()) {
+            const TQVObject* ahead = job.Items(i + kWalkAhead);
+            __builtin_prefetch(&ahead->Kind);
+            __builtin_prefetch(&ahead->Points);
+            __builtin_prefetch(&ahead->EngravingType);
+        }
+        TQVObject* o = job.Items(i);
+        if (o->EngravingType == 0 || !hasPath(*o)) continue;
+        if (o->Kind != qokTextBlock) ++objectsToWrite_;
+        entries_.push_back({o, o->EngravingType, false});
     }
     lastPercent_ = 0;
     previousPenDown_ = false;
@@ -42,19 +55,14 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     const bool laserJob = LaserJobActive != 0;
     for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
         if (type == 1 && laserJob) continue; // the laser raster engraves the normal objects
-        if (type != 2 && setup_.sortCutterWidth) {
-            for (int32_t width : type == 1 ? normalWidths : cutOutWidths)
-                for (int i = first; i < job.Count(); ++i) {
-                    TQVObject& o = *job.Items(i);
-                    if (o.EngravingType == type && o.EngravingParameters.ToolWidth == width && hasPath(o))
-                        outputOrderedObject(job, o);
-                }
-        } else {
-            for (int i = first; i < job.Count(); ++i) {
-                TQVObject& o = *job.Items(i);
-                if (o.EngravingType == type && hasPath(o)) outputOrderedObject(job, o);
+        const bool byWidth = type != 2 && setup_.sortCutterWidth;
+        for (int32_t width : byWidth ? (type == 1 ? normalWidths : cutOutWidths) : std::vector<int32_t>{0})
+            for (size_t k = 0; k < entries_.size(); ++k) {
+                const Entry& e = entries_[k];
+                if (e.type != type) continue;
+                prefetchObjects(k);
+                if (!byWidth || e.object->EngravingParameters.ToolWidth == width) outputOrderedObject(job, *e.object);
             }
-        }
     }
 }
 
@@ -95,10 +103,10 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         lastSent_.ToolWidth = width;
         CurrentToolColour = o.BorderColor;
     }
-    OutputObjectPasses(job, o);
+    OutputObjectPasses(job, o, t);
 }
 
-void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o) {
+void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTransform& t) {
     ++objectsWritten_;
     const PassValues pv = passValues(job, o);
     const TEngraveParameters& p = o.EngravingParameters;
@@ -139,7 +147,6 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o) {
     }
 
     int32_t depth = laserVector ? p.CutOutDepth : 0;
-    const PointTransform t = transformFor(job, o, true);
     for (int32_t k = 1; k <= passes; ++k) {
         const bool last = k == passes;
         if (pauseMode == 2 ? last : pauseMode == 1) out_.write(orderedPassPause(k, passes, last, texts_));
@@ -168,12 +175,26 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.Height = lift;
     lastSent_.Delay = delay;
     lastSent_.DownSpeed = plunge;
-    out_.write(parameterCommand(lift, depth, plunge, delay, feed));
+    writeParameterCommand(out_, lift, depth, plunge, delay, feed);
 }
 
 void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
-    for (int i = firstWrittenPoint(o); i <= o.PointCount(); ++i)
-        OutputPoint(o, t, i);
+    const int first = firstWrittenPoint(o);
+    const int count = o.PointCount();
+    if (first > count) return;
+    // The start of the path and of the generated contours is reached with the pen up.
+    const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+    int32_t lastX = LastPosX, lastY = LastPosY;
+    bool previousDown = previousPenDown_;
+    if (fillStart > first && fillStart <= count) {
+        writeRun(o, t, first, fillStart - 1, lastX, lastY, previousDown, true);
+        writeRun(o, t, fillStart, count, lastX, lastY, previousDown, true);
+    } else {
+        writeRun(o, t, first, count, lastX, lastY, previousDown, true);
+    }
+    PenPosX = LastPosX = AbsolutePosX = lastX;
+    PenPosY = LastPosY = AbsolutePosY = lastY;
+    previousPenDown_ = previousDown;
 }
 
 void VectorWriter::OutputPoint(const TQVObject& o, const PointTransform& t, int i) {

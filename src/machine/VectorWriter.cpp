@@ -271,6 +271,7 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     entries_.clear();
     size_t firstCutOut = SIZE_MAX;
     for (int i = first; i < job.Count(); ++i) {
+        if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
         if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
         entries_.push_back({o, o->EngravingType, i == first});

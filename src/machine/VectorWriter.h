@@ -123,6 +123,8 @@ class VectorWriter {
     TQVObject* findTextObject(TQVJob& job, int32_t groupId) const;
     void forgetTextBlocks();
     void prefetchObjects(size_t k) const;
+    // How far ahead a walk over the objects asks for the fields it reads.
+    static constexpr int kWalkAhead = 16;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
@@ -142,7 +144,7 @@ class VectorWriter {
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);
-    void OutputObjectPasses(TQVJob& job, TQVObject& object);
+    void OutputObjectPasses(TQVJob& job, TQVObject& object, const PointTransform& t);
     void SendPassParameters(const TQVObject& object, int32_t depth);
     void OutputGeneratedPoints(const TQVObject& object, const PointTransform& t);
     void OutputPoint(const TQVObject& object, const PointTransform& t, int i);
