@@ -41,14 +41,11 @@ inline int64_t roundHalfEven64(double v) {
 
 // Half-even rounding to a 32-bit integer, saturating at the type's limits.
 inline int32_t roundHalfEven(double v) {
-    // The common case in one instruction where there is one: the unit rounds
-    // to nearest and answers the lowest value when out of range or NaN.
 #if defined(__SSE2__)
+    // The common case in one instruction: the unit rounds to nearest and
+    // answers the lowest value when out of range or NaN.
     const int32_t n = _mm_cvtsd_si32(_mm_set_sd(v));
     if (n != std::numeric_limits<int32_t>::min()) return n;
-#else
-    constexpr double kShift = 6755399441055744.0;
-    if (std::fabs(v) < 2147483647.0) return static_cast<int32_t>((v + kShift) - kShift);
 #endif
     int64_t r = roundHalfEven64(v);
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

@@ -68,8 +68,8 @@ class CommandWriter {
     static constexpr int32_t kSmallField = 9999;
     static const std::array<uint64_t, 2 * kSmallField + 1> smallFields_;
 
-    // The decimal text of v and a comma at p (room for 12 bytes, or 8 for a
-    // small v, which are all overwritten); returns its end.
+    // The decimal text of v and a comma at p; returns its end. Needs room for
+    // 12 bytes: a small v is copied as 8, and those past its comma are scratch.
     static char* putField(char* p, int32_t v) {
         const uint32_t k = uint32_t(v) + uint32_t(kSmallField);
         if (k <= uint32_t(2 * kSmallField)) { // nearly every step: one copy, no branch on the digits
