@@ -70,36 +70,28 @@ QByteArray millimetres(int32_t length, int decimals, int integerDigits) {
     return out;
 }
 
-namespace {
-// The parameter command in text: at most "P" and five numbers with commas.
-struct ParameterText {
-    char bytes[1 + 4 * 12 + 21];
-    size_t size = 0;
-    ParameterText(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
-        char* p = bytes;
-        *p++ = 'P';
-        const auto field = [&p, this](int64_t v) {
-            p = std::to_chars(p, bytes + sizeof bytes, v).ptr;
-            *p++ = ',';
-        };
-        field(lift);
-        field(depth);
-        field(plunge);
-        field(int64_t(delay) * 10);
-        field(feed);
-        size = size_t(p - bytes);
-    }
-    QByteArrayView view() const { return QByteArrayView(bytes, qsizetype(size)); }
-};
-} // namespace
-
-QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
-    return ParameterText(lift, depth, plunge, delay, feed).view().toByteArray();
+QByteArrayView ParameterCommandText::operator()(int32_t lift, int32_t depth, int32_t plunge, int32_t delay,
+                                                int32_t feed) {
+    const std::array<int32_t, 5> values{lift, depth, plunge, delay, feed};
+    if (size_ > 0 && values == values_) return QByteArrayView(bytes_, qsizetype(size_));
+    values_ = values;
+    char* p = bytes_;
+    *p++ = 'P';
+    const auto field = [&p, this](int64_t v) {
+        p = std::to_chars(p, bytes_ + sizeof bytes_, v).ptr;
+        *p++ = ',';
+    };
+    field(lift);
+    field(depth);
+    field(plunge);
+    field(int64_t(delay) * 10);
+    field(feed);
+    size_ = size_t(p - bytes_);
+    return QByteArrayView(bytes_, qsizetype(size_));
 }
 
-void writeParameterCommand(CommandWriter& out, int32_t lift, int32_t depth, int32_t plunge, int32_t delay,
-                           int32_t feed) {
-    out.write(ParameterText(lift, depth, plunge, delay, feed).view());
+QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
+    return ParameterCommandText()(lift, depth, plunge, delay, feed).toByteArray();
 }
 
 QByteArray parameterCommand(const TEngraveParameters& p) {

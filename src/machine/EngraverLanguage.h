@@ -5,13 +5,12 @@
 // display takes.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <array>
 #include <cstdint>
 
 #include "settings/EngraveParameters.h"
 
 namespace machine {
-
-class CommandWriter;
 
 // The language texts a program carries, in Windows-1252, fetched once per output.
 struct EngraverTexts {
@@ -46,9 +45,17 @@ void appendCut(QByteArray& text, QByteArrayView piece, qsizetype limit);
 
 // "P" lift "," depth "," plunge "," delay × 10 "," feed ",".
 QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed);
-// The same written straight into the command file, as every pass of the ordered output does.
-void writeParameterCommand(CommandWriter& out, int32_t lift, int32_t depth, int32_t plunge, int32_t delay,
-                           int32_t feed);
+// The same text without a heap copy, formatted again only when the values
+// change: the ordered output sends it for every pass of every path.
+class ParameterCommandText {
+  public:
+    QByteArrayView operator()(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed);
+
+  private:
+    std::array<int32_t, 5> values_{};
+    char bytes_[1 + 4 * 12 + 21]; // "P" and five numbers with commas, the delay × 10 in 64 bits
+    size_t size_ = 0;
+};
 // The parameter command of a record's engraving values.
 QByteArray parameterCommand(const TEngraveParameters& p);
 

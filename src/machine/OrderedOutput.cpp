@@ -42,7 +42,6 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
             const TQVObject* ahead = job.Items(i + kWalkAhead);
             __builtin_prefetch(&ahead->Kind);
             __builtin_prefetch(&ahead->Points);
-            __builtin_prefetch(&ahead->EngravingType);
         }
         TQVObject* o = job.Items(i);
         if (o->EngravingType == 0 || !hasPath(*o)) continue;
@@ -175,7 +174,7 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.Height = lift;
     lastSent_.Delay = delay;
     lastSent_.DownSpeed = plunge;
-    writeParameterCommand(out_, lift, depth, plunge, delay, feed);
+    out_.write(parameterText_(lift, depth, plunge, delay, feed));
 }
 
 void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {

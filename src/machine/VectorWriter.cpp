@@ -67,6 +67,7 @@ TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
         // the one a search from the start finds.
         textBlocks_.clear();
         for (int i = 0; i < job.Count(); ++i) {
+            if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->Kind);
             TQVObject* o = job.Items(i);
             if (o->Kind == qokTextBlock) textBlocks_.push_back({o->GroupId, i, o});
         }
@@ -243,10 +244,13 @@ void VectorWriter::forgetTextBlocks() {
 // those of the next objects while this one is written.
 void VectorWriter::prefetchObjects(size_t k) const {
     if (k + 8 < entries_.size()) {
-        // The fields the writer reads lie in the object's first 512 bytes.
-        const char* n = reinterpret_cast<const char*>(entries_[k + 8].object);
-        for (size_t line = 0; line < 512; line += 64)
-            __builtin_prefetch(n + line);
+        // The fields the writer reads lead the object, from its kind to its engraving parameters.
+        const TQVObject* n = entries_[k + 8].object;
+        const char* from = reinterpret_cast<const char*>(&n->Kind);
+        const char* to = reinterpret_cast<const char*>(&n->EngravingParameters + 1);
+        for (const char* at = from; at < to; at += 64)
+            __builtin_prefetch(at);
+        __builtin_prefetch(to - 1);
     }
     if (k + 4 < entries_.size()) {
         const TQVObject* n = entries_[k + 4].object;

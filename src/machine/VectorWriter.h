@@ -124,7 +124,7 @@ class VectorWriter {
     void forgetTextBlocks();
     void prefetchObjects(size_t k) const;
     // How far ahead a walk over the objects asks for the fields it reads.
-    static constexpr int kWalkAhead = 16;
+    static constexpr int kWalkAhead = 64;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
@@ -161,6 +161,7 @@ class VectorWriter {
     // Ordered output.
     uint8_t lastType_ = 1;
     TEngraveParameters lastSent_;
+    ParameterCommandText parameterText_;
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;

@@ -90,7 +90,36 @@ class TQVObject {
     // DefaultBarcode and the divider from the option DIVSTRING at this moment.
     TQVObject();
 
-    // --- Fields, in declaration order ---
+    // --- Fields ---
+    // First the fields the machine output reads for every object, together, so
+    // that a page of many thousand objects costs few cache lines; then the rest
+    // in their usual order.
+    uint8_t Kind = qokNone;    // TQVObjectKind; other values are carried as read
+    uint8_t EngravingType = 0; // 0 none, 1 normal, 2 frame, 3 breach (cut-out)
+    uint8_t TrueType = 1;      // 0 = engraving font
+    uint8_t FontStyle = 0;     // fsBold, fsItalic, fsUnderline, fsStrikeOut
+    uint8_t OutputPage = 1;    // page (pass, split step) of the output drivers; 0 = not engraved
+    uint8_t MultiPass = 0;
+    uint8_t PauseMode = 0; // 0 none, 1 before every pass, 2 before the last pass
+    uint8_t CleaningPass = 0;
+    int32_t Rotation = 0; // about the reference point
+    int32_t Slant = 0;
+    int32_t BoxLeft = 0; // left may exceed right and top may exceed bottom (a mirrored box)
+    int32_t BoxTop = 0;
+    int32_t BoxRight = 0;
+    int32_t BoxBottom = 0;
+    int32_t GroupId = 0; // 0 = none
+    uint32_t FlagSet = 0;
+    int32_t CorrectionMark = -1; // last point (0-based) before the tool-path correction's points
+    int32_t FillMark = -1;       // last point (0-based) before the island fill's points
+    uint32_t BorderColor = 0;
+    int32_t CleaningDepth = 0;
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    std::vector<TPolyPoint> Points;
+    std::vector<TGroupData> GroupHistory;   // oldest first
+    TEngraveParameters EngravingParameters; // all zero in a new object
+
     int32_t WorkLineCount = 0; // scratch line/value count; neither stored nor copied
     int32_t LayoutColumn = 0;  // text-table column the layout wizard made the block for
     int32_t LayoutRow = 0;     // text-table line the layout wizard made the block for
@@ -98,14 +127,7 @@ class TQVObject {
     uint8_t ReservedByteA = 0;
     uint8_t Selected = 0;
     uint8_t ReservedByteB = 0;
-    uint8_t Kind = qokNone; // TQVObjectKind; other values are carried as read
     int32_t FillLineCount = 0;
-    int32_t Rotation = 0; // about the reference point
-    int32_t Slant = 0;
-    int32_t BoxLeft = 0; // left may exceed right and top may exceed bottom (a mirrored box)
-    int32_t BoxTop = 0;
-    int32_t BoxRight = 0;
-    int32_t BoxBottom = 0;
     int32_t Height = 0;
     int32_t Width = 0;
     int32_t MarginSumX = 0; // plate: left + right margin
@@ -113,58 +135,40 @@ class TQVObject {
     QImage Picture;
     QImage SecondPicture; // filled only from files of the oldest layouts
     QString FontName = QStringLiteral("Arial");
-    uint8_t FontStyle = 0; // fsBold, fsItalic, fsUnderline, fsStrikeOut
     int32_t FontHeight = 0;
-    uint32_t BorderColor = 0;
     uint32_t FillColor = 0;
     uint8_t UseBorderColor = 0;
     uint8_t UseFillColor = 0;
     uint8_t ReservedByteC = 0;
-    double ScaleX = 1.0;
-    double ScaleY = 1.0;
     double LineSpacing = 0.0;  // 1.0 = 100 %
     uint8_t EngraveBorder = 0; // plate: engrave the outline
     uint8_t BorderType = 0;    // plate: 0 rectangle, 1 ellipse, 2 no outline, 3 rounded rectangle
     uint8_t DriverObject = 0;  // output helper made by an output driver, deleted after the output
-    uint8_t OutputPage = 1;    // page (pass, split step) of the output drivers; 0 = not engraved
     QStringList Lines;         // text lines in visual order
     QStringList LineCopies;    // per-line copy counts as decimal text
-    std::vector<TPolyPoint> Points;
     uint8_t FixedFrame = 0;
     uint8_t UserGroup = 0;
     int32_t Radius = 0; // text block: text-circle radius (0 straight); rectangle and plate: corner radius
     int32_t CircleCenterX = 0;
     int32_t CircleCenterY = 0;
-    int32_t GroupId = 0;    // 0 = none
     int32_t GroupIndex = 1; // place within the group; the selection's number for top-level items
     int32_t ReferenceX = 0;
     int32_t ReferenceY = 0;
     uint8_t ReferenceKind = 0; // TAnchorPoint
-    uint8_t TrueType = 1;      // 0 = engraving font
     int32_t OuterLeft = 0;     // extent of what is drawn; the plate's four margins
     int32_t OuterRight = 0;
     int32_t OuterTop = 0;
     int32_t OuterBottom = 0;
-    uint8_t EngravingType = 0; // 0 none, 1 normal, 2 frame, 3 breach (cut-out)
-    uint32_t FlagSet = 0;
     uint8_t MirrorBits = 0;     // bit 0 horizontal, bit 1 vertical
     uint8_t PictureChanged = 1; // set whenever a picture is made or altered
     uint8_t CirclePosition = 0; // 0 top, 1 right, 2 bottom, 3 left; 4..7 the same mirrored
     int32_t StartAngle = 0;
     int32_t EndAngle = 1800;
-    TEngraveParameters EngravingParameters; // all zero in a new object
-    double CharacterSpacing = 0.0;          // 1.0 = 100 %
+    double CharacterSpacing = 0.0; // 1.0 = 100 %
     double SpacingReserve = 0.0;
-    std::vector<TGroupData> GroupHistory; // oldest first
-    uint8_t PauseMode = 0;                // 0 none, 1 before every pass, 2 before the last pass
-    int32_t CleaningDepth = 0;
-    uint8_t MultiPass = 0;
-    uint8_t CleaningPass = 0;
     uint8_t FillMode = 0;          // 0 none, 1 island fill, 2 hatch; not stored
     double CondensingFactor = 0.0; // ideal width, 1.0 = 100 %
     uint8_t GeneratedCopy = 0;     // matrix copy or renderer copy; neither stored nor copied
-    int32_t CorrectionMark = -1;   // last point (0-based) before the tool-path correction's points
-    int32_t FillMark = -1;         // last point (0-based) before the island fill's points
     int32_t ReservedValueA = 0;
     int32_t ReservedValueB = 0;
     int32_t ReservedValueC = 50;
