@@ -90,7 +90,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
     }
 
     const PointTransform t = transformFor(job, o, true);
-    if (o.PointCount() > 0) OutputPoint(o, t, 1);
+    if (o.PointCount() > 0) writePoints(o, t, 1, 1, true);
 
     const int32_t width = o.EngravingParameters.ToolWidth;
     if (o.EngravingType != lastType_ || width != lastSent_.ToolWidth || o.BorderColor != CurrentToolColour) {
@@ -183,17 +183,12 @@ void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransfor
     if (first > count) return;
     // The start of the path and of the generated contours is reached with the pen up.
     const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
-    int32_t lastX = LastPosX, lastY = LastPosY;
-    bool previousDown = previousPenDown_;
     if (fillStart > first && fillStart <= count) {
-        writeRun(o, t, first, fillStart - 1, lastX, lastY, previousDown, true);
-        writeRun(o, t, fillStart, count, lastX, lastY, previousDown, true);
+        writePoints(o, t, first, fillStart - 1, true);
+        writePoints(o, t, fillStart, count, true);
     } else {
-        writeRun(o, t, first, count, lastX, lastY, previousDown, true);
+        writePoints(o, t, first, count, true);
     }
-    PenPosX = LastPosX = AbsolutePosX = lastX;
-    PenPosY = LastPosY = AbsolutePosY = lastY;
-    previousPenDown_ = previousDown;
 }
 
 void VectorWriter::OutputPoint(const TQVObject& o, const PointTransform& t, int i) {

@@ -389,6 +389,15 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
     previousDown = down0;
 }
 
+void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
+    int32_t lastX = LastPosX, lastY = LastPosY;
+    bool previousDown = previousPenDown_;
+    writeRun(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    PenPosX = LastPosX = AbsolutePosX = lastX;
+    PenPosY = LastPosY = AbsolutePosY = lastY;
+    previousPenDown_ = previousDown;
+}
+
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {
     const TEngraveParameters& params = o.EngravingParameters;
     QByteArray text;
@@ -433,18 +442,14 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
     const QByteArray leadIn = first < count ? leadInCommands(o, pv) : QByteArray();
-    int32_t lastX = LastPosX, lastY = LastPosY;
-    bool previousDown = false;
+    previousPenDown_ = false;
     if (leadIn.isEmpty()) {
-        writeRun(o, t, first, count, lastX, lastY, previousDown, true);
+        writePoints(o, t, first, count, true);
     } else {
-        writeRun(o, t, first, first, lastX, lastY, previousDown, true);
+        writePoints(o, t, first, first, true);
         out_.write(leadIn);
-        writeRun(o, t, first + 1, count, lastX, lastY, previousDown, false);
+        writePoints(o, t, first + 1, count, false);
     }
-    PenPosX = LastPosX = AbsolutePosX = lastX;
-    PenPosY = LastPosY = AbsolutePosY = lastY;
-    previousPenDown_ = previousDown;
     if (outputOn() && (o.EngravingType == 3 || pv.multiPass)) out_.write("l,");
 }
 

@@ -130,6 +130,8 @@ class VectorWriter {
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
     // Points from..to of the object, after the pen stood at (lastX, lastY); both and the pen state move on.
+    // Points from..to from the pen's place and state, which move on with them.
+    void writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp);
     // firstUp: the first of them is reached with the pen up.
     void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                   int32_t& lastY, bool& previousDown, bool firstUp);
