@@ -40,7 +40,8 @@ constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> makeSmallFiel
 }
 } // namespace
 
-constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> CommandWriter::smallFields_ = makeSmallFields();
+constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> CommandWriter::smallFields_ =
+    makeSmallFields();
 
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];

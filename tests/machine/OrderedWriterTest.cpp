@@ -68,8 +68,9 @@ TEST_F(OrderedWriterTest, OffsetPathAndFillEachStartWithThePenUp) {
         {{0, 100, 0}, {1000, 100, 1}, {10, 10, 1}, {990, 10, 1}, {990, 20, 1}, {500, 500, 1}, {600, 500, 1}});
     o->CorrectionMark = 1; // points 3 to 5: the offset path
     o->FillMark = 4;       // points 6 and 7: the fill
-    expectProgram(writeWith({}), {"M0,100,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
-                                  "M10,-90,", "980,0,", "0,10,", "M-490,480,", "100,0,"});
+    expectProgram(writeWith({}),
+                  {"M0,100,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,", "M10,-90,",
+                   "980,0,", "0,10,", "M-490,480,", "100,0,"});
 }
 
 TEST_F(OrderedWriterTest, PauseBeforeTheLastPassOnly) {
