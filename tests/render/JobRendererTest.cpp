@@ -290,8 +290,9 @@ TEST_F(JobRenderer, UnknownKindsAreSkippedAndReportedOncePerJob) {
 
 TEST_F(JobRenderer, ExpansionMessagesAreShownOnceAfterTheWalks) {
     testsupport::ScriptedPrompts prompts;
-    variableText(QStringLiteral("@#FCNT999_0_1_0_1#@"));
-    variableText(QStringLiteral("@#FCNT999_0_1_0_1#@"));
+    const QString tooWide = QStringLiteral("@#CNT0_") + QString(300, u'0') + QStringLiteral("1_0_1#@");
+    variableText(tooWide);
+    variableText(tooWide);
     render::renderHooks().expandTextVariables = [](QString& text, int32_t plate) {
         const bool before = VarExpansionOn;
         VarExpansionOn = true;
@@ -304,7 +305,7 @@ TEST_F(JobRenderer, ExpansionMessagesAreShownOnceAfterTheWalks) {
     draw(image);
     EXPECT_EQ(prompts->messageCount(), 0) << "nothing is shown during a walk";
     ASSERT_EQ(ui->problems.size(), 1u);
-    EXPECT_TRUE(ui->problems[0].contains(QStringLiteral("999")));
+    EXPECT_TRUE(ui->problems[0].contains(QStringLiteral("301")));
 }
 
 TEST_F(JobRenderer, AFailingStepEndsTheWalkCleanly) {

@@ -216,7 +216,7 @@ TEST(CyclingCounter, ClosedFormMatchesSteppingOneAtATime) {
             for (qint64 step : {-4, -1, 0, 1, 3, 7}) {
                 qint64 v = base;
                 for (qint64 n = 1; n <= 40; ++n) {
-                    ASSERT_EQ(texttable::cyclingCounterValue(base, end, step, n).value_or(-999), v)
+                    ASSERT_EQ(texttable::cyclingCounterValue(base, end, step, n), std::optional<qint64>(v))
                         << base << ' ' << end << ' ' << step << ' ' << n;
                     v += step;
                     if (v > end) v = base;
