@@ -351,6 +351,7 @@ TEST_F(MainWindowTest, Screenshot) {
     hole->BoxTop = 2000;
     hole->BoxRight = 8500;
     hole->BoxBottom = 3000;
+    hole->Width = hole->Height = 1000;
     CurrentJob->AddObject(std::move(hole));
     // An engraved text line in the shipped engraving font.
     const int32_t id = CurrentJob->NewGroupId();
