@@ -116,52 +116,16 @@ TEST(TextTableBlock, SmallTablesKeepTheTwoByTwoMinimum) {
         int32_t columns, rows;
         const char* cells; // row by row, "|" between cells
     };
+    // Hex with spaces between the fields.
     const Case cases[] = {
-        {"one row",
-         "01000000"
-         "02000000"
-         "01000000"
-         "6100"
-         "01000000"
-         "6200",
-         2, 2, "a|b||"},
-        {"one column",
-         "02000000"
-         "01000000"
-         "01000000"
-         "6100"
-         "01000000"
-         "6200",
-         2, 2, "a||b|"},
-        {"one row of three",
-         "01000000"
-         "03000000"
-         "00000000"
-         "00000000"
-         "01000000"
-         "6300",
-         3, 2, "||c|||"},
-        {"no cells",
-         "00000000"
-         "00000000",
-         2, 2, "|||"},
-        {"negative rows",
-         "ffffffff"
-         "05000000",
-         5, 2, "|||||||||"},
-        {"negative columns",
-         "02000000"
-         "ffffffff",
-         2, 2, "|||"},
-        {"cell lengths of 0 or less",
-         "02000000"
-         "02000000"
-         "ffffffff"
-         "00000080"
-         "01000000"
-         "6400"
-         "feffffff",
-         2, 2, "|d||"},
+        {"one row", "01000000 02000000 01000000 6100 01000000 6200", 2, 2, "a|b||"},
+        {"one column", "02000000 01000000 01000000 6100 01000000 6200", 2, 2, "a||b|"},
+        {"one row of three", "01000000 03000000 00000000 00000000 01000000 6300", 3, 2, "||c|||"},
+        {"no cells", "00000000 00000000", 2, 2, "|||"},
+        {"negative rows", "ffffffff 05000000", 5, 2, "|||||||||"},
+        {"negative columns", "02000000 ffffffff", 2, 2, "|||"},
+        {"cell lengths of 0 or less", "02000000 02000000 ffffffff 00000080 01000000 6400 feffffff", 2, 2,
+         "|d||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
