@@ -64,9 +64,11 @@ TextGrid readTextTableBlock(core::BinaryReader& r) {
     const int32_t rows = r.readInt32();
     const int32_t cols = r.readInt32();
     // A table of fewer than two rows or columns is read into one of two,
-    // the missing cells empty; a count of 0 or less holds no cells.
-    const int32_t storedRows = std::max(rows, 0);
-    const int32_t storedCols = std::max(cols, 0);
+    // the missing cells empty. A count of 0 or less means no cells at all,
+    // so that the other count sizes nothing either.
+    const bool noCells = rows <= 0 || cols <= 0;
+    const int32_t storedRows = noCells ? 0 : rows;
+    const int32_t storedCols = noCells ? 0 : cols;
     // Every cell takes at least its 4-byte length.
     if (storedCols > 0 && qint64(storedRows) > r.remaining() / 4 / storedCols)
         throw core::BinaryReadError("the text table is cut short");

@@ -122,8 +122,10 @@ TEST(TextTableBlock, SmallTablesKeepTheTwoByTwoMinimum) {
         {"one column", "02000000 01000000 01000000 6100 01000000 6200", 2, 2, "a||b|"},
         {"one row of three", "01000000 03000000 00000000 00000000 01000000 6300", 3, 2, "||c|||"},
         {"no cells", "00000000 00000000", 2, 2, "|||"},
-        {"negative rows", "ffffffff 05000000", 5, 2, "|||||||||"},
+        {"negative rows", "ffffffff 05000000", 2, 2, "|||"},
         {"negative columns", "02000000 ffffffff", 2, 2, "|||"},
+        {"no rows of many columns", "00000000 ffffff7f", 2, 2, "|||"},
+        {"no columns of many rows", "ffffff7f 00000000", 2, 2, "|||"},
         {"cell lengths of 0 or less", "02000000 02000000 ffffffff 00000080 01000000 6400 feffffff", 2, 2,
          "|d||"},
     };
