@@ -120,6 +120,8 @@ SymbolReadResult readSymbolData(const QByteArray& bytes, bool previewOnly, Symbo
             o->ReadObjectRecord(r, c);
             objects.push_back(std::move(o));
         }
+        // Records that do not account for the whole file: the count is damaged.
+        if (!r.atEnd()) throw core::BinaryReadError("bytes after the last record");
         contents.Objects = std::move(objects);
         contents.AutoZ = scratch.AutoZCopy;
         contents.ReplacedFonts = fonts.missing();

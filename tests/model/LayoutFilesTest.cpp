@@ -251,6 +251,7 @@ TEST_F(LayoutFilesTest, AWrongOrDamagedSymbolFileIsShownAndChangesNothing) {
         {"cut in a record", bytes.left(bytes.size() - 10), 36700},
         {"cut in the preview", bytes.left(1000), 36700},
         {"count beyond the data", hugeCount, 36700},
+        {"bytes after the last record", bytes + QByteArray(300, '\0'), 36700},
     };
     for (const Case& c : cases) {
         const QString file = path(QStringLiteral("bad.qvs"));
