@@ -175,6 +175,16 @@ class TQVJob : public model::JobFields {
     int32_t NewGroupId() const;
     int32_t MaxGroupId() const;
     int TextBlockCount() const;
+    // --- Lookups by group id, answered as a scan from the plate on would ---
+    // The first text block (kind 2) carrying the id; null when there is none.
+    TQVObject* GroupBlock(int32_t groupId) const;
+    // The objects 1..n other than text blocks that carry the id, in job order.
+    const std::vector<TQVObject*>& GroupMembers(int32_t groupId) const;
+    // The lookups go through an index that added and deleted objects keep
+    // right; whoever changes the group id or kind of an object already in the
+    // job calls this.
+    void GroupKeysChanged() const;
+
     // Moves every object of the group; characters carry their text block along.
     void MoveGroup(int32_t groupId, int32_t dx, int32_t dy);
     void ClearAllPoints();
@@ -214,9 +224,13 @@ class TQVJob : public model::JobFields {
     static QByteArray ReadTextTableBlock(core::BinaryReader& r);
 
   private:
+    struct GroupIndex;
+    GroupIndex& groupIndex() const;
+    void indexAdded(TQVObject* object);
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     std::vector<std::unique_ptr<TQVObject>> objects_;
+    mutable std::unique_ptr<GroupIndex> groupIndex_; // made at the first lookup
 };
 
 // The program's own clipboard for objects: copies that outlive changes to the job.

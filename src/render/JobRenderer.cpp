@@ -150,7 +150,6 @@ bool TEngrave::RenderJob() {
 
 void TEngrave::walkBody() {
     printerMapping();
-    model::resetGroupTransformCache();
 
     const bool kerning = render::kerningOn() && !MachineOutputMode && render::renderHooks().applyAutoKerning;
     if (!kerning) {

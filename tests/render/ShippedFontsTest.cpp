@@ -90,3 +90,63 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
         }
     }
 }
+
+TEST_F(ShippedFontJob, PlacedGlyphsAreTheGlyphsBuiltInPlace) {
+    render::setEngravingFontFolder(QString());
+    struct Style {
+        const char* what;
+        int32_t height;
+        double scaleX, scaleY;
+        uint32_t flags;
+        uint8_t fontStyle;
+        bool machine;
+    } styles[] = {
+        {"plain", 600, 1.0, 1.0, 0, 0, true},
+        {"condensed, odd height", 411, 0.9, 1.0, 0, 0, true},
+        {"halves in the strokes", 250, 1.0, 1.0, 0, 0, false},
+        {"stretched", 333, 1.0, 1.37, 0, 0, true},
+        {"superscript", 500, 1.0, 1.0, SuperscriptFlag, 0, true},
+        {"subscript underlined", 500, 0.8, 1.0, SubscriptFlag, fsUnderline, false},
+    };
+    // The first place builds; the others take the shape, each after its own built in place.
+    const QPoint places[] = {{0, 0},          {1, 1},         {8201, 2701},      {8200, 2700},
+                             {81999, 269999}, {-32769, 4097}, {1048577, 524287}, {3, 1048576}};
+    const QString letters = QString::fromUtf8("AaSg8&@%ßQ0 ");
+    uint64_t generation = 0; // the number a font cache gives each font it loads
+    for (const QString& fontName :
+         {QStringLiteral("Norm West 1L (1451-3).EF2"), QStringLiteral("Hershey Script.EF2")}) {
+        auto font = render::loadEngravingFont(fontName);
+        ++generation;
+        ASSERT_TRUE(font->IsValid());
+        for (const Style& s : styles)
+            for (QChar c : letters) {
+                SCOPED_TRACE(fontName.toStdString() + ", " + s.what + ", " + QString(c).toStdString());
+                render::GlyphBuildContext ctx;
+                ctx.machineOutputMode = s.machine;
+                const auto character = [&](QPoint at) {
+                    TQVObject o;
+                    o.Kind = qokCharacter;
+                    o.FontName = fontName;
+                    o.Lines = QStringList{QString(c)};
+                    o.FontHeight = s.height;
+                    o.ScaleX = s.scaleX;
+                    o.ScaleY = s.scaleY;
+                    o.FlagSet = s.flags;
+                    o.FontStyle = s.fontStyle;
+                    o.EngravingParameters.ToolWidth = 30;
+                    o.BoxLeft = at.x();
+                    o.BoxTop = at.y();
+                    o.BoxRight = at.x() + 377;
+                    o.BoxBottom = at.y() + s.height;
+                    return o;
+                };
+                for (QPoint at : places) {
+                    TQVObject inPlace = character(at), placed = character(at);
+                    RenderEngravingCharacter(inPlace, *font, ctx);
+                    RenderEngravingCharacterPlaced(placed, *font, generation, ctx);
+                    ASSERT_FALSE(placed.Points.empty());
+                    EXPECT_EQ(placed.Points, inPlace.Points) << at.x() << ", " << at.y();
+                }
+            }
+    }
+}
