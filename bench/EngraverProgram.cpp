@@ -17,6 +17,7 @@
 // median over the iterations of whole path / writing alone.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <algorithm>
 #include <chrono>
@@ -445,4 +446,10 @@ BENCHMARK(WholeOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // the program folder is the application's
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -40,11 +40,13 @@ struct TQVJob::GroupIndex {
     };
     std::unordered_map<int32_t, Lists> byId;
 
-    std::vector<TQVObject*>& listOf(const TQVObject& o) {
-        Lists& l = byId[o.GroupId];
-        return o.Kind == qokTextBlock ? l.blocks : l.members;
+    // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
+    void add(TQVObject* o, bool first) {
+        if (o->Kind == qokTextBlock)
+            byId[o->GroupId].blocks.push_back(o);
+        else if (!first)
+            byId[o->GroupId].members.push_back(o);
     }
-    void add(TQVObject* o) { listOf(*o).push_back(o); }
     // False when the object is not where its id and kind put it (they changed unannounced).
     bool remove(TQVObject* o) {
         const auto found = byId.find(o->GroupId);
@@ -74,14 +76,14 @@ TQVJob::~TQVJob() {
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
     if (!groupIndex_) {
         groupIndex_ = std::make_unique<GroupIndex>();
-        for (size_t i = 1; i < objects_.size(); ++i)
-            groupIndex_->add(objects_[i].get());
+        for (size_t i = 0; i < objects_.size(); ++i)
+            groupIndex_->add(objects_[i].get(), i == 0);
     }
     return *groupIndex_;
 }
 
 void TQVJob::indexAdded(TQVObject* object) {
-    if (groupIndex_) groupIndex_->add(object);
+    if (groupIndex_) groupIndex_->add(object, Count() == 1);
 }
 
 void TQVJob::GroupKeysChanged() const {
@@ -125,7 +127,7 @@ int TQVJob::IndexOf(const TQVObject* object) const {
 TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
     TQVObject* o = object.get();
     objects_.push_back(std::move(object));
-    if (objects_.size() >= 2) indexAdded(o); // the plate is no group's
+    indexAdded(o);
     Saved = 0;
     return o;
 }

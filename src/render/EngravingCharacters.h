@@ -19,14 +19,6 @@ void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx
 // One character object with the program's super/subscript and underline factors.
 void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
                               const render::GlyphBuildContext& ctx);
-// The same through the glyphs already built from the font (its cache generation
-// names it): a character whose shape was built before takes those points,
-// moved to its box. The shape is everything the builder reads besides the
-// box's place: letter, height, scales, tool width, styles, the box's size,
-// the context and factors, and the parity of the box's corner, which decides
-// the builder's rounding of halves.
-void RenderEngravingCharacterPlaced(TQVObject& obj, const TEngravingFontV2& font, uint64_t fontGeneration,
-                                    const render::GlyphBuildContext& ctx);
 bool HasDrawnPoint(const TQVObject& obj);
 // Left or right ink edge of obj per band, from its points as its group places them.
 bool KerningProfile(const TQVObject& obj, std::vector<int32_t>& table, int bandCount, bool rightSide);

@@ -147,8 +147,6 @@ const TEngravingFontV2& EngravingFontCache::font(const QString& fontName) {
     if (fontName != CachedEngravingFontName || !CachedEngravingFont) {
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
-        static uint64_t loads = 0; // over every cache, so that a new cache never repeats a number
-        generation_ = ++loads;
     }
     return *CachedEngravingFont;
 }

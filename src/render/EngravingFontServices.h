@@ -70,14 +70,10 @@ class EngravingFontCache {
                       bool manualKerning);
     int32_t lineHeight(const QString& fontName, int32_t height);
     const QString& cachedName() const { return CachedEngravingFontName; }
-    // A number for the cached font that no other font loaded in this run had:
-    // what was built from the font holds while it stays the same.
-    uint64_t generation() const { return generation_; }
 
   private:
     std::unique_ptr<TEngravingFontV2> CachedEngravingFont;
     QString CachedEngravingFontName;
-    uint64_t generation_ = 0;
 };
 
 // The cache of the one engine; resetEngravingFontCache() empties it (tests, a

@@ -26,9 +26,7 @@ void buildEngravingCharacterObject(TQVObject& obj) {
     if (!CurrentJob) return;
     const render::GlyphBuildContext ctx =
         render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    render::EngravingFontCache& fonts = render::engravingFontCache();
-    const TEngravingFontV2& font = fonts.font(obj.FontName);
-    RenderEngravingCharacterPlaced(obj, font, fonts.generation(), ctx);
+    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.FontName), ctx);
 }
 
 } // namespace
