@@ -39,6 +39,9 @@ struct TQVJob::GroupIndex {
         std::vector<TQVObject*> members;
     };
     std::unordered_map<int32_t, Lists> byId;
+    // Objects 0 .. filed - 1 are in the lists; those added since are filed at
+    // the next lookup, with the ids and kinds they were given meanwhile.
+    size_t filed = 0;
 
     // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
     void add(TQVObject* o, bool first) {
@@ -74,16 +77,11 @@ TQVJob::~TQVJob() {
 }
 
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
-    if (!groupIndex_) {
-        groupIndex_ = std::make_unique<GroupIndex>();
-        for (size_t i = 0; i < objects_.size(); ++i)
-            groupIndex_->add(objects_[i].get(), i == 0);
-    }
-    return *groupIndex_;
-}
-
-void TQVJob::indexAdded(TQVObject* object) {
-    if (groupIndex_) groupIndex_->add(object, Count() == 1);
+    if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
+    GroupIndex& index = *groupIndex_;
+    for (; index.filed < objects_.size(); ++index.filed)
+        index.add(objects_[index.filed].get(), index.filed == 0);
+    return index;
 }
 
 void TQVJob::GroupKeysChanged() const {
@@ -126,8 +124,7 @@ int TQVJob::IndexOf(const TQVObject* object) const {
 
 TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
     TQVObject* o = object.get();
-    objects_.push_back(std::move(object));
-    indexAdded(o);
+    objects_.push_back(std::move(object)); // filed at the next lookup
     Saved = 0;
     return o;
 }
@@ -136,9 +133,7 @@ TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
     if (index < 1 || index > Count()) throw std::out_of_range("insert index out of range");
     TQVObject* o = object.get();
     objects_.insert(objects_.begin() + index, std::move(object));
-    if (index == Count() - 1)
-        indexAdded(o);
-    else
+    if (groupIndex_ && size_t(index) < groupIndex_->filed)
         GroupKeysChanged(); // job order within the lists would no longer hold
     Saved = 0;
     return o;
@@ -153,10 +148,13 @@ void TQVJob::Swap(TQVJob& other) {
 
 void TQVJob::DeleteObject(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
-    if (groupIndex_ && (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get())))
-        GroupKeysChanged();
+    if (groupIndex_ && size_t(index) < groupIndex_->filed) {
+        if (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get()))
+            GroupKeysChanged();
+        else
+            --groupIndex_->filed;
+    }
     objects_.erase(objects_.begin() + index);
-    // A remembered position may now point past or at another object.
 }
 
 void TQVJob::ReorderObjects(const std::vector<int>& order) {

@@ -181,8 +181,9 @@ class TQVJob : public model::JobFields {
     // The objects 1..n other than text blocks that carry the id, in job order.
     const std::vector<TQVObject*>& GroupMembers(int32_t groupId) const;
     // The lookups go through an index that added and deleted objects keep
-    // right; whoever changes the group id or kind of an object already in the
-    // job calls this.
+    // right; an added object is filed at the next lookup, with the id and kind
+    // it has then. Whoever changes the group id or kind of an object that was
+    // in the job at a lookup calls this.
     void GroupKeysChanged() const;
 
     // Moves every object of the group; characters carry their text block along.
@@ -250,7 +251,6 @@ class TQVJob : public model::JobFields {
   private:
     struct GroupIndex;
     GroupIndex& groupIndex() const;
-    void indexAdded(TQVObject* object);
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     std::vector<std::unique_ptr<TQVObject>> objects_;

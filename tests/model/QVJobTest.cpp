@@ -405,6 +405,11 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              add(qokPolyline, 0);
          }},
         {"copies come", [&] { add(qokTextBlock, 3), add(qokCharacter, 3), add(qokCharacter, 3); }},
+        {"objects given their id and kind after they were added",
+         [&] {
+             add(qokCharacter, 0)->GroupId = 3;
+             add(qokCharacter, 3)->Kind = qokTextBlock;
+         }},
         {"copies go, last first",
          [&] {
              for (int i = job.Count() - 1; i >= 8; --i)
