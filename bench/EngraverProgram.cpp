@@ -9,7 +9,18 @@
 // plates' objects at once from memory that is long out of the caches, and
 // WriteOrderedMatrix does the same in the ordered protocol, which writes a
 // page that way (with a parameter command for every pass of every path).
+//
+// WholeMatrixProgram and WholeOrderedProgram time what the user waits for:
+// from a job in memory (a plate of three variable text lines, one a counter)
+// through the page build of 1,000 plates, text layout, glyphs and writing;
+// each iteration also writes the same bytes, and the counter "ratio" is the
+// median over the iterations of whole path / writing alone.
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <algorithm>
+#include <chrono>
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +30,20 @@
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
 #include "machine/OutputState.h"
+#include "machine/PageWriterHost.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
+#include "model/MatrixHost.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngineState.h"
+#include "render/Engrave.h"
+#include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
 
 namespace {
 
@@ -244,6 +263,193 @@ void WriteSameBytesOrdered(benchmark::State& state) {
 }
 BENCHMARK(WriteSameBytesOrdered)->Unit(benchmark::kMillisecond);
 
+// --- The whole path ---
+
+constexpr const char* kFontName = "Norm West 1L (1451-3).EF2";
+
+struct WholeFixture {
+    QTemporaryDir folder;
+    QString program;
+    TQVJob job; // stands in for the current job while it is written
+    bool ok = false;
+
+    WholeFixture() {
+        fixture(); // the globals of the write-only benchmarks stay as they are
+        program = folder.path() + QStringLiteral("/Whole.pro");
+        TOptionPaths paths;
+        paths.ProgramFolder = folder.path() + QStringLiteral("/program");
+        paths.UserDataRoot = folder.path() + QStringLiteral("/user");
+        paths.DocumentsFolder = folder.path() + QStringLiteral("/documents");
+        QDir().mkpath(paths.ProgramFolder);
+        settings::createProgramOptions(paths);
+        texttable::createTextTableGlobals();
+        VarExpansionOn = true; // as the main window starts
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        render::setEngravingFontFolder(
+            QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
+        render::resetEngravingFontCache();
+        ok = render::loadEngravingFont(QString::fromLatin1(kFontName))->IsValid();
+    }
+
+    // A fresh job: a plate of 80 x 25 mm with three variable lines.
+    static void makeJob() {
+        CurrentJob->Clear();
+        if (!CurrentJob->PlateObject()) {
+            auto plate = std::make_unique<TQVObject>();
+            plate->Kind = qokPlate;
+            CurrentJob->AddObject(std::move(plate));
+        }
+        TQVObject& plate = *CurrentJob->PlateObject();
+        plate.Width = kPlateWidth;
+        plate.Height = kPlateHeight;
+        plate.EngravingParameters = TEngraveParameters();
+        plate.EngraveBorder = 0;
+        const QStringList names = {
+            QStringLiteral("Dr. Annegret Musterfrau"), QStringLiteral("Bernd Beispielmann"),
+            QStringLiteral("Carla Platzhalter"),       QStringLiteral("Dieter Vorlage"),
+            QStringLiteral("Erika Mustermann"),        QStringLiteral("Friedrich Probe"),
+            QStringLiteral("Gisela Entwurf"),          QStringLiteral("Hans Schablone"),
+            QStringLiteral("Ingrid Modell"),           QStringLiteral("Jakob Muster")};
+        const QStringList roles = {QStringLiteral("Leiterin Entwicklung"), QStringLiteral("Einkauf"),
+                                   QStringLiteral("Vertrieb Sued"), QStringLiteral("Werkstatt")};
+        addVariableLine(1, names, 100, 600, 300);
+        addVariableLine(2, roles, 250, 400, 1150);
+        addVariableLine(3, {QStringLiteral("@#CNT0_0217_0_1#@ - Gebaeude B")}, 1000, 400, 1800);
+        CurrentJob->PlateCount = kPlates;
+        CurrentJob->Columns = kColumns;
+        CurrentJob->Rows = kPlates / kColumns;
+    }
+
+    static void addVariableLine(int32_t id, const QStringList& lines, int32_t copies, int32_t height,
+                                int32_t top) {
+        auto made = std::make_unique<TQVObject>();
+        TQVObject& b = *CurrentJob->AddObject(std::move(made));
+        b.Kind = qokTextBlock;
+        b.GroupId = id;
+        b.TrueType = 0;
+        b.FontName = QString::fromLatin1(kFontName);
+        b.FontHeight = height;
+        b.FlagSet = VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
+        b.LineSpacing = 1.2;
+        b.CharacterSpacing = 1.0;
+        b.CondensingFactor = 0.9; // condensed to fit the plate
+        b.EngravingType = 1;
+        b.EngravingParameters = TEngraveParameters();
+        b.BoxLeft = 300;
+        b.BoxTop = top;
+        b.Width = kPlateWidth - 600;
+        b.Height = height;
+        b.BoxRight = b.BoxLeft + b.Width;
+        b.BoxBottom = b.BoxTop + b.Height;
+        b.UpdateAnchor();
+        for (const QString& line : lines) {
+            b.AddLine(line);
+            b.AddLineCopies(copies);
+        }
+    }
+
+    // One output of the page of 1,000 plates as the job driver writes it.
+    bool writeWhole(uint8_t protocol) {
+        const render::FlagGuard current(CurrentJob, &job);
+        makeJob();
+        ProgramOptions->Protocol = protocol;
+        TMatrixObj& matrix = *PlateMatrix;
+        matrix.PlateCount = kPlates;
+        matrix.Columns = kColumns;
+        matrix.Rows = kPlates / kColumns;
+        matrix.MaterialWidth = kColumns * kPlateWidth;
+        matrix.MaterialHeight = (kPlates / kColumns) * kPlateHeight;
+        matrix.FirstPlate = 1;
+        matrix.LastPlate = kPlates;
+
+        machine::CommandWriter out;
+        out.create(program);
+        if (!out.openForAppend(program)) return false;
+        machine::resetPenPositions();
+        OutputOriginX = OutputOriginY = 0;
+        machine::WriterSetup s;
+        s.protocol = protocol;
+        s.sheetWidth = matrix.MaterialWidth;
+        s.sheetHeight = matrix.MaterialHeight;
+        machine::VectorWriter writer(out, s, Fixture::texts());
+        const render::FlagGuard outputOn(MachineOutputMode, uint8_t(1));
+        const render::FlagGuard busy(OutputBusy, uint8_t(1));
+        const TQVObject& plate = *CurrentJob->PlateObject();
+        out.write(':' + machine::pageHeader(plate.EngravingParameters, {}));
+        const int firstCopy = CurrentJob->Count();
+        bool failed = false;
+        {
+            const machine::ScopedMatrixHost host(writer, *CurrentJob, failed);
+            matrix.BuildMatrixPage();
+        }
+        if (protocol == 5) {
+            CurrentJob->ClearAllPoints();
+            if (!Engrave->RenderJob())
+                failed = true;
+            else
+                writer.OutputJobVectors(*CurrentJob, firstCopy);
+            matrix.RemoveMatrixCopies();
+            model::matrixHost().closeProgress();
+        }
+        out.writeStep('R', -PenPosX, -PenPosY);
+        out.write(machine::endBlock(plate.EngravingParameters, plate.Width, plate.Height));
+        return out.close() && !failed;
+    }
+
+    QByteArray readBack() const {
+        QFile f(program);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+WholeFixture& wholeFixture() {
+    static WholeFixture f;
+    return f;
+}
+
+void wholePath(benchmark::State& state, uint8_t protocol) {
+    WholeFixture& f = wholeFixture();
+    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
+    if (!f.writeWhole(protocol)) return state.SkipWithError("the program could not be written");
+    const QByteArray bytes = f.readBack();
+    std::vector<double> ratios;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(f.writeWhole(protocol));
+        const Clock::time_point t1 = Clock::now();
+        QFile same(f.program);
+        same.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        benchmark::DoNotOptimize(same.write(bytes));
+        same.close();
+        const Clock::time_point t2 = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                         std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    // The program itself must not change with the speed: its hash is shown to compare.
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+    state.SetLabel(hash.toStdString() + " " + std::to_string(bytes.size()) + " bytes");
+}
+
+void WholeMatrixProgram(benchmark::State& state) {
+    wholePath(state, 0);
+}
+BENCHMARK(WholeMatrixProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WholeOrderedProgram(benchmark::State& state) {
+    wholePath(state, 5);
+}
+BENCHMARK(WholeOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // the program folder is the application's
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -78,6 +78,31 @@ void BuildPageOf48Plates(benchmark::State& state) {
 }
 BENCHMARK(BuildPageOf48Plates);
 
+// A page of many plates: the layout finds each plate's blocks and letters by
+// id among all the copies made so far, so the time per plate must not grow
+// with the page.
+void BuildPageOfManyPlates(benchmark::State& state) {
+    const int32_t plates = int32_t(state.range(0));
+    model::createModelGlobals();
+    CurrentJob->PlateObject()->Width = 8000;
+    CurrentJob->PlateObject()->Height = 3000;
+    addBlock(1, {QStringLiteral("Quorvel Engraving")}, TextFlag);
+    TQVObject* v = addBlock(2, {}, VariableTextFlag);
+    for (int i = 1; i <= 10; ++i) {
+        v->AddLine(QStringLiteral("Name %1").arg(i));
+        v->AddLineCopies(plates / 10);
+    }
+    PlateMatrix->Columns = 10;
+    PlateMatrix->Rows = plates / 10;
+    PlateMatrix->FirstPlate = 1;
+    PlateMatrix->LastPlate = plates;
+    for (auto _ : state)
+        PlateMatrix->BuildMatrixPage();
+    state.SetItemsProcessed(state.iterations() * plates);
+    model::destroyModelGlobals();
+}
+BENCHMARK(BuildPageOfManyPlates)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

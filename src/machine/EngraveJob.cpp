@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "language/LanguageText.h"
@@ -68,6 +69,48 @@ int32_t passStep(const TQVObject& o, const TQVObject* text, uint8_t protocol, bo
     }
     inPasses = o.EngravingType == 3 || (o.EngravingType != 0 && multiPass);
     return (p.CutOutDepth < p.Depth || o.EngravingType == 3) ? p.CutOutDepth : p.Depth;
+}
+
+// Steps between machine positions are written as 32-bit numbers: positions
+// within half that range keep every step writable.
+constexpr double kMachinePositionLimit = double((int64_t(1) << 30) - 1);
+
+double largestOffset(const QStringList& offsets) {
+    double most = 0.0;
+    for (const QString& text : offsets)
+        most = std::max(most, std::fabs(text.trimmed().toDouble()));
+    return most;
+}
+
+// A generous bound on the machine positions of the job: every coordinate its
+// objects carry, widened by their letters' height, three times over for turns
+// about centres that lie as far out, then the plate matrix, the sheet and the origin.
+bool positionsFitMachine(const TQVJob& job, const TMatrixObj& matrix, int32_t sheetW, int32_t sheetH,
+                         double originX, double originY) {
+    double reach = 0.0;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        double far = 0.0;
+        for (int32_t v : {o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.OuterLeft, o.OuterTop, o.OuterRight,
+                          o.OuterBottom, o.ReferenceX, o.ReferenceY, o.CircleCenterX, o.CircleCenterY})
+            far = std::max(far, std::fabs(double(v)));
+        for (const TPolyPoint& p : o.Points)
+            far = std::max({far, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+        const double scale = std::max({1.0, std::fabs(o.ScaleX), std::fabs(o.ScaleY)});
+        far += std::fabs(double(o.FontHeight)) * scale + std::fabs(double(o.Radius));
+        if (!std::isfinite(far)) return false;
+        reach = std::max(reach, far);
+    }
+    const TQVObject& plate = *job.PlateObject();
+    const double across =
+        std::fabs(double(matrix.MarginLeft)) + largestOffset(job.PageOffsetsX) +
+        std::max(0.0, double(job.Columns) - 1.0) * std::fabs(double(plate.Width) + matrix.GapX);
+    const double down = std::fabs(double(matrix.MarginTop)) + largestOffset(job.PageOffsetsY) +
+                        std::max(0.0, double(job.Rows) - 1.0) * std::fabs(double(plate.Height) + matrix.GapY);
+    const double sheet = std::max(std::fabs(double(sheetW)), std::fabs(double(sheetH)));
+    const double x = 3.0 * reach + across + sheet + std::fabs(originX);
+    const double y = 3.0 * reach + down + sheet + std::fabs(originY);
+    return x <= kMachinePositionLimit && y <= kMachinePositionLimit;
 }
 
 } // namespace
@@ -157,6 +200,19 @@ bool EngraveJob() {
     if (FindZeroPassDepth(*job, protocol) > 0) {
         message(GetLanguageText(39100), PromptIcon::Error);
         return false;
+    }
+    {
+        // Beyond the protocol's numbers a step would wrap into a move elsewhere.
+        const TMatrixObj& matrix = *PlateMatrix;
+        const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
+        const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
+        int32_t shiftX = 0, shiftY = 0;
+        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        if (!positionsFitMachine(*job, matrix, sheetW, sheetH, double(job->OriginX) + shiftX,
+                                 double(job->OriginY) + shiftY)) {
+            message(GetLanguageText(41050), PromptIcon::Error);
+            return false;
+        }
     }
 
     // Send to file: the name is asked first; Cancel ends the output.

@@ -23,7 +23,6 @@ bool hasPath(const TQVObject& o) {
 
 void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     forgetTextBlocks();
-    model::resetGroupTransformCache();
     std::vector<int32_t> normalWidths, cutOutWidths;
     if (setup_.sortCutterWidth) {
         normalWidths = CollectToolWidths(job, first, 1);

@@ -122,7 +122,7 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
                     t.chain.emplace_back(g->ReferenceX, g->ReferenceY, g->Slant * kTenthDegree,
                                          g->Rotation * kTenthDegree);
         }
-        // The group object, as TQVObject::GetGroupTransform finds it, without its linear search.
+        // The group object, as TQVObject::GetGroupTransform finds it.
         if (const TQVObject* g = textObject(job, o.GroupId)) {
             // Characters come in runs of one group: its turn is worked out once.
             if (g != turnGroup_) {
@@ -268,7 +268,6 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
         OutputJobOrdered(job, first);
         return;
     }
-    model::resetGroupTransformCache();
     objectLastType_ = 0;
 
     // One walk over the objects; the three passes then skip without touching them again.

@@ -57,7 +57,6 @@ std::unique_ptr<TQVJob> jobWithPlate() {
 void createModelGlobals() {
     destroyModelGlobals();
     DefaultBarcode = BarcodeControlSettings();
-    resetGroupTransformCache();
     CurrentVersionTag = kCurrentVersionTagText;
     JobVersionTag.clear();
     JobFormatLevel = QStringLiteral("17");
@@ -94,7 +93,6 @@ void destroyModelGlobals() {
     CurrentSelection = nullptr;
     PlateMatrix = nullptr;
     instances = Instances();
-    resetGroupTransformCache();
 }
 
 } // namespace model

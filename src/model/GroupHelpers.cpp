@@ -35,18 +35,14 @@ TQVObject* FindGroupMember(int32_t groupId) {
 }
 
 TQVObject* FindCharacterObject(int32_t groupId, int32_t groupIndex) {
-    return scanObjects([&](const TQVObject& o) {
-        return o.Kind != qokTextBlock && o.GroupId == groupId && o.GroupIndex == groupIndex;
-    });
+    if (!CurrentJob) return nullptr;
+    for (TQVObject* o : CurrentJob->GroupMembers(groupId))
+        if (o->GroupIndex == groupIndex) return o;
+    return nullptr;
 }
 
 int GroupMemberCount(int32_t groupId) {
-    int n = 0;
-    scanObjects([&](const TQVObject& o) {
-        if (o.Kind != qokTextBlock && o.GroupId == groupId) ++n;
-        return false;
-    });
-    return n;
+    return CurrentJob ? int(CurrentJob->GroupMembers(groupId).size()) : 0;
 }
 
 bool IsNestedGroup(int32_t groupId) {

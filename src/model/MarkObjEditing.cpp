@@ -369,6 +369,7 @@ void TMarkObj::GroupSelection(int32_t groupId, uint8_t userGroup) {
     g.Width = g.BoxRight - g.BoxLeft;
     g.Height = g.BoxBottom - g.BoxTop;
     g.UpdateAnchor();
+    CurrentJob->GroupKeysChanged();
     CurrentJob->AddObject(std::move(group));
     RecalcAllGroupBoxes();
 }
@@ -397,6 +398,7 @@ void TMarkObj::UngroupSelection() {
             o.UserGroup = entry.UserGroup;
         }
     });
+    CurrentJob->GroupKeysChanged();
     CurrentPick = nullptr;
     for (;;) {
         int index = 0;

@@ -368,8 +368,9 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
             const double lines = source.LineSpacing * (m - 1) + 1.0;
             if (lines != 0.0) made->FontHeight = core::roundHalfEven(source.Height / lines);
         }
+        // The id first: the job files its objects by id as they come.
+        if (made->GroupId != 0) made->GroupId = int32_t(made->GroupId + int64_t(maxGroupId) * plate);
         TQVObject& copy = *job.AddObject(std::move(made));
-        if (copy.GroupId != 0) copy.GroupId = int32_t(copy.GroupId + int64_t(maxGroupId) * plate);
         shiftBox(copy, dx, dy);
         copy.CircleCenterX += dx;
         copy.CircleCenterY += dy;
@@ -387,7 +388,10 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
 
 void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate) {
     // The layout finds a block and its letters by group id; a block made without one gets its own.
-    if (block.GroupId == 0) block.GroupId = job.NewGroupId();
+    if (block.GroupId == 0) {
+        block.GroupId = job.NewGroupId();
+        job.GroupKeysChanged();
+    }
     QString rest = GetPlateText(source, plate);
     block.ClearLines();
     const QString& separator = source.LineBreakString;

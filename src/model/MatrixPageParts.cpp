@@ -192,11 +192,13 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         const int32_t x0 = MarginLeft;
         const int32_t y0 = MarginTop;
         const int32_t xr = x0 + c * w;
+        // Each sweep ends on its last line: a further step would lead off the grid.
         grid->AddPoint(xr, y0, 0);
         int32_t x = xr, y = y0;
         for (int32_t j = 0; j <= r; ++j) {
             x = x == xr ? x0 : xr;
             grid->AddPoint(x, y, 1);
+            if (j == r) break;
             y += h;
             grid->AddPoint(x, y, 0);
         }
@@ -207,6 +209,7 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         for (int32_t j = 0; j <= c; ++j) {
             y = y == y0 ? yb : y0;
             grid->AddPoint(x, y, 1);
+            if (j == c) break;
             x -= w;
             grid->AddPoint(x, y, 0);
         }

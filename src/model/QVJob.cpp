@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -31,12 +32,84 @@ QStringList model::standardJobInformation(bool full) {
     return lines;
 }
 
+// Per group id the text blocks and the other objects carrying it, each in job order.
+struct TQVJob::GroupIndex {
+    struct Lists {
+        std::vector<TQVObject*> blocks;
+        std::vector<TQVObject*> members;
+    };
+    std::unordered_map<int32_t, Lists> byId;
+    // Objects 0 .. filed - 1 are in the lists; those added since are filed at
+    // the next lookup, with the ids and kinds they were given meanwhile.
+    size_t filed = 0;
+
+    // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
+    void add(TQVObject* o, bool first) {
+        if (o->Kind == qokTextBlock)
+            byId[o->GroupId].blocks.push_back(o);
+        else if (!first)
+            byId[o->GroupId].members.push_back(o);
+    }
+    // False when the object is not where its id and kind put it (they changed unannounced).
+    bool remove(TQVObject* o) {
+        const auto found = byId.find(o->GroupId);
+        if (found == byId.end()) return false;
+        std::vector<TQVObject*>& list =
+            o->Kind == qokTextBlock ? found->second.blocks : found->second.members;
+        // Objects mostly go last first: search from the end.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it == o) {
+                list.erase(std::next(it).base());
+                if (found->second.blocks.empty() && found->second.members.empty()) byId.erase(found);
+                return true;
+            }
+        return false;
+    }
+};
+
 TQVJob::TQVJob() = default;
 
 TQVJob::~TQVJob() {
+    groupIndex_.reset();
     // Last first, as the objects were made.
     while (!objects_.empty())
         objects_.pop_back();
+}
+
+TQVJob::GroupIndex& TQVJob::groupIndex() const {
+    if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
+    GroupIndex& index = *groupIndex_;
+    for (; index.filed < objects_.size(); ++index.filed)
+        index.add(objects_[index.filed].get(), index.filed == 0);
+    return index;
+}
+
+void TQVJob::GroupKeysChanged() const {
+    groupIndex_.reset();
+}
+
+TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
+    const GroupIndex& index = groupIndex();
+    const auto found = index.byId.find(groupId);
+    if (found == index.byId.end() || found->second.blocks.empty()) return nullptr;
+    TQVObject* o = found->second.blocks.front();
+    if (o->Kind == qokTextBlock && o->GroupId == groupId) return o;
+    // Changed without notice: look again from scratch.
+    GroupKeysChanged();
+    return GroupBlock(groupId);
+}
+
+const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
+    static const std::vector<TQVObject*> none;
+    const GroupIndex& index = groupIndex();
+    const auto found = index.byId.find(groupId);
+    if (found == index.byId.end()) return none;
+    for (const TQVObject* o : found->second.members)
+        if (o->GroupId != groupId || o->Kind == qokTextBlock) {
+            GroupKeysChanged(); // changed without notice
+            return GroupMembers(groupId);
+        }
+    return found->second.members;
 }
 
 void TQVJob::throwBadIndex() {
@@ -51,7 +124,7 @@ int TQVJob::IndexOf(const TQVObject* object) const {
 
 TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
     TQVObject* o = object.get();
-    objects_.push_back(std::move(object));
+    objects_.push_back(std::move(object)); // filed at the next lookup
     Saved = 0;
     return o;
 }
@@ -60,7 +133,8 @@ TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
     if (index < 1 || index > Count()) throw std::out_of_range("insert index out of range");
     TQVObject* o = object.get();
     objects_.insert(objects_.begin() + index, std::move(object));
-    model::resetGroupTransformCache();
+    if (groupIndex_ && size_t(index) < groupIndex_->filed)
+        GroupKeysChanged(); // job order within the lists would no longer hold
     Saved = 0;
     return o;
 }
@@ -68,14 +142,19 @@ TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
 void TQVJob::Swap(TQVJob& other) {
     std::swap(static_cast<model::JobFields&>(*this), static_cast<model::JobFields&>(other));
     objects_.swap(other.objects_);
-    model::resetGroupTransformCache();
+    GroupKeysChanged();
+    other.GroupKeysChanged();
 }
 
 void TQVJob::DeleteObject(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
+    if (groupIndex_ && size_t(index) < groupIndex_->filed) {
+        if (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get()))
+            GroupKeysChanged();
+        else
+            --groupIndex_->filed;
+    }
     objects_.erase(objects_.begin() + index);
-    // A remembered position may now point past or at another object.
-    model::resetGroupTransformCache();
 }
 
 void TQVJob::ReorderObjects(const std::vector<int>& order) {
@@ -91,8 +170,8 @@ void TQVJob::ReorderObjects(const std::vector<int>& order) {
     for (size_t k = 0; k < order.size(); ++k)
         reordered[k] = std::move(objects_[size_t(order[k])]);
     objects_ = std::move(reordered);
+    GroupKeysChanged();
     Saved = 0;
-    model::resetGroupTransformCache();
 }
 
 void TQVJob::Clear() {

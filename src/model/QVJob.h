@@ -175,6 +175,17 @@ class TQVJob : public model::JobFields {
     int32_t NewGroupId() const;
     int32_t MaxGroupId() const;
     int TextBlockCount() const;
+    // --- Lookups by group id, answered as a scan from the plate on would ---
+    // The first text block (kind 2) carrying the id; null when there is none.
+    TQVObject* GroupBlock(int32_t groupId) const;
+    // The objects 1..n other than text blocks that carry the id, in job order.
+    const std::vector<TQVObject*>& GroupMembers(int32_t groupId) const;
+    // The lookups go through an index that added and deleted objects keep
+    // right; an added object is filed at the next lookup, with the id and kind
+    // it has then. Whoever changes the group id or kind of an object that was
+    // in the job at a lookup calls this.
+    void GroupKeysChanged() const;
+
     // Moves every object of the group; characters carry their text block along.
     void MoveGroup(int32_t groupId, int32_t dx, int32_t dy);
     void ClearAllPoints();
@@ -238,9 +249,12 @@ class TQVJob : public model::JobFields {
     static QString EncodeChecksum(const QString& digits);
 
   private:
+    struct GroupIndex;
+    GroupIndex& groupIndex() const;
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     std::vector<std::unique_ptr<TQVObject>> objects_;
+    mutable std::unique_ptr<GroupIndex> groupIndex_; // made at the first lookup
 };
 
 // The program's own clipboard for objects: copies that outlive changes to the job.

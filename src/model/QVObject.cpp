@@ -13,10 +13,6 @@
 
 namespace {
 
-// Last hit of GetGroupTransform; consecutive points mostly belong to one group.
-int32_t lastGroupId = 0;
-int lastGroupIndex = 0;
-
 constexpr double kTenthDegree = std::numbers::pi / 1800.0;
 
 struct ParentTransform {
@@ -29,20 +25,20 @@ struct ParentTransform {
 } // namespace
 
 TEngraveParameters model::zeroEngraveParameters() {
-    TEngraveParameters p;
-    for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-        p.setField(i, 0);
-    p.MatrixFlag = 0;
-    p.StartPoint = 0;
-    return p;
+    // Every new object takes these: made once.
+    static const TEngraveParameters zero = [] {
+        TEngraveParameters p;
+        for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
+            p.setField(i, 0);
+        p.MatrixFlag = 0;
+        p.StartPoint = 0;
+        return p;
+    }();
+    return zero;
 }
 
 TQVObject* model::groupObjectByKey(const TQVJob& job, int32_t groupId) {
-    for (int i = 0; i < job.Count(); ++i) {
-        TQVObject* o = job.Items(i);
-        if (o->Kind == qokTextBlock && o->GroupId == groupId) return o;
-    }
-    return nullptr;
+    return job.GroupBlock(groupId);
 }
 
 void model::groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant,
@@ -61,11 +57,6 @@ void model::groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& cent
         slant += std::numbers::pi;
     }
     if (g.MirrorBits & 2) slant += std::numbers::pi;
-}
-
-void model::resetGroupTransformCache() {
-    lastGroupId = 0;
-    lastGroupIndex = 0;
 }
 
 TQVObject::TQVObject()
@@ -259,24 +250,9 @@ void RotatePoint(int32_t& x, int32_t& y, int32_t cx, int32_t cy, double rotation
 bool TQVObject::GetGroupTransform(int32_t groupId, int32_t& centerX, int32_t& centerY, double& slant,
                                   double& rotation) const {
     if (!CurrentJob) return false;
-    const TQVJob& job = *CurrentJob;
-    const int n = job.Count();
-    auto matches = [&](int i) {
-        const TQVObject* o = job.Items(i);
-        return o->Kind == qokTextBlock && o->GroupId == groupId;
-    };
-    const int start = (groupId == lastGroupId && lastGroupIndex > 1) ? lastGroupIndex - 1 : 1;
-    int hit = -1;
-    for (int i = start; i < n && hit < 0; ++i)
-        if (matches(i)) hit = i;
-    // The block may have moved towards the start since the last hit.
-    for (int i = 1; i < start && i < n && hit < 0; ++i)
-        if (matches(i)) hit = i;
-    if (hit < 0) return false;
-
-    model::groupTransformOf(*job.Items(hit), centerX, centerY, slant, rotation);
-    lastGroupId = groupId;
-    lastGroupIndex = hit;
+    const TQVObject* g = CurrentJob->GroupBlock(groupId);
+    if (!g) return false;
+    model::groupTransformOf(*g, centerX, centerY, slant, rotation);
     return true;
 }
 

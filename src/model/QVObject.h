@@ -274,11 +274,9 @@ void RotatePoint(int32_t& x, int32_t& y, int32_t cx, int32_t cy, double rotation
 namespace model {
 // The engraving parameters of a new object: every field zero.
 TEngraveParameters zeroEngraveParameters();
-// The first text block (kind 2) with that group id, searched from object 0; null when none.
+// The first text block (kind 2) with that group id in job order; null when none.
 TQVObject* groupObjectByKey(const TQVJob& job, int32_t groupId);
 // Centre and angles (radians) that the group object g gives its members.
 void groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant,
                       double& rotation);
-// Forgets the last hit of the group-transform lookup (each output page starts afresh).
-void resetGroupTransformCache();
 } // namespace model

@@ -51,9 +51,8 @@ BlockLetters::BlockLetters(TQVObject& b, int32_t groupId) : block(&b) {
     // Ungrouped objects belong to no block.
     if (!CurrentJob || total == 0 || groupId == 0) return;
     int found = 0;
-    for (int i = 1; i < CurrentJob->Count() && found < total; ++i) {
-        TQVObject* o = CurrentJob->Items(i);
-        if (o->Kind == qokTextBlock || o->GroupId != groupId) continue;
+    for (TQVObject* o : CurrentJob->GroupMembers(groupId)) {
+        if (found == total) break;
         if (o->GroupIndex < 1 || o->GroupIndex > total) continue;
         TQVObject*& slot = characters_[size_t(o->GroupIndex - 1)];
         if (slot) continue;

@@ -29,6 +29,7 @@ render::EngravingCharacter toCharacter(const TQVObject& obj) {
 }
 
 void takePoints(TQVObject& obj, const render::EngravingCharacter& ch) {
+    obj.Points.reserve(ch.points.size());
     for (size_t i = obj.Points.size(); i < ch.points.size(); ++i)
         obj.Points.emplace_back(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
 }

@@ -157,7 +157,6 @@ bool TEngrave::RenderJob() {
 
 void TEngrave::walkBody() {
     printerMapping();
-    model::resetGroupTransformCache();
 
     const bool kerning = render::kerningOn() && !MachineOutputMode && render::renderHooks().applyAutoKerning;
     if (!kerning) {

@@ -214,6 +214,17 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
          39100},
         {"VBI", [](EngraveJobTest&) { ProgramOptions->Protocol = 3; }, 244},
         {"HPGL", [](EngraveJobTest&) { ProgramOptions->Protocol = 1; }, 39104},
+        // Steps to such places would wrap into 32-bit numbers that lead elsewhere.
+        {"a point beyond the machine's numbers",
+         [](EngraveJobTest&) { addRectangle(2000000000, 0, 2000000100, 100); }, 41050},
+        {"an origin beyond the machine's numbers", [](EngraveJobTest&) { CurrentJob->OriginY = -2100000000; },
+         41050},
+        {"a matrix reaching beyond the machine's numbers",
+         [](EngraveJobTest&) {
+             CurrentJob->Columns = 200000;
+             CurrentJob->PlateCount = 200000;
+         },
+         41050},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

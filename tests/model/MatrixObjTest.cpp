@@ -410,12 +410,16 @@ TEST_F(MatrixTest, GridPolylineCutsGaplessPlates) {
     ASSERT_EQ(host->drawn[1].size(), 1u);
     const TQVObject& grid = host->drawn[1][0];
     EXPECT_EQ(grid.Kind, qokPolyline);
-    // Three columns, two rows: three horizontal lines, then four vertical ones.
+    // Three columns, two rows: three horizontal lines, the move back, then four vertical ones.
     const std::vector<TPolyPoint> expected = {
-        {3200, 300, 0},  {200, 300, 1},  {200, 800, 0},   {3200, 800, 1},  {3200, 1300, 0}, {200, 1300, 1},
-        {200, 1800, 0},  {3200, 300, 0}, {3200, 1300, 1}, {2200, 1300, 0}, {2200, 300, 1},  {1200, 300, 0},
-        {1200, 1300, 1}, {200, 1300, 0}, {200, 300, 1},   {-800, 300, 0}};
+        {3200, 300, 0}, {200, 300, 1},   {200, 800, 0},   {3200, 800, 1},  {3200, 1300, 0},
+        {200, 1300, 1}, {3200, 300, 0},  {3200, 1300, 1}, {2200, 1300, 0}, {2200, 300, 1},
+        {1200, 300, 0}, {1200, 1300, 1}, {200, 1300, 0},  {200, 300, 1}};
     EXPECT_EQ(grid.Points, expected);
+    // No sweep ends with a move that leads off the grid.
+    EXPECT_EQ(grid.Points.back(), (TPolyPoint{200, 300, 1}));
+    EXPECT_EQ(grid.BoxLeft, 200);
+    EXPECT_EQ(grid.BoxBottom, 1300);
     EXPECT_EQ(grid.EngravingType, 3);
     EXPECT_EQ(grid.BorderColor, uint32_t(options->BreachColor));
     EXPECT_EQ(grid.UseBorderColor, 1);

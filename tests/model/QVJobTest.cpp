@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <stdexcept>
 
 #include "model/ScreenFactors.h"
@@ -356,4 +357,99 @@ TEST_F(QVJobTest, ReorderObjectsTakesOnlyAPermutation) {
     for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 1, 1}, {0, 1, 3}})
         EXPECT_THROW(CurrentJob->ReorderObjects(bad), std::invalid_argument);
     EXPECT_EQ(CurrentJob->Items(1), b) << "a refused order changes nothing";
+}
+
+namespace {
+
+// What a scan from the plate on finds: the first text block with the id, and
+// the other objects from 1 on that carry it.
+void expectLookupsAsAScan(const TQVJob& job, const char* step) {
+    for (int32_t id : {0, 1, 2, 3, 9}) {
+        TQVObject* block = nullptr;
+        std::vector<TQVObject*> members;
+        for (int i = 0; i < job.Count(); ++i) {
+            TQVObject* o = job.Items(i);
+            if (o->GroupId != id) continue;
+            if (o->Kind == qokTextBlock && !block) block = o;
+            if (o->Kind != qokTextBlock && i >= 1) members.push_back(o);
+        }
+        EXPECT_EQ(job.GroupBlock(id), block) << step << ", id " << id;
+        EXPECT_EQ(job.GroupMembers(id), members) << step << ", id " << id;
+    }
+}
+
+} // namespace
+
+TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
+    TQVJob& job = *CurrentJob;
+    const auto add = [](uint8_t kind, int32_t id) { return addObject(kind, id); };
+    const auto insertAt = [&job](int index, uint8_t kind, int32_t id) {
+        auto o = std::make_unique<TQVObject>();
+        o->Kind = kind;
+        o->GroupId = id;
+        job.InsertObject(index, std::move(o));
+    };
+    TQVJob other;
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"letters before their block, two blocks of one id",
+         [&] {
+             add(qokCharacter, 1);
+             add(qokTextBlock, 1);
+             add(qokCharacter, 1);
+             add(qokTextBlock, 2);
+             add(qokTextBlock, 2);
+             add(qokCharacter, 2);
+             add(qokPolyline, 0);
+         }},
+        {"copies come", [&] { add(qokTextBlock, 3), add(qokCharacter, 3), add(qokCharacter, 3); }},
+        {"objects given their id and kind after they were added",
+         [&] {
+             add(qokCharacter, 0)->GroupId = 3;
+             add(qokCharacter, 3)->Kind = qokTextBlock;
+         }},
+        {"copies go, last first",
+         [&] {
+             for (int i = job.Count() - 1; i >= 8; --i)
+                 job.DeleteObject(i);
+         }},
+        {"the first block of an id goes", [&] { job.DeleteObject(4); }},
+        {"a block inserted before its namesake", [&] { insertAt(1, qokTextBlock, 1); }},
+        {"an object inserted at the end", [&] { insertAt(job.Count(), qokCharacter, 2); }},
+        {"reordered",
+         [&] {
+             job.ReorderObjects({0, 5, 4, 3, 2, 1, 6, 8, 7});
+         }},
+        {"an id changed and announced",
+         [&] {
+             job.Items(2)->GroupId = 9;
+             job.GroupKeysChanged();
+         }},
+        {"an object changed unannounced, then deleted",
+         [&] {
+             job.Items(job.Count() - 1)->GroupId = 3;
+             job.DeleteObject(job.Count() - 1);
+         }},
+        {"the plate goes", [&] { job.DeleteObject(0); }},
+        {"swapped with another job",
+         [&] {
+             auto o = std::make_unique<TQVObject>();
+             o->Kind = qokPlate;
+             other.AddObject(std::move(o));
+             auto b = std::make_unique<TQVObject>();
+             b->Kind = qokTextBlock;
+             b->GroupId = 2;
+             other.AddObject(std::move(b));
+             expectLookupsAsAScan(other, "the other job");
+             job.Swap(other);
+         }},
+        {"cleared", [&] { job.Clear(); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        expectLookupsAsAScan(job, s.what);
+        expectLookupsAsAScan(other, s.what);
+    }
 }
