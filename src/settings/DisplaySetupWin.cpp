@@ -119,6 +119,7 @@ TDisplaySetupWin::TDisplaySetupWin(QWidget* parent)
     layout->addLayout(current);
     layout->addLayout(buttons);
 
+    setMinimumWidth(480);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &TDisplaySetupWin::OKButton1Click);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
