@@ -26,6 +26,7 @@
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
+#include "settings/ConfigTextIds.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserLogic.h"
@@ -37,6 +38,7 @@
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/ToolbarLayout.h"
 
@@ -113,6 +115,7 @@ TForm1::~TForm1() {
         SendProgressWin = nullptr;
         SelectUserWin = nullptr;
         UsrManWin = nullptr;
+        ui::forgetOptionsDialogs();
     }
 }
 
@@ -192,6 +195,12 @@ void TForm1::buildMenusAndToolbars() {
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
     connect(AlsStandardS1, &QAction::triggered, this, &TForm1::AlsStandardS1Click);
+    Konfirguration1 = OptionsMenu->addAction(QStringLiteral("&Konfiguration"));
+    connect(Konfirguration1, &QAction::triggered, this, [] { ui::Konfirguration1Click(); });
+    Anzeige1 = OptionsMenu->addAction(QStringLiteral("&Anzeige"));
+    connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
+    GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
+    connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
 
     ToolsToolbar = new QToolBar(QStringLiteral("Werkzeuge"), this);
     ToolsToolbar->setObjectName(QStringLiteral("ToolsToolbar"));
@@ -211,6 +220,9 @@ void TForm1::captionControls() {
     Beenden2->setText(textOr(kTextExit, Beenden2->text()));
     OptionsMenu->setTitle(textOr(kTextOptionsMenu, OptionsMenu->title()));
     AlsStandardS1->setText(textOr(kTextSaveAsDefault, AlsStandardS1->text()));
+    Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
+    Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
+    GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
@@ -222,6 +234,7 @@ void TForm1::ApplyLanguage() {
     if (SendProgressWin) SendProgressWin->ApplyLanguageTexts();
     if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
+    ui::applyOptionsDialogsLanguage();
     LoadMessageTexts();
 }
 

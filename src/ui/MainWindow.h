@@ -65,6 +65,9 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     QAction* SelectUserMenuItem = nullptr;
     QAction* Beenden2 = nullptr;
     QAction* AlsStandardS1 = nullptr;
+    QAction* Konfirguration1 = nullptr;
+    QAction* Anzeige1 = nullptr;
+    QAction* GridTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
 
   protected:

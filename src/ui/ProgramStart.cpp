@@ -16,6 +16,7 @@
 #include "ui/Edition.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 
 namespace ui {
@@ -52,6 +53,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     UsrManWin = new TUsrManWin(UserData, mainWindow.get());
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());
+    createOptionsDialogs(mainWindow.get());
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
