@@ -70,8 +70,9 @@ QString extension(const QString& name) {
 
 // The job's name after a foreign or layout file: a plate of the same base
 // name in the plate folder, so that a save never writes over the source.
+// The extension is the one the backup save gives back, so both saves write one file.
 QString plateNameFor(const QString& source) {
-    return QDir(options().DirJobs).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".BXF"));
+    return QDir(options().DirJobs).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".bxf"));
 }
 
 bool jobHasBarcode() {
