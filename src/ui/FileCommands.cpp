@@ -348,6 +348,31 @@ void FileCommands::Open() {
     dropGeneratedCopies();
 }
 
+void FileCommands::OpenLayout() {
+    if (!askToSave()) return;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirLayouts, true),
+               GetLanguageText(kTextLayoutFilter));
+    if (!answer.chosen()) return;
+    ClearTextTable(true);
+    FirstFileDialog = false;
+    host_.setWaitCursor(true);
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    CurrentJob->Clear();
+    CurrentJob->FileName = answer.path;
+    JobVersionTag.clear();
+    if (CurrentJob->LoadJob()) {
+        // Saving the new plate never writes over the layout.
+        CurrentJob->FileName = plateNameFor(answer.path);
+        CurrentJob->Saved = 1;
+    } else {
+        resetToUntitled();
+    }
+    host_.showWholePlate();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+}
+
 void FileCommands::LoadBackup() {
     if (!askToSave()) return;
     const platform::FileAnswer answer =

@@ -42,6 +42,8 @@ class FileCommands {
 
     void New();
     void Open();
+    // A layout becomes a new plate of its name in the plate folder.
+    void OpenLayout();
     void LoadBackup();
     // Each save returns whether the job is saved afterwards.
     bool MenuSave();

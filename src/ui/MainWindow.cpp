@@ -79,6 +79,7 @@ enum : uint32_t {
     kTextToolbarNew = 531,
     kTextToolbarLoad = 532,
     kTextToolbarSave = 533,
+    kTextOpenLayout = 534,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -209,6 +210,8 @@ void TForm1::buildMenusAndToolbars() {
     OpenMenu = FileMenu->addMenu(QStringLiteral("Ö&ffnen"));
     OpenTBXItem = addCommand(OpenMenu, QStringLiteral("OpenTBXItem"), QStringLiteral("&Öffnen"),
                              &TForm1::OpenTBXItemClick);
+    OpenLayout = addCommand(OpenMenu, QStringLiteral("OpenLayout"), QStringLiteral("&Layoutdatei"),
+                            &TForm1::OpenLayoutClick);
     LoadBackupTBXItem = addCommand(OpenMenu, QStringLiteral("LoadBackupTBXItem"),
                                    QStringLiteral("Backup laden"), &TForm1::LoadBackupTBXItemClick);
     Speichern2 = FileMenu->addAction(QStringLiteral("&Speichern"));
@@ -307,6 +310,7 @@ void TForm1::captionControls() {
         {Neu2, kTextNew},
         {OpenMenu->menuAction(), kTextOpenMenu},
         {OpenTBXItem, kTextOpen},
+        {OpenLayout, kTextOpenLayout},
         {LoadBackupTBXItem, kTextLoadBackup},
         {Speichern2, kTextSave},
         {SaveAsMenu->menuAction(), kTextSaveAsMenu},
@@ -411,6 +415,10 @@ void TForm1::Neu2Click() {
 
 void TForm1::OpenTBXItemClick() {
     files_.Open();
+}
+
+void TForm1::OpenLayoutClick() {
+    files_.OpenLayout();
 }
 
 void TForm1::LoadBackupTBXItemClick() {

@@ -60,6 +60,7 @@ class TForm1 : public QMainWindow,
     // Menu and toolbar handlers.
     void Neu2Click();
     void OpenTBXItemClick();
+    void OpenLayoutClick();
     void LoadBackupTBXItemClick();
     void SaveTBXItemClick();
     void SaveAsJobClick();
@@ -89,6 +90,7 @@ class TForm1 : public QMainWindow,
     QToolBar* EditToolbar = nullptr;
     QAction* Neu2 = nullptr;
     QAction* OpenTBXItem = nullptr; // also the toolbar's "Load"
+    QAction* OpenLayout = nullptr;
     QAction* LoadBackupTBXItem = nullptr;
     QAction* Speichern2 = nullptr;
     QAction* SaveTBXItem = nullptr;

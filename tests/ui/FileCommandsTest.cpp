@@ -151,6 +151,7 @@ TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {
     const Command commands[] = {
         {"New", window->Neu2, false},
         {"Open", window->OpenTBXItem, true},
+        {"Open layout", window->OpenLayout, true},
         {"Load backup", window->LoadBackupTBXItem, true},
     };
     for (const Command& command : commands) {
@@ -328,6 +329,31 @@ TEST_F(FileCommandsTest, AForeignJobOpensAsANewPlateOfTheSameName) {
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Door sign.bxf"))));
     EXPECT_TRUE(fileBytes(job).startsWith("JOB\r\n"));
+}
+
+TEST_F(FileCommandsTest, ALayoutOpensAsANewPlateInThePlateFolder) {
+    const QString layouts = testsupport::makeTempFolder(QStringLiteral("layouts"));
+    ProgramOptions->DirLayouts = layouts;
+    const QString layout = QDir(layouts).filePath(QStringLiteral("Front.blf"));
+    addRectangle(2000, 2000, 4000, 3000);
+    CurrentJob->FileName = layout;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    const QByteArray written = fileBytes(layout);
+    window->Neu2->trigger();
+
+    prompts->answerFile(layout);
+    window->OpenLayout->trigger();
+    ASSERT_EQ(choosers(), 1);
+    EXPECT_EQ(prompts->fileChoices()[0].folder, layouts);
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Front.bxf")));
+    EXPECT_TRUE(CurrentJob->Saved);
+
+    CurrentJob->Items(1)->Rotation = 900;
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Front.bxf"))));
+    EXPECT_EQ(fileBytes(layout), written);
 }
 
 TEST_F(FileCommandsTest, TheCurrentFolderRuleStartsInTheConfiguredFolderOnce) {
