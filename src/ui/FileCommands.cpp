@@ -42,6 +42,7 @@ enum : uint32_t {
 const QString kPlateFilter = QStringLiteral("Schilddatei|*.bxf|Schilddatei V 1.86|*.bxf");
 const QString kExportFilter = QStringLiteral("bxf (V 1.6)|*.bxf");
 const QString kBackupFilter = QStringLiteral("Backup|*.bak");
+const QString kSymbolFilter = QStringLiteral("Quorvel98 Symbol|*.qvs");
 
 void showError(uint32_t text) {
     platform::prompts().message(GetLanguageText(text), GetLanguageText(kTextCaption),
@@ -189,6 +190,10 @@ bool FileCommands::writePlate(bool withBackup) {
 bool FileCommands::saveNamed() {
     const QString ext = upperExtension(CurrentJob->FileName);
     if (ext == QLatin1String(".TXT")) return CurrentJob->SaveTexts();
+    if (ext == QLatin1String(".BLF")) {
+        host_.showWholePlate();
+        return CurrentJob->SaveLayout();
+    }
     // Any other name (a backup, a foreign file) gets a plate name first.
     if (!isPlateName(CurrentJob->FileName)) return SaveAsPlate();
     return writePlate(true);
@@ -198,6 +203,7 @@ bool FileCommands::MenuSave() {
     if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
     if (!isUntitled(*CurrentJob)) return saveNamed();
     if (upperExtension(CurrentJob->FileName) == QLatin1String(".BXF")) SaveAsPlate();
+    if (upperExtension(CurrentJob->FileName) == QLatin1String(".BLF")) SaveAsLayout();
     if (upperExtension(CurrentJob->FileName) == QLatin1String(".TXT")) SaveAsText();
     return CurrentJob->Saved;
 }
@@ -211,6 +217,9 @@ bool FileCommands::ToolbarSave() {
     }
     const QString ext = extension(CurrentJob->FileName);
     if (ext == QLatin1String(".bxf") || ext == QLatin1String(".BXF")) SaveAsPlate();
+    const QString after = extension(CurrentJob->FileName);
+    if (isUntitled(*CurrentJob) && (after == QLatin1String(".blf") || after == QLatin1String(".BLF")))
+        SaveAsLayout();
     return CurrentJob->Saved;
 }
 
@@ -262,6 +271,48 @@ bool FileCommands::SaveAsText() {
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
     return ok;
+}
+
+bool FileCommands::SaveAsLayout() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    if (extension(CurrentJob->FileName) == QLatin1String(".blf")) lastLayoutName_ = CurrentJob->FileName;
+    if (options().UseCurrentDir) FirstFileDialog = false;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Save, startFolder(options().DirLayouts, true),
+               GetLanguageText(kTextLayoutFilter), lastLayoutName_, QStringLiteral("blf"));
+    if (!answer.chosen()) return false;
+    const QString name = withDefaultSuffix(answer.path, QStringLiteral("blf"));
+    lastLayoutName_ = name;
+    if (upperExtension(name) != QLatin1String(".BLF")) {
+        showError(kTextWrongExtension);
+        return false;
+    }
+    CurrentJob->FileName = name;
+    host_.showWholePlate();
+    host_.setWaitCursor(true);
+    const bool ok = CurrentJob->SaveLayout();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+    return ok;
+}
+
+bool FileCommands::SaveAsSymbol() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirSymbol;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Save, folder, kSymbolFilter, QString(), QStringLiteral("qvs"));
+    if (!answer.chosen()) return false;
+    return CurrentJob->SaveSymbolFile(withDefaultSuffix(answer.path, QStringLiteral("qvs")));
+}
+
+void FileCommands::OpenSymbol() {
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirSymbol, true), kSymbolFilter);
+    if (answer.chosen()) {
+        FirstFileDialog = false;
+        CurrentJob->LoadSymbolFile(answer.path, false);
+    }
+    host_.updatePlateInfo();
 }
 
 bool FileCommands::Export() {

@@ -50,6 +50,11 @@ class FileCommands {
     bool ToolbarSave();
     bool SaveAsPlate();
     bool SaveAsText();
+    bool SaveAsLayout();
+    // The selected objects into a symbol file; the job keeps its name.
+    bool SaveAsSymbol();
+    // A symbol's objects are added to the job as one new group.
+    void OpenSymbol();
     bool Export();
 
   private:
@@ -66,6 +71,7 @@ class FileCommands {
 
     FileCommandHost& host_;
     QString lastTextName_;
+    QString lastLayoutName_;
     QString lastExportName_;
 };
 

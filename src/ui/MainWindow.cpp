@@ -80,6 +80,9 @@ enum : uint32_t {
     kTextToolbarLoad = 532,
     kTextToolbarSave = 533,
     kTextOpenLayout = 534,
+    kTextOpenSymbol = 535,
+    kTextSaveAsLayout = 536,
+    kTextSaveAsSymbol = 537,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -212,6 +215,8 @@ void TForm1::buildMenusAndToolbars() {
                              &TForm1::OpenTBXItemClick);
     OpenLayout = addCommand(OpenMenu, QStringLiteral("OpenLayout"), QStringLiteral("&Layoutdatei"),
                             &TForm1::OpenLayoutClick);
+    OpenSymbolFileMenuItem = addCommand(OpenMenu, QStringLiteral("OpenSymbolFileMenuItem"),
+                                        QStringLiteral("Symboldatei"), &TForm1::OpenSymbolFileMenuItemClick);
     LoadBackupTBXItem = addCommand(OpenMenu, QStringLiteral("LoadBackupTBXItem"),
                                    QStringLiteral("Backup laden"), &TForm1::LoadBackupTBXItemClick);
     Speichern2 = FileMenu->addAction(QStringLiteral("&Speichern"));
@@ -220,6 +225,10 @@ void TForm1::buildMenusAndToolbars() {
     SaveAsMenu = FileMenu->addMenu(QStringLiteral("Speichern &unter"));
     SaveAsJob = addCommand(SaveAsMenu, QStringLiteral("SaveAsJob"), QStringLiteral("S&childdatei"),
                            &TForm1::SaveAsJobClick);
+    SaveAsLayout = addCommand(SaveAsMenu, QStringLiteral("SaveAsLayout"), QStringLiteral("&Layoutdatei"),
+                              &TForm1::SaveAsLayoutClick);
+    SaveSymbolFileMenuItem = addCommand(SaveAsMenu, QStringLiteral("SaveSymbolFileMenuItem"),
+                                        QStringLiteral("Symboldatei"), &TForm1::SaveSymbolFileMenuItemClick);
     SaveAsText = addCommand(SaveAsMenu, QStringLiteral("SaveAsText"), QStringLiteral("&Textdatei"),
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
@@ -311,7 +320,10 @@ void TForm1::captionControls() {
         {OpenMenu->menuAction(), kTextOpenMenu},
         {OpenTBXItem, kTextOpen},
         {OpenLayout, kTextOpenLayout},
+        {OpenSymbolFileMenuItem, kTextOpenSymbol},
         {LoadBackupTBXItem, kTextLoadBackup},
+        {SaveAsLayout, kTextSaveAsLayout},
+        {SaveSymbolFileMenuItem, kTextSaveAsSymbol},
         {Speichern2, kTextSave},
         {SaveAsMenu->menuAction(), kTextSaveAsMenu},
         {SaveAsJob, kTextSaveAsPlate},
@@ -435,6 +447,18 @@ void TForm1::SaveAsJobClick() {
 
 void TForm1::SaveAsTextClick() {
     files_.SaveAsText();
+}
+
+void TForm1::SaveAsLayoutClick() {
+    files_.SaveAsLayout();
+}
+
+void TForm1::SaveSymbolFileMenuItemClick() {
+    files_.SaveAsSymbol();
+}
+
+void TForm1::OpenSymbolFileMenuItemClick() {
+    files_.OpenSymbol();
 }
 
 void TForm1::ExportItemClick() {

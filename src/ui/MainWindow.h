@@ -65,6 +65,9 @@ class TForm1 : public QMainWindow,
     void SaveTBXItemClick();
     void SaveAsJobClick();
     void SaveAsTextClick();
+    void SaveAsLayoutClick();
+    void SaveSymbolFileMenuItemClick();
+    void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
@@ -98,6 +101,9 @@ class TForm1 : public QMainWindow,
     QAction* LoadTBXItem = nullptr;
     QAction* SaveAsJob = nullptr;
     QAction* SaveAsText = nullptr;
+    QAction* SaveAsLayout = nullptr;
+    QAction* SaveSymbolFileMenuItem = nullptr;
+    QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;

@@ -191,7 +191,7 @@ TEST_F(FileCommandsTest, EverySaveNeedsTheSaveRight) {
     UserData.Rights[int(settings::UserRight::Save)] = false;
     CurrentJob->Saved = 0;
     for (QAction* action : {window->Speichern2, window->SaveTBXItem, window->SaveAsJob, window->SaveAsText,
-                            window->ExportItem}) {
+                            window->SaveAsLayout, window->SaveSymbolFileMenuItem, window->ExportItem}) {
         SCOPED_TRACE(action->objectName().toStdString());
         prompts->clear();
         action->trigger();
@@ -354,6 +354,45 @@ TEST_F(FileCommandsTest, ALayoutOpensAsANewPlateInThePlateFolder) {
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Front.bxf"))));
     EXPECT_EQ(fileBytes(layout), written);
+}
+
+TEST_F(FileCommandsTest, LayoutsAndSymbolsSaveAndOpenThroughTheirCommands) {
+    const QString layouts = testsupport::makeTempFolder(QStringLiteral("layouts"));
+    const QString symbols = testsupport::makeTempFolder(QStringLiteral("symbols"));
+    ProgramOptions->DirLayouts = layouts;
+    ProgramOptions->DirSymbol = symbols;
+    TQVObject* rect = addRectangle(2000, 2000, 4000, 3000);
+
+    rect->Selected = 1;
+    const QString symbol = QDir(symbols).filePath(QStringLiteral("arrow.qvs"));
+    prompts->answerFile(QDir(symbols).filePath(QStringLiteral("arrow")));
+    window->SaveSymbolFileMenuItem->trigger();
+    EXPECT_TRUE(QFile::exists(symbol));
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+
+    const QString layout = QDir(layouts).filePath(QStringLiteral("front.blf"));
+    prompts->answerFile(QDir(layouts).filePath(QStringLiteral("front")));
+    window->SaveAsLayout->trigger();
+    EXPECT_EQ(prompts->fileChoices().back().folder, layouts);
+    EXPECT_EQ(CurrentJob->FileName, layout);
+    ASSERT_TRUE(QFile::exists(layout));
+    // The menu Save of a layout writes the layout again, not a plate with a backup.
+    QFile::remove(layout);
+    rect->Rotation = 900;
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(QFile::exists(layout));
+    EXPECT_FALSE(QFile::exists(QDir(layouts).filePath(QStringLiteral("front.bak"))));
+
+    window->Neu2->trigger();
+    prompts->clear();
+    prompts->answerFile(symbol);
+    window->OpenSymbolFileMenuItem->trigger();
+    ASSERT_EQ(choosers(), 1);
+    EXPECT_EQ(prompts->fileChoices()[0].folder, symbols);
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_GT(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
 }
 
 TEST_F(FileCommandsTest, TheCurrentFolderRuleStartsInTheConfiguredFolderOnce) {
