@@ -34,6 +34,7 @@ class CollectingService : public PromptService {
     QString existingFolder(const QString& caption, const QString& dir) override {
         return installed().existingFolder(caption, dir);
     }
+    FileAnswer chooseFile(const FileChoice& choice) override { return installed().chooseFile(choice); }
     QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
                       bool* ok) override {
         return installed().textInput(caption, label, initial, password, ok);
