@@ -34,6 +34,7 @@ class CollectingService : public PromptService {
     QString existingFolder(const QString& caption, const QString& dir) override {
         return installed().existingFolder(caption, dir);
     }
+    FileAnswer chooseFile(const FileChoice& choice) override { return installed().chooseFile(choice); }
     QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
                       bool* ok) override {
         return installed().textInput(caption, label, initial, password, ok);
@@ -60,6 +61,17 @@ PromptResult firstButton(PromptButtons b) {
     }
 }
 } // namespace
+
+QStringList fileFilterList(const QString& pairs) {
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.trimmed() + u')';
+    }
+    return filters;
+}
 
 PromptService& prompts() {
     if (activeCollector) {
@@ -174,6 +186,23 @@ QString WidgetPromptService::saveFileName(const QString& caption, const QString&
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
+FileAnswer WidgetPromptService::chooseFile(const FileChoice& choice) {
+    QFileDialog dialog(QApplication::activeWindow(), choice.caption, choice.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(choice.mode == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(choice.mode == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(choice.filters);
+    if (choice.selectedFilter >= 0 && choice.selectedFilter < choice.filters.size())
+        dialog.selectNameFilter(choice.filters[choice.selectedFilter]);
+    if (!choice.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(choice.defaultSuffix);
+    if (!choice.proposedName.isEmpty()) dialog.selectFile(choice.proposedName);
+    FileAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.path = dialog.selectedFiles().constFirst();
+    answer.filter = std::max<int>(0, int(choice.filters.indexOf(dialog.selectedNameFilter())));
+    return answer;
+}
+
 QString WidgetPromptService::existingFolder(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
@@ -198,6 +227,7 @@ QString ScriptedPromptService::lastMessage() const {
 void ScriptedPromptService::clear() {
     results_.clear();
     files_.clear();
+    choices_.clear();
     texts_.clear();
     asked_.clear();
 }
@@ -211,26 +241,34 @@ PromptResult ScriptedPromptService::message(const QString& text, const QString& 
     return r;
 }
 
-QString ScriptedPromptService::nextFile() {
-    if (files_.empty()) return QString();
-    QString f = files_.front();
+std::pair<QString, int> ScriptedPromptService::nextFile() {
+    if (files_.empty()) return {QString(), -1};
+    auto f = files_.front();
     files_.pop_front();
     return f;
 }
 
 QString ScriptedPromptService::openFileName(const QString& caption, const QString&, const QString&) {
     asked_.push_back({Asked::OpenFile, QString(), caption});
-    return nextFile();
+    return nextFile().first;
 }
 
 QString ScriptedPromptService::saveFileName(const QString& caption, const QString&, const QString&) {
     asked_.push_back({Asked::SaveFile, QString(), caption});
-    return nextFile();
+    return nextFile().first;
+}
+
+FileAnswer ScriptedPromptService::chooseFile(const FileChoice& choice) {
+    asked_.push_back(
+        {choice.mode == FileChoice::Save ? Asked::SaveFile : Asked::OpenFile, QString(), choice.caption});
+    choices_.push_back(choice);
+    const auto [path, filter] = nextFile();
+    return FileAnswer{path, filter < 0 ? choice.selectedFilter : filter};
 }
 
 QString ScriptedPromptService::existingFolder(const QString& caption, const QString&) {
     asked_.push_back({Asked::Folder, QString(), caption});
-    return nextFile();
+    return nextFile().first;
 }
 
 QString ScriptedPromptService::textInput(const QString& caption, const QString& label, const QString&, bool,

@@ -13,6 +13,29 @@ enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class PromptResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
+// A file chooser with its filter list, the entry shown first, the start
+// folder and the proposed name.
+struct FileChoice {
+    enum Mode { Open, Save } mode = Open;
+    QString caption;
+    QString folder;
+    QStringList filters; // "Plate file (*.bxf)"
+    int selectedFilter = 0;
+    QString proposedName;  // a file name or a whole path
+    QString defaultSuffix; // without the dot
+};
+
+// An empty path: the user cancelled. filter is the index of the filter
+// entry the user chose last.
+struct FileAnswer {
+    QString path;
+    int filter = 0;
+    bool chosen() const { return !path.isEmpty(); }
+};
+
+// "Text|*.a|Text 2|*.b;*.c" as the file chooser's filter list.
+QStringList fileFilterList(const QString& pairs);
+
 class PromptService {
   public:
     virtual ~PromptService() = default;
@@ -22,6 +45,7 @@ class PromptService {
     virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString existingFolder(const QString& caption, const QString& dir) = 0;
+    virtual FileAnswer chooseFile(const FileChoice& choice) = 0;
     // Empty optional-like: ok == false when cancelled.
     virtual QString textInput(const QString& caption, const QString& label, const QString& initial,
                               bool password, bool* ok) = 0;
@@ -72,6 +96,7 @@ class WidgetPromptService : public PromptService {
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingFolder(const QString& caption, const QString& dir) override;
+    FileAnswer chooseFile(const FileChoice& choice) override;
     QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
                       bool* ok) override;
 };
@@ -90,11 +115,14 @@ class ScriptedPromptService : public PromptService {
     };
 
     void answer(PromptResult r) { results_.push_back(r); }
-    void answerFile(const QString& path) { files_.push_back(path); }
+    // The next chooser's answer; filter is the entry the user picked (-1: the one shown first).
+    void answerFile(const QString& path, int filter = -1) { files_.push_back({path, filter}); }
     // A cancelled text input is an answer of QString() with ok false.
     void answerText(const QString& text, bool ok = true) { texts_.push_back({text, ok}); }
 
     const std::vector<Asked>& asked() const { return asked_; }
+    // Every file chooser shown through chooseFile, in order.
+    const std::vector<FileChoice>& fileChoices() const { return choices_; }
     int messageCount() const;
     QString lastMessage() const;
     void clear();
@@ -104,13 +132,15 @@ class ScriptedPromptService : public PromptService {
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingFolder(const QString& caption, const QString& dir) override;
+    FileAnswer chooseFile(const FileChoice& choice) override;
     QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
                       bool* ok) override;
 
   private:
-    QString nextFile();
+    std::pair<QString, int> nextFile();
     std::deque<PromptResult> results_;
-    std::deque<QString> files_;
+    std::deque<std::pair<QString, int>> files_;
+    std::vector<FileChoice> choices_;
     std::deque<std::pair<QString, bool>> texts_;
     std::vector<Asked> asked_;
 };

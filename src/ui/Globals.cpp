@@ -9,6 +9,7 @@ int32_t EditionIndex = 1;
 QString UnitFormat;
 bool ProgramClosing = false;
 bool RepaintRunning = false;
+bool FirstFileDialog = true;
 
 namespace ui {
 void resetUiFlags() {
@@ -16,5 +17,6 @@ void resetUiFlags() {
     UnitFormat.clear();
     ProgramClosing = false;
     RepaintRunning = false;
+    FirstFileDialog = true;
 }
 } // namespace ui

@@ -24,6 +24,8 @@ extern QString UnitFormat;
 extern bool ProgramClosing;
 // A full repaint of the drawing surface runs.
 extern bool RepaintRunning;
+// No file chooser of the run has been confirmed yet (the USECURRENTDIR rule).
+extern bool FirstFileDialog;
 
 namespace ui {
 // Start values of the flags above (the forms are left alone).

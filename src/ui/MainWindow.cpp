@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include "language/LanguageText.h"
@@ -18,6 +19,7 @@
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
+#include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -40,6 +42,7 @@
 #include "ui/MainWindowServices.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
+#include "ui/SurfaceRepaint.h"
 #include "ui/ToolbarLayout.h"
 
 namespace {
@@ -54,6 +57,34 @@ enum : uint32_t {
     kTextToolsMenu = 507,
     kTextMark = 508,
     kTextToolsToolbar = 509,
+    kTextNew = 510,
+    kTextOpenMenu = 511,
+    kTextOpen = 512,
+    kTextLoadBackup = 513,
+    kTextSave = 514,
+    kTextSaveAsMenu = 515,
+    kTextSaveAsPlate = 516,
+    kTextSaveAsText = 517,
+    kTextExport = 518,
+    kTextModifyMenu = 519,
+    kTextCondensing = 520,
+    kTextKerning = 521,
+    kTextUndoKerning = 522,
+    kTextHatch = 523,
+    kTextHelpMenu = 524,
+    kTextHelpContents = 525,
+    kTextMakerHomePage = 526,
+    kTextProgramPage = 527,
+    kTextCustomerCenter = 528,
+    kTextDefaultToolbar = 529,
+    kTextEditToolbar = 530,
+    kTextToolbarNew = 531,
+    kTextToolbarLoad = 532,
+    kTextToolbarSave = 533,
+    kTextOpenLayout = 534,
+    kTextOpenSymbol = 535,
+    kTextSaveAsLayout = 536,
+    kTextSaveAsSymbol = 537,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -80,13 +111,6 @@ QIcon markToolIcon() {
     p.setBrush(Qt::white);
     p.drawPath(arrow);
     return QIcon(pixmap);
-}
-
-// The file filter of plate files ("Schilddatei|*.bxf") as the file dialog takes it.
-QString plateFileFilter() {
-    const QStringList parts = MessageText157.split(u'|');
-    if (parts.size() < 2) return QStringLiteral("*.bxf");
-    return parts[0] + QStringLiteral(" (") + parts[1] + u')';
 }
 
 } // namespace
@@ -128,6 +152,7 @@ void TForm1::FormCreate() {
         return;
     }
     Form1 = this;
+    FirstFileDialog = true;
     settings::createUserData();
     OutputBusy = 0;
 
@@ -176,8 +201,42 @@ void TForm1::FormCreate() {
     resize(1280, 860);
 }
 
+QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                            void (TForm1::*handler)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, handler);
+    if (menu) menu->addAction(action);
+    return action;
+}
+
 void TForm1::buildMenusAndToolbars() {
     FileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    Neu2 = addCommand(FileMenu, QStringLiteral("Neu2"), QStringLiteral("&Neu"), &TForm1::Neu2Click);
+    OpenMenu = FileMenu->addMenu(QStringLiteral("Ö&ffnen"));
+    OpenTBXItem = addCommand(OpenMenu, QStringLiteral("OpenTBXItem"), QStringLiteral("&Öffnen"),
+                             &TForm1::OpenTBXItemClick);
+    OpenLayout = addCommand(OpenMenu, QStringLiteral("OpenLayout"), QStringLiteral("&Layoutdatei"),
+                            &TForm1::OpenLayoutClick);
+    OpenSymbolFileMenuItem = addCommand(OpenMenu, QStringLiteral("OpenSymbolFileMenuItem"),
+                                        QStringLiteral("Symboldatei"), &TForm1::OpenSymbolFileMenuItemClick);
+    LoadBackupTBXItem = addCommand(OpenMenu, QStringLiteral("LoadBackupTBXItem"),
+                                   QStringLiteral("Backup laden"), &TForm1::LoadBackupTBXItemClick);
+    Speichern2 = FileMenu->addAction(QStringLiteral("&Speichern"));
+    Speichern2->setObjectName(QStringLiteral("Speichern2"));
+    connect(Speichern2, &QAction::triggered, this, [this] { Speichern2Click(); });
+    SaveAsMenu = FileMenu->addMenu(QStringLiteral("Speichern &unter"));
+    SaveAsJob = addCommand(SaveAsMenu, QStringLiteral("SaveAsJob"), QStringLiteral("S&childdatei"),
+                           &TForm1::SaveAsJobClick);
+    SaveAsLayout = addCommand(SaveAsMenu, QStringLiteral("SaveAsLayout"), QStringLiteral("&Layoutdatei"),
+                              &TForm1::SaveAsLayoutClick);
+    SaveSymbolFileMenuItem = addCommand(SaveAsMenu, QStringLiteral("SaveSymbolFileMenuItem"),
+                                        QStringLiteral("Symboldatei"), &TForm1::SaveSymbolFileMenuItemClick);
+    SaveAsText = addCommand(SaveAsMenu, QStringLiteral("SaveAsText"), QStringLiteral("&Textdatei"),
+                            &TForm1::SaveAsTextClick);
+    ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
+                            &TForm1::ExportItemClick);
+    FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
     FileMenu->addSeparator();
@@ -192,6 +251,16 @@ void TForm1::buildMenusAndToolbars() {
     connect(MarkTBXItem, &QAction::triggered, this, &TForm1::MarkTBXItemClick);
     ToolsMenu->addAction(MarkTBXItem);
 
+    ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
+    CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
+                                   QStringLiteral("Condensing"), &TForm1::CondensingTBXItemClick);
+    KerningTBXItem = addCommand(ModifyMenu, QStringLiteral("KerningTBXItem"), QStringLiteral("Kerning"),
+                                &TForm1::KerningTBXItemClick);
+    UndoKerningTBXItem = addCommand(ModifyMenu, QStringLiteral("UndoKerningTBXItem"),
+                                    QStringLiteral("Kerning abschalten"), &TForm1::UndoKerningTBXItemClick);
+    HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
+                              &TForm1::HatchTBXItemClick);
+
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
     connect(AlsStandardS1, &QAction::triggered, this, &TForm1::AlsStandardS1Click);
@@ -201,6 +270,45 @@ void TForm1::buildMenusAndToolbars() {
     connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
     GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
     connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
+
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
+        auto* action = HelpMenu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [command] { ui::openHelp(command); });
+        return action;
+    };
+    Inhalt1 = help(QStringLiteral("Inhalt1"), QStringLiteral("&Inhalt"), ui::MenuCommand::HelpContents);
+    HelpMenu->addSeparator();
+    TBItem16 =
+        help(QStringLiteral("TBItem16"), QStringLiteral("Brannick Homepage"), ui::MenuCommand::HomePage);
+    TBItem17 =
+        help(QStringLiteral("TBItem17"), QStringLiteral("Quorvel98 Homepage"), ui::MenuCommand::ProductPage);
+    TBItem18 = help(QStringLiteral("TBItem18"), QStringLiteral("Brannick Kundencenter"),
+                    ui::MenuCommand::CustomerCenter);
+
+    DefaultToolbar = new QToolBar(QStringLiteral("Standardfunktionen"), this);
+    DefaultToolbar->setObjectName(QStringLiteral("DefaultToolbar"));
+    NeuButton = addCommand(nullptr, QStringLiteral("NeuButton"), QStringLiteral("Neu"), &TForm1::Neu2Click);
+    NeuButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    LoadTBXItem = addCommand(nullptr, QStringLiteral("LoadTBXItem"), QStringLiteral("Laden"),
+                             &TForm1::OpenTBXItemClick);
+    LoadTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    SaveTBXItem = addCommand(nullptr, QStringLiteral("SaveTBXItem"), QStringLiteral("Speichern"),
+                             &TForm1::SaveTBXItemClick);
+    SaveTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    DefaultToolbar->addAction(NeuButton);
+    DefaultToolbar->addAction(LoadTBXItem);
+    DefaultToolbar->addAction(SaveTBXItem);
+    addToolBar(Qt::TopToolBarArea, DefaultToolbar);
+
+    EditToolbar = new QToolBar(QStringLiteral("Sonderfunktionen"), this);
+    EditToolbar->setObjectName(QStringLiteral("EditToolbar"));
+    EditToolbar->addAction(CondensingTBXItem);
+    EditToolbar->addAction(KerningTBXItem);
+    EditToolbar->addAction(UndoKerningTBXItem);
+    EditToolbar->addAction(HatchTBXItem);
+    addToolBar(Qt::LeftToolBarArea, EditToolbar);
 
     ToolsToolbar = new QToolBar(QStringLiteral("Werkzeuge"), this);
     ToolsToolbar->setObjectName(QStringLiteral("ToolsToolbar"));
@@ -216,6 +324,38 @@ void TForm1::buildMenusAndToolbars() {
 
 void TForm1::captionControls() {
     FileMenu->setTitle(textOr(kTextFileMenu, FileMenu->title()));
+    const std::pair<QAction*, uint32_t> items[] = {
+        {Neu2, kTextNew},
+        {OpenMenu->menuAction(), kTextOpenMenu},
+        {OpenTBXItem, kTextOpen},
+        {OpenLayout, kTextOpenLayout},
+        {OpenSymbolFileMenuItem, kTextOpenSymbol},
+        {LoadBackupTBXItem, kTextLoadBackup},
+        {SaveAsLayout, kTextSaveAsLayout},
+        {SaveSymbolFileMenuItem, kTextSaveAsSymbol},
+        {Speichern2, kTextSave},
+        {SaveAsMenu->menuAction(), kTextSaveAsMenu},
+        {SaveAsJob, kTextSaveAsPlate},
+        {SaveAsText, kTextSaveAsText},
+        {ExportItem, kTextExport},
+        {ModifyMenu->menuAction(), kTextModifyMenu},
+        {CondensingTBXItem, kTextCondensing},
+        {KerningTBXItem, kTextKerning},
+        {UndoKerningTBXItem, kTextUndoKerning},
+        {HatchTBXItem, kTextHatch},
+        {HelpMenu->menuAction(), kTextHelpMenu},
+        {Inhalt1, kTextHelpContents},
+        {TBItem16, kTextMakerHomePage},
+        {TBItem17, kTextProgramPage},
+        {TBItem18, kTextCustomerCenter},
+        {NeuButton, kTextToolbarNew},
+        {LoadTBXItem, kTextToolbarLoad},
+        {SaveTBXItem, kTextToolbarSave},
+    };
+    for (const auto& [action, text] : items)
+        action->setText(textOr(text, action->text()));
+    DefaultToolbar->setWindowTitle(textOr(kTextDefaultToolbar, DefaultToolbar->windowTitle()));
+    EditToolbar->setWindowTitle(textOr(kTextEditToolbar, EditToolbar->windowTitle()));
     SelectUserMenuItem->setText(textOr(kTextSelectUser, SelectUserMenuItem->text()));
     Beenden2->setText(textOr(kTextExit, Beenden2->text()));
     OptionsMenu->setTitle(textOr(kTextOptionsMenu, OptionsMenu->title()));
@@ -291,15 +431,83 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::Speichern2Click() {
-    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
-    if (ui::isUntitled(*CurrentJob)) {
-        const QString folder = ProgramOptions ? ProgramOptions->DirJobs : QString();
-        QString name = platform::prompts().saveFileName(QString(), folder, plateFileFilter());
-        if (name.isEmpty()) return false;
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".bxf");
-        CurrentJob->FileName = name;
-    }
-    return CurrentJob->SaveJob();
+    return files_.MenuSave();
+}
+
+void TForm1::Neu2Click() {
+    files_.New();
+}
+
+void TForm1::OpenTBXItemClick() {
+    files_.Open();
+}
+
+void TForm1::OpenLayoutClick() {
+    files_.OpenLayout();
+}
+
+void TForm1::LoadBackupTBXItemClick() {
+    files_.LoadBackup();
+}
+
+void TForm1::SaveTBXItemClick() {
+    files_.ToolbarSave();
+}
+
+void TForm1::SaveAsJobClick() {
+    files_.SaveAsPlate();
+}
+
+void TForm1::SaveAsTextClick() {
+    files_.SaveAsText();
+}
+
+void TForm1::SaveAsLayoutClick() {
+    files_.SaveAsLayout();
+}
+
+void TForm1::SaveSymbolFileMenuItemClick() {
+    files_.SaveAsSymbol();
+}
+
+void TForm1::OpenSymbolFileMenuItemClick() {
+    files_.OpenSymbol();
+}
+
+void TForm1::ExportItemClick() {
+    files_.Export();
+}
+
+void TForm1::CondensingTBXItemClick() {
+    ui::Condensing(*this);
+}
+
+void TForm1::KerningTBXItemClick() {
+    ui::Kerning(*this);
+}
+
+void TForm1::UndoKerningTBXItemClick() {
+    ui::UndoKerning(*this);
+}
+
+void TForm1::HatchTBXItemClick() {
+    ui::Hatch(*this);
+}
+
+QImage TForm1::DrawPlateThumbnail() const {
+    QImage image(model::kPreviewSize, model::kPreviewSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+    if (!plate || !Zeichenflaeche || Zeichenflaeche->canvas().isNull()) return image;
+    const QImage& canvas = Zeichenflaeche->canvas();
+    const qreal ratio = canvas.devicePixelRatio();
+    const QRect around = ui::plateRectOnScreen().adjusted(-10, -10, 10, 10);
+    const QRectF source(around.x() * ratio, around.y() * ratio, around.width() * ratio,
+                        around.height() * ratio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(ui::thumbnailTarget(plate->Width, plate->Height, image.size())), canvas, source);
+    return image;
 }
 
 void TForm1::Beenden2Click() {
@@ -360,6 +568,34 @@ void TForm1::setWaitCursor(bool on) {
 void TForm1::showStatus(int panel, const QString& text) {
     if (panel >= 0 && size_t(panel) < statusPanels_.size() && statusPanels_[size_t(panel)])
         statusPanels_[size_t(panel)]->setText(text);
+}
+
+void TForm1::showWholePlate() {
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    if (!Zeichenflaeche) return;
+    if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr)
+        ZoomToFit(plate->Width, plate->Height, Zeichenflaeche->size());
+    Zeichenflaeche->Invalidate();
+    // The thumbnail of the save is taken from what the screen shows now.
+    Zeichenflaeche->repaint();
+}
+
+void TForm1::updatePlateInfo() {
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::repaintNow() {
+    if (!Zeichenflaeche) return;
+    // The drawing builds the geometry; a scratch picture does it whether or not the window shows.
+    QImage scratch(Zeichenflaeche->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    ui::ZeichenflaecheRepaintObjects(painter, scratch.size(), GetToolInUse());
+    painter.end();
+    Zeichenflaeche->Invalidate();
+}
+
+void TForm1::repaintJob() {
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
 void TForm1::showToolPanel() {

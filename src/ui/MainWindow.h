@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/FileCommands.h"
 #include "ui/MainWindowLifeCycle.h"
+#include "ui/MenuCommands.h"
 #include "ui/ToolStateMachine.h"
 
 class QAction;
@@ -28,7 +30,10 @@ QString GetDefaultPrinterName();
 // every settings dialog calls it after OK.
 void RefreshOptions();
 
-class TForm1 : public QMainWindow, private ui::SurfaceHost {
+class TForm1 : public QMainWindow,
+               private ui::SurfaceHost,
+               private ui::FileCommandHost,
+               private ui::MenuCommandHost {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -45,11 +50,29 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
 
     // Re-reads the language files and captions every form.
     void ApplyLanguage();
-    // File > Save as far as the file commands go: a job never saved gets a
-    // name from the save dialog first. True when the job was written.
+    // File > Save; also the save step of closing. True when the job is saved afterwards.
     bool Speichern2Click();
+    ui::FileCommands& fileCommands() { return files_; }
+    // The plate as the screen shows it, 10 pixels around it included, in the
+    // 70 x 70 picture that plate files carry.
+    QImage DrawPlateThumbnail() const;
 
     // Menu and toolbar handlers.
+    void Neu2Click();
+    void OpenTBXItemClick();
+    void OpenLayoutClick();
+    void LoadBackupTBXItemClick();
+    void SaveTBXItemClick();
+    void SaveAsJobClick();
+    void SaveAsTextClick();
+    void SaveAsLayoutClick();
+    void SaveSymbolFileMenuItemClick();
+    void OpenSymbolFileMenuItemClick();
+    void ExportItemClick();
+    void CondensingTBXItemClick();
+    void KerningTBXItemClick();
+    void UndoKerningTBXItemClick();
+    void HatchTBXItemClick();
     void Beenden2Click();
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
@@ -59,9 +82,37 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;
+    QMenu* OpenMenu = nullptr;
+    QMenu* SaveAsMenu = nullptr;
+    QMenu* ModifyMenu = nullptr;
     QMenu* OptionsMenu = nullptr;
     QMenu* ToolsMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
     QToolBar* ToolsToolbar = nullptr;
+    QToolBar* DefaultToolbar = nullptr;
+    QToolBar* EditToolbar = nullptr;
+    QAction* Neu2 = nullptr;
+    QAction* OpenTBXItem = nullptr; // also the toolbar's "Load"
+    QAction* OpenLayout = nullptr;
+    QAction* LoadBackupTBXItem = nullptr;
+    QAction* Speichern2 = nullptr;
+    QAction* SaveTBXItem = nullptr;
+    QAction* NeuButton = nullptr;
+    QAction* LoadTBXItem = nullptr;
+    QAction* SaveAsJob = nullptr;
+    QAction* SaveAsText = nullptr;
+    QAction* SaveAsLayout = nullptr;
+    QAction* SaveSymbolFileMenuItem = nullptr;
+    QAction* OpenSymbolFileMenuItem = nullptr;
+    QAction* ExportItem = nullptr;
+    QAction* CondensingTBXItem = nullptr;
+    QAction* KerningTBXItem = nullptr;
+    QAction* UndoKerningTBXItem = nullptr;
+    QAction* HatchTBXItem = nullptr;
+    QAction* Inhalt1 = nullptr;
+    QAction* TBItem16 = nullptr; // the maker's home page
+    QAction* TBItem17 = nullptr; // the program's page
+    QAction* TBItem18 = nullptr; // the customer centre
     QAction* SelectUserMenuItem = nullptr;
     QAction* Beenden2 = nullptr;
     QAction* AlsStandardS1 = nullptr;
@@ -78,6 +129,7 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     void FormCreate();
     void FormShow();
     void buildMenusAndToolbars();
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
     void captionControls();
 
     // SurfaceHost
@@ -88,8 +140,15 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
     void showToolPanel() override;
+    // FileCommandHost
+    void showWholePlate() override;
+    void updatePlateInfo() override;
+    // MenuCommandHost
+    void repaintNow() override;
+    void repaintJob() override;
 
     ui::ToolStateMachine tools_{*this};
+    ui::FileCommands files_{*this};
     ui::FirstShowGuard firstShow_;
     std::array<QLabel*, 3> statusPanels_{};
     bool creationFailed_ = false;

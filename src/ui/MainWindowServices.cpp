@@ -56,6 +56,7 @@ class MainWindowOptionsHooks : public settings::OptionsHooks {
 class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
   public:
     void setBusy(bool busy) override { OutputBusy = busy ? 1 : 0; }
+    QImage drawPreview() override { return Form1 ? Form1->DrawPlateThumbnail() : QImage(); }
     void refreshOptions() override { RefreshOptions(); }
     void fitView(int32_t width, int32_t height) override {
         if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());

@@ -1,0 +1,78 @@
+#pragma once
+// The rules of the File menu and the buttons that share its handlers: which
+// chooser, filter and start folder each command uses, the right it needs,
+// the question before a modified job is dropped, the version tag a save
+// writes, and what is refreshed after a file was read. The window only
+// installs a host; questions and choosers go through the prompt service.
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+namespace ui {
+
+// What the file commands ask of the main window.
+class FileCommandHost {
+  public:
+    virtual ~FileCommandHost() = default;
+    // The whole plate in view and nothing selected: a save stores no selection.
+    virtual void showWholePlate() = 0;
+    // Info bars, rulers and the drawing after the job or its name changed.
+    virtual void updatePlateInfo() = 0;
+    virtual void setWaitCursor(bool on) = 0;
+};
+
+// The start folder of a chooser: the configured folder, unless the option
+// USECURRENTDIR is on and either the first-dialog rule is not asked for or
+// the first chooser of the run has been shown.
+QString startFolder(const QString& configured, bool firstDialogRule);
+// The upper-cased extension with its dot (".BXF"); empty without one.
+QString upperExtension(const QString& name);
+// The part of the thumbnail image the plate's picture fills: the full width,
+// or for a plate taller than wide the full height, centred.
+QRect thumbnailTarget(int32_t plateWidth, int32_t plateHeight, QSize image);
+
+class FileCommands {
+  public:
+    explicit FileCommands(FileCommandHost& host) : host_(host) {}
+
+    // A modified job asks Yes, No or Cancel. Yes saves; the command goes on
+    // only when the job is saved then, so nothing is lost. False: stop.
+    bool askToSave();
+
+    void New();
+    void Open();
+    // A layout becomes a new plate of its name in the plate folder.
+    void OpenLayout();
+    void LoadBackup();
+    // Each save returns whether the job is saved afterwards.
+    bool MenuSave();
+    bool ToolbarSave();
+    bool SaveAsPlate();
+    bool SaveAsText();
+    bool SaveAsLayout();
+    // The selected objects into a symbol file; the job keeps its name.
+    bool SaveAsSymbol();
+    // A symbol's objects are added to the job as one new group.
+    void OpenSymbol();
+    bool Export();
+
+  private:
+    // Writes a named job by its extension: a text file as text, a plate file
+    // (with its backup when the options ask for it); other names get a plate
+    // name from Save As first.
+    bool saveNamed();
+    bool writePlate(bool withBackup);
+    // Every object the matrix or the renderer made is dropped; the info bars follow.
+    void dropGeneratedCopies();
+    // After a failed read the job must not carry the unreadable file's name.
+    void resetToUntitled();
+    void afterPlateRead(bool askForTextTable);
+
+    FileCommandHost& host_;
+    QString lastTextName_;
+    QString lastLayoutName_;
+    QString lastExportName_;
+};
+
+} // namespace ui
