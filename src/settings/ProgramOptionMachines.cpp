@@ -72,6 +72,8 @@ void TProgramOption::LoadMachines() {
     const core::IniFile ini = openIni(MachinesIniPath());
     const int count = settings::readCount(ini, QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 1,
                                           settings::kMostMachines);
+    // A second load (after the factory reset) replaces the list instead of doubling it.
+    Machines.clear();
     for (int n = 1; n <= count; ++n) {
         TMachineConfigBlock block;
         block.read(ini, machineSection(n));

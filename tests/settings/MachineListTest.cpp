@@ -70,6 +70,7 @@ TEST_F(MachineListTest, LoadsEveryKeyOfAMachine) {
     setMachinesIni(QString::fromLatin1(kTwoMachines));
     auto o = loadOptions();
     o->LoadMachines();
+    o->LoadMachines(); // loading again replaces the list
     ASSERT_EQ(o->Machines.size(), 2u);
     const TMachineConfigBlock& m = o->Machines[0];
     EXPECT_EQ(m.Port, 1);
