@@ -1,0 +1,36 @@
+// The machine list "machines.ini" with the maker catalogue it carries: the list
+// loads, each machine can be chosen, the catalogue answers for each machine,
+// and the list saved and read again has the same machines.
+#include <QFile>
+
+#include "OptionsSetup.h"
+#include "settings/MachineList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope scope;
+    fuzzsupport::OptionsScope options(QStringLiteral("machines"));
+    TProgramOption o(options.paths());
+    QFile f(o.UserDataFolder() + QStringLiteral("/machines.ini"));
+    const QByteArray bytes = fuzzsupport::bytesOf(data, size);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        fuzzsupport::fail("cannot write the machine list");
+    f.close();
+
+    o.LoadMachines();
+    const size_t count = o.Machines.size();
+    for (size_t n = 1; n <= count && n <= 20; ++n) {
+        o.SelectMachine(int(n));
+        (void)o.GetMachineSPI(o.Manufactor, o.MachineName);
+        (void)o.GetMachineZSPI(o.Manufactor, o.MachineName);
+    }
+    (void)settings::machineMenuItems(o);
+    if (!o.SaveMachines()) return 0;
+    TProgramOption again(options.paths());
+    again.LoadMachines();
+    fuzzsupport::check(again.Machines.size() == count, "a saved machine list reads back another count");
+    for (size_t i = 0; i < count; ++i)
+        fuzzsupport::check(again.Machines[i].Name == o.Machines[i].Name &&
+                               again.Machines[i].Manufactor == o.Machines[i].Manufactor,
+                           "a saved machine list reads back other machines");
+    return 0;
+}
