@@ -83,13 +83,15 @@ void enterSandbox() {
     const QString h = QString::fromLocal8Bit(pattern);
     state->folder = h;
     std::atexit(removeSandbox);
-    for (const char* sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/input"})
+    for (const char* sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/input", "/runtime"})
         QDir().mkpath(h + QLatin1String(sub));
+    QFile::setPermissions(h + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", h.toUtf8());
     qputenv("XDG_DATA_HOME", (h + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (h + QStringLiteral("/.cache")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (h + QStringLiteral("/Documents")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (h + QStringLiteral("/runtime")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // The replay test brings its own application object.
