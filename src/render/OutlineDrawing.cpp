@@ -195,7 +195,8 @@ void TEngrave::DrawPolyObject() {
         }
     }
     runWidth_ = penWidth;
-    runColour_ = render::windowsColor(o.BorderColor).rgb();
+    // The byte chooses the border colour over black; the outline is drawn either way.
+    runColour_ = o.UseBorderColor ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
 
     // The fill buffer is kept only where something fills it.
     const bool filled =
@@ -313,7 +314,7 @@ void TEngrave::drawPointList() {
         colours[1] = render::windowsColor(kFirstMarkColour).rgb();
         colours[2] = render::windowsColor(kSecondMarkColour).rgb();
     }
-    const bool drawLines = o.UseBorderColor && !invisible && p;
+    const bool drawLines = !invisible && p;
     runColour_ = colours[0];
     int colourNow = 0;
     const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
@@ -416,7 +417,7 @@ void TEngrave::drawPointList() {
                 if (drawLines) flushRun();
                 if (frameMoves && !firstPoint) {
                     // A side of the text frame that is not engraved shows dashed.
-                    if (o.UseBorderColor) {
+                    if (p && !invisible) {
                         p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1,
                                        Qt::DashLine));
                         p->drawLine(penPos, sp);

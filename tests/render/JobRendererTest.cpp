@@ -109,6 +109,32 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     EXPECT_TRUE(ui->problems.empty());
 }
 
+TEST_F(JobRenderer, OutlinesShowWithOrWithoutTheBorderColour) {
+    // The byte chooses the border colour over black; with the factory options it is off.
+    struct Case {
+        uint8_t useBorderColour;
+        bool printing;
+        uint32_t expected;
+    };
+    const Case cases[] = {{0, false, 0x000000}, {1, false, kRed}, {0, true, 0x000000}, {1, true, kRed}};
+    CurrentJob->PrintLayout.PrinterResolutionX = CurrentJob->PrintLayout.PrinterResolutionY = 254;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.useBorderColour) << " printing " << c.printing);
+        TQVObject* rectangle = addShape(qokRectangle, 1000, 1000, 5000, 5000, kRed);
+        rectangle->UseBorderColor = c.useBorderColour;
+        const int pixelsPerMm = c.printing ? 10 : 1; // 254 dpi on the printed page
+        QImage image = blankImage(60 * pixelsPerMm, 60 * pixelsPerMm);
+        {
+            render::FlagGuard<uint8_t> printing(PrintingToPrinter, c.printing ? 1 : 0);
+            ScreenFactors->Scale = 0.01;
+            ASSERT_TRUE(draw(image));
+        }
+        EXPECT_TRUE(colourNear(image, 30 * pixelsPerMm, 10 * pixelsPerMm, c.expected)); // top edge
+        EXPECT_TRUE(colourNear(image, 10 * pixelsPerMm, 30 * pixelsPerMm, c.expected)); // left edge
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
+}
+
 TEST_F(JobRenderer, SecondWalkDrawsTheStoredPoints) {
     int builds = 0;
     render::renderHooks().buildTrueTypeText = [&builds](TQVObject& ch) {
