@@ -18,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     o.LoadMachines();
     const size_t count = o.Machines.size();
-    for (size_t n = 1; n <= count && n <= 20; ++n) {
+    for (size_t n = 1; n <= count && n <= 20; ++n)
         o.SelectMachine(int(n));
-        (void)o.GetMachineSPI(o.Manufactor, o.MachineName);
-        (void)o.GetMachineZSPI(o.Manufactor, o.MachineName);
+    // Each catalogue question reads the whole file again; two machines show the walk.
+    for (size_t i = 0; i < count && i < 2; ++i) {
+        (void)o.GetMachineSPI(o.Machines[i].Manufactor, u'\t' + o.Machines[i].Name);
+        (void)o.GetMachineZSPI(o.Machines[i].Manufactor, u'\t' + o.Machines[i].Name);
     }
     (void)settings::machineMenuItems(o);
     if (!o.SaveMachines()) return 0;
