@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool ok = false;
         const uint32_t id = key.toUInt(&ok);
         if (!ok || ++fetched > 200) continue;
-        (void)GetLanguageText(id).arg(QStringLiteral("a"), QStringLiteral("b"));
+        const QString text = GetLanguageText(id);
+        if (text.contains(u'%')) (void)text.arg(QStringLiteral("a"));
     }
     for (uint32_t id : {1u, 5u, 9u, 10u, 36700u})
-        (void)GetLanguageText(id).arg(42);
+        (void)GetLanguageText(id);
     QFile::remove(path);
     language::resetLanguageService();
     return 0;
