@@ -8,7 +8,9 @@
 #include "platform/Folders.h"
 #include "render/EngravingFontServices.h"
 #include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "texttable/TextTable.h"
 
 namespace {
 
@@ -310,6 +312,26 @@ TEST_F(JobRenderer, UnknownKindsAreSkippedAndReportedOncePerJob) {
     CurrentJob->FileName = QStringLiteral("other.bxf");
     draw(image);
     EXPECT_EQ(ui->problems.size(), 2u);
+}
+
+TEST_F(JobRenderer, ExpansionMessagesAreShownOnceAfterTheWalks) {
+    testsupport::ScriptedPrompts prompts;
+    const QString tooWide = QStringLiteral("@#CNT0_") + QString(300, u'0') + QStringLiteral("1_0_1#@");
+    variableText(tooWide);
+    variableText(tooWide);
+    render::renderHooks().expandTextVariables = [](QString& text, int32_t plate) {
+        const bool before = VarExpansionOn;
+        VarExpansionOn = true;
+        const QString value = ExpandTextVariables(text, plate);
+        VarExpansionOn = before;
+        return value;
+    };
+    QImage image = blankImage();
+    draw(image);
+    draw(image);
+    EXPECT_EQ(prompts->messageCount(), 0) << "nothing is shown during a walk";
+    ASSERT_EQ(ui->problems.size(), 1u);
+    EXPECT_TRUE(ui->problems[0].contains(QStringLiteral("301")));
 }
 
 TEST_F(JobRenderer, AFailingStepEndsTheWalkCleanly) {
