@@ -590,4 +590,40 @@ TEST_F(JobRenderer, PicturesTurnWithThePageOfAPrintedLayout) {
     EXPECT_EQ(editor.pixelColor(10, 25), QColor(Qt::red));
 }
 
+TEST_F(JobRenderer, ExtremeBitmapBoxesStopAtTheEndsOfTheRange) {
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    struct Case {
+        const char* name;
+        int32_t left, top, width, height, rotation;
+        uint8_t layout;
+        TCanvasRole role;
+    } cases[] = {
+        {"far right", kMax - 5, 0, kMax, 100, 0, 0, TCanvasRole::Other},
+        {"far left, huge", kMin, kMin, kMax, kMax, 0, 0, TCanvasRole::Other},
+        {"turned", kMax, kMax, kMax, kMax, 900, 0, TCanvasRole::Other},
+        {"mirrored page", kMin, 0, kMax, 100, 0, 1, TCanvasRole::PreviewMetafile},
+        {"page turned twice", kMin, kMin, kMax, kMax, 0, 4, TCanvasRole::PreviewMetafile},
+        {"page turned once", kMax, kMin, kMax, kMax, 0, 3, TCanvasRole::PreviewMetafile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQVObject* bitmap = addShape(qokBitmap, 0, 0, 10, 10, 0);
+        bitmap->BoxLeft = c.left;
+        bitmap->BoxTop = c.top;
+        bitmap->Width = c.width;
+        bitmap->Height = c.height;
+        bitmap->Rotation = c.rotation;
+        QImage picture(20, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        bitmap->Picture = picture;
+        CurrentJob->LayoutType = c.layout;
+        QImage image = blankImage();
+        draw(image, c.role);
+        EXPECT_LE(bitmap->OuterLeft, bitmap->OuterRight);
+        EXPECT_LE(bitmap->OuterTop, bitmap->OuterBottom);
+        EXPECT_EQ(image, blankImage()); // nowhere near the canvas
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
+}
+
 } // namespace
