@@ -36,16 +36,17 @@ TEST(FontFace, ClearingTheCacheOpensAFileAnew) {
     ASSERT_TRUE(QFile::copy(sans.file, copy.file));
     const auto first = platform::openFontFaceFile(copy);
     ASSERT_NE(first, nullptr);
-    const platform::AbcWidths sansWidths = first->abcWidths(U'W', 100.0);
+    const int sansAscent = first->metrics().ascent;
+    const platform::AbcWidths sansWidths = first->abcWidths(U'g', 100.0);
 
     ASSERT_TRUE(QFile::remove(copy.file) && QFile::copy(serif.file, copy.file));
     EXPECT_EQ(platform::openFontFaceFile(copy), first);
     platform::clearFontFaceCache();
     const auto second = platform::openFontFaceFile(copy);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->abcWidths(U'W', 100.0), sansWidths);
+    EXPECT_NE(second->metrics().ascent, sansAscent);
     // A face still held keeps working on the file it was opened from.
-    EXPECT_EQ(first->abcWidths(U'W', 100.0), sansWidths);
+    EXPECT_EQ(first->abcWidths(U'g', 100.0), sansWidths);
 }
 
 TEST(FontFace, LiberationSansHasTheWindowsCellMetricsOfArial) {
