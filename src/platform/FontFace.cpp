@@ -399,4 +399,10 @@ std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, 
     return other ? other : face;
 }
 
+void clearFontFaceCache() {
+    std::lock_guard lock(engineMutex());
+    engine().faces.clear();
+    engine().files.clear();
+}
+
 } // namespace platform

@@ -105,4 +105,8 @@ std::shared_ptr<const FontFace> openFontFaceFile(const ResolvedFace& face);
 // in for a Windows face and lacks code (see resolveFallbackFace).
 std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, bool italic, char32_t code);
 
+// Closes every face no one holds any more; a face file read anew at the same
+// path is then opened afresh (the fuzz targets, after each input).
+void clearFontFaceCache();
+
 } // namespace platform

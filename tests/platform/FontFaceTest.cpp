@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <cmath>
 
 #include "platform/MeasuringDevice.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
 
 namespace {
@@ -20,6 +22,31 @@ TEST(FontFace, FacesAreSharedPerFileAndStyle) {
     EXPECT_EQ(a, platform::openFontFace(QStringLiteral("arial"), false, false));
     EXPECT_EQ(a, platform::openFontFace(QStringLiteral("Liberation Sans"), false, false));
     EXPECT_NE(a, platform::openFontFace(QStringLiteral("Arial"), true, false));
+}
+
+// A font file replaced at the same path is read afresh only once the cache was emptied.
+TEST(FontFace, ClearingTheCacheOpensAFileAnew) {
+    const platform::ResolvedFace sans =
+        platform::resolveFontFace(QStringLiteral("Liberation Sans"), false, false);
+    const platform::ResolvedFace serif =
+        platform::resolveFontFace(QStringLiteral("Liberation Serif"), false, false);
+    ASSERT_TRUE(sans.valid() && serif.valid());
+    platform::ResolvedFace copy;
+    copy.file = testsupport::makeTempFolder(QStringLiteral("faces")) + QStringLiteral("/face.ttf");
+    ASSERT_TRUE(QFile::copy(sans.file, copy.file));
+    const auto first = platform::openFontFaceFile(copy);
+    ASSERT_NE(first, nullptr);
+    const int sansAscent = first->metrics().ascent;
+    const platform::AbcWidths sansWidths = first->abcWidths(U'g', 100.0);
+
+    ASSERT_TRUE(QFile::remove(copy.file) && QFile::copy(serif.file, copy.file));
+    EXPECT_EQ(platform::openFontFaceFile(copy), first);
+    platform::clearFontFaceCache();
+    const auto second = platform::openFontFaceFile(copy);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->metrics().ascent, sansAscent);
+    // A face still held keeps working on the file it was opened from.
+    EXPECT_EQ(first->abcWidths(U'g', 100.0), sansWidths);
 }
 
 TEST(FontFace, LiberationSansHasTheWindowsCellMetricsOfArial) {
