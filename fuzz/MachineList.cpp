@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!o.SaveMachines()) return 0;
     TProgramOption again(options.paths());
     again.LoadMachines();
-    // A count capped to what the file could describe may rise once the saved file is longer;
-    // no machine that was read may go missing or change.
-    fuzzsupport::check(again.Machines.size() >= count, "a saved machine list reads back fewer machines");
+    fuzzsupport::check(again.Machines.size() == count, "a saved machine list reads back another count");
     for (size_t i = 0; i < count; ++i)
         fuzzsupport::check(again.Machines[i].Name == o.Machines[i].Name &&
                                again.Machines[i].Manufactor == o.Machines[i].Manufactor,

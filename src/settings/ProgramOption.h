@@ -213,6 +213,9 @@ class TProgramOption {
     int32_t SpoolerCopies = 1;                 // SpoolerCopies
     bool UseAdvancedMachineCommands = false;   // UseAdvancedMachineCommands
     std::vector<TMachineConfigBlock> Machines; // numbered from 1 in file order
+    // The file's MACHINES was beyond what it could describe and was cut down; a save
+    // then writes the count it kept, so the list cannot grow with every save.
+    bool MachineCountCut = false;
     // [SERIALPORTS] COM1..COM4: the device paths of the serial ports (read, never written).
     std::array<QString, 4> SerialDevices{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
                                          QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS3")};

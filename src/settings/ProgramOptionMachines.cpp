@@ -74,6 +74,7 @@ void TProgramOption::LoadMachines() {
                                           settings::kMostMachines);
     // A second load (after the factory reset) replaces the list instead of doubling it.
     Machines.clear();
+    MachineCountCut = count < ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 1);
     for (int n = 1; n <= count; ++n) {
         TMachineConfigBlock block;
         block.read(ini, machineSection(n));
@@ -88,6 +89,8 @@ bool TProgramOption::SaveMachines() {
     core::IniFile ini = openIni(MachinesIniPath());
     for (size_t i = 0; i < Machines.size(); ++i)
         Machines[i].write(ini, machineSection(int(i) + 1));
+    if (MachineCountCut)
+        ini.writeInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), int(Machines.size()));
     return ini.save();
 }
 

@@ -255,6 +255,12 @@ TEST_F(MachineListTest, MachineCountBeyondTheFileIsCapped) {
             EXPECT_EQ(o->Machines[4], TMachineConfigBlock{});
         }
         if (c.messages) EXPECT_TRUE(prompts->lastMessage().contains("machines.ini"));
+        // What was kept is what a save leaves in the file: the list never grows by saving.
+        ASSERT_TRUE(o->SaveMachines());
+        auto again = loadOptions();
+        again->Machines.clear();
+        again->LoadMachines();
+        EXPECT_EQ(again->Machines.size(), expected);
     }
 }
 
