@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -38,6 +39,7 @@
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/SendProgressWin.h"
+#include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 
 namespace {
@@ -113,6 +115,9 @@ TForm1::~TForm1() {
         SendProgressWin = nullptr;
         SelectUserWin = nullptr;
         UsrManWin = nullptr;
+        Texteingabe = nullptr;
+        DebugFenster = nullptr;
+        LumetraMultiText = nullptr;
     }
 }
 
@@ -188,6 +193,14 @@ void TForm1::buildMenusAndToolbars() {
     MarkTBXItem->setChecked(true);
     connect(MarkTBXItem, &QAction::triggered, this, &TForm1::MarkTBXItemClick);
     ToolsMenu->addAction(MarkTBXItem);
+    TextTBXItem = new QAction(QStringLiteral("Text"), this);
+    TextTBXItem->setObjectName(QStringLiteral("TextTBXItem"));
+    TextTBXItem->setCheckable(true);
+    connect(TextTBXItem, &QAction::triggered, this, [this] { SetToolInUse(ui::ToolText); });
+    ToolsMenu->addAction(TextTBXItem);
+    auto* toolGroup = new QActionGroup(this);
+    toolGroup->addAction(MarkTBXItem);
+    toolGroup->addAction(TextTBXItem);
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -196,6 +209,7 @@ void TForm1::buildMenusAndToolbars() {
     ToolsToolbar = new QToolBar(QStringLiteral("Werkzeuge"), this);
     ToolsToolbar->setObjectName(QStringLiteral("ToolsToolbar"));
     ToolsToolbar->addAction(MarkTBXItem);
+    ToolsToolbar->addAction(TextTBXItem);
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
@@ -213,6 +227,7 @@ void TForm1::captionControls() {
     AlsStandardS1->setText(textOr(kTextSaveAsDefault, AlsStandardS1->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
+    TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
 }
 
@@ -318,6 +333,10 @@ void TForm1::AlsStandardS1Click() {
 }
 
 // --- What the drawing surface's tools ask of the window ---
+
+void TForm1::enterText(const QRect& frame) {
+    if (ui::enterNewText(frame)) repaintSurface();
+}
 
 bool TForm1::outputBusy() const {
     return OutputBusy != 0;

@@ -66,6 +66,7 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     QAction* Beenden2 = nullptr;
     QAction* AlsStandardS1 = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
+    QAction* TextTBXItem = nullptr; // the text tool
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +86,7 @@ class TForm1 : public QMainWindow, private ui::SurfaceHost {
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
     void showToolPanel() override;
+    void enterText(const QRect& frame) override;
 
     ui::ToolStateMachine tools_{*this};
     ui::FirstShowGuard firstShow_;
