@@ -90,6 +90,10 @@ bool MatrixHost::loadVariableGraphic(const QString& fileName, QImage& picture) {
     return false;
 }
 
+bool MatrixHost::importPltFile(TQVObject& copy, const QString& fileName) {
+    return copy.ImportPltFile(fileName);
+}
+
 MatrixHost& matrixHost() {
     return *installed();
 }

@@ -81,8 +81,8 @@ class MatrixHost {
     // when it carries one of those extensions.
     virtual bool loadVariableGraphic(const QString& fileName, QImage& picture);
     // TQVObject.ImportPltFile: a plot file into the copy's points; false when it
-    // cannot be read. There is no plot-file reader by default.
-    virtual bool importPltFile(TQVObject& copy, const QString& fileName) { return false; }
+    // cannot be read.
+    virtual bool importPltFile(TQVObject& copy, const QString& fileName);
 };
 
 MatrixHost& matrixHost();

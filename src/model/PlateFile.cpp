@@ -154,18 +154,24 @@ bool TQVJob::SaveJob() {
 }
 
 bool TQVJob::SaveBackup() {
+    // The job keeps its own name afterwards, whatever its extension, so that
+    // the next save goes where the last one went.
+    const QString name = FileName;
     bool ok = false;
     {
         ScopedFlag emptyTable(WriteEmptyTextTable);
-        FileName = withExtension(FileName, QStringLiteral(".bak"));
+        FileName = withExtension(name, QStringLiteral(".bak"));
         ok = SaveJob();
     }
-    FileName = withExtension(FileName, QStringLiteral(".bxf"));
+    FileName = name;
     return ok;
 }
 
 bool TQVJob::LoadJob() {
     PlateFileEnvironment& env = plateFileEnvironment();
+    // The job is saved where it was opened: the name stored inside may name
+    // another file, a folder that is gone or another system's path.
+    const QString openedName = FileName;
     const QString path = platform::nativePath(FileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -212,6 +218,8 @@ bool TQVJob::LoadJob() {
             o->ReadObjectRecord(r, c);
             objects.push_back(std::move(o));
         }
+        // Records that do not account for the whole file: the count is damaged.
+        if (!r.atEnd()) throw core::BinaryReadError("bytes after the last record");
     } catch (const core::BinaryReadError&) {
         showError(GetLanguageText(36700) + QStringLiteral("\n") + path);
         return false;
@@ -229,6 +237,7 @@ bool TQVJob::LoadJob() {
     for (auto& o : objects)
         fresh.objects_.push_back(std::move(o));
     Swap(fresh);
+    FileName = openedName;
     Saved = 1;
 
     JobDevModeBlob = header.DevModeBlob;

@@ -28,17 +28,32 @@ namespace {
 // columns and rows, the grid and the display flags.
 constexpr qsizetype kProbeSkip = 11 * 4 + 9 + 3;
 
-// The preview's size is not stored: read the stored file name as if the
-// preview were 70 x 70 and look at its extension. Leaves r where it was.
-int probePreviewSize(BinaryReader& r) {
-    const qsizetype afterTag = r.pos();
-    r.skip(qsizetype(kPreviewSize) * kPreviewSize * 4 + kProbeSkip);
-    const QString name = r.readShortString().toUpper();
-    r.seek(afterTag);
+// The preview's size is not stored: it follows the extension of the stored
+// file name. Writer and reader both decide by this rule.
+int previewSizeForStoredName(const QString& storedName) {
+    const QString name = storedName.toUpper();
     static const char* const kExtensions[] = {".BXF", ".BLF", ".TMP", ".VTP", ".BAK"};
     for (const char* ext : kExtensions)
         if (name.endsWith(QLatin1String(ext))) return kPreviewSize;
     return kLargePreviewSize;
+}
+
+// The file name as a reader gets it back from its field: in the 8-bit code
+// page and cut to the field's length.
+QString storedFileName(const QString& name) {
+    BinaryWriter w;
+    w.writeShortString(name);
+    BinaryReader r(w.data());
+    return r.readShortString();
+}
+
+// Reads the stored file name as if the preview were 70 x 70. Leaves r where it was.
+int probePreviewSize(BinaryReader& r) {
+    const qsizetype afterTag = r.pos();
+    r.skip(qsizetype(kPreviewSize) * kPreviewSize * 4 + kProbeSkip);
+    const QString name = r.readShortString();
+    r.seek(afterTag);
+    return previewSizeForStoredName(name);
 }
 
 QStringList orZero(QStringList list) {
@@ -346,7 +361,10 @@ void TQVJob::WriteJobHeader(BinaryWriter& w, const PlateFileWriteData& d) {
     w.writeBytes(Magic);
     VersionTag = d.Tag;
     w.writeShortString(VersionTag);
-    if (!absent::Preview.contains(tag)) writePixelRows(w, fittedImage(d.Preview, kPreviewSize));
+    if (!absent::Preview.contains(tag)) {
+        const int size = previewSizeForStoredName(storedFileName(FileName));
+        writePixelRows(w, fittedImage(d.Preview, size));
+    }
 
     w.writeInt32(m.MaterialWidth);
     w.writeInt32(m.MaterialHeight);

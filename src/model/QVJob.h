@@ -213,6 +213,30 @@ class TQVJob : public model::JobFields {
     static void WriteTextTableBlock(core::BinaryWriter& w, const QByteArray& block);
     static QByteArray ReadTextTableBlock(core::BinaryReader& r);
 
+    // --- Layout, symbol and template files (LayoutFiles.cpp, LayoutTemplate.cpp) ---
+    // Writes the job under FileName as a layout: a plate file with the layout
+    // flag set, without characters and arcs, whose text blocks and plate hold no
+    // lines. Once the file is written the job itself loses those texts and is
+    // saved; a failed save (shown) keeps the old file and the job as it was.
+    bool SaveLayout();
+    // Writes the selected objects with a preview of them as a symbol file; the
+    // old file stays whole when anything fails (the error is shown).
+    bool SaveSymbolFile(const QString& fileName);
+    // Reads a symbol file. previewOnly: only its preview into preview, with no
+    // other effect and no message. Otherwise its objects are added to the job as
+    // one new user group (the selection works on CurrentJob); a wrong or damaged
+    // file is shown and changes nothing.
+    bool LoadSymbolFile(const QString& fileName, bool previewOnly, QImage* preview = nullptr);
+    // Writes the plate size, material, border and print layout as a matrix
+    // template with its two integrity codes; false (shown) when it cannot be written.
+    bool WriteLayoutIni(const QString& fileName) const;
+    // Takes a matrix template over when both integrity codes match its sizes;
+    // false, with nothing changed and no message, when they do not or the file
+    // cannot be read (the caller reports it).
+    bool ReadLayoutIni(const QString& fileName);
+    // Every digit replaced by its letter of the integrity-code table; other characters stay.
+    static QString EncodeChecksum(const QString& digits);
+
   private:
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);

@@ -246,6 +246,12 @@ class TQVObject {
     // to the plate-file environment and the replaced fonts to its lists.
     void ReadObjectRecord(core::BinaryReader& r);
 
+    // --- Plot files ---
+    // The plot file's drawing as this object's points, fitted into its box
+    // (model/PlotFileReader.h); false when the file cannot be opened (the
+    // object stays as it was) or a number in it cannot be read.
+    bool ImportPltFile(const QString& fileName);
+
     // --- World points (through the current job's groups) ---
     // Centre and angles (radians) of the text block that carries groupId; outputs
     // untouched and false when there is none.

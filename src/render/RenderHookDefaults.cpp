@@ -1,7 +1,7 @@
 // The steps that are already built in: engraving-font and TrueType
 // characters, automatic kerning, the expansion of variable tokens, the plate
 // matrix's texts and page and the text block layout, tool-path correction
-// and fill, group boxes, barcodes and the pictures of picture lists.
+// and fill, group boxes, barcodes and the pictures and plot files of picture lists.
 #include <QSize>
 
 #include "model/Globals.h"
@@ -56,6 +56,9 @@ RenderHooks defaultRenderHooks() {
     };
     hooks.plateTextCount = [](const TQVObject& object) { return TMatrixObj::TextLinePlateCount(object); };
     hooks.layoutTextBlock = [](TQVObject& block) { LayoutTextBlock(block.GroupId); };
+    hooks.importPltFile = [](TQVObject& copy, const QString& fileName) {
+        return copy.ImportPltFile(fileName);
+    };
     addBarcodeAndFillSteps(hooks);
     return hooks;
 }

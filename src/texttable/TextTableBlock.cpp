@@ -1,5 +1,7 @@
 #include "texttable/TextTableBlock.h"
 
+#include <algorithm>
+
 #include "core/BinaryStream.h"
 
 namespace texttable {
@@ -20,6 +22,14 @@ int32_t takeWidthSuffix(QString& header) {
     if (!ok) return -1;
     header.truncate(at);
     return width;
+}
+
+// Int32 length n, then n UTF-16 units; a length of 0 or less is an empty cell.
+QString readCell(core::BinaryReader& r) {
+    const int32_t n = r.readInt32();
+    if (n <= 0) return QString();
+    r.seek(r.pos() - 4);
+    return r.readUnicodeString();
 }
 
 } // namespace
@@ -53,15 +63,22 @@ void writeTextTableBlock(core::BinaryWriter& w, const TextGrid& grid, bool empty
 TextGrid readTextTableBlock(core::BinaryReader& r) {
     const int32_t rows = r.readInt32();
     const int32_t cols = r.readInt32();
-    if (rows < 2 || cols < 2) throw core::BinaryReadError("the text table has fewer than 2 rows or columns");
+    // A table of fewer than two rows or columns is read into one of two,
+    // the missing cells empty. A count of 0 or less means no cells at all,
+    // so that the other count sizes nothing either.
+    const bool noCells = rows <= 0 || cols <= 0;
+    const int32_t storedRows = noCells ? 0 : rows;
+    const int32_t storedCols = noCells ? 0 : cols;
     // Every cell takes at least its 4-byte length.
-    if (qint64(rows) > r.remaining() / 4 / cols) throw core::BinaryReadError("the text table is cut short");
+    if (storedCols > 0 && qint64(storedRows) > r.remaining() / 4 / storedCols)
+        throw core::BinaryReadError("the text table is cut short");
 
     TextGrid grid;
-    grid.setSize(cols, rows);
-    for (int32_t c = 0; c < cols; ++c) {
-        for (int32_t row = 0; row < rows; ++row) {
-            QString text = r.readUnicodeString();
+    grid.setSize(0, 0);
+    grid.setSize(std::max(storedCols, 2), std::max(storedRows, 2));
+    for (int32_t c = 0; c < storedCols; ++c) {
+        for (int32_t row = 0; row < storedRows; ++row) {
+            QString text = readCell(r);
             if (row == 0) {
                 // The writer appends the suffix last, after any colour marker.
                 const int32_t width = takeWidthSuffix(text);

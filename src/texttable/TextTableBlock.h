@@ -14,7 +14,7 @@ namespace texttable {
 // With emptyTable the fixed 2 x 2 table of backups is written instead.
 void writeTextTableBlock(core::BinaryWriter& w, const TextGrid& grid, bool emptyTable = false);
 
-// A fresh grid with the stored cells and column widths. Throws
+// A fresh grid with the stored cells and column widths, at least 2 x 2. Throws
 // core::BinaryReadError when the block is damaged.
 TextGrid readTextTableBlock(core::BinaryReader& r);
 

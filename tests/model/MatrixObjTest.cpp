@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +38,7 @@ struct RecordingHost : model::MatrixHost {
     int stopAfterSteps = 0; // 0: never
     bool plotReads = false;
     bool realPictures = false;
+    bool realPlots = false;
     std::function<void()> onDraw;
 
     std::vector<std::string> events;
@@ -75,9 +77,9 @@ struct RecordingHost : model::MatrixHost {
         pictures << name;
         return realPictures && MatrixHost::loadVariableGraphic(name, picture);
     }
-    bool importPltFile(TQVObject&, const QString& name) override {
+    bool importPltFile(TQVObject& copy, const QString& name) override {
         plots << name;
-        return plotReads;
+        return realPlots ? MatrixHost::importPltFile(copy, name) : plotReads;
     }
 };
 
@@ -333,6 +335,35 @@ TEST_F(MatrixTest, APlotFileThatCannotBeReadShowsTheErrorPicture) {
     ASSERT_EQ(bitmaps.size(), 1u);
     EXPECT_FALSE(bitmaps[0]->Picture.isNull());
     EXPECT_GT(bitmaps[0]->Width, 0);
+}
+
+TEST_F(MatrixTest, PlotFilesOfPictureListsAreDrawnInTheirPlatesBox) {
+    options->DirProgram = platform::programFolder(); // ships "Fehler.jpg"
+    host->realPlots = true;
+    host->realPictures = true;
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("plots"));
+    const std::pair<const char*, const char*> files[] = {{"good.plt", "IN;PU0,0;PD100,0,100,100;"},
+                                                         {"bad.plt", "IN;PD1.2.3;"}};
+    for (const auto& [name, data] : files) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    TQVObject* list = addObject(qokTextBlock, 1);
+    list->FlagSet = VariableTextFlag;
+    list->PictureList = 1;
+    list->BoxRight = list->Width = 1000;
+    list->BoxBottom = list->Height = 500;
+    list->Lines = {folder + QStringLiteral("/good.plt"), folder + QStringLiteral("/bad.plt")};
+    buildPage(1, 2);
+    const auto polylines = ofKind(host->drawn[0], qokPolyline);
+    ASSERT_EQ(polylines.size(), 1u);
+    // The drawing fitted into the list's box at the first plate's place (200, 300).
+    EXPECT_EQ(polylines[0]->Points,
+              (std::vector<TPolyPoint>{{200, 800, 1}, {700, 800, 1}, {700, 800, 1}, {700, 300, 1}}));
+    const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
+    ASSERT_EQ(bitmaps.size(), 1u); // the damaged file shows the error picture
+    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
 }
 
 TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {

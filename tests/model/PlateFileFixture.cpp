@@ -576,8 +576,8 @@ QByteArray plateFile(int tag, const Header& h, const QString* tagOverride) {
         w.writeBytes(QByteArray(h.DriverExtra, '\x22'));
     }
     if (!lacks(gate::TextTable, tag)) {
-        w.writeInt32(2);
-        w.writeInt32(2);
+        w.writeInt32(h.TableRows);
+        w.writeInt32(h.TableColumns);
         for (const QString& cell : h.TextTable)
             w.writeUnicodeString(cell);
     }

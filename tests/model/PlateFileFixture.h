@@ -126,7 +126,8 @@ struct Header {
     uint8_t ByteR = 8, ByteQ = 9;
     uint16_t DriverExtra = 5;
     QStringList TextTable = {QStringLiteral("Name:#120;"), QStringLiteral("a"), QStringLiteral("Ort"),
-                             QStringLiteral("b")}; // 2 x 2, column by column
+                             QStringLiteral("b")}; // column by column
+    int32_t TableRows = 2, TableColumns = 2;
     uint8_t Locked = 1;
     QString Password = QStringLiteral("geheim");
     int32_t PrintLayout[6] = {21000, 29700, 22000, 30000, 150, 160};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
@@ -312,6 +313,62 @@ TEST_F(PlateFileSaveTest, BackupHoldsTheFixedTextTable) {
     EXPECT_EQ(TLSaveList->cell(1, 0), "1/A");
     EXPECT_EQ(TLSaveList->cell(1, 1), "");
     EXPECT_EQ(TextList->cell(1, 0), "Spalte");
+}
+
+// A backup goes next to the job's file; the job keeps its name, whatever its extension.
+TEST_F(PlateFileSaveTest, BackupKeepsTheJobsName) {
+    struct Case {
+        const char* name;
+        const char* backup;
+    };
+    for (const Case c :
+         {Case{"Job.BXF", "Job.bak"}, Case{"Schild 1.5", "Schild 1.bak"}, Case{"job", "job.bak"}}) {
+        SCOPED_TRACE(c.name);
+        model::createModelGlobals();
+        buildJob();
+        CurrentJob->FileName = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(CurrentJob->SaveBackup());
+        EXPECT_EQ(CurrentJob->FileName, path(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.backup))));
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.name))));
+    }
+}
+
+// Every name the program saves under opens again: the preview's size follows
+// the stored name, which a long path has lost its extension from.
+TEST_F(PlateFileSaveTest, EverySavedNameOpensAgain) {
+    const QString deep = path(QString(100, u'd') + u'/' + QString(100, u'e') + u'/' + QString(60, u'f'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    struct Case {
+        QString name;
+        int previewSize;
+    };
+    const Case cases[] = {
+        {path(QStringLiteral("Schild")), 86},    {path(QStringLiteral("Schild 1.5")), 86},
+        {path(QStringLiteral("job.plt")), 86},   {path(QStringLiteral("job.BXF")), 70},
+        {path(QStringLiteral("job.vtp")), 70},   {path(QStringLiteral(u"Табличка.bxf")), 70},
+        {deep + QStringLiteral("/job.bxf"), 86},
+    };
+    QImage drawn(70, 70, QImage::Format_RGB32);
+    drawn.fill(qRgb(10, 20, 30));
+    env_->Preview = drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        model::createModelGlobals();
+        buildJob();
+        CurrentJob->FileName = c.name;
+        ASSERT_TRUE(CurrentJob->SaveJob());
+        const int count = CurrentJob->Count();
+
+        TQVJob header;
+        QImage preview;
+        ASSERT_TRUE(model::readPlateFilePreview(c.name, header, preview));
+        EXPECT_EQ(preview.size(), QSize(c.previewSize, c.previewSize));
+        EXPECT_EQ(colorAt(preview, c.previewSize - 1, c.previewSize - 1), 0x1E140Au);
+        reload(c.name);
+        EXPECT_EQ(CurrentJob->Count(), count);
+        EXPECT_EQ(CurrentJob->FileName, c.name);
+    }
 }
 
 TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -213,7 +214,8 @@ TEST_F(PlateFileTest, ReadsEveryLayout) {
         EXPECT_EQ(j.NoFillMode, 1);
         EXPECT_EQ(o.Resolution, 3);
         EXPECT_EQ(o.Relativ, 0);
-        EXPECT_EQ(j.FileName, h.StoredName);
+        EXPECT_EQ(previewJob.FileName, h.StoredName);
+        EXPECT_EQ(j.FileName, path(QStringLiteral("job.bxf")));
         EXPECT_EQ(j.FlagD, 1);
         EXPECT_EQ(o.ToolSim, 1);
         EXPECT_EQ(o.ShowTextFrames, 0);
@@ -421,6 +423,16 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         objectCount.replace(at, 4, w.data());
     }
     cases.push_back({"object count", objectCount, 36700});
+    // Counts that promise less: records left unread would be lost by the next save.
+    for (const int32_t count : {-1, 3}) {
+        QByteArray bytes = good;
+        const qsizetype at = good.indexOf(fixture::objectRecord(fixture::plateObject(), 35)) - 4;
+        core::BinaryWriter w;
+        w.writeInt32(count);
+        bytes.replace(at, 4, w.data());
+        cases.push_back({count < 0 ? "negative object count" : "object count too small", bytes, 36700});
+    }
+    cases.push_back({"bytes after the last record", good + QByteArray(1, '\0'), 36700});
     fixture::Header table;
     table.TextTable = {QStringLiteral("a")}; // two by two promised, one cell there
     cases.push_back({"text table", fixture::plateFile(35, table), 36700});
@@ -487,6 +499,68 @@ TEST_F(PlateFileTest, TextTableWidthSuffix) {
         EXPECT_EQ(TLSaveList->cell(0, 0), QString::fromUtf8(c.text));
         EXPECT_EQ(TLSaveList->columnWidth(0), c.width);
     }
+}
+
+// A stored table of fewer than two rows or columns is read into the 2 x 2 minimum.
+TEST_F(PlateFileTest, SmallTextTableIsRead) {
+    fixture::Header h;
+    h.TableRows = 1;
+    h.TableColumns = 3;
+    h.TextTable = {QStringLiteral("A"), QStringLiteral("B:#90;"), QStringLiteral("C")};
+    ASSERT_TRUE(load(fixture::plateFile(35, h))) << prompts_->lastMessage().toStdString();
+    ASSERT_EQ(TLSaveList->columnCount(), 3);
+    ASSERT_EQ(TLSaveList->rowCount(), 2);
+    EXPECT_EQ(TLSaveList->cell(0, 0), "A");
+    EXPECT_EQ(TLSaveList->cell(1, 0), "B");
+    EXPECT_EQ(TLSaveList->columnWidth(1), 90);
+    EXPECT_EQ(TLSaveList->cell(2, 0), "C");
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(TLSaveList->cell(c, 1), "") << c;
+    EXPECT_EQ(CurrentJob->Count(), 5);
+}
+
+// Whatever name the file stores, the job keeps the name it was opened under,
+// and the next save goes there and nowhere else.
+TEST_F(PlateFileTest, OpenedFileIsSavedWhereItWasOpened) {
+    const QByteArray original = fixture::plateFile(35);
+    struct Case {
+        const char* name;
+        QString stored;
+        QString opened;
+    };
+    const Case cases[] = {
+        {"another existing file", path(QStringLiteral("original.bxf")), QStringLiteral("copy.bxf")},
+        {"a folder that is gone", QStringLiteral("/gone/folder/job.bxf"), QStringLiteral("here.bxf")},
+        {"another system", QStringLiteral("C:\\Jobs\\Fixture.bxf"), QStringLiteral("Fixture.bxf")},
+        {"any script", QStringLiteral(u"C:\\Müller\\Табличка.bxf"), QStringLiteral(u"Табличка Müller é.bxf")},
+        {"no extension", path(QStringLiteral("original.bxf")), QStringLiteral("Schild 1.5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::createModelGlobals();
+        writeAll(path(QStringLiteral("original.bxf")), original);
+        fixture::Header h;
+        h.StoredName = c.stored;
+        h.PreviewSize = c.stored.endsWith(QLatin1String(".bxf")) ? 70 : 86;
+        const QString opened = path(c.opened);
+        ASSERT_TRUE(load(fixture::plateFile(35, h), c.opened)) << prompts_->lastMessage().toStdString();
+        EXPECT_EQ(CurrentJob->FileName, opened);
+
+        CurrentJob->AddObject(std::make_unique<TQVObject>(fixture::sampleObject(qokEllipse, 7)));
+        ASSERT_TRUE(CurrentJob->SaveJob()) << prompts_->lastMessage().toStdString();
+        EXPECT_EQ(CurrentJob->FileName, opened);
+        EXPECT_EQ(readAll(path(QStringLiteral("original.bxf"))), original);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/gone")));
+
+        model::createModelGlobals();
+        CurrentJob->FileName = opened;
+        ASSERT_TRUE(CurrentJob->LoadJob()) << prompts_->lastMessage().toStdString();
+        EXPECT_EQ(CurrentJob->Count(), 6);
+        EXPECT_EQ(CurrentJob->Items(5)->Kind, qokEllipse);
+        QFile::remove(opened);
+    }
+    // Nothing was written anywhere else.
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{"original.bxf"});
 }
 
 TEST_F(PlateFileTest, MissingFileIsReported) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "model/MatrixObj.h"
 #include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -52,6 +55,26 @@ TEST_F(MatrixRenderHooks, MatrixPagesStartAfterTheSourcesOnTheSheet) {
     PlateMatrix->SourceObjectCount = 4;
     EXPECT_EQ(hooks.matrixPageSize(), QSize(30000, 20000));
     EXPECT_EQ(hooks.matrixFirstCopyIndex(), 4);
+}
+
+// Picture lists read their plot files through the installed reader.
+TEST_F(MatrixRenderHooks, PlotFilesAreReadIntoTheListCopy) {
+    const render::RenderHooks hooks = render::defaultRenderHooks();
+    ASSERT_TRUE(hooks.importPltFile);
+    const QString file = testsupport::makeTempFolder(QStringLiteral("plots")) + QStringLiteral("/a.plt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("IN;PU0,0;PD10,0,10,10;");
+    out.close();
+    TQVObject copy;
+    copy.Kind = qokTextBlock;
+    copy.BoxRight = 1000;
+    copy.BoxBottom = 1000;
+    ASSERT_TRUE(hooks.importPltFile(copy, file));
+    EXPECT_EQ(copy.Kind, qokPolyline);
+    EXPECT_EQ(copy.Points,
+              (std::vector<TPolyPoint>{{0, 1000, 1}, {1000, 1000, 1}, {1000, 1000, 1}, {1000, 0, 1}}));
+    EXPECT_FALSE(hooks.importPltFile(copy, file + QStringLiteral(".missing")));
 }
 
 } // namespace

@@ -96,16 +96,49 @@ TEST(TextTableBlock, DamagedBlocksAreRefused) {
         core::BinaryReader r(good.left(cut));
         EXPECT_THROW(texttable::readTextTableBlock(r), core::BinaryReadError);
     }
-    for (const char* bad : {"01000000"
-                            "02000000",
-                            "02000000"
-                            "ffffffff",
-                            "ffffff7f"
+    for (const char* bad : {"ffffff7f"
+                            "ffffff7f",
+                            "01000000"
                             "ffffff7f"}) {
         SCOPED_TRACE(bad);
         QByteArray bytes = hex(bad) + QByteArray(64, '\0');
         core::BinaryReader r(bytes);
         EXPECT_THROW(texttable::readTextTableBlock(r), core::BinaryReadError);
+    }
+}
+
+// Tables of fewer than two rows or columns are read, not refused: the stored
+// cells land in a 2 x 2 table whose other cells are empty.
+TEST(TextTableBlock, SmallTablesKeepTheTwoByTwoMinimum) {
+    struct Case {
+        const char* name;
+        const char* block;
+        int32_t columns, rows;
+        const char* cells; // row by row, "|" between cells
+    };
+    // Hex with spaces between the fields.
+    const Case cases[] = {
+        {"one row", "01000000 02000000 01000000 6100 01000000 6200", 2, 2, "a|b||"},
+        {"one column", "02000000 01000000 01000000 6100 01000000 6200", 2, 2, "a||b|"},
+        {"one row of three", "01000000 03000000 00000000 00000000 01000000 6300", 3, 2, "||c|||"},
+        {"no cells", "00000000 00000000", 2, 2, "|||"},
+        {"negative rows", "ffffffff 05000000", 2, 2, "|||"},
+        {"negative columns", "02000000 ffffffff", 2, 2, "|||"},
+        {"no rows of many columns", "00000000 ffffff7f", 2, 2, "|||"},
+        {"no columns of many rows", "ffffff7f 00000000", 2, 2, "|||"},
+        {"cell lengths of 0 or less", "02000000 02000000 ffffffff 00000080 01000000 6400 feffffff", 2, 2,
+         "|d||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextGrid g = read(hex(c.block));
+        ASSERT_EQ(g.columnCount(), c.columns);
+        ASSERT_EQ(g.rowCount(), c.rows);
+        QStringList cells;
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int col = 0; col < g.columnCount(); ++col)
+                cells << g.cell(col, r);
+        EXPECT_EQ(cells.join(u'|'), QString::fromLatin1(c.cells));
     }
 }
 

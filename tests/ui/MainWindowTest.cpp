@@ -281,6 +281,40 @@ TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 
+// A copy of a plate stores the original's name inside; saving the opened copy
+// must change the copy only.
+TEST_F(MainWindowTest, AnOpenedCopyIsSavedToTheCopy) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("copies"));
+    const QString original = folder + QStringLiteral("/sign.bxf");
+    const QString copy = folder + QStringLiteral("/sign copy.bxf");
+    CurrentJob->FileName = original;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    ASSERT_TRUE(QFile::copy(original, copy));
+    QFile f(original);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray originalBytes = f.readAll();
+    f.close();
+    window.reset();
+    model::destroyModelGlobals();
+
+    start({copy});
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->FileName, copy);
+    addRectangle(5000, 5000, 1000, 1000);
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    window.reset();
+    model::destroyModelGlobals();
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), originalBytes);
+    f.close();
+    start({copy});
+    EXPECT_EQ(CurrentJob->Count(), 3);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
 TEST_F(MainWindowTest, AMissingOrDamagedStartFileLeavesTheNewJob) {
     start({testsupport::makeTempFolder(QStringLiteral("none")) + QStringLiteral("/missing.bxf")});
     EXPECT_EQ(prompts->messageCount(), 0);
