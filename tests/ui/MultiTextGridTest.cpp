@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "model/MarkObj.h"
+#include "model/MatrixObj.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 #include "core/Numbers.h"
 #include "model/Globals.h"
