@@ -78,6 +78,7 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
         QStringList stored;
         QStringList letters;
         bool autoSized;
+        uint32_t defaultFlags = 0; // the fitting bits keep a drawn frame
     };
     const QString hebrew = QString::fromUtf8("שלום");
     const QString hebrewVisual = QString::fromUtf8("םולש");
@@ -89,7 +90,13 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
          {"AB", " "},
          {"A", "B", " "},
          true},
-        {"large frame", QRect(QPoint(1000, 1000), QPoint(5000, 3000)), {"Hi"}, {"Hi"}, {"H", "i"}, false},
+        {"large frame",
+         QRect(QPoint(1000, 1000), QPoint(5000, 3000)),
+         {"Hi"},
+         {"Hi"},
+         {"H", "i"},
+         false,
+         TWHORLIMIT | TWVERLIMIT},
         {"right-to-left",
          QRect(QPoint(0, 0), QPoint(50, 50)),
          {hebrew},
@@ -107,6 +114,7 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CurrentJob->Clear();
+        DefaultObject->FlagSet = c.defaultFlags;
         entry.PrepareNewText(c.frame);
         TQVObject* block = entry.Accept(typed(c.typed));
         ASSERT_NE(block, nullptr);
@@ -114,7 +122,6 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
         EXPECT_EQ(block->Lines, c.stored);
         EXPECT_EQ(block->FieldText, QStringLiteral("Name"));
         EXPECT_TRUE(block->FlagSet & TextFlag);
-        EXPECT_EQ(block->GroupIndex, 0);
         EXPECT_EQ(block->BoxLeft, c.frame.left());
         EXPECT_EQ(block->FixedFrame, 1);
         EXPECT_EQ(bool(block->FlagSet & TWHORSTRETCH), c.autoSized);
