@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "texttable/TextGrid.h"
+#include "texttable/TextTableValue.h"
 #include "texttable/VariableExpander.h"
 
 namespace {
@@ -87,6 +88,41 @@ void BM_CopyStrings(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_CopyStrings)->Unit(benchmark::kMillisecond);
+
+// A megabyte of closing markers before the only opening one: the scan must
+// read the text once, not once per marker.
+void BM_ExpandUnmatchedMarkers(benchmark::State& state) {
+    texttable::VariableSwitches switches;
+    switches.varExpansionOn = true;
+    texttable::VariableExpander expander(switches, texttable::systemNow);
+    const QString text = QStringLiteral("#@x").repeated(350000) + QStringLiteral("@#TEXT0_end#@");
+    for (auto _ : state) {
+        QString t = text;
+        benchmark::DoNotOptimize(expander.ExpandTextVariables(t, 1));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_ExpandUnmatchedMarkers)->Unit(benchmark::kMillisecond);
+
+// A cell that refers to itself four times, and a chain of cells each
+// referring to the next four times.
+void BM_ExpandReferringCells(benchmark::State& state) {
+    texttable::VariableSwitches switches;
+    texttable::TextGrid grid;
+    grid.setSize(2, 20);
+    const QString four = QStringLiteral("@#TLFR1_%1#@").repeated(4) + QStringLiteral("x");
+    grid.setCell(1, 1, four.arg(1));
+    for (int r = 2; r < 9; ++r)
+        grid.setCell(1, r, four.arg(r + 1));
+    texttable::VariableExpander expander(switches, texttable::systemNow);
+    expander.setTableValue(
+        [&](int32_t c, int32_t r) { return texttable::tableCellValue(grid, c, r, expander); });
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(texttable::tableCellValue(grid, 1, 1, expander));
+        benchmark::DoNotOptimize(texttable::tableCellValue(grid, 1, 2, expander));
+    }
+}
+BENCHMARK(BM_ExpandReferringCells)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -78,6 +78,8 @@ void IniFile::loadFromText(const QString& text) {
             if (close > 0) {
                 Section s;
                 s.name = trimBlanks(QStringView(t).mid(1, close - 1));
+                // Whatever follows "]" is kept, so that saving again gives the same bytes.
+                s.raw = line.toString();
                 sections_.push_back(std::move(s));
                 QString lower = sections_.back().name.toLower();
                 if (!sectionIndex_.contains(lower)) sectionIndex_.insert(lower, int(sections_.size() - 1));
@@ -110,7 +112,7 @@ QString IniFile::toText() const {
     const QString nl = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
     for (size_t si = 0; si < sections_.size(); ++si) {
         const Section& s = sections_[si];
-        if (si > 0) out += u'[' + s.name + u']' + nl;
+        if (si > 0) out += (s.raw.isEmpty() ? u'[' + s.name + u']' : s.raw) + nl;
         for (const Line& l : s.lines) {
             if (l.key.isEmpty())
                 out += l.raw + nl;
@@ -185,7 +187,6 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {
     QString s = readString(section, key, QString()).trimmed();
-    if (s.isEmpty()) return def;
     bool neg = false;
     QStringView v(s);
     if (v.startsWith(u'-') || v.startsWith(u'+')) {
@@ -197,12 +198,17 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
         base = 16, v = v.mid(1);
     else if (v.size() > 2 && v[0] == u'0' && (v[1] == u'x' || v[1] == u'X'))
         base = 16, v = v.mid(2);
-    if (v.isEmpty()) return def;
+    // Digits only: a second sign or blanks inside make no number.
+    auto isDigit = [base](QChar c) {
+        return (c >= u'0' && c <= u'9') ||
+               (base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+    };
+    if (v.isEmpty() || !std::all_of(v.begin(), v.end(), isDigit)) return def;
     bool ok = false;
     qlonglong n = v.toLongLong(&ok, base);
-    if (!ok) return def;
+    if (!ok || n > 0xFFFFFFFFLL) return def;
     if (neg) n = -n;
-    if (base == 16 && n > 0x7FFFFFFF && n <= 0xFFFFFFFFLL) n = qint32(quint32(n)); // "$FFFFFFFF" is -1
+    if (base == 16 && n > 0x7FFFFFFF) n = qint32(quint32(n)); // "$FFFFFFFF" is -1
     if (n > 2147483647LL || n < -2147483648LL) return def;
     return int(n);
 }

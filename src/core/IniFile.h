@@ -49,7 +49,8 @@ class IniFile {
     bool isModified() const { return modified_; }
 
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
-    // Decimal, with optional sign; "$1F" and "0x1F" as hexadecimal. Anything else gives def.
+    // Decimal, with one optional sign; "$1F" and "0x1F" as hexadecimal. Anything
+    // else, or a number beyond 32 bits, gives def.
     int readInteger(const QString& section, const QString& key, int def) const;
     // Any non-zero number reads true; a non-number gives def.
     bool readBool(const QString& section, const QString& key, bool def) const;
@@ -74,6 +75,7 @@ class IniFile {
     };
     struct Section {
         QString name; // empty name: lines before the first section
+        QString raw;  // the heading line as read; empty for a section made by writing
         std::vector<Line> lines;
         QHash<QString, int> index; // lower-case key -> first line
     };

@@ -26,6 +26,7 @@
 #include "settings/Globals.h"
 #include "settings/MachineConfigBlock.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
 
 namespace machine {
 
@@ -138,6 +139,7 @@ bool EngraveJob() {
     OutputPage = 1;
     GCodeToolUp = true;
     SplitPlateActive = false; // a split of an earlier output must not move this one
+    GlobalCounterStopped = false;
 
     // What this output cannot write is refused before anything is asked or written.
     if (protocol == uint8_t(TMachineProtocol::VBI)) {
@@ -257,7 +259,7 @@ bool EngraveJob() {
                 const ScopedMatrixHost host(writer, *job, failed);
                 matrix.BuildMatrixPage();
             }
-            if (model::matrixHost().stopRequested()) {
+            if (model::matrixHost().stopRequested() || GlobalCounterStopped) {
                 // A stopped page build leaves half a page: nothing of it is sent.
                 OutputContinue = false;
                 failed = true;

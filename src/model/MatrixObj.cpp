@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -14,6 +15,7 @@
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
 #include "platform/Folders.h"
+#include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -64,10 +66,26 @@ void beginPlateCounters() {
         GlobalCounterRewindRequest = false;
     }
     if (GlobalCounterStepRequest) {
-        if (ProgramOptions) ProgramOptions->StepGlobalCounters();
+        // A counter that cannot step would print its number again.
+        if (ProgramOptions && !ProgramOptions->StepGlobalCounters() && RealOutputRunning)
+            GlobalCounterStopped = true;
         GlobalCounterStepRequest = false;
     }
 }
+
+// What the expansions of a page report is shown once, after the page is built.
+class MessagesAfterBuild {
+  public:
+    MessagesAfterBuild() { collector_.emplace(); }
+    ~MessagesAfterBuild() {
+        std::vector<platform::MessageCollector::Message> found = collector_->take();
+        collector_.reset();
+        platform::showMessages(found);
+    }
+
+  private:
+    std::optional<platform::MessageCollector> collector_;
+};
 
 // Puts the saved layout flag and margins back on every way out of a build.
 class BuildRestore {
@@ -260,7 +278,9 @@ void TMatrixObj::BuildMatrixPage() {
 
     GlobalCounterRewindRequest = false;
     GlobalCounterStepRequest = false;
+    GlobalCounterStopped = false;
     host.clearStopRequest();
+    const MessagesAfterBuild messages;
     const BuildRestore restore(*this, job);
     job.LayoutFlag = 0;
     SourceObjectCount = job.Count();
@@ -284,6 +304,11 @@ void TMatrixObj::BuildMatrixPage() {
             const int32_t dx = MarginLeft + (w + GapX) * col;
             const int32_t dy = MarginTop + (h + GapY) * row;
             copySources(job, p, dx, dy, maxGroupId, startLabel, options);
+        }
+        if (GlobalCounterStopped) {
+            // A plate without its global counter number is neither written nor sent.
+            if (machine) host.closeProgress();
+            return;
         }
         if (plateByPlate) {
             host.drawJob();

@@ -247,8 +247,9 @@ void TQVObject::UpdateBoxFromAnchor() {
 
 void RotatePoint(int32_t& x, int32_t& y, int32_t cx, int32_t cy, double rotation, double slant) {
     const double dy = double(cy) - y;
-    const int32_t x1 = x + core::roundHalfEven(std::sin(slant) * dy);
-    const int32_t y1 = y + core::roundHalfEven((1.0 - std::cos(slant)) * dy);
+    // 64 bits: a slanted point far out may leave the 32-bit range before it turns back.
+    const int64_t x1 = int64_t(x) + core::roundHalfEven(std::sin(slant) * dy);
+    const int64_t y1 = int64_t(y) + core::roundHalfEven((1.0 - std::cos(slant)) * dy);
     const double c = std::cos(rotation);
     const double s = std::sin(rotation);
     x = core::roundHalfEven(cx + c * (double(x1) - cx) + s * (double(y1) - cy));

@@ -13,6 +13,39 @@ std::unique_ptr<PromptService>& current() {
     return service;
 }
 
+MessageCollector* activeCollector = nullptr;
+
+// Stands in front of the installed service while a collector lives.
+class CollectingService : public PromptService {
+  public:
+    PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                         PromptButtons buttons) override {
+        if (buttons != PromptButtons::Ok || !activeCollector)
+            return installed().message(text, caption, icon, buttons);
+        activeCollector->add(text, caption, icon);
+        return PromptResult::Ok;
+    }
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        return installed().openFileName(caption, dir, filter);
+    }
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        return installed().saveFileName(caption, dir, filter);
+    }
+    QString existingFolder(const QString& caption, const QString& dir) override {
+        return installed().existingFolder(caption, dir);
+    }
+    QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
+                      bool* ok) override {
+        return installed().textInput(caption, label, initial, password, ok);
+    }
+
+  private:
+    static PromptService& installed() {
+        if (!current()) current() = std::make_unique<WidgetPromptService>();
+        return *current();
+    }
+};
+
 PromptResult firstButton(PromptButtons b) {
     switch (b) {
     case PromptButtons::YesNo:
@@ -29,6 +62,10 @@ PromptResult firstButton(PromptButtons b) {
 } // namespace
 
 PromptService& prompts() {
+    if (activeCollector) {
+        static CollectingService collecting;
+        return collecting;
+    }
     if (!current()) current() = std::make_unique<WidgetPromptService>();
     return *current();
 }
@@ -37,6 +74,31 @@ std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> s
     std::unique_ptr<PromptService> old = std::move(current());
     current() = std::move(service);
     return old;
+}
+
+MessageCollector::MessageCollector() : outer_(activeCollector) {
+    activeCollector = this;
+}
+
+MessageCollector::~MessageCollector() {
+    activeCollector = outer_;
+}
+
+void MessageCollector::add(const QString& text, const QString& caption, PromptIcon icon) {
+    for (const Message& m : messages_)
+        if (m.text == text && m.caption == caption) return;
+    messages_.push_back({text, caption, icon});
+}
+
+std::vector<MessageCollector::Message> MessageCollector::take() {
+    std::vector<Message> taken;
+    taken.swap(messages_);
+    return taken;
+}
+
+void showMessages(const std::vector<MessageCollector::Message>& messages) {
+    for (const MessageCollector::Message& m : messages)
+        prompts().message(m.text, m.caption, m.icon, PromptButtons::Ok);
 }
 
 void showMessage(const QString& text, const QString& caption, PromptIcon icon) {

@@ -32,6 +32,34 @@ PromptService& prompts();
 // Installs a service and returns the previous one.
 std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service);
 
+// While one lives, messages that offer only OK are kept instead of shown,
+// each distinct one once; questions and choosers still reach the service.
+// The innermost collector keeps them. A drawing collects what it meets and
+// shows it once after it has ended.
+class MessageCollector {
+  public:
+    struct Message {
+        QString text;
+        QString caption;
+        PromptIcon icon = PromptIcon::None;
+    };
+    MessageCollector();
+    ~MessageCollector();
+    MessageCollector(const MessageCollector&) = delete;
+    MessageCollector& operator=(const MessageCollector&) = delete;
+
+    void add(const QString& text, const QString& caption, PromptIcon icon);
+    // The messages kept so far, in the order they came; the collector is empty afterwards.
+    std::vector<Message> take();
+
+  private:
+    std::vector<Message> messages_;
+    MessageCollector* outer_;
+};
+
+// Shows each message with an OK button (to the next collector out, if any).
+void showMessages(const std::vector<MessageCollector::Message>& messages);
+
 // Convenience: a message with only an OK button.
 void showMessage(const QString& text, const QString& caption = QString(),
                  PromptIcon icon = PromptIcon::Information);

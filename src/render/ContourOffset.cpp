@@ -13,6 +13,10 @@ constexpr int64_t kNearSquared = 25;        // 0.05 mm
 constexpr double kStraightTolerance = 0.05; // slope difference of a nearly straight run
 constexpr int32_t kInsideSampleStep = 2;
 constexpr int32_t kOutsideSampleStep = 100;
+// Samples of one offset path: 20 m of outline at the inside step, 1 km at the
+// outside one. A huge shape is sampled more coarsely instead of taking minutes
+// and gigabytes.
+constexpr double kMostSamples = 1.0e6;
 
 double slope(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
@@ -92,56 +96,86 @@ Corner offsetCorner(const TPolyPoint& a, const TPolyPoint& b, const TPolyPoint& 
 
 // --- Contour clean-up, orientation, reversal ---
 
+// Each pass below reads the points still to come from `in` and keeps its
+// survivors in `out`: a removal costs nothing, so the clean-up stays linear
+// however many points a curve has. Point i of the rules is out.back(), point
+// i + 1 is in[r] and point i + 2 is in[r + 1].
 void CleanContour(std::vector<TPolyPoint>& p) {
-    // Points too near their predecessor.
-    for (size_t i = 0; i + 1 < p.size();) {
-        const int64_t dx = int64_t(p[i + 1].X) - p[i].X;
-        const int64_t dy = int64_t(p[i + 1].Y) - p[i].Y;
-        if (dx * dx + dy * dy <= kNearSquared)
-            p.erase(p.begin() + i + 1);
-        else
-            ++i;
-    }
+    if (p.size() < 2) return;
+    std::vector<TPolyPoint> out;
+    out.reserve(p.size());
 
-    // Middle points of runs along one axis, the closing corner included.
-    size_t start = 1;
-    for (size_t i = 0; i + 2 < p.size();) {
-        if (p[i].Pen == 0) start = i + 1;
-        bool removed = false;
-        if (p[i + 1].Pen && p[i + 2].Pen && onOneAxis(p[i], p[i + 1], p[i + 2])) {
-            p.erase(p.begin() + i + 1);
-            removed = true;
-        }
-        if (i + 1 < p.size()) {
-            const bool nextIsMove = i + 2 < p.size() && p[i + 2].Pen == 0;
-            if ((nextIsMove || i + 1 == p.size() - 1) && start < p.size() &&
-                onOneAxis(p[i], p[i + 1], p[start])) {
-                p.erase(p.begin() + i + 1);
+    // Points too near their predecessor.
+    out.push_back(p[0]);
+    for (size_t r = 1; r < p.size(); ++r) {
+        const int64_t dx = int64_t(p[r].X) - out.back().X;
+        const int64_t dy = int64_t(p[r].Y) - out.back().Y;
+        if (dx * dx + dy * dy > kNearSquared) out.push_back(p[r]);
+    }
+    p.swap(out);
+    if (p.size() < 3) return;
+
+    // Middle points of runs along one axis, the closing corner included. start
+    // is the sub-contour's first point after its move; while it is point i + 1
+    // a removal there moves it on to the next point.
+    {
+        const std::vector<TPolyPoint>& in = p;
+        const size_t n = in.size();
+        out.clear();
+        out.push_back(in[0]);
+        size_t r = 1, start = 1;
+        auto at = [&](size_t k) -> const TPolyPoint& {
+            return k < out.size() ? out[k] : in[r + (k - out.size())];
+        };
+        while (n - r >= 2) {
+            if (out.back().Pen == 0) start = out.size();
+            bool removed = false;
+            if (in[r].Pen && in[r + 1].Pen && onOneAxis(out.back(), in[r], in[r + 1])) {
+                ++r;
                 removed = true;
             }
+            if (r < n) {
+                const bool nextIsMove = n - r >= 2 && in[r + 1].Pen == 0;
+                if ((nextIsMove || n - r == 1) && onOneAxis(out.back(), in[r], at(start))) {
+                    ++r;
+                    removed = true;
+                }
+            }
+            if (!removed) out.push_back(in[r++]);
         }
-        if (!removed) ++i;
+        out.insert(out.end(), in.begin() + r, in.end());
     }
+    p.swap(out);
 
     // Middle points of nearly straight runs; a run is compared with its first segment.
-    double s1 = 0.0;
-    size_t removedAt = size_t(-1);
-    for (size_t i = 0; i + 2 < p.size();) {
-        const TPolyPoint &a = p[i], &b = p[i + 1], &c = p[i + 2];
-        if (!b.Pen || !c.Pen) {
-            ++i;
-            continue;
+    {
+        const std::vector<TPolyPoint>& in = p;
+        const size_t n = in.size();
+        out.clear();
+        out.push_back(in[0]);
+        size_t r = 1;
+        double s1 = 0.0;
+        bool justRemoved = false;
+        while (n - r >= 2) {
+            const TPolyPoint &a = out.back(), &b = in[r], &c = in[r + 1];
+            if (!b.Pen || !c.Pen) {
+                out.push_back(in[r++]);
+                justRemoved = false;
+                continue;
+            }
+            if (!justRemoved) s1 = slope(a, b);
+            const double diff = (b.X == c.X && b.Y == c.Y) ? 0.0 : slope(b, c) - s1;
+            if (-kStraightTolerance < diff && diff < kStraightTolerance) {
+                ++r;
+                justRemoved = true;
+            } else {
+                out.push_back(in[r++]);
+                justRemoved = false;
+            }
         }
-        if (removedAt != i) s1 = slope(a, b);
-        const double diff = (b.X == c.X && b.Y == c.Y) ? 0.0 : slope(b, c) - s1;
-        if (-kStraightTolerance < diff && diff < kStraightTolerance) {
-            p.erase(p.begin() + i + 1);
-            removedAt = i;
-        } else {
-            removedAt = size_t(-1);
-            ++i;
-        }
+        out.insert(out.end(), in.begin() + r, in.end());
     }
+    p.swap(out);
 }
 
 bool CheckContourOrientation(const std::vector<TPolyPoint>& p) {
@@ -280,11 +314,20 @@ void ContourOffset::SampleOffsetContour() {
     if (offset_.empty()) return;
     buildIndex();
     result_.push_back({offset_[0].x, offset_[0].y, 0, 1});
-    const double step = side_ == Side::Inside ? kInsideSampleStep : kOutsideSampleStep;
+    double step = side_ == Side::Inside ? kInsideSampleStep : kOutsideSampleStep;
+    auto samplesOf = [&](int k, double by) {
+        const double dx = double(offset_[k + 1].x) - offset_[k].x,
+                     dy = double(offset_[k + 1].y) - offset_[k].y;
+        return std::max(1, core::roundHalfEven(std::sqrt(dx * dx + dy * dy) / by));
+    };
+    double total = 0;
+    for (int k = 0; k + 1 < int(offset_.size()); ++k)
+        total += samplesOf(k, step) + 1;
+    if (total > kMostSamples) step *= total / kMostSamples;
     for (int k = 0; k + 1 < int(offset_.size()); ++k) {
         const OffsetPoint &q0 = offset_[k], &q1 = offset_[k + 1];
         const double dx = double(q1.x) - q0.x, dy = double(q1.y) - q0.y;
-        const int n = std::max(1, core::roundHalfEven(std::sqrt(dx * dx + dy * dy) / step));
+        const int n = samplesOf(k, step);
         for (int j = 0; j <= n; ++j) {
             double sx = q0.x + dx * j / n, sy = q0.y + dy * j / n;
             int32_t rx = core::roundHalfEven(sx), ry = core::roundHalfEven(sy);

@@ -13,6 +13,13 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kNoPoint = 2147483647.0;
+// Steps of one elliptic piece. A glyph's ellipse at the font's own size takes
+// well under a hundred; far-apart points of a damaged font would ask for
+// billions and freeze every drawing.
+constexpr double kMostEllipseSteps = 5000;
+// Steps of one curve piece: a sixth of the character's height, up to characters
+// six metres high.
+constexpr double kMostCurveSteps = 100000;
 
 enum PenBits : uint8_t {
     kPieceArc = 1,
@@ -180,7 +187,7 @@ void GlyphWalker::curvePiece() {
     }
     const double cx = 3 * (px[1] - px[0]), bx = 3 * (px[2] - px[1]) - cx, ax = px[3] - px[0] - cx - bx;
     const double cy = 3 * (py[1] - py[0]), by = 3 * (py[2] - py[1]) - cy, ay = py[3] - py[0] - cy - by;
-    const double n = s_ / 6.0;
+    const double n = std::min(s_ / 6.0, kMostCurveSteps);
     double lastX = px[0], lastY = py[0];
     for (double t = 0;;) {
         const double u = n > 0 ? t / n : 1.0;
@@ -216,9 +223,10 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
 
     // Axis point and ellipse point into the ellipse's own frame (turned by -alphaD,
     // the inverse of the turn that brings generated points back).
-    double dx = D.x - A.x, dy = D.y - A.y;
+    // Font points span the whole 32-bit range; differences need more.
+    double dx = double(D.x) - A.x, dy = double(D.y) - A.y;
     TurnPointBack(dx, dy, alphaD);
-    double exx = E.x - A.x, eyy = E.y - A.y;
+    double exx = double(E.x) - A.x, eyy = double(E.y) - A.y;
     TurnPointBack(exx, eyy, alphaD);
     const double a = std::fabs(dx);
     double b = EllipseSemiAxis(a, exx, eyy);
@@ -240,7 +248,7 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
 
     putMapped(B);
 
-    const int n = core::truncToInt((a + b) / 30 + 10);
+    const int n = core::truncToInt(std::min((a + b) / 30 + 10, kMostEllipseSteps));
     double theta = alphaB;
     if (!counterClockwise && theta > 2 * kPi) theta -= 2 * kPi;
     for (int k = 1; k <= n; ++k) {
@@ -318,7 +326,8 @@ void renderEngravingCharacter(EngravingCharacter& ch, const TEngravingFontV2& fo
             const int32_t yu = core::roundHalfEven(ch.boxBottom + ch.scaleY * ch.fontHeight * f.underlinePos);
             const double sx = ch.scaleX != 0 ? ch.scaleX : 1.0;
             ch.points.push_back({ch.boxLeft, yu, 0});
-            ch.points.push_back({core::roundHalfEven(ch.boxLeft + (ch.boxRight - ch.boxLeft) / sx), yu, 1});
+            ch.points.push_back(
+                {core::roundHalfEven(ch.boxLeft + (double(ch.boxRight) - ch.boxLeft) / sx), yu, 1});
         }
     }
     if (ch.superscript || ch.subscript) {

@@ -1,7 +1,9 @@
 // The walk over the job: geometry and drawing of every object, text blocks,
 // dimensioning, automatic kerning, and the end of every walk.
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <numbers>
 
@@ -59,10 +61,15 @@ void updateGroupBox(int32_t groupId) {
     if (const auto& step = render::renderHooks().updateGroupBox) step(groupId);
 }
 
+// Sums of plate values from a file may leave 32 bits; they stop at its ends.
+int32_t saturated(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 QPoint screenPoint(int32_t x, int32_t y) {
     const int32_t ox = ScreenFactors ? ScreenFactors->OffsetX : 0;
     const int32_t oy = ScreenFactors ? ScreenFactors->OffsetY : 0;
-    return QPoint(WorldToScreen(x) + ox, WorldToScreen(y) + oy);
+    return QPoint(saturated(int64_t(WorldToScreen(x)) + ox), saturated(int64_t(WorldToScreen(y)) + oy));
 }
 
 // Restores the kerning option on every way out.
@@ -297,10 +304,10 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
         pageHeight = plate->Height;
     }
     TScreenBitmap bitmap(o.Picture);
-    int32_t outerLeft = o.BoxLeft, outerTop = o.BoxTop;
-    int32_t drawnWidth = o.Width, drawnHeight = o.Height;
+    int64_t outerLeft = o.BoxLeft, outerTop = o.BoxTop;
+    int64_t drawnWidth = o.Width, drawnHeight = o.Height;
     auto turnPicture = [&](double degrees) {
-        bitmap.Resize(WorldToScreen(drawnWidth), WorldToScreen(drawnHeight));
+        bitmap.Resize(WorldToScreen(saturated(drawnWidth)), WorldToScreen(saturated(drawnHeight)));
         bitmap.Rotate(degrees);
         drawnWidth = ScreenToWorld(bitmap.Picture.width());
         drawnHeight = ScreenToWorld(bitmap.Picture.height());
@@ -308,18 +315,18 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 
     if (o.Rotation != 0) {
         turnPicture(o.Rotation / 10.0);
-        int32_t cx = o.BoxLeft + int32_t(core::half(o.Width));
-        int32_t cy = o.BoxTop + int32_t(core::half(o.Height));
+        int32_t cx = saturated(o.BoxLeft + core::half(o.Width));
+        int32_t cy = saturated(o.BoxTop + core::half(o.Height));
         RotatePoint(cx, cy, 0.0, ObjectRotation, o.ReferenceX, o.ReferenceY);
-        outerLeft = cx - int32_t(core::half(drawnWidth));
-        outerTop = cy - int32_t(core::half(drawnHeight));
+        outerLeft = cx - core::half(drawnWidth);
+        outerTop = cy - core::half(drawnHeight);
     }
     if (o.Slant != 0) bitmap.Shear(o.Slant / 10.0);
 
     const uint8_t layoutType = CurrentJob->LayoutType;
     const bool pageTurn = MatrixPreviewOnScreen || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
     if (pageTurn) {
-        const int32_t oldLeft = outerLeft, oldTop = outerTop;
+        const int64_t oldLeft = outerLeft, oldTop = outerTop;
         switch (layoutType) {
         case 1:
             outerLeft = pageWidth - drawnWidth - o.BoxLeft;
@@ -346,20 +353,26 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
             break;
         }
     }
-    o.OuterLeft = outerLeft;
-    o.OuterTop = outerTop;
-    o.OuterRight = outerLeft + drawnWidth;
-    o.OuterBottom = outerTop + drawnHeight;
+    o.OuterLeft = saturated(outerLeft);
+    o.OuterTop = saturated(outerTop);
+    o.OuterRight = saturated(outerLeft + drawnWidth);
+    o.OuterBottom = saturated(outerTop + drawnHeight);
 
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     if (!p || bitmap.Picture.isNull()) return;
+    // A picture far off the canvas or beyond every canvas's size is not drawn.
+    const QPoint at = screenPoint(o.OuterLeft, o.OuterTop);
+    const int64_t w = WorldToScreen(saturated(drawnWidth)), h = WorldToScreen(saturated(drawnHeight));
+    constexpr int64_t kFarthest = 1 << 24;
+    if (w <= 0 || h <= 0 || w > kFarthest || h > kFarthest || std::abs(int64_t(at.x())) > kFarthest ||
+        std::abs(int64_t(at.y())) > kFarthest)
+        return;
     QImage image = bitmap.Picture;
     if (pageTurn && layoutType == 1) image = image.mirrored(true, false);
     if (pageTurn && layoutType == 2) image = image.mirrored(false, true);
-    const QPoint at = screenPoint(outerLeft, outerTop);
     const bool smooth = p->testRenderHint(QPainter::SmoothPixmapTransform);
     p->setRenderHint(QPainter::SmoothPixmapTransform);
-    p->drawImage(QRect(at.x(), at.y(), WorldToScreen(drawnWidth), WorldToScreen(drawnHeight)), image);
+    p->drawImage(QRect(at.x(), at.y(), int(w), int(h)), image);
     p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 

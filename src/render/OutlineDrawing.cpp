@@ -78,8 +78,8 @@ TEngrave::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
 // The same arithmetic as ::RotatePoint, with the sines taken once per object.
 void TEngrave::Turn::apply(int32_t& x, int32_t& y) const {
     const double h = double(cy) - y;
-    const int32_t x1 = x + core::roundHalfEven(sinSlant * h);
-    const int32_t y1 = y + core::roundHalfEven(oneMinusCosSlant * h);
+    const int64_t x1 = int64_t(x) + core::roundHalfEven(sinSlant * h);
+    const int64_t y1 = int64_t(y) + core::roundHalfEven(oneMinusCosSlant * h);
     x = core::roundHalfEven(cx + cosRot * (double(x1) - cx) + sinRot * (double(y1) - cy));
     y = core::roundHalfEven(cy - sinRot * (double(x1) - cx) + cosRot * (double(y1) - cy));
 }

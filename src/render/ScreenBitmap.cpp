@@ -12,8 +12,10 @@
 
 namespace {
 
-// Larger pictures are refused rather than allocated.
+// Larger pictures are refused rather than allocated: a side of 32768 pixels,
+// and 512 MB in all (a print 40 cm square at 600 dpi still fits).
 constexpr int kLargestSide = 32768;
+constexpr double kLargestArea = double(1 << 27);
 
 QColor surfaceColour() {
     return render::windowsColor(CurrentJob ? CurrentJob->SurfaceColor : 0xFFFFFF);
@@ -36,7 +38,8 @@ QImage borderlessSource(const QImage& picture) {
 }
 
 bool validSize(double w, double h) {
-    return std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1 && w <= kLargestSide && h <= kLargestSide;
+    return std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1 && w <= kLargestSide &&
+           h <= kLargestSide && w * h <= kLargestArea;
 }
 
 bool transformInto(QImage& picture, int w, int h, const QTransform& t, const QColor& fill) {

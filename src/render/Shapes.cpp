@@ -1,5 +1,6 @@
 // Rectangles with sharp, rounded or inverted corners, ellipses and the angle
 // arcs of the circle-text guides.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// Points of one ellipse or angle arc: a ten-metre ellipse at the finest curve
+// resolution. A damaged plate's huge box would otherwise ask for billions.
+constexpr double kMostCurvePoints = 1.0e6;
 
 // Sines and cosines of angles that land on whole units carry last-bit noise
 // (sin(-pi) is not 0); a value that close to a whole number is that number,
@@ -121,7 +125,8 @@ void TEngrave::BuildEllipsePoints(int32_t left, int32_t top, int32_t width, int3
     const double rx = core::roundToReal48(width / 2.0);
     const double ry = core::roundToReal48(height / 2.0);
     AddPointToCurrent(0, left, top + ry);
-    const int n = std::max(1, core::truncToInt((rx + ry) / render::curveResolution() + 15));
+    const int n =
+        std::max(1, core::truncToInt(std::min((rx + ry) / render::curveResolution() + 15, kMostCurvePoints)));
     for (int i = 0; i <= n; ++i) {
         const double a = -kPi + i * 2 * kPi / n;
         CurrentObject->AddPoint(truncSnapped(left + rx + rx * std::cos(a)),
@@ -134,7 +139,7 @@ void BuildAngleArc(TQVObject& object, int32_t cx, int32_t cy, int32_t radius, in
     const double s = startAngle * kPi / 1800.0 - kPi;
     double sweep = (double(endAngle) - startAngle) * kPi / 1800.0;
     if (sweep < 0) sweep += 2 * kPi;
-    const int n = std::max(1, core::truncToInt(2.0 * radius / 15.0 + 15.0));
+    const int n = std::max(1, core::truncToInt(std::min(2.0 * radius / 15.0 + 15.0, kMostCurvePoints)));
     for (int i = 0; i <= n; ++i) {
         const double a = s + i * sweep / n;
         object.AddPoint(truncSnapped(std::cos(a) * radius + cx), truncSnapped(radius * std::sin(a) + cy),

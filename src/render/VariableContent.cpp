@@ -6,6 +6,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
+#include "platform/PromptService.h"
 #include "render/Engrave.h"
 #include "render/RenderHooks.h"
 
@@ -39,6 +40,9 @@ std::unique_ptr<TQVObject> temporaryCopy(const TQVObject& source) {
 } // namespace
 
 void TEngrave::expandVariableContent(int first, int last) {
+    // What the expansions report is shown once after the walk, not once per
+    // text and drawing.
+    platform::MessageCollector found;
     for (int i = first; i <= last && i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
         if (o.Kind != qokTextBlock || !(o.FlagSet & VariableTextFlag)) continue;
@@ -51,6 +55,8 @@ void TEngrave::expandVariableContent(int first, int last) {
             expandVariableText(o, text);
         }
     }
+    for (const platform::MessageCollector::Message& m : found.take())
+        reportOnce(QStringLiteral("expansion:") + m.text, m.text);
 }
 
 QString TEngrave::variableWorkingText(TQVObject& source, bool textTokens) {

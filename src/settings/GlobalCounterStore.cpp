@@ -29,9 +29,8 @@ const QString kCountCopies = QStringLiteral("COUNTCOPIES");
 constexpr char kScrambleKey[] = "4719356028174639205813947260518392746";
 static_assert(sizeof(kScrambleKey) - 1 == 37);
 
-int32_t wrapAdd(int32_t v, int32_t d) {
-    return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d));
-}
+// The widest value a plate file's short string holds.
+constexpr int32_t kMaxDigits = 255;
 
 // The arithmetic is on the 8-bit codes of the text, wrapping around at 256.
 QString scramble(const QString& text, int sign) {
@@ -48,11 +47,12 @@ void showError(const QString& text) {
                                 platform::PromptButtons::Ok);
 }
 
-// A COUNTER key that is present but no number: the file is damaged, and
-// reading it as the default 1 would issue numbers again.
-bool counterValueDamaged(const core::IniFile& ini) {
-    if (!ini.valueExists(kCounter, kCounter)) return false;
-    return ini.readInteger(kCounter, kCounter, 0) == 0 && ini.readInteger(kCounter, kCounter, 1) == 1;
+// A key that is present but no number the counter holds (text, or more
+// digits than fit): the file is damaged. Reading the COUNTER as the default 1
+// would issue numbers again.
+bool numberDamaged(const core::IniFile& ini, const QString& section, const QString& key) {
+    if (!ini.valueExists(section, key)) return false;
+    return ini.readInteger(section, key, 0) == 0 && ini.readInteger(section, key, 1) == 1;
 }
 
 // QLockFile's own wait sleeps 100 ms and more between tries; a counter is
@@ -167,6 +167,7 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
     };
 
     const QString path = counterFilePath(slot);
+    const bool startsAbove = sortedPrintOutput && copyCount > 1;
     TGlobalCounterValues v = slots_[slot];
     if (!QFileInfo::exists(path)) {
         v.StoredValue = 1;
@@ -175,13 +176,29 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
         v.CountCopies = false;
     } else {
         core::IniFile ini;
-        if (!ini.load(path) || counterValueDamaged(ini)) {
+        if (!ini.load(path) || numberDamaged(ini, kCounter, kCounter)) {
             dropTransient();
             showError(GetLanguageText(kTextCounterNotRead).arg(path));
             return false;
         }
         v.StoredValue = ini.readInteger(kCounter, kCounter, 1);
         v.Digits = ini.readInteger(kOptions, kDigits, 1);
+        if (numberDamaged(ini, kOptions, kDigits)) {
+            dropTransient();
+            showError(GetLanguageText(kTextCounterNotRead).arg(path));
+            return false;
+        }
+        if (v.Digits > kMaxDigits) {
+            // Refused before anything that wide is made.
+            dropTransient();
+            showError(GetLanguageText(kTextCounterTooManyDigits).arg(path).arg(v.Digits));
+            return false;
+        }
+        if (startsAbove && v.StoredValue == INT32_MAX) {
+            dropTransient();
+            showError(GetLanguageText(kTextCounterAtLimit).arg(v.Name).arg(v.StoredValue));
+            return false;
+        }
         v.CountCopies = ini.readBool(kOptions, kCountCopies, false);
         const QString stored = ini.readString(kOptions, kPassword);
         bool migrated = false;
@@ -204,7 +221,7 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
     if (!claim) dropTransient();
 
     v.CurrentValue = v.StoredValue;
-    if (sortedPrintOutput && copyCount > 1) v.CurrentValue = wrapAdd(v.StoredValue, 1);
+    if (startsAbove) v.CurrentValue = v.StoredValue + 1;
     v.Loaded = true;
     slots_[slot] = std::move(v);
     return true;
@@ -260,9 +277,17 @@ void GlobalCounterStore::SetGlobalCountersLoaded(bool value) {
         s.Loaded = value;
 }
 
-void GlobalCounterStore::StepGlobalCounters() {
+bool GlobalCounterStore::StepGlobalCounters() {
+    for (const auto& s : slots_) {
+        if (s.Loaded && s.CurrentValue == INT32_MAX) {
+            showError(GetLanguageText(kTextCounterAtLimit).arg(s.Name).arg(s.CurrentValue));
+            return false;
+        }
+    }
+    // A counter not loaded is read again before it is used; it only must not wrap.
     for (auto& s : slots_)
-        s.CurrentValue = wrapAdd(s.CurrentValue, 1);
+        if (s.CurrentValue < INT32_MAX) ++s.CurrentValue;
+    return true;
 }
 
 void GlobalCounterStore::RewindGlobalCounters() {

@@ -27,7 +27,8 @@ class GlobalCounterStore {
     // Reads the selected slot's file; with claim the file is claimed first.
     // A counter held elsewhere asks Retry/Cancel. False (nothing claimed,
     // slot unchanged) on Cancel, a name that is no bare file name, or a file
-    // that cannot be read. With sortedPrintOutput and copyCount > 1 the
+    // that cannot be read, asks for more than 255 digits or cannot start
+    // above its stored value. With sortedPrintOutput and copyCount > 1 the
     // current value starts one above the stored value.
     bool LoadGlobalCounter(bool claim, bool sortedPrintOutput = false, int copyCount = 1);
     // Writes the selected slot and releases its claim. Without a claim of
@@ -39,7 +40,9 @@ class GlobalCounterStore {
     bool DeleteGlobalCounterFile();
 
     void SetGlobalCountersLoaded(bool value);
-    void StepGlobalCounters();
+    // Every loaded counter one up. False, with a message and nothing
+    // changed, when a loaded counter stands at the largest number it holds.
+    bool StepGlobalCounters();
     void RewindGlobalCounters();
     void CommitGlobalCounters();
     // Saves every slot that was loaded with a claim of ours; restores the

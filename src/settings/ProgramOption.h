@@ -139,7 +139,7 @@ class TProgramOption {
     bool SaveGlobalCounter();
     bool DeleteGlobalCounterFile();
     void SetGlobalCountersLoaded(bool value);
-    void StepGlobalCounters();
+    bool StepGlobalCounters();
     void RewindGlobalCounters();
     void CommitGlobalCounters();
     bool SaveAllGlobalCounters();

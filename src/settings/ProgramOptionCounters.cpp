@@ -16,8 +16,8 @@ void TProgramOption::SetGlobalCountersLoaded(bool value) {
     counterStore_.SetGlobalCountersLoaded(value);
 }
 
-void TProgramOption::StepGlobalCounters() {
-    counterStore_.StepGlobalCounters();
+bool TProgramOption::StepGlobalCounters() {
+    return counterStore_.StepGlobalCounters();
 }
 
 void TProgramOption::RewindGlobalCounters() {

@@ -1,5 +1,6 @@
 // The machine list of machines.ini and the active machine.
 #include "platform/Folders.h"
+#include "settings/CountKeys.h"
 #include "settings/MachineList.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
@@ -22,12 +23,13 @@ int32_t catalogueValue(const QString& path, const QString& maker, const QString&
     const core::IniFile ini = openIni(path);
     const QString m = QStringLiteral("MANUFACTORS");
     int32_t result = 0;
-    const int makers = ini.readInteger(m, QStringLiteral("MANUFACTORS"), 1);
+    const int makers = settings::readCount(ini, m, QStringLiteral("MANUFACTORS"), 1, settings::kMostMakers);
     for (int i = 1; i <= makers; ++i) {
         if (ini.readString(m, QStringLiteral("NAME") + QString::number(i), QStringLiteral("Brannick")) !=
             maker)
             continue;
-        const int models = ini.readInteger(m, QStringLiteral("MACHINES") + QString::number(i), 1);
+        const int models = settings::readCount(ini, m, QStringLiteral("MACHINES") + QString::number(i), 1,
+                                               settings::kMostModelsPerMaker);
         for (int j = 1; j <= models; ++j) {
             const QString s = QString::number(i) + u'/' + QString::number(j);
             // The options hold the name with a leading TAB.
@@ -68,7 +70,8 @@ std::vector<MachineTreeNode> machineTreeNodes(const TProgramOption& options) {
 
 void TProgramOption::LoadMachines() {
     const core::IniFile ini = openIni(MachinesIniPath());
-    const int count = ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 1);
+    const int count = settings::readCount(ini, QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 1,
+                                          settings::kMostMachines);
     for (int n = 1; n <= count; ++n) {
         TMachineConfigBlock block;
         block.read(ini, machineSection(n));

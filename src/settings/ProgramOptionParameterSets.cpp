@@ -1,8 +1,11 @@
 // Engraving parameter sets of the main INI and laser sets of laserpara.ini.
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "settings/CountKeys.h"
 #include "settings/ProgramOption.h"
 
 namespace {
@@ -23,8 +26,11 @@ core::IniFile openIni(const QString& path) {
     return ini;
 }
 
-int findLaserSet(const core::IniFile& ini, const QString& name) {
-    const int count = ini.readInteger(kLaserPara, QStringLiteral("NOOFSETS"), 0);
+int laserSetCount(const core::IniFile& ini) {
+    return settings::readCount(ini, kLaserPara, QStringLiteral("NOOFSETS"), 0, settings::kMostParameterSets);
+}
+
+int findLaserSet(const core::IniFile& ini, const QString& name, int count) {
     int found = 0;
     for (int n = 1; n <= count; ++n)
         if (ini.readString(laserSection(n), QStringLiteral("NAME"), QStringLiteral("NONAME")) == name)
@@ -147,7 +153,8 @@ bool TProgramOption::WriteEngraveParams(const QString& section, const TEngravePa
 }
 
 int TProgramOption::EngraveParamSetCount() const {
-    return mainIni_.readInteger(kParaInfo, QStringLiteral("NUMPARA"), 0);
+    return settings::readCount(mainIni_, kParaInfo, QStringLiteral("NUMPARA"), 0,
+                               settings::kMostParameterSets);
 }
 
 QString TProgramOption::EngraveParamSetName(int n) const {
@@ -204,14 +211,16 @@ bool TProgramOption::DeleteEngraveParamSet(int k) {
 // ---- Laser sets -------------------------------------------------------------
 
 int TProgramOption::FindLaserParamSet(const QString& name) const {
-    return findLaserSet(openIni(LaserParaIniPath()), name);
+    const core::IniFile ini = openIni(LaserParaIniPath());
+    return findLaserSet(ini, name, laserSetCount(ini));
 }
 
 bool TProgramOption::SaveLaserParamSet(const TLaserParamSet& set) {
     core::IniFile ini = openIni(LaserParaIniPath());
-    int n = findLaserSet(ini, set.Name);
+    const int count = laserSetCount(ini);
+    int n = findLaserSet(ini, set.Name, count);
     if (n == 0) {
-        n = ini.readInteger(kLaserPara, QStringLiteral("NOOFSETS"), 0) + 1;
+        n = std::max(count, 0) + 1;
         ini.writeInteger(kLaserPara, QStringLiteral("NOOFSETS"), n);
     }
     settings::writeLaserSet(ini, laserSection(n), set);
@@ -220,7 +229,7 @@ bool TProgramOption::SaveLaserParamSet(const TLaserParamSet& set) {
 
 void TProgramOption::LoadLaserParamSet(const QString& name, TLaserParamSet& set) const {
     const core::IniFile ini = openIni(LaserParaIniPath());
-    const int n = findLaserSet(ini, name);
+    const int n = findLaserSet(ini, name, laserSetCount(ini));
     if (n >= 1) {
         settings::readLaserSet(ini, laserSection(n), set);
     } else if (CurrentJob) {
@@ -240,8 +249,8 @@ void TProgramOption::ReadLaserParamSetAt(int n, TLaserParamSet& set) const {
 
 bool TProgramOption::DeleteLaserParamSet(const TLaserParamSet& set) {
     core::IniFile ini = openIni(LaserParaIniPath());
-    const int count = ini.readInteger(kLaserPara, QStringLiteral("NOOFSETS"), 0);
-    const int k = findLaserSet(ini, set.Name);
+    const int count = laserSetCount(ini);
+    const int k = findLaserSet(ini, set.Name, count);
     // The last remaining set is never deleted.
     if (count <= 1 || k == 0) return true;
     for (int j = k; j < count; ++j) {
@@ -257,7 +266,7 @@ bool TProgramOption::DeleteLaserParamSet(const TLaserParamSet& set) {
 void TProgramOption::ListLaserParamSets(QStringList& names) const {
     const core::IniFile ini = openIni(LaserParaIniPath());
     names.clear();
-    const int count = ini.readInteger(kLaserPara, QStringLiteral("NOOFSETS"), 0);
+    const int count = laserSetCount(ini);
     for (int n = 1; n <= count; ++n)
         names << ini.readString(laserSection(n), QStringLiteral("NAME"), QStringLiteral("NONAME"));
 }

@@ -42,6 +42,8 @@ const char* fallback(uint32_t id) {
         return "Netzwerk";
     case TextFactoryFileMissing:
         return "Die Werkseinstellungen wurden nicht gefunden:";
+    case TextCountCapped:
+        return "Der Eintrag %1 in \"%2\" nennt %3 Einträge; nur die ersten %4 werden gelesen.";
     default:
         return "";
     }

@@ -24,6 +24,7 @@ enum SettingsTextId : uint32_t {
     TextMachineToFile = 36609,
     TextMachineToNetwork = 36610,
     TextFactoryFileMissing = 36611,
+    TextCountCapped = 41070,
 };
 
 QString text(uint32_t id);

@@ -95,4 +95,5 @@ bool& GlobalCounterAdvance = texttable::gSwitches.globalCounterAdvance;
 bool& GlobalCounterStepRequest = texttable::gSwitches.globalCounterStepRequest;
 bool& GlobalCounterRewindRequest = texttable::gSwitches.globalCounterRewindRequest;
 bool& GlobalCounterLocked = texttable::gSwitches.globalCounterLocked;
+bool& GlobalCounterStopped = texttable::gSwitches.globalCounterStopped;
 bool& MatrixPreviewMode = texttable::gSwitches.matrixPreviewMode;

@@ -34,6 +34,7 @@ extern bool& GlobalCounterAdvance;
 extern bool& GlobalCounterStepRequest;
 extern bool& GlobalCounterRewindRequest;
 extern bool& GlobalCounterLocked;
+extern bool& GlobalCounterStopped;
 extern bool& MatrixPreviewMode;
 
 namespace texttable {

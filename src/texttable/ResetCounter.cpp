@@ -1,6 +1,9 @@
 #include "texttable/ResetCounter.h"
 
 #include <QStringList>
+#include <limits>
+
+#include "texttable/VariableExpander.h"
 
 namespace texttable {
 
@@ -92,12 +95,20 @@ ResetCounterResult evaluateResetCounter(QStringView value, QStringView resetBloc
         return result;
     }
 
-    qint64 next = stored + 1;
+    if (!reset && stored == std::numeric_limits<qint64>::max()) {
+        result.overflow = true;
+        return result;
+    }
+    qint64 next = reset ? 0 : stored + 1;
     qsizetype width = value.size();
     QString block = resetBlock.toString();
     if (reset) {
         next = resetValue;
         width = resetText.size();
+        if (width > kMaxCounterWidth) {
+            result.tooWide = width;
+            return result;
+        }
         block = QStringLiteral(":#");
         block.append(number).append(u'#').append(kind).append(u'1').append(newTime).append(u'#');
         block.append(shortDate(newDate)).append(u'#').append(resetText);

@@ -11,9 +11,11 @@
 namespace texttable {
 
 struct ResetCounterResult {
-    bool ok = false;  // false: a field did not parse; the value is empty
-    QString value;    // what is printed
-    QString newToken; // real output only: the advanced token to write back
+    bool ok = false;       // false: a field did not parse or the value is refused; the value is empty
+    bool overflow = false; // the next value is beyond the counter's type
+    qsizetype tooWide = 0; // the width asked for when it is above the longest allowed
+    QString value;         // what is printed
+    QString newToken;      // real output only: the advanced token to write back
 };
 
 // One evaluation of a reset counter. value, resetBlock (starting with ":#")

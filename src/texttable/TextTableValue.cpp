@@ -71,14 +71,17 @@ QString tableCellValue(const TextGrid& grid, int32_t column, int32_t row, Variab
         if (text.contains(u":#labelend")) return QStringLiteral("Modulende");
         return {};
     }
-    QString source;
-    const int32_t n = variableCellLabel(grid, column, row, source);
-    QString value;
-    {
-        ScopedFlag on(expander.switches().varExpansionOn, true);
-        value = expander.ExpandTextVariables(source, n);
-    }
-    return visualOrder ? visualOrder(value) : value;
+    // Cells referring to each other are expanded once each per expansion.
+    return expandCellOnce(&grid, column, row, [&] {
+        QString source;
+        const int32_t n = variableCellLabel(grid, column, row, source);
+        QString value;
+        {
+            ScopedFlag on(expander.switches().varExpansionOn, true);
+            value = expander.ExpandTextVariables(source, n);
+        }
+        return visualOrder ? visualOrder(value) : value;
+    });
 }
 
 } // namespace texttable

@@ -1,10 +1,15 @@
 #include "texttable/VariableExpander.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTime>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "core/CodePage.h"
+#include "language/LanguageText.h"
+#include "platform/PromptService.h"
 #include "texttable/GlobalCounterProvider.h"
 #include "texttable/ResetCounter.h"
 #include "texttable/VariableSources.h"
@@ -13,17 +18,50 @@ namespace texttable {
 
 namespace {
 
-// Table cells may refer to cells that refer back; deeper nesting than this
-// is a loop and expands to nothing.
+// Deeper nesting than this is a loop the cells cannot see (a table value
+// that expands further texts) and expands to nothing.
 constexpr int kMaxNesting = 16;
-thread_local int nesting = 0;
+
+constexpr uint32_t kTextCaptionMessage = 51;
+constexpr uint32_t kTextWidthTooLarge = 41020;
+constexpr uint32_t kTextCounterOverflow = 41021;
+constexpr uint32_t kTextGlobalCounterOverflow = 41022;
+constexpr uint32_t kTextValueTooLong = 41024;
+
+// Cells repeating cells that repeat cells grow a value by a factor per
+// level; beyond this many characters the rest of a value is left out.
+constexpr qsizetype kMaxValueLength = 1000000;
+
+struct CellKey {
+    const void* table;
+    int32_t column;
+    int32_t row;
+    auto operator<=>(const CellKey&) const = default;
+};
+
+struct ExpansionState {
+    int scopes = 0;
+    int nesting = 0;
+    std::optional<QDateTime> moment;
+    std::map<CellKey, QString> cells;
+    std::set<CellKey> open;
+    QSet<QString> reported;
+};
+thread_local ExpansionState state;
 
 class NestingGuard {
   public:
-    NestingGuard() { ++nesting; }
-    ~NestingGuard() { --nesting; }
-    bool tooDeep() const { return nesting > kMaxNesting; }
+    NestingGuard() { ++state.nesting; }
+    ~NestingGuard() { --state.nesting; }
+    bool tooDeep() const { return state.nesting > kMaxNesting; }
 };
+
+// v + k * step, none outside the type's range.
+std::optional<qint64> linearValue(qint64 v, qint64 k, qint64 step) {
+    const __int128 r = __int128(v) + __int128(k) * step;
+    if (r > std::numeric_limits<qint64>::max() || r < std::numeric_limits<qint64>::min()) return std::nullopt;
+    return qint64(r);
+}
 
 // Finds the two-character sequence a b from position from, -1 when absent.
 // Token texts are short; a plain loop beats the general substring search.
@@ -253,17 +291,18 @@ const Marker kMarkers[] = {{u"@#CNT", Cnt},       {u"@#DATE", Date},  {u"@#EXTDA
 
 } // namespace
 
-qint64 cyclingCounterValue(qint64 base, qint64 end, qint64 step, qint64 n) {
+std::optional<qint64> cyclingCounterValue(qint64 base, qint64 end, qint64 step, qint64 n) {
     if (n <= 1) return base;
     if (step > 0) {
         if (base > end) return base; // every step passes the end at once
-        const qint64 period = (end - base) / step + 1;
-        return base + ((n - 1) % period) * step;
+        // The values stay between base and end; only the period needs the wider type.
+        const __int128 period = (__int128(end) - base) / step + 1;
+        return qint64(base + qint64((n - 1) % period) * step);
     }
     if (step == 0) return base;
     // Counting down passes the end only when the first step is still above it.
-    if (base + step > end) return base;
-    return base + (n - 1) * step;
+    if (__int128(base) + step > end) return base;
+    return linearValue(base, n - 1, step);
 }
 
 QByteArray advanceAlphaCounter(QByteArray s, qint64 count) {
@@ -282,6 +321,26 @@ QByteArray advanceAlphaCounter(QByteArray s, qint64 count) {
     return s;
 }
 
+ExpansionScope::ExpansionScope() {
+    ++state.scopes;
+}
+
+ExpansionScope::~ExpansionScope() {
+    if (--state.scopes == 0) state = ExpansionState{};
+}
+
+QString expandCellOnce(const void* table, int32_t column, int32_t row,
+                       const std::function<QString()>& compute) {
+    ExpansionScope scope;
+    const CellKey key{table, column, row};
+    if (const auto it = state.cells.find(key); it != state.cells.end()) return it->second;
+    if (!state.open.insert(key).second) return {};
+    QString value = compute();
+    state.open.erase(key);
+    state.cells.emplace(key, value);
+    return value;
+}
+
 VariableExpander::VariableExpander(VariableSwitches& switches, Clock clock, VariableSources* sources,
                                    GlobalCounterProvider* counters, TableValueFn table)
     : switches_(&switches), clock_(std::move(clock)), sources_(sources), counters_(counters),
@@ -295,42 +354,74 @@ VariableExpander VariableExpander::withTable(TableValueFn table) const {
     return copy;
 }
 
+QDateTime VariableExpander::now() const {
+    if (state.scopes == 0) return clock_();
+    if (!state.moment) state.moment = clock_();
+    return *state.moment;
+}
+
+void VariableExpander::report(const QString& text) const {
+    if (state.scopes > 0) {
+        if (state.reported.contains(text)) return;
+        state.reported.insert(text);
+    }
+    platform::prompts().message(text, GetLanguageText(kTextCaptionMessage), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
+bool VariableExpander::widthAllowed(qint64 width) const {
+    if (width <= kMaxCounterWidth) return true;
+    report(GetLanguageText(kTextWidthTooLarge).arg(width).arg(kMaxCounterWidth));
+    return false;
+}
+
 QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     if (!switches_->varExpansionOn) return text;
+    ExpansionScope scope;
     NestingGuard guard;
     if (guard.tooDeep()) return {};
 
-    // s reads text until a reset counter rewrites it; source then keeps the
-    // original buffer alive, so s stays valid.
-    QString source;
-    QStringView s(text);
-    qsizetype consumed = 0; // where s starts in the original text
-    qsizetype shift = 0;    // length change of text from rewritten tokens
+    // s reads the text as it came; source keeps that buffer alive while a
+    // reset counter rewrites text.
+    const QString source = text;
+    const QStringView s(source);
+    qsizetype pos = 0;  // start of the unread rest of s
+    qsizetype open = 0; // the first "@#" at or after pos, once searched
+    bool openKnown = false;
+    qsizetype shift = 0; // length change of text from rewritten tokens
     QString result;
     result.reserve(32);
     for (;;) {
-        const qsizetype open = find2(s, u'@', u'#');
-        const qsizetype close = find2(s, u'#', u'@');
+        // Each search starts where the last one ended, so a long text of
+        // unmatched markers is read once.
+        if (!openKnown || open < pos) {
+            open = find2(s, u'@', u'#', pos);
+            openKnown = true;
+        }
+        const qsizetype close = open < 0 ? -1 : find2(s, u'#', u'@', pos);
         if (open < 0 || close < 0) {
-            result += s;
+            result += s.mid(pos);
             break;
         }
         if (close > open) {
             const QStringView token = s.mid(open, close - open + 2);
             QString rewritten;
             appendTokenValue(token, n, result, &rewritten);
+            if (result.size() > kMaxValueLength) {
+                result.truncate(kMaxValueLength);
+                report(GetLanguageText(kTextValueTooLong).arg(kMaxValueLength));
+                return result;
+            }
             if (!rewritten.isNull()) {
                 // Only the token is replaced; the text around it stays.
-                const qsizetype at = consumed + open + shift;
+                const qsizetype at = open + shift;
                 if (QStringView(text).mid(at, token.size()) == token) {
-                    if (source.isNull()) source = text;
                     text.replace(at, token.size(), rewritten);
                     shift += rewritten.size() - token.size();
                 }
             }
         }
-        consumed += close + 2;
-        s = s.mid(close + 2);
+        pos = close + 2;
     }
     return result;
 }
@@ -342,7 +433,7 @@ void VariableExpander::appendTokenValue(QStringView token, int32_t n, QString& r
             appendCounter(result, token, 5, n, true, rewritten);
             break;
         case Date:
-            appendDateBody(result, token.mid(6), clock_().date(), 0);
+            appendDateBody(result, token.mid(6), now().date(), 0);
             break;
         case ExtDate:
             result += ExpandExtDate(token);
@@ -413,10 +504,16 @@ void VariableExpander::appendCounter(QString& out, QStringView token, qsizetype 
     auto step = [&](qint64& v) { return haveStep && toInt64(stepText, v); };
 
     const qsizetype width = startText.size();
+    if (mode != 1 && mode != 2 && !widthAllowed(width)) return;
     const qint64 printed = sources_ ? sources_->printedLabelCount() : 0;
     auto appendListEntry = [&] {
         const QStringList& list = switches_->counterValueList;
         appendPadded(out, n >= 1 && n <= list.size() ? QStringView(list[n - 1]) : QStringView(), width);
+    };
+    // A value beyond the counter's type is refused, never wrapped.
+    auto appendValue = [&](std::optional<qint64> v) {
+        if (v) return appendNumber(out, *v, width);
+        report(GetLanguageText(kTextCounterOverflow).arg(token.left(kMaxCounterWidth).toString()));
     };
 
     qint64 start = 0, end = 0, inc = 0;
@@ -426,20 +523,27 @@ void VariableExpander::appendCounter(QString& out, QStringView token, qsizetype 
         if (switches_->counterListMode) return appendListEntry();
         if (!toInt64(startText, start) || !toInt64(endText, end) || !step(inc)) return;
         if (mode == 3) {
-            start += printed;
-            if (end >= 1) end += printed;
+            const std::optional<qint64> s = linearValue(start, 1, printed);
+            const std::optional<qint64> e = end >= 1 ? linearValue(end, 1, printed) : end;
+            if (!s || !e) return appendValue(std::nullopt);
+            start = *s;
+            end = *e;
         }
-        const qint64 v = end >= 1 ? cyclingCounterValue(start, end, inc, n) : start + (qint64(n) - 1) * inc;
-        return appendNumber(out, v, width);
+        return appendValue(end >= 1 ? cyclingCounterValue(start, end, inc, n)
+                                    : linearValue(start, qint64(n) - 1, inc));
     }
     case 1:
     case 2: {
         if (!step(inc)) return;
+        QString letters;
         for (qsizetype i = 0; i < startText.size(); ++i) {
             const qint64 c0 = startText[i].unicode();
-            const qint64 c = i < endText.size() ? cyclingCounterValue(c0, endText[i].unicode(), inc, n) : c0;
-            out.append(QChar(char16_t(c)));
+            const std::optional<qint64> c =
+                i < endText.size() ? cyclingCounterValue(c0, endText[i].unicode(), inc, n) : c0;
+            if (!c || *c < 0 || *c > 0xFFFF) return appendValue(std::nullopt);
+            letters.append(QChar(char16_t(*c)));
         }
+        out.append(letters);
         return;
     }
     case 4:
@@ -452,12 +556,13 @@ void VariableExpander::appendCounter(QString& out, QStringView token, qsizetype 
         if (mode == 4) {
             if (switches_->counterListMode) return appendListEntry();
             if (!toInt64(startText, start) || !step(inc)) return;
-            return appendNumber(out, start + printed + (qint64(n) - 1) * inc, width);
+            const std::optional<qint64> base = linearValue(start, 1, printed);
+            return appendValue(base ? linearValue(*base, qint64(n) - 1, inc) : base);
         }
         if (!toInt64(startText, start)) return;
         switches_->copyCounterUsed = true;
         const qint64 copies = std::max<qint64>(1, sources_ ? sources_->copies() : 1);
-        return appendNumber(out, start + printed + (qint64(n) - 1) / copies, width);
+        return appendValue(linearValue(start, 1, printed + (qint64(n) - 1) / copies));
     }
     }
 }
@@ -465,7 +570,11 @@ void VariableExpander::appendCounter(QString& out, QStringView token, qsizetype 
 QString VariableExpander::ExpandResetCounter(QStringView token, QStringView value, QStringView resetBlock,
                                              QStringView step, bool writeBack, QString* newToken) {
     const bool real = switches_->realOutputRunning;
-    ResetCounterResult r = evaluateResetCounter(value, resetBlock, step, clock_(), real);
+    if (!widthAllowed(value.size())) return {};
+    ResetCounterResult r = evaluateResetCounter(value, resetBlock, step, now(), real);
+    if (r.tooWide > 0) widthAllowed(r.tooWide);
+    if (r.overflow)
+        report(GetLanguageText(kTextCounterOverflow).arg(token.left(kMaxCounterWidth).toString()));
     if (!r.ok) return {};
     if (real && writeBack && !r.newToken.isEmpty()) {
         if (sources_) sources_->storeResetCounterToken(token.toString(), r.newToken);
@@ -477,7 +586,7 @@ QString VariableExpander::ExpandResetCounter(QStringView token, QStringView valu
 QString VariableExpander::ExpandFormattedCounter(QStringView token, int32_t n) {
     Fields f(token.mid(6));
     qint64 digits = 0;
-    if (!f.nextInt(u'_', digits)) return {};
+    if (!f.nextInt(u'_', digits) || !widthAllowed(digits)) return {};
     // The rest is the body of a plain counter token; its reset counter is not written back.
     QString value;
     appendCounter(value, f.rest(), 0, n, false, nullptr);
@@ -486,7 +595,7 @@ QString VariableExpander::ExpandFormattedCounter(QStringView token, int32_t n) {
 
 QString VariableExpander::ExpandDate(QStringView token, int32_t offsetDays) {
     QString value;
-    appendDateBody(value, token.mid(6), clock_().date(), offsetDays);
+    appendDateBody(value, token.mid(6), now().date(), offsetDays);
     return value;
 }
 
@@ -495,7 +604,7 @@ QString VariableExpander::ExpandExtDate(QStringView token) {
     qint64 days = 0;
     if (!f.nextInt(u'_', days)) return {};
     QString value;
-    appendDateBody(value, f.rest(), clock_().date(), days);
+    appendDateBody(value, f.rest(), now().date(), days);
     return value;
 }
 
@@ -503,7 +612,7 @@ QString VariableExpander::ExpandTime(QStringView token) {
     Fields f(token.mid(6));
     qint64 part = 0, format = 0;
     if (!f.nextInt(u'_', part) || !f.nextInt(u'#', format)) return {};
-    return timeValue(clock_().time(), part, format);
+    return timeValue(now().time(), part, format);
 }
 
 QString VariableExpander::ExpandFixedText(QStringView token) {
@@ -548,26 +657,49 @@ QString VariableExpander::ExpandGlobalCounter(QStringView token, int32_t n) {
     gc.selectGlobalCounter(slot);
     if (!gc.isGlobalCounterLoaded(slot)) {
         if (sw.realOutputRunning) {
-            // A refused claim prints nothing; the counter's owner stops the output.
+            // A refused claim prints nothing and stops the output.
             if (!gc.loadGlobalCounter(true)) {
                 sw.globalCounterAdvance = false;
+                sw.globalCounterStopped = true;
                 return {};
             }
             sw.globalCounterLocked = true;
-        } else {
-            gc.loadGlobalCounter(false);
+        } else if (!gc.loadGlobalCounter(false)) {
+            // The store has said why; a value it could not read is not shown.
+            sw.globalCounterAdvance = false;
+            return {};
         }
+    }
+    if (!widthAllowed(gc.digits(slot))) {
+        sw.globalCounterAdvance = false;
+        if (sw.realOutputRunning) sw.globalCounterStopped = true;
+        return {};
     }
 
     if ((sw.realOutputRunning || sw.matrixPreviewMode) && sw.globalCounterAdvance) {
         const qint64 copies = sources_ ? sources_->copies() : 1;
         const qint64 labels = sources_ ? sources_->matrixLabelCount() : 1;
+        // A counter at the end of its type stays as it is and prints
+        // nothing: the same number is never issued twice.
+        auto advance = [&] {
+            const int32_t v = gc.currentValue(slot);
+            if (v < std::numeric_limits<int32_t>::max()) {
+                gc.setCurrentValue(slot, v + 1);
+                return true;
+            }
+            report(GetLanguageText(kTextGlobalCounterOverflow)
+                       .arg(token.mid(2, token.size() - 4).toString())
+                       .arg(v));
+            if (sw.realOutputRunning) sw.globalCounterStopped = true;
+            sw.globalCounterAdvance = false;
+            return false;
+        };
         if (copies <= 1 || gc.countsCopies(slot)) {
-            gc.setCurrentValue(slot, gc.currentValue(slot) + 1);
+            if (!advance()) return {};
         } else if (sources_ && sources_->sortedCopies()) {
             if (n % copies == 0 && labels > 1) sw.globalCounterStepRequest = true;
         } else {
-            gc.setCurrentValue(slot, gc.currentValue(slot) + 1);
+            if (!advance()) return {};
             if (labels > 0 && n % labels == 0 && copies * labels > n) sw.globalCounterRewindRequest = true;
         }
     }

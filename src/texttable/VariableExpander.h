@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "texttable/Clock.h"
 #include "texttable/VariableSwitches.h"
@@ -15,6 +16,27 @@ namespace texttable {
 
 class GlobalCounterProvider;
 class VariableSources;
+
+// The widest counter value a plate file can hold (a short string); wider
+// widths and digit counts are refused before anything is allocated.
+constexpr qint64 kMaxCounterWidth = 255;
+
+// Lives for one expansion; nested expansions share the outermost one. The
+// clock is read once per expanded text, each table cell is expanded once,
+// and each message is shown once.
+class ExpansionScope {
+  public:
+    ExpansionScope();
+    ~ExpansionScope();
+    ExpansionScope(const ExpansionScope&) = delete;
+    ExpansionScope& operator=(const ExpansionScope&) = delete;
+};
+
+// The value of cell (column, row) of table within the running expansion:
+// compute runs once per outermost expansion; a cell reached again while its
+// own value is still being expanded (a loop) gives nothing.
+QString expandCellOnce(const void* table, int32_t column, int32_t row,
+                       const std::function<QString()>& compute);
 
 // Display value of a text-table cell (column, row).
 using TableValueFn = std::function<QString(int32_t column, int32_t row)>;
@@ -53,6 +75,11 @@ class VariableExpander {
                                bool writeBack, QString* newToken);
 
   private:
+    // The moment of the running expansion.
+    QDateTime now() const;
+    // A message about a token, shown once per expansion.
+    void report(const QString& text) const;
+    bool widthAllowed(qint64 width) const;
     // token without its first skip characters is "mode_start_end_step#...".
     void appendCounter(QString& out, QStringView token, qsizetype skip, int32_t n, bool writeBack,
                        QString* newToken);
@@ -66,8 +93,9 @@ class VariableExpander {
 };
 
 // The n-th value (n from 1) of a counter that starts at base, adds step per
-// label and falls back to base when it passes end.
-qint64 cyclingCounterValue(qint64 base, qint64 end, qint64 step, qint64 n);
+// label and falls back to base when it passes end; none when it would leave
+// the range of the type.
+std::optional<qint64> cyclingCounterValue(qint64 base, qint64 end, qint64 step, qint64 n);
 
 // An alphabetic counter advanced count times: "Z" and above become "A" and
 // carry to the next character (the first is the least significant); the

@@ -22,6 +22,10 @@ struct VariableSwitches {
     bool globalCounterRewindRequest = false;
     // A global counter file was claimed during real output.
     bool globalCounterLocked = false;
+    // During real output a global counter could not be claimed or advanced:
+    // the output stops before it sends the plate, so that no number is
+    // printed twice. The output clears it before it starts.
+    bool globalCounterStopped = false;
     // The on-screen matrix preview is shown: global counters advance in memory.
     bool matrixPreviewMode = false;
 };

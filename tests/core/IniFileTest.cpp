@@ -89,6 +89,49 @@ TEST(IniFile, IntegersAndBooleans) {
     EXPECT_FALSE(ini.readBool("N", "Missing", false));
 }
 
+TEST(IniFile, MalformedOrOutOfRangeIntegersGiveTheDefault) {
+    struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"--9223372036854775808", 3},
+        {"-9223372036854775808", 3},
+        {"+-5", 3},
+        {"-+5", 3},
+        {"- 5", 3},
+        {"$-5", 3},
+        {"0x+5", 3},
+        {"$", 3},
+        {"0x", 3},
+        {"2147483648", 3},
+        {"-2147483649", 3},
+        {"$100000000", 3},
+        {"18446744073709551617", 3},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483648},
+        {"+12", 12},
+        {"$FFFFFFFF", -1},
+        {"-$10", -16},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.value);
+        IniFile ini;
+        ini.writeString("N", "K", QString::fromLatin1(c.value));
+        EXPECT_EQ(ini.readInteger("N", "K", 3), c.expected);
+    }
+}
+
+TEST(IniFile, TextAfterTheSectionBracketIsKeptWhenSaved) {
+    const QByteArray text("[A] ; note\r\nK=1\r\n  [B]x]y\r\nL=2\r\n");
+    IniFile ini = fromText(text.constData());
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "B"}));
+    EXPECT_EQ(ini.readString("B", "L"), "2");
+    EXPECT_EQ(ini.toBytes(), text);
+    ini.writeInteger("a", "K", 5);
+    ini.writeString("C", "M", "3");
+    EXPECT_EQ(ini.toBytes(), QByteArray("[A] ; note\r\nK=5\r\n  [B]x]y\r\nL=2\r\n[C]\r\nM=3\r\n"));
+}
+
 TEST(IniFile, WritingKeepsOrderCommentsAndAppendsNewKeys) {
     IniFile ini = fromText("; factory file\r\n[A]\r\nOne=1\r\nTwo=2\r\n\r\n[B]\r\nX=y\r\n");
     ini.writeInteger("a", "TWO", 22);

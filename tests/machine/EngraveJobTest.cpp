@@ -17,6 +17,9 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/OptionsGlobalCounters.h"
+#include "texttable/ScopedFlag.h"
 
 using machinetest::expectProgram;
 using machinetest::readFile;
@@ -251,6 +254,31 @@ TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
     EXPECT_EQ(messages(), QStringList({GetLanguageText(39101).arg(target)}))
         << "the job stops at the first failed page";
     EXPECT_FALSE(OutputContinue);
+}
+
+TEST_F(EngraveJobTest, GlobalCounterThatCannotAdvanceStopsARealOutput) {
+    smallPlatesInAMatrix(2);
+    TQVObject* text = addObject(qokTextBlock);
+    text->FlagSet = VariableTextFlag;
+    text->AddLine(QStringLiteral("@#GLOBAL#@"));
+    TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
+    slot.Name = QStringLiteral("serial");
+    slot.Folder = folder_;
+    QFile file(folder_ + QStringLiteral("/serial.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[COUNTER]\nCOUNTER=2147483647\n");
+    file.close();
+    texttable::installOptionsGlobalCounters();
+    const texttable::ScopedFlag expansion(VarExpansionOn, true);
+    const texttable::ScopedFlag real(RealOutputRunning, true);
+
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_FALSE(machine::EngraveJob());
+    EXPECT_FALSE(QFile::exists(send(QStringLiteral("job.plt")))) << "the number would be printed twice";
+    EXPECT_EQ(messages(), QStringList({GetLanguageText(41022).arg(QStringLiteral("GLOBAL")).arg(INT32_MAX)}));
+    EXPECT_EQ(slot.CurrentValue, INT32_MAX);
+    EXPECT_FALSE(OutputContinue);
+    texttable::installGlobalCounters(nullptr);
 }
 
 TEST_F(EngraveJobTest, FileNameWithoutExtensionTakesDat) {

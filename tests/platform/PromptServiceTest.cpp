@@ -48,3 +48,34 @@ TEST(PromptService, ScopeRestoresThePreviousService) {
         EXPECT_EQ(&platform::prompts(), outer);
     }
 }
+
+TEST(PromptService, CollectorKeepsMessagesUntilShownAndLetsQuestionsThrough) {
+    testsupport::ScriptedPrompts prompts;
+    std::vector<platform::MessageCollector::Message> kept;
+    {
+        platform::MessageCollector outer;
+        {
+            platform::MessageCollector inner;
+            platform::showMessage("Too wide", "Cap", PromptIcon::Error);
+            platform::showMessage("Too wide", "Cap", PromptIcon::Error);
+            platform::showMessage("Overflow", "Cap", PromptIcon::Error);
+            EXPECT_EQ(
+                platform::prompts().message("Retry?", "Cap", PromptIcon::Warning, PromptButtons::RetryCancel),
+                PromptResult::Retry);
+            EXPECT_EQ(prompts->messageCount(), 1) << "only the question was asked";
+            const auto found = inner.take();
+            ASSERT_EQ(found.size(), 2u);
+            EXPECT_EQ(found[0].text, "Too wide");
+            EXPECT_EQ(found[1].icon, PromptIcon::Error);
+            EXPECT_TRUE(inner.take().empty());
+            platform::showMessage("Later");
+        }
+        // What the inner one hands on goes to the outer one.
+        platform::showMessage("Later");
+        kept = outer.take();
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    platform::showMessages(kept);
+    EXPECT_EQ(prompts->messageCount(), 2);
+    EXPECT_EQ(prompts->lastMessage(), "Later");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -111,6 +112,36 @@ TEST(ContourOffsetTest, RowIndexAgreesWithTheFullScan) {
             ASSERT_EQ(sampled.PointInContour(x + 0.5, y), plain.PointInContour(x + 0.5, y)) << x << "," << y;
 }
 
+TEST(ContourOffsetTest, HugeShapeIsSampledWithinTheBound) {
+    // A square 1 km wide: sampled every 0.02 mm it would take 2e8 samples.
+    constexpr int32_t kSide = 100000000;
+    ContourOffset offset(ContourOffset::Side::Inside);
+    offset.InputContour() = rectangle(0, 0, kSide, kSide);
+    offset.OffsetContourInside(50);
+    offset.SampleOffsetContour();
+    const std::vector<OffsetPoint>& samples = offset.Result();
+    EXPECT_LE(samples.size(), 1000010u);
+    EXPECT_GE(samples.size(), 900000u);
+    // Coarser steps along the same offset edges: each sample lies on one of them.
+    const std::vector<OffsetPoint>& corners = offset.OffsetPoints();
+    auto distanceToEdges = [&](double x, double y) {
+        double best = 1e300;
+        for (size_t k = 0; k + 1 < corners.size(); ++k) {
+            const double ax = corners[k].x, ay = corners[k].y;
+            const double dx = corners[k + 1].x - ax, dy = corners[k + 1].y - ay;
+            const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+        }
+        return best;
+    };
+    int drawn = 0;
+    for (const OffsetPoint& p : samples) {
+        if (distanceToEdges(p.x, p.y) > 1.0) ADD_FAILURE() << p.x << "," << p.y;
+        drawn += p.pen;
+    }
+    EXPECT_GT(drawn, 500000);
+}
+
 TEST(CleanContourTest, RemovesNearAndAxisMiddlePoints) {
     struct Case {
         const char* name;
@@ -136,6 +167,19 @@ TEST(CleanContourTest, RemovesNearAndAxisMiddlePoints) {
         CleanContour(p);
         EXPECT_EQ(p, c.out) << c.name;
     }
+}
+
+TEST(CleanContourTest, MillionPointRunsAreCleanedInOnePass) {
+    // Each removal used to move the rest of the list: hours for a run this long.
+    Points p{{0, 0, 0}};
+    for (int32_t x = 10; x <= 10000000; x += 10)
+        p.emplace_back(x, 0, 1);
+    for (int32_t x = 10000000; x >= 0; x -= 100) // a slope of 1 in 2e6, in steps of whole units
+        p.emplace_back(x, 100 + int32_t(std::lround(x * 5e-7)), 1);
+    p.emplace_back(0, 0, 1);
+    CleanContour(p);
+    const Points expected{{0, 0, 0}, {10000000, 0, 1}, {10000000, 105, 1}, {0, 100, 1}, {0, 0, 1}};
+    EXPECT_EQ(p, expected);
 }
 
 TEST(CheckContourOrientationTest, TellsTheInteriorSide) {

@@ -213,6 +213,29 @@ TEST(EngravingGlyph, ClockwiseEllipseArcRunsTheOtherWay) {
     EXPECT_TRUE(farLeft);
 }
 
+TEST(EngravingGlyph, EllipseWithFarApartPointsStaysBoundedAndExact) {
+    // Centre and axis end 4e9 units apart (beyond 32 bits), a point 1e9 off the
+    // axis: a whole ellipse with semi-axes 4e9 and 1e9 in a file of 67 bytes.
+    const int32_t far = 2000000000;
+    fixtures::FontSpec spec;
+    spec.magic = "V2.0";
+    spec.glyphs = {
+        {'o', 1500, {{0, 0, 0}, {8, -far, 0}, {0, far, 0}, {0, far, 0}, {0, far, 0}, {4, -far, far / 2}}}};
+    const QByteArray bytes = fixtures::fontBytes(spec);
+    EXPECT_EQ(bytes.size(), 67);
+    TEngravingFontV2 font;
+    ASSERT_TRUE(font.LoadFromBytes(bytes));
+    // At height 15 a plate unit is 100 font units: centre x 100 - 2e7, semi-axes 4e7 and 1e7.
+    const auto pts = build(character('o', 15), font);
+    ASSERT_GT(pts.size(), 100u);
+    EXPECT_LE(pts.size(), 5002u);
+    for (const auto& p : pts) {
+        const double ex = (p.x - (100.0 - far / 100)) / (2.0 * far / 100),
+                     ey = (p.y - 2000.0) / (far / 200.0);
+        EXPECT_NEAR(ex * ex + ey * ey, 1.0, 0.01);
+    }
+}
+
 TEST(EngravingGlyph, SuperscriptUnderlineAndRestoredBox) {
     const auto font = fontWith({{'x', 1000, {{0, 0, 0}, {2, 0, 0}, {6, 1500, 0}}}});
     auto ch = character('x', 1000);

@@ -8,7 +8,9 @@
 #include "platform/Folders.h"
 #include "render/EngravingFontServices.h"
 #include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "texttable/TextTable.h"
 
 namespace {
 
@@ -312,6 +314,26 @@ TEST_F(JobRenderer, UnknownKindsAreSkippedAndReportedOncePerJob) {
     EXPECT_EQ(ui->problems.size(), 2u);
 }
 
+TEST_F(JobRenderer, ExpansionMessagesAreShownOnceAfterTheWalks) {
+    testsupport::ScriptedPrompts prompts;
+    const QString tooWide = QStringLiteral("@#CNT0_") + QString(300, u'0') + QStringLiteral("1_0_1#@");
+    variableText(tooWide);
+    variableText(tooWide);
+    render::renderHooks().expandTextVariables = [](QString& text, int32_t plate) {
+        const bool before = VarExpansionOn;
+        VarExpansionOn = true;
+        const QString value = ExpandTextVariables(text, plate);
+        VarExpansionOn = before;
+        return value;
+    };
+    QImage image = blankImage();
+    draw(image);
+    draw(image);
+    EXPECT_EQ(prompts->messageCount(), 0) << "nothing is shown during a walk";
+    ASSERT_EQ(ui->problems.size(), 1u);
+    EXPECT_TRUE(ui->problems[0].contains(QStringLiteral("301")));
+}
+
 TEST_F(JobRenderer, AFailingStepEndsTheWalkCleanly) {
     variableText(QStringLiteral("A@#CNT#@B"));
     render::fallbackRenderOptions().kerning = true;
@@ -566,6 +588,42 @@ TEST_F(JobRenderer, PicturesTurnWithThePageOfAPrintedLayout) {
     draw(editor, TCanvasRole::DrawingSurface);
     EXPECT_EQ(bitmap->OuterLeft, 1000);
     EXPECT_EQ(editor.pixelColor(10, 25), QColor(Qt::red));
+}
+
+TEST_F(JobRenderer, ExtremeBitmapBoxesStopAtTheEndsOfTheRange) {
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    struct Case {
+        const char* name;
+        int32_t left, top, width, height, rotation;
+        uint8_t layout;
+        TCanvasRole role;
+    } cases[] = {
+        {"far right", kMax - 5, 0, kMax, 100, 0, 0, TCanvasRole::Other},
+        {"far left, huge", kMin, kMin, kMax, kMax, 0, 0, TCanvasRole::Other},
+        {"turned", kMax, kMax, kMax, kMax, 900, 0, TCanvasRole::Other},
+        {"mirrored page", kMin, 0, kMax, 100, 0, 1, TCanvasRole::PreviewMetafile},
+        {"page turned twice", kMin, kMin, kMax, kMax, 0, 4, TCanvasRole::PreviewMetafile},
+        {"page turned once", kMax, kMin, kMax, kMax, 0, 3, TCanvasRole::PreviewMetafile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQVObject* bitmap = addShape(qokBitmap, 0, 0, 10, 10, 0);
+        bitmap->BoxLeft = c.left;
+        bitmap->BoxTop = c.top;
+        bitmap->Width = c.width;
+        bitmap->Height = c.height;
+        bitmap->Rotation = c.rotation;
+        QImage picture(20, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        bitmap->Picture = picture;
+        CurrentJob->LayoutType = c.layout;
+        QImage image = blankImage();
+        draw(image, c.role);
+        EXPECT_LE(bitmap->OuterLeft, bitmap->OuterRight);
+        EXPECT_LE(bitmap->OuterTop, bitmap->OuterBottom);
+        EXPECT_EQ(image, blankImage()); // nowhere near the canvas
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
 }
 
 } // namespace

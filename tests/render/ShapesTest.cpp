@@ -101,6 +101,27 @@ TEST_F(Shapes, CircleOfThousandHas215Segments) {
         EXPECT_NEAR(std::hypot(p.X - 500, p.Y - 500), 500, 1.5);
 }
 
+TEST_F(Shapes, CurvePointsAreBoundedFarAboveAnyPlate) {
+    // A ten-metre ellipse keeps every point of the rule; a box from a damaged
+    // file that would need 4e8 points gets a million.
+    struct {
+        int32_t size;
+        int points;
+    } cases[] = {{1000000, 200017}, {2000000000, 1000002}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.size);
+        TQVObject* o = addShape(qokEllipse, 0, 0, c.size, c.size);
+        CurrentObject = o;
+        Engrave->BuildEllipsePoints(-c.size / 2, -c.size / 2, c.size, c.size);
+        EXPECT_EQ(o->PointCount(), c.points);
+        for (int i = 1; i <= o->PointCount(); i += 997)
+            EXPECT_NEAR(std::hypot(o->GetPoint(i).X, o->GetPoint(i).Y), c.size / 2, 1.5);
+    }
+    TQVObject* guide = addObject(qokTextBlock);
+    BuildAngleArc(*guide, 0, 0, 2000000000, 0, 3600);
+    EXPECT_EQ(guide->PointCount(), 1000001);
+}
+
 TEST_F(Shapes, AngleArcs) {
     TQVObject* full = addObject(qokTextBlock);
     BuildAngleArc(*full, 0, 0, 1500, 0, 3600);

@@ -142,11 +142,44 @@ TEST_F(GlobalCounterStoreTest, StepRewindCommitAndSortedOutput) {
     EXPECT_EQ(counterSlots[1].CurrentValue, 12);
     counters.RewindGlobalCounters();
     EXPECT_EQ(counterSlots[1].CurrentValue, 10);
+    // At the largest number nothing steps: a wrapped counter would issue its numbers again.
     counterSlots[1].CurrentValue = INT32_MAX;
-    counters.StepGlobalCounters();
-    EXPECT_EQ(counterSlots[1].CurrentValue, INT32_MIN);
+    counterSlots[2].CurrentValue = 5;
+    EXPECT_FALSE(counters.StepGlobalCounters());
+    EXPECT_EQ(counterSlots[1].CurrentValue, INT32_MAX);
+    EXPECT_EQ(counterSlots[2].CurrentValue, 5);
+    EXPECT_EQ(prompts->messageCount(), 1);
     counters.CommitGlobalCounters();
-    EXPECT_EQ(counterSlots[1].StoredValue, INT32_MIN);
+    EXPECT_EQ(counterSlots[1].StoredValue, INT32_MAX);
+}
+
+TEST_F(GlobalCounterStoreTest, FilesAskingTheImpossibleAreRefusedBeforeTheClaim) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool sorted;
+    } cases[] = {
+        {"digits beyond a short string", "[COUNTER]\nCOUNTER=10\n[OPTIONS]\nNOOFDIGITS=2147483647\n", false},
+        {"digits beyond the type", "[COUNTER]\nCOUNTER=10\n[OPTIONS]\nNOOFDIGITS=99999999999\n", false},
+        {"value beyond the type", "[COUNTER]\nCOUNTER=99999999999\n", false},
+        {"sorted start beyond the type", "[COUNTER]\nCOUNTER=2147483647\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        writeBytes(file(QStringLiteral("C0")), c.content);
+        counterSlots[0] = TGlobalCounterValues{};
+        counterSlots[0].Name = QStringLiteral("C0");
+        counterSlots[0].Folder = folder;
+        EXPECT_FALSE(counters.LoadGlobalCounter(true, c.sorted, 2));
+        EXPECT_EQ(prompts->messageCount(), 1);
+        EXPECT_FALSE(counterSlots[0].Loaded);
+        EXPECT_FALSE(counters.HoldsClaim(0));
+        EXPECT_EQ(readBytes(file(QStringLiteral("C0"))), c.content);
+    }
+    writeBytes(file(QStringLiteral("C0")), "[COUNTER]\nCOUNTER=10\n[OPTIONS]\nNOOFDIGITS=255\n");
+    EXPECT_TRUE(counters.LoadGlobalCounter(false));
+    EXPECT_EQ(counterSlots[0].Digits, 255);
 }
 
 TEST_F(GlobalCounterStoreTest, StaleInUseAsksRetryUntilReleasedOrCancelled) {

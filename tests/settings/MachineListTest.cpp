@@ -2,8 +2,10 @@
 
 #include <set>
 
+#include "settings/CountKeys.h"
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsTexts.h"
+#include "support/TestEnvironment.h"
 
 using namespace settingstest;
 
@@ -219,3 +221,49 @@ TEST_F(MachineListTest, ShippedListHasAWorkingMachineOfEveryProtocol) {
 }
 
 } // namespace
+
+TEST_F(MachineListTest, MachineCountBeyondTheFileIsCapped) {
+    // Missing sections give default machines, as long as the count is believable.
+    const QString three =
+        QStringLiteral("[MACHINE1]\r\nNAME=A\r\n[MACHINE2]\r\nNAME=B\r\n[MACHINE3]\r\nNAME=C\r\n");
+    struct {
+        const char* count;
+        size_t machines;
+        int messages;
+    } cases[] = {
+        {"5", 5, 0},
+        {"64", 64, 0},
+        {"2147483647", 0, 1}, // capped at the file's length
+        {"-3", 0, 0},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.count);
+        testsupport::ScriptedPrompts prompts;
+        setMainIni(kStarted);
+        const QString text =
+            QStringLiteral("[GENERAL]\r\nMACHINES=%1\r\n").arg(QLatin1String(c.count)) + three;
+        setMachinesIni(text);
+        auto o = loadOptions();
+        o->Machines.clear();
+        o->LoadMachines();
+        const size_t expected = c.machines ? c.machines : (c.messages ? size_t(text.size()) : 0);
+        ASSERT_EQ(o->Machines.size(), expected);
+        EXPECT_EQ(prompts->messageCount(), c.messages);
+        if (expected >= 5) {
+            EXPECT_EQ(o->Machines[2].Name, "C");
+            EXPECT_EQ(o->Machines[4], TMachineConfigBlock{});
+        }
+        if (c.messages) EXPECT_TRUE(prompts->lastMessage().contains("machines.ini"));
+    }
+}
+
+TEST_F(MachineListTest, CatalogueCountsAreCapped) {
+    testsupport::ScriptedPrompts prompts;
+    setMainIni(kStarted);
+    // Makers and models without sections take the defaults, which do not match.
+    setMachinesIni(QStringLiteral("[MANUFACTORS]\r\nMANUFACTORS=2000000000\r\nNAME1=Delmar\r\n"
+                                  "MACHINES1=2147483647\r\n[1/1]\r\nNAME=D-40\r\nSPI=1234\r\n"));
+    auto o = loadOptions();
+    EXPECT_EQ(o->GetMachineSPI("Delmar", "\tD-40"), 1234);
+    EXPECT_EQ(prompts->messageCount(), 2);
+}

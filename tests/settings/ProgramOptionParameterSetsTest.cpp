@@ -4,6 +4,7 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "settings/SettingsFixture.h"
+#include "support/TestEnvironment.h"
 
 using namespace settingstest;
 
@@ -224,3 +225,29 @@ TEST_F(ParameterSetsTest, LoadOptionsTakesTheStandardLaserSet) {
 }
 
 } // namespace
+
+TEST_F(ParameterSetsTest, SetCountsBeyondTheFileAreCapped) {
+    testsupport::ScriptedPrompts prompts;
+    const QByteArray laser(
+        "[LASERPARA]\r\nNOOFSETS=2147483647\r\n[LASERPARA2]\r\nNAME=Two\r\nRASTERPOWER=55\r\n");
+    writeFile(laserIni(), laser);
+    const QStringList names = laserNames();
+    ASSERT_EQ(names.size(), laser.size());
+    EXPECT_EQ(names[0], "NONAME");
+    EXPECT_EQ(names[1], "Two");
+    EXPECT_EQ(options_->FindLaserParamSet("Two"), 2);
+    EXPECT_EQ(prompts->messageCount(), 2);
+
+    // A new set goes after the capped count, without overflowing it.
+    TLaserParamSet set;
+    set.Name = "New";
+    ASSERT_TRUE(options_->SaveLaserParamSet(set));
+    EXPECT_EQ(core::IniFile(laserIni()).readInteger("LASERPARA", "NOOFSETS", 0), laser.size() + 1);
+
+    setMainIni(QString::fromLatin1(kStarted) + "[PARAINFO]\r\nNUMPARA=2147483647\r\n");
+    auto o = loadOptions();
+    const int length = int(mainIni().toText().size());
+    prompts->clear();
+    EXPECT_EQ(o->EngraveParamSetCount(), length);
+    EXPECT_EQ(prompts->messageCount(), 1);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ExpansionFixture.h"
+#include "support/TestEnvironment.h"
 #include "texttable/TextTableValue.h"
 
 using texttable_test::ExpansionFixture;
@@ -66,6 +67,70 @@ TEST_F(TextTableValueTest, ReferenceCellsExpandTheDefinitionForTheirRow) {
         sorted << value(1, r);
     }
     EXPECT_EQ(sorted.join(u','), QStringLiteral("1,2,3,1,2"));
+}
+
+TEST_F(TextTableValueTest, CellsReferringToEachOtherExpandOncePerReference) {
+    // Every reference is one lookup; a loop adds nothing. Without that, four
+    // references to the cell itself took minutes.
+    int lookups = 0;
+    expander.setTableValue([&](int32_t c, int32_t r) {
+        ++lookups;
+        return value(c, r);
+    });
+    const QString four = QStringLiteral("@#TLFR1_1#@@#TLFR1_1#@@#TLFR1_1#@@#TLFR1_1#@x");
+    // The chain's value: each row holds the next row's value four times and its own number.
+    auto chain = [](QString last) {
+        for (int r = 4; r >= 1; --r)
+            last = last.repeated(4) + QString::number(r);
+        return last;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, QString>> cells; // column 1, by row
+        int looked;                                 // lookups when row 1 is shown
+        QString shown;
+    } cases[] = {
+        {"itself four times", {{1, four}}, 4, QStringLiteral("x")},
+        {"a pair",
+         {{1, QStringLiteral("@#TLFR1_2#@@#TLFR1_2#@a")}, {2, QStringLiteral("@#TLFR1_1#@@#TLFR1_1#@b")}},
+         4,
+         QStringLiteral("bba")},
+        // Each row refers to the next one four times: 4 lookups per row.
+        {"a chain",
+         {{1, QStringLiteral("@#TLFR1_2#@@#TLFR1_2#@@#TLFR1_2#@@#TLFR1_2#@1")},
+          {2, QStringLiteral("@#TLFR1_3#@@#TLFR1_3#@@#TLFR1_3#@@#TLFR1_3#@2")},
+          {3, QStringLiteral("@#TLFR1_4#@@#TLFR1_4#@@#TLFR1_4#@@#TLFR1_4#@3")},
+          {4, QStringLiteral("@#TLFR1_5#@@#TLFR1_5#@@#TLFR1_5#@@#TLFR1_5#@4")},
+          {5, QStringLiteral("@#TEXT0_5#@")}},
+         16,
+         chain(QStringLiteral("5"))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int r = 1; r < 10; ++r)
+            table.setCell(1, r, QString());
+        for (const auto& [r, text] : k.cells)
+            table.setCell(1, r, text);
+        lookups = 0;
+        EXPECT_EQ(value(1, 1), k.shown);
+        EXPECT_EQ(lookups, k.looked);
+    }
+    // The values are not kept beyond one expansion.
+    table.setCell(1, 5, QStringLiteral("@#TEXT0_6#@"));
+    EXPECT_EQ(value(1, 1), chain(QStringLiteral("6")));
+}
+
+TEST_F(TextTableValueTest, ValuesThatOutgrowEveryUseAreCutWithOneMessage) {
+    // Twelve rows each repeating the next four times would make 4^12 characters.
+    testsupport::ScriptedPrompts prompts;
+    table.setSize(2, 20);
+    for (int r = 1; r <= 12; ++r)
+        table.setCell(1, r, QStringLiteral("@#TLFR1_%1#@").arg(r + 1).repeated(4));
+    table.setCell(1, 13, QStringLiteral("@#TEXT0_0123456789#@"));
+    const QString v = value(1, 1);
+    EXPECT_EQ(v.size(), 1000000);
+    EXPECT_TRUE(v.startsWith(QStringLiteral("01234567890123456789")));
+    EXPECT_EQ(prompts->messageCount(), 1);
 }
 
 TEST(CopyToken, ReadsCountAndSortedFlag) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ExpansionFixture.h"
+#include "support/TestEnvironment.h"
 
 using texttable_test::ExpansionFixture;
 
@@ -213,7 +216,7 @@ TEST(CyclingCounter, ClosedFormMatchesSteppingOneAtATime) {
             for (qint64 step : {-4, -1, 0, 1, 3, 7}) {
                 qint64 v = base;
                 for (qint64 n = 1; n <= 40; ++n) {
-                    ASSERT_EQ(texttable::cyclingCounterValue(base, end, step, n), v)
+                    ASSERT_EQ(texttable::cyclingCounterValue(base, end, step, n), std::optional<qint64>(v))
                         << base << ' ' << end << ' ' << step << ' ' << n;
                     v += step;
                     if (v > end) v = base;
@@ -313,6 +316,142 @@ TEST_F(VariableExpanderTest, TableCellsReferringToThemselvesEndEmpty) {
     });
     const QString v = expand(QStringLiteral("@#TLC1#@"), 1);
     EXPECT_EQ(v, QString(16, u'1'));
+}
+
+TEST_F(VariableExpanderTest, WidthsBeyondTheLongestShortStringAreRefusedWithAMessage) {
+    testsupport::ScriptedPrompts prompts;
+    const QString zeros255(254, u'0'), zeros256(255, u'0');
+    const struct {
+        QString text;
+        qsizetype length; // of the value; -1: refused
+    } cases[] = {
+        {QStringLiteral("@#FCNT255_0_1_0_1#@"), 255},
+        {QStringLiteral("@#FCNT256_0_1_0_1#@"), -1},
+        {QStringLiteral("@#FCNT2147483647_0_1_0_1#@"), -1},
+        {QStringLiteral("@#FCNT9223372036854775807_0_1_0_1#@"), -1},
+        {QStringLiteral("@#CNT0_") + zeros255 + QStringLiteral("1_0_1#@"), 255},
+        {QStringLiteral("@#CNT0_") + zeros256 + QStringLiteral("1_0_1#@"), -1},
+        {QStringLiteral("@#CNT4_") + zeros256 + QStringLiteral("1_:#1#d105:00#04.02.24#1_1#@"), -1},
+        {QStringLiteral("@#CNT4_1_:#1#d005:00#04.02.24#") + zeros256 + QStringLiteral("1_1#@"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        prompts->clear();
+        const QString v = expand(c.text, 1);
+        if (c.length < 0) {
+            EXPECT_EQ(v, QString());
+            ASSERT_EQ(prompts->messageCount(), 1);
+            EXPECT_TRUE(prompts->lastMessage().contains(QStringLiteral("255")));
+        } else {
+            EXPECT_EQ(v.size(), c.length);
+            EXPECT_EQ(prompts->messageCount(), 0);
+        }
+    }
+    // One message per expanded text, however often the token stands in it.
+    prompts->clear();
+    expand(QStringLiteral("@#FCNT999_0_1_0_1#@@#FCNT999_0_1_0_1#@"), 1);
+    EXPECT_EQ(prompts->messageCount(), 1);
+}
+
+TEST_F(VariableExpanderTest, CounterArithmeticAtTheLimitsIsRefusedNotWrapped) {
+    testsupport::ScriptedPrompts prompts;
+    sources.printed = 10;
+    const struct {
+        const char* text;
+        int n;
+        const char* expected;
+        bool message;
+    } cases[] = {
+        {"@#CNT0_9223372036854775807_0_1#@", 1, "9223372036854775807", false},
+        {"@#CNT0_9223372036854775807_0_1#@", 2, "", true},
+        {"@#CNT0_-9223372036854775808_0_-1#@", 2, "", true},
+        {"@#CNT0_1_0_4611686018427387904#@", 3, "", true},
+        {"@#CNT0_-9223372036854775808_9223372036854775807_1#@", 3, "-9223372036854775806", false},
+        {"@#CNT3_9223372036854775800_0_1#@", 1, "", true},
+        {"@#CNT3_1_9223372036854775800_1#@", 1, "", true},
+        {"@#CNT4_9223372036854775797_0_1#@", 1, "9223372036854775807", false},
+        {"@#CNT4_9223372036854775797_0_1#@", 2, "", true},
+        {"@#CNT5_9223372036854775798_0_0#@", 1, "", true},
+        {"@#CNT1_ab_zz_-100#@", 2, "", true},
+        {"@#CNT4_9223372036854775807_:#1#d105:00#06.02.24#1_1#@", 1, "", true},
+        // More digits than the type holds is no number.
+        {"@#CNT0_99999999999999999999_0_1#@", 1, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompts->clear();
+        EXPECT_EQ(expand(QString::fromUtf8(c.text), c.n), QString::fromUtf8(c.expected)) << c.n;
+        EXPECT_EQ(prompts->messageCount(), c.message ? 1 : 0) << c.n;
+    }
+}
+
+TEST_F(VariableExpanderTest, ClockIsReadOncePerExpandedText) {
+    int reads = 0;
+    texttable::VariableExpander counting{switches,
+                                         [&] {
+                                             ++reads;
+                                             // Each read a day later: a second read would show.
+                                             return now.addDays(reads - 1);
+                                         },
+                                         &sources,
+                                         &counters,
+                                         {}};
+    counting.setTableValue([&](int32_t, int32_t) {
+        QString cell = QStringLiteral("@#DATE0_1#@");
+        return counting.ExpandTextVariables(cell, 1);
+    });
+    QString text = QStringLiteral("@#DATE0_1#@@#TIME2_1#@@#EXTDATE1_0_1#@@#TLFR1_1#@@#CNT4_1_:#1#d005:00#"
+                                  "04.02.24#1_1#@@#DATE0_1#@");
+    EXPECT_EQ(counting.ExpandTextVariables(text, 1), QStringLiteral("05130605") + QStringLiteral("1!05"));
+    EXPECT_EQ(reads, 1);
+    counting.ExpandTextVariables(text, 1);
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(VariableExpanderTest, UnmatchedMarkersAreReadOnce) {
+    // A quadratic scan took minutes here; the value shows the scan is right.
+    QString text;
+    for (int i = 0; i < 350000; ++i)
+        text += QStringLiteral("#@x");
+    text += QStringLiteral("@#TEXT0_end#@tail@#");
+    EXPECT_EQ(expand(text, 1), QStringLiteral("endtail@#"));
+}
+
+TEST_F(GlobalCounterTest, CounterAtItsLimitNeverIssuesANumberTwice) {
+    testsupport::ScriptedPrompts prompts;
+    texttable_test::FakeSlot& slot = counters.slotsByIndex[3];
+    slot.stored = slot.current = std::numeric_limits<int32_t>::max();
+
+    switches.matrixPreviewMode = true;
+    switches.globalCounterAdvance = true;
+    EXPECT_EQ(expand(QStringLiteral("@#GC_Serial#@"), 1), QString());
+    EXPECT_EQ(slot.current, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_FALSE(switches.globalCounterStopped) << "a preview does not stop an output";
+
+    switches.matrixPreviewMode = false;
+    switches.realOutputRunning = true;
+    switches.globalCounterAdvance = true;
+    EXPECT_EQ(expand(QStringLiteral("@#GC_Serial#@"), 1), QString());
+    EXPECT_EQ(slot.current, std::numeric_limits<int32_t>::max());
+    EXPECT_TRUE(switches.globalCounterStopped);
+    EXPECT_FALSE(switches.globalCounterAdvance);
+}
+
+TEST_F(GlobalCounterTest, DigitsBeyondTheLongestShortStringAreRefused) {
+    testsupport::ScriptedPrompts prompts;
+    counters.slotsByIndex[0].digits = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(expand(QStringLiteral("@#GLOBAL#@"), 1), QString());
+    EXPECT_EQ(prompts->messageCount(), 1);
+    counters.slotsByIndex[0].digits = 255;
+    EXPECT_EQ(expand(QStringLiteral("@#GLOBAL#@"), 1).size(), 255);
+}
+
+TEST_F(GlobalCounterTest, RefusedClaimStopsTheOutput) {
+    switches.realOutputRunning = true;
+    counters.refuseClaim = true;
+    expand(QStringLiteral("@#GLOBAL#@"), 1);
+    EXPECT_TRUE(switches.globalCounterStopped);
 }
 
 } // namespace
