@@ -2,6 +2,9 @@
 
 TForm1* Form1 = nullptr;
 TSendProgressWin* SendProgressWin = nullptr;
+TTexteingabe* Texteingabe = nullptr;
+TDebugFenster* DebugFenster = nullptr;
+TLumetraMultiText* LumetraMultiText = nullptr;
 TSelectUserWin* SelectUserWin = nullptr;
 TUsrManWin* UsrManWin = nullptr;
 

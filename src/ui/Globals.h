@@ -9,11 +9,17 @@ class TForm1;
 class TSendProgressWin;
 class TSelectUserWin;
 class TUsrManWin;
+class TTexteingabe;
+class TDebugFenster;
+class TLumetraMultiText;
 
 extern TForm1* Form1;
 extern TSendProgressWin* SendProgressWin;
 extern TSelectUserWin* SelectUserWin;
 extern TUsrManWin* UsrManWin;
+extern TTexteingabe* Texteingabe;
+extern TDebugFenster* DebugFenster;
+extern TLumetraMultiText* LumetraMultiText;
 
 // 0, 1 or 2; 1 unless the first command-line argument names another edition.
 extern int32_t EditionIndex;

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -43,6 +44,7 @@
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
+#include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 
 namespace {
@@ -140,6 +142,9 @@ TForm1::~TForm1() {
         SelectUserWin = nullptr;
         UsrManWin = nullptr;
         ui::forgetOptionsDialogs();
+        Texteingabe = nullptr;
+        DebugFenster = nullptr;
+        LumetraMultiText = nullptr;
     }
 }
 
@@ -250,6 +255,14 @@ void TForm1::buildMenusAndToolbars() {
     MarkTBXItem->setChecked(true);
     connect(MarkTBXItem, &QAction::triggered, this, &TForm1::MarkTBXItemClick);
     ToolsMenu->addAction(MarkTBXItem);
+    TextTBXItem = new QAction(QStringLiteral("Text"), this);
+    TextTBXItem->setObjectName(QStringLiteral("TextTBXItem"));
+    TextTBXItem->setCheckable(true);
+    connect(TextTBXItem, &QAction::triggered, this, [this] { SetToolInUse(ui::ToolText); });
+    ToolsMenu->addAction(TextTBXItem);
+    auto* toolGroup = new QActionGroup(this);
+    toolGroup->addAction(MarkTBXItem);
+    toolGroup->addAction(TextTBXItem);
 
     ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
     CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
@@ -313,6 +326,7 @@ void TForm1::buildMenusAndToolbars() {
     ToolsToolbar = new QToolBar(QStringLiteral("Werkzeuge"), this);
     ToolsToolbar->setObjectName(QStringLiteral("ToolsToolbar"));
     ToolsToolbar->addAction(MarkTBXItem);
+    ToolsToolbar->addAction(TextTBXItem);
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
@@ -365,6 +379,7 @@ void TForm1::captionControls() {
     GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
+    TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
 }
 
@@ -539,6 +554,10 @@ void TForm1::AlsStandardS1Click() {
 }
 
 // --- What the drawing surface's tools ask of the window ---
+
+void TForm1::enterText(const QRect& frame) {
+    if (ui::enterNewText(frame)) repaintSurface();
+}
 
 bool TForm1::outputBusy() const {
     return OutputBusy != 0;

@@ -120,6 +120,7 @@ class TForm1 : public QMainWindow,
     QAction* Anzeige1 = nullptr;
     QAction* GridTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
+    QAction* TextTBXItem = nullptr; // the text tool
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -146,6 +147,7 @@ class TForm1 : public QMainWindow,
     // MenuCommandHost
     void repaintNow() override;
     void repaintJob() override;
+    void enterText(const QRect& frame) override;
 
     ui::ToolStateMachine tools_{*this};
     ui::FileCommands files_{*this};

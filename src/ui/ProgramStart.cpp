@@ -17,7 +17,10 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/MultiTextGrid.h"
+#include "ui/ObjectListWindow.h"
 #include "ui/SendProgressWin.h"
+#include "ui/TextEntryDialog.h"
 
 namespace ui {
 
@@ -54,6 +57,9 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());
     createOptionsDialogs(mainWindow.get());
+    DebugFenster = new TDebugFenster(mainWindow.get());
+    Texteingabe = new TTexteingabe(mainWindow.get());
+    LumetraMultiText = new TLumetraMultiText(mainWindow.get());
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.

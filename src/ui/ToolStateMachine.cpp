@@ -421,6 +421,9 @@ void ToolStateMachine::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mod
         } else if (isGripTool(ToolInUse)) {
             CurrentSelection->DragHandle(RubberBand.X1, RubberBand.Y1, RubberBand.X2, RubberBand.Y2);
             SetToolInUse(ToolSelect);
+        } else if (ToolInUse == ToolText) {
+            host_.setWaitCursor(false);
+            host_.enterText(NormalizeRubberBand(release.x(), release.y()));
         }
     }
     if (repaintDue) {
@@ -440,7 +443,7 @@ ToolStateMachine::Feedback ToolStateMachine::DragFeedback() const {
         const QRect box = model::selectionBoxOnScreen(*CurrentSelection).normalized();
         f = Feedback{true, false,
                      box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y())};
-    } else if (isGripTool(ToolInUse)) {
+    } else if (isGripTool(ToolInUse) || ToolInUse == ToolText) {
         f = Feedback{true, true, RubberBand.rect()};
     }
     return f;

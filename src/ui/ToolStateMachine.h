@@ -69,6 +69,8 @@ class SurfaceHost {
     virtual void markAssignedColumns(const QString&) {}
     virtual void clearColumnMarks() {}
     virtual void updateObjectInfo() {}
+    // The text tool drew this world frame: the text entry opens for a new block.
+    virtual void enterText(const QRect&) {}
 };
 
 class ToolStateMachine {

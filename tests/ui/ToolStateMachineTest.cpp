@@ -60,6 +60,17 @@ TEST_F(ToolStateMachineTest, ShiftAddsToTheSelectionAndTheBoxGrowsToTheUnion) {
     EXPECT_TRUE(b->Selected);
 }
 
+TEST_F(ToolStateMachineTest, TheTextToolHandsItsWorldFrameToTheTextEntry) {
+    machine->SetToolInUse(ui::ToolText);
+    machine->MouseDown(Qt::LeftButton, Qt::NoModifier, px(4000), py(3000));
+    machine->MouseMove(Qt::LeftButton, Qt::NoModifier, px(2000), py(1000));
+    EXPECT_TRUE(machine->DragFeedback().visible);
+    machine->MouseUp(Qt::LeftButton, Qt::NoModifier, px(2000), py(1000));
+    ASSERT_EQ(host.textFrames.size(), 1);
+    EXPECT_EQ(host.textFrames[0], QRect(QPoint(2000, 1000), QPoint(4000, 3000)));
+    EXPECT_FALSE(a->Selected);
+}
+
 TEST_F(ToolStateMachineTest, PressAndReleaseOnTheSelectionMovesNothing) {
     selectA();
     machine->MouseDown(Qt::LeftButton, Qt::NoModifier, px(2000), py(1500));

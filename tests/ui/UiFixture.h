@@ -33,6 +33,8 @@ struct RecordingHost : ui::SurfaceHost {
     void showStatus(int panel, const QString& text) override { status[panel] = text; }
     void updateFromSelection() override { ++selectionRefreshes; }
     void markAssignedColumns(const QString& field) override { columnMarks << field; }
+    QList<QRect> textFrames;
+    void enterText(const QRect& frame) override { textFrames << frame; }
 };
 
 // The selection asks the window which tool is in use (grip scaling).
