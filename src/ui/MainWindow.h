@@ -141,13 +141,13 @@ class TForm1 : public QMainWindow,
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
     void showToolPanel() override;
+    void enterText(const QRect& frame) override;
     // FileCommandHost
     void showWholePlate() override;
     void updatePlateInfo() override;
     // MenuCommandHost
     void repaintNow() override;
     void repaintJob() override;
-    void enterText(const QRect& frame) override;
 
     ui::ToolStateMachine tools_{*this};
     ui::FileCommands files_{*this};
