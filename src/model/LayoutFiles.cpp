@@ -40,24 +40,6 @@ void showError(const QString& text) {
                                 platform::PromptButtons::Ok);
 }
 
-QString listName(OversizedList list) {
-    switch (list) {
-    case OversizedList::Lines:
-        return GetLanguageText(36702);
-    case OversizedList::LineCopies:
-        return GetLanguageText(36703);
-    case OversizedList::Points:
-        return GetLanguageText(36704);
-    case OversizedList::GroupHistory:
-        return GetLanguageText(36705);
-    case OversizedList::Picture:
-        return GetLanguageText(36706);
-    case OversizedList::None:
-        break;
-    }
-    return QString();
-}
-
 bool carriesText(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) != 0;
 }
@@ -218,8 +200,8 @@ bool TQVJob::SaveSymbolFile(const QString& fileName) {
     for (const TQVObject* o : selected) {
         const OversizedList list = oversizedList(*o);
         if (list != OversizedList::None) {
-            showError(
-                GetLanguageText(kTooLongText).arg(GetLanguageText(36712).arg(IndexOf(o)), listName(list)));
+            showError(GetLanguageText(kTooLongText)
+                          .arg(GetLanguageText(36712).arg(IndexOf(o)), oversizedListName(list)));
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "model/ObjectRecord.h"
 
 #include "core/BinaryStream.h"
+#include "language/LanguageText.h"
 #include "model/FileStreams.h"
 #include "model/FontRepair.h"
 #include "model/Globals.h"
@@ -598,4 +599,22 @@ void TQVObject::ReadObjectRecord(BinaryReader& r) {
             if (!merged.Engraving.contains(e)) merged.Engraving << e;
         env.setMissingFonts(merged);
     }
+}
+
+QString model::oversizedListName(OversizedList list) {
+    switch (list) {
+    case OversizedList::Lines:
+        return GetLanguageText(36702);
+    case OversizedList::LineCopies:
+        return GetLanguageText(36703);
+    case OversizedList::Points:
+        return GetLanguageText(36704);
+    case OversizedList::GroupHistory:
+        return GetLanguageText(36705);
+    case OversizedList::Picture:
+        return GetLanguageText(36706);
+    case OversizedList::None:
+        break;
+    }
+    return QString();
 }

@@ -35,5 +35,7 @@ struct RecordWriteContext {
 // The first list of an object that is too long for a record.
 enum class OversizedList { None, Lines, LineCopies, Points, GroupHistory, Picture };
 OversizedList oversizedList(const TQVObject& object);
+// The list's name for the messages of the file writers.
+QString oversizedListName(OversizedList list);
 
 } // namespace model

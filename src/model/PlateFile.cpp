@@ -27,28 +27,10 @@ void showError(const QString& text) {
                                 platform::PromptButtons::Ok);
 }
 
-QString listName(OversizedList list) {
-    switch (list) {
-    case OversizedList::Lines:
-        return GetLanguageText(36702);
-    case OversizedList::LineCopies:
-        return GetLanguageText(36703);
-    case OversizedList::Points:
-        return GetLanguageText(36704);
-    case OversizedList::GroupHistory:
-        return GetLanguageText(36705);
-    case OversizedList::Picture:
-        return GetLanguageText(36706);
-    case OversizedList::None:
-        break;
-    }
-    return QString();
-}
-
 // Why the job cannot be stored (a count too large for its field); empty when it can.
 QString oversizedProblem(const TQVJob& job, const TQVObject* defaults) {
     auto objectProblem = [](OversizedList list, const QString& who) {
-        return GetLanguageText(36701).arg(who, listName(list));
+        return GetLanguageText(36701).arg(who, oversizedListName(list));
     };
     if (defaults) {
         const OversizedList list = oversizedList(*defaults);
