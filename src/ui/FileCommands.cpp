@@ -251,20 +251,26 @@ bool FileCommands::SaveAsPlate() {
     return saved;
 }
 
+QString FileCommands::chooseSaveName(const QString& folder, const QString& filter, QString& last,
+                                     const QString& suffix) {
+    const platform::FileAnswer answer = choose(platform::FileChoice::Save, folder, filter, last, suffix);
+    if (!answer.chosen()) return QString();
+    const QString name = withDefaultSuffix(answer.path, suffix);
+    last = name;
+    if (upperExtension(name) != QLatin1Char('.') + suffix.toUpper()) {
+        showError(kTextWrongExtension);
+        return QString();
+    }
+    return name;
+}
+
 bool FileCommands::SaveAsText() {
     if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
     if (extension(CurrentJob->FileName) == QLatin1String(".txt")) lastTextName_ = CurrentJob->FileName;
     const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirText;
-    const platform::FileAnswer answer =
-        choose(platform::FileChoice::Save, folder, GetLanguageText(kTextTextFilter), lastTextName_,
-               QStringLiteral("txt"));
-    if (!answer.chosen()) return false;
-    const QString name = withDefaultSuffix(answer.path, QStringLiteral("txt"));
-    lastTextName_ = name;
-    if (upperExtension(name) != QLatin1String(".TXT")) {
-        showError(kTextWrongExtension);
-        return false;
-    }
+    const QString name =
+        chooseSaveName(folder, GetLanguageText(kTextTextFilter), lastTextName_, QStringLiteral("txt"));
+    if (name.isEmpty()) return false;
     CurrentJob->FileName = name;
     host_.setWaitCursor(true);
     const bool ok = CurrentJob->SaveTexts();
@@ -277,16 +283,10 @@ bool FileCommands::SaveAsLayout() {
     if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
     if (extension(CurrentJob->FileName) == QLatin1String(".blf")) lastLayoutName_ = CurrentJob->FileName;
     if (options().UseCurrentDir) FirstFileDialog = false;
-    const platform::FileAnswer answer =
-        choose(platform::FileChoice::Save, startFolder(options().DirLayouts, true),
-               GetLanguageText(kTextLayoutFilter), lastLayoutName_, QStringLiteral("blf"));
-    if (!answer.chosen()) return false;
-    const QString name = withDefaultSuffix(answer.path, QStringLiteral("blf"));
-    lastLayoutName_ = name;
-    if (upperExtension(name) != QLatin1String(".BLF")) {
-        showError(kTextWrongExtension);
-        return false;
-    }
+    const QString name =
+        chooseSaveName(startFolder(options().DirLayouts, true), GetLanguageText(kTextLayoutFilter),
+                       lastLayoutName_, QStringLiteral("blf"));
+    if (name.isEmpty()) return false;
     CurrentJob->FileName = name;
     host_.showWholePlate();
     host_.setWaitCursor(true);
@@ -320,15 +320,8 @@ bool FileCommands::Export() {
     ExportScope scope;
     if (upperExtension(CurrentJob->FileName) != QLatin1String(".BXF")) lastExportName_.clear();
     const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirJobs;
-    const platform::FileAnswer answer =
-        choose(platform::FileChoice::Save, folder, kExportFilter, lastExportName_, QStringLiteral("bxf"));
-    if (!answer.chosen()) return false;
-    const QString name = withDefaultSuffix(answer.path, QStringLiteral("bxf"));
-    lastExportName_ = name;
-    if (upperExtension(name) != QLatin1String(".BXF")) {
-        showError(kTextWrongExtension);
-        return false;
-    }
+    const QString name = chooseSaveName(folder, kExportFilter, lastExportName_, QStringLiteral("bxf"));
+    if (name.isEmpty()) return false;
     CurrentJob->FileName = name;
     return writePlate(false);
 }

@@ -68,6 +68,11 @@ class FileCommands {
     // After a failed read the job must not carry the unreadable file's name.
     void resetToUntitled();
     void afterPlateRead(bool askForTextTable);
+    // The name a Save As chose, with the suffix added where the user gave none;
+    // empty after Cancel or, with a message, when the name has another extension.
+    // `last` remembers the choice for the next proposal.
+    QString chooseSaveName(const QString& folder, const QString& filter, QString& last,
+                           const QString& suffix);
 
     FileCommandHost& host_;
     QString lastTextName_;
