@@ -16,6 +16,7 @@
 #include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/OptionDialogColors.h"
+#include "settings/OptionDialogLayout.h"
 #include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
 
@@ -106,21 +107,9 @@ TDisplaySetupWin::TDisplaySetupWin(QWidget* parent)
     for (QWidget* page : {units, drawing, colors, surroundings, rollups})
         pages_->addTab(page, QString());
 
-    auto* current = new QHBoxLayout;
-    current->addWidget(currentLabel_);
-    current->addWidget(useDefaultLabel_);
-    current->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
-    layout->addLayout(current);
-    layout->addLayout(buttons);
+    settings::layOutOptionDialog(this, pages_, currentLabel_, useDefaultLabel_, okButton_, cancelButton_);
 
     setMinimumWidth(480);
-    okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &TDisplaySetupWin::OKButton1Click);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(systemColorsButton_, &QPushButton::clicked, this, &TDisplaySetupWin::Button4Click);

@@ -16,6 +16,7 @@
 #include "language/LanguageText.h"
 #include "model/NumericChecks.h"
 #include "settings/Globals.h"
+#include "settings/OptionDialogLayout.h"
 #include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
 
@@ -133,20 +134,8 @@ TEditOptWin::TEditOptWin(QWidget* parent)
     for (QWidget* page : {grid, steps, delimiters, other})
         pages_->addTab(page, QString());
 
-    auto* current = new QHBoxLayout;
-    current->addWidget(currentLabel_);
-    current->addWidget(useDefaultLabel_);
-    current->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
-    layout->addLayout(current);
-    layout->addLayout(buttons);
+    settings::layOutOptionDialog(this, pages_, currentLabel_, useDefaultLabel_, okButton_, cancelButton_);
 
-    okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &TEditOptWin::OKButton1Click);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(lfCombo_, &QComboBox::currentIndexChanged, this,

@@ -20,6 +20,7 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -51,17 +52,7 @@ class FileCommandsTest : public ::testing::Test {
     }
 
     static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
-        auto o = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(DefaultObject, o.get());
-        o->Kind = qokRectangle;
-        o->BoxLeft = o->OuterLeft = l;
-        o->BoxTop = o->OuterTop = t;
-        o->BoxRight = o->OuterRight = r;
-        o->BoxBottom = o->OuterBottom = b;
-        o->Width = r - l;
-        o->Height = b - t;
-        o->UpdateAnchor();
-        return CurrentJob->AddObject(std::move(o));
+        return uitest::addDefaultRectangle(l, t, r, b);
     }
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
     static QByteArray fileBytes(const QString& name) {

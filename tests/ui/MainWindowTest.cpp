@@ -29,6 +29,7 @@
 #include "ui/Globals.h"
 #include "ui/ProgramStart.h"
 #include "ui/SendProgressWin.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -67,20 +68,10 @@ class MainWindowTest : public ::testing::Test {
     }
     // A rectangle whose drawn extent is its box, in world units.
     static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
-        auto o = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(DefaultObject, o.get());
-        o->Kind = qokRectangle;
-        o->BoxLeft = o->OuterLeft = l;
-        o->BoxTop = o->OuterTop = t;
-        o->BoxRight = o->OuterRight = r;
-        o->BoxBottom = o->OuterBottom = b;
-        o->Width = r - l;
-        o->Height = b - t;
-        o->ReferenceKind = 1;
+        TQVObject* o = uitest::addDefaultRectangle(l, t, r, b, 1);
         o->UseBorderColor = 1;
         o->BorderColor = 0x804000;
-        o->UpdateAnchor();
-        return CurrentJob->AddObject(std::move(o));
+        return o;
     }
     void repaintNow() {
         surface->Invalidate();

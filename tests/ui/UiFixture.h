@@ -101,4 +101,21 @@ class ToolFixture : public ::testing::Test {
     ui::ToolStateMachine* current_ = nullptr;
 };
 
+// A rectangle made from the defaults object, its drawn extent equal to its box;
+// an anchor of 0 keeps the defaults' anchor.
+inline TQVObject* addDefaultRectangle(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t anchor = 0) {
+    auto o = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(DefaultObject, o.get());
+    o->Kind = qokRectangle;
+    o->BoxLeft = o->OuterLeft = l;
+    o->BoxTop = o->OuterTop = t;
+    o->BoxRight = o->OuterRight = r;
+    o->BoxBottom = o->OuterBottom = b;
+    o->Width = r - l;
+    o->Height = b - t;
+    if (anchor) o->ReferenceKind = anchor;
+    o->UpdateAnchor();
+    return CurrentJob->AddObject(std::move(o));
+}
+
 } // namespace uitest
