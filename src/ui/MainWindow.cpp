@@ -283,6 +283,9 @@ void TForm1::buildMenusAndToolbars() {
     connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
     GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
     connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
+    LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
+    LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
+    connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -377,6 +380,7 @@ void TForm1::captionControls() {
     Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
     Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
     GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
+    LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
