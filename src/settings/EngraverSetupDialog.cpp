@@ -59,7 +59,8 @@ TEngraverSetupDialog::TEngraverSetupDialog(QWidget* parent)
       cancelButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("EngraverSetupDialog"));
     for (auto& l : unitLabels_)
-        l = new QLabel(this);
+        l = new QLabel(QStringLiteral("inch"), this); // room for the longest unit name
+    machineCombo_->setMinimumWidth(240);
     for (int i = 0; i < kStartPoints; ++i)
         startPointCombo_->addItem(QString());
 

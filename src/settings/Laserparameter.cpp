@@ -84,6 +84,7 @@ TLaserparameter::TLaserparameter(QWidget* parent)
         barCaptions_[i] = new QLabel(this);
         barLabels_[i] = new QLabel(this);
         barLabels_[i]->setMinimumWidth(32);
+        bars_[i]->setMinimumWidth(120);
         QLabel* shown = barLabels_[i];
         connect(bars_[i], &QScrollBar::valueChanged, shown, [shown](int v) { shown->setNum(v); });
     }
