@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyle>
 #include <QToolBar>
 
 #include "language/LanguageText.h"
@@ -95,6 +94,39 @@ QIcon quickAlignIcon(ui::QuickAlignTarget target) {
     return QIcon(pixmap);
 }
 
+enum class EditIcon { Cut, Copy, Paste };
+
+// Scissors, two sheets, a clipboard.
+QIcon editIcon(EditIcon which) {
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    switch (which) {
+    case EditIcon::Cut:
+        p.drawLine(6, 2, 14, 14);
+        p.drawLine(16, 2, 8, 14);
+        p.drawEllipse(3, 13, 6, 6);
+        p.drawEllipse(13, 13, 6, 6);
+        break;
+    case EditIcon::Copy:
+        p.setBrush(Qt::white);
+        p.drawRect(3, 3, 10, 12);
+        p.drawRect(9, 7, 10, 12);
+        break;
+    case EditIcon::Paste:
+        p.setBrush(QColor(200, 160, 90));
+        p.drawRoundedRect(4, 3, 14, 17, 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(7, 7, 8, 10);
+        p.setBrush(Qt::darkGray);
+        p.drawRect(8, 1, 6, 4);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
 // A padlock.
 QIcon padlockIcon() {
     QPixmap pixmap(22, 22);
@@ -118,16 +150,17 @@ void TForm1::buildEditCommands() {
     UndoMenuItem = addCommand(EditMenu, QStringLiteral("UndoMenuItem"), QStringLiteral("&Rückgängig"),
                               &TForm1::UndoMenuItemClick);
     UndoMenuItem->setStatusTip(QStringLiteral("Macht den letzten Befehl ungeschehen"));
+    UndoMenuItem->setEnabled(false);
     EditMenu->addSeparator();
     CutTBXItem = addCommand(EditMenu, QStringLiteral("CutTBXItem"), QStringLiteral("&Ausschneiden"),
                             &TForm1::CutTBXItemClick);
-    CutTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    CutTBXItem->setIcon(editIcon(EditIcon::Cut));
     CopyTBXItem = addCommand(EditMenu, QStringLiteral("CopyTBXItem"), QStringLiteral("&Kopieren"),
                              &TForm1::CopyTBXItemClick);
-    CopyTBXItem->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    CopyTBXItem->setIcon(editIcon(EditIcon::Copy));
     PasteTBXItem = addCommand(EditMenu, QStringLiteral("PasteTBXItem"), QStringLiteral("&Einfügen"),
                               &TForm1::PasteTBXItemClick);
-    PasteTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    PasteTBXItem->setIcon(editIcon(EditIcon::Paste));
     Lschen1 =
         addCommand(EditMenu, QStringLiteral("Lschen1"), QStringLiteral("&Löschen"), &TForm1::Lschen1Click);
     EditMenu->addSeparator();

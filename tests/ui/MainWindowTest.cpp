@@ -140,7 +140,8 @@ TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
         for (QAction* item : menu->menu()->actions()) {
             if (item->isSeparator()) continue;
             EXPECT_FALSE(item->text().isEmpty());
-            EXPECT_TRUE(item->isEnabled());
+            // Undo waits for a selection to put back.
+            EXPECT_EQ(item->isEnabled(), item != window->UndoMenuItem);
         }
     }
     EXPECT_EQ(window->Beenden2->text(), GetLanguageText(504));
