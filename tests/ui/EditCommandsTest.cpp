@@ -390,6 +390,10 @@ TEST_F(EditCommandsTest, ALockedJobRefusesEveryChange) {
         [](ui::MenuCommandHost& h) { ui::Paste(h, QImage()); },
         [](ui::MenuCommandHost& h) { ui::Mirror(h, false); },
         [](ui::MenuCommandHost& h) { ui::QuickAlign(h, ui::QuickAlignTarget::Right); },
+        ui::Condensing,
+        ui::Kerning,
+        ui::UndoKerning,
+        ui::Hatch,
     };
     for (auto command : commands)
         command(host);
