@@ -53,7 +53,8 @@ int64_t hi(int32_t a, int32_t b) {
     return std::max(a, b);
 }
 
-// A corner of the candidate's outer box lies in the object's box, borders included.
+// A corner of the candidate's outer box lies in the object's box, borders
+// included. Outlines that cross without such a corner (a "+") are no pair.
 bool cornerInside(const TQVObject& object, const TQVObject& candidate) {
     const int32_t xs[] = {candidate.OuterLeft, candidate.OuterRight};
     const int32_t ys[] = {candidate.OuterTop, candidate.OuterBottom};
