@@ -2,13 +2,25 @@
 
 #include <set>
 
+#include "language/LanguageText.h"
 #include "model/MarkObj.h"
+#include "platform/ProgressService.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using Corners = std::set<std::pair<int32_t, int32_t>>;
+
+struct ProgressLog : platform::ProgressService {
+    explicit ProgressLog(QStringList& log) : log_(log) {}
+    void start(const QString& caption, const QString&, int minimum, int maximum, bool cancel) override {
+        log_ << QStringLiteral("start %1 %2..%3 %4").arg(caption).arg(minimum).arg(maximum).arg(cancel);
+    }
+    void setPosition(int position) override { log_ << QStringLiteral("at %1").arg(position); }
+    void finish() override { log_ << QStringLiteral("finish"); }
+    QStringList& log_;
+};
 
 class WeldTest : public testsupport::ModelFixture {
   protected:
@@ -106,9 +118,14 @@ TEST_F(WeldTest, ThreeOverlappingShapesEndAsOne) {
     square(qokRectangle, 0, 0, 100, 100);
     square(qokRectangle, 50, 20, 150, 80);
     square(qokRectangle, 120, 0, 220, 100);
+    QStringList log;
+    auto previous = platform::setProgressService(std::make_unique<ProgressLog>(log));
     EXPECT_TRUE(WeldSelected());
+    platform::setProgressService(std::move(previous));
     ASSERT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(CurrentJob->Items(1)->BoxRight, 220);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("start %1 1..3 0").arg(GetLanguageText(41324)), "at 2", "at 3",
+                                "finish"}));
 }
 
 TEST_F(WeldTest, WhatDoesNotOverlapOrTakePartStays) {
