@@ -10,6 +10,8 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
+#include "model/TextLetters.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -110,6 +112,53 @@ TEST_F(MainWindowEditTest, ThePasswordButtonLocksAndUnlocksTheJob) {
     window->SelectAllMenuItem->trigger();
     window->Lschen1->trigger();
     EXPECT_EQ(CurrentJob->Count(), 1);
+}
+
+TEST_F(MainWindowEditTest, WeldingARealTextEndsAsOneCurve) {
+    const int32_t id = CurrentJob->NewGroupId();
+    auto block = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(DefaultObject, block.get());
+    block->Kind = qokTextBlock;
+    block->GroupId = id;
+    block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
+    block->Lines = QStringList{QStringLiteral("WOMBAT")};
+    block->FontHeight = 2000;
+    block->TrueType = 1;
+    block->LineSpacing = block->CondensingFactor = 1.0;
+    block->CharacterSpacing = 0.5; // the letters overlap
+    block->BoxLeft = 1000;
+    block->BoxTop = 2000;
+    block->BoxRight = 9000;
+    block->BoxBottom = 4000;
+    block->Width = 8000;
+    block->Height = 2000;
+    block->ReferenceKind = apTopLeft;
+    const QString font = block->FontName;
+    CurrentJob->AddObject(std::move(block));
+    int32_t index = 0;
+    for (const QString& letter : model::letterTexts(QStringLiteral("WOMBAT"))) {
+        auto ch = std::make_unique<TQVObject>();
+        ch->Kind = qokCharacter;
+        ch->GroupId = id;
+        ch->GroupIndex = ++index;
+        ch->FontName = font;
+        ch->FontHeight = 2000;
+        ch->TrueType = 1;
+        ch->CharacterSpacing = 0.5;
+        ch->AddLine(letter);
+        CurrentJob->AddObject(std::move(ch));
+    }
+    CurrentJob->GroupKeysChanged();
+    LayoutTextBlock(id);
+    CurrentSelection->SelectGroup(id);
+    window->WeldTBXItem->trigger();
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    const TQVObject& curve = *CurrentJob->Items(1);
+    EXPECT_EQ(curve.Kind, qokPolyline);
+    EXPECT_TRUE(curve.Selected);
+    EXPECT_GT(curve.PointCount(), 20);
+    EXPECT_LT(curve.BoxLeft, curve.BoxRight);
+    EXPECT_EQ(prompts->messageCount(), 0);
 }
 
 } // namespace
