@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -139,16 +140,25 @@ int32_t quickAlignShift(const TQVObject& plate, const TQVObject& item, QuickAlig
     return 0;
 }
 
-// Above every id the job's objects carry or remember.
-int32_t highestGroupId() {
-    int32_t highest = 0;
+// Every group id the job's objects carry or remember.
+std::set<int32_t> usedGroupIds() {
+    std::set<int32_t> used{0};
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
-        highest = std::max(highest, o.GroupId);
+        used.insert(o.GroupId);
         for (const TGroupData& entry : o.GroupHistory)
-            highest = std::max(highest, entry.GroupId);
+            used.insert(entry.GroupId);
     }
-    return highest;
+    return used;
+}
+
+// The smallest id above 0 not yet used; it counts as used from then on.
+int32_t takeFreshGroupId(std::set<int32_t>& used) {
+    int32_t id = 1;
+    while (used.count(id))
+        ++id;
+    used.insert(id);
+    return id;
 }
 
 } // namespace
@@ -212,11 +222,11 @@ void Paste(MenuCommandHost& host, const QImage& systemPicture) {
         // Every pasted group gets a fresh id, and so does every group its
         // members remember: ungrouping a copy must never join the original.
         std::map<int32_t, int32_t> fresh;
-        int32_t next = highestGroupId() + 1;
+        std::set<int32_t> used = usedGroupIds();
         for (int i = 0; i < InternalClipboard->Count(); ++i) {
             const TQVObject& o = *InternalClipboard->Items(i);
             if (o.Kind == qokTextBlock && o.GroupId != 0 && !fresh.count(o.GroupId))
-                fresh[o.GroupId] = next++;
+                fresh[o.GroupId] = takeFreshGroupId(used);
         }
         auto pasted = [&](const TQVObject& source) {
             std::unique_ptr<TQVObject> copy = wholeCopy(source);
