@@ -68,8 +68,9 @@ class WeldTest : public testsupport::ModelFixture {
 };
 
 TEST_F(WeldTest, TwoOverlappingSquaresBecomeTheirOutline) {
-    square(qokRectangle, 0, 0, 100, 100);
-    square(qokPolyline, 50, 50, 150, 150);
+    DefaultObject->EngravingType = 3;
+    square(qokRectangle, 0, 0, 100, 100)->EngravingType = 1;
+    square(qokPolyline, 50, 50, 150, 150)->EngravingType = 1;
     EXPECT_TRUE(WeldSelected());
     ASSERT_EQ(CurrentJob->Count(), 2);
     const TQVObject& o = *CurrentJob->Items(1);
@@ -82,6 +83,8 @@ TEST_F(WeldTest, TwoOverlappingSquaresBecomeTheirOutline) {
     EXPECT_EQ(o.GetPoint(o.PointCount()).Y, o.GetPoint(1).Y);
     EXPECT_EQ(o.BoxLeft, 0);
     EXPECT_EQ(o.OuterBottom, 150);
+    // Its engraving settings come from the defaults, not from the two shapes.
+    EXPECT_EQ(o.EngravingType, 3);
 }
 
 TEST_F(WeldTest, ASquareInsideAnotherVanishes) {
