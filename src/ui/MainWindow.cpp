@@ -145,6 +145,9 @@ TForm1::~TForm1() {
         Texteingabe = nullptr;
         DebugFenster = nullptr;
         LumetraMultiText = nullptr;
+        AlignmentDlg = nullptr;
+        AusrichtungDialog = nullptr;
+        SignPasswordDialog = nullptr;
     }
 }
 
@@ -332,6 +335,8 @@ void TForm1::buildMenusAndToolbars() {
     ToolsToolbar->addAction(TextTBXItem);
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
+    buildEditCommands();
+
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setMinimumWidth(i == 2 ? 240 : 200);
@@ -385,6 +390,7 @@ void TForm1::captionControls() {
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
+    captionEditCommands();
 }
 
 void TForm1::ApplyLanguage() {

@@ -77,6 +77,31 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Edit commands (MainWindowEdit.cpp).
+    void UndoMenuItemClick();
+    void CutTBXItemClick();
+    void CopyTBXItemClick();
+    void PasteTBXItemClick();
+    void Lschen1Click();
+    void SelectAllMenuItemClick();
+    void Gruppieren1Click();
+    void Gruppierungaufheben1Click();
+    void TextUngroupMenuItemClick();
+    void Textobjektzusammenfgen1Click();
+    void TextToGraphicClick();
+    void HorizontalMirrorItemClick();
+    void VerticalMirrorItemClick();
+    void SendObjToBackgroundItemClick();
+    void AlignTBXItemClick();
+    void AlignLeftTBXItemClick();
+    void AlignMiddleTBXItemClick();
+    void AlignRightTBXItemClick();
+    void AlignTopTBXItemClick();
+    void AlignCenterTBXItemClick();
+    void AlignBottomTBXItemClick();
+    void WeldTBXItemClick();
+    void PasswordTBXItemClick();
+    void ObjectPopupMenuPopup();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
@@ -122,6 +147,38 @@ class TForm1 : public QMainWindow,
     QAction* LaserParameterItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* EditMenu = nullptr;
+    QMenu* GroupsMenu = nullptr;
+    QMenu* ObjectPopupMenu = nullptr;
+    QToolBar* ArrangeToolbar = nullptr;
+    QAction* UndoMenuItem = nullptr;
+    QAction* CutTBXItem = nullptr;
+    QAction* CopyTBXItem = nullptr;
+    QAction* PasteTBXItem = nullptr;
+    QAction* Lschen1 = nullptr;
+    QAction* SelectAllMenuItem = nullptr;
+    QAction* Gruppieren1 = nullptr;
+    QAction* Gruppierungaufheben1 = nullptr;
+    QAction* TextUngroupMenuItem = nullptr;
+    QAction* Textobjektzusammenfgen1 = nullptr;
+    QAction* TextToGraphic = nullptr;
+    QAction* HorizontalMirrorItem = nullptr;
+    QAction* VerticalMirrorItem = nullptr;
+    QAction* AlignTBXItem = nullptr;
+    QAction* AlignLeftTBXItem = nullptr;
+    QAction* AlignMiddleTBXItem = nullptr;
+    QAction* AlignRightTBXItem = nullptr;
+    QAction* AlignTopTBXItem = nullptr;
+    QAction* AlignCenterTBXItem = nullptr;
+    QAction* AlignBottomTBXItem = nullptr;
+    QAction* WeldTBXItem = nullptr;
+    QAction* PasswordTBXItem = nullptr; // also the menu entry
+    QAction* DeleteObjPMenuItem = nullptr;
+    QAction* InsertObjPMenuItem = nullptr;
+    QAction* CopyObjPMenuItem = nullptr;
+    QAction* CutObjPMenuItem = nullptr;
+    QAction* SendObjToBackgroundItem = nullptr;
+    QAction* BringObjToFrontItem = nullptr; // has no command
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -133,6 +190,8 @@ class TForm1 : public QMainWindow,
     void buildMenusAndToolbars();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
     void captionControls();
+    void buildEditCommands();
+    void captionEditCommands();
 
     // SurfaceHost
     bool outputBusy() const override;

@@ -1,5 +1,7 @@
 #include "ui/MainWindowServices.h"
 
+#include <QAction>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -42,6 +44,10 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    // Undo has something to put back only while the selection's copies are kept.
+    void setUndoEnabled(bool enabled) override {
+        if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
+    }
 };
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
