@@ -1,5 +1,6 @@
 #include "machine/HpglGCode.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "machine/CommandWriter.h"
@@ -23,22 +24,47 @@ QByteArray hpglParameters(const TEngraveParameters& p) {
 }
 
 void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y) {
-    out += penDown ? "PD" : "PU";
-    appendNumber(out, hpglUnits(x));
-    out += ' ';
-    appendNumber(out, -int64_t(hpglUnits(y)));
-    out += ';';
+    char text[28];
+    out.append(text, putHpglPoint(text, penDown, x, y) - text);
+}
+
+char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
+    *p++ = 'P';
+    *p++ = penDown ? 'D' : 'U';
+    p = std::to_chars(p, p + 12, hpglUnits(x)).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, p + 12, -int64_t(hpglUnits(y))).ptr;
+    *p++ = ';';
+    return p;
+}
+
+char* putHundredths(char* p, int64_t hundredths) {
+    uint64_t a = uint64_t(hundredths);
+    if (hundredths < 0) {
+        *p++ = '-';
+        a = 0 - a;
+    }
+    p = std::to_chars(p, p + 20, a / 100).ptr;
+    *p++ = '.';
+    *p++ = char('0' + a % 100 / 10);
+    *p++ = char('0' + a % 10);
+    return p;
+}
+
+char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {
+    int64_t x = penY, y = penX;
+    if (setup.coordinates == 2 || setup.coordinates == 3) x += setup.tableWidth;
+    if (setup.coordinates == 1 || setup.coordinates == 3) y += setup.tableHeight;
+    *p++ = 'X';
+    p = putHundredths(p, x);
+    *p++ = ' ';
+    *p++ = 'Y';
+    return putHundredths(p, y);
 }
 
 QByteArray gcodeNumber(int64_t hundredths) {
-    QByteArray out;
-    if (hundredths < 0) out += '-';
-    const uint64_t a = uint64_t(hundredths < 0 ? -hundredths : hundredths);
-    out += QByteArray::number(a / 100);
-    out += '.';
-    out += char('0' + a % 100 / 10);
-    out += char('0' + a % 10);
-    return out;
+    char text[24];
+    return QByteArray(text, putHundredths(text, hundredths) - text);
 }
 
 QByteArray gcodeFeed(int32_t speed) {
@@ -64,10 +90,8 @@ QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber) {
 }
 
 QByteArray gcodePosition(const GCodeSetup& setup, int32_t penX, int32_t penY) {
-    int64_t x = penY, y = penX;
-    if (setup.coordinates == 2 || setup.coordinates == 3) x += setup.tableWidth;
-    if (setup.coordinates == 1 || setup.coordinates == 3) y += setup.tableHeight;
-    return 'X' + gcodeNumber(x) + " Y" + gcodeNumber(y);
+    char text[52];
+    return QByteArray(text, putGCodePosition(text, setup, penX, penY) - text);
 }
 
 } // namespace machine

@@ -36,6 +36,12 @@ struct GCodeSetup {
 
 // A value given in hundredths as a number with two decimals and ".".
 QByteArray gcodeNumber(int64_t hundredths);
+// The same text at p (room for 24 bytes); returns its end.
+char* putHundredths(char* p, int64_t hundredths);
+// "X" x " Y" y at p (room for 52 bytes); returns its end.
+char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY);
+// "PD" or "PU", X " " Y ";" at p (room for 28 bytes); returns its end.
+char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y);
 // A feed of 1/100 mm per second in millimetres per minute.
 QByteArray gcodeFeed(int32_t speed);
 // Appends "N" line words CR LF; words start with a blank. The line number moves on.

@@ -1,5 +1,8 @@
 // The object writer of HPGL (protocol 1) and the point and tool-change lines
 // of G-code (protocol 7, written by the ordered output).
+#include <charconv>
+#include <cstring>
+
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
 #include "machine/HpglGCode.h"
@@ -17,15 +20,14 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
     const PointTransform t = transformFor(job, o, false);
-    line_.clear();
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
-        line_ += hpglParameters(params);
+        out_.write(hpglParameters(params));
     for (int i = first; i <= count; ++i) {
         if (i == first + 1) {
             if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
-                line_ += "SP";
-                appendNumber(line_, ToolSlotFor(params.ToolWidth, o.BorderColor));
-                line_ += ';';
+                QByteArray slot("SP");
+                appendNumber(slot, ToolSlotFor(params.ToolWidth, o.BorderColor));
+                out_.write(slot + ';');
             }
             LastParameters = params;
         }
@@ -33,13 +35,9 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
         machinePosition(o, t, i, x, y);
         stepTo(x, y, dx, dy);
         // The object starts with a move, whatever its first point's pen says.
-        appendHpglPoint(line_, i != first && o.Points[size_t(i - 1)].Pen != 0, x, y);
-        if (line_.size() >= 4096) {
-            out_.write(line_);
-            line_.clear();
-        }
+        char* const p = out_.beginSteps(32);
+        out_.endSteps(putHpglPoint(p, i != first && o.Points[size_t(i - 1)].Pen != 0, x, y));
     }
-    out_.write(line_);
 }
 
 void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
@@ -62,17 +60,30 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
                 GCodeToolUp = false;
             }
         }
-        appendGCodeLine(line_, GCodeLineNumber, " G01 " + gcodePosition(setup_.gcode, PenPosX, PenPosY));
-    } else {
-        if (previousPenDown_ && !GCodeToolUp) {
-            appendGCodeLine(line_, GCodeLineNumber, " G00 G40");
-            appendGCodeLine(line_, GCodeLineNumber, gcodeLift_);
-            GCodeToolUp = true;
-        }
-        if (dx != 0 || dy != 0)
-            appendGCodeLine(line_, GCodeLineNumber, " G00 " + gcodePosition(setup_.gcode, PenPosX, PenPosY));
+        if (!line_.isEmpty()) out_.write(line_);
+        writePositionLine(" G01 ");
+        return;
     }
-    out_.write(line_);
+    if (previousPenDown_ && !GCodeToolUp) {
+        appendGCodeLine(line_, GCodeLineNumber, " G00 G40");
+        appendGCodeLine(line_, GCodeLineNumber, gcodeLift_);
+        GCodeToolUp = true;
+    }
+    if (!line_.isEmpty()) out_.write(line_);
+    if (dx != 0 || dy != 0) writePositionLine(" G00 ");
+}
+
+void VectorWriter::writePositionLine(const char (&move)[6]) {
+    // One line a point: straight into the command buffer.
+    char* const start = out_.beginSteps(96);
+    char* p = start;
+    *p++ = 'N';
+    p = std::to_chars(p, p + 12, GCodeLineNumber++).ptr;
+    std::memcpy(p, move, 5);
+    p = putGCodePosition(p + 5, setup_.gcode, PenPosX, PenPosY);
+    *p++ = '\r';
+    *p++ = '\n';
+    out_.endSteps(p);
 }
 
 void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {

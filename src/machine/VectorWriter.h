@@ -157,6 +157,8 @@ class VectorWriter {
     // G-code: one point, reached with the pen down or up.
     void writeGCodePoint(const TQVObject& object, bool penDown, int32_t dx, int32_t dy);
     void writeGCodeToolChange(int slot, int32_t width);
+    // "N" line move position CR LF, move being " G00 " or " G01 ".
+    void writePositionLine(const char (&move)[6]);
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);
