@@ -98,6 +98,22 @@ TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
                    "N17 F900.00\r\nN18 G42\r\nN19 G01 X0.00 Y1.00\r\n"});
 }
 
+TEST_F(PlotterWriterTest, GCodeSortedByWidthChangesToolsOnce) {
+    setup_.protocol = 7;
+    setup_.gcode.toolChangeMode = 2; // the changer
+    setup_.sortCutterWidth = true;
+    setup_.tools[0].Size = 100;
+    setup_.tools[1].Size = 300;
+    for (const auto& [y, width] : {std::pair{0, 300}, {100, 100}, {200, 300}})
+        addPath({{0, y, 0}, {100, y, 1}})->EngravingParameters.ToolWidth = width;
+    const QByteArray program = write();
+    machinetest::checkGCode(program);
+    EXPECT_EQ(program.count(" T"), 1);
+    EXPECT_TRUE(program.startsWith("N5 G00 X1.00 Y0.00\r\n")) << "the 1 mm tool's path first";
+    EXPECT_TRUE(program.contains("N13 G00 X0.00 Y0.00\r\nN14 T2 D3.00\r\nN15 G00 X0.00 Y0.00\r\n"));
+    EXPECT_TRUE(program.endsWith("N28 G01 X2.00 Y1.00\r\n"));
+}
+
 TEST_F(PlotterWriterTest, ZeroPassDepthIsFoundByTheProtocolsRule) {
     TQVObject* cut = addPath({{0, 0, 0}, {100, 0, 1}}, 3);
     cut->EngravingParameters.CutOutDepth = 0;
