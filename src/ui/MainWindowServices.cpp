@@ -1,7 +1,7 @@
 #include "ui/MainWindowServices.h"
 
 #include <QAction>
-
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -32,6 +32,7 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/SendProgressWin.h"
+#include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
 
 namespace ui {
@@ -151,9 +152,13 @@ void installMainWindowServices() {
     platform::setProgressService(std::make_unique<ProgressWindowService>());
     model::connectTextLayout();
     model::connectPlateMatrix();
+    machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
+        return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
+    });
 }
 
 void removeMainWindowServices() {
+    machine::setSplitPlateDialog(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
