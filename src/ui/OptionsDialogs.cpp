@@ -4,6 +4,7 @@
 #include "model/GroupHelpers.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
 #include "settings/PrgConfigDialog.h"
@@ -16,6 +17,7 @@
 TPrgConfigDialog* PrgConfigDialog = nullptr;
 TDisplaySetupWin* DisplaySetupWin = nullptr;
 TEditOptWin* EditOptWin = nullptr;
+TSpecPrinterConfigDlg* SpecPrinterConfigDlg = nullptr;
 
 namespace ui {
 
@@ -53,6 +55,11 @@ void createOptionsDialogs(QWidget* mainWindow) {
     nodes.setOpener(settings::ConfigNode::Users, [](int) {
         if (UsrManWin) UsrManWin->Execute();
     });
+    SpecPrinterConfigDlg = new TSpecPrinterConfigDlg(mainWindow);
+    // Modal: the manager beneath is modal and would block a window beside it.
+    nodes.setOpener(settings::ConfigNode::Printer, [](int) {
+        if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->exec();
+    });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
     PrgConfigDialog->resetJob.save = [] {
         if (Form1) Form1->Speichern2Click();
@@ -66,12 +73,14 @@ void forgetOptionsDialogs() {
     PrgConfigDialog = nullptr;
     DisplaySetupWin = nullptr;
     EditOptWin = nullptr;
+    SpecPrinterConfigDlg = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
     if (PrgConfigDialog) PrgConfigDialog->ApplyLanguageTexts();
     if (DisplaySetupWin) DisplaySetupWin->ApplyLanguageTexts();
     if (EditOptWin) EditOptWin->ApplyLanguageTexts();
+    if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {

@@ -5,10 +5,12 @@ class QWidget;
 class TDisplaySetupWin;
 class TEditOptWin;
 class TPrgConfigDialog;
+class TSpecPrinterConfigDlg;
 
 extern TPrgConfigDialog* PrgConfigDialog;
 extern TDisplaySetupWin* DisplaySetupWin;
 extern TEditOptWin* EditOptWin;
+extern TSpecPrinterConfigDlg* SpecPrinterConfigDlg;
 
 namespace ui {
 
