@@ -39,17 +39,19 @@ void finish(PageMetrics m) {
 } // namespace
 
 DeviceValues deviceValuesOf(const platform::PrinterPage& page) {
-    const int dpi = page.resolution;
-    const QRect full = page.layout.fullRectPixels(dpi);
-    const QRect paint = page.layout.paintRectPixels(dpi);
+    // Whole device pixels from the exact millimetres, as a driver reports them.
+    const double dpi = page.resolution;
+    const auto pixels = [dpi](double mm) { return double(core::roundHalfEven64(mm * dpi / 25.4)); };
+    const QRectF full = page.layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = page.layout.paintRect(QPageLayout::Millimeter);
     DeviceValues d;
     d.logPixelsX = d.logPixelsY = dpi;
-    d.physicalWidth = full.width();
-    d.physicalHeight = full.height();
-    d.horzRes = paint.width();
-    d.vertRes = paint.height();
-    d.offsetX = paint.left();
-    d.offsetY = paint.top();
+    d.physicalWidth = pixels(full.width());
+    d.physicalHeight = pixels(full.height());
+    d.horzRes = pixels(paint.width());
+    d.vertRes = pixels(paint.height());
+    d.offsetX = pixels(paint.left());
+    d.offsetY = pixels(paint.top());
     return d;
 }
 

@@ -69,7 +69,7 @@ TEST_F(PrintingCupsTest, APrinterThatIsGoneIsNamedInTheMessage) {
 }
 
 TEST_F(PrintingCupsTest, TheJobsPaperReachesThePrinterAsItsOwnPageSize) {
-    QByteArray record = BuildPrinterDevMode(QStringLiteral("QvPdf"), 50000, 30000);
+    QByteArray record = BuildPrinterDevMode(QStringLiteral("QvPdf"), 5000, 3000);
     ASSERT_FALSE(record.isEmpty());
     QPrinter printer(QPrinter::HighResolution);
     platform::setUpPrinter(printer, QStringLiteral("QvPdf"), QStringLiteral("Schild"));

@@ -21,7 +21,7 @@ class PrintingFixture : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
-        createProgramOptions();
+        settings::createProgramOptions();
         QFile::remove(printing::registryFilePath());
         platform::resetPrinterObject();
         platform::printerObject().setPrinters(
@@ -30,7 +30,7 @@ class PrintingFixture : public testsupport::ModelFixture {
     void TearDown() override {
         printing::setJobPrinterRestoredHook({});
         platform::resetPrinterObject();
-        destroyProgramOptions();
+        settings::destroyProgramOptions();
         ModelFixture::TearDown();
     }
     testsupport::ScriptedPrompts prompts_;
