@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "platform/Folders.h"
 #include "platform/PrinterObject.h"
@@ -144,6 +145,9 @@ RawSendResult sendRawToPrinter(const QString& queue, const QList<QByteArray>& pi
                                const QString& documentName) {
     if (queue.isEmpty() || isPdfPrinter(queue)) return sendToSink(pieces, documentName);
     if (!isCupsQueue(queue)) return failed(queue);
+    // CUPS refuses a document without bytes; the printer would get none either way.
+    if (std::all_of(pieces.begin(), pieces.end(), [](const QByteArray& p) { return p.isEmpty(); }))
+        return RawSendResult{true, QString(), QString()};
     return sendToCups(queue, pieces, documentName);
 }
 

@@ -98,10 +98,15 @@ TEST_F(RawPrinterCupsTest, PiecesArriveAsOneRawJobByteForByte) {
     const platform::RawSendResult all = platform::sendRawToPrinter(
         QStringLiteral("QvRaw"), {everyByte(), everyByte()}, QStringLiteral("Bytes"));
     ASSERT_TRUE(all.ok) << all.error.toStdString();
+    // Nothing to send is no failure, and no job.
+    const platform::RawSendResult none =
+        platform::sendRawToPrinter(QStringLiteral("QvRaw"), {QByteArray()}, QStringLiteral("Leer"));
+    EXPECT_TRUE(none.ok) << none.error.toStdString();
     ASSERT_TRUE(server_->waitForJobs(QStringLiteral("QvRaw"), 2));
     const QStringList jobs = server_->jobFiles(QStringLiteral("QvRaw"));
     EXPECT_EQ(readAll(jobs[0]), QByteArray("AB"));
     EXPECT_EQ(readAll(jobs[1]), everyByte() + everyByte());
+    EXPECT_FALSE(server_->waitForJobs(QStringLiteral("QvRaw"), 3, 500));
 }
 
 TEST_F(RawPrinterCupsTest, AMissingQueueIsRefusedAndNothingIsSent) {
