@@ -10,6 +10,7 @@
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
+#include "printing/DialogButtons.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/PrintingTextIds.h"
 
@@ -19,13 +20,10 @@ TCABExtras::TCABExtras(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(CABBorderXCorrEdit);
     row->addWidget(new QLabel(QStringLiteral("mm"), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(USECABBorderCorrCheck);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(printing::buttonRow({}, {OkButton}));
     OkButton->setDefault(true);
     connect(OkButton, &QPushButton::clicked, this, &TCABExtras::OkButtonClick);
     ApplyLanguageTexts();

@@ -81,7 +81,8 @@ bool CaptureJobPrinterSettings(QByteArray& target) {
 }
 
 bool ReadKTSettingsFromRegistry() {
-    JobDevModeBlob.clear();
+    // Unlike a printer driver, the file holds no value until one was written:
+    // without one the job keeps the record it came with.
     if (!CurrentJob) return false;
     const core::IniFile ini(printing::registryFilePath(), core::IniEncoding::Utf8);
     const QString name = printing::registryValueName(CurrentJob->PrinterName);

@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
+#include "printing/DialogButtons.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/PrintingTextIds.h"
 
@@ -64,15 +65,10 @@ TPrinterXYOffsetDlg::TPrinterXYOffsetDlg(QWidget* parent)
     edits->addWidget(label2_, 1, 0);
     edits->addWidget(YEdit, 1, 1);
     edits->addWidget(new QLabel(QStringLiteral("mm"), this), 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ResetButton);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(edits);
-    layout->addLayout(buttons);
+    layout->addLayout(printing::buttonRow({ResetButton}, {OKButton, CancelButton}));
     OKButton->setDefault(true);
 
     connect(XTrackBar, &QSlider::valueChanged, this, &TPrinterXYOffsetDlg::showPositions);

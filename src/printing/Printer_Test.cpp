@@ -9,6 +9,7 @@
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "platform/PrinterObject.h"
+#include "printing/DialogButtons.h"
 #include "printing/JobPrinter.h"
 #include "printing/PrinterInfo.h"
 
@@ -54,14 +55,9 @@ TPrinter_Test::TPrinter_Test(QWidget* parent)
         grid->addWidget(Label[row.value], line, 1);
         ++line;
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addStretch();
-    buttons->addWidget(Abbruch);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(printing::buttonRow({Button1, Button2}, {Abbruch}));
     connect(Button1, &QPushButton::clicked, this, &TPrinter_Test::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TPrinter_Test::Button2Click);
     connect(Abbruch, &QPushButton::clicked, this, &TPrinter_Test::AbbruchClick);

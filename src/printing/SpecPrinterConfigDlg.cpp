@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "language/LanguageText.h"
+#include "printing/DialogButtons.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/PrintingTextIds.h"
 #include "settings/Globals.h"
@@ -13,14 +14,10 @@
 TSpecPrinterConfigDlg::TSpecPrinterConfigDlg(QWidget* parent)
     : QDialog(parent), SendPaperSizeCheckBox(new QCheckBox(this)), CABSpecCheckBox(new QCheckBox(this)),
       OKButton(new QPushButton(this)), CancelButton(new QPushButton(this)) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SendPaperSizeCheckBox);
     layout->addWidget(CABSpecCheckBox);
-    layout->addLayout(buttons);
+    layout->addLayout(printing::buttonRow({}, {OKButton, CancelButton}));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TSpecPrinterConfigDlg::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSpecPrinterConfigDlg::CancelButtonClick);

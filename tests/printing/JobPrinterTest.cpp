@@ -133,7 +133,7 @@ TEST_F(JobPrinterTest, DamagedRegistryValuesAreNotRead) {
         ASSERT_TRUE(ini.save());
         JobDevModeBlob = "old";
         EXPECT_FALSE(ReadKTSettingsFromRegistry()) << c.size << " " << c.piece;
-        EXPECT_TRUE(JobDevModeBlob.isEmpty());
+        EXPECT_EQ(JobDevModeBlob, "old");
     }
 }
 
@@ -150,6 +150,20 @@ TEST_F(JobPrinterTest, CapturedSettingsNameTheSelectedPrinterAndItsPage) {
     EXPECT_EQ(readInt16(target, printing::narrow::PaperWidth), 1000);
     EXPECT_EQ(readInt16(target, printing::narrow::PaperLength), 500);
     EXPECT_EQ(readInt16(target, printing::narrow::YResolution), 203);
+}
+
+TEST_F(JobPrinterTest, CapturingALabelPrinterTakesItsSettingsFromTheRegistryFileWhenItHoldsThem) {
+    platform::printerObject().setPrinterIndex(1);
+    CurrentJob->PrinterName = label();
+    JobDevModeBlob = wideRecord(1500);
+    QByteArray target;
+    ASSERT_TRUE(CaptureJobPrinterSettings(target));
+    EXPECT_EQ(JobDevModeBlob, wideRecord(1500)); // no value yet: the job's record stays
+    JobDevModeBlob = wideRecord(1600);
+    ASSERT_TRUE(WriteKTSettingsToRegistry());
+    JobDevModeBlob = wideRecord(1500);
+    ASSERT_TRUE(CaptureJobPrinterSettings(target));
+    EXPECT_EQ(JobDevModeBlob, wideRecord(1600));
 }
 
 TEST_F(JobPrinterTest, TheJobsPrinterIsFoundByDeviceNameOrByItsFullName) {

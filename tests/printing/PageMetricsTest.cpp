@@ -1,5 +1,7 @@
 #include "printing/PageMetrics.h"
 
+#include <QPrinter>
+
 #include "PrintingFixture.h"
 #include "printing/DeviceSettings.h"
 #include "printing/PrinterInfo.h"
@@ -11,7 +13,8 @@ using namespace printing;
 
 class PageMetricsTest : public PrintingFixture {};
 
-TEST_F(PageMetricsTest, DevicePixelsBecomeTenthsOfAMillimetre) {
+// A4 at 600 dpi with 100 pixels left and top the printer cannot reach.
+DeviceValues a4At600() {
     DeviceValues d;
     d.logPixelsX = d.logPixelsY = 600;
     d.physicalWidth = 4960;
@@ -19,7 +22,11 @@ TEST_F(PageMetricsTest, DevicePixelsBecomeTenthsOfAMillimetre) {
     d.horzRes = 4760;
     d.vertRes = 6816;
     d.offsetX = d.offsetY = 100;
-    const PageMetrics m = metricsFromDevice(d);
+    return d;
+}
+
+TEST_F(PageMetricsTest, DevicePixelsBecomeTenthsOfAMillimetre) {
+    const PageMetrics m = metricsFromDevice(a4At600());
     EXPECT_NEAR(m.physicalWidth, 2099.73, 0.005);
     EXPECT_NEAR(m.borderLeft, 42.33, 0.005);
     EXPECT_NEAR(m.borderRight, 2099.73 - 2015.07 - 42.33, 0.01);
@@ -84,15 +91,7 @@ TEST_F(PageMetricsTest, ThePrinterIsMeasuredWithThePhysicalPageOfTheJobsRecord) 
 }
 
 TEST_F(PageMetricsTest, MeasurementsReachTheInformationWindowWhileItShowsValues) {
-    DeviceValues d;
-    d.logPixelsX = d.logPixelsY = 600;
-    d.physicalWidth = 4960;
-    d.physicalHeight = 7016;
-    d.horzRes = 4760;
-    d.vertRes = 6816;
-    d.offsetX = 100;
-    d.offsetY = 100;
-    const QStringList texts = measuredLabelTexts(metricsFromDevice(d));
+    const QStringList texts = measuredLabelTexts(metricsFromDevice(a4At600()));
     EXPECT_EQ(texts[0], QStringLiteral("Logische Papierbreite       : 20151"));
     EXPECT_EQ(texts[3], QStringLiteral("Physikalische Papierhöhe    : 29701"));
     EXPECT_EQ(texts[4], QStringLiteral("Physikalischer Offset X     : 4233"));
@@ -123,6 +122,21 @@ TEST_F(PageMetricsTest, ThePrintersPageGivesTheDeviceValues) {
     EXPECT_EQ(d.offsetX, 118);
     EXPECT_EQ(d.offsetY, 59);
     EXPECT_EQ(d.horzRes, 2244);
+}
+
+TEST_F(PageMetricsTest, APrintIsMeasuredFromItsOwnPage) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(100.0, 50.0), QPageSize::Millimeter),
+                                      QPageLayout::Portrait, QMarginsF(2.0, 3.0, 2.0, 3.0),
+                                      QPageLayout::Millimeter));
+    UpdatePageMetricsFromDC(printer);
+    const TSheetLayout& s = CurrentJob->PrintLayout;
+    EXPECT_EQ(s.PrinterPageWidth, 1000);
+    EXPECT_EQ(s.PrinterPageHeight, 500);
+    EXPECT_EQ(s.PrinterBorderLeft, 200);
+    EXPECT_EQ(s.PrinterBorderBottom, 300);
+    EXPECT_EQ(s.PrinterResolutionX, double(printer.resolution()));
 }
 
 } // namespace
