@@ -127,15 +127,16 @@ TEST_F(PageMetricsTest, ThePrintersPageGivesTheDeviceValues) {
 TEST_F(PageMetricsTest, APrintIsMeasuredFromItsOwnPage) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    // Margins of half an inch and an inch, which points hold exactly.
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(100.0, 50.0), QPageSize::Millimeter),
-                                      QPageLayout::Portrait, QMarginsF(2.0, 3.0, 2.0, 3.0),
-                                      QPageLayout::Millimeter));
+                                      QPageLayout::Portrait, QMarginsF(36.0, 72.0, 36.0, 72.0),
+                                      QPageLayout::Point));
     UpdatePageMetricsFromDC(printer);
     const TSheetLayout& s = CurrentJob->PrintLayout;
     EXPECT_EQ(s.PrinterPageWidth, 1000);
     EXPECT_EQ(s.PrinterPageHeight, 500);
-    EXPECT_EQ(s.PrinterBorderLeft, 200);
-    EXPECT_EQ(s.PrinterBorderBottom, 300);
+    EXPECT_EQ(s.PrinterBorderLeft, 1270);
+    EXPECT_EQ(s.PrinterBorderBottom, 2540);
     EXPECT_EQ(s.PrinterResolutionX, double(printer.resolution()));
 }
 
