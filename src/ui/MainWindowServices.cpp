@@ -20,6 +20,7 @@
 #include "model/TextBlockLayout.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
+#include "platform/RawPrinter.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "render/EngravingFontServices.h"
@@ -150,6 +151,9 @@ void installMainWindowServices() {
     render::connectSelectionToRenderer();
     model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
     platform::setProgressService(std::make_unique<ProgressWindowService>());
+    platform::setRawSendFailureText([](const QString& printer, const QString& reason) {
+        return GetLanguageText(41480).arg(printer, reason);
+    });
     model::connectTextLayout();
     model::connectPlateMatrix();
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
@@ -163,6 +167,7 @@ void removeMainWindowServices() {
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);
+    platform::setRawSendFailureText(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

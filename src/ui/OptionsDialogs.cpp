@@ -4,6 +4,7 @@
 #include "model/GroupHelpers.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
 #include "settings/EngraverSetupDialog.h"
@@ -26,6 +27,7 @@ TFolderPropertyDialog* FolderPropertyDialog = nullptr;
 TGGISPropertyDialog* GGISPropertyDialog = nullptr;
 TEngraverSetupDialog* EngraverSetupDialog = nullptr;
 TLaserparameter* Laserparameter = nullptr;
+TSpecPrinterConfigDlg* SpecPrinterConfigDlg = nullptr;
 
 namespace ui {
 
@@ -88,6 +90,11 @@ void createOptionsDialogs(QWidget* mainWindow) {
     });
     nodes.setOpener(settings::ConfigNode::Ggis, [](int) { GGISPropertyDialog->Execute(); });
     nodes.setOpener(settings::ConfigNode::Folders, [](int) { FolderPropertyDialog->Execute(); });
+    SpecPrinterConfigDlg = new TSpecPrinterConfigDlg(mainWindow);
+    // Modal: the manager beneath is modal and would block a window beside it.
+    nodes.setOpener(settings::ConfigNode::Printer, [](int) {
+        if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->exec();
+    });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
     PrgConfigDialog->resetJob.save = [] {
         if (Form1) Form1->Speichern2Click();
@@ -106,6 +113,7 @@ void forgetOptionsDialogs() {
     GGISPropertyDialog = nullptr;
     EngraverSetupDialog = nullptr;
     Laserparameter = nullptr;
+    SpecPrinterConfigDlg = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
@@ -117,6 +125,7 @@ void applyOptionsDialogsLanguage() {
     if (GGISPropertyDialog) GGISPropertyDialog->ApplyLanguageTexts();
     if (EngraverSetupDialog) EngraverSetupDialog->ApplyLanguageTexts();
     if (Laserparameter) Laserparameter->ApplyLanguageTexts();
+    if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {

@@ -10,6 +10,7 @@ class TGGISPropertyDialog;
 class TLaserparameter;
 class TMachinePropertyDialog;
 class TPrgConfigDialog;
+class TSpecPrinterConfigDlg;
 
 extern TPrgConfigDialog* PrgConfigDialog;
 extern TDisplaySetupWin* DisplaySetupWin;
@@ -19,6 +20,7 @@ extern TFolderPropertyDialog* FolderPropertyDialog;
 extern TGGISPropertyDialog* GGISPropertyDialog;
 extern TEngraverSetupDialog* EngraverSetupDialog;
 extern TLaserparameter* Laserparameter;
+extern TSpecPrinterConfigDlg* SpecPrinterConfigDlg;
 
 namespace ui {
 
