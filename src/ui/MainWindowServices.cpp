@@ -25,7 +25,10 @@
 #include "settings/Globals.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
+#include "texttable/TextGrid.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
@@ -42,6 +45,10 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    void clearColumnMarks() override { ClearColumnMarks(); }
+    void refreshVariableTexts() override {
+        if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    }
 };
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
