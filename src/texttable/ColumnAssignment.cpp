@@ -85,24 +85,23 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
         o.FlagSet |= VariableTextFlag;
         const QString joiner =
             columnJoiner(o.UseLineBreak, o.LineBreakString, o.UseSeparator, o.SeparatorString);
+        std::vector<AssignmentItem> items = parseAssignment(o.FieldText);
+        // Row headers and columns beyond the table give empty cells.
+        std::erase_if(items, [](const AssignmentItem& item) { return item.column < 1; });
         const QString one = QStringLiteral("1");
         for (int32_t k = 0; k < count; ++k) {
-            lines.append(QString());
-            copies.append(one);
-        }
-        for (const AssignmentItem& item : parseAssignment(o.FieldText)) {
-            // Row headers and columns beyond the table give empty cells.
-            if (item.column < 1) continue;
-            for (int32_t k = 0; k < count; ++k) {
-                const int32_t row = reverse ? last - k : first + k;
+            const int32_t row = reverse ? last - k : first + k;
+            // Each item works on the line built so far; an empty cell leaves it as it was.
+            QString line;
+            for (const AssignmentItem& item : items) {
                 if (!source.hasCell(item.column, row)) continue;
-                QString& line = lines[offset + k];
-                QString t = item.front + line;
-                if (!t.isEmpty()) t += joiner;
-                t += source.value(item.column, row);
-                t += item.back;
-                line = std::move(t);
+                line.prepend(item.front);
+                if (!line.isEmpty()) line += joiner;
+                line += source.value(item.column, row);
+                line += item.back;
             }
+            lines.append(std::move(line));
+            copies.append(one);
         }
         o.Lines = std::move(lines);
         o.LineCopies = std::move(copies);
