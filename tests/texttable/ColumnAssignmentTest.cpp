@@ -7,6 +7,7 @@
 #include "support/ModelFixture.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
+#include "texttable/ScopedFlag.h"
 #include "texttable/TextTable.h"
 
 namespace {
@@ -167,6 +168,19 @@ TEST_F(PourTest, VariableCellsExpandPerRowAndStayInTheTable) {
     EXPECT_EQ(lines(sorted), QStringLiteral("1/2/3/1/2"));
     EXPECT_EQ(lines(endless), QStringLiteral("1/2/3/4/5"));
     EXPECT_EQ(TextList->cell(1, 1), before);
+}
+
+TEST_F(PourTest, ResetCountersInCellsExpandAndAreNeverWrittenBack) {
+    texttable::installClock(texttable::fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0))));
+    const QString token = QStringLiteral("@#CNT4_41_:#1#d100:00#05.03.24#1_1#@");
+    TextList->setCell(1, 1, token);
+    TQVObject* o = variableText(QStringLiteral("1"));
+    texttable::ScopedFlag real(RealOutputRunning, true);
+    ApplyTextTableToLayout(1, 2, 0);
+    EXPECT_EQ(lines(o), QStringLiteral("42/r2c1"));
+    EXPECT_EQ(TextList->cell(1, 1), token);
+    ApplyTextTableToLayout(1, 1, 0);
+    EXPECT_EQ(lines(o), QStringLiteral("42"));
 }
 
 TEST_F(PourTest, MarksFollowTheSelectedVariableText) {
