@@ -30,8 +30,7 @@ QStringView columnPart(QStringView item) {
 }
 
 bool takesPart(const TQVObject& o) {
-    return o.Kind == qokTextBlock && (o.FlagSet & (TextFlag | VariableTextFlag)) &&
-           IsValidColumnAssignment(o.FieldText, 0);
+    return o.Kind == qokTextBlock && (o.FlagSet & (TextFlag | VariableTextFlag)) && !o.FieldText.isEmpty();
 }
 
 } // namespace
@@ -40,8 +39,11 @@ QString noColumnsKeyword() {
     return GetLanguageText(kTextNoColumns);
 }
 
-std::vector<AssignmentItem> parseAssignment(const QString& assignment) {
-    std::vector<AssignmentItem> items;
+namespace {
+
+// The items of an assignment; false when some column is not an integer.
+bool parseItems(const QString& assignment, std::vector<AssignmentItem>& items) {
+    bool valid = true;
     for (QStringView item : QStringView(assignment).split(u',')) {
         AssignmentItem a;
         const qsizetype close = item.indexOf(u'}');
@@ -54,9 +56,20 @@ std::vector<AssignmentItem> parseAssignment(const QString& assignment) {
         }
         bool ok = false;
         a.column = columnPart(item).toInt(&ok);
-        if (!ok) a.column = -1;
+        if (!ok) {
+            a.column = -1;
+            valid = false;
+        }
         items.push_back(std::move(a));
     }
+    return valid;
+}
+
+} // namespace
+
+std::vector<AssignmentItem> parseAssignment(const QString& assignment) {
+    std::vector<AssignmentItem> items;
+    parseItems(assignment, items);
     return items;
 }
 
@@ -72,7 +85,8 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
     const int32_t count = last >= first ? last - first + 1 : 0;
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject& o = *job.Items(i);
-        if (!takesPart(o)) continue;
+        std::vector<AssignmentItem> items;
+        if (!takesPart(o) || !parseItems(o.FieldText, items)) continue;
         const int32_t offset = empty > 0 ? 1 : 0;
         QStringList lines;
         QStringList copies;
@@ -85,7 +99,6 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
         o.FlagSet |= VariableTextFlag;
         const QString joiner =
             columnJoiner(o.UseLineBreak, o.LineBreakString, o.UseSeparator, o.SeparatorString);
-        std::vector<AssignmentItem> items = parseAssignment(o.FieldText);
         // Row headers and columns beyond the table give empty cells.
         std::erase_if(items, [](const AssignmentItem& item) { return item.column < 1; });
         const QString one = QStringLiteral("1");
