@@ -144,7 +144,8 @@ int32_t definitionRow(const TextGrid& grid, int32_t column, int32_t row) {
     const QString& cell = grid.cell(column, row);
     if (!cell.contains(u"@#AT")) return grid.currentRow();
     const int32_t d = referencedRow(cell);
-    return d < 0 ? row : d;
+    // Row 0 holds the headers; no run starts there.
+    return d < 1 ? row : d;
 }
 
 void clearVariableCells(TextGrid& grid, int32_t column, int32_t row) {

@@ -100,6 +100,8 @@ TEST_F(VariableCellsGridTest, ClearingARunStopsAtTheFirstCellThatIsNoReference) 
     TextList->setCurrentCell(2, 5);
     EXPECT_EQ(GetDefinitionRow(2, 3), 1);
     EXPECT_EQ(GetDefinitionRow(2, 4), 5); // no reference: the current row
+    TextList->setCell(1, 2, QStringLiteral("@#AT0#@"));
+    EXPECT_EQ(GetDefinitionRow(1, 2), 2); // never the header row
     ClearVariableCells(2, 3);
     EXPECT_EQ(column(2), QStringLiteral("|||x|@#DATE0_1#@|@#AT5#@|@#AT5#@|y"));
     ClearVariableCells(2, 6);
