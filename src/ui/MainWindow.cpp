@@ -36,7 +36,9 @@
 #include "settings/SelectUserWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
+#include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
@@ -87,6 +89,7 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextColumnAssignment = 41444,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -276,6 +279,9 @@ void TForm1::buildMenusAndToolbars() {
                                     QStringLiteral("Kerning abschalten"), &TForm1::UndoKerningTBXItemClick);
     HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
                               &TForm1::HatchTBXItemClick);
+    ColumnAssignmentItem =
+        addCommand(ModifyMenu, QStringLiteral("ColumnAssignmentItem"), QStringLiteral("Spaltenzuordnung ..."),
+                   &TForm1::ColumnAssignmentItemClick);
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -365,6 +371,7 @@ void TForm1::captionControls() {
         {KerningTBXItem, kTextKerning},
         {UndoKerningTBXItem, kTextUndoKerning},
         {HatchTBXItem, kTextHatch},
+        {ColumnAssignmentItem, kTextColumnAssignment},
         {HelpMenu->menuAction(), kTextHelpMenu},
         {Inhalt1, kTextHelpContents},
         {TBItem16, kTextMakerHomePage},
@@ -563,10 +570,24 @@ void TForm1::AlsStandardS1Click() {
                                     platform::PromptButtons::Ok);
 }
 
+void TForm1::ColumnAssignmentItemClick() {
+    // Until the text table panel has its own button, the command sits in the Modify menu.
+    if (texttable::runColumnAssignmentCommand()) repaintSurface();
+}
+
 // --- What the drawing surface's tools ask of the window ---
 
 void TForm1::enterText(const QRect& frame) {
     if (ui::enterNewText(frame)) repaintSurface();
+}
+
+void TForm1::markAssignedColumns(const QString& assignment) {
+    ClearColumnMarks();
+    MarkAssignedColumns(assignment);
+}
+
+void TForm1::clearColumnMarks() {
+    ClearColumnMarks();
 }
 
 bool TForm1::outputBusy() const {

@@ -102,6 +102,7 @@ class TForm1 : public QMainWindow,
     void WeldTBXItemClick();
     void PasswordTBXItemClick();
     void ObjectPopupMenuPopup();
+    void ColumnAssignmentItemClick();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
@@ -134,6 +135,7 @@ class TForm1 : public QMainWindow,
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;
     QAction* HatchTBXItem = nullptr;
+    QAction* ColumnAssignmentItem = nullptr; // the column assignment of the selected variable text
     QAction* Inhalt1 = nullptr;
     QAction* TBItem16 = nullptr; // the maker's home page
     QAction* TBItem17 = nullptr; // the program's page
@@ -202,6 +204,8 @@ class TForm1 : public QMainWindow,
     void showStatus(int panel, const QString& text) override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
+    void markAssignedColumns(const QString& assignment) override;
+    void clearColumnMarks() override;
     // FileCommandHost
     void showWholePlate() override;
     void updatePlateInfo() override;

@@ -28,7 +28,10 @@
 #include "settings/Globals.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
+#include "texttable/TextGrid.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
@@ -49,6 +52,10 @@ class MainWindowSelectionServices : public model::SelectionServices {
     // Undo has something to put back only while the selection's copies are kept.
     void setUndoEnabled(bool enabled) override {
         if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
+    }
+    void clearColumnMarks() override { ClearColumnMarks(); }
+    void refreshVariableTexts() override {
+        if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
     }
 };
 
