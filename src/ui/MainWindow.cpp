@@ -39,6 +39,8 @@
 #include "texttable/Globals.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/OptionsDialogs.h"
@@ -67,6 +69,7 @@ enum : uint32_t {
     kTextSaveAsMenu = 515,
     kTextSaveAsPlate = 516,
     kTextSaveAsText = 517,
+    kTextImport = 41644,
     kTextExport = 518,
     kTextModifyMenu = 519,
     kTextCondensing = 520,
@@ -241,6 +244,8 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
                             &TForm1::ExportItemClick);
+    ImportTBXItem = addCommand(FileMenu, QStringLiteral("ImportTBXItem"), QStringLiteral("&Import"),
+                               &TForm1::ImportTBXItemClick);
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
@@ -352,6 +357,7 @@ void TForm1::captionControls() {
         {SaveAsJob, kTextSaveAsPlate},
         {SaveAsText, kTextSaveAsText},
         {ExportItem, kTextExport},
+        {ImportTBXItem, kTextImport},
         {ModifyMenu->menuAction(), kTextModifyMenu},
         {CondensingTBXItem, kTextCondensing},
         {KerningTBXItem, kTextKerning},
@@ -491,6 +497,19 @@ void TForm1::OpenSymbolFileMenuItemClick() {
 
 void TForm1::ExportItemClick() {
     files_.Export();
+}
+
+void TForm1::ImportTBXItemClick() {
+    struct DialogRunner : ui::ImportDialogRunner {
+        QWidget* parent;
+        explicit DialogRunner(QWidget* p) : parent(p) {}
+        bool run(import::ImportFilter& filter) override {
+            ui::TImportFilterDialog dialog(filter, parent);
+            return dialog.exec() == QDialog::Accepted;
+        }
+    } runner(this);
+    ui::ImportGraphic(runner);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
 void TForm1::CondensingTBXItemClick() {

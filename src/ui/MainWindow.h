@@ -69,6 +69,7 @@ class TForm1 : public QMainWindow,
     void SaveSymbolFileMenuItemClick();
     void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
+    void ImportTBXItemClick();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
     void UndoKerningTBXItemClick();
@@ -105,6 +106,7 @@ class TForm1 : public QMainWindow,
     QAction* SaveSymbolFileMenuItem = nullptr;
     QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
+    QAction* ImportTBXItem = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;

@@ -1,0 +1,52 @@
+#include "ui/ImportCommand.h"
+
+#include "import/ImportFilter.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/ModelHooks.h"
+#include "model/QVJob.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "settings/UserData.h"
+
+namespace ui {
+namespace {
+
+constexpr uint32_t kTextImportCaption = 17501;
+constexpr uint32_t kTextUnsupported = 41640;
+
+} // namespace
+
+import::ImportFilter& importFilter(){static import::ImportFilter filter;
+return filter;
+} // namespace ui
+
+bool ImportGraphic(ImportDialogRunner& runner) {
+    if (OutputBusy || !CurrentJob) return false;
+    if (!settings::requireRight(settings::UserRight::Import)) return false;
+    platform::FileChoice choice;
+    choice.caption = GetLanguageText(kTextImportCaption);
+    choice.filters = platform::fileFilterList(QStringLiteral(
+        "Grafikdaten (*.bmp,*.jpg,*.plt,*.wmf,*.dxf) |*.plt;*.jpg;*.bmp;*.wmf;*.dxf|Alle Dateien |*.*"));
+    const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
+    if (!answer.chosen()) return false;
+    const QString kind = answer.path.right(3).toUpper();
+    // Drawing exchange and PostScript files have readers of their own, not built yet.
+    if (kind == QLatin1String("DXF") || kind == QLatin1String("EPS")) {
+        platform::prompts().message(GetLanguageText(kTextUnsupported).arg(answer.path), GetLanguageText(51),
+                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        return false;
+    }
+    import::ImportFilter& filter = importFilter();
+    filter.FileName = answer.path;
+    filter.unitFactor = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+    filter.unitName = CurrentJob->UnitName;
+    filter.unitFormat = model::unitNumberFormat();
+    const int before = CurrentJob->Count();
+    const bool done = filter.open() && runner.run(filter);
+    // A plot file stopped by the user keeps what was read so far.
+    if (done || CurrentJob->Count() != before) CurrentJob->Saved = 0;
+    return done;
+}
+
+} // namespace ui
