@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <algorithm>
 #include <memory>
 
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
 #include "import/HpglImport.h"
+#include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -37,6 +40,11 @@ constexpr uint32_t kTextUnsupported = 41640;
 constexpr uint32_t kTextNoPlotData = 41641;
 constexpr uint32_t kTextPlotDamaged = 41642;
 constexpr uint32_t kTextNoPicture = 41643;
+constexpr uint32_t kTextNotPlaceable = 41645;
+constexpr uint32_t kTextMetafileDamaged = 41646;
+
+// A metafile turned into one picture stays below this many pixels.
+constexpr int64_t kMostMetafilePixels = 64LL * 1024 * 1024;
 
 constexpr double kPictureUnit = 0.05; // 20 plate units (0.2 mm) per pixel
 
@@ -94,12 +102,14 @@ bool ImportFilter::open() {
     firstImported_ = -1;
     if (!(unitFactor > 0.0)) unitFactor = 100.0;
     Kind = importKindOf(FileName);
-    // Logo files and metafiles come with their own readers; until then they are refused like any other kind.
-    if (Kind == ImportKind::None || Kind == ImportKind::Dahlgren || Kind == ImportKind::Wmf) {
+    // Logo files come with a reader of their own; until then they are refused like any other kind.
+    if (Kind == ImportKind::None || Kind == ImportKind::Dahlgren) {
         say(GetLanguageText(kTextUnsupported).arg(FileName));
         return false;
     }
-    bool ready = Kind == ImportKind::Plt ? openPlot() : measurePicture();
+    const bool ready = Kind == ImportKind::Plt   ? openPlot()
+                       : Kind == ImportKind::Wmf ? openMetafile()
+                                                 : measurePicture();
     if (!ready) return false;
 
     widthPercentEdit.setText(QStringLiteral("100"));
@@ -107,7 +117,7 @@ bool ImportFilter::open() {
     positionXEdit.setText(format(PosX / unitFactor));
     positionYEdit.setText(format(PosY / unitFactor));
     fileLabel = labelPrefix(kTextFileName) + FileName;
-    if (Kind == ImportKind::Plt) {
+    if (Kind == ImportKind::Plt || Kind == ImportKind::Wmf) {
         widthLabel = labelPrefix(kTextWidth) + format(MeasuredWidth / unitFactor) + u' ' + unitName;
         heightLabel = labelPrefix(kTextHeight) + format(MeasuredHeight / unitFactor) + u' ' + unitName;
     } else {
@@ -160,6 +170,55 @@ bool ImportFilter::openPlot() {
     return true;
 }
 
+bool ImportFilter::openMetafile() {
+    QFile file(platform::nativePath(FileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
+        return false;
+    }
+    metafile_ = file.readAll();
+    WmfHeader header;
+    if (!readWmfHeader(metafile_, header) || header.inch == 0) {
+        say(GetLanguageText(kTextNotPlaceable).arg(FileName));
+        return false;
+    }
+    MeasuredWidth = core::roundHalfEven(double(header.right - header.left) / header.inch * 2540);
+    MeasuredHeight = core::roundHalfEven(double(header.bottom - header.top) / header.inch * 2540);
+    return true;
+}
+
+bool ImportFilter::placeMetafile() {
+    if (ProgramOptions && !ProgramOptions->ImportWmfAsBmp) {
+        WmfImportOptions options;
+        options.factorX = ImportFactorX;
+        options.factorY = ImportFactorY;
+        options.posX = PosX;
+        options.posY = PosY;
+        if (ImportWMF(metafile_, options).outcome == WmfOutcome::Damaged) {
+            say(GetLanguageText(kTextMetafileDamaged).arg(FileName));
+            return false;
+        }
+        return true;
+    }
+    // One picture of the drawing, at the resolution the options ask for.
+    const int resolution = std::clamp(ProgramOptions ? ProgramOptions->WmfResolution : 10, 1, 50);
+    const QSize size = wmfScreenSize(metafile_) * resolution;
+    if (size.isEmpty() || int64_t(size.width()) * size.height() > kMostMetafilePixels) {
+        say(GetLanguageText(kTextMetafileDamaged).arg(FileName));
+        return false;
+    }
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    const bool played = playWmf(metafile_, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    if (!played) {
+        say(GetLanguageText(kTextMetafileDamaged).arg(FileName));
+        return false;
+    }
+    return placePicture(picture);
+}
+
 bool ImportFilter::measurePicture() {
     const QImage picture = loadPicture(platform::nativePath(FileName), Kind);
     if (picture.isNull()) {
@@ -208,15 +267,16 @@ bool ImportFilter::ok() {
                                             true);
         return true;
     }
-    return placePicture();
-}
-
-bool ImportFilter::placePicture() {
+    if (Kind == ImportKind::Wmf) return placeMetafile();
     const QImage picture = loadPicture(platform::nativePath(FileName), Kind);
     if (picture.isNull()) {
         say(GetLanguageText(kTextNoPicture).arg(FileName));
         return false;
     }
+    return placePicture(picture);
+}
+
+bool ImportFilter::placePicture(const QImage& picture) {
     auto made = std::make_unique<TQVObject>();
     if (DefaultObject) TQVJob::CopyObject(DefaultObject, made.get());
     TQVObject& o = *made;

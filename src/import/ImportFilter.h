@@ -4,10 +4,13 @@
 // user then sets size, position, angle and inversion, and OK places the
 // import. Cancel leaves the job as it was before the opening. The rules live
 // here; the dialog only shows the fields.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 #include "model/NumericChecks.h"
+
+class QImage;
 
 namespace import {
 
@@ -72,9 +75,12 @@ class ImportFilter {
     QString format(double v) const;
     bool openPlot();
     bool measurePicture();
-    bool placePicture();
+    bool placePicture(const QImage& picture);
+    bool openMetafile();
+    bool placeMetafile();
     int32_t fieldValue(const model::PlainNumberEdit& edit, double factor) const;
 
+    QByteArray metafile_;
     bool cancelled_ = false;
     int firstImported_ = -1;
 };

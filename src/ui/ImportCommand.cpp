@@ -43,9 +43,11 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     filter.unitName = CurrentJob->UnitName;
     filter.unitFormat = model::unitNumberFormat();
     const int before = CurrentJob->Count();
+    const uint8_t saved = CurrentJob->Saved;
     const bool done = filter.open() && runner.run(filter);
-    // A plot file stopped by the user keeps what was read so far.
-    if (done || CurrentJob->Count() != before) CurrentJob->Saved = 0;
+    // A plot file stopped by the user keeps what was read so far; anything
+    // else that did not end in OK has left the job as it was.
+    CurrentJob->Saved = done || CurrentJob->Count() != before ? 0 : saved;
     return done;
 }
 

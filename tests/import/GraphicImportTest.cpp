@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include "import/HpglImport.h"
 #include "import/ImportFilter.h"
+#include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
 #include "model/TextBlockLayout.h"
@@ -307,3 +309,189 @@ TEST_F(ImportFilterTest, FlatDrawingAndBadFieldsAreRefusedWithoutDivision) {
 }
 
 } // namespace
+
+namespace {
+
+// A placeable metafile written word by word.
+class WmfBytes {
+  public:
+    explicit WmfBytes(uint16_t inch = 1440, int16_t right = 1440, int16_t bottom = 720) {
+        words({0xCDD7, 0x9AC6, 0, 0, 0, uint16_t(right), uint16_t(bottom), inch, 0, 0, 0});
+        words({1, 9, 0x300, 0, 0, 0, 0, 0, 0}); // the standard header
+    }
+    WmfBytes& record(uint16_t function, std::initializer_list<uint16_t> params) {
+        const uint32_t size = uint32_t(3 + params.size());
+        words({uint16_t(size & 0xFFFF), uint16_t(size >> 16), function});
+        words(params);
+        return *this;
+    }
+    WmfBytes& raw(const QByteArray& bytes) {
+        data_ += bytes;
+        return *this;
+    }
+    QByteArray end() {
+        record(0, {});
+        return data_;
+    }
+    const QByteArray& bytes() const { return data_; }
+    void words(std::initializer_list<uint16_t> ws) {
+        for (uint16_t w : ws) {
+            data_ += char(w & 0xFF);
+            data_ += char(w >> 8);
+        }
+    }
+
+  private:
+    QByteArray data_;
+};
+
+} // namespace
+
+TEST_F(GraphicImportTest, MetafileRecordsBecomeObjectsAtThePosition) {
+    struct Case {
+        double factor;
+        int32_t endX;
+    } cases[] = {{1.0, 2540}, {0.5, 1270}};
+    for (const Case& c : cases) {
+        clearJob();
+        const QByteArray wmf = WmfBytes()
+                                   .record(0x1E, {})               // SaveDC
+                                   .record(0x20B, {100, 100})      // SetWindowOrg
+                                   .record(0x214, {100, 100})      // MoveTo
+                                   .record(0x213, {100, 1540})     // LineTo
+                                   .record(0x2FA, {0, 1, 0, 0, 0}) // CreatePenIndirect: skipped
+                                   .end();
+        import::WmfImportOptions options;
+        options.factorX = options.factorY = c.factor;
+        options.posX = 500;
+        options.posY = 700;
+        const import::WmfImportResult result = import::ImportWMF(wmf, options);
+        EXPECT_EQ(result.outcome, import::WmfOutcome::Done);
+        const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]->Points, (std::vector<TPolyPoint>{{500, 700, 1}, {500 + c.endX, 700, 1}}));
+        EXPECT_EQ(lines[0]->GroupId, 0); // one object is neither grouped nor moved
+    }
+}
+
+TEST_F(GraphicImportTest, MetafileOriginTextPolygonAndPicture) {
+    // 100 x 50 pixels at 3937 pixels per metre, one bit each, rows of 4 bytes.
+    WmfBytes dib;
+    QByteArray bits(50 * 16, char(0xFF));
+    WmfBytes wmf;
+    wmf.record(0x1E, {})
+        .record(0x20B, {50, 50})
+        .record(0x127, {0xFFFF}) // back to origin 0
+        .record(0x324, {3, 0, 0, 1440, 0, 1440, 720})
+        .record(0x2FB, {uint16_t(-240), 0, 0, 0, 700, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'})
+        .record(0x521, {5, 'H' | ('e' << 8), 'l' | ('l' << 8), 'o', 0, 0});
+    QByteArray record;
+    auto put16 = [&](uint32_t v) {
+        record += char(v & 0xFF);
+        record += char((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const uint32_t words = 3 + 11 + 20 + 4 + 50 * 8;
+    put32(words);
+    put16(0xF43);
+    for (uint16_t w : {0x20, 0xCC, 0, 50, 100, 0, 0, 720, 1440, 0, 0})
+        put16(w);
+    for (uint32_t v : {40u, 100u, 50u})
+        put32(v);
+    put16(1);
+    put16(1);
+    for (uint32_t v : {0u, 0u, 3937u, 3937u, 0u, 0u})
+        put32(v);
+    put32(0);
+    put32(0xFFFFFF);
+    for (int i = 0; i < 50 * 4; ++i)
+        put32(i % 8 == 0 ? 0x000000FFu : 0u);
+    const QByteArray data = wmf.raw(record).end();
+
+    import::WmfImportOptions options;
+    options.posX = 1000;
+    const import::WmfImportResult result = import::ImportWMF(data, options);
+    ASSERT_EQ(result.outcome, import::WmfOutcome::Done);
+
+    const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+    ASSERT_EQ(lines.size(), 1u);
+    // The move to the start, the corners, and the closing edge back.
+    ASSERT_EQ(lines[0]->Points.size(), 5u);
+    EXPECT_EQ(lines[0]->Points.front().Pen, 0);
+    EXPECT_EQ(lines[0]->Points.back().X, lines[0]->Points.front().X);
+    EXPECT_EQ(lines[0]->Points.back().Pen, 1);
+
+    TQVObject* block = nullptr;
+    for (TQVObject* o : ofKind(qokTextBlock))
+        if (!o->Lines.isEmpty()) block = o;
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->FontHeight, 330);
+    EXPECT_EQ(block->FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(block->FontStyle, 1);
+    EXPECT_EQ(ofKind(qokCharacter).size(), 5u);
+
+    const std::vector<TQVObject*> pictures = ofKind(qokBitmap);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->Width, 2540);
+    EXPECT_EQ(pictures[0]->Height, 1270);
+    EXPECT_EQ(pictures[0]->Picture.size(), QSize(2540, 1270));
+
+    // Several objects are grouped with their top-left corner at the position.
+    EXPECT_EQ(lines[0]->GroupId, pictures[0]->GroupId);
+    const TQVObject* group = CurrentSelection->GroupObjectByKey(lines[0]->GroupId);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->BoxLeft, 1000);
+    EXPECT_EQ(group->BoxTop, 0);
+}
+
+TEST_F(GraphicImportTest, DamagedOrForeignMetafilesMakeNothing) {
+    WmfBytes short_;
+    short_.record(0x213, {10, 10});
+    short_.words({100, 0, 0x325, 4, 1, 1}); // a record longer than the file
+    const QByteArray cut = short_.bytes();
+    const int before = CurrentJob->Count();
+    EXPECT_EQ(import::ImportWMF(cut, {}).outcome, import::WmfOutcome::Damaged);
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_EQ(import::ImportWMF("GIF89a", {}).outcome, import::WmfOutcome::NotPlaceable);
+    // A polyline announcing more points than its record holds is damaged too.
+    EXPECT_EQ(import::ImportWMF(WmfBytes().record(0x325, {9, 0, 0}).end(), {}).outcome,
+              import::WmfOutcome::Damaged);
+}
+
+TEST_F(GraphicImportTest, ThePlayerDrawsTheSameRecords) {
+    const QByteArray wmf =
+        WmfBytes(1440, 1440, 1440).record(0x214, {720, 0}).record(0x213, {720, 1440}).end();
+    QImage image(96, 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ASSERT_TRUE(import::playWmf(wmf, painter, QRectF(0, 0, 96, 96)));
+    painter.end();
+    EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(48, 10), QColor(Qt::white));
+    EXPECT_EQ(import::wmfScreenSize(wmf), QSize(96, 96));
+}
+
+TEST_F(ImportFilterTest, MetafileIsMeasuredByItsHeaderAndComesInAsOnePicture) {
+    const QByteArray wmf = WmfBytes().record(0x214, {360, 0}).record(0x213, {360, 1440}).end();
+    import::ImportFilter filter;
+    filter.FileName = file(QStringLiteral("sign.WMF"), wmf);
+    ASSERT_TRUE(filter.open());
+    EXPECT_EQ(filter.MeasuredWidth, 2540);
+    EXPECT_EQ(filter.MeasuredHeight, 1270);
+    const int before = CurrentJob->Count();
+    ASSERT_TRUE(filter.ok());
+    ASSERT_EQ(CurrentJob->Count(), before + 1);
+    const TQVObject* o = CurrentJob->Items(before);
+    EXPECT_EQ(o->Kind, qokBitmap);
+    EXPECT_EQ(o->Width, 2540);
+    // 96 x 48 screen pixels at the factory resolution of 10.
+    EXPECT_EQ(o->Picture.size(), QSize(960, 480));
+    EXPECT_EQ(o->Picture.pixelColor(480, 240), QColor(Qt::black));
+
+    import::ImportFilter foreign;
+    foreign.FileName = file(QStringLiteral("plain.wmf"), QByteArray(64, '\1'));
+    EXPECT_FALSE(foreign.open());
+}
