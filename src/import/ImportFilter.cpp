@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <algorithm>
 #include <memory>
 
@@ -42,9 +41,6 @@ constexpr uint32_t kTextPlotDamaged = 41642;
 constexpr uint32_t kTextNoPicture = 41643;
 constexpr uint32_t kTextNotPlaceable = 41645;
 constexpr uint32_t kTextMetafileDamaged = 41646;
-
-// A metafile turned into one picture stays below this many pixels.
-constexpr int64_t kMostMetafilePixels = 64LL * 1024 * 1024;
 
 constexpr double kPictureUnit = 0.05; // 20 plate units (0.2 mm) per pixel
 
@@ -201,18 +197,8 @@ bool ImportFilter::placeMetafile() {
         return true;
     }
     // One picture of the drawing, at the resolution the options ask for.
-    const int resolution = std::clamp(ProgramOptions ? ProgramOptions->WmfResolution : 10, 1, 50);
-    const QSize size = wmfScreenSize(metafile_) * resolution;
-    if (size.isEmpty() || int64_t(size.width()) * size.height() > kMostMetafilePixels) {
-        say(GetLanguageText(kTextMetafileDamaged).arg(FileName));
-        return false;
-    }
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    const bool played = playWmf(metafile_, painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    if (!played) {
+    const QImage picture = wmfPicture(metafile_, ProgramOptions ? ProgramOptions->WmfResolution : 10);
+    if (picture.isNull()) {
         say(GetLanguageText(kTextMetafileDamaged).arg(FileName));
         return false;
     }

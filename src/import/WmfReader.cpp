@@ -281,4 +281,16 @@ bool playWmf(const QByteArray& data, QPainter& painter, const QRectF& target) {
     return outcome == WmfOutcome::Done;
 }
 
+QImage wmfPicture(const QByteArray& data, int resolution) {
+    constexpr int64_t kMostPixels = 64LL * 1024 * 1024;
+    const QSize size = wmfScreenSize(data) * std::clamp(resolution, 1, 50);
+    if (size.isEmpty() || int64_t(size.width()) * size.height() > kMostPixels) return {};
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    const bool played = playWmf(data, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return played ? picture : QImage();
+}
+
 } // namespace import

@@ -82,5 +82,8 @@ WmfImportResult ImportWMF(const QByteArray& data, const WmfImportOptions& option
 QSize wmfScreenSize(const QByteArray& data);
 // Draws the metafile stretched over target; false when it is not placeable or damaged.
 bool playWmf(const QByteArray& data, QPainter& painter, const QRectF& target);
+// The metafile as one picture on white, its screen size times resolution;
+// null when it is not placeable, damaged or would be too large.
+QImage wmfPicture(const QByteArray& data, int resolution);
 
 } // namespace import

@@ -5,6 +5,7 @@
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
+#include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/UserData.h"
@@ -14,6 +15,15 @@ namespace {
 
 constexpr uint32_t kTextImportCaption = 17501;
 constexpr uint32_t kTextUnsupported = 41640;
+constexpr uint32_t kTextVectorizer = 268;
+constexpr uint32_t kTextReadingFile = 269;
+constexpr uint32_t kTextCreatingObjects = 270;
+
+void takeJobUnits(import::ImportFilter& filter) {
+    filter.unitFactor = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+    filter.unitName = CurrentJob->UnitName;
+    filter.unitFormat = model::unitNumberFormat();
+}
 
 } // namespace
 
@@ -39,15 +49,33 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     }
     import::ImportFilter& filter = importFilter();
     filter.FileName = answer.path;
-    filter.unitFactor = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
-    filter.unitName = CurrentJob->UnitName;
-    filter.unitFormat = model::unitNumberFormat();
+    takeJobUnits(filter);
     const int before = CurrentJob->Count();
     const uint8_t saved = CurrentJob->Saved;
     const bool done = filter.open() && runner.run(filter);
     // A plot file stopped by the user keeps what was read so far; anything
     // else that did not end in OK has left the job as it was.
     CurrentJob->Saved = done || CurrentJob->Count() != before ? 0 : saved;
+    return done;
+}
+
+bool ImportWithoutDialog(const QString& path) {
+    if (!CurrentJob) return false;
+    import::ImportFilter& filter = importFilter();
+    filter.FileName = path;
+    takeJobUnits(filter);
+    filter.ShowProgress = false;
+    platform::ProgressService& progress = platform::progress();
+    progress.start(GetLanguageText(kTextVectorizer), GetLanguageText(kTextReadingFile), 0, 100, true);
+    bool done = filter.open();
+    if (done) {
+        progress.start(GetLanguageText(kTextVectorizer), GetLanguageText(kTextCreatingObjects), 0, 100,
+                       false);
+        done = filter.ok();
+    }
+    progress.finish();
+    filter.ShowProgress = true;
+    if (done) CurrentJob->Saved = 0;
     return done;
 }
 

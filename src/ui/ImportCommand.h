@@ -1,6 +1,8 @@
 #pragma once
 // File > Import: the right, the chooser, and the reader by the file's kind;
 // graphics go through the import filter and its dialog.
+#include <QString>
+
 namespace import {
 class ImportFilter;
 }
@@ -20,5 +22,9 @@ import::ImportFilter& importFilter();
 
 // The whole command; true when something was imported.
 bool ImportGraphic(ImportDialogRunner& runner);
+
+// A drawing handed back by another program: read and placed as the dialog
+// would place it unchanged, with the progress window's own texts.
+bool ImportWithoutDialog(const QString& path);
 
 } // namespace ui

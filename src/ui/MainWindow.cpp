@@ -25,6 +25,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/VersionTags.h"
+#include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -48,6 +49,7 @@
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
+#include "ui/VectorizerHandOff.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ enum : uint32_t {
     kTextSaveAsPlate = 516,
     kTextSaveAsText = 517,
     kTextImport = 41644,
+    kTextWizardsMenu = 41647,
+    kTextVectorizing = 41648,
     kTextExport = 518,
     kTextModifyMenu = 519,
     kTextCondensing = 520,
@@ -269,6 +273,10 @@ void TForm1::buildMenusAndToolbars() {
     toolGroup->addAction(MarkTBXItem);
     toolGroup->addAction(TextTBXItem);
 
+    WizardsMenu = menuBar()->addMenu(QStringLiteral("&Assistenten"));
+    Vektorisieren1 = addCommand(WizardsMenu, QStringLiteral("Vektorisieren1"), QStringLiteral("Vectorizing"),
+                                &TForm1::Vektorisieren1Click);
+
     ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
     CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
                                    QStringLiteral("Condensing"), &TForm1::CondensingTBXItemClick);
@@ -358,6 +366,8 @@ void TForm1::captionControls() {
         {SaveAsText, kTextSaveAsText},
         {ExportItem, kTextExport},
         {ImportTBXItem, kTextImport},
+        {WizardsMenu->menuAction(), kTextWizardsMenu},
+        {Vektorisieren1, kTextVectorizing},
         {ModifyMenu->menuAction(), kTextModifyMenu},
         {CondensingTBXItem, kTextCondensing},
         {KerningTBXItem, kTextKerning},
@@ -509,6 +519,18 @@ void TForm1::ImportTBXItemClick() {
         }
     } runner(this);
     ui::ImportGraphic(runner);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::Vektorisieren1Click() {
+    struct Host : ui::VectorizerHost {
+        TForm1& window;
+        explicit Host(TForm1& w) : window(w) {}
+        void setWindowEnabled(bool on) override { window.setEnabled(on); }
+        void setWaitCursor(bool on) override { window.setWaitCursor(on); }
+        bool importPlotFile(const QString& path) override { return ui::ImportWithoutDialog(path); }
+    } host(*this);
+    ui::Vektorisieren(host, platform::programFolder());
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 

@@ -70,6 +70,7 @@ class TForm1 : public QMainWindow,
     void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
     void ImportTBXItemClick();
+    void Vektorisieren1Click();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
     void UndoKerningTBXItemClick();
@@ -107,6 +108,8 @@ class TForm1 : public QMainWindow,
     QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
     QAction* ImportTBXItem = nullptr;
+    QMenu* WizardsMenu = nullptr;
+    QAction* Vektorisieren1 = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;

@@ -22,6 +22,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
 #include "ui/ImportFilterDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
@@ -495,4 +496,18 @@ TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBa
     prompts->answerFile(path(QStringLiteral("drawing.dxf")));
     window->ImportTBXItem->trigger();
     EXPECT_EQ(prompts->messageCount(), 1);
+}
+
+TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {
+    const QString plot = path(QStringLiteral("QUORVEL.PLT"));
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("IN;PU0,0;PD400,0,400,400;");
+    }
+    const int before = CurrentJob->Count();
+    EXPECT_TRUE(ui::ImportWithoutDialog(plot));
+    EXPECT_GT(CurrentJob->Count(), before);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(ui::ImportWithoutDialog(path(QStringLiteral("missing.plt"))));
 }
