@@ -84,17 +84,35 @@ class HpglInterpreter {
         const qsizetype start = pos_;
         while (numberFollows())
             ++pos_;
-        QByteArray text = d_.mid(start, pos_ - start);
-        // Every byte but a digit or a sign is the decimal point.
-        for (char& c : text)
-            if (!(c >= '0' && c <= '9') && c != '+' && c != '-') c = '.';
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        const bool digits =
-            std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!ok || !digits || !std::isfinite(v)) throw BadNumber{start};
+        const double v = numberValue(d_.constData() + start, pos_ - start);
+        if (std::isnan(v)) throw BadNumber{start};
         skipSeparators();
         return v;
+    }
+    // The value of a run of number bytes; NaN when it is none. Every byte but
+    // a digit or a sign is the decimal point.
+    static double numberValue(const char* text, qsizetype n) {
+        bool plain = n > 0 && n <= 15, digits = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9')
+                digits = true;
+            else if (!((c == '-' || c == '+') && i == 0))
+                plain = false;
+        }
+        if (!digits) return std::nan("");
+        if (plain) { // the common case: a whole number of plotter units
+            int64_t v = 0;
+            for (qsizetype i = (text[0] == '-' || text[0] == '+') ? 1 : 0; i < n; ++i)
+                v = v * 10 + (text[i] - '0');
+            return double(text[0] == '-' ? -v : v);
+        }
+        QByteArray copy(text, n);
+        for (char& c : copy)
+            if (!(c >= '0' && c <= '9') && c != '+' && c != '-') c = '.';
+        bool ok = false;
+        const double v = copy.toDouble(&ok);
+        return ok && std::isfinite(v) ? v : std::nan("");
     }
     void ignoreNumbers() {
         while (numberFollows())
