@@ -9,6 +9,8 @@
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/UserData.h"
+#include "ui/Globals.h"
+#include "ui/SendProgressWin.h"
 
 namespace ui {
 namespace {
@@ -18,6 +20,19 @@ constexpr uint32_t kTextUnsupported = 41640;
 constexpr uint32_t kTextVectorizer = 268;
 constexpr uint32_t kTextReadingFile = 269;
 constexpr uint32_t kTextCreatingObjects = 270;
+
+// While a file is read, only the progress window with its Cancel takes input.
+class ModalProgress {
+  public:
+    ModalProgress() {
+        if (SendProgressWin) SendProgressWin->setWindowModality(Qt::ApplicationModal);
+    }
+    ~ModalProgress() {
+        if (SendProgressWin) SendProgressWin->setWindowModality(Qt::NonModal);
+    }
+    ModalProgress(const ModalProgress&) = delete;
+    ModalProgress& operator=(const ModalProgress&) = delete;
+};
 
 void takeJobUnits(import::ImportFilter& filter) {
     filter.unitFactor = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
@@ -52,7 +67,12 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     takeJobUnits(filter);
     const int before = CurrentJob->Count();
     const uint8_t saved = CurrentJob->Saved;
-    const bool done = filter.open() && runner.run(filter);
+    bool opened = false;
+    {
+        const ModalProgress modal;
+        opened = filter.open();
+    }
+    const bool done = opened && runner.run(filter);
     // A plot file stopped by the user keeps what was read so far; anything
     // else that did not end in OK has left the job as it was.
     CurrentJob->Saved = done || CurrentJob->Count() != before ? 0 : saved;
@@ -66,6 +86,7 @@ bool ImportWithoutDialog(const QString& path) {
     takeJobUnits(filter);
     filter.ShowProgress = false;
     platform::ProgressService& progress = platform::progress();
+    const ModalProgress modal;
     progress.start(GetLanguageText(kTextVectorizer), GetLanguageText(kTextReadingFile), 0, 100, true);
     bool done = filter.open();
     if (done) {
