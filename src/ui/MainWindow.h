@@ -77,6 +77,8 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Shows or hides the object-properties roll-up; the option and the check follow.
+    void ShowObjeguClick();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
@@ -121,6 +123,8 @@ class TForm1 : public QMainWindow,
     QAction* GridTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* RollupMenu = nullptr;
+    QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -140,6 +144,7 @@ class TForm1 : public QMainWindow,
     void setSurfaceCursor(Qt::CursorShape shape) override;
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
+    void updateFromSelection() override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
     // FileCommandHost

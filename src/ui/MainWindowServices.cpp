@@ -1,5 +1,6 @@
 #include "ui/MainWindowServices.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/ObjektSettings.h"
 #include "ui/SendProgressWin.h"
 #include "ui/ToolbarLayout.h"
 
@@ -42,10 +44,29 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    void refreshObjectSettings() override { RefreshRollUp(); }
+    void refreshToolPanel() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->ShowToolPanel();
+    }
+    bool objectSettingsEnabled() override { return ObjektSettings && ObjektSettings->isEnabled(); }
+    void refillObjectSettings() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->UpdateFromSelection();
+    }
 };
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
   public:
+    void collectWindowState(TProgramOption& options) override {
+        if (!ObjektSettings) return;
+        options.ObjPropWinX = ObjektSettings->x();
+        options.ObjPropWinY = ObjektSettings->y();
+        options.ObjPropWinUp = ObjektSettings->clientHeight() == 0;
+        if (Form1 && Form1->ShowObjEgu) options.ShowObjPropWin = Form1->ShowObjEgu->isChecked();
+    }
     void saveToolbarPositions(core::IniFile& ini) override {
         if (Form1) saveToolbarLayout(*Form1, ini);
     }
