@@ -360,8 +360,9 @@ void TObjektSettings::buildPanels() {
     WinkelButton = panelButton(3, &TObjektSettings::WinkelButtonClick);
     TextButton = panelButton(4, &TObjektSettings::TextButtonClick);
 
-    auto label = [&](QWidget* parent, uint32_t id, const QString& text) {
+    auto label = [&](QWidget* parent, uint32_t id, const QString& text, QWidget* buddy = nullptr) {
         auto* l = new QLabel(text, parent);
+        if (buddy) l->setBuddy(buddy); // the "&" letter focuses the field
         if (id) captions_.emplace_back(l, id);
         return l;
     };
@@ -396,13 +397,13 @@ void TObjektSettings::buildPanels() {
         HoeheEdit = edit(p);
         PosXEdit = edit(p);
         PosYEdit = edit(p);
-        g->addWidget(label(p, 7004, QStringLiteral("&Breite:")), 0, 0);
+        g->addWidget(label(p, 7004, QStringLiteral("&Breite:"), BreiteEdit), 0, 0);
         g->addWidget(BreiteEdit, 0, 1);
-        g->addWidget(label(p, 7005, QStringLiteral("&Höhe:")), 1, 0);
+        g->addWidget(label(p, 7005, QStringLiteral("&Höhe:"), HoeheEdit), 1, 0);
         g->addWidget(HoeheEdit, 1, 1);
-        g->addWidget(label(p, 7002, QStringLiteral("&X:")), 2, 0);
+        g->addWidget(label(p, 7002, QStringLiteral("&X:"), PosXEdit), 2, 0);
         g->addWidget(PosXEdit, 2, 1);
-        g->addWidget(label(p, 7003, QStringLiteral("&Y:")), 3, 0);
+        g->addWidget(label(p, 7003, QStringLiteral("&Y:"), PosYEdit), 3, 0);
         g->addWidget(PosYEdit, 3, 1);
         RelativeCheckBox = new QCheckBox(QStringLiteral("Relative Verschiebung"), p);
         captions_.emplace_back(RelativeCheckBox, 7018);
@@ -420,12 +421,12 @@ void TObjektSettings::buildPanels() {
         HoeheProzentEdit = edit(p);
         ScaleWidthUnitLabel = label(p, 7021, QStringLiteral("mm"));
         ScaleHeightUnitLabel = label(p, 7023, QStringLiteral("mm"));
-        g->addWidget(label(p, 7019, QStringLiteral("&Breite:")), 0, 0, 1, 2);
+        g->addWidget(label(p, 7019, QStringLiteral("&Breite:"), CBreiteEdit), 0, 0, 1, 2);
         g->addWidget(CBreiteEdit, 1, 0);
         g->addWidget(ScaleWidthUnitLabel, 1, 1);
         g->addWidget(BreiteProzentEdit, 2, 0);
         g->addWidget(label(p, 7022, QStringLiteral("%")), 2, 1);
-        g->addWidget(label(p, 7020, QStringLiteral("Höh&e:")), 3, 0, 1, 2);
+        g->addWidget(label(p, 7020, QStringLiteral("Höh&e:"), CHoeheEdit), 3, 0, 1, 2);
         g->addWidget(CHoeheEdit, 4, 0);
         g->addWidget(ScaleHeightUnitLabel, 4, 1);
         g->addWidget(HoeheProzentEdit, 5, 0);
@@ -443,10 +444,10 @@ void TObjektSettings::buildPanels() {
         NeigeWinkelEdit = edit(p);
         DrehwinkelEdit = edit(p);
         CornerRadEdit = edit(p);
-        g->addWidget(label(p, 7011, QStringLiteral("&Neigung:")), 0, 0);
+        g->addWidget(label(p, 7011, QStringLiteral("&Neigung:"), NeigeWinkelEdit), 0, 0);
         g->addWidget(NeigeWinkelEdit, 0, 1);
         g->addWidget(label(p, 7013, QStringLiteral("°")), 0, 2);
-        g->addWidget(label(p, 7012, QStringLiteral("&Drehung:")), 1, 0);
+        g->addWidget(label(p, 7012, QStringLiteral("&Drehung:"), DrehwinkelEdit), 1, 0);
         g->addWidget(DrehwinkelEdit, 1, 1);
         g->addWidget(label(p, 7014, QStringLiteral("°")), 1, 2);
         g->addWidget(label(p, 7028, QStringLiteral("Eckenradius")), 2, 0);
@@ -478,7 +479,7 @@ void TObjektSettings::buildPanels() {
         fontRow->addWidget(SpeedButton1);
         g->addLayout(fontRow, 1, 0, 1, 3);
         FontHeightEdit = edit(p);
-        g->addWidget(label(p, 7006, QStringLiteral("Höh&e:")), 2, 0);
+        g->addWidget(label(p, 7006, QStringLiteral("Höh&e:"), FontHeightEdit), 2, 0);
         g->addWidget(FontHeightEdit, 2, 1, 1, 2);
 
         auto* styles = new QHBoxLayout;
@@ -522,9 +523,9 @@ void TObjektSettings::buildPanels() {
         ZeilenAbstandEdit = edit(p);
         ZeichenAbstandEdit = edit(p);
         IdealWidthEdit = edit(p);
-        g->addWidget(label(p, 7008, QStringLiteral("&Zeilenabstand (%):")), 4, 0, 1, 2);
+        g->addWidget(label(p, 7008, QStringLiteral("&Zeilenabstand (%):"), ZeilenAbstandEdit), 4, 0, 1, 2);
         g->addWidget(ZeilenAbstandEdit, 5, 0);
-        g->addWidget(label(p, 7026, QStringLiteral("Zeichen&abstand (%):")), 6, 0, 1, 2);
+        g->addWidget(label(p, 7026, QStringLiteral("Zeichen&abstand (%):"), ZeichenAbstandEdit), 6, 0, 1, 2);
         g->addWidget(ZeichenAbstandEdit, 7, 0);
         g->addWidget(label(p, 7027, QStringLiteral("Ideale Breite [%] :")), 8, 0, 1, 2);
         g->addWidget(IdealWidthEdit, 9, 0);
