@@ -629,6 +629,8 @@ void TForm1::showWholePlate() {
 
 void TForm1::updatePlateInfo() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+    // A new or loaded job has another selection (or none) to show.
+    ui::RefreshRollUp();
 }
 
 void TForm1::repaintNow() {
