@@ -677,6 +677,8 @@ void TObjektSettings::ShowPanel(int n) {
         panel->move(0, panel->y());
         panel->show();
         panel->setEnabled(true);
+        const std::array<QToolButton*, 4> buttons{PosSizeButton, ScaleButton, WinkelButton, TextButton};
+        buttons[size_t(n - 1)]->setChecked(true);
     }
     CurrentPanel = n;
 }

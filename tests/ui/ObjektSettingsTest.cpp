@@ -313,6 +313,13 @@ TEST_F(ObjektSettingsTest, DISABLED_Screenshot) {
     b.FontName = QStringLiteral("Code 128");
     ui::RefreshRollUp();
     window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-barcode.png"));
+    window->PosSizeButtonClick();
+    window->ExtendButton1Click();
+    window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-position.png"));
+    window->ScaleButtonClick();
+    window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-scale.png"));
+    window->WinkelButtonClick();
+    window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-angle.png"));
 }
 
 } // namespace
