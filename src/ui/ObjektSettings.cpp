@@ -611,6 +611,12 @@ void TObjektSettings::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void TObjektSettings::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The strip shows whether the window is active, as a caption bar does.
+    if (event->type() == QEvent::ActivationChange) strip_->update();
+}
+
 // --- Height ---
 
 void TObjektSettings::setClientHeight(int height) {

@@ -172,6 +172,7 @@ class TObjektSettings : public QWidget {
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void FormCreate(QWidget* mainWindow);
