@@ -46,6 +46,7 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -96,6 +97,8 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextRollupMenu = 41360,
+    kTextShowObjEgu = 41361,
     kTextColumnAssignment = 41444,
 };
 
@@ -190,6 +193,7 @@ void TForm1::FormCreate() {
     setCentralWidget(Zeichenflaeche);
     buildMenusAndToolbars();
     ui::installMainWindowServices();
+    ObjektSettings = new TObjektSettings(this);
 
     ApplyJobDefaults();
     if (const TQVObject* plate = CurrentJob->PlateObject())
@@ -273,8 +277,16 @@ void TForm1::buildMenusAndToolbars() {
     TextTBXItem = new QAction(QStringLiteral("Text"), this);
     TextTBXItem->setObjectName(QStringLiteral("TextTBXItem"));
     TextTBXItem->setCheckable(true);
-    connect(TextTBXItem, &QAction::triggered, this, [this] { SetToolInUse(ui::ToolText); });
+    connect(TextTBXItem, &QAction::triggered, this, [this] {
+        SetToolInUse(ui::ToolText);
+        ui::RollUpToolCommand(ui::ToolText);
+    });
     ToolsMenu->addAction(TextTBXItem);
+    RollupMenu = ToolsMenu->addMenu(QStringLiteral("&Rollup - Fenster"));
+    ShowObjEgu = RollupMenu->addAction(QStringLiteral("&Objekteigenschaften"));
+    ShowObjEgu->setObjectName(QStringLiteral("ShowObjEgu"));
+    ShowObjEgu->setCheckable(true);
+    connect(ShowObjEgu, &QAction::triggered, this, &TForm1::ShowObjeguClick);
     auto* toolGroup = new QActionGroup(this);
     toolGroup->addAction(MarkTBXItem);
     toolGroup->addAction(TextTBXItem);
@@ -412,6 +424,8 @@ void TForm1::captionControls() {
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
+    RollupMenu->setTitle(textOr(kTextRollupMenu, RollupMenu->title()));
+    ShowObjEgu->setText(textOr(kTextShowObjEgu, ShowObjEgu->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
     captionEditCommands();
 }
@@ -423,6 +437,7 @@ void TForm1::ApplyLanguage() {
     if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
     ui::applyOptionsDialogsLanguage();
+    if (ObjektSettings) ObjektSettings->ApplyLanguageTexts();
     LoadMessageTexts();
 }
 
@@ -435,6 +450,11 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     ApplyLanguage();
     ApplyJobDefaults();
+    if (ObjektSettings) {
+        ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
+        if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
+        if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
+    }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
 
@@ -589,9 +609,17 @@ void TForm1::Beenden2Click() {
 
 void TForm1::MarkTBXItemClick() {
     SetToolInUse(ui::ToolSelect);
+    ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
     activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);
+}
+
+void TForm1::ShowObjeguClick() {
+    if (!ObjektSettings) return;
+    ProgramOptions->ShowObjPropWin = !ProgramOptions->ShowObjPropWin;
+    ObjektSettings->setVisible(ProgramOptions->ShowObjPropWin);
+    ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
 }
 
 void TForm1::SelectUserMenuItemClick() {
@@ -673,6 +701,8 @@ void TForm1::showWholePlate() {
 
 void TForm1::updatePlateInfo() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+    // A new or loaded job has another selection (or none) to show.
+    ui::RefreshRollUp();
 }
 
 void TForm1::repaintNow() {
@@ -689,8 +719,13 @@ void TForm1::repaintJob() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
+void TForm1::updateFromSelection() {
+    ui::RefreshRollUp();
+}
+
 void TForm1::showToolPanel() {
     // The mark tool stays checked while its press turned into a move or a grip drag.
     const uint8_t tool = GetToolInUse();
     if (MarkTBXItem) MarkTBXItem->setChecked(tool <= ui::ToolMove || (tool >= 5 && tool <= 13));
+    if (ObjektSettings) ObjektSettings->ShowToolPanel();
 }

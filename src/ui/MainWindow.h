@@ -79,6 +79,8 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Shows or hides the object-properties roll-up; the option and the check follow.
+    void ShowObjeguClick();
     // Edit commands (MainWindowEdit.cpp).
     void UndoMenuItemClick();
     void CutTBXItemClick();
@@ -154,6 +156,8 @@ class TForm1 : public QMainWindow,
     QAction* LaserParameterItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* RollupMenu = nullptr;
+    QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
     QMenu* EditMenu = nullptr;
     QMenu* GroupsMenu = nullptr;
     QMenu* ObjectPopupMenu = nullptr;
@@ -207,6 +211,7 @@ class TForm1 : public QMainWindow,
     void setSurfaceCursor(Qt::CursorShape shape) override;
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
+    void updateFromSelection() override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
     void markAssignedColumns(const QString& assignment) override;

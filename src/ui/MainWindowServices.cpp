@@ -38,6 +38,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/ObjektSettings.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
@@ -52,6 +53,18 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    void refreshObjectSettings() override { RefreshRollUp(); }
+    void refreshToolPanel() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->ShowToolPanel();
+    }
+    bool objectSettingsEnabled() override { return ObjektSettings && ObjektSettings->isEnabled(); }
+    void refillObjectSettings() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->UpdateFromSelection();
+    }
     // Undo has something to put back only while the selection's copies are kept.
     void setUndoEnabled(bool enabled) override {
         if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
@@ -64,6 +77,13 @@ class MainWindowSelectionServices : public model::SelectionServices {
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
   public:
+    void collectWindowState(TProgramOption& options) override {
+        if (!ObjektSettings) return;
+        options.ObjPropWinX = ObjektSettings->x();
+        options.ObjPropWinY = ObjektSettings->y();
+        options.ObjPropWinUp = ObjektSettings->clientHeight() == 0;
+        if (Form1 && Form1->ShowObjEgu) options.ShowObjPropWin = Form1->ShowObjEgu->isChecked();
+    }
     void saveToolbarPositions(core::IniFile& ini) override {
         if (Form1) saveToolbarLayout(*Form1, ini);
     }
