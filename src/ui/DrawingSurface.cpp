@@ -23,6 +23,8 @@ DrawingSurface::DrawingSurface(ToolStateMachine& tools, QWidget* parent) : QWidg
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     setMinimumSize(200, 200);
+    // A click on the drawing takes the keys away from the edit fields.
+    setFocusPolicy(Qt::ClickFocus);
     HorizontalScrollBar = new QScrollBar(Qt::Horizontal, this);
     HorizontalScrollBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
     VerticalScrollBar = new QScrollBar(Qt::Vertical, this);

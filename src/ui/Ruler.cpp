@@ -30,11 +30,16 @@ std::vector<TRuler::Mark> TRuler::Marks() const {
     auto add = [&](int32_t i, int32_t p, int32_t& v) {
         const int cls = tickClass(i, PixelsPerTick);
         if (cls == 0) return false;
-        Mark m{};
-        if (Kind == Horizontal)
-            m = Mark{.x1 = p, .y1 = Height - 1, .x2 = p, .y2 = Height - lengths[cls]};
-        else
-            m = Mark{.x1 = Width - 1, .y1 = p, .x2 = Width - lengths[cls], .y2 = p};
+        Mark m;
+        if (Kind == Horizontal) {
+            m.x1 = m.x2 = p;
+            m.y1 = Height - 1;
+            m.y2 = Height - lengths[cls];
+        } else {
+            m.y1 = m.y2 = p;
+            m.x1 = Width - 1;
+            m.x2 = Width - lengths[cls];
+        }
         if (cls == 3) {
             const int32_t tens = int32_t(core::divTrunc(v, 10)) * 10;
             if (PixelsPerTick > 1.8 || tens % 50 == 0) {

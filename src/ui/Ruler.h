@@ -25,7 +25,7 @@ class TRuler {
 
     // One tick line and, at a long tick, perhaps its label.
     struct Mark {
-        int32_t x1, y1, x2, y2;
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         bool labelled = false;
         QString label;
         int32_t labelX = 0, labelY = 0;

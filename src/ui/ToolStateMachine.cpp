@@ -79,6 +79,17 @@ QString toolLabel(uint8_t tool) {
     }
 }
 
+ToolStateMachine::Feedback
+shownFeedback(bool dashed, const QRect& frame,
+              ToolStateMachine::Feedback::Shape shape = ToolStateMachine::Feedback::Frame) {
+    ToolStateMachine::Feedback f;
+    f.visible = true;
+    f.dashed = dashed;
+    f.frame = frame;
+    f.shape = shape;
+    return f;
+}
+
 } // namespace
 
 int32_t SurfaceHost::snapScreenX(int32_t pixels) const {
@@ -601,7 +612,7 @@ ToolStateMachine::Feedback ToolStateMachine::DragFeedback() const {
     if (!CurrentSelection) return f;
     if ((ToolInUse == ToolFreehand || ToolInUse == ToolPolyline) && PolylineActive && polylineInJob()) {
         // The vertices so far and the segment to the mouse.
-        f = Feedback{true, false, QRect(), Feedback::Lines};
+        f = shownFeedback(false, QRect(), Feedback::Lines);
         for (const TPolyPoint& p : PolylineObject->Points)
             f.path << QPoint(WorldToScreen(p.X) + offsetX(), WorldToScreen(p.Y) + offsetY());
         if (!f.path.isEmpty() && ToolInUse == ToolPolyline) f.path << QPoint(RubberBand.X2, RubberBand.Y2);
@@ -609,18 +620,18 @@ ToolStateMachine::Feedback ToolStateMachine::DragFeedback() const {
     }
     if (!MouseButtonDown) return f;
     if (ToolInUse == ToolSelect || ToolInUse == ToolZoomWindow) {
-        f = Feedback{true, true, SelectionFrame.rect()};
+        f = shownFeedback(true, SelectionFrame.rect());
     } else if (ToolInUse == ToolMove) {
         const QRect box = model::selectionBoxOnScreen(*CurrentSelection).normalized();
-        f = Feedback{true, false,
-                     box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y())};
+        f = shownFeedback(false,
+                          box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y()));
     } else if (isGripTool(ToolInUse) || ToolInUse == ToolText) {
-        f = Feedback{true, true, RubberBand.rect()};
+        f = shownFeedback(true, RubberBand.rect());
     } else if (ToolInUse == ToolRectangle || ToolInUse == ToolEllipse) {
-        f = Feedback{true, false, RubberBand.rect()};
+        f = shownFeedback(false, RubberBand.rect());
         if (ToolInUse == ToolEllipse) f.shape = Feedback::Ellipse;
     } else if (ToolInUse == ToolMeasure) {
-        f = Feedback{true, false, RubberBand.rect(), Feedback::Line};
+        f = shownFeedback(false, RubberBand.rect(), Feedback::Line);
         f.path << QPoint(RubberBand.X1, RubberBand.Y1) << QPoint(RubberBand.X2, RubberBand.Y2);
     }
     return f;

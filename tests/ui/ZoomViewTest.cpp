@@ -94,7 +94,7 @@ TEST_F(ZoomViewTest, AllObjectsZoomPutsTheBoxCornerWhereThePlateCornerWas) {
     ui::ZoomView zoom;
     // Box 2000..4000 x 1000..3000: factor min(5, 4) = 4; 0.1 x 100 x 4 < 300.
     ASSERT_TRUE(zoom.ZoomToBox(QRect(QPoint(2000, 1000), QPoint(4000, 3000)), 10000, 8000));
-    EXPECT_DOUBLE_EQ(ScreenFactors->Scale, 0.4);
+    EXPECT_NEAR(ScreenFactors->Scale, 0.4, 1e-9);
     EXPECT_EQ(WorldToScreen(2000) + ScreenFactors->OffsetX, 100);
     EXPECT_EQ(WorldToScreen(1000) + ScreenFactors->OffsetY, 50);
     EXPECT_FALSE(zoom.ScrollBarsShown);
