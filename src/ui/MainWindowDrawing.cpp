@@ -289,12 +289,16 @@ void TForm1::buildDrawingControls() {
         FieldLabels[i]->setObjectName(QLatin1String(fieldNames[i]));
         DataLabels[i] = new QLabel(ObjinfToolbar);
         DataLabels[i]->setObjectName(QStringLiteral("DataLabel%1").arg(i + 1));
+        // Room for the longest name, so that changing texts never squeeze each other.
+        FieldLabels[i]->setMinimumWidth(
+            FieldLabels[i]->fontMetrics().horizontalAdvance(QStringLiteral("Aktuelle Breite : ")));
         DataLabels[i]->setMinimumWidth(60);
         ObjinfToolbar->addWidget(FieldLabels[i]);
         ObjinfToolbar->addWidget(DataLabels[i]);
         if (i < 4) ObjinfToolbar->addSeparator();
     }
     addToolBar(Qt::BottomToolBarArea, ObjinfToolbar);
+    addToolBarBreak(Qt::BottomToolBarArea);
 
     PlateInfToolbar = new QToolBar(QStringLiteral("Schildinfo"), this);
     PlateInfToolbar->setObjectName(QStringLiteral("PlateInfToolbar"));
