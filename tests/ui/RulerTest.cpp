@@ -20,6 +20,10 @@ struct RulerCase {
     QString lastLabel;
 };
 
+void PrintTo(const RulerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RulerTest : public ::testing::TestWithParam<RulerCase> {
   protected:
     void SetUp() override {
