@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "language/LanguageText.h"
+#include "language/MessageTexts.h"
 #include "model/MarkObj.h"
 #include "support/TestEnvironment.h"
 #include "ui/NodeEditor.h"
@@ -115,6 +116,7 @@ TEST_F(DrawingToolsTest, FreehandAppendsEveryDraggedPointAndEndsAtTheRelease) {
 }
 
 TEST_F(DrawingToolsTest, PolylineVerticesFromEveryClickAndThePopupFinishesOrCloses) {
+    MessageText77 = QStringLiteral("Polylinie");
     for (bool close : {false, true}) {
         tools->SetToolInUse(ui::ToolPolyline);
         click({200, 150});
@@ -125,6 +127,7 @@ TEST_F(DrawingToolsTest, PolylineVerticesFromEveryClickAndThePopupFinishesOrClos
         const ToolStateMachine::Feedback f = tools->DragFeedback();
         EXPECT_TRUE(f.visible);
         EXPECT_EQ(f.path.last(), QPoint(250, 160)); // the rubber segment follows the mouse
+        EXPECT_TRUE(drawHost.status[0].startsWith(QStringLiteral("Polylinie")));
         click({250, 150});
         // Ctrl: 30 pixels right and 100 down of the last vertex gives a vertical segment.
         tools->MouseDown(Qt::LeftButton, Qt::ControlModifier, 280, 250);
