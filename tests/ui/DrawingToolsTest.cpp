@@ -1,6 +1,7 @@
 #include "ui/DrawingTools.h"
 
 #include <QLocale>
+#include <utility>
 
 #include "UiFixture.h"
 #include "language/LanguageText.h"
@@ -116,7 +117,7 @@ TEST_F(DrawingToolsTest, FreehandAppendsEveryDraggedPointAndEndsAtTheRelease) {
 }
 
 TEST_F(DrawingToolsTest, PolylineVerticesFromEveryClickAndThePopupFinishesOrCloses) {
-    MessageText77 = QStringLiteral("Polylinie");
+    const QString saved = std::exchange(MessageText77, QStringLiteral("Polylinie"));
     for (bool close : {false, true}) {
         tools->SetToolInUse(ui::ToolPolyline);
         click({200, 150});
@@ -145,6 +146,7 @@ TEST_F(DrawingToolsTest, PolylineVerticesFromEveryClickAndThePopupFinishesOrClos
         EXPECT_EQ(line->BoxBottom, 2000);
         EXPECT_TRUE(line->Selected);
     }
+    MessageText77 = saved;
 }
 
 TEST_F(DrawingToolsTest, APolylineDeletedWhileDrawnEndsTheDrawing) {
