@@ -198,6 +198,13 @@ TEST_F(DrawingWindowTest, Screenshot) {
     surface->repaint();
     EXPECT_TRUE(window->grab().save(path));
     QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, onSurface(4000, 5000));
+    // The same plate zoomed: rulers, grid and scroll bars follow the view.
+    window->ZoomInTBXItem->trigger();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, onSurface(1000, 1000));
+    QTest::mouseMove(surface, onSurface(6000, 5000));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, onSurface(6000, 5000));
+    surface->repaint();
+    EXPECT_TRUE(window->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-zoom.png"))));
 }
 
 } // namespace
