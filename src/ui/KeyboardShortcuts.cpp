@@ -7,7 +7,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
-#include "ui/JobLockGuard.h"
+#include "ui/JobLock.h"
 #include "ui/ToolStateMachine.h"
 
 namespace ui {
@@ -43,7 +43,7 @@ bool KeyboardShortcuts::gatePasses() const {
 
 void KeyboardShortcuts::moveSelection(int dx, int dy) {
     if (!CurrentSelection || CurrentSelection->SelectedCount() == 0) return;
-    if (!JobEditable()) return;
+    if (!requireEditableJob()) return;
     CurrentSelection->MoveSelection(dx, dy, true);
 }
 
@@ -91,13 +91,13 @@ void KeyboardShortcuts::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
     if (mods == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Delete:
-            if (CurrentSelection && CurrentSelection->SelectedCount() > 0 && JobEditable())
+            if (CurrentSelection && CurrentSelection->SelectedCount() > 0 && requireEditableJob())
                 CurrentSelection->DeleteSelected();
             host_.repaintSurface();
             tools_.RubberBand = TSurfaceBand{};
             break;
         case Qt::Key_Plus:
-            if (keypad && JobEditable(true)) {
+            if (keypad && !jobLocked()) {
                 SelectNextObject();
                 host_.repaintSurface();
             }
@@ -150,7 +150,7 @@ bool KeyboardShortcuts::KeyPress(int key, Qt::KeyboardModifiers modifiers) {
         const bool useTextList = ProgramOptions && ProgramOptions->UseTextList;
         if (!host_.mainWindowActive() || host_.focusTakesText() || (useTextList && host_.textTableHasFocus()))
             return false;
-        if (JobEditable(true)) SelectNextObject();
+        if (!jobLocked()) SelectNextObject();
         host_.repaintSurface(); // the surface keeps its last drawing until told
         return true;
     }

@@ -39,7 +39,9 @@
 #include "settings/SelectUserWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
+#include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
@@ -90,6 +92,7 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextColumnAssignment = 41444,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -152,6 +155,9 @@ TForm1::~TForm1() {
         Texteingabe = nullptr;
         DebugFenster = nullptr;
         LumetraMultiText = nullptr;
+        AlignmentDlg = nullptr;
+        AusrichtungDialog = nullptr;
+        SignPasswordDialog = nullptr;
     }
 }
 
@@ -285,6 +291,9 @@ void TForm1::buildMenusAndToolbars() {
                                     QStringLiteral("Kerning abschalten"), &TForm1::UndoKerningTBXItemClick);
     HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
                               &TForm1::HatchTBXItemClick);
+    ColumnAssignmentItem =
+        addCommand(ModifyMenu, QStringLiteral("ColumnAssignmentItem"), QStringLiteral("Spaltenzuordnung ..."),
+                   &TForm1::ColumnAssignmentItemClick);
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -295,6 +304,9 @@ void TForm1::buildMenusAndToolbars() {
     connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
     GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
     connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
+    LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
+    LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
+    connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -341,6 +353,8 @@ void TForm1::buildMenusAndToolbars() {
     ToolsToolbar->addAction(TextTBXItem);
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
+    buildEditCommands();
+
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setMinimumWidth(i == 2 ? 240 : 200);
@@ -369,6 +383,7 @@ void TForm1::captionControls() {
         {KerningTBXItem, kTextKerning},
         {UndoKerningTBXItem, kTextUndoKerning},
         {HatchTBXItem, kTextHatch},
+        {ColumnAssignmentItem, kTextColumnAssignment},
         {HelpMenu->menuAction(), kTextHelpMenu},
         {Inhalt1, kTextHelpContents},
         {TBItem16, kTextMakerHomePage},
@@ -389,11 +404,13 @@ void TForm1::captionControls() {
     Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
     Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
     GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
+    LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
     captionDrawingControls();
+    captionEditCommands();
 }
 
 void TForm1::ApplyLanguage() {
@@ -572,10 +589,24 @@ void TForm1::AlsStandardS1Click() {
                                     platform::PromptButtons::Ok);
 }
 
+void TForm1::ColumnAssignmentItemClick() {
+    // Until the text table panel has its own button, the command sits in the Modify menu.
+    if (texttable::runColumnAssignmentCommand()) repaintSurface();
+}
+
 // --- What the drawing surface's tools ask of the window ---
 
 void TForm1::enterText(const QRect& frame) {
     if (ui::enterNewText(frame)) repaintSurface();
+}
+
+void TForm1::markAssignedColumns(const QString& assignment) {
+    ClearColumnMarks();
+    MarkAssignedColumns(assignment);
+}
+
+void TForm1::clearColumnMarks() {
+    ClearColumnMarks();
 }
 
 bool TForm1::outputBusy() const {

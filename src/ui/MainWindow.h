@@ -83,6 +83,32 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Edit commands (MainWindowEdit.cpp).
+    void UndoMenuItemClick();
+    void CutTBXItemClick();
+    void CopyTBXItemClick();
+    void PasteTBXItemClick();
+    void Lschen1Click();
+    void SelectAllMenuItemClick();
+    void Gruppieren1Click();
+    void Gruppierungaufheben1Click();
+    void TextUngroupMenuItemClick();
+    void Textobjektzusammenfgen1Click();
+    void TextToGraphicClick();
+    void HorizontalMirrorItemClick();
+    void VerticalMirrorItemClick();
+    void SendObjToBackgroundItemClick();
+    void AlignTBXItemClick();
+    void AlignLeftTBXItemClick();
+    void AlignMiddleTBXItemClick();
+    void AlignRightTBXItemClick();
+    void AlignTopTBXItemClick();
+    void AlignCenterTBXItemClick();
+    void AlignBottomTBXItemClick();
+    void WeldTBXItemClick();
+    void PasswordTBXItemClick();
+    void ObjectPopupMenuPopup();
+    void ColumnAssignmentItemClick();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
@@ -115,6 +141,7 @@ class TForm1 : public QMainWindow,
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;
     QAction* HatchTBXItem = nullptr;
+    QAction* ColumnAssignmentItem = nullptr; // the column assignment of the selected variable text
     QAction* Inhalt1 = nullptr;
     QAction* TBItem16 = nullptr; // the maker's home page
     QAction* TBItem17 = nullptr; // the program's page
@@ -125,8 +152,41 @@ class TForm1 : public QMainWindow,
     QAction* Konfirguration1 = nullptr;
     QAction* Anzeige1 = nullptr;
     QAction* GridTBXItem = nullptr;
+    QAction* LaserParameterItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* EditMenu = nullptr;
+    QMenu* GroupsMenu = nullptr;
+    QMenu* ObjectPopupMenu = nullptr;
+    QToolBar* ArrangeToolbar = nullptr;
+    QAction* UndoMenuItem = nullptr;
+    QAction* CutTBXItem = nullptr;
+    QAction* CopyTBXItem = nullptr;
+    QAction* PasteTBXItem = nullptr;
+    QAction* Lschen1 = nullptr;
+    QAction* SelectAllMenuItem = nullptr;
+    QAction* Gruppieren1 = nullptr;
+    QAction* Gruppierungaufheben1 = nullptr;
+    QAction* TextUngroupMenuItem = nullptr;
+    QAction* Textobjektzusammenfgen1 = nullptr;
+    QAction* TextToGraphic = nullptr;
+    QAction* HorizontalMirrorItem = nullptr;
+    QAction* VerticalMirrorItem = nullptr;
+    QAction* AlignTBXItem = nullptr;
+    QAction* AlignLeftTBXItem = nullptr;
+    QAction* AlignMiddleTBXItem = nullptr;
+    QAction* AlignRightTBXItem = nullptr;
+    QAction* AlignTopTBXItem = nullptr;
+    QAction* AlignCenterTBXItem = nullptr;
+    QAction* AlignBottomTBXItem = nullptr;
+    QAction* WeldTBXItem = nullptr;
+    QAction* PasswordTBXItem = nullptr; // also the menu entry
+    QAction* DeleteObjPMenuItem = nullptr;
+    QAction* InsertObjPMenuItem = nullptr;
+    QAction* CopyObjPMenuItem = nullptr;
+    QAction* CutObjPMenuItem = nullptr;
+    QAction* SendObjToBackgroundItem = nullptr;
+    QAction* BringObjToFrontItem = nullptr; // has no command
 
     // --- Drawing tools, zoom, rulers and info bars ---
     void NodeEditTBXItemClick();
@@ -209,6 +269,8 @@ class TForm1 : public QMainWindow,
     void syncScrollBars();
     void paintRuler(QWidget* box, TRuler& ruler, bool horizontal);
     void surfaceResized();
+    void buildEditCommands();
+    void captionEditCommands();
 
     // SurfaceHost
     bool outputBusy() const override;
@@ -237,6 +299,8 @@ class TForm1 : public QMainWindow,
     void openJob() override { OpenTBXItemClick(); }
     void zoomBack() override { ZoomOutTBXItemClick(); }
     void allObjectsMax() override { AllObjZoomTBXItemClick(); }
+    void markAssignedColumns(const QString& assignment) override;
+    void clearColumnMarks() override;
     // FileCommandHost
     void showWholePlate() override;
     void updatePlateInfo() override;

@@ -14,7 +14,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/JobDefaults.h"
-#include "ui/JobLockGuard.h"
+#include "ui/JobLock.h"
 #include "ui/NodeEditor.h"
 
 namespace ui {
@@ -244,8 +244,9 @@ void ToolStateMachine::ShowCursorPosition(int32_t x, int32_t y) {
     host_.showStatus(1, point(x, y));
     if (!MouseButtonDown && !PolylineActive) return;
     const TSurfaceBand& b = RubberBand;
-    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) + shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) +
-                            QStringLiteral(" x ") + shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
+    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) +
+                            shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) + QStringLiteral(" x ") +
+                            shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
     host_.showStatus(1, point(b.X1, b.Y1) + u' ' + point(b.X2, b.Y2));
 }
 
@@ -317,7 +318,7 @@ void ToolStateMachine::appendVertex(QPoint pixels) {
 
 void ToolStateMachine::finishPolyline(bool close) {
     if (!PolylineActive) return;
-    if (!JobEditable()) return;
+    if (!requireEditableJob()) return;
     TQVObject* line = polylineInJob() ? PolylineObject : nullptr;
     PolylineActive = false;
     PolylineObject = nullptr;
