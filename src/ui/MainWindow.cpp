@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,12 +15,14 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "core/FormatFloat.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
+#include "model/ModelHooks.h"
 #include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -148,6 +151,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() {
     if (Form1 == this) {
+        qApp->removeEventFilter(this);
+        model::ModelHooks hooks = model::modelHooks();
+        hooks.zoomStackInUse = nullptr;
+        model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
@@ -190,10 +197,14 @@ void TForm1::FormCreate() {
     CurrentJob->Saved = 1;
 
     Zeichenflaeche = new ui::DrawingSurface(tools_, this);
-    setCentralWidget(Zeichenflaeche);
+    setCentralWidget(buildSurfaceArea());
     buildMenusAndToolbars();
+    buildDrawingControls();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.zoomStackInUse = [this] { return zoom_.Zoomed(); };
+    model::installModelHooks(std::move(hooks));
 
     ApplyJobDefaults();
     if (const TQVObject* plate = CurrentJob->PlateObject())
@@ -220,6 +231,7 @@ void TForm1::FormCreate() {
     SetCurrentVersionTag(model::kCurrentVersionTagText);
     RepaintRunning = false;
     CurrentJob->Saved = 1;
+    setMinimumSize(200, 300);
     resize(1280, 860);
 }
 
@@ -427,6 +439,7 @@ void TForm1::captionControls() {
     RollupMenu->setTitle(textOr(kTextRollupMenu, RollupMenu->title()));
     ShowObjEgu->setText(textOr(kTextShowObjEgu, ShowObjEgu->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
+    captionDrawingControls();
     captionEditCommands();
 }
 
@@ -474,6 +487,12 @@ void TForm1::FormShow() {
 
     if (TextList) ui::resetTextTable(*TextList);
     ui::resetSheetLayout(*CurrentJob, *ProgramOptions);
+    // The drill edits start from the options, in the job's display unit.
+    const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+    const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
+    DrillDiameterEdit->setText(core::formatFloat(format, ProgramOptions->DrillMeas / unit));
+    ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
+    UpdatePlateInfo();
     RealOutputRunning = false;
     CounterListMode = false;
     GlobalCounterLocked = false;
@@ -693,13 +712,15 @@ void TForm1::showWholePlate() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (!Zeichenflaeche) return;
     if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr)
-        ZoomToFit(plate->Width, plate->Height, Zeichenflaeche->size());
+        zoom_.WholePage(Zeichenflaeche->size(), plate->Width, plate->Height);
+    syncScrollBars();
     Zeichenflaeche->Invalidate();
     // The thumbnail of the save is taken from what the screen shows now.
     Zeichenflaeche->repaint();
 }
 
 void TForm1::updatePlateInfo() {
+    UpdatePlateInfo();
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
     // A new or loaded job has another selection (or none) to show.
     ui::RefreshRollUp();
