@@ -38,12 +38,14 @@
 #include "settings/UsrManWin.h"
 #include "texttable/Globals.h"
 #include "ui/DrawingSurface.h"
+#include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
+#include "ui/TextAnKreis.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 
@@ -271,6 +273,14 @@ void TForm1::buildMenusAndToolbars() {
                                 &TForm1::KerningTBXItemClick);
     UndoKerningTBXItem = addCommand(ModifyMenu, QStringLiteral("UndoKerningTBXItem"),
                                     QStringLiteral("Kerning abschalten"), &TForm1::UndoKerningTBXItemClick);
+    TexttoCircleTBXItem = ModifyMenu->addAction(QStringLiteral("&Text an Kreis"));
+    TexttoCircleTBXItem->setObjectName(QStringLiteral("TexttoCircleTBXItem"));
+    connect(TexttoCircleTBXItem, &QAction::triggered, this,
+            [this] { ui::TexttoCircleTBXItemClick(*this, this); });
+    ExtTextEditObjPMenuItem = ModifyMenu->addAction(QStringLiteral("Erweiterter Texteditor"));
+    ExtTextEditObjPMenuItem->setObjectName(QStringLiteral("ExtTextEditObjPMenuItem"));
+    connect(ExtTextEditObjPMenuItem, &QAction::triggered, this,
+            [this] { ui::ExtTextEditObjPMenuItemClick(this); });
     HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
                               &TForm1::HatchTBXItemClick);
 
@@ -283,6 +293,9 @@ void TForm1::buildMenusAndToolbars() {
     connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
     GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
     connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
+    PlateSettingsMenuItem = OptionsMenu->addAction(QStringLiteral("&Schild"));
+    PlateSettingsMenuItem->setObjectName(QStringLiteral("PlateSettingsMenuItem"));
+    connect(PlateSettingsMenuItem, &QAction::triggered, this, [] { ui::PlateSettingsMenuItemClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -377,6 +390,9 @@ void TForm1::captionControls() {
     Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
     Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
     GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
+    PlateSettingsMenuItem->setText(textOr(41401, PlateSettingsMenuItem->text()));
+    TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
+    ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
@@ -390,6 +406,8 @@ void TForm1::ApplyLanguage() {
     if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
     ui::applyOptionsDialogsLanguage();
+    if (TextAnKreis) TextAnKreis->ApplyLanguageTexts();
+    if (ExtendedTextEditWin) ExtendedTextEditWin->ApplyLanguageTexts();
     LoadMessageTexts();
 }
 

@@ -29,6 +29,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/PlateDialog.h"
 #include "ui/SendProgressWin.h"
 #include "ui/ToolbarLayout.h"
 
@@ -63,6 +64,12 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
     }
     void selectTool() override {
         if (Form1) Form1->MarkTBXItemClick();
+    }
+    void applyMaterial(int16_t color, int16_t type, uint8_t layoutDatabase) override {
+        if (!PlateDialog) return;
+        PlateDialog->MaterialIndex = type;
+        PlateDialog->ColorIndex = color;
+        PlateDialog->ApplyMaterial(layoutDatabase);
     }
 };
 

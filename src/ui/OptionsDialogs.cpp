@@ -6,12 +6,17 @@
 #include "model/QVObject.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
+#include "settings/Globals.h"
 #include "settings/PrgConfigDialog.h"
+#include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/JobDefaults.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowLifeCycle.h"
+#include "ui/PlateDialog.h"
 
 TPrgConfigDialog* PrgConfigDialog = nullptr;
 TDisplaySetupWin* DisplaySetupWin = nullptr;
@@ -48,6 +53,14 @@ void createOptionsDialogs(QWidget* mainWindow) {
         RefreshOptions();
         repaint();
     };
+    RotatePlateWin = new TRotatePlateWin(mainWindow);
+    PlateDialog = new TPlateDialog(mainWindow);
+    PlateDialog->afterOk = [] {
+        ApplyObjectDefaults();
+        RefreshEngraveTypeColors();
+        if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
+            resetSheetLayout(*CurrentJob, *ProgramOptions);
+    };
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
     nodes.setOpener(settings::ConfigNode::Users, [](int) {
@@ -66,12 +79,16 @@ void forgetOptionsDialogs() {
     PrgConfigDialog = nullptr;
     DisplaySetupWin = nullptr;
     EditOptWin = nullptr;
+    PlateDialog = nullptr;
+    RotatePlateWin = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
     if (PrgConfigDialog) PrgConfigDialog->ApplyLanguageTexts();
     if (DisplaySetupWin) DisplaySetupWin->ApplyLanguageTexts();
     if (EditOptWin) EditOptWin->ApplyLanguageTexts();
+    if (PlateDialog) PlateDialog->ApplyLanguageTexts();
+    if (RotatePlateWin) RotatePlateWin->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {
@@ -87,6 +104,12 @@ void Anzeige1Click() {
 
 void GridTBXItemClick() {
     if (EditOptWin && settings::requireRight(settings::UserRight::Editor)) EditOptWin->exec();
+}
+
+void PlateSettingsMenuItemClick() {
+    if (!PlateDialog || !settings::requireRight(settings::UserRight::PlateOptions)) return;
+    PlateDialog->Execute();
+    repaint();
 }
 
 } // namespace ui

@@ -24,5 +24,7 @@ void Konfirguration1Click();
 // "&Anzeige" (right DisplayOptions) and "&Gitter" (right Editor).
 void Anzeige1Click();
 void GridTBXItemClick();
+// "&Schild" (right PlateOptions): the plate dialog on its first page, then a repaint.
+void PlateSettingsMenuItemClick();
 
 } // namespace ui
