@@ -85,6 +85,8 @@ class TPlateDialog : public QDialog {
 
     bool filling_ = false;
     QTabWidget* pages_;
+
+  public:
     // Format
     QLabel *widthLabel_, *heightLabel_;
     QLineEdit *BreiteEdit, *HoeheEdit;
