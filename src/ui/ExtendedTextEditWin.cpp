@@ -170,6 +170,20 @@ void drawLetterCell(QPainter& p, const QRect& r, const TCharacter& c, bool selec
     p.drawText(QPoint(r.left() + 10, r.top() + d + 5 + QFontMetrics(font).ascent()), QString(QChar(c.code)));
 }
 
+int letterCellWidth(const TCharacter& c, int h) {
+    int advance = 0;
+    if (c.engravingFont) {
+        advance = core::roundHalfEven((h - 10) / 1000.0 * c.advance);
+    } else {
+        QFont font(platform::resolvedFontFamily(c.fontName));
+        font.setPixelSize(std::max(1, h - 10));
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        advance = QFontMetrics(font).horizontalAdvance(QChar(c.code));
+    }
+    return std::max(30, advance + 20);
+}
+
 bool parseCommaLength(const QString& text, double unitFactor, int32_t& value) {
     QString t = text.trimmed();
     t.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -418,6 +432,7 @@ void TExtendedTextEditWin::showAttributes() {
         LetterDrawGrid->setColumnCount(letters);
         filling_ = was;
     }
+    sizeLetterColumns();
     for (int c : selectedLetters()) {
         const TCharacter& ch = text_[size_t(line)][size_t(c)];
         BoldButton->setChecked(ch.bold);
@@ -437,11 +452,20 @@ void TExtendedTextEditWin::showAttributes() {
     LetterDrawGrid->viewport()->update();
 }
 
+void TExtendedTextEditWin::sizeLetterColumns() {
+    const int line = currentLine();
+    if (line < 0 || line >= int(text_.size())) return;
+    const int h = LetterDrawGrid->rowHeight(0);
+    for (int c = 0; c < LetterDrawGrid->columnCount() && c < int(text_[size_t(line)].size()); ++c)
+        LetterDrawGrid->setColumnWidth(c, ui::letterCellWidth(text_[size_t(line)][size_t(c)], h));
+}
+
 void TExtendedTextEditWin::forSelected(const std::function<void(TCharacter&)>& change) {
     const int line = currentLine();
     if (line < 0 || line >= int(text_.size())) return;
     for (int c : selectedLetters())
         change(text_[size_t(line)][size_t(c)]);
+    sizeLetterColumns();
     LetterDrawGrid->viewport()->update();
 }
 

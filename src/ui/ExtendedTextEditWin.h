@@ -23,6 +23,8 @@ namespace ui {
 class FontComboBox;
 // Draws one letter cell of the letter grid.
 void drawLetterCell(QPainter& painter, const QRect& r, const TCharacter& c, bool selected);
+// The width of a letter's cell in a row of height h: its advance and a margin.
+int letterCellWidth(const TCharacter& c, int h);
 // A height or tool-width text with the German decimal comma (a point is taken
 // as well) times the unit factor, rounded; false for no number.
 bool parseCommaLength(const QString& text, double unitFactor, int32_t& value);
@@ -70,6 +72,7 @@ class TExtendedTextEditWin : public QDialog {
 
   private:
     void showAttributes();
+    void sizeLetterColumns();
     void fillFontList(bool engraving);
     void forSelected(const std::function<void(TCharacter&)>& change);
     void showPreview(int entry);

@@ -357,6 +357,10 @@ TPlateDialog::TPlateDialog(QWidget* parent) : QDialog(parent), pages_(new QTabWi
             &TPlateDialog::SearchForMaterialCodeEditExit);
     for (QLineEdit* e : {BreiteEdit, HoeheEdit, LeftEdit, RightEdit, Topedit, Bottomedit})
         e->installEventFilter(this);
+    // The captions carry their fields' keyboard shortcuts.
+    widthLabel_->setBuddy(BreiteEdit);
+    heightLabel_->setBuddy(HoeheEdit);
+    toolSizeLabel_->setBuddy(BorderCutToolSizeEdit);
     ApplyLanguageTexts();
 }
 

@@ -13,11 +13,13 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
+#include "ui/DrawingSurface.h"
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
@@ -159,6 +161,14 @@ TEST_F(PlateDialogTest, LoadingAPlateFileAppliesItsMaterialFromTheShippedCatalog
     EXPECT_EQ(CurrentJob->SurfaceColor, 8388608u);
     EXPECT_EQ(CurrentJob->CoreColor, 16777215u);
     EXPECT_EQ(ProgramOptions->FillCol, 16777215);
+
+    // The wood of the catalogue is drawn from its picture.
+    PlateDialog->MaterialIndex = 4;
+    PlateDialog->ColorIndex = 1;
+    PlateDialog->ApplyMaterial(0);
+    EXPECT_EQ(CurrentJob->SurfacePictureMode, 1);
+    EXPECT_FALSE(QImage(CurrentJob->SurfacePictureFile).isNull())
+        << CurrentJob->SurfacePictureFile.toStdString();
 }
 
 TEST_F(PlateDialogTest, TextOnACircleKeepsTheAnchorOfTheBlock) {
@@ -175,11 +185,13 @@ TEST_F(PlateDialogTest, TextOnACircleKeepsTheAnchorOfTheBlock) {
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(223));
 
     CurrentSelection->DeselectAll();
-    CurrentSelection->SelectObject(block);
-    ASSERT_EQ(CurrentSelection->SelectedCount(), 1);
     (void)other;
-    window->MarkTBXItem->trigger();
-    QTest::qWait(10);
+    block->ReferenceKind = apCenter;
+    block->ReferenceX = block->ReferenceY = 5000;
+    block->BoxLeft = block->BoxRight = block->BoxTop = block->BoxBottom = 5000;
+    LayoutTextBlock(block->GroupId);
+    CurrentSelection->SelectGroup(block->GroupId);
+    ASSERT_EQ(CurrentSelection->SelectedCount(), 1);
     const int32_t x0 = block->ReferenceX, y0 = block->ReferenceY;
     runModal(window->TexttoCircleTBXItem, [] {
         TextAnKreis->TempEdit->setText(QStringLiteral("40"));
@@ -189,6 +201,12 @@ TEST_F(PlateDialogTest, TextOnACircleKeepsTheAnchorOfTheBlock) {
     EXPECT_EQ(block->StartAngle + block->EndAngle, 1800);
     EXPECT_EQ(block->ReferenceX, x0);
     EXPECT_EQ(block->ReferenceY, y0);
+    // Drawn again, the block's anchor is where it was before.
+    block->ReferenceX = block->ReferenceY = 0;
+    window->Zeichenflaeche->repaint();
+    EXPECT_NEAR(block->ReferenceX, x0, 1);
+    EXPECT_NEAR(block->ReferenceY, y0, 1);
+    EXPECT_NE(block->CircleCenterY, y0); // the circle moved with the block
 }
 
 TEST_F(PlateDialogTest, TheLetterEditorNeedsASelectedTextBlock) {
