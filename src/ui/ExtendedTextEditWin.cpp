@@ -107,19 +107,15 @@ QToolButton* toggle(QWidget* parent) {
 
 namespace ui {
 
-class FontComboBox : public QComboBox {
-  public:
-    using QComboBox::QComboBox;
-    std::function<void()> droppedDown, closedUp;
-    void showPopup() override {
-        if (droppedDown) droppedDown();
-        QComboBox::showPopup();
-    }
-    void hidePopup() override {
-        QComboBox::hidePopup();
-        if (closedUp) closedUp();
-    }
-};
+void FontComboBox::showPopup() {
+    if (droppedDown) droppedDown();
+    QComboBox::showPopup();
+}
+
+void FontComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    if (closedUp) closedUp();
+}
 
 void drawLetterCell(QPainter& p, const QRect& r, const TCharacter& c, bool selected) {
     // Windows' rectangles leave out their right and bottom edge.

@@ -3,6 +3,7 @@
 // block, the letters of the current line each drawn in its own font, and the
 // font, kind, height, tool width and style of the selected letters. Edits
 // stay in the model until OK writes them into the job.
+#include <QComboBox>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -10,7 +11,6 @@
 
 #include "ui/ExtendedText.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -20,7 +20,14 @@ class QToolButton;
 class QFrame;
 
 namespace ui {
-class FontComboBox;
+// The font list; its owner hears when the list opens and closes (the preview).
+class FontComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> droppedDown, closedUp;
+    void showPopup() override;
+    void hidePopup() override;
+};
 // Draws one letter cell of the letter grid.
 void drawLetterCell(QPainter& painter, const QRect& r, const TCharacter& c, bool selected);
 // The width of a letter's cell in a row of height h: its advance and a margin.

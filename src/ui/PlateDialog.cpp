@@ -557,7 +557,8 @@ void TPlateDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (pages_->currentIndex() == 2) OKButtonClick();
+        // A field's own Enter (the material-code search) is no OK.
+        if (pages_->currentIndex() == 2 && !qobject_cast<QLineEdit*>(focusWidget())) OKButtonClick();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "ui/ExtendedText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -145,6 +146,28 @@ TEST_F(ExtendedTextTest, TheEditorChangesTheSelectedLettersAndCancelKeepsTheJob)
     for (int n : {3, 4, 5})
         EXPECT_TRUE(letterObject(n)->FontStyle & fsItalic) << n;
     EXPECT_FALSE(letterObject(1)->FontStyle & fsItalic);
+}
+
+TEST_F(ExtendedTextTest, ATrueTypeFaceForAnEngravingLetterDropsItsOutline) {
+    TQVObject* b = letterObject(2);
+    b->TrueType = 0;
+    b->FontName = QStringLiteral("missing.ef2");
+    block->Selected = 1;
+    TExtendedTextEditWin window;
+    ASSERT_TRUE(window.load());
+    TCharacter& c = window.model()[0][1];
+    ASSERT_TRUE(c.engravingFont);
+    c.outline = {TPolyPoint(0, 0, 0), TPolyPoint(0, 1000, 1)};
+    window.selectLetters({1});
+    EXPECT_TRUE(window.EFSpeedButton->isChecked());
+    window.TrueTypeSpeedButton->click();
+    EXPECT_TRUE(c.engravingFont); // the letter changes with the next choice of a face
+    ASSERT_GT(window.FontComboBox->count(), 0);
+    window.FontComboBox->setCurrentIndex(0);
+    window.FontComboBoxChange();
+    EXPECT_FALSE(c.engravingFont);
+    EXPECT_EQ(c.fontName, window.FontComboBox->itemText(0));
+    EXPECT_TRUE(c.outline.empty());
 }
 
 TEST_F(ExtendedTextTest, DecimalCommaLengths) {
