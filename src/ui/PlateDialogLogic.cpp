@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <vector>
 
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
@@ -187,19 +188,26 @@ std::optional<PlateDialogLogic::MachineCheck> PlateDialogLogic::ok(TQVJob& job, 
     struct Ranged {
         QString* field;
         bool (PlateDialogLogic::*check)(model::NumberEdit&) const;
+        bool margin;
     };
-    const Ranged ranged[] = {
-        {&width, &PlateDialogLogic::widthExit},           {&height, &PlateDialogLogic::heightExit},
-        {&left, &PlateDialogLogic::horizontalMarginExit}, {&right, &PlateDialogLogic::horizontalMarginExit},
-        {&top, &PlateDialogLogic::verticalMarginExit},    {&bottom, &PlateDialogLogic::verticalMarginExit}};
+    const Ranged ranged[] = {{&width, &PlateDialogLogic::widthExit, false},
+                             {&height, &PlateDialogLogic::heightExit, false},
+                             {&left, &PlateDialogLogic::horizontalMarginExit, true},
+                             {&right, &PlateDialogLogic::horizontalMarginExit, true},
+                             {&top, &PlateDialogLogic::verticalMarginExit, true},
+                             {&bottom, &PlateDialogLogic::verticalMarginExit, true}};
     for (const Ranged& r : ranged) {
+        // The absolute margins count only while their page is the one in use.
+        if (r.margin && marginMode != MarginAbsolute) continue;
         model::PlainNumberEdit edit(*r.field);
         const bool accepted = (this->*r.check)(edit);
         *r.field = edit.text();
         if (!accepted) return std::nullopt;
     }
-    for (const QString* field :
-         {&equalMargin, &widthPercent, &heightPercent, &toolSize, &cornerRadius, &allowance})
+    std::vector<const QString*> numbers{&toolSize, &cornerRadius, &allowance};
+    if (marginMode == MarginEqual) numbers.push_back(&equalMargin);
+    if (marginMode == MarginPercent) numbers.insert(numbers.end(), {&widthPercent, &heightPercent});
+    for (const QString* field : numbers)
         if (!core::parseLocaleDouble(*field)) {
             refuse(kTextNoNumber);
             return std::nullopt;

@@ -145,12 +145,23 @@ TEST_F(PlateDialogLogicTest, OkWritesPlateMarginsAndOptionsByMode) {
     EXPECT_EQ(logic.marginMode, MarginPercent);
 }
 
-TEST_F(PlateDialogLogicTest, ANonNumberChangesNothing) {
+TEST_F(PlateDialogLogicTest, ANonNumberChangesNothingWhileHiddenPagesDoNotCount) {
     logic.width = "120";
     logic.toolSize = "x";
     EXPECT_FALSE(logic.ok(*CurrentJob, *ProgramOptions, PlateMatrix, *catalogue));
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(1));
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 10000);
+
+    // Equal margins: the absolute and percent fields are not in use.
+    logic.toolSize = "1";
+    logic.marginMode = MarginEqual;
+    logic.left = "500";
+    logic.widthPercent = "x";
+    ASSERT_TRUE(logic.ok(*CurrentJob, *ProgramOptions, PlateMatrix, *catalogue));
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    logic.marginMode = MarginAbsolute;
+    EXPECT_FALSE(logic.ok(*CurrentJob, *ProgramOptions, PlateMatrix, *catalogue));
+    EXPECT_EQ(logic.left, QStringLiteral("6,00")); // 5 % of the typed width
 }
 
 TEST_F(PlateDialogLogicTest, MachineChecksInformAndKeepTheValues) {
