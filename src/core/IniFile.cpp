@@ -306,13 +306,23 @@ void IniFile::clear() {
 }
 
 QString unquoteAcute(const QString& stored) {
+    const QChar acute(0x00B4);
     QString s = stored;
-    s.remove(QChar(0x00B4));
+    // Inside the outer pair, a doubled accent is a line break: a raw one would end the INI line.
+    if (s.size() >= 2 && s.front() == acute && s.back() == acute) {
+        s = s.mid(1, s.size() - 2);
+        s.replace(QString(2, acute), QStringLiteral("\n"));
+    }
+    s.remove(acute);
     return s;
 }
 
 QString quoteAcute(const QString& value) {
-    return QChar(0x00B4) + value + QChar(0x00B4);
+    const QChar acute(0x00B4);
+    QString s = value;
+    s.remove(acute); // would be lost on reading anyway, and must not pair with a line break
+    s.replace(u'\n', QString(2, acute));
+    return acute + s + acute;
 }
 
 } // namespace core

@@ -94,7 +94,8 @@ class IniFile {
 };
 
 // Strings that must keep their outer blanks are stored between two "´" (0xB4);
-// every "´" is removed when such a value is read.
+// every "´" is removed when such a value is read. A line break is stored as
+// "´´" between the outer pair, so that the value stays on its line.
 QString unquoteAcute(const QString& stored);
 QString quoteAcute(const QString& value);
 

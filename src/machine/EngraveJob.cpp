@@ -8,6 +8,7 @@
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
+#include "machine/HpglGCode.h"
 #include "machine/OutputChecks.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
@@ -40,6 +41,16 @@ void message(const QString& text, PromptIcon icon, uint32_t caption = 51) {
     platform::prompts().message(text, GetLanguageText(caption), icon, PromptButtons::Ok);
 }
 
+// Written ordered by pass and tool, each pass of a path written out.
+bool isOrdered(uint8_t protocol) {
+    return protocol == uint8_t(TMachineProtocol::BXF2) || protocol == uint8_t(TMachineProtocol::GCODE);
+}
+
+bool isWritten(uint8_t protocol) {
+    return protocol == uint8_t(TMachineProtocol::BXF) || protocol == uint8_t(TMachineProtocol::HPGL) ||
+           isOrdered(protocol);
+}
+
 WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t sheetW, int32_t sheetH) {
     WriterSetup s;
     s.protocol = o.Protocol;
@@ -56,6 +67,15 @@ WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t shee
     s.sheetHeight = sheetH;
     s.layoutType = job.LayoutType;
     s.unitDecimals = job.UnitFactor == 2540.0 ? 3 : 2;
+    s.unitFactor = job.UnitFactor > 0.0 ? job.UnitFactor : 100.0;
+    s.gcode.coordinates = o.GCodeCoor;
+    s.gcode.tableWidth = o.GCodeTableWidth;
+    s.gcode.tableHeight = o.GCodeTableHeight;
+    s.gcode.toolChangeMode = o.GCodeToolChangeMode;
+    s.gcode.cooling = o.GCodeCooling;
+    s.gcode.sprayCooling = o.GCodeSprayCooling;
+    s.gcode.swarfRemoval = o.GCodeSwarfRemoval;
+    s.gcode.spindleSpeed = job.SpindleSpeed;
     return s;
 }
 
@@ -63,7 +83,11 @@ WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t shee
 int32_t passStep(const TQVObject& o, const TQVObject* text, uint8_t protocol, bool& inPasses) {
     const TEngraveParameters& p = o.EngravingParameters;
     const bool multiPass = (text ? text->MultiPass : o.MultiPass) != 0;
-    if (protocol == 5) {
+    if (protocol == 1) { // HPGL machines run no passes of their own
+        inPasses = false;
+        return 0;
+    }
+    if (isOrdered(protocol)) {
         inPasses = o.EngravingType == 2 || o.EngravingType == 3 || (o.EngravingType == 1 && multiPass);
         return p.CutOutDepth;
     }
@@ -189,7 +213,7 @@ bool EngraveJob() {
         message(GetLanguageText(244), PromptIcon::Error);
         return false;
     }
-    if (protocol != uint8_t(TMachineProtocol::BXF) && protocol != uint8_t(TMachineProtocol::BXF2)) {
+    if (!isWritten(protocol)) {
         message(GetLanguageText(39104).arg(settings::protocolText(protocol)), PromptIcon::Error);
         return false;
     }
@@ -251,7 +275,15 @@ bool EngraveJob() {
 
         const EngraverTexts texts = EngraverTexts::fromLanguage();
         const WriterSetup setup = writerSetup(options, *job, sheetW, sheetH);
-        const QByteArray header = pageHeader(plate.EngravingParameters, setup.engraver);
+        const bool gcode = protocol == uint8_t(TMachineProtocol::GCODE);
+        QByteArray header;
+        if (protocol == uint8_t(TMachineProtocol::HPGL))
+            header = QByteArray(kHpglPageHeader.data(), kHpglPageHeader.size());
+        else if (gcode)
+            header = gcodeHeader(setup.gcode, GCodeLineNumber);
+        else
+            header = ':' + pageHeader(plate.EngravingParameters, setup.engraver);
+        GCodeToolUp = true;
         const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
 
         int32_t shiftX = 0, shiftY = 0;
@@ -299,6 +331,10 @@ bool EngraveJob() {
             if (p >= 2 && (buffered || options.AutoFeeder)) {
                 if (options.AutoFeeder) {
                     out.write("AF,");
+                } else if (gcode) {
+                    QByteArray stop;
+                    appendGCodeLine(stop, GCodeLineNumber, " M00");
+                    out.write(stop);
                 } else {
                     const qsizetype offsets = job->PageOffsetsX.size();
                     const int64_t offsetIndex =
@@ -307,7 +343,7 @@ bool EngraveJob() {
                         out.write(pageStop(p, OutputPageCount, texts));
                 }
             }
-            if (!continuing) out.write(':' + header);
+            if (!continuing) out.write(header);
 
             matrix.FirstPlate = firstPlate;
             matrix.LastPlate = lastPlate;
@@ -319,7 +355,7 @@ bool EngraveJob() {
                 // A stopped page build leaves half a page: nothing of it is sent.
                 OutputContinue = false;
                 failed = true;
-            } else if (protocol == uint8_t(TMachineProtocol::BXF2)) {
+            } else if (isOrdered(protocol)) {
                 job->ClearAllPoints();
                 if (!Engrave->RenderJob())
                     failed = true;
@@ -329,10 +365,20 @@ bool EngraveJob() {
                 model::matrixHost().closeProgress(); // the page build leaves it open for the copies' writer
             }
 
-            firstPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage, INT32_MAX));
-            lastPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage - 1, job->PlateCount));
+            if (!SplitPlateActive) { // the steps of a split plate each write the same plate
+                firstPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage, INT32_MAX));
+                lastPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage - 1, job->PlateCount));
+            }
 
-            if (buffered && !lastPage) {
+            if (gcode) {
+                // The tool leaves the material before the program stops or ends.
+                writer.liftGCodeTool();
+                QByteArray end;
+                appendGCodeLine(end, GCodeLineNumber, buffered && !lastPage ? " M00" : " M05 M09 M30");
+                out.write(end);
+            } else if (protocol == uint8_t(TMachineProtocol::HPGL)) {
+                out.write(kHpglTrailer);
+            } else if (buffered && !lastPage) {
                 out.write(liftCommand(plate.EngravingParameters));
                 out.writeStep('M', -PenPosX, -PenPosY);
                 out.write(parameterCommand(plate.EngravingParameters));

@@ -4,9 +4,9 @@
 // into the command file and delivered to the machine's serial port or to a
 // file. The caller has made the wanted machine active (SelectMachine).
 //
-// The own engraver language is written here: protocol 0 ("BXF") plate by
-// plate as the matrix builds them, protocol 5 ("BXF2") page by page, ordered
-// by pass and tool.
+// Written plate by plate as the matrix builds them: protocol 0 ("BXF", the
+// own engraver language) and 1 ("HPGL"). Written page by page, ordered by
+// pass and tool: protocol 5 ("BXF2") and 7 ("GCODE").
 #include <QString>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// The ordered output of protocol 5: the page written pass by pass (normal,
-// cut-out, frame), optionally grouped by tool width, with the tool changes,
-// and every pass of a path written out with its own depth.
+// The ordered output of protocols 5 and 7: the page written pass by pass
+// (normal, cut-out, frame), optionally grouped by tool width, with the tool
+// changes, and every pass of a path written out with its own depth.
 #include <cmath>
 
 #include "core/Rounding.h"
@@ -15,8 +15,12 @@ namespace machine {
 
 namespace {
 
+bool isBarcode(const TQVObject& o) {
+    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2;
+}
+
 bool hasPath(const TQVObject& o) {
-    return o.PointCount() > 0 || o.Kind == qokBitmap;
+    return o.PointCount() > 0 || o.Kind == qokBitmap || isBarcode(o);
 }
 
 } // namespace
@@ -43,7 +47,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
             __builtin_prefetch(&ahead->Points);
         }
         TQVObject* o = job.Items(i);
-        if (o->EngravingType == 0 || !hasPath(*o)) continue;
+        if (o->EngravingType == 0 || !hasPath(*o) || !inThisStep(*o)) continue;
         if (o->Kind != qokTextBlock) ++objectsToWrite_;
         entries_.push_back({o, o->EngravingType, false});
     }
@@ -74,27 +78,39 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
     case qokDrillHole:
     case qokDrillPoint:
         break;
-    case qokBitmap:
-        // The raster turns the picture into points of its own; without it nothing is written.
-        if (hooks_.rasterPicture) {
-            o.ClearPoints();
-            o.AddPoint(o.BoxLeft, o.BoxTop, 0);
-            hooks_.rasterPicture(o);
-            const PointTransform t = transformFor(job, o, true);
-            for (int i = 1; i <= o.PointCount(); ++i)
-                OutputPoint(o, t, i);
-        }
+    case qokTextBlock:
+        if (!isBarcode(o)) return;
+        [[fallthrough]];
+    case qokBitmap: {
+        // The raster turns the picture into points of its own, after a move to its corner.
+        o.Points.clear();
+        o.CorrectionMark = o.FillMark = -1;
+        o.AddPoint(o.BoxLeft, o.BoxTop, 0);
+        RasterPicture(o);
+        const PointTransform t = transformFor(job, o, true);
+        for (int i = 1; i <= o.PointCount(); ++i)
+            OutputPoint(o, t, i);
         return;
+    }
     default:
         return;
     }
 
     const PointTransform t = transformFor(job, o, true);
-    if (o.PointCount() > 0) writePoints(o, t, 1, 1, true);
+    const bool gcode = setup_.protocol == 7;
+    if (o.PointCount() > 0) {
+        if (gcode)
+            OutputPoint(o, t, 1);
+        else
+            writePoints(o, t, 1, 1, true);
+    }
 
     const int32_t width = o.EngravingParameters.ToolWidth;
     if (o.EngravingType != lastType_ || width != lastSent_.ToolWidth || o.BorderColor != CurrentToolColour) {
-        if (setup_.toolChanger)
+        if (gcode) {
+            if (setup_.toolChanger || setup_.gcode.toolChangeMode != 0)
+                writeGCodeToolChange(ToolSlotFor(width, o.BorderColor), width);
+        } else if (setup_.toolChanger)
             out_.write(QByteArray("c") + QByteArray::number(ToolSlotForUsage(width, o.EngravingType)) + ',');
         else
             out_.write(toolChangeStop(o.EngravingType, width, texts_));
@@ -148,12 +164,22 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
     int32_t depth = laserVector ? p.CutOutDepth : 0;
     for (int32_t k = 1; k <= passes; ++k) {
         const bool last = k == passes;
-        if (pauseMode == 2 ? last : pauseMode == 1) out_.write(orderedPassPause(k, passes, last, texts_));
+        if (pauseMode == 2 ? last : pauseMode == 1) {
+            if (setup_.protocol == 7) {
+                liftGCodeTool(); // the operator works at a stopped machine, not beside a tool in the material
+                line_.clear();
+                appendGCodeLine(line_, GCodeLineNumber, " M00");
+                out_.write(line_);
+            } else {
+                out_.write(orderedPassPause(k, passes, last, texts_));
+            }
+        }
         if (!laserVector) depth += last ? lastDepth : step;
 
         const double value = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ * (objectsWritten_ - 1) : 0.0;
         const int32_t percent = core::truncToInt(value);
-        if ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1)
+        if (setup_.protocol == 5 &&
+            ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1))
             out_.write(progressMessage(percent, k, passes, texts_));
         lastPercent_ = percent;
 
@@ -174,13 +200,19 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.Height = lift;
     lastSent_.Delay = delay;
     lastSent_.DownSpeed = plunge;
-    out_.write(parameterText_(lift, depth, plunge, delay, feed));
+    // G-code takes the values into its plunge lines.
+    if (setup_.protocol == 5) out_.write(parameterText_(lift, depth, plunge, delay, feed));
 }
 
 void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (first > count) return;
+    if (setup_.protocol == 7) {
+        for (int i = first; i <= count; ++i)
+            OutputPoint(o, t, i);
+        return;
+    }
     // The start of the path and of the generated contours is reached with the pen up.
     const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
     if (fillStart > first && fillStart <= count) {
@@ -200,7 +232,10 @@ void VectorWriter::OutputPoint(const TQVObject& o, const PointTransform& t, int 
                          !(o.FillMark >= 0 && i == o.FillMark + 2);
     int32_t dx = 0, dy = 0;
     stepTo(x, y, dx, dy);
-    writePoint(penDown, dx, dy);
+    if (setup_.protocol == 7)
+        writeGCodePoint(o, penDown, dx, dy);
+    else
+        writePoint(penDown, dx, dy);
     previousPenDown_ = penDown;
 }
 

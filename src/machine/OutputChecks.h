@@ -2,7 +2,8 @@
 // The checks of a job against the active machine before it is written: the
 // machine's travel from the start point, objects off the plate, and a plate
 // larger than the machine (which leads to split output and may turn the job).
-// Installed by the part that makes them; the default lets every job pass.
+// MachineOutputChecks asks its questions through the prompt service; tests
+// may install others.
 #include <cstdint>
 #include <memory>
 
@@ -21,8 +22,20 @@ class OutputChecks {
     virtual void UnturnJobQuarter() {}
 };
 
+// The checks against the active machine and the current job.
+class MachineOutputChecks : public OutputChecks {
+  public:
+    bool CheckMachineTravel() override;
+    bool CheckObjectsOnPlate(int32_t width, int32_t height) override;
+    bool CheckPlateFitsMachine(int32_t width, int32_t height) override;
+    // Every object but the plate a quarter turn clockwise on the screen: the plate's left edge becomes its
+    // top.
+    void TurnJobQuarter();
+    void UnturnJobQuarter() override;
+};
+
 OutputChecks& outputChecks();
-// Installs checks (null: the default) and returns the previous ones.
+// Installs checks (null: MachineOutputChecks) and returns the previous ones.
 std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> checks);
 
 } // namespace machine

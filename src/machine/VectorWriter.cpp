@@ -29,6 +29,15 @@ bool outputOn() {
     return MachineOutputMode != 0;
 }
 
+} // namespace
+
+// A split plate's page writes the objects of its step alone; cut objects (step 0) never.
+bool inThisStep(const TQVObject& o) {
+    return !SplitPlateActive || o.OutputPage == OutputPage;
+}
+
+namespace {
+
 bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }
@@ -264,7 +273,7 @@ void VectorWriter::prefetchObjects(size_t k) const {
 void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     // The page's copies are new objects at every call, though their number may be the same.
     forgetTextBlocks();
-    if (setup_.protocol == 5) {
+    if (setup_.protocol == 5 || setup_.protocol == 7) {
         OutputJobOrdered(job, first);
         return;
     }
@@ -276,8 +285,9 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
+        if (!inThisStep(*o)) continue;
         if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
-        entries_.push_back({o, o->EngravingType, i == first});
+        entries_.push_back({o, o->EngravingType, entries_.empty()});
     }
 
     uint8_t lastType = 0;
@@ -301,13 +311,12 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
                 OutputObjectVectors(job, o);
                 break;
             case qokTextBlock:
-                if ((o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2 && hooks_.rasterPicture)
-                    hooks_.rasterPicture(o);
+                if ((o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2) RasterPicture(o);
                 break;
             case qokBitmap: {
                 const bool laserVector = LaserJobActive && LaserVectorPass;
                 if (!laserVector) {
-                    if (hooks_.rasterPicture) hooks_.rasterPicture(o);
+                    RasterPicture(o);
                     OutputObjectVectors(job, o);
                 }
                 break;
@@ -429,6 +438,10 @@ QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv
 }
 
 void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
+    if (setup_.protocol == 1) {
+        outputObjectHpgl(job, o);
+        return;
+    }
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (count < first) return;

@@ -15,6 +15,7 @@
 
 #include "core/Rounding.h"
 #include "machine/EngraverLanguage.h"
+#include "machine/HpglGCode.h"
 #include "model/QVObject.h"
 #include "settings/MachineConfigBlock.h"
 
@@ -34,13 +35,15 @@ struct WriterSetup {
     TMachineTools tools{};               // slots 1..8 of the active machine
     int32_t sheetWidth = 0;              // the sheet that carries the plate matrix
     int32_t sheetHeight = 0;
-    uint8_t layoutType = 0; // output orientation 0..5
-    int unitDecimals = 2;   // decimals of the job's unit (tool prompt)
+    uint8_t layoutType = 0;    // output orientation 0..5
+    int unitDecimals = 2;      // decimals of the job's unit (tool prompt)
+    double unitFactor = 100.0; // world units per unit of the job (G-code tool width)
+    GCodeSetup gcode;
 };
 
 // Steps of other parts of the output that the writers call on.
 struct WriterHooks {
-    // Picture and barcode rasters; nothing is written for them when empty.
+    // Picture and barcode rasters in place of the built-in raster.
     std::function<void(TQVObject& object)> rasterPicture;
 };
 
@@ -79,8 +82,13 @@ class VectorWriter {
     uint8_t SetProcessingType(uint8_t newType, uint8_t lastType);
     // OutputObjectVectors, protocol 0: one object of the job.
     void OutputObjectVectors(TQVJob& job, TQVObject& object);
-    // OutputJobOrdered, protocol 5.
+    // OutputJobOrdered, protocols 5 and 7.
     void OutputJobOrdered(TQVJob& job, int first);
+    // RasterPicture: a picture or barcode line by line, written at once (protocols 0
+    // and 1) or, for the ordered protocols, appended to the object as points.
+    void RasterPicture(TQVObject& object);
+    // G-code: the lift of the last plunge as a numbered line, when the tool is in the material.
+    void liftGCodeTool();
 
     // Tool slots 1..8 of the active machine.
     int ToolSlotFor(int32_t width, uint32_t colour);
@@ -144,6 +152,14 @@ class VectorWriter {
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
     static int firstWrittenPoint(const TQVObject& object);
 
+    // HPGL: one object, absolute positions.
+    void outputObjectHpgl(TQVJob& job, TQVObject& object);
+    // G-code: one point, reached with the pen down or up.
+    void writeGCodePoint(const TQVObject& object, bool penDown, int32_t dx, int32_t dy);
+    void writeGCodeToolChange(int slot, int32_t width);
+    // "N" line move position CR LF, move being " G00 " or " G01 ".
+    void writePositionLine(const char (&move)[6]);
+
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);
     void OutputObjectPasses(TQVJob& job, TQVObject& object, const PointTransform& t);
@@ -164,6 +180,8 @@ class VectorWriter {
     uint8_t lastType_ = 1;
     TEngraveParameters lastSent_;
     ParameterCommandText parameterText_;
+    QByteArray gcodeLift_; // " G00 Z" lift CR LF of the last plunge
+    QByteArray line_;      // scratch for one G-code or HPGL command
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;
@@ -192,6 +210,9 @@ class VectorWriter {
     mutable bool turnGroupTurns_ = false;
     mutable PointTransform::Turn turnGroupTurn_;
 };
+
+// Whether the object belongs to the page being written (always, unless the plate is split).
+bool inThisStep(const TQVObject& object);
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.
 std::vector<int32_t> CollectToolWidths(const TQVJob& job, int first, uint8_t engravingType);

@@ -363,6 +363,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         auto made = std::make_unique<TQVObject>();
         TQVJob::CopyObject(&source, made.get());
         made->GeneratedCopy = 1;
+        made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
             const int m = mostParts(source.Lines, options.divString);
             const double lines = source.LineSpacing * (m - 1) + 1.0;

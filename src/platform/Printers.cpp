@@ -10,17 +10,20 @@
 
 namespace platform {
 
-namespace {
-
-// A document name made safe as one file name.
-QString fileStem(const QString& documentName) {
+QString safeFileStem(const QString& documentName, const QString& fallback) {
     QString stem = QFileInfo(documentName).completeBaseName();
     stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.()-]")), QStringLiteral("_"));
     stem = stem.trimmed();
-    return stem.isEmpty() || stem.startsWith(u'.') ? QStringLiteral("Printout") : stem;
+    return stem.isEmpty() || stem.startsWith(u'.') ? fallback : stem;
 }
 
-} // namespace
+QString unusedFilePath(const QString& folder, const QString& stem, const QString& suffix) {
+    const QDir dir(folder);
+    QString path = dir.filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+    return path;
+}
 
 QString pdfPrinterName() {
     return QStringLiteral("Quorvel PDF");
@@ -55,11 +58,8 @@ QString setUpPrinter(QPrinter& printer, const QString& name, const QString& docu
         printer.setDocName(documentName);
         return QString();
     }
-    const QDir folder(printoutFolder());
-    const QString stem = fileStem(documentName);
-    QString path = folder.filePath(stem + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
+    const QString path = unusedFilePath(
+        printoutFolder(), safeFileStem(documentName, QStringLiteral("Printout")), QStringLiteral(".pdf"));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(documentName);

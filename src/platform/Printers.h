@@ -20,6 +20,11 @@ QString defaultPrinterName();
 // Every system printer, then the PDF file printer.
 QStringList printerNames();
 
+// A document name made safe as one file name; fallback when nothing is left.
+QString safeFileStem(const QString& documentName, const QString& fallback);
+// stem + suffix in folder, else "stem (2)suffix", "stem (3)suffix", ... whichever is free.
+QString unusedFilePath(const QString& folder, const QString& stem, const QString& suffix);
+
 // Points printer at the named printer. The PDF file printer (or a name the
 // system does not know) writes a new PDF file in the printout folder, named
 // after documentName; the file's path is returned, else an empty string.

@@ -24,5 +24,7 @@ inline constexpr uint32_t kTextConfigReset = 41240;
 inline constexpr uint32_t kTextMenuConfiguration = 41241;
 inline constexpr uint32_t kTextMenuDisplay = 41242;
 inline constexpr uint32_t kTextMenuEditor = 41243;
+// The laser parameter dialog's caption, also its menu item.
+inline constexpr uint32_t kTextMenuLaserParameters = 41574;
 
 } // namespace settings

@@ -28,6 +28,11 @@ int32_t typedLength(const QString& text, double unitFactor) {
     return core::roundHalfEven(core::roundToReal48(value * unitFactor));
 }
 
+int32_t typedLengthTruncated(const QString& text, double unitFactor) {
+    const double value = core::parseLocaleDouble(text).value_or(0.0);
+    return core::truncToInt(core::roundToReal48(value * unitFactor));
+}
+
 QString shownLength(int32_t value, double unitFactor, const QString& format) {
     return core::formatFloat(format, core::roundToReal48(value / unitFactor));
 }

@@ -13,6 +13,8 @@ std::optional<double> typedNumber(const QString& text);
 bool allNumbers(std::initializer_list<const QString*> texts);
 // A length typed in the job's unit, in 1/100 mm, rounded half to even.
 int32_t typedLength(const QString& text, double unitFactor);
+// The same, truncated toward zero.
+int32_t typedLengthTruncated(const QString& text, double unitFactor);
 // A stored length shown in the job's unit with its number format.
 QString shownLength(int32_t value, double unitFactor, const QString& format);
 

@@ -29,6 +29,11 @@ int EditOptLogic::delimiterChoice(const QString& stored, QString& editText) {
         editText.clear();
         return stored.size() > 1 && stored[1] == u'\t' ? DelimiterTwoTabs : DelimiterTab;
     }
+    // A line feed cannot be seen or typed in the one-line edit.
+    if (stored == u'\n') {
+        editText.clear();
+        return DelimiterLineFeed;
+    }
     editText = stored;
     return DelimiterOwn;
 }

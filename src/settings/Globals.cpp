@@ -8,6 +8,7 @@
 
 TProgramOption* ProgramOptions = nullptr;
 TUserData UserData;
+bool SetupCancelled = false;
 const QString MainIniName = QStringLiteral("QUORVEL.INI");
 
 namespace settings {

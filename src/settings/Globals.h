@@ -10,6 +10,8 @@ struct TOptionPaths;
 extern TProgramOption* ProgramOptions;
 // The logged-in user; nobody until a log-in.
 extern TUserData UserData;
+// Set when the output set-up dialog was cancelled; the output commands read it.
+extern bool SetupCancelled;
 // File name of the main INI in the user data folder.
 extern const QString MainIniName;
 

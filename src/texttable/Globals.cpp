@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "texttable/JobVariableSources.h"
+#include "texttable/ModulePrinting.h"
+#include "texttable/RawPrinterSink.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableExpander.h"
 #include "texttable/VariableSources.h"
@@ -78,6 +80,8 @@ void createTextTableGlobals() {
     gCounters = nullptr;
     gClock = nullptr;
     expanderStorage() = makeExpander();
+    resetModuleGlobals();
+    installRawPrinterSink(nullptr);
 }
 
 } // namespace texttable

@@ -4,27 +4,9 @@
 #include "model/QVJob.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
 
 namespace texttable {
-
-namespace {
-
-// Every item, cut at its first "}" and then at its first "{", is a column number.
-bool namesColumns(const QString& assignment) {
-    if (assignment.isEmpty()) return false;
-    for (QStringView item : QStringView(assignment).split(u',')) {
-        qsizetype cut = item.indexOf(u'}');
-        if (cut >= 0) item = item.left(cut);
-        cut = item.indexOf(u'{');
-        if (cut >= 0) item = item.left(cut);
-        bool ok = false;
-        (void)item.toInt(&ok);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int32_t JobObjectLines::objectCount() const {
     return job_.Count();
@@ -78,7 +60,7 @@ void clearAssignedObjectValues(TQVJob& job) {
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject* o = job.Items(i);
         if (o->Kind != qokTextBlock || !(o->FlagSet & (TextFlag | VariableTextFlag))) continue;
-        if (!namesColumns(o->FieldText)) continue;
+        if (!IsValidColumnAssignment(o->FieldText, 0)) continue;
         o->ClearLines();
         o->ClearLineCopies();
     }

@@ -13,6 +13,7 @@
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "platform/PromptService.h"
+#include "printing/JobPrinter.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -376,12 +377,14 @@ void FileCommands::Open() {
             CurrentJob->FileName = plateNameFor(answer.path);
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();
+            RestoreJobPrinter();
             host_.setWaitCursor(false);
         } else if (CurrentJob->LoadJob()) {
             CurrentJob->FileName = answer.path;
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(true);
+            RestoreJobPrinter();
             host_.setWaitCursor(false);
         } else {
             resetToUntitled();

@@ -7,6 +7,9 @@ TDebugFenster* DebugFenster = nullptr;
 TLumetraMultiText* LumetraMultiText = nullptr;
 TSelectUserWin* SelectUserWin = nullptr;
 TUsrManWin* UsrManWin = nullptr;
+TAlignmentDlg* AlignmentDlg = nullptr;
+TAusrichtungDialog* AusrichtungDialog = nullptr;
+TSignPasswordDialog* SignPasswordDialog = nullptr;
 
 int32_t EditionIndex = 1;
 QString UnitFormat;

@@ -12,6 +12,9 @@ class TUsrManWin;
 class TTexteingabe;
 class TDebugFenster;
 class TLumetraMultiText;
+class TAlignmentDlg;
+class TAusrichtungDialog;
+class TSignPasswordDialog;
 
 extern TForm1* Form1;
 extern TSendProgressWin* SendProgressWin;
@@ -20,6 +23,9 @@ extern TUsrManWin* UsrManWin;
 extern TTexteingabe* Texteingabe;
 extern TDebugFenster* DebugFenster;
 extern TLumetraMultiText* LumetraMultiText;
+extern TAlignmentDlg* AlignmentDlg;
+extern TAusrichtungDialog* AusrichtungDialog;
+extern TSignPasswordDialog* SignPasswordDialog;
 
 // 0, 1 or 2; 1 unless the first command-line argument names another edition.
 extern int32_t EditionIndex;

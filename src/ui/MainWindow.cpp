@@ -36,7 +36,9 @@
 #include "settings/SelectUserWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
+#include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
@@ -89,6 +91,7 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextColumnAssignment = 41444,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -147,6 +150,9 @@ TForm1::~TForm1() {
         Texteingabe = nullptr;
         DebugFenster = nullptr;
         LumetraMultiText = nullptr;
+        AlignmentDlg = nullptr;
+        AusrichtungDialog = nullptr;
+        SignPasswordDialog = nullptr;
     }
 }
 
@@ -283,6 +289,9 @@ void TForm1::buildMenusAndToolbars() {
             [this] { ui::ExtTextEditObjPMenuItemClick(this); });
     HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
                               &TForm1::HatchTBXItemClick);
+    ColumnAssignmentItem =
+        addCommand(ModifyMenu, QStringLiteral("ColumnAssignmentItem"), QStringLiteral("Spaltenzuordnung ..."),
+                   &TForm1::ColumnAssignmentItemClick);
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -296,6 +305,9 @@ void TForm1::buildMenusAndToolbars() {
     PlateSettingsMenuItem = OptionsMenu->addAction(QStringLiteral("&Schild"));
     PlateSettingsMenuItem->setObjectName(QStringLiteral("PlateSettingsMenuItem"));
     connect(PlateSettingsMenuItem, &QAction::triggered, this, [] { ui::PlateSettingsMenuItemClick(); });
+    LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
+    LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
+    connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -342,6 +354,8 @@ void TForm1::buildMenusAndToolbars() {
     ToolsToolbar->addAction(TextTBXItem);
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
+    buildEditCommands();
+
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setMinimumWidth(i == 2 ? 240 : 200);
@@ -370,6 +384,7 @@ void TForm1::captionControls() {
         {KerningTBXItem, kTextKerning},
         {UndoKerningTBXItem, kTextUndoKerning},
         {HatchTBXItem, kTextHatch},
+        {ColumnAssignmentItem, kTextColumnAssignment},
         {HelpMenu->menuAction(), kTextHelpMenu},
         {Inhalt1, kTextHelpContents},
         {TBItem16, kTextMakerHomePage},
@@ -393,10 +408,12 @@ void TForm1::captionControls() {
     PlateSettingsMenuItem->setText(textOr(41401, PlateSettingsMenuItem->text()));
     TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
     ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
+    LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
+    captionEditCommands();
 }
 
 void TForm1::ApplyLanguage() {
@@ -571,10 +588,24 @@ void TForm1::AlsStandardS1Click() {
                                     platform::PromptButtons::Ok);
 }
 
+void TForm1::ColumnAssignmentItemClick() {
+    // Until the text table panel has its own button, the command sits in the Modify menu.
+    if (texttable::runColumnAssignmentCommand()) repaintSurface();
+}
+
 // --- What the drawing surface's tools ask of the window ---
 
 void TForm1::enterText(const QRect& frame) {
     if (ui::enterNewText(frame)) repaintSurface();
+}
+
+void TForm1::markAssignedColumns(const QString& assignment) {
+    ClearColumnMarks();
+    MarkAssignedColumns(assignment);
+}
+
+void TForm1::clearColumnMarks() {
+    ClearColumnMarks();
 }
 
 bool TForm1::outputBusy() const {

@@ -77,6 +77,32 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Edit commands (MainWindowEdit.cpp).
+    void UndoMenuItemClick();
+    void CutTBXItemClick();
+    void CopyTBXItemClick();
+    void PasteTBXItemClick();
+    void Lschen1Click();
+    void SelectAllMenuItemClick();
+    void Gruppieren1Click();
+    void Gruppierungaufheben1Click();
+    void TextUngroupMenuItemClick();
+    void Textobjektzusammenfgen1Click();
+    void TextToGraphicClick();
+    void HorizontalMirrorItemClick();
+    void VerticalMirrorItemClick();
+    void SendObjToBackgroundItemClick();
+    void AlignTBXItemClick();
+    void AlignLeftTBXItemClick();
+    void AlignMiddleTBXItemClick();
+    void AlignRightTBXItemClick();
+    void AlignTopTBXItemClick();
+    void AlignCenterTBXItemClick();
+    void AlignBottomTBXItemClick();
+    void WeldTBXItemClick();
+    void PasswordTBXItemClick();
+    void ObjectPopupMenuPopup();
+    void ColumnAssignmentItemClick();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
@@ -109,6 +135,7 @@ class TForm1 : public QMainWindow,
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;
     QAction* HatchTBXItem = nullptr;
+    QAction* ColumnAssignmentItem = nullptr; // the column assignment of the selected variable text
     QAction* Inhalt1 = nullptr;
     QAction* TBItem16 = nullptr; // the maker's home page
     QAction* TBItem17 = nullptr; // the program's page
@@ -122,8 +149,41 @@ class TForm1 : public QMainWindow,
     QAction* PlateSettingsMenuItem = nullptr;
     QAction* TexttoCircleTBXItem = nullptr;
     QAction* ExtTextEditObjPMenuItem = nullptr;
+    QAction* LaserParameterItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* EditMenu = nullptr;
+    QMenu* GroupsMenu = nullptr;
+    QMenu* ObjectPopupMenu = nullptr;
+    QToolBar* ArrangeToolbar = nullptr;
+    QAction* UndoMenuItem = nullptr;
+    QAction* CutTBXItem = nullptr;
+    QAction* CopyTBXItem = nullptr;
+    QAction* PasteTBXItem = nullptr;
+    QAction* Lschen1 = nullptr;
+    QAction* SelectAllMenuItem = nullptr;
+    QAction* Gruppieren1 = nullptr;
+    QAction* Gruppierungaufheben1 = nullptr;
+    QAction* TextUngroupMenuItem = nullptr;
+    QAction* Textobjektzusammenfgen1 = nullptr;
+    QAction* TextToGraphic = nullptr;
+    QAction* HorizontalMirrorItem = nullptr;
+    QAction* VerticalMirrorItem = nullptr;
+    QAction* AlignTBXItem = nullptr;
+    QAction* AlignLeftTBXItem = nullptr;
+    QAction* AlignMiddleTBXItem = nullptr;
+    QAction* AlignRightTBXItem = nullptr;
+    QAction* AlignTopTBXItem = nullptr;
+    QAction* AlignCenterTBXItem = nullptr;
+    QAction* AlignBottomTBXItem = nullptr;
+    QAction* WeldTBXItem = nullptr;
+    QAction* PasswordTBXItem = nullptr; // also the menu entry
+    QAction* DeleteObjPMenuItem = nullptr;
+    QAction* InsertObjPMenuItem = nullptr;
+    QAction* CopyObjPMenuItem = nullptr;
+    QAction* CutObjPMenuItem = nullptr;
+    QAction* SendObjToBackgroundItem = nullptr;
+    QAction* BringObjToFrontItem = nullptr; // has no command
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -135,6 +195,8 @@ class TForm1 : public QMainWindow,
     void buildMenusAndToolbars();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
     void captionControls();
+    void buildEditCommands();
+    void captionEditCommands();
 
     // SurfaceHost
     bool outputBusy() const override;
@@ -145,6 +207,8 @@ class TForm1 : public QMainWindow,
     void showStatus(int panel, const QString& text) override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
+    void markAssignedColumns(const QString& assignment) override;
+    void clearColumnMarks() override;
     // FileCommandHost
     void showWholePlate() override;
     void updatePlateInfo() override;

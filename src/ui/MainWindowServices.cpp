@@ -1,5 +1,7 @@
 #include "ui/MainWindowServices.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "model/TextBlockLayout.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
+#include "platform/RawPrinter.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "render/EngravingFontServices.h"
@@ -25,12 +28,16 @@
 #include "settings/Globals.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
+#include "texttable/TextGrid.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/PlateDialog.h"
 #include "ui/SendProgressWin.h"
+#include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
 
 namespace ui {
@@ -43,6 +50,14 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    // Undo has something to put back only while the selection's copies are kept.
+    void setUndoEnabled(bool enabled) override {
+        if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
+    }
+    void clearColumnMarks() override { ClearColumnMarks(); }
+    void refreshVariableTexts() override {
+        if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    }
 };
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
@@ -150,15 +165,23 @@ void installMainWindowServices() {
     render::connectSelectionToRenderer();
     model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
     platform::setProgressService(std::make_unique<ProgressWindowService>());
+    platform::setRawSendFailureText([](const QString& printer, const QString& reason) {
+        return GetLanguageText(41480).arg(printer, reason);
+    });
     model::connectTextLayout();
     model::connectPlateMatrix();
+    machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
+        return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
+    });
 }
 
 void removeMainWindowServices() {
+    machine::setSplitPlateDialog(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);
+    platform::setRawSendFailureText(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

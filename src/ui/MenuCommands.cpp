@@ -16,6 +16,7 @@
 #include "render/HatchFill.h"
 #include "render/RenderOptions.h"
 #include "settings/UserData.h"
+#include "ui/JobLock.h"
 
 namespace ui {
 
@@ -73,13 +74,13 @@ bool mayRun(MenuCommand command) {
 }
 
 void Condensing(MenuCommandHost& host) {
-    if (!mayRun(MenuCommand::Condensing)) return;
+    if (!requireEditableJob() || !mayRun(MenuCommand::Condensing)) return;
     if (CurrentJob->IdealWidthFlag != 0) ApplyUniformCondensing();
     host.repaintJob();
 }
 
 void Kerning(MenuCommandHost& host) {
-    if (!mayRun(MenuCommand::Kerning) || OutputBusy) return;
+    if (!requireEditableJob() || !mayRun(MenuCommand::Kerning) || OutputBusy) return;
     const bool was = render::kerningOn();
     render::setKerning(true);
     clearAllPoints();
@@ -88,7 +89,7 @@ void Kerning(MenuCommandHost& host) {
 }
 
 void UndoKerning(MenuCommandHost& host) {
-    if (OutputBusy) return;
+    if (OutputBusy || !requireEditableJob()) return;
     host.setWaitCursor(true);
     render::setKerning(false);
     std::set<int32_t> laidOut;
@@ -103,7 +104,7 @@ void UndoKerning(MenuCommandHost& host) {
 }
 
 void Hatch(MenuCommandHost& host) {
-    if (!mayRun(MenuCommand::Hatch)) return;
+    if (!requireEditableJob() || !mayRun(MenuCommand::Hatch)) return;
     host.setWaitCursor(true);
     HatchSelectedObjects();
     host.repaintJob();

@@ -4,9 +4,15 @@
 #include "model/GroupHelpers.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
 #include "settings/Globals.h"
+#include "settings/EngraverSetupDialog.h"
+#include "settings/FolderPropertyDialog.h"
+#include "settings/GGISPropertyDialog.h"
+#include "settings/Laserparameter.h"
+#include "settings/MachinePropertyDialog.h"
 #include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
@@ -21,12 +27,26 @@
 TPrgConfigDialog* PrgConfigDialog = nullptr;
 TDisplaySetupWin* DisplaySetupWin = nullptr;
 TEditOptWin* EditOptWin = nullptr;
+TMachinePropertyDialog* MachinePropertyDialog = nullptr;
+TFolderPropertyDialog* FolderPropertyDialog = nullptr;
+TGGISPropertyDialog* GGISPropertyDialog = nullptr;
+TEngraverSetupDialog* EngraverSetupDialog = nullptr;
+TLaserparameter* Laserparameter = nullptr;
+TSpecPrinterConfigDlg* SpecPrinterConfigDlg = nullptr;
 
 namespace ui {
 
 namespace {
 void repaint() {
     if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+}
+
+// The current job's unit for the dialogs that show lengths.
+template <typename Logic> void takeJobUnit(Logic& logic) {
+    if (!CurrentJob) return;
+    logic.unitFactor = CurrentJob->UnitFactor;
+    logic.unitName = CurrentJob->UnitName;
+    if (!UnitFormat.isEmpty()) logic.unitFormat = UnitFormat;
 }
 } // namespace
 
@@ -41,9 +61,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
     EditOptWin = new TEditOptWin(mainWindow);
     EditOptWin->prepare = [](settings::EditOptLogic& logic) {
         if (!CurrentJob) return;
-        logic.unitFactor = CurrentJob->UnitFactor;
-        logic.unitName = CurrentJob->UnitName;
-        if (!UnitFormat.isEmpty()) logic.unitFormat = UnitFormat;
+        takeJobUnit(logic);
         if (CurrentJob->Count() > 0) {
             logic.plateWidth = CurrentJob->Items(0)->Width;
             logic.plateHeight = CurrentJob->Items(0)->Height;
@@ -61,10 +79,34 @@ void createOptionsDialogs(QWidget* mainWindow) {
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
             resetSheetLayout(*CurrentJob, *ProgramOptions);
     };
+    MachinePropertyDialog = new TMachinePropertyDialog(mainWindow);
+    MachinePropertyDialog->prepare = [](settings::MachinePropertyLogic& logic) { takeJobUnit(logic); };
+    FolderPropertyDialog = new TFolderPropertyDialog(mainWindow);
+    GGISPropertyDialog = new TGGISPropertyDialog(mainWindow);
+    EngraverSetupDialog = new TEngraverSetupDialog(mainWindow);
+    EngraverSetupDialog->prepare = [](settings::EngraverSetupLogic& logic) { takeJobUnit(logic); };
+    EngraverSetupDialog->afterOk = [] {
+        repaint();
+        RefreshOptions();
+    };
+    Laserparameter = new TLaserparameter(mainWindow);
+
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
     nodes.setOpener(settings::ConfigNode::Users, [](int) {
         if (UsrManWin) UsrManWin->Execute();
+    });
+    nodes.setOpener(settings::ConfigNode::Machines, [](int) { EngraverSetupDialog->exec(); });
+    nodes.setOpener(settings::ConfigNode::Machine, [](int machine) {
+        MachinePropertyDialog->machine = machine;
+        MachinePropertyDialog->Execute();
+    });
+    nodes.setOpener(settings::ConfigNode::Ggis, [](int) { GGISPropertyDialog->Execute(); });
+    nodes.setOpener(settings::ConfigNode::Folders, [](int) { FolderPropertyDialog->Execute(); });
+    SpecPrinterConfigDlg = new TSpecPrinterConfigDlg(mainWindow);
+    // Modal: the manager beneath is modal and would block a window beside it.
+    nodes.setOpener(settings::ConfigNode::Printer, [](int) {
+        if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->exec();
     });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
     PrgConfigDialog->resetJob.save = [] {
@@ -81,6 +123,12 @@ void forgetOptionsDialogs() {
     EditOptWin = nullptr;
     PlateDialog = nullptr;
     RotatePlateWin = nullptr;
+    MachinePropertyDialog = nullptr;
+    FolderPropertyDialog = nullptr;
+    GGISPropertyDialog = nullptr;
+    EngraverSetupDialog = nullptr;
+    Laserparameter = nullptr;
+    SpecPrinterConfigDlg = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
@@ -89,6 +137,12 @@ void applyOptionsDialogsLanguage() {
     if (EditOptWin) EditOptWin->ApplyLanguageTexts();
     if (PlateDialog) PlateDialog->ApplyLanguageTexts();
     if (RotatePlateWin) RotatePlateWin->ApplyLanguageTexts();
+    if (MachinePropertyDialog) MachinePropertyDialog->ApplyLanguageTexts();
+    if (FolderPropertyDialog) FolderPropertyDialog->ApplyLanguageTexts();
+    if (GGISPropertyDialog) GGISPropertyDialog->ApplyLanguageTexts();
+    if (EngraverSetupDialog) EngraverSetupDialog->ApplyLanguageTexts();
+    if (Laserparameter) Laserparameter->ApplyLanguageTexts();
+    if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {
@@ -110,6 +164,24 @@ void PlateSettingsMenuItemClick() {
     if (!PlateDialog || !settings::requireRight(settings::UserRight::PlateOptions)) return;
     PlateDialog->Execute();
     repaint();
+}
+
+void LaserParameterItemClick() {
+    if (Laserparameter) Laserparameter->exec();
+}
+
+bool OutputSetupClick() {
+    if (!CurrentJob) return false;
+    switch (CurrentJob->OutputDevice) {
+    case 0:
+        if (EngraverSetupDialog) EngraverSetupDialog->exec();
+        return true;
+    case 1:
+        LaserParameterItemClick();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace ui

@@ -4,11 +4,23 @@
 class QWidget;
 class TDisplaySetupWin;
 class TEditOptWin;
+class TEngraverSetupDialog;
+class TFolderPropertyDialog;
+class TGGISPropertyDialog;
+class TLaserparameter;
+class TMachinePropertyDialog;
 class TPrgConfigDialog;
+class TSpecPrinterConfigDlg;
 
 extern TPrgConfigDialog* PrgConfigDialog;
 extern TDisplaySetupWin* DisplaySetupWin;
 extern TEditOptWin* EditOptWin;
+extern TMachinePropertyDialog* MachinePropertyDialog;
+extern TFolderPropertyDialog* FolderPropertyDialog;
+extern TGGISPropertyDialog* GGISPropertyDialog;
+extern TEngraverSetupDialog* EngraverSetupDialog;
+extern TLaserparameter* Laserparameter;
+extern TSpecPrinterConfigDlg* SpecPrinterConfigDlg;
 
 namespace ui {
 
@@ -26,5 +38,11 @@ void Anzeige1Click();
 void GridTBXItemClick();
 // "&Schild" (right PlateOptions): the plate dialog on its first page, then a repaint.
 void PlateSettingsMenuItemClick();
+// "Laserparameter": the laser sets of the current job.
+void LaserParameterItemClick();
+// The output set-up of the job's device: the engraver set-up for the
+// engraving machine, the laser parameters for the laser. False for the
+// other devices, whose set-up lies elsewhere.
+bool OutputSetupClick();
 
 } // namespace ui

@@ -208,3 +208,27 @@ TEST(IniFile, AcuteQuotesKeepOuterBlanks) {
     IniFile ini = fromText("[PROGRAM]\nDIVSTRING=\xB4 | \xB4\n");
     EXPECT_EQ(core::unquoteAcute(ini.readString("PROGRAM", "DIVSTRING")), QStringLiteral(" | "));
 }
+
+TEST(IniFile, AcuteQuotedLineBreaksStayOnTheirLine) {
+    const struct {
+        QString value;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("\n"), QStringLiteral("´´´´")},
+        {QStringLiteral("a\nb"), QStringLiteral("´a´´b´")},
+        {QStringLiteral("\n "), QStringLiteral("´´´ ´")},
+        {QStringLiteral(" \n\n"), QStringLiteral("´ ´´´´´")},
+        {QString(), QStringLiteral("´´")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::quoteAcute(c.value), c.stored);
+        IniFile ini = fromText("[PROGRAM]\nX=1\n");
+        ini.writeString("PROGRAM", "VARTEXTDIV", core::quoteAcute(c.value));
+        IniFile reread;
+        reread.loadFromBytes(ini.toBytes());
+        EXPECT_EQ(core::unquoteAcute(reread.readString("PROGRAM", "VARTEXTDIV")), c.value);
+        EXPECT_EQ(reread.readString("PROGRAM", "X"), "1");
+    }
+    // An accent typed into the value is dropped, as reading would drop it.
+    EXPECT_EQ(core::unquoteAcute(core::quoteAcute(QStringLiteral("a´b"))), QStringLiteral("ab"));
+}

@@ -10,6 +10,7 @@
 #include "machine/EngraveJob.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
+#include "machine/SplitPlate.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
@@ -213,7 +214,7 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
          },
          39100},
         {"VBI", [](EngraveJobTest&) { ProgramOptions->Protocol = 3; }, 244},
-        {"HPGL", [](EngraveJobTest&) { ProgramOptions->Protocol = 1; }, 39104},
+        {"GGIS", [](EngraveJobTest&) { ProgramOptions->Protocol = 4; }, 39104},
         // Steps to such places would wrap into 32-bit numbers that lead elsewhere.
         {"a point beyond the machine's numbers",
          [](EngraveJobTest&) { addRectangle(2000000000, 0, 2000000100, 100); }, 41050},
@@ -240,7 +241,7 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(machine::EngraveJob());
         ASSERT_EQ(messages().size(), 1);
         QString expected = GetLanguageText(c.message);
-        if (c.message == 39104) expected = expected.arg(QStringLiteral("HPGL"));
+        if (c.message == 39104) expected = expected.arg(QStringLiteral("GGIS"));
         EXPECT_EQ(messages()[0], expected);
         EXPECT_FALSE(QFile::exists(CommandFile));
         EXPECT_EQ(prompts_->asked().size(), 1u) << "no file is asked for";
@@ -355,6 +356,121 @@ TEST_F(EngraveJobTest, MissingPortStopsBeforeTheNextPage) {
                                        GetLanguageText(31)}))
         << "no operator prompt: the job stops before its second page";
     EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+// --- The industry languages and the split plate ---
+
+TEST_F(EngraveJobTest, HpglRectangle) {
+    ProgramOptions->Protocol = 1;
+    ProgramOptions->Tools[0].Color = 0;
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    // 1/100 mm to 1/1000 inch, truncated, Y up.
+    expectProgram(
+        readFile(send(QStringLiteral("job.plt"))),
+        {"IN;SP1;PA;", "PU393 -393;", "PD1181 -393;", "PD1181 -787;", "PD393 -787;", "PD393 -393;", "SP1;"});
+}
+
+TEST_F(EngraveJobTest, GCodeRectangleEndsWithTheToolLifted) {
+    ProgramOptions->Protocol = 7;
+    ProgramOptions->GCodeCoor = 0;
+    ProgramOptions->GCodeSwarfRemoval = true;
+    ProgramOptions->Tools[0].Color = 0;
+    addRectangle(1000, 1000, 3000, 2000);
+    prompts_->answerFile(send(QStringLiteral("job.nc")));
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray program = readFile(send(QStringLiteral("job.nc")));
+    machinetest::checkGCode(program);
+    expectProgram(program,
+                  {"N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S20000\r\nN5 M82\r\n", // header
+                   "N6 G00 X10.00 Y10.00\r\n",                              // to the corner
+                   "N7 G00 Z2.00\r\nN8 G01 Z-0.50 F900.00\r\nN9 G04 H0.00\r\nN10 F900.00\r\n",
+                   "N11 G01 X10.00 Y30.00\r\n", "N12 G01 X20.00 Y30.00\r\n", "N13 G01 X20.00 Y10.00\r\n",
+                   "N14 G01 X10.00 Y10.00\r\n", "N15 G00 Z2.00\r\n", "N16 M05 M09 M30\r\n"});
+}
+
+TEST_F(EngraveJobTest, GCodeBufferedMatrixStopsWithTheToolLiftedBetweenPages) {
+    ProgramOptions->Protocol = 7;
+    ProgramOptions->GCodeCoor = 0;
+    ProgramOptions->MachineBufferedMultiple = true;
+    ProgramOptions->Tools[0].Color = 0;
+    smallPlatesInAMatrix(5); // two pages
+    prompts_->answerFile(send(QStringLiteral("job.nc")));
+    EXPECT_TRUE(machine::EngraveJob());
+    const QByteArray program = readFile(send(QStringLiteral("job.nc")));
+    machinetest::checkGCode(program);
+    EXPECT_EQ(program.count("G21"), 1) << "one header for the whole program";
+    const qsizetype stop = program.indexOf(" M00\r\n");
+    ASSERT_GT(stop, 0);
+    EXPECT_TRUE(program.left(stop).endsWith(" G00 Z2.00\r\nN" +
+                                            QByteArray::number(program.left(stop).count('\n') + 1)))
+        << "lifted right before the page stop";
+    EXPECT_EQ(program.count(" M00\r\n"), 2) << "the trailer of page 1 and the separator of page 2";
+    EXPECT_TRUE(
+        program.endsWith(" G00 Z2.00\r\nN" + QByteArray::number(program.count('\n')) + " M05 M09 M30\r\n"));
+}
+
+// A fake split-plate window: counts its showings and answers as told.
+struct SplitWindow {
+    int shown = 0;
+    bool ok = true;
+    machine::SplitPlateChoice choice;
+    void install() {
+        machine::setSplitPlateDialog([this](machine::SplitPlateChoice& c) {
+            ++shown;
+            c = choice;
+            return ok;
+        });
+    }
+    ~SplitWindow() { machine::setSplitPlateDialog(nullptr); }
+};
+
+TEST_F(EngraveJobTest, SplitPlateWritesEachStepsObjectsOnItsPage) {
+    SplitWindow window;
+    window.install();
+    ProgramOptions->YSize = 10000;
+    CurrentJob->PlateObject()->Height = 15000; // taller than the machine, and not fitting when turned
+    TQVObject* a = addPath({{1000, 1000, 0}, {2000, 1000, 1}});
+    TQVObject* b = addPath({{1000, 12000, 0}, {2000, 12000, 1}});
+    a->OuterTop = a->OuterBottom = 1000;
+    b->OuterTop = b->OuterBottom = 12000;
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    EXPECT_EQ(window.shown, 1);
+    const QByteArray end = QByteArray(kEnd).replace("S10000,5000,", "S10000,15000,");
+    expectProgram(readFile(send(QStringLiteral("job.plt"))),
+                  {":P200,50,1500,0,1500,", "M1000,1000,", "1000,0,", "R-2000,-1000,", end});
+    expectProgram(readFile(send(QStringLiteral("job1.plt"))),
+                  {":P200,50,1500,0,1500,", "M1000,2000,", "1000,0,", "R-2000,-2000,", end});
+    EXPECT_EQ(JobTurnedForSplit, 0);
+
+    // A later output of a plate that fits is not moved by the old steps.
+    CurrentJob->PlateObject()->Height = 5000;
+    b->Points = {{1000, 2000, 0}, {2000, 2000, 1}};
+    b->OuterTop = b->OuterBottom = 2000;
+    prompts_->answerFile(send(QStringLiteral("later.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    EXPECT_EQ(window.shown, 1);
+    EXPECT_TRUE(readFile(send(QStringLiteral("later.plt"))).contains("M-1000,1000,1000,0,"));
+}
+
+TEST_F(EngraveJobTest, CancelledSplitWindowWritesNothingAndTurnsTheJobBack) {
+    SplitWindow window;
+    window.ok = false;
+    window.install();
+    ProgramOptions->XSize = 8000; // narrower than the plate: turned first
+    TQVObject* a = addPath({{1000, 1000, 0}, {2000, 1500, 1}});
+    const std::vector<TPolyPoint> before = a->Points;
+    prompts_->answerFile(send(QStringLiteral("job.plt")));
+    EXPECT_FALSE(machine::EngraveJob());
+    EXPECT_EQ(window.shown, 1);
+    EXPECT_EQ(messages(),
+              QStringList({GetLanguageText(241), GetLanguageText(15) + u'\r' + GetLanguageText(16)}))
+        << "the travel question (answered Yes), then the turn";
+    EXPECT_EQ(JobTurnedForSplit, 0);
+    EXPECT_EQ(a->Points, before);
+    EXPECT_FALSE(QFile::exists(send(QStringLiteral("job.plt"))));
 }
 
 } // namespace

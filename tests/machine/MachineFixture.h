@@ -4,6 +4,8 @@
 // command by command.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -64,6 +66,30 @@ inline void expectProgram(const QByteArray& program, std::initializer_list<QByte
         at += c.size();
     }
     EXPECT_EQ(at, program.size()) << "left over: \"" << program.mid(at, 80).toStdString() << "\"";
+}
+
+// Every line "N<number>" and known words, ended by CR LF; numbers of
+// lengths and feeds with "." and two decimals; line numbers rising by one.
+inline void checkGCode(const QByteArray& program) {
+    static const QRegularExpression word(
+        QStringLiteral("^(G(00|01|04|21|40|41|42|90)|M(00|03|05|07|08|09|30|82)|S\\d+|T\\d+|"
+                       "[XYZFHD]-?\\d+\\.\\d\\d)$"));
+    ASSERT_TRUE(program.endsWith("\r\n")) << "the last line is ended";
+    const QList<QByteArray> lines = program.chopped(1).split('\n');
+    int previous = 0;
+    for (const QByteArray& raw : lines) {
+        ASSERT_TRUE(raw.endsWith('\r')) << "line without CR LF: " << raw.toStdString();
+        const QList<QByteArray> words = raw.chopped(1).split(' ');
+        ASSERT_TRUE(words.size() >= 2 && words[0].startsWith('N')) << raw.toStdString();
+        bool ok = false;
+        const int n = words[0].mid(1).toInt(&ok);
+        ASSERT_TRUE(ok) << raw.toStdString();
+        if (previous > 0) EXPECT_EQ(n, previous + 1) << raw.toStdString();
+        previous = n;
+        for (qsizetype i = 1; i < words.size(); ++i)
+            EXPECT_TRUE(word.match(QString::fromLatin1(words[i])).hasMatch())
+                << "word \"" << words[i].toStdString() << "\" in " << raw.toStdString();
+    }
 }
 
 // The progress window: records what is shown; cancels once the position reaches cancelAt.

@@ -153,7 +153,8 @@ TEST_F(OptionDialogsTest, DelimitersShowAndStoreTheirChoices) {
         {QStringLiteral("\t\t"), settings::DelimiterTwoTabs, QString()},
         {QStringLiteral("\tx"), settings::DelimiterTab, QString()},
         {QStringLiteral(" | "), settings::DelimiterOwn, QStringLiteral(" | ")},
-        {QStringLiteral("\n"), settings::DelimiterOwn, QStringLiteral("\n")},
+        {QStringLiteral("\n"), settings::DelimiterLineFeed, QString()},
+        {QStringLiteral("a\nb"), settings::DelimiterOwn, QStringLiteral("a\nb")},
     };
     for (const auto& c : shown) {
         QString edit = QStringLiteral("old");
@@ -170,7 +171,14 @@ TEST_F(OptionDialogsTest, DelimitersShowAndStoreTheirChoices) {
     ASSERT_TRUE(e.ok(*options));
     EXPECT_EQ(options->VarTextDiv, QStringLiteral("\n"));
     ASSERT_TRUE(options->SaveOptions());
-    EXPECT_EQ(loadOptions()->DivString, QStringLiteral("\t\t"));
+    const std::unique_ptr<TProgramOption> again = loadOptions();
+    EXPECT_EQ(again->DivString, QStringLiteral("\t\t"));
+    EXPECT_EQ(again->VarTextDiv, QStringLiteral("\n"));
+    EXPECT_EQ(mainIni().readString(QStringLiteral("PROGRAM"), QStringLiteral("VARTEXTDIV")),
+              QStringLiteral("\u00b4\u00b4\u00b4\u00b4"));
+    EditOptLogic shownAgain;
+    shownAgain.show(*again);
+    EXPECT_EQ(shownAgain.objectChangeChoice, settings::DelimiterLineFeed);
 }
 
 TEST_F(OptionDialogsTest, GridStepsAreCheckedAgainstOneMillimetreAndThePlate) {

@@ -134,13 +134,14 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
 TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     start();
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 5);
+    ASSERT_EQ(menus.size(), 7);
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {
             if (item->isSeparator()) continue;
             EXPECT_FALSE(item->text().isEmpty());
-            EXPECT_TRUE(item->isEnabled());
+            // Undo waits for a selection to put back.
+            EXPECT_EQ(item->isEnabled(), item != window->UndoMenuItem);
         }
     }
     EXPECT_EQ(window->Beenden2->text(), GetLanguageText(504));

@@ -1,0 +1,54 @@
+#pragma once
+// The two industry languages of the machine output. HPGL: ";"-ended commands
+// in absolute units of 1/1000 inch, Y pointing up. G-code: numbered blocks,
+// one per line ended by CR LF, millimetres with two decimals and "." always.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+
+#include "settings/EngraveParameters.h"
+
+namespace machine {
+
+// --- HPGL ---
+inline constexpr QByteArrayView kHpglPageHeader = "IN;SP1;PA;";
+inline constexpr QByteArrayView kHpglTrailer = "SP1;";
+
+// A machine position in 1/100 mm as HPGL units, truncated toward zero.
+int32_t hpglUnits(int32_t position);
+// "AS" feed ";VS" plunge ";ZO" depth ";".
+QByteArray hpglParameters(const TEngraveParameters& p);
+// "PD" or "PU", X " " Y ";" for a machine position (Y inverted).
+void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y);
+
+// --- G-code ---
+// The [GCODE] options and the job values the G-code writer reads.
+struct GCodeSetup {
+    uint8_t coordinates = 0; // GCODECOOR: 0 top/left, 1 top/right, 2 bottom/left, 3 bottom/right
+    int32_t tableWidth = 10000;
+    int32_t tableHeight = 10000;
+    uint8_t toolChangeMode = 0; // 0 none, 1 by hand, 2 tool changer
+    bool cooling = false;
+    bool sprayCooling = false;
+    bool swarfRemoval = false;
+    int32_t spindleSpeed = 20000;
+};
+
+// A value given in hundredths as a number with two decimals and ".".
+QByteArray gcodeNumber(int64_t hundredths);
+// The same text at p (room for 24 bytes); returns its end.
+char* putHundredths(char* p, int64_t hundredths);
+// "X" x " Y" y at p (room for 52 bytes); returns its end.
+char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY);
+// "PD" or "PU", X " " Y ";" at p (room for 28 bytes); returns its end.
+char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y);
+// A feed of 1/100 mm per second in millimetres per minute.
+QByteArray gcodeFeed(int32_t speed);
+// Appends "N" line words CR LF; words start with a blank. The line number moves on.
+void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words);
+// The job header; numbering goes on from 5 and lineNumber ends at the next number.
+QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber);
+// "X" x " Y" y of a pen position (the plate's Y is the machine's X).
+QByteArray gcodePosition(const GCodeSetup& setup, int32_t penX, int32_t penY);
+
+} // namespace machine

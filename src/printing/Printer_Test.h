@@ -1,0 +1,31 @@
+#pragma once
+// "Drucker Systeminfo": the selected printer's page metrics for the user.
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+class TPrinter_Test : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TPrinter_Test(QWidget* parent = nullptr);
+    ~TPrinter_Test() override;
+
+    // Label1 to Label26 (index 0 is unused).
+    std::array<QLabel*, 27> Label{};
+    QPushButton* Button1; // "Übertragen"
+    QPushButton* Abbruch; // "Ende"
+    QPushButton* Button2; // "Aktualisieren"
+    // Set from showing until "Ende": every measurement then rewrites Label1 to Label10.
+    bool ShowMetrics = false;
+
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void AbbruchClick();
+    void RefreshPrinterInfo();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,126 @@
+// Programs of the industry languages: HPGL written object by object, G-code
+// written ordered by pass and tool. Every G-code program of these tests is
+// read back line by line by a small parser.
+#include <gtest/gtest.h>
+
+#include "MachineFixture.h"
+#include "machine/EngraveJob.h"
+#include "machine/HpglGCode.h"
+#include "machine/OutputState.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+
+using machinetest::expectProgram;
+
+namespace {
+
+TEST(HpglGCodeTexts, NumbersAndPositions) {
+    QByteArray point;
+    machine::appendHpglPoint(point, true, 2540, 1270);
+    EXPECT_EQ(point, "PD1000 -500;");
+    EXPECT_EQ(machine::hpglUnits(-2539), -999) << "truncated toward zero";
+
+    machine::GCodeSetup setup;
+    setup.coordinates = 3;
+    setup.tableWidth = 30000;
+    setup.tableHeight = 20000;
+    EXPECT_EQ(machine::gcodePosition(setup, 1000, 2500), "X325.00 Y210.00");
+    setup.coordinates = 0;
+    EXPECT_EQ(machine::gcodePosition(setup, -5, 1234), "X12.34 Y-0.05");
+    EXPECT_EQ(machine::gcodeFeed(1500), "900.00");
+
+    setup.cooling = true;
+    int32_t line = 0;
+    EXPECT_EQ(machine::gcodeHeader(setup, line), "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S20000\r\nN5 M08\r\n");
+    EXPECT_EQ(line, 6);
+}
+
+class PlotterWriterTest : public machinetest::MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        CurrentToolColour = 0;
+        DefaultObject->EngravingParameters = TEngraveParameters();
+    }
+};
+
+TEST_F(PlotterWriterTest, HpglObjectsWithParametersAndPen) {
+    setup_.protocol = 1;
+    setup_.tools[2].Size = 200;
+    TQVObject* a = addPath({{1000, 1000, 0}, {3540, 1000, 1}, {3540, 2270, 1}});
+    a->EngravingParameters.Speed = 1000;
+    a->EngravingParameters.ToolWidth = 200;
+    TQVObject* b = addPath({{0, 0, 1}, {254, 0, 1}}); // its first point's pen is ignored
+    b->EngravingParameters = a->EngravingParameters;
+    expectProgram(write(), {"AS1000;VS1500;ZO50;", "PU393 -393;", "SP3;", "PD1393 -393;", "PD1393 -893;",
+                            "PU0 0;", "PD100 0;"});
+}
+
+TEST_F(PlotterWriterTest, GCodeNormalPathThenCutOutInPassesWithToolChange) {
+    setup_.protocol = 7;
+    setup_.gcode.toolChangeMode = 1;
+    setup_.tools[1].Size = 100;
+    addPath({{0, 100, 0}, {100, 100, 1}});
+    TQVObject* cut = addPath({{0, 0, 0}, {1000, 0, 1}}, 3);
+    cut->EngravingParameters.CutOutDepth = 40; // thickness 100: 40, 80 and 100
+    const QByteArray program = write();
+    machinetest::checkGCode(program);
+    const auto plunge = [](int n, const char* depth, const char* feed, const char* lift) {
+        return "N" + QByteArray::number(n) + " G00 Z" + lift + "\r\nN" + QByteArray::number(n + 1) +
+               " G01 Z-" + depth + " F900.00\r\nN" + QByteArray::number(n + 2) + " G04 H0.00\r\nN" +
+               QByteArray::number(n + 3) + " F" + feed + "\r\n";
+    };
+    expectProgram(program, {"N5 G00 X1.00 Y0.00\r\n", plunge(6, "0.50", "900.00", "2.00"),
+                            "N10 G01 X1.00 Y1.00\r\n", // normal path
+                            "N11 G00 G40\r\nN12 G00 Z2.00\r\nN13 G00 X0.00 Y0.00\r\n",
+                            "N14 T2 D1.00\r\nN15 G00 X0.00 Y0.00\r\n", // tool change by hand
+                            plunge(16, "0.40", "480.00", "3.00"), "N20 G01 X0.00 Y10.00\r\n",
+                            "N21 G00 G40\r\nN22 G00 Z3.00\r\nN23 G00 X0.00 Y0.00\r\n",
+                            plunge(24, "0.80", "480.00", "3.00"), "N28 G01 X0.00 Y10.00\r\n",
+                            "N29 G00 G40\r\nN30 G00 Z3.00\r\nN31 G00 X0.00 Y0.00\r\n",
+                            plunge(32, "1.00", "480.00", "3.00"), "N36 G01 X0.00 Y10.00\r\n"});
+}
+
+TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
+    setup_.protocol = 7;
+    TQVObject* o = addPath({{0, 0, 0}, {100, 0, 1}});
+    o->MultiPass = 1;
+    o->PauseMode = 2;
+    o->ToolPathCorrection = 2;
+    o->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
+    const QByteArray program = write();
+    machinetest::checkGCode(program);
+    expectProgram(program,
+                  {"N5 G00 Z2.00\r\nN6 G01 Z-0.25 F900.00\r\nN7 G04 H0.00\r\nN8 F900.00\r\nN9 G42\r\n",
+                   "N10 G01 X0.00 Y1.00\r\n",
+                   "N11 G00 Z2.00\r\nN12 M00\r\n", // the tool leaves the material for the stop
+                   "N13 G00 X0.00 Y0.00\r\n", "N14 G00 Z2.00\r\nN15 G01 Z-0.50 F900.00\r\nN16 G04 H0.00\r\n",
+                   "N17 F900.00\r\nN18 G42\r\nN19 G01 X0.00 Y1.00\r\n"});
+}
+
+TEST_F(PlotterWriterTest, GCodeSortedByWidthChangesToolsOnce) {
+    setup_.protocol = 7;
+    setup_.gcode.toolChangeMode = 2; // the changer
+    setup_.sortCutterWidth = true;
+    setup_.tools[0].Size = 100;
+    setup_.tools[1].Size = 300;
+    for (const auto& [y, width] : {std::pair{0, 300}, {100, 100}, {200, 300}})
+        addPath({{0, y, 0}, {100, y, 1}})->EngravingParameters.ToolWidth = width;
+    const QByteArray program = write();
+    machinetest::checkGCode(program);
+    EXPECT_EQ(program.count(" T"), 1);
+    EXPECT_TRUE(program.startsWith("N5 G00 X1.00 Y0.00\r\n")) << "the 1 mm tool's path first";
+    EXPECT_TRUE(program.contains("N13 G00 X0.00 Y0.00\r\nN14 T2 D3.00\r\nN15 G00 X0.00 Y0.00\r\n"));
+    EXPECT_TRUE(program.endsWith("N28 G01 X2.00 Y1.00\r\n"));
+}
+
+TEST_F(PlotterWriterTest, ZeroPassDepthIsFoundByTheProtocolsRule) {
+    TQVObject* cut = addPath({{0, 0, 0}, {100, 0, 1}}, 3);
+    cut->EngravingParameters.CutOutDepth = 0;
+    EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 7), 1);
+    EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 1), 0) << "HPGL machines run no passes";
+    cut->EngravingParameters.CutOutDepth = 30; // 100 does not divide by 30: still written
+    EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 7), 0);
+}
+
+} // namespace
