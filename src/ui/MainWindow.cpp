@@ -182,6 +182,7 @@ void TForm1::FormCreate() {
     Zeichenflaeche = new ui::DrawingSurface(tools_, this);
     setCentralWidget(Zeichenflaeche);
     buildMenusAndToolbars();
+    buildTextTablePanel();
     ui::installMainWindowServices();
 
     ApplyJobDefaults();
