@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "texttable/TableSearch.h"
 #include "texttable/TextGrid.h"
 #include "texttable/TextTableValue.h"
 #include "texttable/VariableExpander.h"
@@ -123,6 +124,45 @@ void BM_ExpandReferringCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExpandReferringCells)->Unit(benchmark::kMicrosecond);
+
+texttable::TextGrid& searchGrid() {
+    static texttable::TextGrid grid = [] {
+        texttable::TextGrid g;
+        g.setSize(kColumns + 1, kRows + 1);
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kColumns; ++c)
+                g.setCell(c, r, cellText(c, r));
+        return g;
+    }();
+    return grid;
+}
+
+// A search that finds nothing visits all 100,000 x 6 cells once.
+void BM_SearchWholeTable(benchmark::State& state) {
+    texttable::TextGrid& grid = searchGrid();
+    const bool whole = state.range(0) != 0;
+    for (auto _ : state) {
+        grid.setCurrentCell(1, 1);
+        benchmark::DoNotOptimize(
+            texttable::searchTable(grid, QStringLiteral("not in any cell"), whole, true));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_SearchWholeTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The floor: reading every cell's length.
+void BM_WalkWholeTable(benchmark::State& state) {
+    texttable::TextGrid& grid = searchGrid();
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kColumns; ++c)
+                total += grid.cell(c, r).size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_WalkWholeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

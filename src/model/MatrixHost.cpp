@@ -5,8 +5,11 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/VariableGraphic.h"
 #include "platform/Folders.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 
 namespace model {
 namespace {
@@ -72,22 +75,20 @@ int32_t MatrixHost::labelsDown() const {
 }
 
 bool MatrixHost::loadVariableGraphic(const QString& fileName, QImage& picture) {
-    const QString path = platform::nativePath(fileName);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    QStringList candidates;
-    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") || suffix == QLatin1String("wmf"))
-        candidates << path;
-    else
-        candidates << path + QStringLiteral(".bmp") << path + QStringLiteral(".jpg")
-                   << path + QStringLiteral(".wmf");
-    for (const QString& candidate : candidates) {
-        QImage image;
-        if (QFileInfo::exists(candidate) && image.load(candidate)) {
-            picture = image;
-            return true;
-        }
+    VariableGraphicOptions options;
+    options.errorPicture = platform::findFileNoCase(ProgramOptions && !ProgramOptions->DirProgram.isEmpty()
+                                                        ? ProgramOptions->DirProgram
+                                                        : platform::programFolder(),
+                                                    QStringLiteral("Fehler.jpg"));
+    if (ProgramOptions) {
+        options.metafileAsBitmap = ProgramOptions->ImportWmfAsBmp;
+        options.metafileResolution = ProgramOptions->WmfResolution;
     }
-    return false;
+    options.metafile = [this](const QString& path, int32_t resolution) {
+        return metafilePicture(path, resolution);
+    };
+    picture = variableGraphic(fileName, options);
+    return !picture.isNull();
 }
 
 bool MatrixHost::importPltFile(TQVObject& copy, const QString& fileName) {

@@ -76,10 +76,13 @@ class MatrixHost {
     virtual int32_t labelsDown() const;
 
     // --- Pictures ---
-    // LoadVariableGraphic: the picture named by fileName into picture; the
-    // default tries the name with ".bmp", ".jpg" and ".wmf", or the name itself
-    // when it carries one of those extensions.
+    // LoadVariableGraphic: the picture named by fileName into picture by the
+    // rules of variableGraphic (the error picture for a missing file); false
+    // when the picture stays empty.
     virtual bool loadVariableGraphic(const QString& fileName, QImage& picture);
+    // A metafile drawn at resolution times its size; the import layer installs
+    // the player, the default draws nothing.
+    virtual QImage metafilePicture(const QString& path, int32_t resolution) { return {}; }
     // TQVObject.ImportPltFile: a plot file into the copy's points; false when it
     // cannot be read.
     virtual bool importPltFile(TQVObject& copy, const QString& fileName);

@@ -202,6 +202,7 @@ void TForm1::FormCreate() {
     setCentralWidget(buildSurfaceArea());
     buildMenusAndToolbars();
     buildDrawingControls();
+    buildTextTablePanel();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();

@@ -26,7 +26,9 @@ class QToolBar;
 
 namespace ui {
 class DrawingSurface;
-}
+class TextTablePanel;
+} // namespace ui
+class QDockWidget;
 
 // The system's default printer; the PDF file printer when the system has none.
 QString GetDefaultPrinterName();
@@ -113,8 +115,17 @@ class TForm1 : public QMainWindow,
     void PasswordTBXItemClick();
     void ObjectPopupMenuPopup();
     void ColumnAssignmentItemClick();
+    // Text table panel (MainWindowTextTable.cpp).
+    void TextContentButtonClick();
+    void ShowTextPanel();
+    void HideTextPanel();
+    void TBApplyTextButtonClick();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
+    ui::TextTablePanel* TabPanel = nullptr;
+    QDockWidget* TabPanelDock = nullptr;
+    QAction* TextContentButton = nullptr; // "TextInhalt>>>"
+    QAction* TransferTextItem = nullptr;  // "Texte &übernehmen"
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;
@@ -283,6 +294,7 @@ class TForm1 : public QMainWindow,
     void surfaceResized();
     void buildEditCommands();
     void captionEditCommands();
+    void buildTextTablePanel();
 
     // SurfaceHost
     bool outputBusy() const override;

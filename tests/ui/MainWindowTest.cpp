@@ -27,13 +27,17 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
 #include "ui/Globals.h"
 #include "ui/ObjektSettings.h"
 #include "ui/ProgramStart.h"
 #include "ui/SendProgressWin.h"
+#include "ui/TextTablePanel.h"
 #include "ui/UiFixture.h"
+#include <QApplication>
+#include <QDockWidget>
 
 namespace {
 
@@ -451,6 +455,31 @@ TEST_F(MainWindowTest, Screenshot) {
     repaintNow();
     QTest::mouseMove(surface, onSurface(5000, 6000));
     EXPECT_TRUE(window->grab().save(path));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TextTablePanelOpensBesideTheSurfaceWithAFilledTable) {
+    start();
+    TextList->setSize(7, 201);
+    for (int32_t r = 1; r < 201; ++r)
+        for (int32_t c = 1; c < 7; ++c)
+            TextList->setCell(c, r, QStringLiteral("R%1 C%2").arg(r).arg(c));
+    TextList->markRow(3);
+    window->TextContentButton->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->TabPanel->isVisible());
+    EXPECT_TRUE(ProgramOptions->UseTextList);
+    EXPECT_NEAR(window->TabPanel->width(), window->width() / 2, window->width() / 8);
+    EXPECT_GT(window->TabPanelDock->x(), window->Zeichenflaeche->x());
+    EXPECT_EQ(window->TabPanel->model().rowCount(), 200);
+    if (const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/textpanel.png"));
+    window->TextContentButton->trigger();
+    EXPECT_FALSE(window->TabPanel->isVisible());
+    EXPECT_FALSE(ProgramOptions->UseTextList);
 }
 
 } // namespace

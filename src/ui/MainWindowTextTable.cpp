@@ -1,0 +1,75 @@
+// The main window's side of the text table panel: the dock that holds it,
+// showing and hiding, and the commands that reach the layout.
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QScreen>
+
+#include "language/LanguageText.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
+#include "texttable/TextTable.h"
+#include "ui/DrawingSurface.h"
+#include "ui/MainWindow.h"
+#include "ui/TextTablePanel.h"
+
+void TForm1::buildTextTablePanel() {
+    TabPanel = new ui::TextTablePanel(this);
+    TabPanelDock = new QDockWidget(this);
+    TabPanelDock->setObjectName(QStringLiteral("TabPanelDock"));
+    TabPanelDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    TabPanelDock->setTitleBarWidget(new QWidget(TabPanelDock));
+    TabPanelDock->setWidget(TabPanel);
+    addDockWidget(Qt::RightDockWidgetArea, TabPanelDock);
+    TabPanelDock->hide();
+    connect(TabPanel, &ui::TextTablePanel::tableChanged, this, [this] { repaintJob(); });
+
+    QMenu* tableMenu = ModifyMenu;
+    tableMenu->addSeparator();
+    TextContentButton = addCommand(tableMenu, QStringLiteral("TextContentButton"),
+                                   QStringLiteral("TextInhalt>>>"), &TForm1::TextContentButtonClick);
+    TransferTextItem = addCommand(tableMenu, QStringLiteral("TransferTextItem"),
+                                  QStringLiteral("Texte &übernehmen"), &TForm1::TBApplyTextButtonClick);
+}
+
+void TForm1::TextContentButtonClick() {
+    if (OutputBusy) return;
+    QApplication::processEvents();
+    if (TabPanelDock->isVisible())
+        HideTextPanel();
+    else
+        ShowTextPanel();
+}
+
+void TForm1::ShowTextPanel() {
+    // Half the work area: the window's width when it is shown, else the screen's.
+    const int workWidth =
+        isVisible() ? width() : (screen() ? screen()->availableGeometry().width() : width());
+    TabPanelDock->show();
+    resizeDocks({TabPanelDock}, {workWidth / 2}, Qt::Horizontal);
+    if (ProgramOptions) ProgramOptions->UseTextList = true;
+    TabPanel->model().reload();
+    TabPanel->syncCurrentToView();
+}
+
+void TForm1::HideTextPanel() {
+    TabPanelDock->hide();
+    if (ProgramOptions) ProgramOptions->UseTextList = false;
+}
+
+void TForm1::TBApplyTextButtonClick() {
+    if (OutputBusy || !TextList) return;
+    if (!MarkedRowsView && AnyTextRowMarked() &&
+        platform::prompts().message(GetLanguageText(27715), GetLanguageText(27716),
+                                    platform::PromptIcon::Question,
+                                    platform::PromptButtons::YesNo) == platform::PromptResult::Yes) {
+        texttable::enterMarkedRowsView();
+        TabPanel->model().reload();
+    }
+    ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    repaintJob();
+}

@@ -1,0 +1,499 @@
+#include "ui/TextTablePanel.h"
+
+#include <QColorDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "import/PlateTextMerge.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/ModulePrinting.h"
+#include "texttable/TablePanelRules.h"
+#include "texttable/TableSearch.h"
+#include "texttable/TextTable.h"
+#include "ui/TextTableDialogs.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kNameLine = 8; // the table name is the ninth information line
+
+QColor windowsColour(uint32_t c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+const QColor kSkyBlue(166, 202, 240);
+const QColor kSilver(192, 192, 192);
+
+QString divString() {
+    return ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | ");
+}
+
+QString textFolder() {
+    return ProgramOptions ? ProgramOptions->DirText : QString();
+}
+
+} // namespace
+
+// --- Model ---
+
+int TextTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !TextList ? 0 : TextList->rowCount() - 1;
+}
+
+int TextTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !TextList ? 0 : TextList->columnCount() - 1;
+}
+
+QVariant TextTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !TextList) return {};
+    const int32_t c = index.column() + 1, r = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString& cell = TextList->cell(c, r);
+        if (cell.contains(QLatin1String(":%"))) {
+            if (cell.contains(QLatin1String("cutlabel"))) return QStringLiteral("Messer auslösen");
+            if (cell.contains(QLatin1String("nextjob"))) return QStringLiteral("Neuer Druckjob");
+        }
+        // Only variable cells need the expansion; plain ones are shown as stored.
+        return cell.contains(QLatin1String("@#")) ? GetTextTableValue(c, r) : cell;
+    }
+    case Qt::EditRole:
+        return TextList->cell(c, r);
+    case Qt::BackgroundRole: {
+        const QColor colour = cellColour(c, r);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QColor TextTableModel::cellColour(int32_t c, int32_t r) const {
+    const texttable::TextGrid& g = *TextList;
+    const QString& cell = g.cell(c, r);
+    QColor colour;
+    if (g.cell(c, 0).contains(QLatin1String("#C"))) colour = windowsColour(g.columnColour(c));
+    if (g.cell(0, r).contains(QLatin1String("#C"))) colour = windowsColour(g.rowColour(r));
+    if (c == GetDiameterColumn()) colour = Qt::red;
+    if (g.cell(c, 0).contains(QLatin1String("#P"))) colour = QColor(0, 128, 0);
+    const bool moduleCell = cell.contains(QLatin1String(":#"));
+    const bool commandCell = cell.contains(QLatin1String(":%"));
+    if (moduleCell)
+        colour = cell.contains(QLatin1String(":#moduleprinting")) ? QColor(0, 128, 0) : QColor(Qt::yellow);
+    if (commandCell) colour = kSilver;
+    if (c == ModuleLengthColumn && r > 1 && !moduleCell && !commandCell) colour = kSkyBlue;
+    if (!MarkedRowsView) {
+        if (cell.contains(QLatin1String("@#"))) colour = kSilver;
+        if (c == highlightColumn) colour = kSilver;
+        if (g.isRowMarked(r) || g.isColumnMarked(c)) colour = kSkyBlue;
+    }
+    return colour;
+}
+
+bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !TextList || OutputBusy) return false;
+    TextList->setCell(index.column() + 1, index.row() + 1, value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || !TextList) return {};
+    return orientation == Qt::Horizontal ? TextList->cell(section + 1, 0) : TextList->cell(0, section + 1);
+}
+
+Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const {
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+void TextTableModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+// --- Panel ---
+
+TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabPanel"));
+    auto* layout = new QVBoxLayout(this);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Tabellenbezeichnung:"), this));
+    name_ = new QLineEdit(QStringLiteral("---------- "), this);
+    name_->setObjectName(QStringLiteral("TabNameEdit"));
+    connect(name_, &QLineEdit::editingFinished, this, [this] {
+        if (!CurrentJob) return;
+        while (CurrentJob->JobInformation.size() <= kNameLine)
+            CurrentJob->JobInformation << QString();
+        CurrentJob->JobInformation[kNameLine] = name_->text();
+    });
+    nameRow->addWidget(name_);
+    layout->addLayout(nameRow);
+
+    auto* edit = new QToolBar(QStringLiteral("TextTabEditToolbar"), this);
+    command(edit, QStringLiteral("TBInsertRowButton"), QStringLiteral("InsertRow"),
+            &TextTablePanel::insertRow);
+    command(edit, QStringLiteral("TBDeleteRowButton"), QStringLiteral("DeleteRow"),
+            &TextTablePanel::deleteRow);
+    command(edit, QStringLiteral("TBInsertColButton"), QStringLiteral("InsertCol"),
+            &TextTablePanel::insertColumn);
+    command(edit, QStringLiteral("TBDeleteColButton"), QStringLiteral("DeleteCol"),
+            &TextTablePanel::deleteColumn);
+    command(edit, QStringLiteral("TBDeleteAllButton"), QStringLiteral("DelelteAll"),
+            &TextTablePanel::deleteAll);
+    command(edit, QStringLiteral("SelectallTBXItem"), QStringLiteral("Selectall"),
+            &TextTablePanel::selectAll);
+    command(edit, QStringLiteral("DeSelectAllTBXItem"), QStringLiteral("Deselectall"),
+            &TextTablePanel::deselectAll);
+    command(edit, QStringLiteral("CreateCopiesFromColTBXItem"), QStringLiteral("Nx"),
+            &TextTablePanel::createCopies);
+    layout->addWidget(edit);
+
+    auto* files = new QToolBar(QStringLiteral("TextFileToolbar"), this);
+    command(files, QStringLiteral("TBSaveTextButton"), QStringLiteral("Savetext"),
+            &TextTablePanel::exportText);
+    command(files, QStringLiteral("TBClearSeparatorButton"), QStringLiteral("ClearSep"),
+            &TextTablePanel::showCleanUpDialog);
+    command(files, QStringLiteral("TBXItem4"), QStringLiteral("Textdaten zusammenführen"),
+            &TextTablePanel::mergeTexts);
+    layout->addWidget(files);
+
+    auto* searchBar = new QToolBar(QStringLiteral("Suchfunktionen"), this);
+    searchBar->setObjectName(QStringLiteral("TBXToolbar1"));
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("SearchForEdit"));
+    search_->setPlaceholderText(QStringLiteral("Suchen ..."));
+    searchBar->addWidget(search_);
+    command(searchBar, QStringLiteral("TBXItem2"), QStringLiteral("<"), &TextTablePanel::searchBackward);
+    command(searchBar, QStringLiteral("TBXItem3"), QStringLiteral(">"), &TextTablePanel::searchForward);
+    command(searchBar, QStringLiteral("TBXItem11"), QStringLiteral(">>"), &TextTablePanel::showSearchDialog);
+    layout->addWidget(searchBar);
+
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("TextList"));
+    view_->setModel(&model_);
+    view_->horizontalHeader()->setDefaultSectionSize(texttable::kDefaultColumnWidth);
+    view_->setTabKeyNavigation(true);
+    view_->viewport()->setAcceptDrops(true);
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto popup = [this](const QString& caption, void (TextTablePanel::*handler)()) {
+        auto* action = new QAction(caption, view_);
+        connect(action, &QAction::triggered, this, handler);
+        view_->addAction(action);
+    };
+    popup(QStringLiteral("Spaltenfarbe hinzufügen"), &TextTablePanel::addColumnColour);
+    popup(QStringLiteral("Spaltenfarbe entfernen"), &TextTablePanel::removeColumnColour);
+    popup(QStringLiteral("Zeilenfarbe hinzufügen"), &TextTablePanel::addRowColour);
+    popup(QStringLiteral("Zeilenfarbe entfernen"), &TextTablePanel::removeRowColour);
+    popup(QStringLiteral("Messer auslösen"), &TextTablePanel::insertCutLabel);
+    connect(view_->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        rowHeaderClicked(section + 1, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { columnHeaderClicked(section + 1); });
+    layout->addWidget(view_, 1);
+}
+
+QAction* TextTablePanel::command(QToolBar* bar, const QString& name, const QString& caption,
+                                 void (TextTablePanel::*handler)()) {
+    auto* action = bar->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+bool TextTablePanel::busy() const {
+    return OutputBusy != 0 || !TextList;
+}
+
+void TextTablePanel::changed() {
+    model_.reload();
+    syncCurrentToView();
+    emit tableChanged();
+}
+
+void TextTablePanel::syncCurrentFromView() {
+    const QModelIndex i = view_->currentIndex();
+    if (i.isValid() && TextList) TextList->setCurrentCell(i.column() + 1, i.row() + 1);
+}
+
+void TextTablePanel::syncCurrentToView() {
+    if (!TextList) return;
+    view_->setCurrentIndex(model_.index(TextList->currentRow() - 1, TextList->currentColumn() - 1));
+}
+
+void TextTablePanel::insertRow() {
+    if (busy()) return;
+    syncCurrentFromView();
+    InsertTextRow(TextList->currentRow());
+    NumberModuleRows();
+    changed();
+}
+
+void TextTablePanel::deleteRow() {
+    if (busy()) return;
+    syncCurrentFromView();
+    if (AnyTextRowMarked())
+        TextList->deleteMarkedRows();
+    else
+        DeleteTextRow(TextList->currentRow());
+    NumberModuleRows();
+    changed();
+}
+
+void TextTablePanel::insertColumn() {
+    if (busy()) return;
+    syncCurrentFromView();
+    InsertTextColumn(TextList->currentColumn());
+    NumberModuleRows();
+    changed();
+}
+
+void TextTablePanel::deleteColumn() {
+    if (busy()) return;
+    syncCurrentFromView();
+    DeleteTextColumn(TextList->currentColumn());
+    NumberModuleRows();
+    changed();
+}
+
+void TextTablePanel::deleteAll() {
+    if (busy()) return;
+    if (platform::prompts().message(GetLanguageText(27719), GetLanguageText(27720),
+                                    platform::PromptIcon::Question,
+                                    platform::PromptButtons::OkCancel) != platform::PromptResult::Ok)
+        return;
+    ClearTextTable(true);
+    if (ProgramOptions && ProgramOptions->ResetPrintCounterOnDelete && CurrentJob)
+        CurrentJob->PrintedCounter = 0;
+    name_->setText(QStringLiteral(" ---------- "));
+    changed();
+}
+
+void TextTablePanel::exportText() {
+    if (busy()) return;
+    platform::FileChoice choice;
+    choice.mode = platform::FileChoice::Save;
+    choice.filters = {GetLanguageText(41720) + QStringLiteral(" (*.txt)"),
+                      GetLanguageText(41721) + QStringLiteral(" (*.txt)")};
+    choice.defaultSuffix = QStringLiteral("txt");
+    choice.folder = textFolder();
+    if (CurrentJob)
+        choice.proposedName = QFileInfo(CurrentJob->FileName).completeBaseName() + QStringLiteral(".txt");
+    const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
+    if (answer.path.isEmpty()) return;
+    const bool raw = answer.filter == 1;
+    const QByteArray bytes = texttable::tableAsText(
+        TextList->columnCount(), TextList->rowCount(),
+        [raw](int32_t c, int32_t r) { return raw ? TextList->cell(c, r) : GetTextTableValue(c, r); },
+        divString(), true);
+    QFile file(answer.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        platform::showMessage(GetLanguageText(41722) + QStringLiteral("\n") + answer.path, QString(),
+                              platform::PromptIcon::Error);
+}
+
+void TextTablePanel::search(bool forward) {
+    if (!TextList) return;
+    syncCurrentFromView();
+    if (texttable::searchTable(*TextList, search_->text(), true, forward))
+        syncCurrentToView();
+    else
+        platform::showMessage(QStringLiteral("Eintrag nicht gefunden!"), QStringLiteral("Suche ..."));
+}
+
+void TextTablePanel::createCopies() {
+    if (busy() || model_.highlightColumn < 1) return;
+    texttable::createCopiesFromColumn(*TextList, model_.highlightColumn);
+    NumberModuleRows();
+    changed();
+}
+
+void TextTablePanel::selectAll() {
+    if (busy()) return;
+    for (int32_t r = 1; r < TextList->rowCount(); ++r)
+        if (!TextList->isRowMarked(r)) TextList->markRow(r);
+    changed();
+}
+
+void TextTablePanel::deselectAll() {
+    if (busy()) return;
+    for (int32_t r = 1; r < TextList->rowCount(); ++r)
+        TextList->unmarkRow(r);
+    changed();
+}
+
+void TextTablePanel::insertCutLabel() {
+    if (busy()) return;
+    syncCurrentFromView();
+    TextList->setCell(TextList->currentColumn(), TextList->currentRow(), QStringLiteral(":%cutlabel"));
+    changed();
+}
+
+void TextTablePanel::removeColumnColour() {
+    if (busy()) return;
+    syncCurrentFromView();
+    RemoveColumnColour();
+    changed();
+}
+
+void TextTablePanel::removeRowColour() {
+    if (busy()) return;
+    syncCurrentFromView();
+    RemoveRowColour();
+    changed();
+}
+
+void TextTablePanel::addColumnColour() {
+    if (busy()) return;
+    syncCurrentFromView();
+    const QColor c = QColorDialog::getColor(Qt::white, this);
+    if (!c.isValid()) return;
+    RemoveColumnColour();
+    SetColumnColour(TextList->currentColumn(),
+                    uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+    changed();
+}
+
+void TextTablePanel::addRowColour() {
+    if (busy()) return;
+    syncCurrentFromView();
+    const QColor c = QColorDialog::getColor(Qt::white, this);
+    if (!c.isValid()) return;
+    RemoveRowColour();
+    SetRowColour(TextList->currentRow(),
+                 uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+    changed();
+}
+
+void TextTablePanel::mergeTexts() {
+    if (busy()) return;
+    const QString folder = platform::prompts().existingFolder(
+        QStringLiteral("Textlisten zusammenführen"), ProgramOptions ? ProgramOptions->DirJobs : QString());
+    if (folder.isEmpty()) return;
+    import::PlateTextMerge merge;
+    import::TextMergeRequest request;
+    request.folder = folder;
+    request.subfolders = true;
+    request.toTextFile = false;
+    request.divider = divString();
+    merge.run(request);
+    ClearTextTable(true);
+    TextList->copyCellsFrom(merge.gathered());
+    if (TextList->rowCount() < 2 || TextList->columnCount() < 2) TextList->reset();
+    NumberModuleRows();
+    platform::showMessage(QStringLiteral("Texte wurden zusammengeführt!"),
+                          QStringLiteral("Texte zusammenführen"));
+    changed();
+}
+
+void TextTablePanel::showSearchDialog() {
+    if (!TextList) return;
+    syncCurrentFromView();
+    auto* dialog = new SearchReplaceDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &SearchReplaceDialog::tableChanged, this, [this] { changed(); });
+    dialog->show();
+}
+
+void TextTablePanel::showCleanUpDialog() {
+    if (busy()) return;
+    auto* dialog = new CleanUpSeparatorDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CleanUpSeparatorDialog::tableChanged, this, [this] { changed(); });
+    dialog->show();
+}
+
+void TextTablePanel::rowHeaderClicked(int32_t row, bool shift) {
+    if (busy() || MarkedRowsView || row < 1 || row >= TextList->rowCount()) return;
+    if (shift && shiftAnchorRow_ > 0) {
+        texttable::markRowRange(*TextList, shiftAnchorRow_, row);
+        shiftAnchorRow_ = -1;
+    } else {
+        shiftAnchorRow_ = row;
+        TextList->setCurrentCell(std::max(1, TextList->currentColumn()), row);
+        const bool mark = !TextList->isRowMarked(row);
+        if (IsModulePrinting())
+            mark ? MarkModuleRows(row) : UnmarkModuleRows(row);
+        else
+            mark ? TextList->markRow(row) : TextList->unmarkRow(row);
+    }
+    changed();
+}
+
+void TextTablePanel::columnHeaderClicked(int32_t column) {
+    if (busy()) return;
+    model_.highlightColumn = model_.highlightColumn == column ? -1 : column;
+    changed();
+}
+
+void TextTablePanel::dropFiles(int32_t column, int32_t row, const QStringList& files) {
+    if (busy()) return;
+    if (texttable::dropFilesOnCell(*TextList, column, row, files)) changed();
+}
+
+bool TextTablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::DragEnter) {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+        return true;
+    }
+    if (watched == view_->viewport() && event->type() == QEvent::Drop) {
+        auto* e = static_cast<QDropEvent*>(event);
+        // Every dropped name goes down the column from the cell under the pointer.
+        const QModelIndex at = view_->indexAt(e->position().toPoint());
+        QStringList files;
+        for (const QUrl& url : e->mimeData()->urls())
+            files << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        if (at.isValid()) dropFiles(at.column() + 1, at.row() + 1, files);
+        e->acceptProposedAction();
+        return true;
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress && !busy()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        syncCurrentFromView();
+        const int32_t lastRow = TextList->rowCount() - 1, lastCol = TextList->columnCount() - 1;
+        const int32_t c = TextList->currentColumn(), r = TextList->currentRow();
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) &&
+            r == lastRow) {
+            AddTextRow();
+            TextList->setCurrentCell(c, r + 1);
+            changed();
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            TextList->setCurrentCell(c, r + 1);
+            syncCurrentToView();
+            return true;
+        }
+        if (k->key() == Qt::Key_Right && c == lastCol) {
+            AddTextColumn();
+            TextList->setCurrentCell(c + 1, r);
+            changed();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

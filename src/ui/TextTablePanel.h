@@ -1,0 +1,98 @@
+#pragma once
+// The main window's text-table panel: the table name, the table's commands,
+// the search bar and a view over the main text table (TextList) that reads
+// the cells on demand, so a table of many rows opens and scrolls at once.
+// Every command refuses to run while an output is busy.
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <cstdint>
+
+class QAction;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+
+namespace ui {
+
+class TextTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    // Rows and columns are the data rows and columns (1..) of TextList.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The colour painted over a data cell, invalid for none (later layers win).
+    QColor cellColour(int32_t column, int32_t row) const;
+    int32_t highlightColumn = -1; // HighlightColumn
+    // After TextList changed its size or many cells.
+    void reload();
+};
+
+class TextTablePanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TextTablePanel(QWidget* parent = nullptr);
+
+    TextTableModel& model() { return model_; }
+    QTableView* view() const { return view_; }
+    QLineEdit* searchEdit() const { return search_; }
+    QLineEdit* nameEdit() const { return name_; }
+
+    // The current cell of TextList follows the view's and back.
+    void syncCurrentFromView();
+    void syncCurrentToView();
+
+    // Commands (all refused while an output runs).
+    void insertRow();
+    void deleteRow();
+    void insertColumn();
+    void deleteColumn();
+    void deleteAll();
+    void exportText();
+    void searchForward() { search(true); }
+    void searchBackward() { search(false); }
+    void createCopies();
+    void selectAll();
+    void deselectAll();
+    void insertCutLabel();
+    void removeColumnColour();
+    void removeRowColour();
+    void addColumnColour();
+    void addRowColour();
+    void mergeTexts();
+    void showSearchDialog();
+    void showCleanUpDialog();
+    // A click on a row header; with Shift pending it marks the range from the anchor.
+    void rowHeaderClicked(int32_t row, bool shift);
+    // A click on a column header: highlights the column, or clears it when it is highlighted.
+    void columnHeaderClicked(int32_t column);
+    // Files dropped on data cell (column, row).
+    void dropFiles(int32_t column, int32_t row, const QStringList& files);
+
+  signals:
+    // The table changed in a way the plate may show.
+    void tableChanged();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool busy() const;
+    void search(bool forward);
+    void changed();
+    QAction* command(QToolBar* bar, const QString& name, const QString& caption,
+                     void (TextTablePanel::*handler)());
+
+    TextTableModel model_;
+    QTableView* view_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    int32_t shiftAnchorRow_ = -1;
+};
+
+} // namespace ui

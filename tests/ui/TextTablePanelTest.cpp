@@ -1,0 +1,149 @@
+#include "ui/TextTablePanel.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "model/Globals.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "texttable/TextTable.h"
+#include "ui/TextTableDialogs.h"
+
+namespace {
+
+class TextTablePanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model::createModelGlobals();
+        texttable::createTextTableGlobals();
+        render::createEngineState();
+        previous_ = platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        TextList->setSize(4, 7);
+        for (int32_t r = 1; r < 7; ++r)
+            for (int32_t c = 1; c < 4; ++c)
+                TextList->setCell(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c - 1)).arg(r));
+        panel = std::make_unique<ui::TextTablePanel>();
+        panel->model().reload();
+    }
+    void TearDown() override {
+        panel.reset();
+        platform::setPromptService(std::move(previous_));
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+    }
+    platform::ScriptedPromptService& prompts() {
+        return static_cast<platform::ScriptedPromptService&>(platform::prompts());
+    }
+    void setCurrent(int32_t column, int32_t row) {
+        TextList->setCurrentCell(column, row);
+        panel->syncCurrentToView();
+    }
+
+    std::unique_ptr<ui::TextTablePanel> panel;
+    std::unique_ptr<platform::PromptService> previous_;
+};
+
+TEST_F(TextTablePanelTest, ModelReadsTheTableOnDemand) {
+    ui::TextTableModel& m = panel->model();
+    EXPECT_EQ(m.rowCount(), 6);
+    EXPECT_EQ(m.columnCount(), 3);
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::DisplayRole).toString(), QStringLiteral("c2"));
+    EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("x"));
+    TextList->setCell(1, 2, QStringLiteral(":%cutlabel"));
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Messer auslösen"));
+}
+
+TEST_F(TextTablePanelTest, CommandsChangeTheTableAndAreRefusedWhileBusy) {
+    setCurrent(2, 3);
+    OutputBusy = 1;
+    panel->insertRow();
+    panel->deleteColumn();
+    EXPECT_EQ(TextList->rowCount(), 7);
+    EXPECT_EQ(TextList->columnCount(), 4);
+    OutputBusy = 0;
+    panel->insertRow();
+    EXPECT_EQ(TextList->rowCount(), 8);
+    EXPECT_EQ(TextList->cell(1, 3), QString());
+    panel->deleteColumn();
+    EXPECT_EQ(TextList->columnCount(), 3);
+    EXPECT_EQ(panel->model().columnCount(), 2);
+    panel->deleteAll();
+    EXPECT_EQ(TextList->rowCount(), 2);
+    EXPECT_EQ(panel->nameEdit()->text(), QStringLiteral(" ---------- "));
+}
+
+TEST_F(TextTablePanelTest, RowHeaderClicksMarkAndShiftMarksARange) {
+    panel->rowHeaderClicked(3, false);
+    panel->rowHeaderClicked(5, true);
+    for (int32_t r = 1; r < 7; ++r)
+        EXPECT_EQ(TextList->isRowMarked(r), r >= 3 && r <= 5) << r;
+    panel->rowHeaderClicked(4, false);
+    EXPECT_FALSE(TextList->isRowMarked(4));
+    EXPECT_EQ(panel->model().cellColour(1, 3), QColor(166, 202, 240));
+    panel->deselectAll();
+    EXPECT_EQ(CountMarkedTextRows(), 0);
+}
+
+TEST_F(TextTablePanelTest, HeaderClickHighlightsAndNxCopies) {
+    TextList->setCell(2, 1, QStringLiteral("3"));
+    TextList->setCell(2, 2, QStringLiteral("0"));
+    panel->columnHeaderClicked(2);
+    EXPECT_EQ(panel->model().cellColour(2, 4), QColor(192, 192, 192));
+    panel->createCopies();
+    EXPECT_EQ(TextList->rowCount(), 8); // two copies in, one row out
+    EXPECT_EQ(TextList->cell(1, 3), QStringLiteral("a1"));
+    EXPECT_EQ(TextList->cell(1, 4), QStringLiteral("a3"));
+    panel->columnHeaderClicked(2);
+    EXPECT_EQ(panel->model().highlightColumn, -1);
+}
+
+TEST_F(TextTablePanelTest, SearchBarFindsWholeCellsAndReportsAMiss) {
+    setCurrent(1, 1);
+    panel->searchEdit()->setText(QStringLiteral("B4"));
+    panel->searchForward();
+    EXPECT_EQ(panel->view()->currentIndex(), panel->model().index(3, 1));
+    panel->searchEdit()->setText(QStringLiteral("b"));
+    panel->searchForward();
+    EXPECT_EQ(prompts().lastMessage(), QStringLiteral("Eintrag nicht gefunden!"));
+    EXPECT_EQ(panel->view()->currentIndex(), panel->model().index(3, 1));
+}
+
+TEST_F(TextTablePanelTest, ExportWritesUtf16WithBomAndRawOrDisplayValues) {
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("tabexport"));
+    TextList->setSize(3, 2);
+    TextList->setCell(1, 1, QStringLiteral("x"));
+    TextList->setCell(2, 1, QStringLiteral(":%cutlabel"));
+    prompts().answerFile(folder + QStringLiteral("/t.txt"), 1);
+    panel->exportText();
+    QFile f(folder + QStringLiteral("/t.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+        QStringLiteral("x | :%cutlabel\r\n"));
+}
+
+TEST_F(TextTablePanelTest, DialogsReplaceAndCleanUp) {
+    TextList->setCell(1, 1, QStringLiteral("  a | b  "));
+    ui::CleanUpSeparatorDialog clean;
+    clean.separatorEdit()->setText(QStringLiteral(" | "));
+    clean.cleanUp();
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("ab"));
+
+    ui::SearchReplaceDialog replace;
+    replace.searchEdit()->setText(QStringLiteral("A"));
+    replace.replaceEdit()->setText(QStringLiteral("z"));
+    replace.replaceAll();
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("ab")); // matches, but not in exact case
+    replace.searchEdit()->setText(QStringLiteral("a"));
+    replace.replaceAll();
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("zb"));
+    EXPECT_EQ(prompts().lastMessage(), QStringLiteral("Alle Einträge ersetzt!"));
+}
+
+} // namespace
