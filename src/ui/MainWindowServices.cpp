@@ -126,16 +126,11 @@ class MainWindowMatrixHost : public model::MatrixHost {
         if (position_ < maximum_) platform::progress().setPosition(++position_);
     }
     void closeProgress() override { platform::progress().finish(); }
-    // Metafiles are played by our own player; other pictures load as the model loads them.
-    bool loadVariableGraphic(const QString& fileName, QImage& picture) override {
-        const QString path = platform::nativePath(fileName);
-        if (path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return false;
-            picture = import::wmfPicture(file.readAll(), ProgramOptions ? ProgramOptions->WmfResolution : 10);
-            return !picture.isNull();
-        }
-        return model::MatrixHost::loadVariableGraphic(fileName, picture);
+    // Metafiles are played by our own player.
+    QImage metafilePicture(const QString& path, int32_t resolution) override {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return import::wmfPicture(file.readAll(), resolution);
     }
 
   private:
