@@ -88,6 +88,42 @@ void GGISProgram::trailer() {
     penDown_ = false;
 }
 
+QList<int32_t> GGISPassDepths(bool cutOut, const TEngraveParameters& p, bool multiPass, bool cleaning,
+                              int32_t cleaningExtra) {
+    if (!cutOut && !multiPass) return {p.Depth};
+    const int32_t total = cutOut ? p.MaterialThickness : p.Depth;
+    const int32_t step = p.CutOutDepth;
+    QList<int32_t> depths;
+    if (step <= 0) {
+        depths << total;
+    } else {
+        const int32_t n = total / step + (total % step > 0 ? 1 : 0);
+        for (int32_t k = 1; k < n; ++k)
+            depths << k * step;
+        depths << total;
+    }
+    if (!cutOut && cleaning) depths << p.Depth + cleaningExtra;
+    return depths;
+}
+
+void GGISPassHead(GGISProgram& program, bool cutOut, int pass, const TEngraveParameters& p,
+                  TEngraveParameters& last, int32_t depth, const QString& width) {
+    const int32_t speed = cutOut ? p.CutOutSpeed : p.Speed;
+    const int32_t downSpeed = cutOut ? p.CutOutDownSpeed : p.DownSpeed;
+    if (speed != last.Speed) {
+        program.feedSpeed(speed);
+        last.Speed = speed;
+    }
+    if (downSpeed != last.DownSpeed) {
+        program.plungeSpeed(downSpeed);
+        last.DownSpeed = downSpeed;
+    }
+    // A cut-out names its tool on its first pass whatever was written before.
+    if (cutOut ? pass == 1 : p.ToolWidth != last.ToolWidth) program.toolLabel(GGISToolLabel(cutOut), width);
+    last.ToolWidth = p.ToolWidth;
+    program.passDepth(depth, last.Height);
+}
+
 QString GGISToolLabel(bool cutOut) {
     if (cutOut)
         return GetLanguageText(234) + QStringLiteral(" ") + GetLanguageText(260) + QStringLiteral("  ") +

@@ -2,8 +2,11 @@
 // Programs for GGIS machines: the work area of GGIS.INI, the program text of
 // one page, and its transfer through the GGIS serial port.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
+
+#include "settings/EngraveParameters.h"
 
 namespace platform {
 class TSerial;
@@ -51,6 +54,18 @@ class GGISProgram {
     bool penDown_ = false;
     QByteArray text_;
 };
+
+// The depths (1/100 mm) of the passes of one object, in order: for a normal
+// engraving one pass at the depth, or with multiPass steps of the per-pass
+// depth ending at the depth, then the cleaning pass when asked; for a cut-out
+// steps ending at the material thickness. A per-pass depth of 0 gives one pass.
+QList<int32_t> GGISPassDepths(bool cutOut, const TEngraveParameters& p, bool multiPass, bool cleaning,
+                              int32_t cleaningExtra);
+
+// What comes before the points of a pass: speeds and tool label where they
+// differ from last (which takes them), and the depth with the lift of last.
+void GGISPassHead(GGISProgram& program, bool cutOut, int pass, const TEngraveParameters& p,
+                  TEngraveParameters& last, int32_t depth, const QString& width);
 
 // The tool labels of a normal engraving and of a cut-out.
 QString GGISToolLabel(bool cutOut);

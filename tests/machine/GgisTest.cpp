@@ -73,6 +73,55 @@ TEST(GgisProgram, WorkAreaDirections) {
     }
 }
 
+TEST(GgisProgram, PassPlans) {
+    TEngraveParameters p;
+    p.Depth = 30;
+    p.CutOutDepth = 20;
+    p.MaterialThickness = 50;
+    struct Case {
+        const char* what;
+        bool cutOut, multiPass, cleaning;
+        int32_t step;
+        QList<int32_t> depths;
+    };
+    const Case cases[] = {
+        {"single", false, false, true, 20, {30}},
+        {"multi-pass", false, true, false, 20, {20, 30}},
+        {"even steps", false, true, false, 10, {10, 20, 30}},
+        {"cleaning", false, true, true, 20, {20, 30, 35}},
+        {"cut-out", true, false, true, 20, {20, 40, 50}},
+        {"step 0", false, true, false, 0, {30}},
+        {"cut-out step 0", true, true, false, 0, {50}},
+    };
+    for (const Case& c : cases) {
+        p.CutOutDepth = c.step;
+        EXPECT_EQ(machine::GGISPassDepths(c.cutOut, p, c.multiPass, c.cleaning, 5), c.depths) << c.what;
+    }
+}
+
+TEST(GgisProgram, PassHeadsWriteOnlyWhatChanged) {
+    TEngraveParameters p;
+    p.ToolWidth = 50;
+    TEngraveParameters last = p;
+    last.Height = 200;
+    machine::GGISProgram normal(defaults());
+    machine::GGISPassHead(normal, false, 1, p, last, 20, "0.50");
+    machine::GGISPassHead(normal, false, 2, p, last, 30, "0.50");
+    EXPECT_EQ(normal.text(), QByteArray(" !PZ 20,200;\r\n !PZ 30,200;\r\n")) << "same tool: no label";
+
+    machine::GGISProgram cut(defaults());
+    p.CutOutSpeed = 850;
+    machine::GGISPassHead(cut, true, 1, p, last, 20, "0.50");
+    machine::GGISPassHead(cut, true, 2, p, last, 40, "0.50");
+    EXPECT_EQ(cut.text(), QByteArray("VS 8;\r\n"
+                                     "PU;!LR" +
+                                     machine::GGISToolLabel(true).toLatin1() +
+                                     "=(0.50 mm);!NR;!LR;\r\n"
+                                     " !PZ 20,200;\r\n"
+                                     " !PZ 40,200;\r\n"));
+    EXPECT_EQ(last.Speed, 850);
+}
+
 class GgisTest : public machinetest::MachineTest {
   protected:
     void SetUp() override {
