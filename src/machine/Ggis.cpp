@@ -6,6 +6,7 @@
 #include "language/LanguageText.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
+#include "machine/Transport.h"
 #include "platform/PromptService.h"
 #include "platform/Serial.h"
 #include "settings/Globals.h"
@@ -129,6 +130,22 @@ QString GGISToolLabel(bool cutOut) {
         return GetLanguageText(234) + QStringLiteral(" ") + GetLanguageText(260) + QStringLiteral("  ") +
                GetLanguageText(259);
     return GetLanguageText(234) + QStringLiteral("     ") + GetLanguageText(259);
+}
+
+void GGISNextPlatePrompt(int page) {
+    if (page < 2) return;
+    const QString text = GetLanguageText(217) + QStringLiteral(" ") + QString::number(page - 1) +
+                         QStringLiteral(" ") + GetLanguageText(218) + QStringLiteral("\r\r") +
+                         GetLanguageText(219);
+    platform::prompts().message(text, GetLanguageText(51), platform::PromptIcon::Information,
+                                platform::PromptButtons::Ok);
+}
+
+bool GGISDeliverPage(const QString& pageFile, int page, bool toFile, const QString& chosen) {
+    const bool ok =
+        toFile ? CopyFileToTarget(pageFile, PageTargetName(chosen, page), false) : GGISSendFile(pageFile);
+    if (!ok) OutputContinue = false;
+    return ok;
 }
 
 platform::TSerial& GGISSerial() {

@@ -70,6 +70,14 @@ void GGISPassHead(GGISProgram& program, bool cutOut, int pass, const TEngravePar
 // The tool labels of a normal engraving and of a cut-out.
 QString GGISToolLabel(bool cutOut);
 
+// Before page p (from 2 on): the operator changes the plate and confirms.
+void GGISNextPlatePrompt(int page);
+
+// Hands over the finished page in pageFile: with toFile copied to the file
+// the user chose, named per page; otherwise sent through the GGIS port.
+// False (OutputContinue cleared) when the page did not arrive.
+bool GGISDeliverPage(const QString& pageFile, int page, bool toFile, const QString& chosen);
+
 // The port of the GGIS output (closed between transfers).
 platform::TSerial& GGISSerial();
 

@@ -208,6 +208,24 @@ TEST_F(GgisTest, CancelSendsTheEndCharacterAndStopsTheJob) {
     EXPECT_FALSE(OutputContinue);
 }
 
+TEST_F(GgisTest, NextPlatePromptComesFromPageTwoOn) {
+    machine::GGISNextPlatePrompt(1);
+    EXPECT_EQ(prompts_->messageCount(), 0);
+    machine::GGISNextPlatePrompt(2);
+    ASSERT_EQ(prompts_->messageCount(), 1);
+    EXPECT_EQ(prompts_->asked().front().text,
+              GetLanguageText(217) + " 1 " + GetLanguageText(218) + "\r\r" + GetLanguageText(219));
+}
+
+TEST_F(GgisTest, SendToFileKeepsEveryPageUnderItsOwnName) {
+    const QString chosen = folder_ + "/sign.plt";
+    EXPECT_TRUE(machine::GGISDeliverPage(program("page one"), 1, true, chosen));
+    EXPECT_TRUE(machine::GGISDeliverPage(program("page two"), 2, true, chosen));
+    EXPECT_EQ(machinetest::readFile(chosen), QByteArray("page one"));
+    EXPECT_EQ(machinetest::readFile(folder_ + "/sign1.plt"), QByteArray("page two"));
+    EXPECT_TRUE(OutputContinue);
+}
+
 TEST_F(GgisTest, PortThatDoesNotOpenIsReported) {
     platform::setSerialDevicePath(1, folder_ + "/missing");
     platform::COMManager().Rescan();
