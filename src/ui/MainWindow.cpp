@@ -25,6 +25,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/VersionTags.h"
+#include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -41,13 +42,17 @@
 #include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
+#include "ui/VectorizerHandOff.h"
 
 namespace {
 
@@ -69,6 +74,9 @@ enum : uint32_t {
     kTextSaveAsMenu = 515,
     kTextSaveAsPlate = 516,
     kTextSaveAsText = 517,
+    kTextImport = 41644,
+    kTextWizardsMenu = 41647,
+    kTextVectorizing = 41648,
     kTextExport = 518,
     kTextModifyMenu = 519,
     kTextCondensing = 520,
@@ -89,6 +97,8 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextRollupMenu = 41360,
+    kTextShowObjEgu = 41361,
     kTextColumnAssignment = 41444,
 };
 
@@ -183,6 +193,7 @@ void TForm1::FormCreate() {
     setCentralWidget(Zeichenflaeche);
     buildMenusAndToolbars();
     ui::installMainWindowServices();
+    ObjektSettings = new TObjektSettings(this);
 
     ApplyJobDefaults();
     if (const TQVObject* plate = CurrentJob->PlateObject())
@@ -247,6 +258,8 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
                             &TForm1::ExportItemClick);
+    ImportTBXItem = addCommand(FileMenu, QStringLiteral("ImportTBXItem"), QStringLiteral("&Import"),
+                               &TForm1::ImportTBXItemClick);
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
@@ -264,11 +277,23 @@ void TForm1::buildMenusAndToolbars() {
     TextTBXItem = new QAction(QStringLiteral("Text"), this);
     TextTBXItem->setObjectName(QStringLiteral("TextTBXItem"));
     TextTBXItem->setCheckable(true);
-    connect(TextTBXItem, &QAction::triggered, this, [this] { SetToolInUse(ui::ToolText); });
+    connect(TextTBXItem, &QAction::triggered, this, [this] {
+        SetToolInUse(ui::ToolText);
+        ui::RollUpToolCommand(ui::ToolText);
+    });
     ToolsMenu->addAction(TextTBXItem);
+    RollupMenu = ToolsMenu->addMenu(QStringLiteral("&Rollup - Fenster"));
+    ShowObjEgu = RollupMenu->addAction(QStringLiteral("&Objekteigenschaften"));
+    ShowObjEgu->setObjectName(QStringLiteral("ShowObjEgu"));
+    ShowObjEgu->setCheckable(true);
+    connect(ShowObjEgu, &QAction::triggered, this, &TForm1::ShowObjeguClick);
     auto* toolGroup = new QActionGroup(this);
     toolGroup->addAction(MarkTBXItem);
     toolGroup->addAction(TextTBXItem);
+
+    WizardsMenu = menuBar()->addMenu(QStringLiteral("&Assistenten"));
+    Vektorisieren1 = addCommand(WizardsMenu, QStringLiteral("Vektorisieren1"), QStringLiteral("Vectorizing"),
+                                &TForm1::Vektorisieren1Click);
 
     ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
     CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
@@ -366,6 +391,9 @@ void TForm1::captionControls() {
         {SaveAsJob, kTextSaveAsPlate},
         {SaveAsText, kTextSaveAsText},
         {ExportItem, kTextExport},
+        {ImportTBXItem, kTextImport},
+        {WizardsMenu->menuAction(), kTextWizardsMenu},
+        {Vektorisieren1, kTextVectorizing},
         {ModifyMenu->menuAction(), kTextModifyMenu},
         {CondensingTBXItem, kTextCondensing},
         {KerningTBXItem, kTextKerning},
@@ -396,6 +424,8 @@ void TForm1::captionControls() {
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
+    RollupMenu->setTitle(textOr(kTextRollupMenu, RollupMenu->title()));
+    ShowObjEgu->setText(textOr(kTextShowObjEgu, ShowObjEgu->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
     captionEditCommands();
 }
@@ -407,6 +437,7 @@ void TForm1::ApplyLanguage() {
     if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
     ui::applyOptionsDialogsLanguage();
+    if (ObjektSettings) ObjektSettings->ApplyLanguageTexts();
     LoadMessageTexts();
 }
 
@@ -419,6 +450,11 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     ApplyLanguage();
     ApplyJobDefaults();
+    if (ObjektSettings) {
+        ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
+        if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
+        if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
+    }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
 
@@ -510,6 +546,31 @@ void TForm1::ExportItemClick() {
     files_.Export();
 }
 
+void TForm1::ImportTBXItemClick() {
+    struct DialogRunner : ui::ImportDialogRunner {
+        QWidget* parent;
+        explicit DialogRunner(QWidget* p) : parent(p) {}
+        bool run(import::ImportFilter& filter) override {
+            ui::TImportFilterDialog dialog(filter, parent);
+            return dialog.exec() == QDialog::Accepted;
+        }
+    } runner(this);
+    ui::ImportGraphic(runner);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::Vektorisieren1Click() {
+    struct Host : ui::VectorizerHost {
+        TForm1& window;
+        explicit Host(TForm1& w) : window(w) {}
+        void setWindowEnabled(bool on) override { window.setEnabled(on); }
+        void setWaitCursor(bool on) override { window.setWaitCursor(on); }
+        bool importPlotFile(const QString& path) override { return ui::ImportWithoutDialog(path); }
+    } host(*this);
+    ui::Vektorisieren(host, platform::programFolder());
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
 void TForm1::CondensingTBXItemClick() {
     ui::Condensing(*this);
 }
@@ -548,9 +609,17 @@ void TForm1::Beenden2Click() {
 
 void TForm1::MarkTBXItemClick() {
     SetToolInUse(ui::ToolSelect);
+    ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
     activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);
+}
+
+void TForm1::ShowObjeguClick() {
+    if (!ObjektSettings) return;
+    ProgramOptions->ShowObjPropWin = !ProgramOptions->ShowObjPropWin;
+    ObjektSettings->setVisible(ProgramOptions->ShowObjPropWin);
+    ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
 }
 
 void TForm1::SelectUserMenuItemClick() {
@@ -632,6 +701,8 @@ void TForm1::showWholePlate() {
 
 void TForm1::updatePlateInfo() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+    // A new or loaded job has another selection (or none) to show.
+    ui::RefreshRollUp();
 }
 
 void TForm1::repaintNow() {
@@ -648,8 +719,13 @@ void TForm1::repaintJob() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
+void TForm1::updateFromSelection() {
+    ui::RefreshRollUp();
+}
+
 void TForm1::showToolPanel() {
     // The mark tool stays checked while its press turned into a move or a grip drag.
     const uint8_t tool = GetToolInUse();
     if (MarkTBXItem) MarkTBXItem->setChecked(tool <= ui::ToolMove || (tool >= 5 && tool <= 13));
+    if (ObjektSettings) ObjektSettings->ShowToolPanel();
 }

@@ -69,6 +69,8 @@ class TForm1 : public QMainWindow,
     void SaveSymbolFileMenuItemClick();
     void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
+    void ImportTBXItemClick();
+    void Vektorisieren1Click();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
     void UndoKerningTBXItemClick();
@@ -77,6 +79,8 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Shows or hides the object-properties roll-up; the option and the check follow.
+    void ShowObjeguClick();
     // Edit commands (MainWindowEdit.cpp).
     void UndoMenuItemClick();
     void CutTBXItemClick();
@@ -131,6 +135,9 @@ class TForm1 : public QMainWindow,
     QAction* SaveSymbolFileMenuItem = nullptr;
     QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
+    QAction* ImportTBXItem = nullptr;
+    QMenu* WizardsMenu = nullptr;
+    QAction* Vektorisieren1 = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;
@@ -149,6 +156,8 @@ class TForm1 : public QMainWindow,
     QAction* LaserParameterItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* RollupMenu = nullptr;
+    QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
     QMenu* EditMenu = nullptr;
     QMenu* GroupsMenu = nullptr;
     QMenu* ObjectPopupMenu = nullptr;
@@ -202,6 +211,7 @@ class TForm1 : public QMainWindow,
     void setSurfaceCursor(Qt::CursorShape shape) override;
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
+    void updateFromSelection() override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
     void markAssignedColumns(const QString& assignment) override;
