@@ -28,6 +28,8 @@ class OutputUi {
     // Lets pending window messages run (the output keeps the window alive).
     virtual void processEvents();
     virtual void setBusyCursor(bool busy) {}
+    // The main window and the roll-up while a machine query talks to the port.
+    virtual void setWindowsEnabled(bool enabled) {}
     // The drawing surface after an output.
     virtual void repaintSurface() {}
 };

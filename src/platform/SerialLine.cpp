@@ -98,6 +98,17 @@ bool SerialLine::write(const char* data, int64_t size) {
     return port_->error() == QSerialPort::NoError || port_->error() == QSerialPort::TimeoutError;
 }
 
+int64_t SerialLine::read(char* data, int64_t size, int ms) {
+    if (!isOpen()) return -1;
+    if (port_->bytesAvailable() == 0) port_->waitForReadyRead(ms);
+    const auto e = port_->error();
+    if (e == QSerialPort::TimeoutError)
+        port_->clearError();
+    else if (e != QSerialPort::NoError)
+        return -1;
+    return port_->read(data, size);
+}
+
 bool SerialLine::waitForWritten(int ms) {
     if (!isOpen()) return false;
     if (port_->bytesToWrite() > 0)

@@ -48,6 +48,8 @@ class SerialLine {
     int64_t pendingOutput() const;
     // Queues bytes and hands as many as the driver takes; false when the line failed.
     bool write(const char* data, int64_t size);
+    // Reads up to size bytes, waiting up to ms milliseconds for the first; -1 on a line error.
+    int64_t read(char* data, int64_t size, int ms);
     // Waits up to ms milliseconds for queued bytes to leave; false on a line error.
     bool waitForWritten(int ms);
     void close();

@@ -3,6 +3,7 @@
 // language texts, scripted prompts, and a check that compares a program
 // command by command.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QRegularExpression>
@@ -19,6 +20,8 @@
 #include "machine/OutputUi.h"
 #include "machine/VectorWriter.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -109,6 +112,16 @@ struct RecordingUi : machine::OutputUi {
     bool aborted() const override { return cancelAt >= 0 && position >= cancelAt; }
     void endProgress() override { ++ended; }
 };
+
+// Program options in folders of their own below folder.
+inline void createTestOptions(const QString& folder) {
+    TOptionPaths paths;
+    paths.ProgramFolder = folder + QStringLiteral("/program");
+    paths.UserDataRoot = folder + QStringLiteral("/user");
+    paths.DocumentsFolder = folder + QStringLiteral("/documents");
+    QDir().mkpath(paths.ProgramFolder);
+    settings::createProgramOptions(paths);
+}
 
 class MachineTest : public testsupport::ModelFixture {
   protected:
