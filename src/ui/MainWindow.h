@@ -147,6 +147,8 @@ class TForm1 : public QMainWindow,
     QAction* Anzeige1 = nullptr;
     QAction* GridTBXItem = nullptr;
     QAction* LaserParameterItem = nullptr;
+    // "Gravureigenschaften"
+    QAction* ObjPropertiesTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
     QMenu* EditMenu = nullptr;
