@@ -76,6 +76,7 @@ void GravPropLogic::show(const TMarkObj& s) {
     if (s.GetCommonFillMode(b)) fillItem = b == 0 ? 0 : b == 1 ? 1 : b == 2 ? 3 : -1;
     passes.clear();
     showPassCount();
+    shownFields_ = fields;
     s.GetCommonUseFillColor(b);
     useFillColor = b != 0;
     s.GetCommonUseBorderColor(b);
@@ -173,7 +174,7 @@ bool GravPropLogic::passesExit() {
 
 bool GravPropLogic::ok(TMarkObj& s, int* failedField) {
     for (int i = 0; i < kFieldCount; ++i) {
-        if (!isField(i) || checkField(i)) continue;
+        if (!isField(i) || fields[size_t(i)] == shownFields_[size_t(i)] || checkField(i)) continue;
         if (failedField) *failedField = i;
         return false;
     }

@@ -76,11 +76,13 @@ class GravPropLogic {
     // On leaving the pass count: a changed count derives the pass depth.
     bool passesExit();
 
-    // Checks every field first and sets nothing while one is refused (its
-    // number comes back in failedField). Then sets the selection.
+    // Checks every field the user changed first and sets nothing while one
+    // is refused (its number comes back in failedField); a value shown as the
+    // selection holds it passes untouched. Then sets the selection.
     bool ok(TMarkObj& selection, int* failedField = nullptr);
 
   private:
+    std::array<QString, kFieldCount> shownFields_;
     bool checkField(int field);
     void showPassCount();
     double shownFactor(int field) const;

@@ -21,6 +21,7 @@ class GravPropTest : public testsupport::ModelFixture {
     TQVObject* addSelected() {
         TQVObject* o = addObject(qokPolyline);
         o->Selected = 1;
+        o->EngravingParameters = TEngraveParameters();
         return o;
     }
 };
@@ -69,7 +70,7 @@ TEST_F(GravPropTest, ShowsWhatTheSelectionShares) {
     a->EngravingParameters.CutOutDepth = 40;
     b->EngravingParameters.CutOutDepth = 50;
     a->EngravingParameters.Delay = b->EngravingParameters.Delay = 150;
-    a->EngraveType = 3;
+    a->EngravingType = 3;
     a->FillMode = b->FillMode = 2;
     a->ToolPathCorrection = 1;
     b->ToolPathCorrection = 2;
@@ -116,17 +117,16 @@ TEST_F(GravPropTest, OkStoresNothingWhileAFieldIsRefused) {
     TQVObject* a = addSelected();
     a->EngravingParameters.ToolWidth = 100;
     a->EngravingParameters.Delay = 300;
-    a->EngraveType = 1;
+    a->EngravingType = 1;
     logic.show(*CurrentSelection);
     struct Case {
         int field;
         const char* typed;
         const char* restored;
     } cases[] = {
-        {GravPropLogic::Delay, "25", "3"},
-        {GravPropLogic::ToolWidth, "abc", "1.00"},
-        {GravPropLogic::ToolWidth, "45.01", "1.00"},
-        {GravPropLogic::Speed, "0", "15.00"},
+        {GravPropLogic::Delay, "25", "3"},           {GravPropLogic::ToolWidth, "abc", "1.00"},
+        {GravPropLogic::ToolWidth, "45.01", "1.00"}, {GravPropLogic::Speed, "0", "15.00"},
+        {GravPropLogic::Height, "60.01", "2.00"},
     };
     for (const Case& c : cases) {
         logic.show(*CurrentSelection);
@@ -136,9 +136,18 @@ TEST_F(GravPropTest, OkStoresNothingWhileAFieldIsRefused) {
         EXPECT_FALSE(logic.ok(*CurrentSelection, &failed)) << c.typed;
         EXPECT_EQ(failed, c.field);
         EXPECT_EQ(logic.fields[size_t(c.field)], QString::fromLatin1(c.restored));
-        EXPECT_EQ(a->EngraveType, 1);
+        EXPECT_EQ(a->EngravingType, 1);
     }
-    EXPECT_EQ(prompts->messageCount(), 4);
+    EXPECT_EQ(prompts->messageCount(), 5);
+}
+
+TEST_F(GravPropTest, OkPassesValuesShownAsTheObjectsHoldThem) {
+    TQVObject* a = addSelected();
+    a->EngravingParameters.Speed = 0; // below the range, but not typed
+    logic.show(*CurrentSelection);
+    EXPECT_TRUE(logic.ok(*CurrentSelection));
+    EXPECT_EQ(a->EngravingParameters.Speed, 0);
+    EXPECT_EQ(prompts->messageCount(), 0);
 }
 
 TEST_F(GravPropTest, TypeRadiosTakeTheOptionColours) {

@@ -25,9 +25,10 @@ class GravPropWinTest : public testsupport::ModelFixture {
     TQVObject* addSelected(int32_t toolWidth, int32_t speed) {
         TQVObject* o = addObject(qokPolyline);
         o->Selected = 1;
+        o->EngravingParameters = TEngraveParameters();
         o->EngravingParameters.ToolWidth = toolWidth;
         o->EngravingParameters.Speed = speed;
-        o->EngraveType = 1;
+        o->EngravingType = 1;
         return o;
     }
 };
@@ -49,7 +50,7 @@ TEST_F(GravPropWinTest, CancelLeavesTheSelectionAndOkSetsIt) {
     win.typeRadio(0)->click();
     win.reject();
     EXPECT_EQ(a->EngravingParameters.ToolWidth, 120);
-    EXPECT_EQ(a->EngraveType, 1);
+    EXPECT_EQ(a->EngravingType, 1);
     EXPECT_EQ(refreshed, 0);
 
     win.show();
