@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScrollBar;
+
 namespace ui {
 
 class ToolStateMachine;
@@ -20,6 +22,15 @@ class DrawingSurface : public QWidget {
     void updateFeedback();
     // The last full drawing.
     const QImage& canvas() const { return canvas_; }
+
+    // Along the bottom and the right edge, over the drawing; shown while a zoom window is in effect.
+    QScrollBar* HorizontalScrollBar = nullptr;
+    QScrollBar* VerticalScrollBar = nullptr;
+    void placeScrollBars();
+
+  signals:
+    // A full drawing was made: the rulers and the info bar follow the view.
+    void viewPainted();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

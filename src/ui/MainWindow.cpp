@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,17 +15,20 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "core/FormatFloat.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
+#include "model/ModelHooks.h"
 #include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/VersionTags.h"
+#include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -41,13 +45,17 @@
 #include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
+#include "ui/VectorizerHandOff.h"
 
 namespace {
 
@@ -70,6 +78,9 @@ enum : uint32_t {
     kTextSaveAsMenu = 515,
     kTextSaveAsPlate = 516,
     kTextSaveAsText = 517,
+    kTextImport = 41644,
+    kTextWizardsMenu = 41647,
+    kTextVectorizing = 41648,
     kTextExport = 518,
     kTextModifyMenu = 519,
     kTextCondensing = 520,
@@ -90,6 +101,8 @@ enum : uint32_t {
     kTextOpenSymbol = 535,
     kTextSaveAsLayout = 536,
     kTextSaveAsSymbol = 537,
+    kTextRollupMenu = 41360,
+    kTextShowObjEgu = 41361,
     kTextColumnAssignment = 41444,
 };
 
@@ -139,6 +152,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() {
     if (Form1 == this) {
+        qApp->removeEventFilter(this);
+        model::ModelHooks hooks = model::modelHooks();
+        hooks.zoomStackInUse = nullptr;
+        model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
@@ -181,9 +198,14 @@ void TForm1::FormCreate() {
     CurrentJob->Saved = 1;
 
     Zeichenflaeche = new ui::DrawingSurface(tools_, this);
-    setCentralWidget(Zeichenflaeche);
+    setCentralWidget(buildSurfaceArea());
     buildMenusAndToolbars();
+    buildDrawingControls();
     ui::installMainWindowServices();
+    ObjektSettings = new TObjektSettings(this);
+    model::ModelHooks hooks = model::modelHooks();
+    hooks.zoomStackInUse = [this] { return zoom_.Zoomed(); };
+    model::installModelHooks(std::move(hooks));
 
     ApplyJobDefaults();
     if (const TQVObject* plate = CurrentJob->PlateObject())
@@ -210,6 +232,7 @@ void TForm1::FormCreate() {
     SetCurrentVersionTag(model::kCurrentVersionTagText);
     RepaintRunning = false;
     CurrentJob->Saved = 1;
+    setMinimumSize(200, 300);
     resize(1280, 860);
 }
 
@@ -248,6 +271,8 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
                             &TForm1::ExportItemClick);
+    ImportTBXItem = addCommand(FileMenu, QStringLiteral("ImportTBXItem"), QStringLiteral("&Import"),
+                               &TForm1::ImportTBXItemClick);
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
@@ -265,11 +290,23 @@ void TForm1::buildMenusAndToolbars() {
     TextTBXItem = new QAction(QStringLiteral("Text"), this);
     TextTBXItem->setObjectName(QStringLiteral("TextTBXItem"));
     TextTBXItem->setCheckable(true);
-    connect(TextTBXItem, &QAction::triggered, this, [this] { SetToolInUse(ui::ToolText); });
+    connect(TextTBXItem, &QAction::triggered, this, [this] {
+        SetToolInUse(ui::ToolText);
+        ui::RollUpToolCommand(ui::ToolText);
+    });
     ToolsMenu->addAction(TextTBXItem);
+    RollupMenu = ToolsMenu->addMenu(QStringLiteral("&Rollup - Fenster"));
+    ShowObjEgu = RollupMenu->addAction(QStringLiteral("&Objekteigenschaften"));
+    ShowObjEgu->setObjectName(QStringLiteral("ShowObjEgu"));
+    ShowObjEgu->setCheckable(true);
+    connect(ShowObjEgu, &QAction::triggered, this, &TForm1::ShowObjeguClick);
     auto* toolGroup = new QActionGroup(this);
     toolGroup->addAction(MarkTBXItem);
     toolGroup->addAction(TextTBXItem);
+
+    WizardsMenu = menuBar()->addMenu(QStringLiteral("&Assistenten"));
+    Vektorisieren1 = addCommand(WizardsMenu, QStringLiteral("Vektorisieren1"), QStringLiteral("Vectorizing"),
+                                &TForm1::Vektorisieren1Click);
 
     ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
     CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
@@ -370,6 +407,9 @@ void TForm1::captionControls() {
         {SaveAsJob, kTextSaveAsPlate},
         {SaveAsText, kTextSaveAsText},
         {ExportItem, kTextExport},
+        {ImportTBXItem, kTextImport},
+        {WizardsMenu->menuAction(), kTextWizardsMenu},
+        {Vektorisieren1, kTextVectorizing},
         {ModifyMenu->menuAction(), kTextModifyMenu},
         {CondensingTBXItem, kTextCondensing},
         {KerningTBXItem, kTextKerning},
@@ -401,7 +441,10 @@ void TForm1::captionControls() {
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
+    RollupMenu->setTitle(textOr(kTextRollupMenu, RollupMenu->title()));
+    ShowObjEgu->setText(textOr(kTextShowObjEgu, ShowObjEgu->text()));
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
+    captionDrawingControls();
     captionEditCommands();
 }
 
@@ -412,6 +455,7 @@ void TForm1::ApplyLanguage() {
     if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
     ui::applyOptionsDialogsLanguage();
+    if (ObjektSettings) ObjektSettings->ApplyLanguageTexts();
     LoadMessageTexts();
 }
 
@@ -424,6 +468,11 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     ApplyLanguage();
     ApplyJobDefaults();
+    if (ObjektSettings) {
+        ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
+        if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
+        if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
+    }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
 
@@ -443,6 +492,12 @@ void TForm1::FormShow() {
 
     if (TextList) ui::resetTextTable(*TextList);
     ui::resetSheetLayout(*CurrentJob, *ProgramOptions);
+    // The drill edits start from the options, in the job's display unit.
+    const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+    const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
+    DrillDiameterEdit->setText(core::formatFloat(format, ProgramOptions->DrillMeas / unit));
+    ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
+    UpdatePlateInfo();
     RealOutputRunning = false;
     CounterListMode = false;
     GlobalCounterLocked = false;
@@ -515,6 +570,31 @@ void TForm1::ExportItemClick() {
     files_.Export();
 }
 
+void TForm1::ImportTBXItemClick() {
+    struct DialogRunner : ui::ImportDialogRunner {
+        QWidget* parent;
+        explicit DialogRunner(QWidget* p) : parent(p) {}
+        bool run(import::ImportFilter& filter) override {
+            ui::TImportFilterDialog dialog(filter, parent);
+            return dialog.exec() == QDialog::Accepted;
+        }
+    } runner(this);
+    ui::ImportGraphic(runner);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::Vektorisieren1Click() {
+    struct Host : ui::VectorizerHost {
+        TForm1& window;
+        explicit Host(TForm1& w) : window(w) {}
+        void setWindowEnabled(bool on) override { window.setEnabled(on); }
+        void setWaitCursor(bool on) override { window.setWaitCursor(on); }
+        bool importPlotFile(const QString& path) override { return ui::ImportWithoutDialog(path); }
+    } host(*this);
+    ui::Vektorisieren(host, platform::programFolder());
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
 void TForm1::CondensingTBXItemClick() {
     ui::Condensing(*this);
 }
@@ -553,9 +633,17 @@ void TForm1::Beenden2Click() {
 
 void TForm1::MarkTBXItemClick() {
     SetToolInUse(ui::ToolSelect);
+    ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
     activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);
+}
+
+void TForm1::ShowObjeguClick() {
+    if (!ObjektSettings) return;
+    ProgramOptions->ShowObjPropWin = !ProgramOptions->ShowObjPropWin;
+    ObjektSettings->setVisible(ProgramOptions->ShowObjPropWin);
+    ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
 }
 
 void TForm1::SelectUserMenuItemClick() {
@@ -629,14 +717,18 @@ void TForm1::showWholePlate() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (!Zeichenflaeche) return;
     if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr)
-        ZoomToFit(plate->Width, plate->Height, Zeichenflaeche->size());
+        zoom_.WholePage(Zeichenflaeche->size(), plate->Width, plate->Height);
+    syncScrollBars();
     Zeichenflaeche->Invalidate();
     // The thumbnail of the save is taken from what the screen shows now.
     Zeichenflaeche->repaint();
 }
 
 void TForm1::updatePlateInfo() {
+    UpdatePlateInfo();
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+    // A new or loaded job has another selection (or none) to show.
+    ui::RefreshRollUp();
 }
 
 void TForm1::repaintNow() {
@@ -653,8 +745,13 @@ void TForm1::repaintJob() {
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
+void TForm1::updateFromSelection() {
+    ui::RefreshRollUp();
+}
+
 void TForm1::showToolPanel() {
     // The mark tool stays checked while its press turned into a move or a grip drag.
     const uint8_t tool = GetToolInUse();
     if (MarkTBXItem) MarkTBXItem->setChecked(tool <= ui::ToolMove || (tool >= 5 && tool <= 13));
+    if (ObjektSettings) ObjektSettings->ShowToolPanel();
 }

@@ -10,12 +10,17 @@
 #include <memory>
 
 #include "ui/FileCommands.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/MainWindowLifeCycle.h"
 #include "ui/MenuCommands.h"
+#include "ui/Ruler.h"
 #include "ui/ToolStateMachine.h"
+#include "ui/ZoomView.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolBar;
 
@@ -33,7 +38,8 @@ void RefreshOptions();
 class TForm1 : public QMainWindow,
                private ui::SurfaceHost,
                private ui::FileCommandHost,
-               private ui::MenuCommandHost {
+               private ui::MenuCommandHost,
+               private ui::KeyboardHost {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -69,6 +75,8 @@ class TForm1 : public QMainWindow,
     void SaveSymbolFileMenuItemClick();
     void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
+    void ImportTBXItemClick();
+    void Vektorisieren1Click();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
     void UndoKerningTBXItemClick();
@@ -77,6 +85,8 @@ class TForm1 : public QMainWindow,
     void MarkTBXItemClick();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
+    // Shows or hides the object-properties roll-up; the option and the check follow.
+    void ShowObjeguClick();
     // Edit commands (MainWindowEdit.cpp).
     void UndoMenuItemClick();
     void CutTBXItemClick();
@@ -131,6 +141,9 @@ class TForm1 : public QMainWindow,
     QAction* SaveSymbolFileMenuItem = nullptr;
     QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
+    QAction* ImportTBXItem = nullptr;
+    QMenu* WizardsMenu = nullptr;
+    QAction* Vektorisieren1 = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;
@@ -151,6 +164,8 @@ class TForm1 : public QMainWindow,
     QAction* ObjPropertiesTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr; // the text tool
+    QMenu* RollupMenu = nullptr;
+    QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
     QMenu* EditMenu = nullptr;
     QMenu* GroupsMenu = nullptr;
     QMenu* ObjectPopupMenu = nullptr;
@@ -184,9 +199,71 @@ class TForm1 : public QMainWindow,
     QAction* SendObjToBackgroundItem = nullptr;
     QAction* BringObjToFrontItem = nullptr; // has no command
 
+    // --- Drawing tools, zoom, rulers and info bars ---
+    void NodeEditTBXItemClick();
+    void MeasureTBXItemClick();
+    void PaintbrushTBXItemClick();
+    void PolylineTBXItemClick();
+    void RectangleTBXItemClick();
+    void CircleTBXItemClick();
+    void FixedTextTBXItemClick();
+    void DrillTBXItemClick();
+    void ZoomInTBXItemClick();
+    void ZoomOutTBXItemClick();
+    void FullPageTBXItemClick();
+    void AllObjZoomTBXItemClick();
+    void StopPolylineClick();
+    void ClosePolylineClick();
+    void HorizontalScrollBarScroll(int position);
+    void VerticalScrollBarScroll(int position);
+    void UpdateObjectInfo();
+    void UpdatePlateInfo();
+    ui::ZoomView& zoomView() { return zoom_; }
+    ui::KeyboardShortcuts& keyboard() { return keys_; }
+
+    QMenu* ViewMenu = nullptr;
+    QMenu* PolylinePopupMenu = nullptr;
+    QAction* ClosePolyline = nullptr; // "Schliessen"
+    QAction* StopPolyline = nullptr;  // "Beenden"
+    QAction* NodeEditTBXItem = nullptr;
+    QAction* MeasureTBXItem = nullptr;
+    QAction* PaintbrushTBXItem = nullptr;
+    QAction* PolylineTBXItem = nullptr;
+    QAction* RectangleTBXItem = nullptr;
+    QAction* CircleTBXItem = nullptr;
+    QAction* DrillTBXItem = nullptr;
+    QAction* ZoomInTBXItem = nullptr;
+    QAction* ZoomOutTBXItem = nullptr;
+    QAction* FullPageTBXItem = nullptr;
+    QAction* AllObjZoomTBXItem = nullptr;
+    QToolBar* ZoomToolbar = nullptr;
+    QToolBar* DrillToolbar = nullptr;
+    QComboBox* DrillTypeComboBox = nullptr;
+    QLineEdit* DrillDiameterEdit = nullptr;
+    QLineEdit* ToolWidthEdit = nullptr;
+    QWidget* XRulerPanel = nullptr;
+    QWidget* YRulerPanel = nullptr;
+    TRuler XRuler;
+    TRuler YRuler;
+    QToolBar* ObjinfToolbar = nullptr;
+    std::array<QLabel*, 5> FieldLabels{}; // FieldLabel1 .. Fieldlabel5
+    std::array<QLabel*, 5> DataLabels{};  // DataLabel1 .. DataLabel5
+    QToolBar* PlateInfToolbar = nullptr;
+    QLabel* PlateSizeLabel = nullptr;
+    QLabel* LinesLabel = nullptr;
+    QLabel* ColLabel = nullptr;
+    QLabel* MultipleEngrave = nullptr;
+    QToolBar* FileInfToolbar = nullptr;
+    QLabel* FileNameLabel = nullptr;
+    QLabel* MaterialLabel = nullptr;
+    QLabel* MaterialCommentLabel = nullptr;
+    QLabel* MaterialComment2Label = nullptr;
+    QAction* AdditionalCommentItem = nullptr;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();
@@ -194,6 +271,15 @@ class TForm1 : public QMainWindow,
     void buildMenusAndToolbars();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
     void captionControls();
+    // Drawing tools, zoom, rulers, info bars and keys.
+    void buildDrawingControls();
+    void captionDrawingControls();
+    QWidget* buildSurfaceArea();
+    void chooseDrawingTool(uint8_t tool, QAction* item, Qt::CursorShape cursor);
+    void refreshView();
+    void syncScrollBars();
+    void paintRuler(QWidget* box, TRuler& ruler, bool horizontal);
+    void surfaceResized();
     void buildEditCommands();
     void captionEditCommands();
 
@@ -204,8 +290,27 @@ class TForm1 : public QMainWindow,
     void setSurfaceCursor(Qt::CursorShape shape) override;
     void setWaitCursor(bool on) override;
     void showStatus(int panel, const QString& text) override;
+    void updateFromSelection() override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
+    void applyZoomWindow(QPoint press, QPoint release, const QRect& world) override;
+    void polylinePopup(QPoint at) override;
+    ui::DrillEdits drillEdits() const override;
+    void setDrillEdits(const ui::DrillEdits& edits) override;
+    void updateObjectInfo() override { UpdateObjectInfo(); }
+    QPoint snapPoint(QPoint p) const override;
+    bool gridSnapping() const override;
+    int32_t snapWorldX(int32_t x) const override;
+    int32_t snapWorldY(int32_t y) const override;
+    int32_t snapScreenX(int32_t pixels) const override;
+    int32_t snapScreenY(int32_t pixels) const override;
+    // KeyboardHost
+    bool mainWindowActive() const override;
+    bool focusTakesText() const override;
+    void showHelp() override;
+    void openJob() override { OpenTBXItemClick(); }
+    void zoomBack() override { ZoomOutTBXItemClick(); }
+    void allObjectsMax() override { AllObjZoomTBXItemClick(); }
     void markAssignedColumns(const QString& assignment) override;
     void clearColumnMarks() override;
     // FileCommandHost
@@ -216,6 +321,8 @@ class TForm1 : public QMainWindow,
     void repaintJob() override;
 
     ui::ToolStateMachine tools_{*this};
+    ui::ZoomView zoom_;
+    ui::KeyboardShortcuts keys_{*this, tools_};
     ui::FileCommands files_{*this};
     ui::FirstShowGuard firstShow_;
     std::array<QLabel*, 3> statusPanels_{};

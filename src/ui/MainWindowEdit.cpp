@@ -246,8 +246,11 @@ void TForm1::buildEditCommands() {
     BringObjToFrontItem->setObjectName(QStringLiteral("BringObjToFrontItem"));
     connect(ObjectPopupMenu, &QMenu::aboutToShow, this, &TForm1::ObjectPopupMenuPopup);
     Zeichenflaeche->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Zeichenflaeche, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ObjectPopupMenu->popup(Zeichenflaeche->mapToGlobal(at)); });
+    connect(Zeichenflaeche, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // A polyline being drawn gets its own menu at the release.
+        if (GetToolInUse() == ui::ToolPolyline && tools_.PolylineActive) return;
+        ObjectPopupMenu->popup(Zeichenflaeche->mapToGlobal(at));
+    });
 }
 
 void TForm1::captionEditCommands() {

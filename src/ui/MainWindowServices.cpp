@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <memory>
 
 #include "core/IniFile.h"
+#include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -18,6 +20,7 @@
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
+#include "platform/Folders.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "platform/RawPrinter.h"
@@ -35,6 +38,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/ObjektSettings.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
@@ -49,6 +53,18 @@ class MainWindowSelectionServices : public model::SelectionServices {
         if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     }
     uint8_t toolInUse() override { return Form1 ? uint8_t(Form1->GetToolInUse() & 0x7F) : 0; }
+    void refreshObjectSettings() override { RefreshRollUp(); }
+    void refreshToolPanel() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->ShowToolPanel();
+    }
+    bool objectSettingsEnabled() override { return ObjektSettings && ObjektSettings->isEnabled(); }
+    void refillObjectSettings() override {
+        if (!ObjektSettings) return;
+        ObjektSettings->PanelsCurrent = false;
+        ObjektSettings->UpdateFromSelection();
+    }
     // Undo has something to put back only while the selection's copies are kept.
     void setUndoEnabled(bool enabled) override {
         if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
@@ -61,6 +77,13 @@ class MainWindowSelectionServices : public model::SelectionServices {
 
 class MainWindowOptionsHooks : public settings::OptionsHooks {
   public:
+    void collectWindowState(TProgramOption& options) override {
+        if (!ObjektSettings) return;
+        options.ObjPropWinX = ObjektSettings->x();
+        options.ObjPropWinY = ObjektSettings->y();
+        options.ObjPropWinUp = ObjektSettings->clientHeight() == 0;
+        if (Form1 && Form1->ShowObjEgu) options.ShowObjPropWin = Form1->ShowObjEgu->isChecked();
+    }
     void saveToolbarPositions(core::IniFile& ini) override {
         if (Form1) saveToolbarLayout(*Form1, ini);
     }
@@ -96,6 +119,17 @@ class MainWindowMatrixHost : public model::MatrixHost {
         if (position_ < maximum_) platform::progress().setPosition(++position_);
     }
     void closeProgress() override { platform::progress().finish(); }
+    // Metafiles are played by our own player; other pictures load as the model loads them.
+    bool loadVariableGraphic(const QString& fileName, QImage& picture) override {
+        const QString path = platform::nativePath(fileName);
+        if (path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            picture = import::wmfPicture(file.readAll(), ProgramOptions ? ProgramOptions->WmfResolution : 10);
+            return !picture.isNull();
+        }
+        return model::MatrixHost::loadVariableGraphic(fileName, picture);
+    }
 
   private:
     int32_t position_ = 0;

@@ -14,6 +14,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/JobDefaults.h"
+#include "ui/JobLock.h"
+#include "ui/NodeEditor.h"
 
 namespace ui {
 
@@ -77,6 +79,17 @@ QString toolLabel(uint8_t tool) {
     }
 }
 
+ToolStateMachine::Feedback
+shownFeedback(bool dashed, const QRect& frame,
+              ToolStateMachine::Feedback::Shape shape = ToolStateMachine::Feedback::Frame) {
+    ToolStateMachine::Feedback f;
+    f.visible = true;
+    f.dashed = dashed;
+    f.frame = frame;
+    f.shape = shape;
+    return f;
+}
+
 } // namespace
 
 int32_t SurfaceHost::snapScreenX(int32_t pixels) const {
@@ -87,7 +100,24 @@ int32_t SurfaceHost::snapScreenY(int32_t pixels) const {
     return ScreenToWorld(pixels);
 }
 
+ToolStateMachine::ToolStateMachine(SurfaceHost& host) : host_(host) {}
+
+ToolStateMachine::~ToolStateMachine() = default;
+
 void ToolStateMachine::SetToolInUse(uint8_t code) {
+    if (nodeEditor_) {
+        nodeEditor_->Deactivate();
+        nodeEditor_.reset();
+    }
+    // A line left half drawn keeps its vertices and gets its box.
+    if (PolylineActive && code != ToolInUse && code != ToolPolyline && code != ToolFreehand) {
+        if (polylineInJob() && PolylineObject->PointCount() > 0) {
+            PolylineObject->UpdateBoxFromPoints();
+            PolylineObject->UpdateAnchor();
+        }
+        PolylineActive = false;
+        PolylineObject = nullptr;
+    }
     ToolInUse = code;
     host_.showToolPanel();
     host_.repaintSurface();
@@ -212,10 +242,11 @@ void ToolStateMachine::ShowCursorPosition(int32_t x, int32_t y) {
     };
     host_.showStatus(0, QString());
     host_.showStatus(1, point(x, y));
-    if (!MouseButtonDown) return;
+    if (!MouseButtonDown && !PolylineActive) return;
     const TSurfaceBand& b = RubberBand;
-    host_.showStatus(0, toolLabel(ToolInUse) + shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) +
-                            QStringLiteral(" x ") + shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
+    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) +
+                            shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) + QStringLiteral(" x ") +
+                            shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
     host_.showStatus(1, point(b.X1, b.Y1) + u' ' + point(b.X2, b.Y2));
 }
 
@@ -263,6 +294,114 @@ void ToolStateMachine::startDragOnSelection() {
     }
 }
 
+bool ToolStateMachine::polylineInJob() const {
+    return PolylineObject && CurrentJob && CurrentJob->IndexOf(PolylineObject) >= 1;
+}
+
+void ToolStateMachine::startPolyline() {
+    PolylineObject = CurrentJob->AddObject(NewObjectFromDefaults(qokPolyline));
+    PolylineActive = true;
+}
+
+QPoint ToolStateMachine::worldPoint(QPoint pixels) const {
+    // The same conversion as the drawn frames, so that a vertex lands on the grid point shown.
+    if (host_.gridSnapping())
+        return QPoint(host_.snapScreenX(pixels.x() - offsetX()), host_.snapScreenY(pixels.y() - offsetY()));
+    return QPoint(ScreenToWorld(pixels.x() - offsetX()), ScreenToWorld(pixels.y() - offsetY()));
+}
+
+void ToolStateMachine::appendVertex(QPoint pixels) {
+    const QPoint w = worldPoint(pixels);
+    PolylineObject->AddPoint(w.x(), w.y(), 1);
+    CurrentJob->Saved = 0;
+}
+
+void ToolStateMachine::finishPolyline(bool close) {
+    if (!PolylineActive) return;
+    if (!requireEditableJob()) return;
+    TQVObject* line = polylineInJob() ? PolylineObject : nullptr;
+    PolylineActive = false;
+    PolylineObject = nullptr;
+    if (!line) return;
+    if (close && line->PointCount() > 0) {
+        const TPolyPoint first = line->GetPoint(1);
+        line->AddPoint(first.X, first.Y, first.Pen);
+    }
+    line->UpdateBoxFromPoints();
+    line->UpdateAnchor();
+    CurrentJob->Saved = 0;
+    CurrentSelection->SelectObject(line);
+    host_.repaintSurface();
+    host_.updateFromSelection();
+}
+
+void ToolStateMachine::StopPolyline() {
+    finishPolyline(false);
+}
+
+void ToolStateMachine::ClosePolyline() {
+    finishPolyline(true);
+}
+
+void ToolStateMachine::StartNodeEditor(const QRect& world) {
+    if (nodeEditor_) {
+        nodeEditor_->Deactivate();
+        nodeEditor_.reset();
+    }
+    auto editor = std::make_unique<TNodeEditor>([this] { host_.updateDragFeedback(); },
+                                                [this] { host_.repaintSurface(); });
+    editor->Object = FindCurveAt(world);
+    if (!editor->Object) return;
+    editor->Activate();
+    nodeEditor_ = std::move(editor);
+}
+
+void ToolStateMachine::createOnRelease(QPoint release) {
+    TMarkObj& selection = *CurrentSelection;
+    switch (ToolInUse) {
+    case ToolFreehand:
+        if (!polylineInJob()) break;
+        appendVertex(release);
+        PolylineObject->UpdateBoxFromPoints();
+        PolylineObject->UpdateAnchor();
+        PolylineActive = false;
+        selection.SelectObject(PolylineObject);
+        PolylineObject = nullptr;
+        break;
+    case ToolPolyline:
+        if (!PolylineActive) break;
+        // The line was removed from the job meanwhile: the drawing ends.
+        if (!polylineInJob() || CurrentJob->Count() <= 1) {
+            PolylineActive = false;
+            PolylineObject = nullptr;
+            break;
+        }
+        appendVertex(release);
+        DragStart = release;
+        break;
+    case ToolRectangle:
+    case ToolEllipse: {
+        const QRect box = NormalizeRubberBand(release.x(), release.y());
+        auto shape = MakeShape(ToolInUse == ToolRectangle ? qokRectangle : qokEllipse, box.left(), box.top(),
+                               box.right(), box.bottom());
+        if (shape) selection.SelectObject(CurrentJob->AddObject(std::move(shape)));
+        break;
+    }
+    case ToolDrill: {
+        const int32_t px = ScreenToWorld(PressPoint.x() - offsetX());
+        const int32_t py = ScreenToWorld(PressPoint.y() - offsetY());
+        DrillEdits edits = host_.drillEdits();
+        const double factor = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+        auto mark = MakeDrillMark(px, py, edits, factor);
+        host_.setDrillEdits(edits);
+        if (mark) selection.SelectObject(CurrentJob->AddObject(std::move(mark)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void ToolStateMachine::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int32_t x,
                                  int32_t y) {
     SurfaceClicked = true;
@@ -272,12 +411,16 @@ void ToolStateMachine::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
     }
     PressPoint = QPoint(x, y);
     if (!gatesPass()) return;
+    if (nodeEditor_ && nodeEditor_->MouseDown(button, x, y)) return;
     if (ToolInUse >= 2) ClampToPlate(x, y);
     MouseButtonDown = true;
     DragStart = snapsPress(ToolInUse) ? host_.snapPoint(QPoint(x, y)) : QPoint(x, y);
     RubberBand = TSurfaceBand{DragStart.x(), DragStart.y(), DragStart.x(), DragStart.y()};
     if (button == Qt::LeftButton && ToolInUse == ToolSelect && CurrentSelection->SelectedCount() > 0)
         startDragOnSelection();
+    if (button == Qt::LeftButton && (ToolInUse == ToolFreehand || ToolInUse == ToolPolyline) &&
+        !PolylineActive)
+        startPolyline();
     SelectionFrame = TSurfaceBand{x, y, x, y};
     const uint8_t tool = ToolInUse;
     if (tool == ToolSelect || tool == ToolMove || tool == ToolRectangle || (tool >= 15 && tool <= 21)) {
@@ -291,6 +434,7 @@ void ToolStateMachine::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
 void ToolStateMachine::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int32_t x,
                                  int32_t y) {
     if (!gatesPass()) return;
+    if (nodeEditor_ && nodeEditor_->MouseMove(buttons, x, y)) return;
     ShowCursorPosition(x, y);
     if (MouseButtonDown && ToolInUse != ToolSelect) ClampToPlate(x, y);
     if (ToolInUse == ToolSelect || ToolInUse == ToolMove) {
@@ -342,7 +486,19 @@ void ToolStateMachine::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
             default: // the centre grip changes nothing
                 break;
             }
+        } else if (ToolInUse == ToolFreehand) {
+            host_.setSurfaceCursor(Qt::CrossCursor);
+            if (PolylineActive && polylineInJob()) appendVertex(QPoint(band.X2, band.Y2));
+            DragStart = QPoint(band.X2, band.Y2);
+        } else if (ToolInUse == ToolPolyline) {
+            DragStart = QPoint(band.X2, band.Y2);
+        } else if (ToolInUse == ToolMeasure) {
+            RubberBand = band;
+            host_.updateObjectInfo();
         }
+        host_.updateDragFeedback();
+    } else if (ToolInUse == ToolPolyline && PolylineActive && CurrentJob->Count() > 1) {
+        RubberBand = band;
         host_.updateDragFeedback();
     }
     RubberBand = band;
@@ -401,11 +557,20 @@ void ToolStateMachine::moveSelection(int32_t ux, int32_t uy) {
 void ToolStateMachine::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int32_t x,
                                int32_t y) {
     if (!gatesPass()) return;
+    if (nodeEditor_ && nodeEditor_->MouseUp(button, x, y)) return;
     host_.setWaitCursor(true);
     if (ToolInUse != ToolSelect) ClampToPlate(x, y);
     QPoint release = host_.snapPoint(QPoint(x, y));
-    if (exactlyCtrl(modifiers) && ToolInUse != ToolMove && ToolInUse != ToolPolyline &&
-        ToolInUse != ToolFreehand) {
+    const bool lineTool = ToolInUse == ToolPolyline || ToolInUse == ToolFreehand;
+    if (lineTool && (modifiers & Qt::ControlModifier)) {
+        if (polylineInJob() && PolylineObject->PointCount() > 0) {
+            const TPolyPoint& last = PolylineObject->GetPoint(PolylineObject->PointCount());
+            DragStart = QPoint(WorldToScreen(last.X) + offsetX(), WorldToScreen(last.Y) + offsetY());
+            const TSurfaceBand segment = segmentFrom(DragStart.x(), DragStart.y(), release.x(), release.y());
+            release = QPoint(segment.X2, segment.Y2);
+            DragStart = release;
+        }
+    } else if (exactlyCtrl(modifiers) && ToolInUse != ToolMove && !lineTool) {
         const TSurfaceBand square = squareFrom(DragStart.x(), DragStart.y(), release.x(), release.y());
         DragStart = QPoint(square.X1, square.Y1);
         release = QPoint(square.X2, square.Y2);
@@ -424,7 +589,16 @@ void ToolStateMachine::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mod
         } else if (ToolInUse == ToolText) {
             host_.setWaitCursor(false);
             host_.enterText(NormalizeRubberBand(release.x(), release.y()));
+        } else if (ToolInUse == ToolZoomWindow) {
+            host_.applyZoomWindow(DragStart, release, NormalizeRubberBand(release.x(), release.y()));
+        } else if (ToolInUse == ToolNodeEditor) {
+            StartNodeEditor(NormalizeRubberBand(release.x(), release.y()));
+        } else {
+            createOnRelease(release);
         }
+    } else if (button == Qt::RightButton && ToolInUse == ToolPolyline && PolylineActive) {
+        host_.setWaitCursor(false);
+        host_.polylinePopup(QPoint(x, y));
     }
     if (repaintDue) {
         host_.repaintSurface();
@@ -436,15 +610,30 @@ void ToolStateMachine::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mod
 
 ToolStateMachine::Feedback ToolStateMachine::DragFeedback() const {
     Feedback f;
-    if (!MouseButtonDown || !CurrentSelection) return f;
+    if (!CurrentSelection) return f;
+    if ((ToolInUse == ToolFreehand || ToolInUse == ToolPolyline) && PolylineActive && polylineInJob()) {
+        // The vertices so far and the segment to the mouse.
+        f = shownFeedback(false, QRect(), Feedback::Lines);
+        for (const TPolyPoint& p : PolylineObject->Points)
+            f.path << QPoint(WorldToScreen(p.X) + offsetX(), WorldToScreen(p.Y) + offsetY());
+        if (!f.path.isEmpty() && ToolInUse == ToolPolyline) f.path << QPoint(RubberBand.X2, RubberBand.Y2);
+        return f;
+    }
+    if (!MouseButtonDown) return f;
     if (ToolInUse == ToolSelect || ToolInUse == ToolZoomWindow) {
-        f = Feedback{true, true, SelectionFrame.rect()};
+        f = shownFeedback(true, SelectionFrame.rect());
     } else if (ToolInUse == ToolMove) {
         const QRect box = model::selectionBoxOnScreen(*CurrentSelection).normalized();
-        f = Feedback{true, false,
-                     box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y())};
+        f = shownFeedback(false,
+                          box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y()));
     } else if (isGripTool(ToolInUse) || ToolInUse == ToolText) {
-        f = Feedback{true, true, RubberBand.rect()};
+        f = shownFeedback(true, RubberBand.rect());
+    } else if (ToolInUse == ToolRectangle || ToolInUse == ToolEllipse) {
+        f = shownFeedback(false, RubberBand.rect());
+        if (ToolInUse == ToolEllipse) f.shape = Feedback::Ellipse;
+    } else if (ToolInUse == ToolMeasure) {
+        f = shownFeedback(false, RubberBand.rect(), Feedback::Line);
+        f.path << QPoint(RubberBand.X1, RubberBand.Y1) << QPoint(RubberBand.X2, RubberBand.Y2);
     }
     return f;
 }

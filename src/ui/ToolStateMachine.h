@@ -5,11 +5,18 @@
 // Coordinates are surface pixels: world w lies at WorldToScreen(w) + OffsetX
 // (x) or + OffsetY (y), y downward.
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <Qt>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "ui/DrawingTools.h"
+
+class TQVObject;
+class TQuorvelEditor;
 
 namespace ui {
 
@@ -71,15 +78,31 @@ class SurfaceHost {
     virtual void updateObjectInfo() {}
     // The text tool drew this world frame: the text entry opens for a new block.
     virtual void enterText(const QRect&) {}
+    // The zoom window between two surface points; world is the same rectangle in plate units.
+    virtual void applyZoomWindow(QPoint, QPoint, const QRect&) {}
+    // A right release while a polyline is drawn: the pop-up with close and finish.
+    virtual void polylinePopup(QPoint) {}
+    // The drill tool's edits; the tool writes back what it corrected.
+    virtual DrillEdits drillEdits() const { return DrillEdits{}; }
+    virtual void setDrillEdits(const DrillEdits&) {}
 };
 
 class ToolStateMachine {
   public:
-    explicit ToolStateMachine(SurfaceHost& host) : host_(host) {}
+    explicit ToolStateMachine(SurfaceHost& host);
+    ~ToolStateMachine();
 
     uint8_t GetToolInUse() const { return ToolInUse; }
-    // Stores the code, refreshes the roll-up's tool panel and repaints.
+    // Stores the code, ends a node editor, refreshes the roll-up's tool panel and repaints.
     void SetToolInUse(uint8_t code);
+
+    // The polyline pop-up's entries: finish the line, or close it back to its first point.
+    void StopPolyline();
+    void ClosePolyline();
+    // Finds a curve in the world rectangle and attaches the node editor to
+    // it; without one no editor remains.
+    void StartNodeEditor(const QRect& world);
+    TQuorvelEditor* NodeEditor() const { return nodeEditor_.get(); }
 
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int32_t x, int32_t y);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int32_t x, int32_t y);
@@ -98,9 +121,12 @@ class ToolStateMachine {
 
     // What the surface paints over the job while a drag runs.
     struct Feedback {
+        enum Shape { Frame, Ellipse, Line, Lines };
         bool visible = false;
         bool dashed = true;
         QRect frame;
+        Shape shape = Frame;
+        QPolygon path; // Line: two points; Lines: the drawn vertices and the rubber segment
     };
     Feedback DragFeedback() const;
 
@@ -115,9 +141,18 @@ class ToolStateMachine {
     std::array<int32_t, 4> MoveMargins{};
     // Set by every press; the keyboard acts on the selection only after one.
     bool SurfaceClicked = false;
+    // A polyline or freehand object is being drawn.
+    bool PolylineActive = false;
+    TQVObject* PolylineObject = nullptr;
 
   private:
     bool gatesPass() const;
+    bool polylineInJob() const;
+    void startPolyline();
+    void finishPolyline(bool close);
+    QPoint worldPoint(QPoint pixels) const;
+    void appendVertex(QPoint pixels);
+    void createOnRelease(QPoint release);
     void selectByBand(Qt::KeyboardModifiers modifiers, int32_t ux, int32_t uy);
     void moveSelection(int32_t ux, int32_t uy);
     void startDragOnSelection();
@@ -127,6 +162,7 @@ class ToolStateMachine {
 
     SurfaceHost& host_;
     uint8_t ToolInUse = ToolSelect;
+    std::unique_ptr<TQuorvelEditor> nodeEditor_;
 };
 
 } // namespace ui

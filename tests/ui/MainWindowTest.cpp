@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest/QTest>
 
+#include "core/FormatFloat.h"
+#include "core/IniFile.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -27,6 +30,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
 #include "ui/Globals.h"
+#include "ui/ObjektSettings.h"
 #include "ui/ProgramStart.h"
 #include "ui/SendProgressWin.h"
 #include "ui/UiFixture.h"
@@ -134,7 +138,7 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
 TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     start();
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 7);
+    ASSERT_EQ(menus.size(), 8);
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {
@@ -356,6 +360,34 @@ TEST_F(MainWindowTest, AutomaticJobModeStartsMinimisedAfterTheFirstShowing) {
     EXPECT_TRUE(window->isMinimized());
     EXPECT_FALSE(UserData.UserName.isEmpty());
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, TheRollUpFollowsTheOptionsAndTheSelection) {
+    writeMainIni(
+        QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINUP=1\r\nOBJPROPWINX=50000\r\n"
+                   "[DIR]\r\nPROGRAM=") +
+        QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_NE(ObjektSettings, nullptr);
+    EXPECT_TRUE(ObjektSettings->isVisible());
+    EXPECT_TRUE(ObjektSettings->rolledUp());
+    EXPECT_LT(ObjektSettings->x(), 50000);
+    EXPECT_TRUE(window->ShowObjEgu->isChecked());
+
+    // Any selection change refreshes the panels.
+    addRectangle(1500, 1500, 6000, 3500);
+    drag(onSurface(1000, 1000), onSurface(7000, 4000));
+    EXPECT_EQ(ObjektSettings->BreiteEdit->text(), core::formatFloat(QStringLiteral("0.00"), 45.0));
+
+    window->ShowObjEgu->trigger();
+    EXPECT_FALSE(ObjektSettings->isVisible());
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    const core::IniFile& ini = ProgramOptions->MainIni();
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("SHOWOBJPROPWIN")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("OBJPROPWINUP")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("OBJPROPWINX")),
+              QString::number(ObjektSettings->x()));
 }
 
 // QV_SCREENSHOT=<file.png> keeps a picture of the window with a plate and objects.

@@ -1,0 +1,45 @@
+#pragma once
+// The main window's keys: arrows and the numeric keypad nudge the selection,
+// a fixed set of function and Ctrl keys run commands, Tab and keypad +
+// step through the objects. Keys typed into an edit field are never taken.
+#include <Qt>
+
+namespace ui {
+
+class ToolStateMachine;
+
+class KeyboardHost {
+  public:
+    virtual ~KeyboardHost() = default;
+    virtual bool mainWindowActive() const { return true; }
+    // The focus lies in a field that takes typed text (edits, spin boxes, tables).
+    virtual bool focusTakesText() const { return false; }
+    virtual bool textTableHasFocus() const { return false; }
+    virtual bool rollUpActive() const { return false; }
+    virtual void repaintSurface() {}
+    virtual void showHelp() {}
+    virtual void openJob() {}
+    virtual void zoomBack() {}
+    virtual void allObjectsMax() {}
+};
+
+class KeyboardShortcuts {
+  public:
+    KeyboardShortcuts(KeyboardHost& host, ToolStateMachine& tools) : host_(host), tools_(tools) {}
+    // One key press; true when it is used up and no control may see it.
+    bool KeyPress(int key, Qt::KeyboardModifiers modifiers);
+
+    // The object after the first selected one, or object 1; its group with it.
+    static void SelectNextObject();
+
+  private:
+    bool gatePasses() const;
+    bool nudge(int key, Qt::KeyboardModifiers modifiers);
+    void moveSelection(int dx, int dy);
+    void handleShortcut(int key, Qt::KeyboardModifiers modifiers);
+
+    KeyboardHost& host_;
+    ToolStateMachine& tools_;
+};
+
+} // namespace ui
