@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "WholeJob.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
 #include "machine/OutputState.h"
@@ -291,76 +292,12 @@ struct WholeFixture {
         ok = render::loadEngravingFont(QString::fromLatin1(kFontName))->IsValid();
     }
 
-    // A fresh job: a plate of 80 x 25 mm with three variable lines.
-    static void makeJob() {
-        CurrentJob->Clear();
-        if (!CurrentJob->PlateObject()) {
-            auto plate = std::make_unique<TQVObject>();
-            plate->Kind = qokPlate;
-            CurrentJob->AddObject(std::move(plate));
-        }
-        TQVObject& plate = *CurrentJob->PlateObject();
-        plate.Width = kPlateWidth;
-        plate.Height = kPlateHeight;
-        plate.EngravingParameters = TEngraveParameters();
-        plate.EngraveBorder = 0;
-        const QStringList names = {
-            QStringLiteral("Dr. Annegret Musterfrau"), QStringLiteral("Bernd Beispielmann"),
-            QStringLiteral("Carla Platzhalter"),       QStringLiteral("Dieter Vorlage"),
-            QStringLiteral("Erika Mustermann"),        QStringLiteral("Friedrich Probe"),
-            QStringLiteral("Gisela Entwurf"),          QStringLiteral("Hans Schablone"),
-            QStringLiteral("Ingrid Modell"),           QStringLiteral("Jakob Muster")};
-        const QStringList roles = {QStringLiteral("Leiterin Entwicklung"), QStringLiteral("Einkauf"),
-                                   QStringLiteral("Vertrieb Sued"), QStringLiteral("Werkstatt")};
-        addVariableLine(1, names, 100, 600, 300);
-        addVariableLine(2, roles, 250, 400, 1150);
-        addVariableLine(3, {QStringLiteral("@#CNT0_0217_0_1#@ - Gebaeude B")}, 1000, 400, 1800);
-        CurrentJob->PlateCount = kPlates;
-        CurrentJob->Columns = kColumns;
-        CurrentJob->Rows = kPlates / kColumns;
-    }
-
-    static void addVariableLine(int32_t id, const QStringList& lines, int32_t copies, int32_t height,
-                                int32_t top) {
-        auto made = std::make_unique<TQVObject>();
-        TQVObject& b = *CurrentJob->AddObject(std::move(made));
-        b.Kind = qokTextBlock;
-        b.GroupId = id;
-        b.TrueType = 0;
-        b.FontName = QString::fromLatin1(kFontName);
-        b.FontHeight = height;
-        b.FlagSet = VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
-        b.LineSpacing = 1.2;
-        b.CharacterSpacing = 1.0;
-        b.CondensingFactor = 0.9; // condensed to fit the plate
-        b.EngravingType = 1;
-        b.EngravingParameters = TEngraveParameters();
-        b.BoxLeft = 300;
-        b.BoxTop = top;
-        b.Width = kPlateWidth - 600;
-        b.Height = height;
-        b.BoxRight = b.BoxLeft + b.Width;
-        b.BoxBottom = b.BoxTop + b.Height;
-        b.UpdateAnchor();
-        for (const QString& line : lines) {
-            b.AddLine(line);
-            b.AddLineCopies(copies);
-        }
-    }
-
     // One output of the page of 1,000 plates as the job driver writes it.
     bool writeWhole(uint8_t protocol) {
         const render::FlagGuard current(CurrentJob, &job);
-        makeJob();
+        benchjob::makeJob();
         ProgramOptions->Protocol = protocol;
         TMatrixObj& matrix = *PlateMatrix;
-        matrix.PlateCount = kPlates;
-        matrix.Columns = kColumns;
-        matrix.Rows = kPlates / kColumns;
-        matrix.MaterialWidth = kColumns * kPlateWidth;
-        matrix.MaterialHeight = (kPlates / kColumns) * kPlateHeight;
-        matrix.FirstPlate = 1;
-        matrix.LastPlate = kPlates;
 
         machine::CommandWriter out;
         out.create(program);

@@ -44,6 +44,7 @@
 #include "texttable/Globals.h"
 #include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
+#include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/ImportCommand.h"
 #include "ui/ImportFilterDialog.h"
@@ -53,6 +54,7 @@
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
+#include "ui/TextAnKreis.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 #include "ui/VectorizerHandOff.h"
@@ -315,6 +317,14 @@ void TForm1::buildMenusAndToolbars() {
                                 &TForm1::KerningTBXItemClick);
     UndoKerningTBXItem = addCommand(ModifyMenu, QStringLiteral("UndoKerningTBXItem"),
                                     QStringLiteral("Kerning abschalten"), &TForm1::UndoKerningTBXItemClick);
+    TexttoCircleTBXItem = ModifyMenu->addAction(QStringLiteral("&Text an Kreis"));
+    TexttoCircleTBXItem->setObjectName(QStringLiteral("TexttoCircleTBXItem"));
+    connect(TexttoCircleTBXItem, &QAction::triggered, this,
+            [this] { ui::TexttoCircleTBXItemClick(*this, this); });
+    ExtTextEditObjPMenuItem = ModifyMenu->addAction(QStringLiteral("Erweiterter Texteditor"));
+    ExtTextEditObjPMenuItem->setObjectName(QStringLiteral("ExtTextEditObjPMenuItem"));
+    connect(ExtTextEditObjPMenuItem, &QAction::triggered, this,
+            [this] { ui::ExtTextEditObjPMenuItemClick(this); });
     HatchTBXItem = addCommand(nullptr, QStringLiteral("HatchTBXItem"), QStringLiteral("Hatch"),
                               &TForm1::HatchTBXItemClick);
     ColumnAssignmentItem =
@@ -333,6 +343,9 @@ void TForm1::buildMenusAndToolbars() {
     connect(Anzeige1, &QAction::triggered, this, [] { ui::Anzeige1Click(); });
     GridTBXItem = OptionsMenu->addAction(QStringLiteral("&Gitter"));
     connect(GridTBXItem, &QAction::triggered, this, [] { ui::GridTBXItemClick(); });
+    PlateSettingsMenuItem = OptionsMenu->addAction(QStringLiteral("&Schild"));
+    PlateSettingsMenuItem->setObjectName(QStringLiteral("PlateSettingsMenuItem"));
+    connect(PlateSettingsMenuItem, &QAction::triggered, this, [] { ui::PlateSettingsMenuItemClick(); });
     LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
     LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
     connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
@@ -436,6 +449,9 @@ void TForm1::captionControls() {
     Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
     Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
     GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
+    PlateSettingsMenuItem->setText(textOr(41401, PlateSettingsMenuItem->text()));
+    TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
+    ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
@@ -456,6 +472,8 @@ void TForm1::ApplyLanguage() {
     if (UsrManWin) UsrManWin->ApplyLanguageTexts();
     ui::applyOptionsDialogsLanguage();
     if (ObjektSettings) ObjektSettings->ApplyLanguageTexts();
+    if (TextAnKreis) TextAnKreis->ApplyLanguageTexts();
+    if (ExtendedTextEditWin) ExtendedTextEditWin->ApplyLanguageTexts();
     LoadMessageTexts();
 }
 

@@ -159,6 +159,9 @@ class TForm1 : public QMainWindow,
     QAction* Konfirguration1 = nullptr;
     QAction* Anzeige1 = nullptr;
     QAction* GridTBXItem = nullptr;
+    QAction* PlateSettingsMenuItem = nullptr;
+    QAction* TexttoCircleTBXItem = nullptr;
+    QAction* ExtTextEditObjPMenuItem = nullptr;
     QAction* LaserParameterItem = nullptr;
     // "Gravureigenschaften"
     QAction* ObjPropertiesTBXItem = nullptr;

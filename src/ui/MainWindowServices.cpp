@@ -39,6 +39,7 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ObjektSettings.h"
+#include "ui/PlateDialog.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
@@ -101,6 +102,12 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
     }
     void selectTool() override {
         if (Form1) Form1->MarkTBXItemClick();
+    }
+    void applyMaterial(int16_t color, int16_t type, uint8_t layoutDatabase) override {
+        if (!PlateDialog) return;
+        PlateDialog->MaterialIndex = type;
+        PlateDialog->ColorIndex = color;
+        PlateDialog->ApplyMaterial(layoutDatabase);
     }
 };
 

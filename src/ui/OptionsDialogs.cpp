@@ -10,6 +10,7 @@
 #include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
+#include "settings/Globals.h"
 #include "settings/EngraverSetupDialog.h"
 #include "settings/FolderPropertyDialog.h"
 #include "settings/GGISPropertyDialog.h"
@@ -17,12 +18,16 @@
 #include "settings/Laserparameter.h"
 #include "settings/MachinePropertyDialog.h"
 #include "settings/PrgConfigDialog.h"
+#include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/JobDefaults.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowLifeCycle.h"
+#include "ui/PlateDialog.h"
 
 TPrgConfigDialog* PrgConfigDialog = nullptr;
 TDisplaySetupWin* DisplaySetupWin = nullptr;
@@ -74,6 +79,14 @@ void createOptionsDialogs(QWidget* mainWindow) {
         RefreshOptions();
         repaint();
     };
+    RotatePlateWin = new TRotatePlateWin(mainWindow);
+    PlateDialog = new TPlateDialog(mainWindow);
+    PlateDialog->afterOk = [] {
+        ApplyObjectDefaults();
+        RefreshEngraveTypeColors();
+        if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
+            resetSheetLayout(*CurrentJob, *ProgramOptions);
+    };
     MachinePropertyDialog = new TMachinePropertyDialog(mainWindow);
     MachinePropertyDialog->prepare = [](settings::MachinePropertyLogic& logic) { takeJobUnit(logic); };
     FolderPropertyDialog = new TFolderPropertyDialog(mainWindow);
@@ -119,6 +132,8 @@ void forgetOptionsDialogs() {
     PrgConfigDialog = nullptr;
     DisplaySetupWin = nullptr;
     EditOptWin = nullptr;
+    PlateDialog = nullptr;
+    RotatePlateWin = nullptr;
     MachinePropertyDialog = nullptr;
     FolderPropertyDialog = nullptr;
     GGISPropertyDialog = nullptr;
@@ -132,6 +147,8 @@ void applyOptionsDialogsLanguage() {
     if (PrgConfigDialog) PrgConfigDialog->ApplyLanguageTexts();
     if (DisplaySetupWin) DisplaySetupWin->ApplyLanguageTexts();
     if (EditOptWin) EditOptWin->ApplyLanguageTexts();
+    if (PlateDialog) PlateDialog->ApplyLanguageTexts();
+    if (RotatePlateWin) RotatePlateWin->ApplyLanguageTexts();
     if (MachinePropertyDialog) MachinePropertyDialog->ApplyLanguageTexts();
     if (FolderPropertyDialog) FolderPropertyDialog->ApplyLanguageTexts();
     if (GGISPropertyDialog) GGISPropertyDialog->ApplyLanguageTexts();
@@ -154,6 +171,12 @@ void Anzeige1Click() {
 
 void GridTBXItemClick() {
     if (EditOptWin && settings::requireRight(settings::UserRight::Editor)) EditOptWin->exec();
+}
+
+void PlateSettingsMenuItemClick() {
+    if (!PlateDialog || !settings::requireRight(settings::UserRight::PlateOptions)) return;
+    PlateDialog->Execute();
+    repaint();
 }
 
 void LaserParameterItemClick() {

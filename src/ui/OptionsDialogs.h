@@ -38,6 +38,8 @@ void Konfirguration1Click();
 // "&Anzeige" (right DisplayOptions) and "&Gitter" (right Editor).
 void Anzeige1Click();
 void GridTBXItemClick();
+// "&Schild" (right PlateOptions): the plate dialog on its first page, then a repaint.
+void PlateSettingsMenuItemClick();
 // "Laserparameter": the laser sets of the current job.
 void LaserParameterItemClick();
 // The output set-up of the job's device: the engraver set-up for the

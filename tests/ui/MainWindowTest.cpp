@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
 TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     start();
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 8);
+    ASSERT_EQ(menus.size(), 9);
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {

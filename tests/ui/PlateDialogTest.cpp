@@ -1,0 +1,224 @@
+#include "ui/PlateDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "support/TestEnvironment.h"
+#include "ui/DrawingSurface.h"
+#include "ui/ExtendedTextEditWin.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramStart.h"
+#include "ui/TextAnKreis.h"
+
+namespace {
+
+using settings::UserRight;
+
+class PlateDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(PlateDialog);
+        prompts->clear();
+    }
+    void TearDown() override {
+        window.reset();
+        model::destroyModelGlobals();
+        render::destroyEngineState();
+        settings::destroyProgramOptions();
+        ui::resetUiFlags();
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+    // Runs the menu action; the modal dialog gets `step` once it runs.
+    static void runModal(QAction* action, const std::function<void()>& step) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            step();
+        });
+        action->trigger();
+        EXPECT_TRUE(ran);
+    }
+    // A one-line text block of engraving-font letters, selected.
+    TQVObject* textBlock(const QString& text) {
+        const int32_t id = CurrentJob->NewGroupId();
+        auto block = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(DefaultObject, block.get());
+        block->Kind = qokTextBlock;
+        block->GroupId = id;
+        block->FlagSet = TextFlag;
+        block->Lines = QStringList{text};
+        block->FontHeight = 1000;
+        block->TrueType = 0;
+        TQVObject* b = CurrentJob->AddObject(std::move(block));
+        for (int i = 1; i <= text.size(); ++i) {
+            auto ch = std::make_unique<TQVObject>();
+            TQVJob::CopyObject(DefaultObject, ch.get());
+            ch->Kind = qokCharacter;
+            ch->GroupId = id;
+            ch->GroupIndex = i;
+            ch->FontName = b->FontName;
+            ch->FontHeight = 1000;
+            ch->TrueType = 0;
+            ch->CharacterSpacing = 1.0;
+            ch->AddLine(text.mid(i - 1, 1));
+            CurrentJob->AddObject(std::move(ch));
+        }
+        return b;
+    }
+
+    testsupport::ScriptedPrompts prompts;
+    testsupport::LocaleScope locale{QLocale(QLocale::German)};
+    std::unique_ptr<TForm1> window;
+
+  private:
+    QByteArray previousDataHome_;
+};
+
+TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
+    UserData.Rights[int(UserRight::PlateOptions)] = false;
+    window->PlateSettingsMenuItem->trigger();
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(225));
+    EXPECT_FALSE(PlateDialog->isVisible());
+
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    PlateDialog->pages()->setCurrentIndex(2);
+    runModal(window->PlateSettingsMenuItem, [] {
+        EXPECT_TRUE(PlateDialog->isVisible());
+        EXPECT_EQ(PlateDialog->pages()->currentIndex(), 0);
+        PlateDialog->BreiteEdit->setText(QStringLiteral("150"));
+        PlateDialog->HoeheEdit->setText(QStringLiteral("60,5"));
+        PlateDialog->OKButtonClick();
+    });
+    EXPECT_FALSE(PlateDialog->isVisible());
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 15000);
+    EXPECT_EQ(CurrentJob->PlateObject()->Height, 6050);
+    EXPECT_EQ(ProgramOptions->PlateWidth, 15000);
+}
+
+TEST_F(PlateDialogTest, CancelKeepsANewPictureAndAPickedColourOutOfTheJob) {
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    const QString picture = testsupport::makeTempFolder(QStringLiteral("pic")) + QStringLiteral("/back.bmp");
+    QImage image(5, 5, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    const uint32_t colour = CurrentJob->BorderLineColor;
+    PlateDialog->chooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(Qt::red); };
+    runModal(window->PlateSettingsMenuItem, [&] {
+        prompts->answerFile(picture);
+        PlateDialog->LoadBackgroundPicButtonClick();
+        EXPECT_TRUE(PlateDialog->UseBackgroundPicCheck->text().contains(QStringLiteral("back.bmp")));
+        PlateDialog->ChangeBorderLineColorButtonClick();
+        PlateDialog->CancelButtonClick();
+    });
+    EXPECT_TRUE(CurrentJob->BackgroundPicture.isNull());
+    EXPECT_EQ(CurrentJob->BorderLineColor, colour);
+
+    // A cancelled pick keeps the colour; a confirmed one reaches the job on OK.
+    PlateDialog->chooseColor = [](const QColor&) -> std::optional<QColor> { return std::nullopt; };
+    runModal(window->PlateSettingsMenuItem, [] {
+        PlateDialog->ChangeBorderLineColorButtonClick();
+        PlateDialog->OKButtonClick();
+    });
+    EXPECT_EQ(CurrentJob->BorderLineColor, colour);
+    PlateDialog->chooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(Qt::red); };
+    runModal(window->PlateSettingsMenuItem, [] {
+        PlateDialog->ChangeBorderLineColorButtonClick();
+        PlateDialog->OKButtonClick();
+    });
+    EXPECT_EQ(CurrentJob->BorderLineColor, 0x0000FFu);
+}
+
+TEST_F(PlateDialogTest, LoadingAPlateFileAppliesItsMaterialFromTheShippedCatalogue) {
+    CurrentJob->MaterialType = 1;
+    CurrentJob->MaterialColor = 3; // laminate, blue on white
+    CurrentJob->FileName = testsupport::makeTempFolder(QStringLiteral("jobs")) + QStringLiteral("/m.bxf");
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    CurrentJob->SurfaceColor = 5;
+    CurrentJob->CoreColor = 6;
+    ASSERT_TRUE(CurrentJob->LoadJob());
+    EXPECT_EQ(CurrentJob->MaterialColor, 3);
+    EXPECT_EQ(CurrentJob->SurfaceColor, 8388608u);
+    EXPECT_EQ(CurrentJob->CoreColor, 16777215u);
+    EXPECT_EQ(ProgramOptions->FillCol, 16777215);
+
+    // The wood of the catalogue is drawn from its picture.
+    PlateDialog->MaterialIndex = 4;
+    PlateDialog->ColorIndex = 1;
+    PlateDialog->ApplyMaterial(0);
+    EXPECT_EQ(CurrentJob->SurfacePictureMode, 1);
+    EXPECT_FALSE(QImage(CurrentJob->SurfacePictureFile).isNull())
+        << CurrentJob->SurfacePictureFile.toStdString();
+}
+
+TEST_F(PlateDialogTest, TextOnACircleKeepsTheAnchorOfTheBlock) {
+    UserData.Rights[int(UserRight::EasyArc)] = true;
+    window->TexttoCircleTBXItem->trigger();
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(6));
+
+    TQVObject* block = textBlock(QStringLiteral("QUORVEL"));
+    TQVObject* other = textBlock(QStringLiteral("AB"));
+    CurrentJob->ClearAllPoints();
+    window->repaint();
+    CurrentSelection->SelectAll();
+    window->TexttoCircleTBXItem->trigger();
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(223));
+
+    CurrentSelection->DeselectAll();
+    (void)other;
+    block->ReferenceKind = apCenter;
+    block->ReferenceX = block->ReferenceY = 5000;
+    block->BoxLeft = block->BoxRight = block->BoxTop = block->BoxBottom = 5000;
+    LayoutTextBlock(block->GroupId);
+    CurrentSelection->SelectGroup(block->GroupId);
+    ASSERT_EQ(CurrentSelection->SelectedCount(), 1);
+    const int32_t x0 = block->ReferenceX, y0 = block->ReferenceY;
+    runModal(window->TexttoCircleTBXItem, [] {
+        TextAnKreis->TempEdit->setText(QStringLiteral("40"));
+        TextAnKreis->OkButtonClick();
+    });
+    EXPECT_EQ(block->Radius, 4000);
+    EXPECT_EQ(block->StartAngle + block->EndAngle, 1800);
+    EXPECT_EQ(block->ReferenceX, x0);
+    EXPECT_EQ(block->ReferenceY, y0);
+    // Drawn again, the block's anchor is where it was before.
+    block->ReferenceX = block->ReferenceY = 0;
+    window->Zeichenflaeche->repaint();
+    EXPECT_NEAR(block->ReferenceX, x0, 1);
+    EXPECT_NEAR(block->ReferenceY, y0, 1);
+    EXPECT_NE(block->CircleCenterY, y0); // the circle moved with the block
+}
+
+TEST_F(PlateDialogTest, TheLetterEditorNeedsASelectedTextBlock) {
+    window->ExtTextEditObjPMenuItem->trigger();
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(6));
+    TQVObject* block = textBlock(QStringLiteral("AB"));
+    CurrentSelection->SelectObject(block);
+    runModal(window->ExtTextEditObjPMenuItem, [] {
+        ASSERT_TRUE(ExtendedTextEditWin);
+        EXPECT_EQ(ExtendedTextEditWin->model().size(), 1u);
+        ExtendedTextEditWin->CancelButtonClick();
+    });
+}
+
+} // namespace
