@@ -68,6 +68,7 @@ enum : uint32_t {
     kTextExit = 504,
     kTextOptionsMenu = 505,
     kTextSaveAsDefault = 506,
+    kTextObjProperties = 41760,
     kTextToolsMenu = 507,
     kTextMark = 508,
     kTextToolsToolbar = 509,
@@ -330,6 +331,9 @@ void TForm1::buildMenusAndToolbars() {
     ColumnAssignmentItem =
         addCommand(ModifyMenu, QStringLiteral("ColumnAssignmentItem"), QStringLiteral("Spaltenzuordnung ..."),
                    &TForm1::ColumnAssignmentItemClick);
+    ObjPropertiesTBXItem = ModifyMenu->addAction(QStringLiteral("Gravureigenschaften ..."));
+    ObjPropertiesTBXItem->setObjectName(QStringLiteral("ObjPropertiesTBXItem"));
+    connect(ObjPropertiesTBXItem, &QAction::triggered, this, [] { ui::ObjPropertiesTBXItemClick(); });
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -450,6 +454,7 @@ void TForm1::captionControls() {
     TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
     ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
+    ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));

@@ -1,9 +1,12 @@
 #include "ui/OptionsDialogs.h"
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/PromptService.h"
 #include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
@@ -11,10 +14,12 @@
 #include "settings/EngraverSetupDialog.h"
 #include "settings/FolderPropertyDialog.h"
 #include "settings/GGISPropertyDialog.h"
+#include "settings/GravPropWin.h"
 #include "settings/Laserparameter.h"
 #include "settings/MachinePropertyDialog.h"
 #include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
+#include "settings/SettingsTextIds.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
 #include "ui/DrawingSurface.h"
@@ -33,10 +38,13 @@ TGGISPropertyDialog* GGISPropertyDialog = nullptr;
 TEngraverSetupDialog* EngraverSetupDialog = nullptr;
 TLaserparameter* Laserparameter = nullptr;
 TSpecPrinterConfigDlg* SpecPrinterConfigDlg = nullptr;
+TGravPropWin* GravPropWin = nullptr;
 
 namespace ui {
 
 namespace {
+constexpr uint32_t kTextNothingSelected = 41761;
+
 void repaint() {
     if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
 }
@@ -90,6 +98,9 @@ void createOptionsDialogs(QWidget* mainWindow) {
         RefreshOptions();
     };
     Laserparameter = new TLaserparameter(mainWindow);
+    GravPropWin = new TGravPropWin(mainWindow);
+    GravPropWin->prepare = [](settings::GravPropLogic& logic) { takeJobUnit(logic); };
+    GravPropWin->afterOk = [] { repaint(); };
 
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
@@ -129,6 +140,7 @@ void forgetOptionsDialogs() {
     EngraverSetupDialog = nullptr;
     Laserparameter = nullptr;
     SpecPrinterConfigDlg = nullptr;
+    GravPropWin = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
@@ -143,6 +155,7 @@ void applyOptionsDialogsLanguage() {
     if (EngraverSetupDialog) EngraverSetupDialog->ApplyLanguageTexts();
     if (Laserparameter) Laserparameter->ApplyLanguageTexts();
     if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->ApplyLanguageTexts();
+    if (GravPropWin) GravPropWin->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {
@@ -168,6 +181,18 @@ void PlateSettingsMenuItemClick() {
 
 void LaserParameterItemClick() {
     if (Laserparameter) Laserparameter->exec();
+}
+
+void ObjPropertiesTBXItemClick() {
+    if (!GravPropWin || !CurrentSelection) return;
+    if (!settings::requireRight(settings::UserRight::EngraveProperties)) return;
+    if (CurrentSelection->SelectedObjectCount() == 0) {
+        platform::prompts().message(GetLanguageText(kTextNothingSelected),
+                                    GetLanguageText(settings::kTextCaptionError), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
+        return;
+    }
+    GravPropWin->exec();
 }
 
 bool OutputSetupClick() {

@@ -7,6 +7,7 @@ class TEditOptWin;
 class TEngraverSetupDialog;
 class TFolderPropertyDialog;
 class TGGISPropertyDialog;
+class TGravPropWin;
 class TLaserparameter;
 class TMachinePropertyDialog;
 class TPrgConfigDialog;
@@ -21,6 +22,7 @@ extern TGGISPropertyDialog* GGISPropertyDialog;
 extern TEngraverSetupDialog* EngraverSetupDialog;
 extern TLaserparameter* Laserparameter;
 extern TSpecPrinterConfigDlg* SpecPrinterConfigDlg;
+extern TGravPropWin* GravPropWin;
 
 namespace ui {
 
@@ -44,5 +46,8 @@ void LaserParameterItemClick();
 // engraving machine, the laser parameters for the laser. False for the
 // other devices, whose set-up lies elsewhere.
 bool OutputSetupClick();
+// "Gravureigenschaften": the engraving properties of the selected objects
+// (right EngraveProperties, at least one object selected).
+void ObjPropertiesTBXItemClick();
 
 } // namespace ui
