@@ -43,6 +43,7 @@
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
+#include "ui/MatrixPreviewWin.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -247,6 +248,9 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
                             &TForm1::ExportItemClick);
+    auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
+    matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
+    connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
