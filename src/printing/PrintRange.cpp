@@ -66,6 +66,7 @@ std::variant<RangePlan, RangeRefusal> planRange(const RangeRequest& r, OutputRou
         }
         break;
     }
+    n = std::min<int64_t>(n, std::numeric_limits<int32_t>::max());
     const int64_t s = r.startLabel;
     plan.blankCount = saturate(s - 1);
     int64_t c = r.copies;

@@ -131,9 +131,10 @@ TEST_F(MatrixRenderTest, ThePreviewFitsTheSheetIntoTheBox) {
     printing::showMatrixPage(painter, image.size());
     painter.end();
     // 300 / (20000 + 100) per 1/100 mm: the 200 mm sheet is 298 pixels, centred.
-    EXPECT_EQ(image.pixelColor(300, 150), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(140, 150), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(460, 150), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(225, 75), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(440, 225), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(140, 75), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(460, 75), QColor(Qt::white));
     EXPECT_EQ(ScreenFactors->Scale, 0.01);
 }
 

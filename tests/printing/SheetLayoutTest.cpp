@@ -138,8 +138,8 @@ TEST_F(SheetLayoutJobTest, TheLightBarrierComesFromTheMaterialCatalogue) {
     struct Case {
         int material, colour, value, messages;
     } cases[] = {
-        {3, 2, 17, 0}, {3, 1, -1, 0}, // no entry: no value
-        {3, 5, 17, 1},                // no number: reported, the value stays
+        {3, 2, 17, 0}, {3, 5, 17, 1}, // no number: reported, the value stays
+        {3, 1, -1, 0},                // no entry: no value
         {4, 2, -1, 0},                // a name that leaves the folder is not opened
         {9, 2, -1, 0},
     };
