@@ -25,6 +25,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/VersionTags.h"
+#include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -41,6 +42,8 @@
 #include "texttable/SelectLayoutOrder.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/MatrixPreviewWin.h"
@@ -49,6 +52,7 @@
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
+#include "ui/VectorizerHandOff.h"
 
 namespace {
 
@@ -70,6 +74,9 @@ enum : uint32_t {
     kTextSaveAsMenu = 515,
     kTextSaveAsPlate = 516,
     kTextSaveAsText = 517,
+    kTextImport = 41644,
+    kTextWizardsMenu = 41647,
+    kTextVectorizing = 41648,
     kTextExport = 518,
     kTextModifyMenu = 519,
     kTextCondensing = 520,
@@ -248,6 +255,8 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::SaveAsTextClick);
     ExportItem = addCommand(FileMenu, QStringLiteral("ExportItem"), QStringLiteral("&Export"),
                             &TForm1::ExportItemClick);
+    ImportTBXItem = addCommand(FileMenu, QStringLiteral("ImportTBXItem"), QStringLiteral("&Import"),
+                               &TForm1::ImportTBXItemClick);
     auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
     matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
     connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
@@ -273,6 +282,10 @@ void TForm1::buildMenusAndToolbars() {
     auto* toolGroup = new QActionGroup(this);
     toolGroup->addAction(MarkTBXItem);
     toolGroup->addAction(TextTBXItem);
+
+    WizardsMenu = menuBar()->addMenu(QStringLiteral("&Assistenten"));
+    Vektorisieren1 = addCommand(WizardsMenu, QStringLiteral("Vektorisieren1"), QStringLiteral("Vectorizing"),
+                                &TForm1::Vektorisieren1Click);
 
     ModifyMenu = menuBar()->addMenu(QStringLiteral("Ä&ndern"));
     CondensingTBXItem = addCommand(ModifyMenu, QStringLiteral("CondensingTBXItem"),
@@ -370,6 +383,9 @@ void TForm1::captionControls() {
         {SaveAsJob, kTextSaveAsPlate},
         {SaveAsText, kTextSaveAsText},
         {ExportItem, kTextExport},
+        {ImportTBXItem, kTextImport},
+        {WizardsMenu->menuAction(), kTextWizardsMenu},
+        {Vektorisieren1, kTextVectorizing},
         {ModifyMenu->menuAction(), kTextModifyMenu},
         {CondensingTBXItem, kTextCondensing},
         {KerningTBXItem, kTextKerning},
@@ -512,6 +528,31 @@ void TForm1::OpenSymbolFileMenuItemClick() {
 
 void TForm1::ExportItemClick() {
     files_.Export();
+}
+
+void TForm1::ImportTBXItemClick() {
+    struct DialogRunner : ui::ImportDialogRunner {
+        QWidget* parent;
+        explicit DialogRunner(QWidget* p) : parent(p) {}
+        bool run(import::ImportFilter& filter) override {
+            ui::TImportFilterDialog dialog(filter, parent);
+            return dialog.exec() == QDialog::Accepted;
+        }
+    } runner(this);
+    ui::ImportGraphic(runner);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::Vektorisieren1Click() {
+    struct Host : ui::VectorizerHost {
+        TForm1& window;
+        explicit Host(TForm1& w) : window(w) {}
+        void setWindowEnabled(bool on) override { window.setEnabled(on); }
+        void setWaitCursor(bool on) override { window.setWaitCursor(on); }
+        bool importPlotFile(const QString& path) override { return ui::ImportWithoutDialog(path); }
+    } host(*this);
+    ui::Vektorisieren(host, platform::programFolder());
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
 void TForm1::CondensingTBXItemClick() {

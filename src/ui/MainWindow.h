@@ -69,6 +69,8 @@ class TForm1 : public QMainWindow,
     void SaveSymbolFileMenuItemClick();
     void OpenSymbolFileMenuItemClick();
     void ExportItemClick();
+    void ImportTBXItemClick();
+    void Vektorisieren1Click();
     void CondensingTBXItemClick();
     void KerningTBXItemClick();
     void UndoKerningTBXItemClick();
@@ -131,6 +133,9 @@ class TForm1 : public QMainWindow,
     QAction* SaveSymbolFileMenuItem = nullptr;
     QAction* OpenSymbolFileMenuItem = nullptr;
     QAction* ExportItem = nullptr;
+    QAction* ImportTBXItem = nullptr;
+    QMenu* WizardsMenu = nullptr;
+    QAction* Vektorisieren1 = nullptr;
     QAction* CondensingTBXItem = nullptr;
     QAction* KerningTBXItem = nullptr;
     QAction* UndoKerningTBXItem = nullptr;

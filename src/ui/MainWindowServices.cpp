@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <memory>
 
 #include "core/IniFile.h"
+#include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -18,6 +20,7 @@
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
+#include "platform/Folders.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "platform/RawPrinter.h"
@@ -96,6 +99,17 @@ class MainWindowMatrixHost : public model::MatrixHost {
         if (position_ < maximum_) platform::progress().setPosition(++position_);
     }
     void closeProgress() override { platform::progress().finish(); }
+    // Metafiles are played by our own player; other pictures load as the model loads them.
+    bool loadVariableGraphic(const QString& fileName, QImage& picture) override {
+        const QString path = platform::nativePath(fileName);
+        if (path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            picture = import::wmfPicture(file.readAll(), ProgramOptions ? ProgramOptions->WmfResolution : 10);
+            return !picture.isNull();
+        }
+        return model::MatrixHost::loadVariableGraphic(fileName, picture);
+    }
 
   private:
     int32_t position_ = 0;

@@ -1,5 +1,9 @@
 #include "ui/FileCommands.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/ImportFilterDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
 #include "ui/UiFixture.h"
@@ -435,3 +441,73 @@ TEST_F(FileCommandsTest, ThumbnailFillsTheWidthOrTheHeightCentred) {
 }
 
 } // namespace
+
+namespace {
+
+// Answers the modal import dialog once it shows: fills the width, keeps a
+// picture of it when QV_SCREENSHOT is set, and presses OK or Cancel.
+void answerImportDialog(bool ok, const QString& width, int tries = 200) {
+    QTimer::singleShot(10, [ok, width, tries] {
+        auto* dialog = dynamic_cast<ui::TImportFilterDialog*>(QApplication::activeModalWidget());
+        // Reading the file may turn the event loop before the dialog shows.
+        if (!dialog) {
+            ASSERT_GT(tries, 0) << "the import dialog never showed";
+            answerImportDialog(ok, width, tries - 1);
+            return;
+        }
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        if (!width.isEmpty()) {
+            edits[0]->setText(width);
+            Q_EMIT edits[0]->editingFinished();
+        }
+        const QString shot = qEnvironmentVariable("QV_SCREENSHOT");
+        if (!shot.isEmpty()) dialog->grab().save(shot);
+        ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBack) {
+    const QString plot = path(QStringLiteral("logo.PLT"));
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("IN;PU0,0;PD1000,0,1000,1000,0,0;PU;");
+    }
+    const int before = CurrentJob->Count();
+    prompts->answerFile(plot);
+    answerImportDialog(false, QString());
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_TRUE(CurrentJob->Saved);
+
+    prompts->answerFile(plot);
+    answerImportDialog(true, QStringLiteral("50"));
+    window->ImportTBXItem->trigger();
+    EXPECT_GT(CurrentJob->Count(), before);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_EQ(CurrentSelection->MinX, 0);
+    EXPECT_EQ(CurrentSelection->MinY, 0);
+
+    // Kinds without a reader are refused before any dialog.
+    prompts->clear();
+    prompts->answerFile(path(QStringLiteral("drawing.dxf")));
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1);
+}
+
+TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {
+    const QString plot = path(QStringLiteral("QUORVEL.PLT"));
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("IN;PU0,0;PD400,0,400,400;");
+    }
+    const int before = CurrentJob->Count();
+    EXPECT_TRUE(ui::ImportWithoutDialog(plot));
+    EXPECT_GT(CurrentJob->Count(), before);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(ui::ImportWithoutDialog(path(QStringLiteral("missing.plt"))));
+}

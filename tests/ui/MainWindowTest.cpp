@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
 TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     start();
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 7);
+    ASSERT_EQ(menus.size(), 8);
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {

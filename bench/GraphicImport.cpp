@@ -1,0 +1,106 @@
+// Importing an HP-GL file of 1,000,000 pen-up/pen-down pairs (the plot file
+// of the shared benchmark inputs, written here byte for byte as its script
+// writes it) into the current job, against hp2xx rendering the same file to
+// PNG in the same run when hp2xx is installed. The counter "peak_rss_mb" is
+// the process's peak memory after the import, "file_mb" the file's size.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "import/HpglImport.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+
+namespace {
+
+constexpr int kPairs = 1000000;
+
+QByteArray plotFile() {
+    QByteArray out = "IN;SP1;";
+    out.reserve(40 * kPairs);
+    for (int64_t i = 0; i < kPairs; ++i) {
+        const int64_t x = (i * 37) % 40000, y = (i * 91) % 28000;
+        out += "PU" + QByteArray::number(x) + ',' + QByteArray::number(y) + ";PD" +
+               QByteArray::number(x + 100) + ',' + QByteArray::number(y) + ',' + QByteArray::number(x + 100) +
+               ',' + QByteArray::number(y + 100) + ';';
+    }
+    out += "PU0,0;SP0;";
+    return out;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray data;
+    Setup() {
+        platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        data = plotFile();
+        path = dir.path() + QStringLiteral("/peer.plt");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void ImportHpglMillionPairs(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        model::createModelGlobals();
+        render::createEngineState();
+        QFile f(s.path);
+        f.open(QIODevice::ReadOnly);
+        const import::HpglImportResult result = import::ImportHPGL(f.readAll(), {});
+        if (result.outcome != import::HpglOutcome::Done) state.SkipWithError("the plot file was not read");
+        state.counters["objects"] = CurrentJob->Count();
+        state.PauseTiming();
+        state.counters["peak_rss_mb"] = peakMegabytes();
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+        state.ResumeTiming();
+    }
+    state.counters["file_mb"] = s.data.size() / 1048576.0;
+}
+BENCHMARK(ImportHpglMillionPairs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void Hp2xxRendersTheSameFile(benchmark::State& state) {
+    Setup& s = setup();
+    const QString hp2xx = QStandardPaths::findExecutable(QStringLiteral("hp2xx"));
+    if (hp2xx.isEmpty()) return state.SkipWithError("hp2xx is not installed (apt install hp2xx)");
+    for (auto _ : state) {
+        QProcess p;
+        p.start(hp2xx, {QStringLiteral("-m"), QStringLiteral("png"), QStringLiteral("-f"),
+                        s.dir.path() + QStringLiteral("/peer.png"), s.path});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0) state.SkipWithError("hp2xx failed");
+    }
+}
+BENCHMARK(Hp2xxRendersTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

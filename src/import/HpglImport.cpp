@@ -1,0 +1,423 @@
+#include "import/HpglImport.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "core/Real48.h"
+#include "core/Rounding.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
+#include "platform/ProgressService.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
+
+namespace import {
+namespace {
+
+constexpr uint32_t kZoomColor = 255; // what a ZM command draws shows red
+// Before any SI: the plotter's own default cell, 0.19 x 0.27 cm.
+constexpr double kDefaultCharWidth = 190.0;
+constexpr double kDefaultCharHeight = 270.0 * 0.7;
+
+bool isNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+bool isKeptByte(char c) {
+    return isNumberByte(c) || (c >= 'A' && c <= 'Z');
+}
+
+int32_t near(double v) {
+    return core::roundHalfEven(v);
+}
+
+// An unreadable number ends the reading.
+struct BadNumber {
+    qsizetype at = 0;
+};
+
+class HpglInterpreter {
+  public:
+    HpglInterpreter(const QByteArray& data, const HpglImportOptions& options,
+                    platform::ProgressService* progress)
+        : d_(data), options_(options), progress_(progress) {}
+
+    HpglImportResult run();
+
+  private:
+    // --- Reading ---
+    bool atEnd() const { return pos_ >= d_.size(); }
+    void skipSeparators() {
+        while (!atEnd() && !isKeptByte(d_[pos_]))
+            ++pos_;
+    }
+    bool numberFollows() const { return !atEnd() && isNumberByte(d_[pos_]); }
+    bool findStart() {
+        const qsizetype start = d_.indexOf('I');
+        if (start < 0) return false;
+        pos_ = start;
+        return true;
+    }
+    // Two bytes; false when the data ends before them.
+    bool readMnemonic(char& a, char& b) {
+        // Line ends and blanks between commands (after a label, say) are no mnemonic.
+        while (!atEnd() && (d_[pos_] == '\r' || d_[pos_] == '\n' || d_[pos_] == ' ' || d_[pos_] == '\t'))
+            ++pos_;
+        if (d_.size() - pos_ < 2) {
+            pos_ = d_.size();
+            return false;
+        }
+        a = d_[pos_];
+        b = d_[pos_ + 1];
+        pos_ += 2;
+        if (!(a == 'L' && b == 'B')) skipSeparators();
+        return true;
+    }
+    double readNumber() {
+        const qsizetype start = pos_;
+        while (numberFollows())
+            ++pos_;
+        const double v = numberValue(d_.constData() + start, pos_ - start);
+        if (std::isnan(v)) throw BadNumber{start};
+        skipSeparators();
+        return v;
+    }
+    // The value of a run of number bytes; NaN when it is none. Every byte but
+    // a digit or a sign is the decimal point.
+    static double numberValue(const char* text, qsizetype n) {
+        bool plain = n > 0 && n <= 15, digits = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9')
+                digits = true;
+            else if (!((c == '-' || c == '+') && i == 0))
+                plain = false;
+        }
+        if (!digits) return std::nan("");
+        if (plain) { // the common case: a whole number of plotter units
+            int64_t v = 0;
+            for (qsizetype i = (text[0] == '-' || text[0] == '+') ? 1 : 0; i < n; ++i)
+                v = v * 10 + (text[i] - '0');
+            return double(text[0] == '-' ? -v : v);
+        }
+        QByteArray copy(text, n);
+        for (char& c : copy)
+            if (!(c >= '0' && c <= '9') && c != '+' && c != '-') c = '.';
+        bool ok = false;
+        const double v = copy.toDouble(&ok);
+        return ok && std::isfinite(v) ? v : std::nan("");
+    }
+    void ignoreNumbers() {
+        while (numberFollows())
+            readNumber();
+    }
+    QByteArray readLabel() {
+        const qsizetype end = d_.indexOf(';', pos_);
+        const qsizetype stop = end < 0 ? d_.size() : end;
+        QByteArray text = d_.mid(pos_, stop - pos_);
+        pos_ = end < 0 ? d_.size() : end + 1;
+        return text;
+    }
+
+    // --- Commands ---
+    void execute(char a, char b);
+    void penPair(double x, double y);
+    void zoomMove(double x, double y, double z);
+    void addSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void circle(double r);
+    void label(const QByteArray& text);
+    void arc(int32_t cx, int32_t cy, double sweep);
+
+    // --- Objects ---
+    TQVObject* append(std::unique_ptr<TQVObject> o) { return CurrentJob->AddObject(std::move(o)); }
+    std::unique_ptr<TQVObject> fromDefaults() const {
+        auto o = std::make_unique<TQVObject>();
+        if (DefaultObject) TQVJob::CopyObject(DefaultObject, o.get());
+        return o;
+    }
+    void startPolyline();
+    void finishPolyline() {
+        if (current_) current_->UpdateAnchor();
+    }
+    void removeMade();
+
+    const QByteArray& d_;
+    const HpglImportOptions& options_;
+    platform::ProgressService* progress_;
+    qsizetype pos_ = 0;
+    int firstObject_ = 0;
+
+    double penX_ = 0, penY_ = 0, segX_ = 0, segY_ = 0;
+    bool absolute_ = true, penDown_ = false, firstMove_ = true, zoomActive_ = false;
+    double zmOffsetX_ = 0, zmOffsetY_ = 0;
+    double charWidth_ = kDefaultCharWidth, charHeight_ = kDefaultCharHeight;
+    TQVObject* current_ = nullptr;
+    bool currentEmpty_ = true; // no point yet: its box is not set
+};
+
+void HpglInterpreter::startPolyline() {
+    // A polyline that got no point is taken again rather than left empty in the job.
+    if (!current_ || !current_->Points.empty()) {
+        finishPolyline();
+        current_ = append(fromDefaults());
+    }
+    TQVObject& o = *current_;
+    o.Kind = qokPolyline;
+    o.BorderColor = zoomActive_ ? kZoomColor : options_.lineColor;
+    o.Selected = 1;
+    o.Rotation = 0; // the group carries the angle
+    o.BoxLeft = o.BoxTop = o.BoxRight = o.BoxBottom = 0;
+    currentEmpty_ = true;
+    o.UpdateAnchor();
+}
+
+void HpglInterpreter::addSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!penDown_ || firstMove_) {
+        startPolyline();
+        return;
+    }
+    TQVObject& o = *current_;
+    o.AddPoint(x1, y1, 1);
+    o.AddPoint(x2, y2, 1);
+    if (currentEmpty_) {
+        o.BoxLeft = o.BoxRight = x1;
+        o.BoxTop = o.BoxBottom = y1;
+        currentEmpty_ = false;
+    }
+    for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+        o.BoxLeft = std::min(o.BoxLeft, x);
+        o.BoxRight = std::max(o.BoxRight, x);
+        o.BoxTop = std::min(o.BoxTop, y);
+        o.BoxBottom = std::max(o.BoxBottom, y);
+    }
+}
+
+void HpglInterpreter::penPair(double x, double y) {
+    x *= options_.scale;
+    y = -y * options_.scale;
+    if (absolute_) {
+        penX_ = x;
+        penY_ = y;
+    } else {
+        penX_ += x;
+        penY_ += y;
+    }
+    if (firstMove_ && !penDown_)
+        firstMove_ = false;
+    else
+        addSegment(near(segX_), near(segY_), near(penX_), near(penY_));
+    segX_ = penX_;
+    segY_ = penY_;
+    zmOffsetX_ = x - penX_;
+    zmOffsetY_ = y - penY_;
+    firstMove_ = false;
+}
+
+void HpglInterpreter::zoomMove(double x, double y, double z) {
+    zoomActive_ = true;
+    x = zmOffsetX_ + x * options_.scale;
+    y = zmOffsetY_ - y * options_.scale;
+    if (!absolute_) {
+        x += penX_;
+        y += penY_;
+    }
+    penDown_ = z != 0;
+    addSegment(near(segX_), near(segY_), near(x), near(y));
+    firstMove_ = false;
+    segX_ = near(x);
+    segY_ = near(y);
+}
+
+void HpglInterpreter::circle(double r) {
+    const double d = r * options_.scale * 2;
+    auto o = fromDefaults();
+    o->Kind = qokEllipse;
+    o->Width = o->Height = near(d);
+    o->BoxLeft = near(penX_ - o->Width / 2.0);
+    o->BoxRight = o->BoxLeft + o->Width;
+    o->BoxTop = near(penY_ - o->Height / 2.0);
+    o->BoxBottom = o->BoxTop + o->Height;
+    o->Selected = 1;
+    o->ReferenceKind = apTopLeft;
+    o->UpdateAnchor();
+    append(std::move(o));
+}
+
+void HpglInterpreter::label(const QByteArray& bytes) {
+    const QString text = QString::fromLatin1(bytes);
+    auto made = fromDefaults();
+    TQVObject& block = *made;
+    block.Kind = qokTextBlock;
+    block.ClearLines();
+    block.AddLine(text);
+    block.Height = near(charHeight_);
+    block.Width = near(text.size() * charWidth_);
+    block.FontHeight = near(charHeight_);
+    block.GroupId = CurrentJob->NewGroupId();
+    block.GroupIndex = 0;
+    block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag | TWHORLIMIT;
+    block.BoxLeft = near(penX_);
+    block.BoxRight = block.BoxLeft + block.Width;
+    block.BoxBottom = near(penY_);
+    block.BoxTop = block.BoxBottom - block.FontHeight;
+    block.Selected = 0;
+    const TQVObject* placed = append(std::move(made));
+    for (int i = 0; i < text.size(); ++i) {
+        auto c = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(placed, c.get());
+        c->ClearLines();
+        c->Kind = qokCharacter;
+        c->Selected = 1;
+        c->GroupId = placed->GroupId;
+        c->GroupIndex = i + 1;
+        if (DefaultObject) {
+            c->FontName = DefaultObject->FontName;
+            c->TrueType = DefaultObject->TrueType;
+        }
+        c->FontHeight = placed->FontHeight;
+        c->FixedFrame = 0;
+        c->ReferenceKind = apBottomLeft;
+        c->Slant = 0;
+        c->Rotation = 0;
+        c->FlagSet |= TextFlag | TWVERSTRETCH | TWVERLIMIT;
+        c->UserGroup = 1;
+        c->AddLine(text.mid(i, 1));
+        append(std::move(c))->ClearPoints();
+    }
+    LayoutTextBlock(placed->GroupId);
+}
+
+void HpglInterpreter::arc(int32_t cx, int32_t cy, double sweep) {
+    constexpr double pi = std::numbers::pi;
+    const double r = std::hypot(penX_ - cx, penY_ - cy);
+    double a0;
+    if (penX_ == cx)
+        a0 = penY_ >= cy ? -pi / 2 : pi / 2;
+    else {
+        a0 = std::atan((penY_ - cy) / (penX_ - cx));
+        if (penX_ > cx) a0 += pi;
+    }
+    const double a = a0 - sweep * pi / 180;
+    penX_ = near(cx - r * std::cos(a));
+    penY_ = near(cy - r * std::sin(a));
+    segX_ = penX_;
+    segY_ = penY_;
+}
+
+void HpglInterpreter::execute(char a, char b) {
+    zoomActive_ = false;
+    const char pair[2] = {a, b};
+    const QByteArray m(pair, 2);
+    if (QByteArrayLiteral("PAPRPUPD").contains(m)) {
+        if (m == "PA") absolute_ = true;
+        if (m == "PR") absolute_ = false;
+        if (m == "PU") penDown_ = false;
+        if (m == "PD") penDown_ = true;
+        while (numberFollows() && !atEnd()) {
+            const double x = readNumber();
+            const double y = readNumber();
+            penPair(x, y);
+        }
+    } else if (m == "CI") {
+        if (numberFollows()) circle(readNumber());
+    } else if (m == "SP") {
+        if (numberFollows()) readNumber();
+    } else if (m == "SI") {
+        const double w = readNumber();
+        const double h = readNumber();
+        charWidth_ = w * 1000;
+        charHeight_ = h * 1000 * 0.7;
+    } else if (m == "LB") {
+        label(readLabel());
+    } else if (m == "AA") {
+        const double cx = readNumber();
+        const double cy = readNumber();
+        const double sweep = readNumber();
+        if (numberFollows()) readNumber(); // the chord angle: arcs are not drawn
+        arc(near(cx * options_.scale), near(-cy * options_.scale), sweep);
+    } else if (m == "ZM") {
+        const double x = readNumber();
+        const double y = readNumber();
+        const double z = readNumber();
+        zoomMove(x, y, z);
+    } else if (a == '!') {
+        if (!atEnd()) ++pos_;
+        ignoreNumbers();
+    } else if (a == '%') {
+        readLabel();
+    } else if (!atEnd()) {
+        ignoreNumbers();
+    }
+}
+
+void HpglInterpreter::removeMade() {
+    for (int i = CurrentJob->Count() - 1; i >= firstObject_; --i)
+        CurrentJob->DeleteObject(i);
+    current_ = nullptr;
+}
+
+HpglImportResult HpglInterpreter::run() {
+    HpglImportResult result;
+    if (!CurrentJob || !CurrentSelection) return result;
+    CurrentSelection->DeselectAll();
+    if (!findStart()) return result;
+    firstObject_ = options_.firstObject >= 0 ? options_.firstObject : CurrentJob->Count();
+    startPolyline();
+    result.outcome = HpglOutcome::Done;
+    try {
+        while (!atEnd()) {
+            char a = 0, b = 0;
+            if (!readMnemonic(a, b)) break;
+            execute(a, b);
+            if (progress_) {
+                progress_->setPosition(int(std::min<qsizetype>(pos_, INT32_MAX)));
+                if (progress_->cancelled()) {
+                    result.outcome = HpglOutcome::Cancelled;
+                    break;
+                }
+            }
+        }
+    } catch (const BadNumber& bad) {
+        removeMade();
+        CurrentSelection->DeselectAll();
+        result.outcome = HpglOutcome::Damaged;
+        result.errorAt = bad.at;
+        return result;
+    }
+    finishPolyline();
+    if (current_ && current_->Points.empty()) {
+        const int index = CurrentJob->IndexOf(current_);
+        if (index >= 0) CurrentJob->DeleteObject(index);
+        current_ = nullptr;
+    }
+    if (CurrentSelection->SelectedCount() >= 1) {
+        result.groupId = CurrentJob->NewGroupId();
+        CurrentSelection->GroupSelection(result.groupId, 1);
+        CurrentSelection->SetRotation(result.groupId, options_.rotation, 1);
+        if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
+        CurrentSelection->RecalcGroupBox(result.groupId);
+        CurrentSelection->RecalcBox(); // the size the dialog shows and scales from
+        CurrentSelection->PlaceHandles();
+        CurrentSelection->SaveUndoSnapshot();
+    }
+    return result;
+}
+
+} // namespace
+
+HpglImportResult ImportHPGL(const QByteArray& data, const HpglImportOptions& options,
+                            platform::ProgressService* progress) {
+    HpglImportOptions held = options;
+    held.scale = core::roundToReal48(options.scale);
+    HpglInterpreter interpreter(data, held, progress);
+    return interpreter.run();
+}
+
+} // namespace import
