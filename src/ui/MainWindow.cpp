@@ -51,6 +51,7 @@
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
 #include "ui/ObjektSettings.h"
+#include "ui/MatrixPreviewWin.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -276,6 +277,9 @@ void TForm1::buildMenusAndToolbars() {
                             &TForm1::ExportItemClick);
     ImportTBXItem = addCommand(FileMenu, QStringLiteral("ImportTBXItem"), QStringLiteral("&Import"),
                                &TForm1::ImportTBXItemClick);
+    auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
+    matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
+    connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
