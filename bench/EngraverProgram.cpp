@@ -332,11 +332,6 @@ struct WholeFixture {
         out.write(machine::endBlock(plate.EngravingParameters, plate.Width, plate.Height));
         return out.close() && !failed;
     }
-
-    QByteArray readBack() const {
-        QFile f(program);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 WholeFixture& wholeFixture() {
@@ -347,28 +342,7 @@ WholeFixture& wholeFixture() {
 void wholePath(benchmark::State& state, uint8_t protocol) {
     WholeFixture& f = wholeFixture();
     if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    if (!f.writeWhole(protocol)) return state.SkipWithError("the program could not be written");
-    const QByteArray bytes = f.readBack();
-    std::vector<double> ratios;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(f.writeWhole(protocol));
-        const Clock::time_point t1 = Clock::now();
-        QFile same(f.program);
-        same.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-        benchmark::DoNotOptimize(same.write(bytes));
-        same.close();
-        const Clock::time_point t2 = Clock::now();
-        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
-                         std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-    // The program itself must not change with the speed: its hash is shown to compare.
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
-    state.SetLabel(hash.toStdString() + " " + std::to_string(bytes.size()) + " bytes");
+    benchjob::timeAgainstSameBytes(state, f.program, [&] { return f.writeWhole(protocol); });
 }
 
 void WholeMatrixProgram(benchmark::State& state) {

@@ -3,11 +3,19 @@
 // each with three variable text lines in an engraving font (one a counter),
 // held in memory as the main window holds it, with the program-wide state a
 // running program has.
+#include <benchmark/benchmark.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "machine/OutputState.h"
 #include "model/Globals.h"
@@ -113,6 +121,39 @@ inline void makeJob() {
     matrix.MaterialHeight = (kPlates / kColumns) * kPlateHeight;
     matrix.FirstPlate = 1;
     matrix.LastPlate = kPlates;
+}
+
+// Times write(), which writes the program to path, against writing its bytes
+// again to the same file; the counter "ratio" is the median of the pairwise
+// ratios, and the label shows the program's hash so that speed work can be
+// checked not to change a byte.
+template <typename Write>
+void timeAgainstSameBytes(benchmark::State& state, const QString& path, Write write) {
+    if (!write()) return state.SkipWithError("the program could not be written");
+    QByteArray bytes;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    std::vector<double> ratios;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(write());
+        const Clock::time_point t1 = Clock::now();
+        QFile same(path);
+        same.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        benchmark::DoNotOptimize(same.write(bytes));
+        same.close();
+        const Clock::time_point t2 = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                         std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+    state.SetLabel(hash.toStdString() + " " + std::to_string(bytes.size()) + " bytes");
 }
 
 } // namespace benchjob
