@@ -72,7 +72,7 @@ void VectorWriter::RasterPicture(TQVObject& o) {
     const std::vector<RasterRun> runs = RasterRuns(picture, o.PictureInvert != 0);
     double x = left, y = top;
 
-    if (setup_.protocol == 5 || setup_.protocol == 7) {
+    if (setup_.protocol == 5 || setup_.protocol == 6 || setup_.protocol == 7) {
         // The ordered writer writes the picture as points after its corner, through the coordinate path.
         for (const RasterRun& r : runs) {
             x += s * r.dx;

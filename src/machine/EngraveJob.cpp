@@ -7,6 +7,7 @@
 
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
+#include "machine/Dml2Writer.h"
 #include "machine/EngraverLanguage.h"
 #include "machine/HpglGCode.h"
 #include "machine/OutputChecks.h"
@@ -14,6 +15,7 @@
 #include "machine/OutputUi.h"
 #include "machine/PageWriterHost.h"
 #include "machine/Transport.h"
+#include "machine/UsbJob.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -43,7 +45,8 @@ void message(const QString& text, PromptIcon icon, uint32_t caption = 51) {
 
 // Written ordered by pass and tool, each pass of a path written out.
 bool isOrdered(uint8_t protocol) {
-    return protocol == uint8_t(TMachineProtocol::BXF2) || protocol == uint8_t(TMachineProtocol::GCODE);
+    return protocol == uint8_t(TMachineProtocol::BXF2) || protocol == uint8_t(TMachineProtocol::GCODE) ||
+           protocol == uint8_t(TMachineProtocol::TESSORUSB);
 }
 
 bool isWritten(uint8_t protocol) {
@@ -208,6 +211,9 @@ bool EngraveJob() {
     SplitPlateActive = false; // a split of an earlier output must not move this one
     GlobalCounterStopped = false;
 
+    // DML2 pages are queued for the spooler: no file name is asked.
+    if (protocol == uint8_t(TMachineProtocol::DML2))
+        return outputChecks().CheckMachineTravel() && DML2WriteJob();
     // What this output cannot write is refused before anything is asked or written.
     if (protocol == uint8_t(TMachineProtocol::VBI)) {
         message(GetLanguageText(244), PromptIcon::Error);
@@ -242,7 +248,8 @@ bool EngraveJob() {
     // Send to file: the name is asked first; Cancel ends the output.
     const bool toFile = options.SendToFile || options.UseNetwork;
     QString chosen;
-    if (options.SendToFile && !options.UseNetwork) {
+    // The binary job always goes to the USB program.
+    if (options.SendToFile && !options.UseNetwork && protocol != uint8_t(TMachineProtocol::TESSORUSB)) {
         const QString filter = protocol == uint8_t(TMachineProtocol::GCODE)
                                    ? QStringLiteral("CNC Program (*.nc)")
                                    : QStringLiteral("PlotFile (*.plt)");
@@ -276,12 +283,16 @@ bool EngraveJob() {
         const EngraverTexts texts = EngraverTexts::fromLanguage();
         const WriterSetup setup = writerSetup(options, *job, sheetW, sheetH);
         const bool gcode = protocol == uint8_t(TMachineProtocol::GCODE);
-        QByteArray header;
+        const bool binary = protocol == uint8_t(TMachineProtocol::TESSORUSB);
+        // Each hand-off to the USB program is a job of its own with its own header.
+        std::unique_ptr<TTessorBinaryFile> usbJob;
+        QByteArray usbLinkRecord;
+        QByteArray header; // the binary job's header goes into the job itself
         if (protocol == uint8_t(TMachineProtocol::HPGL))
             header = QByteArray(kHpglPageHeader.data(), kHpglPageHeader.size());
         else if (gcode)
             header = gcodeHeader(setup.gcode, GCodeLineNumber);
-        else
+        else if (!binary)
             header = ':' + pageHeader(plate.EngravingParameters, setup.engraver);
         GCodeToolUp = true;
         const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
@@ -335,6 +346,15 @@ bool EngraveJob() {
                     QByteArray stop;
                     appendGCodeLine(stop, GCodeLineNumber, " M00");
                     out.write(stop);
+                } else if (binary) {
+                    const qsizetype offsets = job->PageOffsetsX.size();
+                    const int64_t offsetIndex =
+                        offsets > 0 && perPage > 0 ? (firstPlate / perPage) % offsets : 0;
+                    if (!job->PageOffsetsOn || offsetIndex == 0) {
+                        usbJob->AddPageInfo(int16_t(std::min(p, int32_t(INT16_MAX))),
+                                            int16_t(std::min(OutputPageCount, int32_t(INT16_MAX))));
+                        usbJob->AddStop();
+                    }
                 } else {
                     const qsizetype offsets = job->PageOffsetsX.size();
                     const int64_t offsetIndex =
@@ -344,6 +364,12 @@ bool EngraveJob() {
                 }
             }
             if (!continuing) out.write(header);
+            if (binary && !continuing) {
+                const TEngraveParameters& h = plate.EngravingParameters;
+                usbJob = std::make_unique<TTessorBinaryFile>();
+                usbJob->AddHeader(options.UseAutoZ, h.Speed, h.DownSpeed, h.Height, h.Depth, h.Delay);
+                writer.setUsbJob(usbJob.get());
+            }
 
             matrix.FirstPlate = firstPlate;
             matrix.LastPlate = lastPlate;
@@ -376,6 +402,8 @@ bool EngraveJob() {
                 QByteArray end;
                 appendGCodeLine(end, GCodeLineNumber, buffered && !lastPage ? " M00" : " M05 M09 M30");
                 out.write(end);
+            } else if (binary) {
+                usbJob->AddReturnMove(-PenPosX, -PenPosY);
             } else if (protocol == uint8_t(TMachineProtocol::HPGL)) {
                 out.write(kHpglTrailer);
             } else if (buffered && !lastPage) {
@@ -394,7 +422,11 @@ bool EngraveJob() {
 
             if (!buffered || lastPage) {
                 bool sent = false;
-                if (!toFile) {
+                if (binary) {
+                    sent = HandOffUsbJob(*usbJob, usbLinkRecord);
+                    writer.setUsbJob(nullptr);
+                    usbJob.reset();
+                } else if (!toFile) {
                     sent = SendFileToSerialPort(CommandFile, options.Port, protocol);
                 } else {
                     sent = CopyFileToTarget(CommandFile, PageTargetName(chosen, ++transports),

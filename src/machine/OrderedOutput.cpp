@@ -1,11 +1,14 @@
-// The ordered output of protocols 5 and 7: the page written pass by pass
+// The ordered output of protocols 5, 6 and 7: the page written pass by pass
 // (normal, cut-out, frame), optionally grouped by tool width, with the tool
 // changes, and every pass of a path written out with its own depth.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
 #include "machine/OutputState.h"
+#include "machine/UsbJob.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -98,7 +101,9 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
 
     const PointTransform t = transformFor(job, o, true);
     const bool gcode = setup_.protocol == 7;
-    if (o.PointCount() > 0) {
+    const bool binary = setup_.protocol == 6;
+    // The binary job reaches the first point with the move that starts the pass.
+    if (o.PointCount() > 0 && !binary) {
         if (gcode)
             OutputPoint(o, t, 1);
         else
@@ -110,6 +115,11 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         if (gcode) {
             if (setup_.toolChanger || setup_.gcode.toolChangeMode != 0)
                 writeGCodeToolChange(ToolSlotFor(width, o.BorderColor), width);
+        } else if (binary) {
+            if (!setup_.toolChanger) {
+                usb_->AddToolChange(o.EngravingType == 1 ? 1 : o.EngravingType == 3 ? 2 : 3, width);
+                usb_->AddStop();
+            }
         } else if (setup_.toolChanger)
             out_.write(QByteArray("c") + QByteArray::number(ToolSlotForUsage(width, o.EngravingType)) + ',');
         else
@@ -170,6 +180,13 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
                 line_.clear();
                 appendGCodeLine(line_, GCodeLineNumber, " M00");
                 out_.write(line_);
+            } else if (setup_.protocol == 6) {
+                if (last)
+                    usb_->AddMessage(1);
+                else
+                    usb_->AddPassInfo(int16_t(std::min(k, int32_t(INT16_MAX))),
+                                      int16_t(std::min(passes, int32_t(INT16_MAX))));
+                usb_->AddStop();
             } else {
                 out_.write(orderedPassPause(k, passes, last, texts_));
             }
@@ -178,9 +195,13 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
 
         const double value = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ * (objectsWritten_ - 1) : 0.0;
         const int32_t percent = core::truncToInt(value);
-        if (setup_.protocol == 5 &&
-            ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1))
-            out_.write(progressMessage(percent, k, passes, texts_));
+        if ((setup_.protocol == 5 || setup_.protocol == 6) &&
+            ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1)) {
+            if (setup_.protocol == 6)
+                usb_->AddProgress(uint8_t(std::clamp(percent, 0, 100)));
+            else
+                out_.write(progressMessage(percent, k, passes, texts_));
+        }
         lastPercent_ = percent;
 
         SendPassParameters(o, depth);
@@ -202,13 +223,14 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.DownSpeed = plunge;
     // G-code takes the values into its plunge lines.
     if (setup_.protocol == 5) out_.write(parameterText_(lift, depth, plunge, delay, feed));
+    if (setup_.protocol == 6) usb_->AddParameters(feed, plunge, lift, depth, delay);
 }
 
 void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (first > count) return;
-    if (setup_.protocol == 7) {
+    if (setup_.protocol == 7 || setup_.protocol == 6) {
         for (int i = first; i <= count; ++i)
             OutputPoint(o, t, i);
         return;
@@ -232,10 +254,17 @@ void VectorWriter::OutputPoint(const TQVObject& o, const PointTransform& t, int 
                          !(o.FillMark >= 0 && i == o.FillMark + 2);
     int32_t dx = 0, dy = 0;
     stepTo(x, y, dx, dy);
-    if (setup_.protocol == 7)
+    if (setup_.protocol == 7) {
         writeGCodePoint(o, penDown, dx, dy);
-    else
+    } else if (setup_.protocol == 6) {
+        // A tiny pen-up step right after a drawn point is drawn; no step is left out.
+        if (penDown || (previousPenDown_ && std::abs(dx) <= 1 && std::abs(dy) <= 1))
+            usb_->AddDraw(dx, dy);
+        else
+            usb_->AddMove(dx, dy);
+    } else {
         writePoint(penDown, dx, dy);
+    }
     previousPenDown_ = penDown;
 }
 

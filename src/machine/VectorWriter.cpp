@@ -273,7 +273,8 @@ void VectorWriter::prefetchObjects(size_t k) const {
 void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     // The page's copies are new objects at every call, though their number may be the same.
     forgetTextBlocks();
-    if (setup_.protocol == 5 || setup_.protocol == 7) {
+    if (setup_.protocol == 5 || setup_.protocol == 6 || setup_.protocol == 7) {
+        if (setup_.protocol == 6 && !usb_) return; // the binary job has nothing to write into
         OutputJobOrdered(job, first);
         return;
     }
@@ -438,6 +439,10 @@ QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv
 }
 
 void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
+    if (hooks_.objectVectors) {
+        hooks_.objectVectors(job, o);
+        return;
+    }
     if (setup_.protocol == 1) {
         outputObjectHpgl(job, o);
         return;

@@ -24,6 +24,7 @@ class TQVJob;
 namespace machine {
 
 class CommandWriter;
+class TTessorBinaryFile;
 
 // What the writers read of the options, the job and the matrix for one output.
 struct WriterSetup {
@@ -45,6 +46,8 @@ struct WriterSetup {
 struct WriterHooks {
     // Picture and barcode rasters in place of the built-in raster.
     std::function<void(TQVObject& object)> rasterPicture;
+    // The object writer of a protocol written by a writer of its own, in place of OutputObjectVectors.
+    std::function<void(TQVJob& job, TQVObject& object)> objectVectors;
 };
 
 // The per-object transform of a written point.
@@ -89,6 +92,8 @@ class VectorWriter {
     void RasterPicture(TQVObject& object);
     // G-code: the lift of the last plunge as a numbered line, when the tool is in the material.
     void liftGCodeTool();
+    // Protocol 6 ("TESSORUSB"): the binary job the ordered output writes into.
+    void setUsbJob(TTessorBinaryFile* job) { usb_ = job; }
 
     // Tool slots 1..8 of the active machine.
     int ToolSlotFor(int32_t width, uint32_t colour);
@@ -168,6 +173,7 @@ class VectorWriter {
     void OutputPoint(const TQVObject& object, const PointTransform& t, int i);
 
     CommandWriter& out_;
+    TTessorBinaryFile* usb_ = nullptr;
     WriterSetup setup_;
     EngraverTexts texts_;
     WriterHooks hooks_;

@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "import/WmfReader.h"
 #include "language/LanguageText.h"
+#include "machine/Dml2Writer.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"
@@ -40,6 +41,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/PlateDialog.h"
+#include "ui/SendForm.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SplitPlateWin.h"
 #include "ui/ToolbarLayout.h"
@@ -202,10 +204,12 @@ void installMainWindowServices() {
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
         return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
     });
+    machine::setSendDialog([] { return ui::showSendForm(QApplication::activeWindow()); });
 }
 
 void removeMainWindowServices() {
     machine::setSplitPlateDialog(nullptr);
+    machine::setSendDialog(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);

@@ -1,0 +1,159 @@
+#include "ui/SendForm.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "ui/MatrixPreviewWin.h"
+#include "ui/OptionsDialogs.h"
+
+TSendForm::TSendForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SendForm"));
+    setWindowTitle(QStringLiteral("SendForm"));
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setDefault(true);
+    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    PlotToFile = new QCheckBox(QStringLiteral("PlotToFile"), this);
+
+    SpoolerOptions = new QGroupBox(QStringLiteral("SpoolerOptions"), this);
+    CopiesLabel = new QLabel(QStringLiteral("CopiesLabel"), SpoolerOptions);
+    SpoolCom = new QLabel(QStringLiteral("SpoolCom"), SpoolerOptions);
+    SpinEdit1 = new QSpinBox(SpoolerOptions);
+    SpinEdit1->setRange(1, 999);
+    SpinEdit1->setValue(1);
+    SpinEdit2 = new QSpinBox(SpoolerOptions);
+    SpinEdit2->setRange(1, 9);
+    SpinEdit2->setValue(1);
+    KeepJob = new QCheckBox(QStringLiteral("KeepJob"), SpoolerOptions);
+    KeepJob->setChecked(true);
+    KeepJob->setEnabled(false);
+    KeepJob->setVisible(false);
+    auto* spool = new QGridLayout(SpoolerOptions);
+    spool->addWidget(CopiesLabel, 0, 0);
+    spool->addWidget(SpinEdit1, 0, 1);
+    spool->addWidget(SpoolCom, 1, 0);
+    spool->addWidget(SpinEdit2, 1, 1);
+    spool->addWidget(KeepJob, 2, 0, 1, 2);
+
+    OutputSelection = new QGroupBox(QStringLiteral("OutputSelection"), this);
+    AllItems = new QRadioButton(QStringLiteral("AllItems"), OutputSelection);
+    SelectedItems = new QRadioButton(QStringLiteral("SelectedItems"), OutputSelection);
+    AllItems->setChecked(true);
+    auto* selection = new QVBoxLayout(OutputSelection);
+    selection->addWidget(AllItems);
+    selection->addWidget(SelectedItems);
+    OutputSelection->setVisible(false);
+
+    Options = new QPushButton(QStringLiteral("Options"), this);
+
+    ProtocolBox = new QGroupBox(QStringLiteral("Protocol"), this);
+    ProtocolName = new QPlainTextEdit(ProtocolBox);
+    ProtocolName->setReadOnly(true);
+    ProtocolName->setEnabled(false);
+    (new QVBoxLayout(ProtocolBox))->addWidget(ProtocolName);
+    ProtocolBox->setEnabled(false);
+    ProtocolBox->setVisible(false);
+
+    SortCutterCheckBox = new QCheckBox(QStringLiteral("SortCutterCheckBox"), this);
+    SortCutterCheckBox->setEnabled(false);
+    SortCutterCheckBox->setVisible(false);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Multiple"), this);
+    NoOfPlates = new QLabel(GroupBox2);
+    NoOfPlates->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlatesLabel = new QLabel(QStringLiteral("Plate(s)"), GroupBox2);
+    auto* plates = new QHBoxLayout(GroupBox2);
+    plates->addWidget(NoOfPlates);
+    plates->addWidget(PlatesLabel);
+
+    Button1 = new QPushButton(QStringLiteral("Multiple"), this);
+    PreviewButton2 = new QPushButton(QStringLiteral("Preview"), this);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addWidget(Cancel);
+    buttons->addWidget(Options);
+    buttons->addWidget(Button1);
+    buttons->addWidget(PreviewButton2);
+    buttons->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(PlotToFile);
+    left->addWidget(SpoolerOptions);
+    left->addWidget(GroupBox2);
+    left->addWidget(OutputSelection);
+    left->addWidget(ProtocolBox);
+    left->addWidget(SortCutterCheckBox);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(buttons);
+
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Options, &QPushButton::clicked, this, &TSendForm::OptionsClick);
+    connect(PreviewButton2, &QPushButton::clicked, this, &TSendForm::PreviewButton2Click);
+    OKButton->setFocus();
+}
+
+void TSendForm::FormShow() {
+    const bool selected = CurrentSelection && CurrentSelection->SelectedCount() > 0;
+    (selected ? SelectedItems : AllItems)->setChecked(true);
+    LoadOptions();
+}
+
+void TSendForm::LoadOptions() {
+    if (!ProgramOptions) return;
+    const TProgramOption& o = *ProgramOptions;
+    SpinEdit1->setValue(o.SpoolerCopies);
+    SpinEdit2->setValue(o.SpoolerCom);
+    SortCutterCheckBox->setChecked(o.SortCutterWidth);
+    PlotToFile->setChecked(o.SendToFile);
+    KeepJob->setChecked(o.KeepCopy);
+    static const char* const kProtocols[] = {"BXF", "HPGL", "DML2", "VBI", "GGIS"};
+    if (o.Protocol < std::size(kProtocols))
+        ProtocolName->setPlainText(QString::fromLatin1(kProtocols[o.Protocol]));
+    NoOfPlates->setText(CurrentJob ? QString::number(CurrentJob->PlateCount) : QString());
+}
+
+void TSendForm::UpdateOptions() {
+    if (!ProgramOptions) return;
+    TProgramOption& o = *ProgramOptions;
+    o.SpoolerCom = SpinEdit2->value();
+    o.SpoolerCopies = SpinEdit1->value();
+    o.SortCutterWidth = SortCutterCheckBox->isChecked();
+    o.SendToFile = PlotToFile->isChecked();
+    o.KeepCopy = KeepJob->isChecked();
+}
+
+void TSendForm::OptionsClick() {
+    ui::Konfirguration1Click();
+    LoadOptions();
+}
+
+void TSendForm::PreviewButton2Click() {
+    ui::showMatrixPreview(this);
+}
+
+namespace ui {
+
+bool showSendForm(QWidget* parent) {
+    TSendForm form(parent);
+    form.FormShow();
+    if (form.exec() != QDialog::Accepted) return false;
+    form.UpdateOptions();
+    return true;
+}
+
+} // namespace ui
