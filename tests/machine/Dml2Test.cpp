@@ -179,6 +179,41 @@ TEST_F(Dml2WriterTest, OrientationAndOrigin) {
     }
 }
 
+TEST_F(Dml2WriterTest, CharactersFollowTheirTextBlockAfterTheFirstPass) {
+    dml2_.zspi = 2540;
+    TQVObject* text = addObject(qokTextBlock, 5);
+    text->FlagSet = TextFlag;
+    text->EngravingType = 0;
+    text->MultiPass = 1;
+    text->PauseMode = 1;
+    TQVObject* c = addObject(qokCharacter, 5);
+    c->EngravingType = 1;
+    c->EngravingParameters = TEngraveParameters();
+    c->EngravingParameters.Depth = 30;
+    c->EngravingParameters.CutOutDepth = 20;
+    c->MultiPass = 1;
+    c->AddPoint(0, 0, 0);
+    EXPECT_EQ(writeObjects(), "PU;ZD20;PA;PU0,0;SS0;DSNext Pass?;PW;SS1;PU;ZD30;PA;PU0,0;");
+}
+
+TEST_F(Dml2WriterTest, OnlyTextsKeepTheirOwnTurnInAGroup) {
+    dml2_.spi = 2540;
+    struct Case {
+        int32_t groupId;
+        uint32_t flags;
+        QByteArray move;
+    };
+    const Case cases[] = {{0, 0, "PU0,-100;"}, {7, 0, "PU100,0;"}, {7, TextFlag, "PU0,-100;"}};
+    for (const Case& c : cases) {
+        clearJob();
+        TQVObject* o = addPath({{100, 0, 0}});
+        o->Rotation = 900;
+        o->GroupId = c.groupId;
+        o->FlagSet = c.flags;
+        EXPECT_EQ(writeObjects(), "PU;ZD19;PA;" + c.move) << c.groupId << " " << c.flags;
+    }
+}
+
 TEST(SpoolControlRecord, Layout) {
     const QByteArray r = machine::SpoolControlRecord(QStringLiteral("Plate.PLT"), 3, 2, 5000);
     ASSERT_EQ(r.size(), 284);
