@@ -377,6 +377,7 @@ TEST_F(ObjektSettingsTest, PercentagesReferToTheSelectionsSize) {
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(window->BreiteProzentEdit->text(), QStringLiteral("100,00"));
     EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("20,00"));
+    RememberedProportional = false;
 }
 
 TEST_F(ObjektSettingsTest, ProportionalSizesFollowEachOther) {
@@ -442,12 +443,13 @@ TEST_F(ObjektSettingsTest, GeneratingWithoutASelectionMakesTheToolsObject) {
     ui::RefreshRollUp();
     window->BreiteEdit->setText(QStringLiteral("30"));
     window->HoeheEdit->setText(QStringLiteral("20"));
-    tool = 3;
-    window->GenerateButton->click();
+    tool = 3; // the polyline tool
+    window->GenerateButtonClick();
     EXPECT_EQ(CurrentJob->Count(), 1);
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked().back().text, GetLanguageText(14));
     tool = 4;
+    ui::RollUpToolCommand(tool);
     window->GenerateButton->click();
     ASSERT_EQ(CurrentJob->Count(), 2);
     const TQVObject& made = *CurrentJob->Items(1);

@@ -217,7 +217,8 @@ TEST_F(RollUpApplyTest, ToolsThatDrawThroughTheRollUpGetTheirObject) {
         SCOPED_TRACE(int(c.tool));
         model::destroyModelGlobals();
         model::createModelGlobals();
-        DefaultObject->FlagSet = c.tool == 17 ? VariableTextFlag : TextFlag; // the bits are set, not kept
+        // The text bits are set, not kept; the fitting bits keep a text's frame.
+        DefaultObject->FlagSet = (c.tool == 17 ? VariableTextFlag : TextFlag) | TWHORLIMIT | TWVERLIMIT;
         DefaultObject->FillColor = 0x123456;
         ui::RollUpValues v;
         v.width = 30.0;

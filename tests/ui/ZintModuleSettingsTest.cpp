@@ -256,7 +256,7 @@ TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
              d.QRLevelRadio->setChecked(true);
              d.QRLevelComboBox->setCurrentIndex(3);
          }},
-        {tBARCODE_DATAMATRIX, [](TZintModuleSettings& d) { d.DataMatrixSizeComboBox->setCurrentIndex(12); }},
+        {tBARCODE_CODE128, [](TZintModuleSettings& d) { d.CSubsetCCheck->setChecked(true); }},
         {tBARCODE_CODE39, [](TZintModuleSettings&) {}},
     };
     for (const Case& c : cases) {
@@ -264,12 +264,13 @@ TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
         EXPECT_TRUE(edit([&](TZintModuleSettings& d) {
             choose(d, c.symbology);
             c.extra(d);
-            d.BarCodePixelSizeEdit->setText(QStringLiteral("0,6"));
-            d.ModulWidthEdit->setText(QStringLiteral("0,6"));
+            d.BarCodePixelSizeEdit->setText(QStringLiteral("0,5"));
+            d.ModulWidthEdit->setText(QStringLiteral("0,5"));
         }));
         const std::optional<render::BarcodeDrawing> drawn =
             RenderZintBarcode(object, QStringLiteral("QV-4711"), render::BarcodeTarget{});
         ASSERT_TRUE(drawn);
+        EXPECT_EQ(object.Zint.BarcodeType, c.symbology == tBARCODE_CODE128 ? tBARCODE_CODE128B : c.symbology);
         EXPECT_EQ(testsupport::zbarDecode(drawn->image), QStringList{QStringLiteral("QV-4711")});
     }
 }
