@@ -85,6 +85,8 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
         auto* g = new QGridLayout(box);
         BarCodePixelSizeEdit = new QLineEdit(box);
         ModulWidthEdit = new QLineEdit(box);
+        for (QLineEdit* e : {BarCodePixelSizeEdit, ModulWidthEdit})
+            e->setMinimumWidth(70);
         g->addWidget(label(QStringLiteral("Punktaulösung:"), 28703), 0, 0);
         g->addWidget(BarCodePixelSizeEdit, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 2);
