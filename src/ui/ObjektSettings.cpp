@@ -1136,26 +1136,28 @@ bool TObjektSettings::fieldExit(QLineEdit* edit) {
     return true;
 }
 
-void TObjektSettings::ResetWidthFields() {
+void TObjektSettings::resetLengthFields(bool widthFields) {
     const ui::RollUpUnit unit = ui::currentRollUpUnit();
-    int32_t w = 0;
+    QLineEdit* length = widthFields ? BreiteEdit : HoeheEdit;
+    QLineEdit* scaleLength = widthFields ? CBreiteEdit : CHoeheEdit;
+    int32_t common = 0;
     if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) {
-        if (DefaultObject) BreiteEdit->setText(ui::rollUpLength(DefaultObject->Width, unit));
-    } else if (CurrentSelection->GetCommonWidth(w)) {
-        BreiteEdit->setText(ui::rollUpLength(w, unit));
-        CBreiteEdit->setText(BreiteEdit->text());
+        if (DefaultObject)
+            length->setText(
+                ui::rollUpLength(widthFields ? DefaultObject->Width : DefaultObject->Height, unit));
+    } else if (widthFields ? CurrentSelection->GetCommonWidth(common)
+                           : CurrentSelection->GetCommonHeight(common)) {
+        length->setText(ui::rollUpLength(common, unit));
+        scaleLength->setText(length->text());
     }
 }
 
+void TObjektSettings::ResetWidthFields() {
+    resetLengthFields(true);
+}
+
 void TObjektSettings::ResetHeightFields() {
-    const ui::RollUpUnit unit = ui::currentRollUpUnit();
-    int32_t h = 0;
-    if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) {
-        if (DefaultObject) HoeheEdit->setText(ui::rollUpLength(DefaultObject->Height, unit));
-    } else if (CurrentSelection->GetCommonHeight(h)) {
-        HoeheEdit->setText(ui::rollUpLength(h, unit));
-        CHoeheEdit->setText(HoeheEdit->text());
-    }
+    resetLengthFields(false);
 }
 
 void TObjektSettings::percentChange(bool widthField) {

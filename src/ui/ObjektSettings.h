@@ -227,6 +227,7 @@ class TObjektSettings : public QWidget {
     void emptyFontLists();
     void showFontPreview();
     void paintCaptionButton(bool down);
+    void resetLengthFields(bool widthFields);
     void percentChange(bool widthField);
     void proportionalChange(bool widthField);
     bool fittedVertically() const;

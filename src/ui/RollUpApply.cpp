@@ -270,24 +270,7 @@ void rebuildTextBlock(TQVObject& block, const QStringList& lines, const QString&
     block.ClearLines();
     for (const QString& line : lines)
         block.AddLine(line);
-    int32_t index = 1;
-    for (const QString& line : lines) {
-        for (const QString& letter : model::letterTexts(line)) {
-            auto ch = std::make_unique<TQVObject>();
-            TQVJob::CopyObject(&block, ch.get());
-            ch->Lines.clear();
-            ch->LineCopies.clear();
-            ch->Kind = qokCharacter;
-            ch->Selected = 1;
-            ch->GroupId = g;
-            ch->GroupIndex = index++;
-            ch->Slant = 0;
-            ch->Rotation = 0;
-            ch->AddLine(letter);
-            ch->ClearPoints();
-            CurrentJob->AddObject(std::move(ch));
-        }
-    }
+    model::appendLetterObjects(block, lines, 1);
     constexpr uint32_t fitting = TWHORSTRETCH | TWHORLIMIT | TWVERSTRETCH | TWVERLIMIT;
     if (block.LineCount() == 0 && (block.FlagSet & fitting) == 0)
         block.FlagSet |= TWHORLIMIT | TWVERSTRETCH | TWVERLIMIT;
