@@ -29,7 +29,9 @@ int32_t length(double typed, double factor) {
     return core::roundHalfEven(typed * factor);
 }
 
-// The barcode control's settings as a barcode object takes them over.
+// The barcode control's settings as a barcode object takes them over. The
+// control was loaded from the barcode its dialog confirmed, colours included,
+// so the colours chosen there are kept.
 void copyBarcodeControl(TQVObject& o) {
     model::BarcodeControlSettings b = DefaultBarcode;
     // Properties the application does not carry stay the object's own.
@@ -39,10 +41,6 @@ void copyBarcodeControl(TQVObject& o) {
     b.CompositeType = o.Barcode.CompositeType;
     b.PDFModuleHeight = o.Barcode.PDFModuleHeight;
     b.GS1Subtype = o.Barcode.GS1Subtype;
-    if (DefaultObject) {
-        b.ForeColor = DefaultObject->Barcode.ForeColor;
-        b.BackColor = DefaultObject->Barcode.BackColor;
-    }
     if (DefaultBarcode.Data.isEmpty())
         b.Data = o.LineCount() == 0 ? render::invalidBarcodeInput() : o.Barcode.Data;
     o.Barcode = b;

@@ -168,9 +168,10 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
         SCOPED_TRACE(testing::Message() << c.confirmed << " " << c.fontKind);
         model::destroyModelGlobals();
         model::createModelGlobals();
-        DefaultBarcode.BarcodeType = 7;
-        DefaultBarcode.Data.clear();
         TQVObject& code = textBlock(1, QStringLiteral("Arial"));
+        DefaultBarcode.BarcodeType = 7;
+        DefaultBarcode.ForeColor = 0x0000FF;
+        DefaultBarcode.Data.clear();
         code.FontKind = 2;
         code.Barcode.BarcodeType = 3;
         code.AddLine(QStringLiteral("4711"));
@@ -181,6 +182,7 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
         v.textFlags = TextFlag;
         ui::applyRollUpValues(v);
         EXPECT_EQ(code.Barcode.BarcodeType, c.expectedType);
+        EXPECT_EQ(code.Barcode.ForeColor, c.expectedType == 7 ? 0x0000FFu : 0u);
         EXPECT_EQ(code.Barcode.Data, QStringLiteral("4711")); // the control had no data
     }
 }
