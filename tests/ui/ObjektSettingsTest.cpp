@@ -514,6 +514,13 @@ TEST_F(ObjektSettingsTest, TheBarcodeButtonConfirmsThroughTheDialog) {
         EXPECT_EQ(window->TextFlags, code.FlagSet);
     }
     EXPECT_EQ(shown, 2);
+    // From the menu only a barcode opens it.
+    code.FontKind = ui::FontKindTrueType;
+    window->EditSelectedBarcode();
+    EXPECT_EQ(shown, 2);
+    code.FontKind = ui::FontKindBarcode;
+    window->EditSelectedBarcode();
+    EXPECT_EQ(shown, 3);
     delete ZintModuleSettings;
     ZintModuleSettings = nullptr;
 }
