@@ -205,3 +205,16 @@ TEST_F(LaserJobTest, CopiesAndAutoFeeder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LaserJobTest, RasterOffWritesHeaderAndVectorsOnly) {
+    rectangle(200, 100, 400, 300, 1);
+    rectangle(600, 100, 800, 300, 3);
+    CurrentJob->LaserSettings.DoRaster = false;
+    ASSERT_TRUE(machine::EngraveLaserJob());
+    EXPECT_EQ(spool(), machine::LaserSpoolHeader(CurrentJob->LaserSettings) + readFile(CommandFile));
+    EXPECT_TRUE(readFile(CommandFile).startsWith("M600,100,"));
+}
+
+} // namespace
