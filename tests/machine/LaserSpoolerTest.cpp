@@ -151,18 +151,13 @@ TEST_F(LaserSpoolerTest, NewNamesAreUnique) {
 }
 
 TEST_F(LaserSpoolerTest, FailedWriteLeavesNoHalfEntry) {
-    const QString readOnly = root_ + "/ro";
-    QDir().mkpath(readOnly);
-    TLaserSpooler list(readOnly);
-    ASSERT_TRUE(list.AddSpoolEntry("first", "now", "1.plt"));
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile(readOnly + "/probe").open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running with rights to write anywhere";
-    EXPECT_FALSE(list.AddSpoolEntry("second", "now", "2.plt"));
-    EXPECT_EQ(list.EntryCount(), 1);
-    EXPECT_EQ(list.Entry(2).name, QStringLiteral("unbekannt"));
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(TLaserSpooler(readOnly).EntryCount(), 1);
+    // A send folder below a plain file cannot be written, whoever runs the test.
+    touch(root_ + "/plain");
+    TLaserSpooler list(root_ + "/plain/send");
+    EXPECT_FALSE(list.AddSpoolEntry("first", "now", "1.plt"));
+    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.Entry(1).name, QStringLiteral("unbekannt"));
+    EXPECT_FALSE(QFile::exists(list.listPath()));
 }
 
 } // namespace
