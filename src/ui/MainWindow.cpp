@@ -62,6 +62,7 @@
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 #include "ui/VectorizerHandOff.h"
+#include "ui/ZintModuleSettings.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TForm1::~TForm1() {
         LumetraMultiText = nullptr;
         AlignmentDlg = nullptr;
         AusrichtungDialog = nullptr;
+        ZintModuleSettings = nullptr;
         SignPasswordDialog = nullptr;
     }
 }
@@ -347,6 +349,11 @@ void TForm1::buildMenusAndToolbars() {
     ObjPropertiesTBXItem = ModifyMenu->addAction(QStringLiteral("Gravureigenschaften ..."));
     ObjPropertiesTBXItem->setObjectName(QStringLiteral("ObjPropertiesTBXItem"));
     connect(ObjPropertiesTBXItem, &QAction::triggered, this, [] { ui::ObjPropertiesTBXItemClick(); });
+    BarcodeSettingsItem = ModifyMenu->addAction(QStringLiteral("&Barcode-Eigenschaften ..."));
+    BarcodeSettingsItem->setObjectName(QStringLiteral("BarcodeSettingsItem"));
+    connect(BarcodeSettingsItem, &QAction::triggered, this, [] {
+        if (ObjektSettings) ObjektSettings->EditSelectedBarcode();
+    });
     DepthTBXItem = ModifyMenu->addAction(QStringLiteral("Gravurtiefe"));
     DepthTBXItem->setObjectName(QStringLiteral("DepthTBXItem"));
     connect(DepthTBXItem, &QAction::triggered, this, [this] { ui::showDepthWindow(this); });
@@ -474,6 +481,7 @@ void TForm1::captionControls() {
     RuntimeMenuItem->setText(textOr(42056, RuntimeMenuItem->text()));
     LaserSpoolerTBXItem->setText(textOr(42058, LaserSpoolerTBXItem->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
+    BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
