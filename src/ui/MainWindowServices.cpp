@@ -12,6 +12,7 @@
 #include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "machine/Dml2Writer.h"
+#include "machine/LaserJob.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"
@@ -38,6 +39,7 @@
 #include "texttable/TextGrid.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/LaserSpoolerWin.h"
 #include "ui/MainWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/PlateDialog.h"
@@ -205,11 +207,13 @@ void installMainWindowServices() {
         return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
     });
     machine::setSendDialog([] { return ui::showSendForm(QApplication::activeWindow()); });
+    machine::setLaserSpoolWindowHook([] { ui::showLaserSpooler(QApplication::activeWindow()); });
 }
 
 void removeMainWindowServices() {
     machine::setSplitPlateDialog(nullptr);
     machine::setSendDialog(nullptr);
+    machine::setLaserSpoolWindowHook(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
