@@ -205,6 +205,7 @@ void TForm1::FormCreate() {
     buildMenusAndToolbars();
     buildDrawingControls();
     buildTextTablePanel();
+    buildToolbars();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
@@ -467,6 +468,7 @@ void TForm1::captionControls() {
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
     captionDrawingControls();
     captionEditCommands();
+    captionToolbars();
 }
 
 void TForm1::ApplyLanguage() {
