@@ -287,23 +287,28 @@ void TDrillWizard::ShowCircleFields(bool visible) {
 }
 
 void TDrillWizard::Prepare() {
-    const TProgramOption& o = *ProgramOptions;
-    PointMarkRadioButton->setChecked(o.DrillType != 2);
-    CircleMarkRadioButton->setChecked(o.DrillType == 2);
-    MarkDrillRadioButton->setChecked(o.DrillType != 3);
-    CutOutDrillRadioButton->setChecked(o.DrillType == 3);
-    ShowCircleFields(o.DrillType == 2);
+    // The [Drill Wizard] options and their defaults.
+    const int type = ProgramOptions ? ProgramOptions->DrillType : 1;
+    const int layoutOption = ProgramOptions ? ProgramOptions->DrillLayout : 1;
+    const int32_t measure = ProgramOptions ? ProgramOptions->DrillMeas : 100;
+    const int32_t cutter = ProgramOptions ? ProgramOptions->DrillCutter : 32;
+    const int32_t distance = ProgramOptions ? ProgramOptions->DrillDistance : 500;
+    PointMarkRadioButton->setChecked(type != 2);
+    CircleMarkRadioButton->setChecked(type == 2);
+    MarkDrillRadioButton->setChecked(type != 3);
+    CutOutDrillRadioButton->setChecked(type == 3);
+    ShowCircleFields(type == 2);
     updateKindPages();
     AutoDrillLayoutRadioButton->setChecked(true);
-    const int layout = o.DrillLayout >= 1 && o.DrillLayout <= 5 ? o.DrillLayout : 1;
+    const int layout = layoutOption >= 1 && layoutOption <= 5 ? layoutOption : 1;
     LayoutButtons[size_t(layout - 1)]->setChecked(true);
     updateLayoutPages();
     const double f = CurrentJob && CurrentJob->UnitFactor > 0 ? CurrentJob->UnitFactor : 100.0;
     const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
-    CircleMarkEdit->setText(core::formatFloat(format, o.DrillMeas / f));
-    DrillEdit->setText(core::formatFloat(format, o.DrillMeas / f));
-    DrillToolEdit->setText(core::formatFloat(format, o.DrillCutter / f));
-    DrillDistanceEdit->setText(core::formatFloat(format, o.DrillDistance / f));
+    CircleMarkEdit->setText(core::formatFloat(format, measure / f));
+    DrillEdit->setText(core::formatFloat(format, measure / f));
+    DrillToolEdit->setText(core::formatFloat(format, cutter / f));
+    DrillDistanceEdit->setText(core::formatFloat(format, distance / f));
     const QString unit = CurrentJob ? CurrentJob->UnitName : QStringLiteral("mm");
     for (QLabel* l : unitLabels_)
         l->setText(unit);

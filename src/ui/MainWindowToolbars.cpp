@@ -395,7 +395,8 @@ void TForm1::buildToolbars() {
     FillLineWidthCombo(LineWidthPropComboBox);
     FillColorCombo(ColorPropComboBox);
     LineWidthPropComboBox->setCurrentIndex(0);
-    ColorPropComboBox->setCurrentIndex(0);
+    ColorPropComboBox->setPlaceholderText(QStringLiteral("Farbeigenschaft"));
+    ColorPropComboBox->setCurrentIndex(-1);
     ColorPropToolbar->addWidget(LineWidthPropComboBox);
     ColorPropToolbar->addWidget(ColorPropComboBox);
     connect(LineWidthPropComboBox, &QComboBox::activated, this, &TForm1::LineWidthPropComboBoxChange);
@@ -504,8 +505,21 @@ void TForm1::captionToolbars() {
 
 void TForm1::FillLineWidthCombo(QComboBox* combo) {
     combo->clear();
-    for (size_t i = 0; i < ui::kLineWidths.size(); ++i)
-        combo->addItem(QString(), int(i + 1));
+    // The closed list shows the chosen entry as a picture of label and line.
+    const QSize size(100, 16);
+    combo->setIconSize(size);
+    for (size_t i = 0; i < ui::kLineWidths.size(); ++i) {
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setPen(combo->palette().text().color());
+        p.drawText(QRect(3, 0, 30, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QLatin1String(ui::kLineWidths[i].label));
+        p.setPen(QPen(combo->palette().text().color(), int(i + 1), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(36, size.height() / 2, size.width() - 5, size.height() / 2);
+        p.end();
+        combo->addItem(QIcon(picture), QString(), int(i + 1));
+    }
 }
 
 void TForm1::FillColorCombo(QComboBox* combo) {
@@ -628,7 +642,8 @@ void TForm1::ColorPropComboBoxChange(int index) {
     if (CurrentSelection && index >= 0 && index < ui::kColorEntryCount &&
         CurrentSelection->SelectedObjectCount() >= 1 && ui::requireEditableJob())
         ui::applyColorItem(*CurrentSelection, entries[size_t(index)]);
-    ColorPropComboBox->setCurrentIndex(0);
+    // Back to no choice, so that the prompt text shows and every entry can be chosen again.
+    ColorPropComboBox->setCurrentIndex(-1);
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 

@@ -141,6 +141,11 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     EndAngleEdit = edit(dial);
     dialGrid->addWidget(EndAngleEdit, 2, 1);
     dialGrid->addWidget(new QLabel(QStringLiteral("°"), dial), 2, 2);
+    for (QGridLayout* grid : {straightGrid, dialGrid}) {
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setColumnMinimumWidth(0, 160);
+        grid->setColumnStretch(3, 1);
+    }
     sizePages_->addWidget(straight);
     sizePages_->addWidget(dial);
     sizeLayout->addWidget(sizePages_);
@@ -155,6 +160,8 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
         *field = edit(sizePage);
         valueGrid->addWidget(*field, row++, 1);
     }
+    valueGrid->setColumnMinimumWidth(0, 160);
+    valueGrid->setColumnStretch(2, 1);
     sizeLayout->addLayout(valueGrid);
     sizeLayout->addStretch();
     Pages->addWidget(sizePage);

@@ -552,7 +552,8 @@ TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry)
     EXPECT_EQ(a->EngravingType, 3);
     window->ColorPropComboBoxChange(3);
     EXPECT_EQ(b->EngravingType, 2);
-    EXPECT_EQ(window->ColorPropComboBox->currentIndex(), 0);
+    EXPECT_EQ(window->ColorPropComboBox->currentIndex(), -1);
+    EXPECT_EQ(window->ColorPropComboBox->placeholderText(), GetLanguageText(41901));
 }
 
 TEST_F(MainWindowTest, ToolbarPopupShowsAndHidesToolbarsAndTheLayoutIsKept) {
