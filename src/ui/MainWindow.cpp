@@ -50,8 +50,8 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
-#include "ui/ObjektSettings.h"
 #include "ui/MatrixPreviewWin.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -160,6 +160,7 @@ TForm1::~TForm1() {
         hooks.zoomStackInUse = nullptr;
         model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
+        ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;

@@ -319,7 +319,6 @@ class TForm1 : public QMainWindow,
     QAction* SM_FontComboboxAction = nullptr; // shows or hides the combo on the toolbar
     QAction* SM_BarCodeOptionsButton = nullptr;
     QAction* SM_BoldFontButton = nullptr;
-    QAction* SM_FrameButton = nullptr;
     QAction* SM_InverseButton = nullptr;
     QLabel* SMFontHeightLabel = nullptr;
     QLineEdit* SMFontHeight = nullptr;

@@ -271,11 +271,6 @@ void TForm1::buildToolbars() {
         SM_BoldFontButton->setChecked(!checked);
         SM_BoldFontButtonClick();
     });
-    SM_FrameButton = new QAction(paintedIcon([](QPainter& p) { p.drawRect(4, 5, 16, 14); }),
-                                 QStringLiteral("Rahmen"), this);
-    SM_FrameButton->setObjectName(QStringLiteral("SM_FrameButton"));
-    FontToolbar->addAction(SM_FrameButton);
-    connect(SM_FrameButton, &QAction::triggered, this, &TForm1::AlignTBXItemClick);
     SM_InverseButton = new QAction(paintedIcon([](QPainter& p) {
                                        p.fillRect(3, 4, 18, 16, Qt::black);
                                        p.setPen(Qt::white);

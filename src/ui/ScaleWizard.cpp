@@ -25,6 +25,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/DrillWizardLogic.h"
+#include "ui/FontPreviews.h"
 #include "ui/Globals.h"
 #include "ui/ObjektSettings.h"
 
@@ -80,6 +81,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ScalWizWin"));
     setWindowTitle(textOr(kTextCaption, "Skalen-Assistent"));
     params_ = ui::defaultScaleParams(ProgramOptions && ProgramOptions->MSystem == 3);
+    params_.TrueType = ProgramOptions && ProgramOptions->UseTT ? 1 : 0;
     auto* root = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
     root->addWidget(Pages, 1);
@@ -291,6 +293,13 @@ void TScalWizWin::fillFontList(const QString& select) {
     else if (ObjektSettings)
         fonts = ObjektSettings->EngravingFontList;
     FontComboBox->addItems(fonts);
+    // Engraving fonts show their preview pictures beside the names.
+    if (!params_.TrueType)
+        FontComboBox->setIconSize(QSize(ui::kFontPreviewWidth / 2, ui::kFontPreviewHeight / 2));
+    for (int i = 0; !params_.TrueType && i < fonts.size(); ++i) {
+        const QImage preview = ui::loadFontPreview(fonts[i]);
+        if (!preview.isNull()) FontComboBox->setItemIcon(i, QIcon(QPixmap::fromImage(preview)));
+    }
     int index = 0;
     for (int i = 0; i < fonts.size(); ++i)
         if (fonts[i].compare(select, Qt::CaseInsensitive) == 0) index = i;

@@ -86,8 +86,8 @@ bool applyColorItem(TMarkObj& selection, const ColorEntry& entry) {
 
 bool applyFontHeightText(TMarkObj& selection, const QString& text) {
     const std::optional<double> height = parseGermanNumber(text);
-    // Heights beyond what a 32-bit length holds are no number either.
-    if (!height || !(std::abs(*height) * 100.0 < 2.0e9)) return false;
+    // Heights of zero and below, or beyond what a 32-bit length holds, count as no number.
+    if (!height || !(*height > 0.0) || !(*height * 100.0 < 2.0e9)) return false;
     selection.SetFontSize(0, core::roundHalfEven(*height * 100.0));
     selection.RelayoutSelectedTextBlocks();
     return true;

@@ -45,7 +45,8 @@ std::array<ColorEntry, kColorEntryCount> colorEntries();
 bool applyColorItem(TMarkObj& selection, const ColorEntry& entry);
 
 // The font height typed with the German comma: every selected object gets
-// it in 1/100 mm. False, with nothing changed, when the text is no number.
+// it in 1/100 mm. False, with nothing changed, when the text is no number
+// above zero.
 bool applyFontHeightText(TMarkObj& selection, const QString& text);
 // Switches bold on (boldChecked false) or off for the selection; nothing
 // when the selected items' styles differ. True when it changed them.

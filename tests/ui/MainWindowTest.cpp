@@ -532,6 +532,12 @@ TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
     EXPECT_NE(block->FontName, QStringLiteral("Kept"));
     EXPECT_TRUE(window->SM_EngraveFontButton->isChecked());
     EXPECT_FALSE(window->SM_TrueTypeFontButton->isChecked());
+
+    // Barcode settings that are not confirmed leave the kind and the font list.
+    window->SM_BarCodeFontButton->trigger();
+    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_FALSE(window->SM_BarCodeFontButton->isChecked());
+    EXPECT_TRUE(window->SM_FontComboboxAction->isVisible());
 }
 
 TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry) {

@@ -91,7 +91,7 @@ TEST_F(ToolbarCommandsTest, FontHeightWithTheGermanCommaAndNoNumberChangesNothin
     EXPECT_TRUE(ui::applyFontHeightText(*CurrentSelection, QStringLiteral("2,5")));
     EXPECT_EQ(a->FontHeight, 250);
     EXPECT_EQ(b->FontHeight, 250);
-    for (const char* bad : {"2.5", "abc", "", "1e12"}) {
+    for (const char* bad : {"2.5", "abc", "", "1e12", "0", "-2"}) {
         EXPECT_FALSE(ui::applyFontHeightText(*CurrentSelection, QString::fromLatin1(bad))) << bad;
         EXPECT_EQ(a->FontHeight, 250) << bad;
     }
