@@ -569,17 +569,32 @@ void TForm1::SM_EngraveFontButtonClick() {
 }
 
 void TForm1::SM_BarCodeFontButtonClick() {
-    if (OutputBusy || !CurrentSelection) return;
+    if (OutputBusy || !CurrentSelection || !ObjektSettings) return;
     if (SM_BarCodeFontButton->isChecked()) return;
-    // The kind changes only once the barcode settings were confirmed there.
-    if (ObjektSettings) ObjektSettings->SpeedButton1->click();
+    // The kind changes only once the user confirmed barcode settings.
+    ObjektSettings->BarcodeDialogConfirmed = false;
+    ObjektSettings->SpeedButton1Click();
+    if (!ObjektSettings->BarcodeDialogConfirmed || !ui::requireEditableJob()) return;
+    SM_EngraveFontButton->setChecked(false);
+    SM_TrueTypeFontButton->setChecked(false);
+    SM_BarCodeFontButton->setChecked(true);
+    SM_FontComboboxAction->setVisible(false);
+    SM_BarCodeOptionsButton->setVisible(true);
+    CurrentSelection->SetFontKind(2);
+    CurrentSelection->RelayoutSelectedTextBlocks();
+    ObjektSettings->PanelsCurrent = false;
+    ui::RefreshRollUp();
+    ObjektSettings->GenerateButtonClick();
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 
 void TForm1::SM_BarCodeOptionsButtonClick() {
     if (!ObjektSettings) return;
     ObjektSettings->PanelsCurrent = false;
     ui::RefreshRollUp();
-    ObjektSettings->SpeedButton1->click();
+    ObjektSettings->BarcodeDialogConfirmed = false;
+    ObjektSettings->SpeedButton1Click();
+    if (ObjektSettings->BarcodeDialogConfirmed) ObjektSettings->GenerateButtonClick();
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 

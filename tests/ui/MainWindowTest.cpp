@@ -533,8 +533,14 @@ TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
     EXPECT_TRUE(window->SM_EngraveFontButton->isChecked());
     EXPECT_FALSE(window->SM_TrueTypeFontButton->isChecked());
 
-    // Barcode settings that are not confirmed leave the kind and the font list.
+    // Barcode settings that are cancelled leave the kind and the font list.
+    int dialogs = 0;
+    ObjektSettings->runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return false;
+    };
     window->SM_BarCodeFontButton->trigger();
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(block->FontKind, 0);
     EXPECT_FALSE(window->SM_BarCodeFontButton->isChecked());
     EXPECT_TRUE(window->SM_FontComboboxAction->isVisible());
