@@ -164,6 +164,7 @@ TForm1::~TForm1() {
         hooks.zoomStackInUse = nullptr;
         model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
+        ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;
@@ -210,6 +211,7 @@ void TForm1::FormCreate() {
     buildMenusAndToolbars();
     buildDrawingControls();
     buildTextTablePanel();
+    buildToolbars();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
@@ -490,6 +492,7 @@ void TForm1::captionControls() {
     ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
     captionDrawingControls();
     captionEditCommands();
+    captionToolbars();
 }
 
 void TForm1::ApplyLanguage() {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/FileCommands.h"
 #include "ui/KeyboardShortcuts.h"
@@ -23,6 +25,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
+class TAboutDlg;
+class TDrillWizard;
+class TScalWizWin;
+class TSymbolWizWin;
 
 namespace ui {
 class DrawingSurface;
@@ -279,6 +285,76 @@ class TForm1 : public QMainWindow,
     QLabel* MaterialComment2Label = nullptr;
     QAction* AdditionalCommentItem = nullptr;
 
+    // --- Toolbars acting on the selection (MainWindowToolbars.cpp) ---
+    void SM_TrueTypeFontButtonClick();
+    void SM_EngraveFontButtonClick();
+    void SM_BarCodeFontButtonClick();
+    void SM_BarCodeOptionsButtonClick();
+    void SM_FontComboboxChange();
+    void SM_BoldFontButtonClick();
+    void SM_InverseButtonClick();
+    void SMFontHeightExit();
+    // Codes 1 left, 2 centre, 3 right, 4 top, 5 middle, 6 bottom.
+    void TextAlignButtonClick(int code);
+    void LineWidthPropComboBoxChange(int index);
+    void ColorPropComboBoxChange(int index);
+    void DrillTypeComboBoxChange(int index);
+    void DrillDiameterEditExit();
+    void ToolWidthEditExit();
+    void TBPopupMenu1Popup();
+    void FillLineWidthCombo(QComboBox* combo);
+    void FillColorCombo(QComboBox* combo);
+    void SymWizTBXItemClick();
+    void ScaleWizTBXItemClick();
+    void DrillWizTBXItemClick();
+    // Clicks on the information toolbars.
+    void FileNameLabelClick();
+    void PlateSizeLabelDblClick();
+    void DataLabel1DblClick();
+    void DataLabel3DblClick();
+    void DataLabel5DblClick();
+    // Help > "In&fo...": the about box.
+    void InfoMenuItemClick();
+
+    QToolBar* FontToolbar = nullptr;
+    QAction* SM_TrueTypeFontButton = nullptr;
+    QAction* SM_EngraveFontButton = nullptr;
+    QAction* SM_BarCodeFontButton = nullptr;
+    QComboBox* SM_FontCombobox = nullptr;
+    QAction* SM_FontComboboxAction = nullptr; // shows or hides the combo on the toolbar
+    QAction* SM_BarCodeOptionsButton = nullptr;
+    QAction* SM_BoldFontButton = nullptr;
+    QAction* SM_InverseButton = nullptr;
+    QLabel* SMFontHeightLabel = nullptr;
+    QLineEdit* SMFontHeight = nullptr;
+    QLabel* SMFontHeightUnitLabel = nullptr;
+    QToolBar* ToolBar976 = nullptr;
+    std::array<QAction*, 6> TextAlignButtons{};
+    QToolBar* CompactToolBar = nullptr;
+    QAction* SM_MarkItem = nullptr;
+    QAction* SM_LineItem = nullptr;
+    QAction* SM_RectangleItem = nullptr;
+    QAction* SM_CircleItem = nullptr;
+    QAction* SM_TextItem = nullptr;
+    QToolBar* Toolbar971 = nullptr;
+    QAction* SymWizTBXItem = nullptr;
+    QAction* ScaleWizTBXItem = nullptr;
+    QAction* DrillWizTBXItem = nullptr;
+    QToolBar* ColorPropToolbar = nullptr;
+    QComboBox* LineWidthPropComboBox = nullptr;
+    QComboBox* ColorPropComboBox = nullptr;
+    QLabel* DrillDiameterLabel = nullptr;
+    QLabel* ToolWidthLabel = nullptr;
+    QMenu* TBPopupMenu1 = nullptr;
+    QAction* TBItem12 = nullptr; // "Weitere Objektinformationen", no command
+    std::vector<std::pair<QAction*, QToolBar*>> ToolbarPopupItems;
+    // The wizards, made at their first use; the scale wizard keeps its settings.
+    TDrillWizard* DrillWizard = nullptr;
+    TScalWizWin* ScalWizWin = nullptr;
+    TSymbolWizWin* SymbolWizWin = nullptr;
+    QAction* InfoMenuItem = nullptr;
+    TAboutDlg* AboutDlg = nullptr;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -302,6 +378,12 @@ class TForm1 : public QMainWindow,
     void buildEditCommands();
     void captionEditCommands();
     void buildTextTablePanel();
+    void buildToolbars();
+    void captionToolbars();
+    // True when the event was a click on an information toolbar that opened something.
+    bool infoBarEvent(QObject* watched, QEvent* event);
+    // The font kind and font of the selection, and the font toolbar's checks.
+    void setFontKind(int kind, const QString& font);
 
     // SurfaceHost
     bool outputBusy() const override;

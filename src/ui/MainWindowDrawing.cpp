@@ -608,6 +608,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         surfaceResized();
         return false;
     }
+    if (infoBarEvent(watched, event)) return true;
+    // Arrow keys edit the font toolbar's controls once they are entered.
+    if (event->type() == QEvent::FocusIn && (watched == SM_FontCombobox || watched == SMFontHeight))
+        tools_.SurfaceClicked = false;
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Each key once: where it is delivered first, inside this window.

@@ -37,6 +37,7 @@
 #include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
 #include "texttable/TextGrid.h"
+#include "ui/AboutDlg.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/LaserSpoolerWin.h"
@@ -101,6 +102,7 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
     void setBusy(bool busy) override { OutputBusy = busy ? 1 : 0; }
     QImage drawPreview() override { return Form1 ? Form1->DrawPlateThumbnail() : QImage(); }
     void refreshOptions() override { RefreshOptions(); }
+    void showMissingFonts() override { presentMissingFonts(missingFonts()); }
     void fitView(int32_t width, int32_t height) override {
         if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());
     }

@@ -14,11 +14,13 @@
 #include "settings/UsrManWin.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
+#include "ui/FontPreviews.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
-#include "ui/OptionsDialogs.h"
 #include "ui/MultiTextGrid.h"
 #include "ui/ObjectListWindow.h"
+#include "ui/ObjektSettings.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/TextEntryDialog.h"
 
@@ -60,6 +62,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     DebugFenster = new TDebugFenster(mainWindow.get());
     Texteingabe = new TTexteingabe(mainWindow.get());
     LumetraMultiText = new TLumetraMultiText(mainWindow.get());
+    if (ObjektSettings) CreateFontPreviews(ObjektSettings->EngravingFontList);
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.

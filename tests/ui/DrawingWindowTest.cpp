@@ -114,6 +114,7 @@ TEST_F(DrawingWindowTest, ArrowsMoveTheSelectionButNotWhileAnEditHasTheFocus) {
     QTest::keyClick(surface, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(box->BoxTop, 2000 + ProgramOptions->LStepY);
 
+    window->DrillTypeComboBox->setCurrentIndex(2); // the edits take input only for holes
     window->DrillDiameterEdit->setFocus();
     window->DrillDiameterEdit->setText(QStringLiteral("12"));
     window->DrillDiameterEdit->setCursorPosition(2);

@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include "ui/ObjektSettings.h"
 #include "ui/ProgramStart.h"
 #include "ui/SendProgressWin.h"
+#include "ui/SymbolWizardLogic.h"
 #include "ui/TextTablePanel.h"
 #include "ui/UiFixture.h"
 #include <QApplication>
@@ -491,6 +494,138 @@ TEST_F(MainWindowTest, TextTablePanelOpensBesideTheSurfaceWithAFilledTable) {
     window->TextContentButton->trigger();
     EXPECT_FALSE(window->TabPanel->isVisible());
     EXPECT_FALSE(ProgramOptions->UseTextList);
+}
+
+} // namespace
+
+namespace {
+
+// A selected one-letter TrueType text block in the middle of the plate.
+TQVObject* addSelectedText() {
+    TQVObject* block = ui::CreateSymbolBlock(0x41, QStringLiteral("DejaVu Sans"), 100.0, 10.0);
+    CurrentSelection->RecalcBox();
+    ui::RefreshRollUp();
+    return block;
+}
+
+TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
+    start();
+    prompts->clear();
+    TQVObject* block = addSelectedText();
+    ASSERT_NE(block, nullptr);
+    TQVObject* letter = CurrentJob->Items(CurrentJob->IndexOf(block) + 1);
+    EXPECT_TRUE(window->SM_TrueTypeFontButton->isChecked());
+
+    window->SMFontHeight->setText(QStringLiteral("2,5"));
+    QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
+    EXPECT_EQ(block->FontHeight, 250);
+    EXPECT_EQ(letter->FontHeight, 250);
+    window->SMFontHeight->setText(QStringLiteral("2.5"));
+    QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
+    EXPECT_EQ(block->FontHeight, 250);
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked().back().caption, GetLanguageText(51));
+
+    // Bold for TrueType texts.
+    block->FontStyle = letter->FontStyle = 0;
+    window->SM_BoldFontButton->setChecked(false);
+    window->SM_BoldFontButton->trigger();
+    EXPECT_EQ(block->FontStyle & 1, 1);
+
+    // The checked kind does nothing; another kind takes the first font of its list.
+    block->FontName = letter->FontName = QStringLiteral("Kept");
+    window->SM_TrueTypeFontButton->trigger();
+    EXPECT_EQ(block->FontName, QStringLiteral("Kept"));
+    EXPECT_TRUE(window->SM_TrueTypeFontButton->isChecked());
+    window->SM_EngraveFontButton->trigger();
+    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_EQ(block->TrueType, 0);
+    EXPECT_NE(block->FontName, QStringLiteral("Kept"));
+    EXPECT_TRUE(window->SM_EngraveFontButton->isChecked());
+    EXPECT_FALSE(window->SM_TrueTypeFontButton->isChecked());
+
+    // Barcode settings that are cancelled leave the kind and the font list.
+    int dialogs = 0;
+    ObjektSettings->runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return false;
+    };
+    window->SM_BarCodeFontButton->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_FALSE(window->SM_BarCodeFontButton->isChecked());
+    EXPECT_TRUE(window->SM_FontComboboxAction->isVisible());
+}
+
+TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry) {
+    start();
+    ASSERT_EQ(window->LineWidthPropComboBox->count(), 8);
+    ASSERT_EQ(window->ColorPropComboBox->count(), 17);
+    EXPECT_EQ(window->LineWidthPropComboBox->itemData(7).toInt(), 8);
+    TQVObject* a = addRectangle(1000, 1000, 2000, 2000);
+    TQVObject* b = addRectangle(3000, 1000, 4000, 2000);
+    a->EngravingParameters.ToolWidth = 100;
+    b->EngravingParameters.ToolWidth = 30;
+    a->Selected = b->Selected = 1;
+    window->LineWidthPropComboBoxChange(6);
+    EXPECT_EQ(a->EngravingParameters.ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters.ToolWidth, 30);
+    EXPECT_EQ(window->LineWidthPropComboBox->currentIndex(), 0);
+    window->ColorPropComboBoxChange(2);
+    EXPECT_EQ(a->EngravingType, 3);
+    window->ColorPropComboBoxChange(3);
+    EXPECT_EQ(b->EngravingType, 2);
+    EXPECT_EQ(window->ColorPropComboBox->currentIndex(), -1);
+    EXPECT_EQ(window->ColorPropComboBox->placeholderText(), GetLanguageText(41901));
+}
+
+TEST_F(MainWindowTest, ToolbarPopupShowsAndHidesToolbarsAndTheLayoutIsKept) {
+    start();
+    QAction* mirrorItem = window->TBPopupMenu1->findChild<QAction*>(QStringLiteral("TBItem19"));
+    ASSERT_NE(mirrorItem, nullptr);
+    mirrorItem->trigger();
+    window->TBPopupMenu1Popup();
+    EXPECT_FALSE(mirrorItem->isChecked());
+    EXPECT_TRUE(window->ArrangeToolbar->isHidden());
+    QAction* fontItem = window->TBPopupMenu1->findChild<QAction*>(QStringLiteral("FontToolBarTBXItem"));
+    ASSERT_NE(fontItem, nullptr);
+    EXPECT_TRUE(fontItem->isChecked());
+    fontItem->trigger();
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    const core::IniFile& ini = ProgramOptions->MainIni();
+    EXPECT_EQ(ini.readString(QStringLiteral("TOOLBARSFontToolbar"), QStringLiteral("Visible")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("TOOLBARSToolBar976"), QStringLiteral("Visible")),
+              QStringLiteral("1"));
+
+    // A new window puts them back as they were.
+    window.reset();
+    model::destroyModelGlobals();
+    render::destroyEngineState();
+    settings::destroyProgramOptions();
+    ui::resetUiFlags();
+    start();
+    EXPECT_TRUE(window->FontToolbar->isHidden());
+    EXPECT_TRUE(window->ArrangeToolbar->isHidden());
+    EXPECT_FALSE(window->ToolBar976->isHidden());
+}
+
+TEST_F(MainWindowTest, DrillToolbarEditsFollowTheTypeAndMendEachOther) {
+    start();
+    prompts->clear();
+    window->DrillTypeComboBox->setCurrentIndex(0);
+    EXPECT_FALSE(window->DrillDiameterEdit->isEnabled());
+    EXPECT_FALSE(window->ToolWidthEdit->isEnabled());
+    window->DrillTypeComboBox->setCurrentIndex(1);
+    EXPECT_TRUE(window->DrillDiameterEdit->isEnabled());
+    EXPECT_FALSE(window->ToolWidthEdit->isEnabled());
+    window->DrillTypeComboBox->setCurrentIndex(2);
+    EXPECT_TRUE(window->ToolWidthEdit->isEnabled());
+    window->DrillDiameterEdit->setText(QStringLiteral("3"));
+    window->ToolWidthEdit->setText(QStringLiteral("4"));
+    window->DrillDiameterEditExit();
+    EXPECT_EQ(window->ToolWidthEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(229));
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Small pictures of the engraving fonts: for each font file a 157 x 37 pixel
+// bitmap beside it (same name, extension ".PRV") with the font's sample text,
+// written once at start for fonts that have none; the font lists show them.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace ui {
+
+inline constexpr int kFontPreviewWidth = 157;
+inline constexpr int kFontPreviewHeight = 37;
+
+// The preview file of a font file name in folder.
+QString fontPreviewPath(const QString& folder, const QString& fontFile);
+
+// Draws the sample text of the font file (in the engraving-font folder) with
+// the painter's pen; a font that cannot be read draws nothing.
+void DrawFontPreview(const QString& fontFile, QPainter& painter);
+
+// Writes the preview of every font of the list that has none; existing ones
+// stay. A folder that cannot be written to only leaves them missing.
+// Returns how many were written.
+int CreateFontPreviews(const QStringList& fontFiles);
+
+// The stored preview of a font; a null image when there is none.
+QImage loadFontPreview(const QString& fontFile);
+
+} // namespace ui
