@@ -31,6 +31,7 @@
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "settings/ConfigTextIds.h"
@@ -50,8 +51,8 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
-#include "ui/ObjektSettings.h"
 #include "ui/MatrixPreviewWin.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -160,6 +161,7 @@ TForm1::~TForm1() {
         hooks.zoomStackInUse = nullptr;
         model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
+        printing::resetOutputDispatch();
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;
@@ -205,6 +207,7 @@ void TForm1::FormCreate() {
     buildMenusAndToolbars();
     buildDrawingControls();
     buildTextTablePanel();
+    buildPrintPanel();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();

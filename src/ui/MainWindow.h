@@ -27,8 +27,10 @@ class QToolBar;
 namespace ui {
 class DrawingSurface;
 class TextTablePanel;
+class TPrintPanel;
 } // namespace ui
 class QDockWidget;
+class QTabWidget;
 
 // The system's default printer; the PDF file printer when the system has none.
 QString GetDefaultPrinterName();
@@ -124,8 +126,13 @@ class TForm1 : public QMainWindow,
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     ui::TextTablePanel* TabPanel = nullptr;
     QDockWidget* TabPanelDock = nullptr;
-    QAction* TextContentButton = nullptr; // "TextInhalt>>>"
-    QAction* TransferTextItem = nullptr;  // "Texte &übernehmen"
+    QAction* TextContentButton = nullptr;  // "TextInhalt>>>"
+    QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
+    ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
+    QTabWidget* PrintOutputControl = nullptr;
+    QDockWidget* PrintPanelDock = nullptr;
+    QAction* PrintPanelItem = nullptr;
+    void UpdatePrintPanel();
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;
@@ -297,6 +304,7 @@ class TForm1 : public QMainWindow,
     void buildEditCommands();
     void captionEditCommands();
     void buildTextTablePanel();
+    void buildPrintPanel();
 
     // SurfaceHost
     bool outputBusy() const override;

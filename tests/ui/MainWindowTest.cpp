@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "ui/PrintPanel.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@
 #include "ui/UiFixture.h"
 #include <QApplication>
 #include <QDockWidget>
+#include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -155,6 +158,19 @@ TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     EXPECT_EQ(window->Beenden2->text(), GetLanguageText(504));
     EXPECT_EQ(window->MarkTBXItem->text(), GetLanguageText(508));
     EXPECT_TRUE(window->ToolsToolbar->actions().contains(window->MarkTBXItem));
+}
+
+TEST_F(MainWindowTest, ThePrintPanelOpensFromTheFileMenuOnTheJobsDevice) {
+    start();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
+    CurrentJob->OutputDevice = 2;
+    window->PrintPanelItem->trigger();
+    EXPECT_TRUE(window->PrintPanelDock->isVisible());
+    EXPECT_TRUE(window->PrintPanel->LabelprinterButton->isChecked());
+    EXPECT_EQ(window->PrintOutputControl->tabText(0), GetLanguageText(31503));
+    EXPECT_EQ(window->PrintPanel->PrintOutputButton->text(), GetLanguageText(750));
+    window->PrintPanelItem->trigger();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
 }
 
 TEST_F(MainWindowTest, SaveAsDefaultWritesTheOptionsAndSaysSo) {
