@@ -242,6 +242,10 @@ class PagePrinter {
             lengths.push_back(length);
         }
         const bool lastModule = ModuleLastLabel;
+        // Stretching there and back would let the layout creep by rounding: it is put back as it was.
+        std::vector<std::pair<TQVObject*, TQVObject>> saved;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            saved.emplace_back(CurrentJob->Items(i), *CurrentJob->Items(i));
         int32_t previous = w0;
         auto stretchTo = [&](int32_t length) {
             const double ratio = double(length) / double(previous);
@@ -267,7 +271,8 @@ class PagePrinter {
         ProgramOptions->ModuleLineAtStart = lineAtStart;
         ProgramOptions->ModuleLineAtEnd = lineAtEnd;
         PlateMatrix->MarginLeft = originX;
-        stretchTo(w0);
+        for (auto& [object, before] : saved)
+            *object = std::move(before);
         plate.Width = w0;
         ModuleLastLabel = lastModule;
         return !PrintAbort;

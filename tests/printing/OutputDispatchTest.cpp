@@ -66,6 +66,29 @@ QList<QStringList> pageSymbols(const QString& pdf) {
     return pages;
 }
 
+// The symbol of each label place of page 1 in reading order ("" for none),
+// for a page of across x down equal places.
+QStringList placeSymbols(const QString& pdf, int across, int down) {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    QStringList places;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            const QRect cell(c * page.width() / across, r * page.height() / down, page.width() / across,
+                             page.height() / down);
+            const QString file = dir.filePath(QStringLiteral("cell.png"));
+            page.copy(cell).save(file);
+            places << run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), file})
+                          .trimmed();
+        }
+    }
+    return places;
+}
+
 class OutputDispatchTest : public printingtest::PrintingFixture {
   protected:
     void SetUp() override {
@@ -169,24 +192,23 @@ TEST_F(OutputDispatchTest, LabelSheetsReachThePdfWithEverySymbolOnItsPage) {
     EXPECT_EQ(barcode_->LineCount(), 25);
 }
 
-TEST_F(OutputDispatchTest, CopiesAndTheStartLabelFillThePagesInOrder) {
+TEST_F(OutputDispatchTest, CopiesAndTheStartLabelFillThePlacesInOrder) {
     fillTable(labels(3));
     struct Case {
         bool sorted;
         int startLabel;
-        QStringList page; // sorted symbols of the one page
+        QStringList places; // the first row and a half of page 1
     } cases[] = {
         {true, 1, {"L1", "L1", "L2", "L2", "L3", "L3"}},
-        {false, 20, {"L1", "L2"}}, // 19 blank places, then the first two of the second page
+        {false, 1, {"L1", "L2", "L3", "L1", "L2", "L3"}},
+        {false, 3, {"", "", "L1", "L2", "L3", "L1"}}, // blank fillers are never repeated
     };
     for (const Case& c : cases) {
         ProgramOptions->Copies = 2;
         ProgramOptions->SortedPrintOutput = c.sorted;
         printing::printPanelValues().startLabel = c.startLabel;
         ASSERT_TRUE(printing::RunOutput(false));
-        const QList<QStringList> pages = pageSymbols(printing::lastPrintoutFile());
-        ASSERT_FALSE(pages.isEmpty());
-        EXPECT_EQ(pages.first(), c.page) << c.startLabel;
+        EXPECT_EQ(placeSymbols(printing::lastPrintoutFile(), 3, 7).mid(0, 6), c.places) << c.startLabel;
     }
     EXPECT_EQ(prompts_->messageCount(), 0);
 }
@@ -227,9 +249,10 @@ TEST_F(OutputDispatchTest, ASecondRequestWhileBusyIsDropped) {
     fillTable(labels(2));
     OutputBusy = 1;
     PrintAbort = true;
+    const QString before = printing::lastPrintoutFile();
     EXPECT_FALSE(printing::RunOutput(true));
     EXPECT_EQ(prompts_->messageCount(), 0);
-    EXPECT_TRUE(printing::lastPrintoutFile().isEmpty());
+    EXPECT_EQ(printing::lastPrintoutFile(), before);
     EXPECT_EQ(OutputBusy, 1);
     EXPECT_FALSE(PrintAbort);
     OutputBusy = 0;
@@ -281,7 +304,12 @@ TEST_F(OutputDispatchTest, ModulesPrintAsLongAsTheirLabelsStretchedToEachLength)
         QList<QStringList> rows{{":#moduleprinting:#DL2;"}};
         for (int i = 0; i < c.lengths.size(); ++i)
             rows << QStringList{QStringLiteral("M%1").arg(i + 1), c.lengths[i]};
-        rows << QStringList{QStringLiteral(":#labelend;:#marker12,100,150,Los 7;")};
+        // Wide quiet zones: the separator lines stand at the label edges.
+        barcode_->BoxLeft = 1200;
+        barcode_->BoxRight = 5800;
+        barcode_->Width = 4600;
+        barcode_->UpdateAnchor();
+        rows << QStringList{QStringLiteral(":#labelend;:#marker8,20,415,Los 7;")};
         fillTable(rows);
         const int32_t pageWidth = CurrentJob->PrintLayout.PageWidth;
         const int32_t plateWidth = CurrentJob->PlateObject()->Width;
