@@ -430,11 +430,15 @@ bool PrintOutput() {
         job.PrinterName.isEmpty() ? platform::printerObject().printerName() : job.PrinterName;
     QPrinter printer(QPrinter::HighResolution);
     gLastPrintout = platform::setUpPrinter(printer, printerName, QFileInfo(job.FileName).completeBaseName());
-    if (!applyRecordPaper(printer, BuildPrinterDevMode(printerName, sheet.PageWidth, sheet.PageHeight))) {
+    // Several matrix blocks share one printer page of their own size.
+    const bool multi = sheet.MultiMatrix && sheet.MultiPageWidth > 0 && sheet.MultiPageHeight > 0;
+    const int32_t paperWidth = multi ? sheet.MultiPageWidth : sheet.PageWidth;
+    const int32_t paperHeight = multi ? sheet.MultiPageHeight : sheet.PageHeight;
+    if (!applyRecordPaper(printer, BuildPrinterDevMode(printerName, paperWidth, paperHeight))) {
         // A printer outside the list (the PDF file printer in a made-up list) still gets the sheet's paper.
         const bool turned = sheet.Orientation == 3 || sheet.Orientation == 5;
-        const QSizeF mm(std::max(1, turned ? sheet.PageHeight : sheet.PageWidth) / 100.0,
-                        std::max(1, turned ? sheet.PageWidth : sheet.PageHeight) / 100.0);
+        const QSizeF mm(std::max(1, turned ? paperHeight : paperWidth) / 100.0,
+                        std::max(1, turned ? paperWidth : paperHeight) / 100.0);
         printer.setPageOrientation(QPageLayout::Portrait);
         printer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
     }

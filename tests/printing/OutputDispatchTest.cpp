@@ -400,6 +400,44 @@ TEST_F(OutputDispatchTest, BlocksEndAtCommandRowsAndNoRowIsDropped) {
     }
 }
 
+TEST_F(OutputDispatchTest, MatrixBlocksShareAPrinterPageOnARasterOrAtListedPositions) {
+    // One label per block; blocks 80 mm apart across and 50 mm down.
+    TSheetLayout& sheet = CurrentJob->PrintLayout;
+    sheet.PageWidth = 7000;
+    sheet.PageHeight = 4200;
+    sheet.MultiMatrix = 1;
+    sheet.MultiPageWidth = 21000;
+    sheet.MultiPageHeight = 29700;
+    sheet.MaterialsAcross = 2;
+    sheet.MaterialsDown = 2;
+    struct Case {
+        bool raster;
+        QStringList xs, ys;
+        int labels;
+        QList<QStringList> pages;
+    } cases[] = {
+        {true, {"8000"}, {"5000"}, 6, {{"L1", "L2", "L3", "L4"}, {"L5", "L6"}}},
+        {false, {"0", "8000", "0"}, {"0", "0", "15000"}, 5, {{"L1", "L2", "L3"}, {"L4", "L5"}}},
+    };
+    for (const Case& c : cases) {
+        sheet.AutoRaster = c.raster;
+        CurrentJob->PositionListX = c.xs;
+        CurrentJob->PositionListY = c.ys;
+        fillTable(labels(c.labels));
+        ASSERT_TRUE(printing::RunOutput(false)) << c.raster;
+        const QString pdf = printing::lastPrintoutFile();
+        EXPECT_NEAR(pdfPageSize(pdf).width(), 210, 1);
+        EXPECT_EQ(pageSymbols(pdf), c.pages) << c.raster;
+        EXPECT_EQ(PlateMatrix->MarginLeft, 0);
+    }
+    // Listed positions without any entry print nothing.
+    CurrentJob->PositionListX.clear();
+    CurrentJob->PositionListY.clear();
+    prompts_->clear();
+    EXPECT_FALSE(printing::RunOutput(true));
+    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(printing::kTextNoBlockPositions)});
+}
+
 TEST(PlateCellOrigin, OrientationsCountFromTheirEdges) {
     // Plate 30 x 10, gaps 2 and 1, margins 5 and 4, matrix 100 x 50.
     struct Case {
