@@ -442,8 +442,11 @@ bool PrintOutput() {
         printer.setPageOrientation(QPageLayout::Portrait);
         printer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
     }
-    // The PDF file printer has the whole paper to print on.
-    if (!gLastPrintout.isEmpty()) printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The PDF file printer has the whole paper to print on, at its own resolution.
+    if (!gLastPrintout.isEmpty()) {
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
+    }
     UpdatePageMetricsFromDC(printer);
     if (ProgramOptions->SendLBVal && IsKTLabelPrinter()) {
         ReadMaterialLightBarrier();
