@@ -27,13 +27,14 @@ namespace {
 // build; everything else goes to the host the program installed.
 class PainterMatrixHost : public model::MatrixHost {
   public:
-    PainterMatrixHost(model::MatrixHost& inner, QPainter& painter) : inner_(inner), painter_(painter) {}
+    PainterMatrixHost(model::MatrixHost& inner, QPainter& painter, TCanvasRole role)
+        : inner_(inner), painter_(painter), role_(role) {}
 
     bool machineOutputMode() const override { return false; }
     model::MatrixTarget target() const override { return inner_.target(); }
     bool matrixPreviewOnScreen() const override { return inner_.matrixPreviewOnScreen(); }
     void drawJob() override {
-        if (Engrave) Engrave->DrawJobOnCanvas(&painter_);
+        if (Engrave) Engrave->DrawJobOnCanvas(&painter_, role_);
     }
     void redrawOnSheet(const QRect& sheet, uint32_t colour) override {
         painter_.fillRect(sheet, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
@@ -60,6 +61,7 @@ class PainterMatrixHost : public model::MatrixHost {
   private:
     model::MatrixHost& inner_;
     QPainter& painter_;
+    TCanvasRole role_;
 };
 
 bool& showTextFramesSwitch() {
@@ -91,7 +93,9 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
                          QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
     {
-        auto host = std::make_unique<PainterMatrixHost>(model::matrixHost(), painter);
+        auto host = std::make_unique<PainterMatrixHost>(
+            model::matrixHost(), painter,
+            target == MatrixPageTarget::Printer ? TCanvasRole::PreviewMetafile : TCanvasRole::Other);
         std::unique_ptr<model::MatrixHost> previous = model::setMatrixHost(std::move(host));
         render::FlagGuard<uint8_t> metafile(RenderToMetafile, target == MatrixPageTarget::Printer);
         render::FlagGuard<uint8_t> printer(PrintingToPrinter, target == MatrixPageTarget::Printer);

@@ -84,6 +84,7 @@ std::variant<RangePlan, RangeRefusal> planRange(const RangeRequest& r, OutputRou
     plan.copies = saturate(c);
     const int64_t positions = printed + s - 1;
     plan.lastPlateFirstPage = saturate(std::min(cr, positions));
+    plan.lastPosition = saturate(positions);
     plan.expandCopies = c > 1;
     switch (route) {
     case OutputRoute::Printer:
@@ -198,13 +199,13 @@ bool OutputRangeRun::begin(RangeRequest request, OutputRoute route, bool sortedC
     return true;
 }
 
-void OutputRangeRun::end() {
+void OutputRangeRun::end(bool counted) {
     if (!active_) return;
     active_ = false;
     if (std::exchange(enteredSelection_, false)) texttable::leaveMarkedRowsView();
     UndoCopyExpansion(expansion_);
     ApplyTextTableToLayout(1, tableRows() - 1, 0);
-    if (CurrentJob) {
+    if (CurrentJob && counted) {
         RangeRequest finished = request_;
         finished.copyCounterUsed = CopyCounterUsed;
         const auto result = planRange(finished, route_);

@@ -40,6 +40,7 @@ struct RangePlan {
     int32_t copies = 1;     // after counter-list sizing
     bool expandCopies = false;
     int32_t lastPlateFirstPage = 0;
+    int32_t lastPosition = 0;  // last plate of the run: labels, copies and blanks
     int32_t pages = 0;         // 0 where the route does not count pages
     int32_t jobLabelCount = 0; // the matrix's label count after the set-up
     int32_t counterStep = 0;   // added to the job's printed counter afterwards
@@ -94,8 +95,9 @@ class OutputRangeRun {
   public:
     // False (after the reason was shown; nothing changed) when the range cannot be printed.
     bool begin(RangeRequest request, OutputRoute route, bool sortedCopies);
-    // Puts the table and the values back; a no-op without a begin.
-    void end();
+    // Puts the table and the values back and, when counted, moves the job's
+    // printed counter on; a no-op without a begin.
+    void end(bool counted = true);
     const RangePlan& plan() const { return plan_; }
 
   private:

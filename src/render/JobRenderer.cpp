@@ -23,6 +23,17 @@
 
 namespace {
 
+// A picture of only black and white pixels as a 1-bit picture; otherwise as it is.
+QImage oneBitIfBlackAndWhite(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] & 0xFFFFFF) != 0 && (row[x] & 0xFFFFFF) != 0xFFFFFF) return image;
+    }
+    return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
 constexpr double kTenthDegree = std::numbers::pi / 1800.0;
 constexpr uint32_t kFrameLeft = 1u << 18;
 constexpr uint32_t kFrameTop = 1u << 19;
@@ -390,7 +401,10 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         if (std::optional<render::BarcodePicture> picture = hooks.drawBarcode(block, working)) {
             if (p && !picture->image.isNull()) {
                 const QPoint at = screenPoint(picture->x, picture->y);
-                p->drawImage(QRect(at, picture->pixelSize), picture->image);
+                // A printed symbol is mostly a page's worth of pixels: at 1 bit each it is a
+                // fraction of the data the printer (or PDF) has to take.
+                p->drawImage(QRect(at, picture->pixelSize),
+                             PrintingToPrinter ? oneBitIfBlackAndWhite(picture->image) : picture->image);
             }
             block.Rotation = picture->savedRotation;
         }

@@ -31,6 +31,7 @@
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "settings/ConfigTextIds.h"
@@ -165,6 +166,7 @@ TForm1::~TForm1() {
         model::installModelHooks(std::move(hooks));
         ui::removeMainWindowServices();
         ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
+        printing::resetOutputDispatch();
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;
@@ -212,6 +214,7 @@ void TForm1::FormCreate() {
     buildDrawingControls();
     buildTextTablePanel();
     buildToolbars();
+    buildPrintPanel();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();

@@ -33,8 +33,10 @@ class TSymbolWizWin;
 namespace ui {
 class DrawingSurface;
 class TextTablePanel;
+class TPrintPanel;
 } // namespace ui
 class QDockWidget;
+class QTabWidget;
 
 // The system's default printer; the PDF file printer when the system has none.
 QString GetDefaultPrinterName();
@@ -130,8 +132,13 @@ class TForm1 : public QMainWindow,
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     ui::TextTablePanel* TabPanel = nullptr;
     QDockWidget* TabPanelDock = nullptr;
-    QAction* TextContentButton = nullptr; // "TextInhalt>>>"
-    QAction* TransferTextItem = nullptr;  // "Texte &übernehmen"
+    QAction* TextContentButton = nullptr;  // "TextInhalt>>>"
+    QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
+    ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
+    QTabWidget* PrintOutputControl = nullptr;
+    QDockWidget* PrintPanelDock = nullptr;
+    QAction* PrintPanelItem = nullptr;
+    void UpdatePrintPanel();
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;
@@ -384,6 +391,7 @@ class TForm1 : public QMainWindow,
     bool infoBarEvent(QObject* watched, QEvent* event);
     // The font kind and font of the selection, and the font toolbar's checks.
     void setFontKind(int kind, const QString& font);
+    void buildPrintPanel();
 
     // SurfaceHost
     bool outputBusy() const override;

@@ -26,6 +26,7 @@
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "platform/RawPrinter.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "render/EngravingFontServices.h"
@@ -132,6 +133,7 @@ class MainWindowMatrixHost : public model::MatrixHost {
         if (position_ < maximum_) platform::progress().setPosition(++position_);
     }
     void closeProgress() override { platform::progress().finish(); }
+    int32_t startLabel() const override { return std::max(1, printing::printPanelValues().startLabel); }
     // Metafiles are played by our own player.
     QImage metafilePicture(const QString& path, int32_t resolution) override {
         QFile file(path);

@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "ui/PrintPanel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +42,8 @@
 #include "ui/UiFixture.h"
 #include <QApplication>
 #include <QDockWidget>
+#include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -169,6 +172,19 @@ TEST_F(MainWindowTest, LaserRunTimeAndDepthCommandsAreInTheMenus) {
     // Without a selection the depth command opens nothing.
     window->DepthTBXItem->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePrintPanelOpensFromTheFileMenuOnTheJobsDevice) {
+    start();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
+    CurrentJob->OutputDevice = 2;
+    window->PrintPanelItem->trigger();
+    EXPECT_TRUE(window->PrintPanelDock->isVisible());
+    EXPECT_TRUE(window->PrintPanel->LabelprinterButton->isChecked());
+    EXPECT_EQ(window->PrintOutputControl->tabText(0), GetLanguageText(31503));
+    EXPECT_EQ(window->PrintPanel->PrintOutputButton->text(), GetLanguageText(750));
+    window->PrintPanelItem->trigger();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
 }
 
 TEST_F(MainWindowTest, SaveAsDefaultWritesTheOptionsAndSaysSo) {

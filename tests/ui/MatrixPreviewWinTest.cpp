@@ -1,5 +1,7 @@
 #include "ui/MatrixPreviewWin.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -50,6 +52,33 @@ TEST_F(MatrixPreviewWinTest, NoLabelsShowNoPagesAndNoPaging) {
     for (QPushButton* b :
          {win.FirstButton, win.PrevButton, win.NextButton, win.LastButton, win.PrintSideButton})
         EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(MatrixPreviewWinTest, EscapeStopsThePageBuildBetweenPlatesAndClosesTheWindow) {
+    addShape(qokRectangle, 1000, 1000, 9000, 9000);
+    const int objects = CurrentJob->Count();
+    auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                n += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    for (bool escape : {false, true}) {
+        ui::MatrixPreviewWin win;
+        win.resize(400, 400);
+        // The key arrives while the first page builds: the build lets events run between plates.
+        if (escape)
+            QCoreApplication::postEvent(&win,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        win.show();
+        EXPECT_EQ(win.isVisible(), !escape);
+        EXPECT_EQ(redPixels(win.page()) > 0, !escape) << escape;
+        EXPECT_EQ(CurrentJob->Count(), objects); // no plate copy is left behind
+        EXPECT_EQ(PlateMatrix->FirstPlate, 1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// 5,000 labels from a table, each a text and a Code 128 symbol, 3 x 7 labels
+// on A4, printed to PDF through the output dispatcher as the print panel
+// starts it. Counters: pages, the process's peak memory, and (after the timed
+// runs) how many symbols zbarimg decodes on the pages. The same data as the
+// peer script ../shared/bench/peer-labels.sh gives gLabels.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "machine/OutputState.h"
+#include "model/Globals.h"
+#include "model/MatrixObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/Printers.h"
+#include "platform/PromptService.h"
+#include "printing/OutputDispatch.h"
+#include "printing/PrinterOutput.h"
+#include "render/EngineState.h"
+#include "render/ZintBarcode.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/TextGrid.h"
+
+namespace {
+
+constexpr int kLabels = 5000;
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TQVObject& addBlock(int32_t top, int32_t height, uint32_t flags) {
+    TQVObject& b = *CurrentJob->AddObject(std::make_unique<TQVObject>());
+    b.Kind = qokTextBlock;
+    b.GroupId = CurrentJob->NewGroupId();
+    b.FlagSet = flags;
+    b.BoxLeft = 500;
+    b.BoxTop = top;
+    b.Width = 6000;
+    b.Height = b.FontHeight = height;
+    b.BoxRight = b.BoxLeft + b.Width;
+    b.BoxBottom = b.BoxTop + b.Height;
+    b.ReferenceKind = apTopLeft;
+    b.UpdateAnchor();
+    b.EngravingType = 1;
+    return b;
+}
+
+// The job of the peer script: a text line and a Code 128 symbol from the two table columns.
+void makeJob() {
+    TQVJob& job = *CurrentJob;
+    job.OutputDevice = 2;
+    job.PrinterName = platform::pdfPrinterName();
+    job.FileName = QStringLiteral("Labels.vtp");
+    TQVObject& plate = *job.PlateObject();
+    plate.Width = plate.BoxRight = 7000;
+    plate.Height = plate.BoxBottom = 4200;
+    plate.EngraveBorder = 0;
+    job.PrintLayout = TSheetLayout();
+    job.PrintLayout.PageWidth = 21000;
+    job.PrintLayout.PageHeight = 29700;
+    TQVObject& text = addBlock(400, 700, VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP);
+    text.TrueType = 1;
+    text.FontKind = 1;
+    text.FontName = QStringLiteral("DejaVu Sans");
+    text.FieldText = QStringLiteral("1");
+    TQVObject& code = addBlock(1400, 2400, VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH);
+    code.FontKind = 2;
+    code.Zint.BarcodeType = tBARCODE_CODE128;
+    code.FieldText = QStringLiteral("2");
+    TextList->setSize(3, kLabels + 1);
+    for (int i = 0; i < kLabels; ++i) {
+        TextList->setCell(1, i + 1,
+                          QStringLiteral("Plate %1 Room %2").arg(i, 5, 10, QChar(u'0')).arg(i % 300));
+        TextList->setCell(2, i + 1, QStringLiteral("QV%1").arg(i, 8, 10, QChar(u'0')));
+    }
+    ProgramOptions->BarcodeVersion = 2;
+    ProgramOptions->ResetNoOfCopies = false;
+    ProgramOptions->Copies = 1;
+    printing::printPanelValues().range = printing::RangeKind::All;
+}
+
+void BM_LabelSheetsToPdf(benchmark::State& state) {
+    QTemporaryDir folder;
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    model::createModelGlobals();
+    render::createEngineState();
+    machine::createOutputState(folder.path());
+    settings::createProgramOptions();
+    texttable::createTextTableGlobals();
+    VarExpansionOn = true;
+    makeJob();
+    QString pdf;
+    for (auto _ : state) {
+        if (!printing::RunOutput(false)) return state.SkipWithError("the output did not complete");
+        pdf = printing::lastPrintoutFile();
+        state.PauseTiming();
+        QFile::remove(pdf);
+        state.ResumeTiming();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["labels"] = kLabels;
+    // One more print, checked outside the timing: pages and every symbol decoded.
+    printing::RunOutput(false);
+    pdf = printing::lastPrintoutFile();
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    state.counters["pages"] = pages.hasMatch() ? pages.captured(1).toDouble() : -1;
+    if (qEnvironmentVariableIsSet("QV_BENCH_DECODE")) {
+        const QString stem = folder.filePath(QStringLiteral("page"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), pdf, stem});
+        QStringList decoded;
+        for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files))
+            decoded += run(QStringLiteral("zbarimg"),
+                           {QStringLiteral("-q"), QStringLiteral("--raw"), folder.filePath(f)})
+                           .split(u'\n', Qt::SkipEmptyParts);
+        decoded.removeDuplicates();
+        state.counters["decoded"] = double(decoded.size());
+    }
+    texttable::createTextTableGlobals();
+    settings::destroyProgramOptions();
+    render::destroyEngineState();
+    model::destroyModelGlobals();
+}
+BENCHMARK(BM_LabelSheetsToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The device routines of the output dispatcher for label sheets on a printer
+// and for the engraving machine. Each sets up the range of the print panel,
+// outputs it, counts the labels and puts the table, the values and the
+// matrix back. True only when the output really reached its device.
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+class QPainter;
+
+// The chosen range of the plate matrix as label sheets on the job's printer:
+// plain pages, several matrix blocks per page (raster or listed positions),
+// or one module of module printing.
+bool PrintOutput();
+// Module by module of a module-printing table, each module one page as long as the module.
+bool ModulePrintOutput();
+// Block by block of a table with printer-command rows, each block one print.
+bool BlockPrintOutput();
+// The range on the engraving machine.
+bool EngraveOutput();
+
+namespace printing {
+
+constexpr uint32_t kTextPrinterNotOpened = 41921;
+constexpr uint32_t kTextBackgroundNotLoaded = 41924;
+constexpr uint32_t kTextNoBlockPositions = 41925;
+constexpr uint32_t kTextBadLabelLength = 41926;
+
+// The PDF file the last print wrote (the PDF file printer); empty otherwise.
+QString lastPrintoutFile();
+
+// Top-left corner of a matrix cell in world units (1/100 mm) for the sheet's
+// orientation: mirrored and turned sheets count from the other edges.
+QPoint plateCellOrigin(int32_t column, int32_t row, uint8_t orientation, QSize plate, QSize gap,
+                       QPoint margin, QSize matrix);
+
+// Millimetres with a decimal comma or point as 1/100 mm; 0 when the text is no length above 0.
+int32_t labelLength(const QString& cell);
+
+} // namespace printing

@@ -1,0 +1,81 @@
+#pragma once
+// The print panel of the main window: the output device, the range with its
+// first and last value, start label, copies and order, the printed counter,
+// the sheet and page figures and the print button. Every value lives in the
+// options or the job; UpdatePrintPanel shows them again.
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace ui {
+
+class TPrintPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TPrintPanel(QWidget* parent = nullptr);
+
+    QRadioButton* EngraverButton;
+    QRadioButton* LaserButton;
+    QRadioButton* LabelprinterButton;
+    QRadioButton* PrintValentinButton;
+    QRadioButton* MarkerButton;
+    QRadioButton* AllRangeButton;
+    QRadioButton* PagesRangeButton;
+    QRadioButton* AreaRangeButton;
+    QRadioButton* SelectionRangeButton;
+    QLineEdit* StartPrintValueEdit;
+    QLineEdit* LastPrintValueEdit;
+    QLineEdit* NoOfCopiesEdit;
+    QLineEdit* StartWithLabelEdit;
+    QCheckBox* SortPrintOutputCheck;
+    QCheckBox* ChangePrintOrderCheckBox;
+    QLineEdit* PrintedEdit;
+    QLabel* PrintedLabel;
+    QLabel* PrinterNameLabel;
+    QLabel* PrinterNameLabel2;
+    QLabel* MaterialInXInYLabel;
+    QLabel* MatMaxLabel;
+    QLabel* PageInXInYLabel;
+    QLabel* PageMaxLabel;
+    QLabel* PageSizeOutputLabel;
+    QLabel* MaxNoLabel;
+    QLabel* LB_IniValueLabel;
+    QProgressBar* OutPutProgress;
+    QPushButton* PrintOutputButton;
+    QPushButton* PrinterSetupButton;
+
+    // The tab this panel sits on; its caption names the output device.
+    void setTabHost(QTabWidget* tabs) { tabs_ = tabs; }
+
+    void UpdatePrintPanel();
+    void PrintOutputButtonClick();
+    void PrinterSetupButtonClick();
+    void PrintedEditExit();
+    void NoOfCopiesEditExit();
+    void StartPrintValueEditExit();
+    void LastPrintValueEditExit();
+    void StartWithLabelEditExit();
+    void SortPrintOutputCheckClick();
+    void ChangePrintOrderCheckBoxClick();
+    void OutputDeviceButtonClick(uint8_t device);
+
+    // The printer dialog of the printer settings; true when confirmed. Tests replace it.
+    static std::function<bool(QPrinter&, QWidget*)>& printDialog();
+
+  private:
+    void afterEdit();
+    QTabWidget* tabs_ = nullptr;
+};
+
+} // namespace ui
+
+// Set while the print panel refreshes, so its radio buttons do not refresh it again.
+extern bool PanelUpdating;

@@ -1,0 +1,144 @@
+#include "ui/PrintPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "language/LanguageText.h"
+#include "model/MatrixObj.h"
+#include "printing/OutputDispatch.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+
+namespace {
+
+using printing::RangeKind;
+
+class PrintPanelTest : public testsupport::RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        settings::createProgramOptions();
+        texttable::createTextTableGlobals();
+        printing::resetOutputDispatch();
+        TQVObject* plate = CurrentJob->PlateObject();
+        plate->Width = 7000; // 3 x 7 on A4
+        plate->Height = 4200;
+        CurrentJob->PrintLayout.PageWidth = 21000;
+        CurrentJob->PrintLayout.PageHeight = 29700;
+        TextList->setSize(2, 26); // 25 data rows
+        previousDialog_ = ui::TPrintPanel::printDialog();
+    }
+    void TearDown() override {
+        ui::TPrintPanel::printDialog() = previousDialog_;
+        printing::resetOutputDispatch();
+        texttable::createTextTableGlobals();
+        settings::destroyProgramOptions();
+        RenderFixture::TearDown();
+    }
+    testsupport::ScriptedPrompts prompts_;
+    std::function<bool(QPrinter&, QWidget*)> previousDialog_;
+};
+
+TEST_F(PrintPanelTest, TheFiguresFollowTheRangeCopiesAndStartLabel) {
+    struct Case {
+        RangeKind range;
+        int32_t first, last, startLabel;
+        qint64 labels, pages;
+        int coming;
+        QString lastEdit;
+    } cases[] = {
+        {RangeKind::All, 1, 1, 1, 50, 3, 3, "50"},
+        {RangeKind::Pages, 1, 2, 1, 84, 4, 4, "2"},
+        {RangeKind::Area, 3, 12, 1, 20, 1, 1, "12"},
+        {RangeKind::Area, 3, 12, 5, 20, 1, 2, "12"}, // four blank places push the last label over
+        {RangeKind::Selection, 4, 9, 1, 0, 0, 0, "1"},
+    };
+    ui::TPrintPanel panel;
+    for (const Case& c : cases) {
+        ProgramOptions->Copies = 2;
+        ProgramOptions->StartPrintValue = c.first;
+        ProgramOptions->LastPrintValue = c.last;
+        printing::printPanelValues().range = c.range;
+        printing::printPanelValues().startLabel = c.startLabel;
+        panel.UpdatePrintPanel();
+        EXPECT_EQ(panel.MaxNoLabel->text(),
+                  QString::number(c.labels) + GetLanguageText(759) + QString::number(c.pages) +
+                      QStringLiteral(") / Gedruckt werden: ") + QString::number(c.coming))
+            << int(c.range);
+        EXPECT_EQ(panel.LastPrintValueEdit->text(), c.lastEdit);
+    }
+    EXPECT_EQ(panel.MaterialInXInYLabel->text(),
+              GetLanguageText(787) + u'3' + QStringLiteral(" / ") + GetLanguageText(788) + u'7');
+    EXPECT_EQ(panel.MatMaxLabel->text(), GetLanguageText(789) + QStringLiteral("21"));
+}
+
+TEST_F(PrintPanelTest, WithoutLabelsOnTheSheetNothingIsCounted) {
+    CurrentJob->PrintLayout.PageWidth = 1000;
+    ui::TPrintPanel panel;
+    panel.UpdatePrintPanel();
+    EXPECT_EQ(panel.MaxNoLabel->text(),
+              QStringLiteral("0") + GetLanguageText(759) + QStringLiteral("0) / Gedruckt werden: 0"));
+}
+
+TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutline) {
+    QTabWidget tabs;
+    auto* panel = new ui::TPrintPanel;
+    tabs.addTab(panel, QString());
+    panel->setTabHost(&tabs);
+    EXPECT_TRUE(panel->EngraverButton->isEnabled());
+    EXPECT_TRUE(panel->LabelprinterButton->isEnabled());
+    for (QRadioButton* b : {panel->LaserButton, panel->PrintValentinButton, panel->MarkerButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    CurrentJob->OutputDevice = 0;
+    CurrentJob->PlateObject()->EngraveBorder = 1;
+    panel->LabelprinterButton->click();
+    EXPECT_EQ(CurrentJob->OutputDevice, 2);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngraveBorder, 0);
+    EXPECT_EQ(tabs.tabText(0), GetLanguageText(31503));
+    EXPECT_TRUE(panel->LabelprinterButton->isChecked());
+    panel->EngraverButton->click();
+    EXPECT_EQ(tabs.tabText(0), GetLanguageText(31501));
+}
+
+TEST_F(PrintPanelTest, EditsWriteTheOptionsButDoNotRefreshWhileAnOutputRuns) {
+    ui::TPrintPanel panel;
+    panel.UpdatePrintPanel();
+    OutputBusy = 1;
+    panel.NoOfCopiesEdit->setText(QStringLiteral("5"));
+    panel.NoOfCopiesEditExit();
+    EXPECT_EQ(ProgramOptions->Copies, 5);
+    EXPECT_NE(panel.MaxNoLabel->text().left(3), QStringLiteral("125"));
+    OutputBusy = 0;
+    panel.SortPrintOutputCheck->click();
+    EXPECT_TRUE(ProgramOptions->SortedPrintOutput);
+    EXPECT_EQ(panel.SortPrintOutputCheck->text(), GetLanguageText(791));
+    EXPECT_TRUE(panel.MaxNoLabel->text().startsWith(QStringLiteral("125")));
+}
+
+TEST_F(PrintPanelTest, CancellingThePrinterDialogBeforePrintingPrintsNothing) {
+    ProgramOptions->ShowPrinterSettings = true;
+    int dialogs = 0;
+    ui::TPrintPanel::printDialog() = [&dialogs](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    };
+    CurrentJob->OutputDevice = 2;
+    CurrentJob->PrintedCounter = 9;
+    ui::TPrintPanel panel;
+    panel.PrintOutputButton->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(prompts_->messageCount(), 0);
+    EXPECT_EQ(CurrentJob->PrintedCounter, 9);
+    EXPECT_FALSE(PrintAbort);
+    EXPECT_TRUE(panel.isEnabled());
+}
+
+} // namespace
