@@ -1,5 +1,6 @@
 #include "ui/ImportCommand.h"
 
+#include "import/DxfImport.h"
 #include "import/ImportFilter.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -56,8 +57,9 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return false;
     const QString kind = answer.path.right(3).toUpper();
-    // Drawing exchange and PostScript files have readers of their own, not built yet.
-    if (kind == QLatin1String("DXF") || kind == QLatin1String("EPS")) {
+    if (kind == QLatin1String("DXF")) return import::ImportDXF(answer.path);
+    // PostScript files have a reader of their own, not built yet.
+    if (kind == QLatin1String("EPS")) {
         platform::prompts().message(GetLanguageText(kTextUnsupported).arg(answer.path), GetLanguageText(51),
                                     platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         return false;

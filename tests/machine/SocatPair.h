@@ -47,6 +47,14 @@ class SocatPair {
     }
     bool started() const { return started_; }
     QString portPath() const { return port_; }
+    // What the machine says: written at the other end.
+    bool answer(const QByteArray& bytes) const {
+        const int fd = ::open(peer_.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+        if (fd < 0) return false;
+        const bool all = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+        return all;
+    }
 
     // Collects what arrives at the peer on a thread of its own (the sender blocks the test's thread).
     void startReading() {

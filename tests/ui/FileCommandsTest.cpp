@@ -493,9 +493,25 @@ TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBa
 
     // Kinds without a reader are refused before any dialog.
     prompts->clear();
-    prompts->answerFile(path(QStringLiteral("drawing.dxf")));
+    prompts->answerFile(path(QStringLiteral("drawing.eps")));
     window->ImportTBXItem->trigger();
     EXPECT_EQ(prompts->messageCount(), 1);
+
+    // A drawing exchange file is read without a dialog; the selection stays apart from it.
+    const QString drawing = path(QStringLiteral("drawing.DXF"));
+    {
+        QFile f(drawing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
+    }
+    prompts->clear();
+    const int beforeDrawing = CurrentJob->Count();
+    prompts->answerFile(drawing);
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+    ASSERT_EQ(CurrentJob->Count(), beforeDrawing + 1);
+    EXPECT_EQ(CurrentJob->Items(beforeDrawing)->Kind, qokPolyline);
+    EXPECT_EQ(CurrentSelection->SelectedCount(), 0);
 }
 
 TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {

@@ -1,0 +1,132 @@
+// Importing the DXF drawing of 100,000 entities that the shared benchmark
+// script writes with ezdxf (lines, circles, arcs, closed polylines, texts)
+// into the current job, as the import command does it, against ezdxf reading
+// the same file in the same run. "peak_rss_mb" is the process's peak memory
+// after the import; the peer's time is taken inside Python, without its start.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "import/DxfImport.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+
+namespace {
+
+constexpr int kEntities = 100000;
+
+// The drawing part of the shared input script, unchanged.
+const char* const kWriter = R"(import sys, math, random, ezdxf
+out = sys.argv[1]; n = int(sys.argv[2])
+random.seed(7)
+doc = ezdxf.new('R2010'); msp = doc.modelspace()
+for i in range(n):
+    k = i % 5; x = random.uniform(0, 1000); y = random.uniform(0, 700)
+    if k == 0: msp.add_line((x, y), (x + 20, y + 5))
+    elif k == 1: msp.add_circle((x, y), 3 + (i % 7))
+    elif k == 2: msp.add_arc((x, y), 5, 10, 200)
+    elif k == 3: msp.add_lwpolyline([(x, y), (x + 4, y), (x + 4, y + 4), (x, y + 4)], close=True)
+    else: msp.add_text(f"T{i}", dxfattribs={'height': 2.5, 'insert': (x, y)})
+doc.saveas(out)
+)";
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString path;
+    QString python;
+    bool ready = false;
+    Setup() {
+        platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        // Debian's package of the library belongs to the system's interpreter.
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        path = dir.path() + QStringLiteral("/peer.dxf");
+        if (python.isEmpty()) return;
+        QProcess p;
+        p.start(python,
+                {QStringLiteral("-c"), QString::fromLatin1(kWriter), path, QString::number(kEntities)});
+        p.waitForFinished(-1);
+        ready = p.exitCode() == 0 && QFile::exists(path);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void ImportDxf100kEntities(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
+    for (auto _ : state) {
+        model::createModelGlobals();
+        render::createEngineState();
+        if (!import::ImportDXF(s.path)) state.SkipWithError("the drawing was not read");
+        state.PauseTiming();
+        state.counters["objects"] = CurrentJob->Count();
+        state.counters["peak_rss_mb"] = peakMegabytes();
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+        state.ResumeTiming();
+    }
+    state.counters["file_mb"] = QFile(s.path).size() / 1048576.0;
+}
+BENCHMARK(ImportDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The reading alone: no outer boxes drawn, no undo snapshot.
+void ReadDxf100kEntities(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
+    QFile f(s.path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray data = f.readAll();
+    for (auto _ : state) {
+        model::createModelGlobals();
+        render::createEngineState();
+        import::ReadDXF(data, {});
+        state.PauseTiming();
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReadDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void EzdxfReadsTheSameFile(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ready) return state.SkipWithError("python3-ezdxf is needed");
+    for (auto _ : state) {
+        QProcess p;
+        p.start(s.python,
+                {QStringLiteral("-c"),
+                 QStringLiteral("import ezdxf,sys,time\nt=time.perf_counter()\nezdxf.readfile(sys.argv[1])\n"
+                                "print(time.perf_counter()-t)"),
+                 s.path});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0) state.SkipWithError("ezdxf failed");
+        state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
+    }
+}
+BENCHMARK(EzdxfReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
