@@ -50,8 +50,8 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
-#include "ui/ObjektSettings.h"
 #include "ui/MatrixPreviewWin.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -107,6 +107,8 @@ enum : uint32_t {
     kTextRollupMenu = 41360,
     kTextShowObjEgu = 41361,
     kTextColumnAssignment = 41444,
+    kTextEngraveParameters = 42080,
+    kTextObjectDefaults = 42081,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -354,6 +356,12 @@ void TForm1::buildMenusAndToolbars() {
     LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
     LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
     connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
+    EngraveParamterTXBItem = OptionsMenu->addAction(QStringLiteral("G&ravurparameter"));
+    EngraveParamterTXBItem->setObjectName(QStringLiteral("EngraveParamterTXBItem"));
+    connect(EngraveParamterTXBItem, &QAction::triggered, this, [] { ui::EngraveParamterTXBItemClick(); });
+    ObjectSettings = OptionsMenu->addAction(QStringLiteral("&Objekte"));
+    ObjectSettings->setObjectName(QStringLiteral("ObjectSettings"));
+    connect(ObjectSettings, &QAction::triggered, this, [] { ui::ObjectSettingsClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -458,6 +466,8 @@ void TForm1::captionControls() {
     TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
     ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
+    EngraveParamterTXBItem->setText(textOr(kTextEngraveParameters, EngraveParamterTXBItem->text()));
+    ObjectSettings->setText(textOr(kTextObjectDefaults, ObjectSettings->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));

@@ -174,6 +174,8 @@ class TForm1 : public QMainWindow,
     QAction* TexttoCircleTBXItem = nullptr;
     QAction* ExtTextEditObjPMenuItem = nullptr;
     QAction* LaserParameterItem = nullptr;
+    QAction* EngraveParamterTXBItem = nullptr;
+    QAction* ObjectSettings = nullptr;
     // "Gravureigenschaften"
     QAction* ObjPropertiesTBXItem = nullptr;
     QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
