@@ -59,6 +59,7 @@
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 #include "ui/VectorizerHandOff.h"
+#include "ui/ZintModuleSettings.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ TForm1::~TForm1() {
         LumetraMultiText = nullptr;
         AlignmentDlg = nullptr;
         AusrichtungDialog = nullptr;
+        ZintModuleSettings = nullptr;
         SignPasswordDialog = nullptr;
     }
 }
@@ -340,6 +342,11 @@ void TForm1::buildMenusAndToolbars() {
     ObjPropertiesTBXItem = ModifyMenu->addAction(QStringLiteral("Gravureigenschaften ..."));
     ObjPropertiesTBXItem->setObjectName(QStringLiteral("ObjPropertiesTBXItem"));
     connect(ObjPropertiesTBXItem, &QAction::triggered, this, [] { ui::ObjPropertiesTBXItemClick(); });
+    BarcodeSettingsItem = ModifyMenu->addAction(QStringLiteral("&Barcode-Eigenschaften ..."));
+    BarcodeSettingsItem->setObjectName(QStringLiteral("BarcodeSettingsItem"));
+    connect(BarcodeSettingsItem, &QAction::triggered, this, [] {
+        if (ObjektSettings) ObjektSettings->EditSelectedBarcode();
+    });
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -469,6 +476,7 @@ void TForm1::captionControls() {
     EngraveParamterTXBItem->setText(textOr(kTextEngraveParameters, EngraveParamterTXBItem->text()));
     ObjectSettings->setText(textOr(kTextObjectDefaults, ObjectSettings->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
+    BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
