@@ -16,6 +16,7 @@
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "settings/StandardLogic.h"
 
 namespace {
 
@@ -127,12 +128,15 @@ void SimplifyOutline(std::vector<TPolyPoint>& p) {
 namespace render {
 
 int32_t hatchStep(int32_t toolWidth) {
-    const int32_t overlap = ProgramOptions ? ProgramOptions->HatchOverlap : kDefaultOverlap;
+    const int32_t overlap = settings::hatchPercent(
+        settings::hatchSettings().overlap, ProgramOptions ? ProgramOptions->HatchOverlap : kDefaultOverlap);
     return core::roundHalfEven(double(toolWidth) * overlap / 100.0);
 }
 
 int32_t hatchLinkLimit(int32_t toolWidth) {
-    const int32_t optimize = ProgramOptions ? ProgramOptions->HatchOptimize : kDefaultOptimize;
+    const int32_t optimize =
+        settings::hatchPercent(settings::hatchSettings().optimize,
+                               ProgramOptions ? ProgramOptions->HatchOptimize : kDefaultOptimize);
     return core::roundHalfEven(double(toolWidth) * optimize / 100.0);
 }
 

@@ -107,7 +107,7 @@ void GravPropLogic::typeClicked(int type, const TProgramOption& o) {
 
 bool GravPropLogic::checkField(int field) {
     QString& text = fields[size_t(field)];
-    if (text.isEmpty()) return true;
+    if (text.isEmpty() && !emptyRefused) return true;
     int32_t low = 0;
     int32_t high = 0;
     switch (field) {

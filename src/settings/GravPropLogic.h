@@ -50,6 +50,8 @@ class GravPropLogic {
     int32_t maxZSpeed = 3000;
     int32_t maxZSize = 6000;
     bool cutOutAllowed = true;
+    // An empty field stands for differing objects unless this is set.
+    bool emptyRefused = false;
 
     int engraveType = 0; // 0 none, 1 normal, 2 frame, 3 cut-out
     int anchor = 5;      // 1..9

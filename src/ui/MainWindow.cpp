@@ -112,6 +112,8 @@ enum : uint32_t {
     kTextRollupMenu = 41360,
     kTextShowObjEgu = 41361,
     kTextColumnAssignment = 41444,
+    kTextEngraveParameters = 42080,
+    kTextObjectDefaults = 42081,
 };
 
 QString textOr(uint32_t id, const QString& fallback) {
@@ -378,6 +380,12 @@ void TForm1::buildMenusAndToolbars() {
     LaserParameterItem = OptionsMenu->addAction(QStringLiteral("Laserparameter"));
     LaserParameterItem->setObjectName(QStringLiteral("LaserParameterItem"));
     connect(LaserParameterItem, &QAction::triggered, this, [] { ui::LaserParameterItemClick(); });
+    EngraveParamterTXBItem = OptionsMenu->addAction(QStringLiteral("G&ravurparameter"));
+    EngraveParamterTXBItem->setObjectName(QStringLiteral("EngraveParamterTXBItem"));
+    connect(EngraveParamterTXBItem, &QAction::triggered, this, [] { ui::EngraveParamterTXBItemClick(); });
+    ObjectSettings = OptionsMenu->addAction(QStringLiteral("&Objekte"));
+    ObjectSettings->setObjectName(QStringLiteral("ObjectSettings"));
+    connect(ObjectSettings, &QAction::triggered, this, [] { ui::ObjectSettingsClick(); });
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     auto help = [this](const QString& name, const QString& caption, ui::MenuCommand command) {
@@ -485,6 +493,8 @@ void TForm1::captionControls() {
     DepthTBXItem->setText(textOr(17000, DepthTBXItem->text()));
     RuntimeMenuItem->setText(textOr(42056, RuntimeMenuItem->text()));
     LaserSpoolerTBXItem->setText(textOr(42058, LaserSpoolerTBXItem->text()));
+    EngraveParamterTXBItem->setText(textOr(kTextEngraveParameters, EngraveParamterTXBItem->text()));
+    ObjectSettings->setText(textOr(kTextObjectDefaults, ObjectSettings->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
     BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));

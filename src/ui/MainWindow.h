@@ -187,6 +187,8 @@ class TForm1 : public QMainWindow,
     QAction* TexttoCircleTBXItem = nullptr;
     QAction* ExtTextEditObjPMenuItem = nullptr;
     QAction* LaserParameterItem = nullptr;
+    QAction* EngraveParamterTXBItem = nullptr;
+    QAction* ObjectSettings = nullptr;
     // "Gravureigenschaften"
     QAction* ObjPropertiesTBXItem = nullptr;
     QAction* BarcodeSettingsItem = nullptr; // the settings of the selected barcode

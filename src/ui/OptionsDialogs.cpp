@@ -1,5 +1,11 @@
 #include "ui/OptionsDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+
+#include "core/FormatFloat.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -8,18 +14,21 @@
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "printing/SpecPrinterConfigDlg.h"
+#include "render/EngravingFontServices.h"
 #include "settings/DisplaySetupWin.h"
 #include "settings/EditOptWin.h"
-#include "settings/Globals.h"
 #include "settings/EngraverSetupDialog.h"
 #include "settings/FolderPropertyDialog.h"
 #include "settings/GGISPropertyDialog.h"
+#include "settings/Globals.h"
+#include "settings/GravParaWin.h"
 #include "settings/GravPropWin.h"
 #include "settings/Laserparameter.h"
 #include "settings/MachinePropertyDialog.h"
 #include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
+#include "settings/StandardWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
 #include "ui/DrawingSurface.h"
@@ -27,7 +36,9 @@
 #include "ui/JobDefaults.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowLifeCycle.h"
+#include "ui/ObjektSettings.h"
 #include "ui/PlateDialog.h"
+#include "ui/TextTablePanel.h"
 
 TPrgConfigDialog* PrgConfigDialog = nullptr;
 TDisplaySetupWin* DisplaySetupWin = nullptr;
@@ -39,6 +50,8 @@ TEngraverSetupDialog* EngraverSetupDialog = nullptr;
 TLaserparameter* Laserparameter = nullptr;
 TSpecPrinterConfigDlg* SpecPrinterConfigDlg = nullptr;
 TGravPropWin* GravPropWin = nullptr;
+TGravParaWin* GravParaWin = nullptr;
+TStandardWin* StandardWin = nullptr;
 
 namespace ui {
 
@@ -56,6 +69,56 @@ template <typename Logic> void takeJobUnit(Logic& logic) {
     logic.unitName = CurrentJob->UnitName;
     if (!UnitFormat.isEmpty()) logic.unitFormat = UnitFormat;
 }
+// The preview picture of an engraving font: "<font>.PRV" in the engraving-font
+// folder, its name in any letter case.
+QImage fontPreviewPicture(const QString& font) {
+    const QString folder = render::engravingFontFolder();
+    if (folder.isEmpty()) return QImage();
+    const QString file = QFileInfo(font).completeBaseName() + QStringLiteral(".PRV");
+    const QDir dir(folder);
+    QString path = dir.filePath(file);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(file, Qt::CaseInsensitive) == 0) path = dir.filePath(entry);
+    return QImage(path);
+}
+
+void createStandardWin(QWidget* mainWindow) {
+    StandardWin = new TStandardWin(mainWindow);
+    StandardWin->prepare = [](settings::StandardLogic& logic) {
+        takeJobUnit(logic);
+        if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr) {
+            logic.plateWidth = plate->Width;
+            logic.plateHeight = plate->Height;
+        }
+    };
+    auto systemFonts = StandardWin->fontList;
+    StandardWin->fontList = [systemFonts](bool trueType) {
+        if (trueType) return systemFonts(true);
+        return ObjektSettings ? ObjektSettings->EngravingFontList : QStringList();
+    };
+    StandardWin->previewPicture = fontPreviewPicture;
+    StandardWin->unicodeFontChanged = [](const QString& name) {
+        if (Form1 && Form1->TabPanel) Form1->TabPanel->setFont(QFont(name));
+    };
+    StandardWin->afterOk = [] {
+        ApplyObjectDefaults();
+        if (Form1 && ProgramOptions) {
+            for (QAction* a : {Form1->KerningTBXItem, Form1->UndoKerningTBXItem})
+                a->setCheckable(true);
+            Form1->KerningTBXItem->setChecked(ProgramOptions->Kerning);
+            Form1->UndoKerningTBXItem->setChecked(!ProgramOptions->Kerning);
+        }
+        settings::relayoutAfterDefaults();
+        if (Form1 && ProgramOptions && CurrentJob) {
+            const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+            const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
+            Form1->DrillDiameterEdit->setText(core::formatFloat(format, ProgramOptions->DrillMeas / unit));
+            Form1->ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
+        }
+        repaint();
+    };
+}
+
 } // namespace
 
 void createOptionsDialogs(QWidget* mainWindow) {
@@ -101,6 +164,14 @@ void createOptionsDialogs(QWidget* mainWindow) {
     GravPropWin = new TGravPropWin(mainWindow);
     GravPropWin->prepare = [](settings::GravPropLogic& logic) { takeJobUnit(logic); };
     GravPropWin->afterOk = [] { repaint(); };
+    GravParaWin = new TGravParaWin(mainWindow);
+    GravParaWin->prepare = [](settings::GravParaLogic& logic) { takeJobUnit(logic); };
+    GravParaWin->afterOk = [] {
+        repaint();
+        RefreshOptions();
+        if (Form1) Form1->UpdatePlateInfo();
+    };
+    createStandardWin(mainWindow);
 
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
@@ -141,6 +212,8 @@ void forgetOptionsDialogs() {
     Laserparameter = nullptr;
     SpecPrinterConfigDlg = nullptr;
     GravPropWin = nullptr;
+    GravParaWin = nullptr;
+    StandardWin = nullptr;
 }
 
 void applyOptionsDialogsLanguage() {
@@ -156,6 +229,8 @@ void applyOptionsDialogsLanguage() {
     if (Laserparameter) Laserparameter->ApplyLanguageTexts();
     if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->ApplyLanguageTexts();
     if (GravPropWin) GravPropWin->ApplyLanguageTexts();
+    if (GravParaWin) GravParaWin->ApplyLanguageTexts();
+    if (StandardWin) StandardWin->ApplyLanguageTexts();
 }
 
 void Konfirguration1Click() {
@@ -193,6 +268,14 @@ void ObjPropertiesTBXItemClick() {
         return;
     }
     GravPropWin->exec();
+}
+
+void EngraveParamterTXBItemClick() {
+    if (GravParaWin) GravParaWin->exec();
+}
+
+void ObjectSettingsClick() {
+    if (StandardWin && settings::requireRight(settings::UserRight::Objects)) StandardWin->exec();
 }
 
 bool OutputSetupClick() {

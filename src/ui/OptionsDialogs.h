@@ -7,11 +7,13 @@ class TEditOptWin;
 class TEngraverSetupDialog;
 class TFolderPropertyDialog;
 class TGGISPropertyDialog;
+class TGravParaWin;
 class TGravPropWin;
 class TLaserparameter;
 class TMachinePropertyDialog;
 class TPrgConfigDialog;
 class TSpecPrinterConfigDlg;
+class TStandardWin;
 
 extern TPrgConfigDialog* PrgConfigDialog;
 extern TDisplaySetupWin* DisplaySetupWin;
@@ -23,6 +25,8 @@ extern TEngraverSetupDialog* EngraverSetupDialog;
 extern TLaserparameter* Laserparameter;
 extern TSpecPrinterConfigDlg* SpecPrinterConfigDlg;
 extern TGravPropWin* GravPropWin;
+extern TGravParaWin* GravParaWin;
+extern TStandardWin* StandardWin;
 
 namespace ui {
 
@@ -49,5 +53,10 @@ bool OutputSetupClick();
 // "Gravureigenschaften": the engraving properties of the selected objects
 // (right EngraveProperties, at least one object selected).
 void ObjPropertiesTBXItemClick();
+// "Gravurparameter": the plate's engraving parameters and the material sets,
+// without a check (the rights decide what can be changed).
+void EngraveParamterTXBItemClick();
+// "&Objekte" (right Objects): the defaults of new objects.
+void ObjectSettingsClick();
 
 } // namespace ui
