@@ -178,6 +178,13 @@ class DxfReader {
     void startObject();
     void finishObject();
     void addPoint(double x, double y, uint8_t pen);
+    // Room for n more points, so that long arcs do not grow their list step by step.
+    void reserve(size_t n) {
+        if (recording_)
+            recording_->points.reserve(recording_->points.size() + n);
+        else if (object_)
+            object_->Points.reserve(object_->Points.size() + n);
+    }
     void circlePoints(double r, double cx, double cy);
     void arcPoints(double cx, double cy, double r, double start, double end);
     void bulgeArc(double bulge, const Pt& from, const Pt& to);
@@ -576,8 +583,9 @@ void DxfReader::addPoint(double x, double y, uint8_t pen) {
 
 void DxfReader::circlePoints(double r, double cx, double cy) {
     if (!(r > 0.0)) return;
-    addPoint(cx + std::trunc(r), cy, 0);
     const int n = int(std::min(std::trunc(r / 15.0 + 10.0), kMostArcPoints));
+    reserve(size_t(n) + 2);
+    addPoint(cx + std::trunc(r), cy, 0);
     for (int i = 0; i <= n; ++i) {
         const double a = -pi + i * 2.0 * pi / n;
         addPoint(cx - r * std::cos(a), cy - r * std::sin(a), 1);
@@ -592,6 +600,7 @@ void DxfReader::arcPoints(double cx, double cy, double r, double start, double e
     const double sweep = end - start;
     // About one point per plate unit of radius.
     const double step = std::max(sweep / r, sweep / kMostArcPoints);
+    reserve(size_t(sweep / step) + 3);
     addPoint(cx + r * std::cos(start), cy - r * std::sin(start), 0);
     double a = start;
     while (a + step < end) {
