@@ -120,12 +120,17 @@ class TForm1 : public QMainWindow,
     void ShowTextPanel();
     void HideTextPanel();
     void TBApplyTextButtonClick();
+    void ImportTextListItemClick();
+    // Wizards > "Kommandozeilen": the job-transfer window.
+    void TBXItem1Click();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     ui::TextTablePanel* TabPanel = nullptr;
     QDockWidget* TabPanelDock = nullptr;
     QAction* TextContentButton = nullptr; // "TextInhalt>>>"
     QAction* TransferTextItem = nullptr;  // "Texte &übernehmen"
+    QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
+    QAction* CMDLineImportItem = nullptr;  // "Kommandozeilen"
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;
