@@ -82,13 +82,15 @@ void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
     Setup& s = setup();
     if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) return state.SkipWithError("LibreOffice is not installed (apt install libreoffice-calc-nogui)");
+    if (soffice.isEmpty())
+        return state.SkipWithError("LibreOffice is not installed (apt install libreoffice-calc-nogui)");
     for (auto _ : state) {
         QProcess p;
         // A profile of its own, so a running office of the user is not reused.
-        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + s.dir.path() + QStringLiteral("/profile"),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                          QStringLiteral("--outdir"), s.dir.path(), s.path});
+        p.start(soffice,
+                {QStringLiteral("-env:UserInstallation=file://") + s.dir.path() + QStringLiteral("/profile"),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                 QStringLiteral("--outdir"), s.dir.path(), s.path});
         p.waitForFinished(-1);
         if (p.exitCode() != 0 || !QFileInfo::exists(s.dir.path() + QStringLiteral("/peer.csv")))
             state.SkipWithError("LibreOffice failed");

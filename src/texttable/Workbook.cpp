@@ -19,7 +19,7 @@ const QString kDateTimeFormat = QStringLiteral("dd.mm.yyyy hh:mm:ss");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 
 // Entries of a damaged archive may claim any size; nothing bigger is inflated.
-constexpr uLong kMaxEntrySize = 1024u * 1024u * 1024u;
+constexpr uLong kMaxEntrySize = 256u * 1024u * 1024u;
 
 QString pad2(int v) {
     return QString::number(v).rightJustified(2, u'0');

@@ -127,8 +127,8 @@ class TForm1 : public QMainWindow,
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     ui::TextTablePanel* TabPanel = nullptr;
     QDockWidget* TabPanelDock = nullptr;
-    QAction* TextContentButton = nullptr; // "TextInhalt>>>"
-    QAction* TransferTextItem = nullptr;  // "Texte &übernehmen"
+    QAction* TextContentButton = nullptr;  // "TextInhalt>>>"
+    QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
     QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
     QAction* CMDLineImportItem = nullptr;  // "Kommandozeilen"
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }

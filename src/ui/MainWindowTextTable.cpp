@@ -35,8 +35,9 @@ void TForm1::buildTextTablePanel() {
                                    QStringLiteral("TextInhalt>>>"), &TForm1::TextContentButtonClick);
     TransferTextItem = addCommand(tableMenu, QStringLiteral("TransferTextItem"),
                                   QStringLiteral("Texte &übernehmen"), &TForm1::TBApplyTextButtonClick);
-    ImportTextListItem = addCommand(tableMenu, QStringLiteral("ImportTextListItem"),
-                                    QStringLiteral("Texte/Tabelle &importieren"), &TForm1::ImportTextListItemClick);
+    ImportTextListItem =
+        addCommand(tableMenu, QStringLiteral("ImportTextListItem"),
+                   QStringLiteral("Texte/Tabelle &importieren"), &TForm1::ImportTextListItemClick);
     if (WizardsMenu)
         CMDLineImportItem = addCommand(WizardsMenu, QStringLiteral("CMDLineImportItem"),
                                        QStringLiteral("Kommandozeilen"), &TForm1::TBXItem1Click);

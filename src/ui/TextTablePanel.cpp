@@ -391,6 +391,15 @@ void TextTablePanel::addRowColour() {
     changed();
 }
 
+// The loaders read by the order the dialog will show, as stored last.
+static void presetImportChoices(texttable::ConvertTextLogic& logic) {
+    if (!ProgramOptions) return;
+    logic.choices.order = texttable::ImportOrder(std::min<uint8_t>(ProgramOptions->ConvertTextOption, 2));
+    logic.choices.position =
+        texttable::ImportPosition(std::min<uint8_t>(ProgramOptions->ConvertTextPosition, 2));
+    logic.choices.removeQuotes = ProgramOptions->RemoveQuote;
+}
+
 void TextTablePanel::loadText() {
     if (busy()) return;
     platform::FileChoice choice;
@@ -399,7 +408,9 @@ void TextTablePanel::loadText() {
     choice.folder = textFolder();
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return;
-    const texttable::ImportStatus status = texttable::convertText().loadFile(answer.path, divString());
+    texttable::ConvertTextLogic& logic = texttable::convertText();
+    presetImportChoices(logic);
+    const texttable::ImportStatus status = logic.loadFile(answer.path, divString());
     if (!status.ok) {
         platform::showMessage(status.message, QString(), platform::PromptIcon::Error);
         return;
@@ -412,7 +423,7 @@ void TextTablePanel::importClipboard() {
     texttable::ConvertTextLogic& logic = texttable::convertText();
     logic.Delimiter = divString();
     logic.WorkbookNo = 1;
-    logic.choices.removeQuotes = ProgramOptions && ProgramOptions->RemoveQuote;
+    presetImportChoices(logic);
     logic.PasteClipboard(QGuiApplication::clipboard()->text());
     showImportDialog(QStringLiteral("Zwischenablage"));
 }

@@ -11,10 +11,25 @@ using namespace texttable;
 namespace {
 
 // A transfer file: leading lines, ":START" and the 17 lines, with lines replaced by index (1-based).
-QByteArray transfer(std::initializer_list<std::pair<int, const char*>> changes, const char* marker = ":START") {
-    QList<QByteArray> lines = {"0;0;0",   "/data/list.txt", "/data/layout.bxf", "12",  "100 x 50", "1",
-                               "255;0;0", "/data/logo.plt", "100",              "50",  "0",        "0;0;255",
-                               "",        "",               "",                 "res", "Job 7"};
+QByteArray transfer(std::initializer_list<std::pair<int, const char*>> changes,
+                    const char* marker = ":START") {
+    QList<QByteArray> lines = {"0;0;0",
+                               "/data/list.txt",
+                               "/data/layout.bxf",
+                               "12",
+                               "100 x 50",
+                               "1",
+                               "255;0;0",
+                               "/data/logo.plt",
+                               "100",
+                               "50",
+                               "0",
+                               "0;0;255",
+                               "",
+                               "",
+                               "",
+                               "res",
+                               "Job 7"};
     for (const auto& [n, text] : changes)
         lines[n - 1] = text;
     return QByteArray("written by the peer\r\n") + marker + "\r\n" + lines.join("\r\n") + "\r\n";

@@ -52,12 +52,23 @@ class JobTransferTest : public ::testing::Test {
     }
 
     QString transferFile(std::initializer_list<std::pair<int, QString>> changes) {
-        QStringList lines = {QStringLiteral("0;0;0"),   folder.filePath(QStringLiteral("list.txt")),
-                             folder.filePath(QStringLiteral("layout.bxf")), QStringLiteral("2"),
-                             QStringLiteral("100 x 50"), QStringLiteral("1"), QStringLiteral("255;0;0"),
-                             folder.filePath(QStringLiteral("logo.plt")), QStringLiteral("100"),
-                             QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("0;0;0"),
-                             QString(), QString(), QString(), QString(), QStringLiteral("Print title")};
+        QStringList lines = {QStringLiteral("0;0;0"),
+                             folder.filePath(QStringLiteral("list.txt")),
+                             folder.filePath(QStringLiteral("layout.bxf")),
+                             QStringLiteral("2"),
+                             QStringLiteral("100 x 50"),
+                             QStringLiteral("1"),
+                             QStringLiteral("255;0;0"),
+                             folder.filePath(QStringLiteral("logo.plt")),
+                             QStringLiteral("100"),
+                             QStringLiteral("50"),
+                             QStringLiteral("0"),
+                             QStringLiteral("0;0;0"),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QStringLiteral("Print title")};
         for (const auto& [n, text] : changes)
             lines[n - 1] = text;
         const QString path = folder.filePath(QStringLiteral("laserinfo.txt"));
@@ -110,7 +121,8 @@ TEST_F(JobTransferTest, TransferLoadsFillsPlacesAndPrintsOnce) {
     EXPECT_TRUE(run.repeat(folder.path(), when));
     EXPECT_EQ(titles.size(), 2);
     const QString saved = ui::repeatLogFileName(folder.path(), when);
-    EXPECT_TRUE(saved.endsWith(QStringLiteral("laserinfo - Wiederholung - 13122026-2105.ppo"))) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith(QStringLiteral("laserinfo - Wiederholung - 13122026-2105.ppo")))
+        << saved.toStdString();
     EXPECT_TRUE(QFile::exists(saved));
 }
 
