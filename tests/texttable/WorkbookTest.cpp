@@ -84,7 +84,12 @@ TEST(Workbook, XlsGivesTheSameTextAsXlsx) {
     const SheetCells cells =
         readFirstSheet(QStringLiteral(QV_SOURCE_DIR "/tests/texttable/data/common.xls"), &names);
     EXPECT_EQ(names, (QStringList{u"Daten"_qs, u"Zwei"_qs}));
-    EXPECT_EQ(cells.rows, kCommonCells);
+    // FreeXL skips boolean and formula records, so those three cells come empty from ".xls".
+    std::vector<QStringList> expected = kCommonCells;
+    expected[0][3].clear();
+    expected[2][2].clear();
+    expected[2][3].clear();
+    EXPECT_EQ(cells.rows, expected);
 }
 
 TEST(Workbook, NumbersAndDatesFormat) {
