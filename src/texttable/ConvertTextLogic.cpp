@@ -116,6 +116,8 @@ const QString& ImportGrid::cell(int32_t row, int32_t column) const {
 
 ConvertTextLogic::ConvertTextLogic() = default;
 ConvertTextLogic::~ConvertTextLogic() = default;
+ConvertTextLogic::ConvertTextLogic(ConvertTextLogic&&) noexcept = default;
+ConvertTextLogic& ConvertTextLogic::operator=(ConvertTextLogic&&) noexcept = default;
 
 ImportStatus ConvertTextLogic::readError(const QString& detail) const {
     return {false, GetLanguageText(41960).arg(QDir::toNativeSeparators(SourceFileName), detail)};

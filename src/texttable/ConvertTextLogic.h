@@ -69,6 +69,8 @@ class ConvertTextLogic {
   public:
     ConvertTextLogic();
     ~ConvertTextLogic();
+    ConvertTextLogic(ConvertTextLogic&&) noexcept;
+    ConvertTextLogic& operator=(ConvertTextLogic&&) noexcept;
 
     QStringList ImportLines;
     int16_t WorkbookNo = 1;
