@@ -47,7 +47,9 @@ struct Setup {
             return;
         }
         QProcess p;
-        p.start(QStringLiteral("python3"), {script, path, QString::number(kRows)});
+        // The script names the system's python, where the Debian openpyxl lives.
+        if (QFileInfo(script).isExecutable()) p.start(script, {path, QString::number(kRows)});
+        else p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(kRows)});
         p.waitForFinished(-1);
         if (p.exitCode() != 0 || !QFileInfo::exists(path))
             error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") +
