@@ -48,8 +48,10 @@ struct Setup {
         }
         QProcess p;
         // The script names the system's python, where the Debian openpyxl lives.
-        if (QFileInfo(script).isExecutable()) p.start(script, {path, QString::number(kRows)});
-        else p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(kRows)});
+        if (QFileInfo(script).isExecutable())
+            p.start(script, {path, QString::number(kRows)});
+        else
+            p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(kRows)});
         p.waitForFinished(-1);
         if (p.exitCode() != 0 || !QFileInfo::exists(path))
             error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") +
