@@ -110,7 +110,7 @@ TEST_F(JobTransferTest, TransferLoadsFillsPlacesAndPrintsOnce) {
     EXPECT_EQ(CurrentJob->FileName, folder.filePath(QStringLiteral("layout.bxf")));
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("Anna"));
     EXPECT_EQ(TextList->cell(2, 2), QStringLiteral("2"));
-    CurrentSelection->RecalcBox();
+    // The selection box the transfer moved: its centre is the given point.
     ASSERT_GT(CurrentSelection->BoxWidth(), 0);
     EXPECT_NEAR((CurrentSelection->MinX + CurrentSelection->MaxX) / 2, 10000, 1);
     EXPECT_NEAR((CurrentSelection->MinY + CurrentSelection->MaxY) / 2, 5000, 1);
