@@ -43,16 +43,19 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/SelectLayoutOrder.h"
+#include "ui/DepthWindow.h"
 #include "ui/DrawingSurface.h"
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/ImportCommand.h"
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
+#include "ui/LaserSpoolerWin.h"
 #include "ui/MainWindowServices.h"
 #include "ui/MatrixPreviewWin.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/RunTimeWin.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextAnKreis.h"
@@ -282,6 +285,12 @@ void TForm1::buildMenusAndToolbars() {
     auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
     matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
     connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
+    RuntimeMenuItem = FileMenu->addAction(QStringLiteral("Laufzeit/Preis"));
+    RuntimeMenuItem->setObjectName(QStringLiteral("RuntimeMenuItem"));
+    connect(RuntimeMenuItem, &QAction::triggered, this, [this] { ui::showRunTimeWin(this); });
+    LaserSpoolerTBXItem = FileMenu->addAction(QStringLiteral("Laser - Spooler"));
+    LaserSpoolerTBXItem->setObjectName(QStringLiteral("LaserSpoolerTBXItem"));
+    connect(LaserSpoolerTBXItem, &QAction::triggered, this, [this] { ui::showLaserSpooler(this); });
     FileMenu->addSeparator();
     SelectUserMenuItem = FileMenu->addAction(QStringLiteral("Anwender auswählen"));
     connect(SelectUserMenuItem, &QAction::triggered, this, &TForm1::SelectUserMenuItemClick);
@@ -345,6 +354,9 @@ void TForm1::buildMenusAndToolbars() {
     connect(BarcodeSettingsItem, &QAction::triggered, this, [] {
         if (ObjektSettings) ObjektSettings->EditSelectedBarcode();
     });
+    DepthTBXItem = ModifyMenu->addAction(QStringLiteral("Gravurtiefe"));
+    DepthTBXItem->setObjectName(QStringLiteral("DepthTBXItem"));
+    connect(DepthTBXItem, &QAction::triggered, this, [this] { ui::showDepthWindow(this); });
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -465,6 +477,9 @@ void TForm1::captionControls() {
     TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
     ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
+    DepthTBXItem->setText(textOr(17000, DepthTBXItem->text()));
+    RuntimeMenuItem->setText(textOr(42056, RuntimeMenuItem->text()));
+    LaserSpoolerTBXItem->setText(textOr(42058, LaserSpoolerTBXItem->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
     BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));

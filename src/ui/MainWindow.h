@@ -184,6 +184,10 @@ class TForm1 : public QMainWindow,
     QAction* BarcodeSettingsItem = nullptr; // the settings of the selected barcode
     QAction* MarkTBXItem = nullptr;         // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr;         // the text tool
+    // "Gravurtiefe", "Laufzeit/Preis" and "Laser - Spooler"
+    QAction* DepthTBXItem = nullptr;
+    QAction* RuntimeMenuItem = nullptr;
+    QAction* LaserSpoolerTBXItem = nullptr;
     QMenu* RollupMenu = nullptr;
     QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
     QMenu* EditMenu = nullptr;

@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "import/WmfReader.h"
 #include "language/LanguageText.h"
+#include "machine/LaserJob.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"
@@ -37,6 +38,7 @@
 #include "texttable/TextGrid.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/LaserSpoolerWin.h"
 #include "ui/MainWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/PlateDialog.h"
@@ -202,10 +204,12 @@ void installMainWindowServices() {
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
         return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
     });
+    machine::setLaserSpoolWindowHook([] { ui::showLaserSpooler(QApplication::activeWindow()); });
 }
 
 void removeMainWindowServices() {
     machine::setSplitPlateDialog(nullptr);
+    machine::setLaserSpoolWindowHook(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);

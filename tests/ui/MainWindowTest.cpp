@@ -157,6 +157,17 @@ TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     EXPECT_TRUE(window->ToolsToolbar->actions().contains(window->MarkTBXItem));
 }
 
+TEST_F(MainWindowTest, LaserRunTimeAndDepthCommandsAreInTheMenus) {
+    start();
+    EXPECT_TRUE(window->FileMenu->actions().contains(window->RuntimeMenuItem));
+    EXPECT_TRUE(window->FileMenu->actions().contains(window->LaserSpoolerTBXItem));
+    EXPECT_TRUE(window->ModifyMenu->actions().contains(window->DepthTBXItem));
+    EXPECT_EQ(window->DepthTBXItem->text(), GetLanguageText(17000));
+    // Without a selection the depth command opens nothing.
+    window->DepthTBXItem->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MainWindowTest, SaveAsDefaultWritesTheOptionsAndSaysSo) {
     start();
     ProgramOptions->GridXSize = 777;

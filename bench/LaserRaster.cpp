@@ -1,0 +1,116 @@
+// Rastering a 300 x 200 mm plate at 20 pixels per mm into laser spool data
+// (grey rows, the job rendered band by band) against its floor: the same
+// plate rendered into one image of the whole sheet and its bytes written.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "PlateOf2000.h"
+#include "machine/LaserSpooler.h"
+#include "machine/Lasercontrol.h"
+#include "render/EngineState.h"
+#include "render/Engrave.h"
+
+namespace {
+
+using namespace benchplate;
+
+constexpr int32_t kSheetW = 30000, kSheetH = 20000; // 1/100 mm
+constexpr uint16_t kPixelsPerMm = 20;
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void BM_LaserRasterIntoSpool(benchmark::State& state) {
+    buildPlate();
+    QTemporaryDir dir;
+    machine::LaserRasterSetup s;
+    s.resolution = kPixelsPerMm;
+    s.width = kSheetW / 100 * kPixelsPerMm;
+    s.height = kSheetH / 100 * kPixelsPerMm;
+    s.colourMode = uint8_t(state.range(0));
+    s.spoolSize = 1 << 30;
+    const machine::LaserBandPainter paint = [](QImage& band, int32_t offset) {
+        const render::FlagGuard active(LaserJobActive, uint8_t(1));
+        const render::FlagGuard raster(LaserRenderMode, uint8_t(1));
+        QPainter painter(&band);
+        render::RenderTarget target;
+        target.painter = &painter;
+        target.scale = kPixelsPerMm / 100.0;
+        target.originY = offset;
+        return render::renderJob(*CurrentJob, target);
+    };
+    {
+        QImage warm(s.width, machine::kLaserBandRows, QImage::Format_RGB32);
+        paint(warm, 0); // fonts loaded before the clock runs, as for the floor
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        machine::TLaserSpooler list(dir.path());
+        machine::TLasercontrol control;
+        control.OpenSpoolFile(list, TLaserParamSet());
+        control.GenerateLaserRaster(s, paint);
+        bytes = QFileInfo(control.spoolFilePath()).size();
+        control.DiscardSpoolFile();
+    }
+    state.counters["spool_MB"] = double(bytes) / 1e6;
+    state.counters["band_MB"] =
+        double(std::min(s.width, machine::kLaserBandWidth)) * machine::kLaserBandRows * 4 / 1e6;
+    state.counters["peak_rss_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_LaserRasterIntoSpool)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The floor: the whole sheet at once into one image, its bytes to a file.
+void BM_RenderSheetAndWriteBytes(benchmark::State& state) {
+    buildPlate();
+    QTemporaryDir dir;
+    const int w = kSheetW / 100 * kPixelsPerMm, h = kSheetH / 100 * kPixelsPerMm;
+    {
+        QImage warm(w, machine::kLaserBandRows, QImage::Format_RGB32);
+        QPainter painter(&warm);
+        render::RenderTarget target;
+        target.painter = &painter;
+        target.scale = kPixelsPerMm / 100.0;
+        render::renderJob(*CurrentJob, target); // fonts loaded before the clock runs
+    }
+    for (auto _ : state) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            // The same objects as the raster draws: the normal ones, no plate.
+            const render::FlagGuard active(LaserJobActive, uint8_t(1));
+            const render::FlagGuard raster(LaserRenderMode, uint8_t(1));
+            QPainter painter(&image);
+            render::RenderTarget target;
+            target.painter = &painter;
+            target.scale = kPixelsPerMm / 100.0;
+            render::renderJob(*CurrentJob, target);
+        }
+        if (state.range(0) == 0) continue; // the render alone
+        QFile f(QDir(dir.path()).filePath("sheet.raw"));
+        f.open(QIODevice::WriteOnly);
+        f.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    }
+    state.counters["image_MB"] = double(w) * h * 4 / 1e6;
+    state.counters["peak_rss_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_RenderSheetAndWriteBytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
