@@ -128,6 +128,9 @@ class TForm1 : public QMainWindow,
     void ShowTextPanel();
     void HideTextPanel();
     void TBApplyTextButtonClick();
+    void ImportTextListItemClick();
+    // Wizards > "Kommandozeilen": the job-transfer window.
+    void TBXItem1Click();
 
     ui::DrawingSurface* Zeichenflaeche = nullptr;
     ui::TextTablePanel* TabPanel = nullptr;
@@ -139,6 +142,8 @@ class TForm1 : public QMainWindow,
     QDockWidget* PrintPanelDock = nullptr;
     QAction* PrintPanelItem = nullptr;
     void UpdatePrintPanel();
+    QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
+    QAction* CMDLineImportItem = nullptr;  // "Kommandozeilen"
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
     QMenu* FileMenu = nullptr;

@@ -14,6 +14,7 @@
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
 #include "ui/DrawingSurface.h"
+#include "ui/JobTransferWin.h"
 #include "ui/MainWindow.h"
 #include "ui/TextTablePanel.h"
 
@@ -34,6 +35,23 @@ void TForm1::buildTextTablePanel() {
                                    QStringLiteral("TextInhalt>>>"), &TForm1::TextContentButtonClick);
     TransferTextItem = addCommand(tableMenu, QStringLiteral("TransferTextItem"),
                                   QStringLiteral("Texte &übernehmen"), &TForm1::TBApplyTextButtonClick);
+    ImportTextListItem =
+        addCommand(tableMenu, QStringLiteral("ImportTextListItem"),
+                   QStringLiteral("Texte/Tabelle &importieren"), &TForm1::ImportTextListItemClick);
+    if (WizardsMenu)
+        CMDLineImportItem = addCommand(WizardsMenu, QStringLiteral("CMDLineImportItem"),
+                                       QStringLiteral("Kommandozeilen"), &TForm1::TBXItem1Click);
+}
+
+void TForm1::ImportTextListItemClick() {
+    TabPanel->loadText();
+}
+
+void TForm1::TBXItem1Click() {
+    auto* window = findChild<TCMDLineImportDialog*>();
+    if (!window) window = new TCMDLineImportDialog(this);
+    window->show();
+    window->raise();
 }
 
 void TForm1::TextContentButtonClick() {

@@ -1,5 +1,6 @@
 #include "ui/TextTablePanel.h"
 
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +24,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
 #include "texttable/TablePanelRules.h"
@@ -168,6 +170,9 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(edit);
 
     auto* files = new QToolBar(QStringLiteral("TextFileToolbar"), this);
+    command(files, QStringLiteral("TBLoadTextButton"), QStringLiteral("LoadText"), &TextTablePanel::loadText);
+    command(files, QStringLiteral("TBInsertTextButton"), QStringLiteral("Clipboard"),
+            &TextTablePanel::importClipboard);
     command(files, QStringLiteral("TBSaveTextButton"), QStringLiteral("Savetext"),
             &TextTablePanel::exportText);
     command(files, QStringLiteral("TBClearSeparatorButton"), QStringLiteral("ClearSep"),
@@ -383,6 +388,58 @@ void TextTablePanel::addRowColour() {
     RemoveRowColour();
     SetRowColour(TextList->currentRow(),
                  uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+    changed();
+}
+
+// The loaders read by the order the dialog will show, as stored last.
+static void presetImportChoices(texttable::ConvertTextLogic& logic) {
+    if (!ProgramOptions) return;
+    logic.choices.order = texttable::ImportOrder(std::min<uint8_t>(ProgramOptions->ConvertTextOption, 2));
+    logic.choices.position =
+        texttable::ImportPosition(std::min<uint8_t>(ProgramOptions->ConvertTextPosition, 2));
+    logic.choices.removeQuotes = ProgramOptions->RemoveQuote;
+}
+
+void TextTablePanel::loadText() {
+    if (busy()) return;
+    platform::FileChoice choice;
+    choice.filters = {QStringLiteral("Textdaten (*.xls *.xlsx *.xlsm *.txt)"),
+                      QStringLiteral("Tabellen (*.tbl)"), QStringLiteral("* (*)")};
+    choice.folder = textFolder();
+    const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
+    if (!answer.chosen()) return;
+    texttable::ConvertTextLogic& logic = texttable::convertText();
+    presetImportChoices(logic);
+    const texttable::ImportStatus status = logic.loadFile(answer.path, divString());
+    if (!status.ok) {
+        platform::showMessage(status.message, QString(), platform::PromptIcon::Error);
+        return;
+    }
+    showImportDialog(QFileInfo(answer.path).fileName());
+}
+
+void TextTablePanel::importClipboard() {
+    if (busy()) return;
+    texttable::ConvertTextLogic& logic = texttable::convertText();
+    logic.Delimiter = divString();
+    logic.WorkbookNo = 1;
+    presetImportChoices(logic);
+    logic.PasteClipboard(QGuiApplication::clipboard()->text());
+    showImportDialog(QStringLiteral("Zwischenablage"));
+}
+
+void TextTablePanel::showImportDialog(const QString& tableName) {
+    texttable::convertText().TargetGrid = TextList;
+    TConvertTextDialog& dialog = ConvertTextDialog();
+    // One connection per panel, however often the dialog is shown.
+    connect(&dialog, &TConvertTextDialog::imported, this, &TextTablePanel::importDone, Qt::UniqueConnection);
+    dialog.showLoaded();
+    NumberModuleRows();
+    name_->setText(tableName);
+}
+
+void TextTablePanel::importDone() {
+    NumberModuleRows();
     changed();
 }
 

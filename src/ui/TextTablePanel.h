@@ -65,6 +65,9 @@ class TextTablePanel : public QWidget {
     void addColumnColour();
     void addRowColour();
     void mergeTexts();
+    // A text, table or workbook file, or the clipboard, through the import dialog.
+    void loadText();
+    void importClipboard();
     void showSearchDialog();
     void showCleanUpDialog();
     // A click on a row header; with Shift pending it marks the range from the anchor.
@@ -84,6 +87,9 @@ class TextTablePanel : public QWidget {
   private:
     bool busy() const;
     void search(bool forward);
+    // Shows the import dialog over what a loader read into it, aimed at TextList.
+    void showImportDialog(const QString& tableName);
+    void importDone();
     void changed();
     QAction* command(QToolBar* bar, const QString& name, const QString& caption,
                      void (TextTablePanel::*handler)());

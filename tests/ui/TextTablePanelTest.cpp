@@ -1,13 +1,18 @@
 #include "ui/TextTablePanel.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 #include "model/Globals.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "support/TestEnvironment.h"
+#include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
 #include "ui/TextTableDialogs.h"
@@ -144,6 +149,37 @@ TEST_F(TextTablePanelTest, DialogsReplaceAndCleanUp) {
     replace.replaceAll();
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("zb"));
     EXPECT_EQ(prompts().lastMessage(), QStringLiteral("Alle Einträge ersetzt!"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextTablePanelTest, LoadTextChoosesTheLoaderByExtensionAndWritesOnOk) {
+    const QString folder = testsupport::makeTempFolder();
+    // A text file in a folder whose name holds "xls" is still read as text.
+    QDir().mkpath(folder + QStringLiteral("/xlsdata"));
+    const QString path = folder + QStringLiteral("/xlsdata/names.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Anna | 1\r\nBernd | 2\r\n");
+    f.close();
+    prompts().answerFile(path);
+    panel->loadText();
+    TConvertTextDialog& dialog = ConvertTextDialog();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(panel->nameEdit()->text(), QStringLiteral("names.txt"));
+    EXPECT_EQ(texttable::convertText().ImportLines.size(), 2);
+    dialog.DeleteTextListRadioButton->setChecked(true);
+    dialog.OKButtonClick();
+    EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("Bernd"));
+    EXPECT_EQ(panel->model().rowCount(), 2);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("x | y"));
+    panel->importClipboard();
+    EXPECT_EQ(panel->nameEdit()->text(), QStringLiteral("Zwischenablage"));
+    EXPECT_EQ(texttable::convertText().ImportLines, QStringList{QStringLiteral("x | y")});
+    dialog.close();
 }
 
 } // namespace

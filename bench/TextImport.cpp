@@ -1,0 +1,113 @@
+// Importing the workbook of 100,000 rows x 6 columns that the shared benchmark
+// script writes with openpyxl into the text table, against LibreOffice
+// converting the same file to CSV headless in the same run when it is
+// installed. "peak_rss_mb" is the process's peak memory after the import.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "platform/PromptService.h"
+#include "texttable/ConvertTextLogic.h"
+#include "texttable/TextGrid.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QString peerScript() {
+    const QStringList candidates = {qEnvironmentVariable("QV_PEER_XLSX"),
+                                    QStringLiteral(QV_PROGRAM_DIR "/../../../shared/bench/peer-xlsx.py"),
+                                    QStringLiteral("../shared/bench/peer-xlsx.py")};
+    for (const QString& c : candidates)
+        if (!c.isEmpty() && QFileInfo::exists(c)) return c;
+    return {};
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString path;
+    QString error;
+    Setup() {
+        platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        path = dir.path() + QStringLiteral("/peer.xlsx");
+        const QString script = peerScript();
+        if (script.isEmpty()) {
+            error = QStringLiteral("peer-xlsx.py not found (set QV_PEER_XLSX)");
+            return;
+        }
+        QProcess p;
+        // The script names the system's python, where the Debian openpyxl lives.
+        if (QFileInfo(script).isExecutable())
+            p.start(script, {path, QString::number(kRows)});
+        else
+            p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(kRows)});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0 || !QFileInfo::exists(path))
+            error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") +
+                    QString::fromLocal8Bit(p.readAllStandardError());
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void ImportWorkbookIntoTextTable(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
+    for (auto _ : state) {
+        texttable::TextGrid table;
+        texttable::ConvertTextLogic logic;
+        logic.choices.position = texttable::ImportPosition::Clear;
+        const texttable::ImportStatus status = logic.importFile(s.path, QStringLiteral(" | "), table);
+        if (!status.ok || table.rowCount() != kRows + 2) state.SkipWithError("the workbook was not imported");
+        state.counters["rows"] = table.rowCount() - 1;
+        state.PauseTiming();
+        state.counters["peak_rss_mb"] = peakMegabytes();
+        state.ResumeTiming();
+    }
+    state.counters["file_mb"] = QFileInfo(s.path).size() / 1048576.0;
+}
+BENCHMARK(ImportWorkbookIntoTextTable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return state.SkipWithError("LibreOffice is not installed (apt install libreoffice-calc-nogui)");
+    for (auto _ : state) {
+        QProcess p;
+        // A profile of its own, so a running office of the user is not reused.
+        p.start(soffice,
+                {QStringLiteral("-env:UserInstallation=file://") + s.dir.path() + QStringLiteral("/profile"),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                 QStringLiteral("--outdir"), s.dir.path(), s.path});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0 || !QFileInfo::exists(s.dir.path() + QStringLiteral("/peer.csv")))
+            state.SkipWithError("LibreOffice failed");
+    }
+}
+BENCHMARK(LibreOfficeConvertsTheSameFileToCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "QStringPrinter.h"
+#include "support/TestEnvironment.h"
+
+#include "texttable/ConvertTextDialog.h"
+#include "texttable/TextGrid.h"
+
+using namespace texttable;
+
+namespace {
+
+// The dialog over two loaded lines, aimed at a table holding one cell.
+class ConvertTextDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        target.setCell(1, 1, u"kept"_qs);
+        ConvertTextLogic& logic = convertText();
+        logic = ConvertTextLogic();
+        logic.TargetGrid = &target;
+        logic.PasteClipboard(u"a\tb\r\nc\td"_qs);
+        logic.Delimiter = u"\t"_qs;
+        dialog.showLoaded();
+    }
+    void TearDown() override {
+        dialog.close();
+        convertText().TargetGrid = nullptr;
+    }
+
+    testsupport::ScriptedPrompts prompts;
+    TextGrid target;
+    TConvertTextDialog dialog;
+};
+
+TEST_F(ConvertTextDialogTest, ShowsTheTabDelimiterAndWritesOnOk) {
+    EXPECT_EQ(dialog.LFDelimiterComboBox->currentIndex(), 1);
+    EXPECT_FALSE(dialog.ZeilenTrennEdit->isEnabled());
+    EXPECT_EQ(dialog.LastPosEdit->text(), u"2"_qs);
+    dialog.DeleteTextListRadioButton->setChecked(true);
+    dialog.OKButtonClick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(target.cell(1, 1), u"a"_qs);
+    EXPECT_EQ(target.cell(2, 2), u"d"_qs);
+    EXPECT_EQ(target.rowCount(), 3);
+}
+
+TEST_F(ConvertTextDialogTest, WrapWidthBelowOneIsRefusedAndTheDialogStaysOpen) {
+    dialog.UseLFCheckbox->setChecked(true);
+    dialog.LFPosEdit->setText(u"0"_qs);
+    dialog.OKButtonClick();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(prompts->lastMessage().isEmpty());
+    EXPECT_EQ(target.cell(1, 1), u"kept"_qs);
+    EXPECT_EQ(target.rowCount(), 2);
+}
+
+TEST_F(ConvertTextDialogTest, ConditionsReportHowManyRowsWereImported) {
+    dialog.ImportConditionRowCheckbox->setChecked(true);
+    dialog.ImportConditionRowEdit->setText(u"c"_qs);
+    dialog.OKButtonClick();
+    EXPECT_EQ(prompts->lastMessage(), u"Es wurden 1 von 2 importiert!"_qs);
+    EXPECT_EQ(target.cell(1, 2), u"c"_qs);
+}
+
+} // namespace
