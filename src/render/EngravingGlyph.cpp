@@ -52,6 +52,8 @@ class GlyphWalker {
         x0_ = strokes_[0].x;
         y0_ = strokes_[0].y;
         widthFactor_ = s_ != 0 ? double(s0_) / s_ : 0.0;
+        // Most pieces give a few points per stroke; growing the list point by point costs more.
+        ch.points.reserve(ch.points.size() + strokes_.size() * 3);
     }
 
     void walk();
