@@ -264,9 +264,11 @@ bool TEngrave::isNestedGroup(int32_t groupId) const {
 
 void TEngrave::collectNestedGroups() {
     nestedGroups_.clear();
+    // Neighbours mostly share their groups: a run adds its id once.
     for (int i = 1; i < CurrentJob->Count(); ++i)
         for (const TGroupData& g : CurrentJob->Items(i)->GroupHistory)
-            nestedGroups_.push_back(g.GroupId);
+            if (nestedGroups_.empty() || nestedGroups_.back() != g.GroupId)
+                nestedGroups_.push_back(g.GroupId);
     std::sort(nestedGroups_.begin(), nestedGroups_.end());
     nestedGroups_.erase(std::unique(nestedGroups_.begin(), nestedGroups_.end()), nestedGroups_.end());
 }
