@@ -17,6 +17,7 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/HpglGCode.h"
 #include "model/QVObject.h"
+#include "render/EngravingGlyph.h"
 #include "settings/MachineConfigBlock.h"
 
 class TQVJob;
@@ -193,6 +194,8 @@ class VectorWriter {
         bool first; // the first object of the range
     };
     std::vector<Entry> entries_;
+    // The plates of a page repeat their glyphs column by column.
+    render::GlyphReuseScope glyphReuse_;
 
     // Text blocks by group id, for the pass values of characters.
     struct TextBlock {
