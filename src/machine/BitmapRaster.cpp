@@ -72,6 +72,27 @@ void VectorWriter::RasterPicture(TQVObject& o) {
     const std::vector<RasterRun> runs = RasterRuns(picture, o.PictureInvert != 0);
     double x = left, y = top;
 
+    if (setup_.protocol == uint8_t(TMachineProtocol::GGIS)) {
+        // GGIS has no raster commands: the rows become the object's points, written as a path.
+        o.Points.clear();
+        o.CorrectionMark = o.FillMark = -1;
+        o.AddPoint(o.BoxLeft, o.BoxTop, 0);
+        for (const RasterRun& r : runs) {
+            x += s * r.dx;
+            y += s * r.dy;
+            o.AddPoint(core::roundHalfEven(x), core::roundHalfEven(y), r.penUp ? 0 : 1);
+        }
+        // A picture is written next as an object; a barcode is written here, unturned like the other rasters.
+        if (o.Kind != qokBitmap) {
+            PointTransform t;
+            if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
+                t.splitShift = SplitStepTable[o.OutputPage].Start;
+            t.shiftX = OutputOriginX;
+            t.shiftY = OutputOriginY - t.splitShift;
+            writeGgisPasses(o, t);
+        }
+        return;
+    }
     if (setup_.protocol == 5 || setup_.protocol == 7) {
         // The ordered writer writes the picture as points after its corner, through the coordinate path.
         for (const RasterRun& r : runs) {

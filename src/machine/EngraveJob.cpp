@@ -8,6 +8,7 @@
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
+#include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
 #include "machine/OutputChecks.h"
 #include "machine/OutputState.h"
@@ -48,7 +49,7 @@ bool isOrdered(uint8_t protocol) {
 
 bool isWritten(uint8_t protocol) {
     return protocol == uint8_t(TMachineProtocol::BXF) || protocol == uint8_t(TMachineProtocol::HPGL) ||
-           isOrdered(protocol);
+           protocol == uint8_t(TMachineProtocol::GGIS) || isOrdered(protocol);
 }
 
 WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t sheetW, int32_t sheetH) {
@@ -83,7 +84,8 @@ WriterSetup writerSetup(const TProgramOption& o, const TQVJob& job, int32_t shee
 int32_t passStep(const TQVObject& o, const TQVObject* text, uint8_t protocol, bool& inPasses) {
     const TEngraveParameters& p = o.EngravingParameters;
     const bool multiPass = (text ? text->MultiPass : o.MultiPass) != 0;
-    if (protocol == 1) { // HPGL machines run no passes of their own
+    // HPGL machines run no passes of their own; GGIS writes a pass depth of 0 as one pass.
+    if (protocol == uint8_t(TMachineProtocol::HPGL) || protocol == uint8_t(TMachineProtocol::GGIS)) {
         inPasses = false;
         return 0;
     }
@@ -240,9 +242,11 @@ bool EngraveJob() {
     }
 
     // Send to file: the name is asked first; Cancel ends the output.
-    const bool toFile = options.SendToFile || options.UseNetwork;
+    const bool ggis = protocol == uint8_t(TMachineProtocol::GGIS);
+    // GGIS machines have no network route: their pages go to the port or to the chosen file.
+    const bool toFile = ggis ? options.SendToFile : options.SendToFile || options.UseNetwork;
     QString chosen;
-    if (options.SendToFile && !options.UseNetwork) {
+    if (options.SendToFile && (!options.UseNetwork || ggis)) {
         const QString filter = protocol == uint8_t(TMachineProtocol::GCODE)
                                    ? QStringLiteral("CNC Program (*.nc)")
                                    : QStringLiteral("PlotFile (*.plt)");
@@ -253,6 +257,7 @@ bool EngraveJob() {
 
     OutputChecks& checks = outputChecks();
     if (!checks.CheckMachineTravel()) return false;
+    if (ggis) return GGISWriteJob(toFile, chosen);
 
     bool delivered = false;
     bool failed = false;

@@ -5,8 +5,8 @@
 // file. The caller has made the wanted machine active (SelectMachine).
 //
 // Written plate by plate as the matrix builds them: protocol 0 ("BXF", the
-// own engraver language) and 1 ("HPGL"). Written page by page, ordered by
-// pass and tool: protocol 5 ("BXF2") and 7 ("GCODE").
+// own engraver language), 1 ("HPGL") and 4 ("GGIS", with a driver of its own).
+// Written page by page, ordered by pass and tool: protocol 5 ("BXF2") and 7 ("GCODE").
 #include <QString>
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 #include "settings/EngraveParameters.h"
 
@@ -47,6 +48,8 @@ class GGISProgram {
     int32_t machineY(int32_t y) const;
     bool penDown() const { return penDown_; }
     const QByteArray& text() const { return text_; }
+    // The text so far, handed over; the pen state stays.
+    QByteArray takeText() { return std::exchange(text_, QByteArray()); }
 
   private:
     void line(const QByteArray& s) { text_ += s + "\r\n"; }
@@ -77,6 +80,15 @@ void GGISNextPlatePrompt(int page);
 // the user chose, named per page; otherwise sent through the GGIS port.
 // False (OutputContinue cleared) when the page did not arrive.
 bool GGISDeliverPage(const QString& pageFile, int page, bool toFile, const QString& chosen);
+
+// The point (x, y) of a plate of w x h turned into the output orientation
+// (layout types 1, 2, 3 and 5; the others leave it).
+void orientOnPlate(uint8_t layoutType, int32_t w, int32_t h, int32_t& x, int32_t& y);
+
+// The whole output of the current job to a GGIS machine, page by page of its
+// plate matrix, after the engraving output asked for the file (chosen, with
+// toFile) and checked the travel. True only when every page arrived.
+bool GGISWriteJob(bool toFile, const QString& chosen);
 
 // The port of the GGIS output (closed between transfers).
 platform::TSerial& GGISSerial();

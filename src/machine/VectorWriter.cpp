@@ -157,7 +157,7 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     return t;
 }
 
-void VectorWriter::mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
+void VectorWriter::turnPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
     x = p.X;
     y = p.Y;
     // A scale of exactly 1 leaves the integer coordinate as it is.
@@ -169,6 +169,10 @@ void VectorWriter::mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t
     for (const PointTransform::Turn& g : t.chain)
         g.apply(x, y);
     if (t.groupTurn) t.group.apply(x, y);
+}
+
+void VectorWriter::mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
+    turnPoint(p, t, x, y);
 
     if (setup_.layoutType != 0) {
         const int32_t w = setup_.sheetWidth, h = setup_.sheetHeight;
@@ -440,6 +444,10 @@ QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv
 void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     if (setup_.protocol == 1) {
         outputObjectHpgl(job, o);
+        return;
+    }
+    if (setup_.protocol == uint8_t(TMachineProtocol::GGIS)) {
+        outputObjectGgis(job, o);
         return;
     }
     const int first = firstWrittenPoint(o);

@@ -15,6 +15,7 @@
 
 #include "core/Rounding.h"
 #include "machine/EngraverLanguage.h"
+#include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
 #include "model/QVObject.h"
 #include "render/EngravingGlyph.h"
@@ -90,6 +91,8 @@ class VectorWriter {
     void RasterPicture(TQVObject& object);
     // G-code: the lift of the last plunge as a numbered line, when the tool is in the material.
     void liftGCodeTool();
+    // GGIS: the program whose pen state the objects carry on; its text goes to the command file.
+    void setGgisProgram(GGISProgram* program) { ggis_ = program; }
 
     // Tool slots 1..8 of the active machine.
     int ToolSlotFor(int32_t width, uint32_t colour);
@@ -117,6 +120,8 @@ class VectorWriter {
         return core::roundHalfEven(scale * (double(v) - base) + base);
     }
     void mapSlow(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const;
+    // The object's own scale and turns and those of its groups, before orientation and origin.
+    void turnPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const;
 
     struct PassValues {
         uint8_t multiPass = 0;
@@ -152,6 +157,11 @@ class VectorWriter {
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
     static int firstWrittenPoint(const TQVObject& object);
+
+    // GGIS: every pass of one object into the program set with setGgisProgram.
+    void outputObjectGgis(TQVJob& job, TQVObject& object);
+    void writeGgisPasses(const TQVObject& object, const PointTransform& t);
+    GGISProgram* ggis_ = nullptr;
 
     // HPGL: one object, absolute positions.
     void outputObjectHpgl(TQVJob& job, TQVObject& object);

@@ -1,5 +1,7 @@
 #include "model/TextLetters.h"
 
+#include <memory>
+
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -64,6 +66,30 @@ BlockLetters::BlockLetters(TQVObject& b, int32_t groupId) : block(&b) {
 TQVObject* BlockLetters::character(int k) const {
     if (k < 1 || k > int(characters_.size())) return nullptr;
     return characters_[size_t(k - 1)];
+}
+
+int32_t appendLetterObjects(const TQVObject& block, const QStringList& lines, int32_t firstIndex) {
+    int32_t index = firstIndex;
+    if (!CurrentJob) return index;
+    for (const QString& line : lines) {
+        for (const QString& letter : letterTexts(line)) {
+            auto ch = std::make_unique<TQVObject>();
+            TQVJob::CopyObject(&block, ch.get());
+            ch->Lines.clear();
+            ch->LineCopies.clear();
+            ch->Kind = qokCharacter;
+            ch->Selected = 1;
+            ch->GroupId = block.GroupId;
+            ch->GroupIndex = index++;
+            ch->UserGroup = 0;
+            ch->Slant = 0;
+            ch->Rotation = 0;
+            ch->AddLine(letter);
+            ch->ClearPoints();
+            CurrentJob->AddObject(std::move(ch));
+        }
+    }
+    return index;
 }
 
 } // namespace model

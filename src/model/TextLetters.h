@@ -18,6 +18,11 @@ QStringList letterTexts(const QString& line);
 // plane has none and measures as the replacement character.
 uint16_t letterCode(char32_t letter);
 
+// One selected character object per letter of the lines, appended to the
+// current job: copies of the block without lines, in its group, numbered from
+// firstIndex on across the lines. Returns the index after the last.
+int32_t appendLetterObjects(const TQVObject& block, const QStringList& lines, int32_t firstIndex);
+
 // A text block's lines split into letters, and its character objects by group
 // index: for index k the first object in job order (kind other than 2) with the
 // block's group id and index k, as FindCharacterObject finds it, in one scan.

@@ -50,8 +50,8 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowServices.h"
-#include "ui/ObjektSettings.h"
 #include "ui/MatrixPreviewWin.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -59,6 +59,7 @@
 #include "ui/TextEntryDialog.h"
 #include "ui/ToolbarLayout.h"
 #include "ui/VectorizerHandOff.h"
+#include "ui/ZintModuleSettings.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ TForm1::~TForm1() {
         LumetraMultiText = nullptr;
         AlignmentDlg = nullptr;
         AusrichtungDialog = nullptr;
+        ZintModuleSettings = nullptr;
         SignPasswordDialog = nullptr;
     }
 }
@@ -338,6 +340,11 @@ void TForm1::buildMenusAndToolbars() {
     ObjPropertiesTBXItem = ModifyMenu->addAction(QStringLiteral("Gravureigenschaften ..."));
     ObjPropertiesTBXItem->setObjectName(QStringLiteral("ObjPropertiesTBXItem"));
     connect(ObjPropertiesTBXItem, &QAction::triggered, this, [] { ui::ObjPropertiesTBXItemClick(); });
+    BarcodeSettingsItem = ModifyMenu->addAction(QStringLiteral("&Barcode-Eigenschaften ..."));
+    BarcodeSettingsItem->setObjectName(QStringLiteral("BarcodeSettingsItem"));
+    connect(BarcodeSettingsItem, &QAction::triggered, this, [] {
+        if (ObjektSettings) ObjektSettings->EditSelectedBarcode();
+    });
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Optionen"));
     AlsStandardS1 = OptionsMenu->addAction(QStringLiteral("A&ls Standard speichern"));
@@ -459,6 +466,7 @@ void TForm1::captionControls() {
     ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
     LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
     ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
+    BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
     ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
     MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
     TextTBXItem->setText(textOr(41205, TextTBXItem->text()));

@@ -176,8 +176,9 @@ class TForm1 : public QMainWindow,
     QAction* LaserParameterItem = nullptr;
     // "Gravureigenschaften"
     QAction* ObjPropertiesTBXItem = nullptr;
-    QAction* MarkTBXItem = nullptr; // also the menu item "&Markieren"
-    QAction* TextTBXItem = nullptr; // the text tool
+    QAction* BarcodeSettingsItem = nullptr; // the settings of the selected barcode
+    QAction* MarkTBXItem = nullptr;         // also the menu item "&Markieren"
+    QAction* TextTBXItem = nullptr;         // the text tool
     QMenu* RollupMenu = nullptr;
     QAction* ShowObjEgu = nullptr; // the object-properties roll-up shown
     QMenu* EditMenu = nullptr;

@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,16 +25,28 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/FormatFloat.h"
+#include "core/Numbers.h"
+#include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/NumericChecks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
 #include "platform/FontResolver.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
 #include "render/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "ui/AusrichtungDialog.h"
+#include "ui/Globals.h"
+#include "ui/LineEditField.h"
+#include "ui/RollUpApply.h"
+#include "ui/TextEntryDialog.h"
+#include "ui/ZintModuleSettings.h"
 
 TObjektSettings* ObjektSettings = nullptr;
 bool RememberedProportional = false;
@@ -332,6 +346,7 @@ void TObjektSettings::FormCreate(QWidget* mainWindow) {
     ShowPanel(1);
     timer_->start(700);
     ApplyLanguageTexts();
+    connectEditing();
 }
 
 void TObjektSettings::buildPanels() {
@@ -844,6 +859,7 @@ void TObjektSettings::UpdateFromSelection() {
     if (PanelsCurrent) return;
     EnableAllControls();
     PanelsCurrent = true;
+    BarcodeDialogConfirmed = false;
     if (!CurrentSelection || !DefaultObject) return;
     const ui::RollUpUnit unit = ui::currentRollUpUnit();
     const ui::RollUpPanelValues v =
@@ -1045,4 +1061,349 @@ void TObjektSettings::HideFontPreview() {
 void TObjektSettings::mousePressEvent(QMouseEvent* event) {
     HideFontPreview();
     QWidget::mousePressEvent(event);
+}
+
+// --- Field editing ---
+
+namespace {
+// The roll-up's caption of the general message boxes.
+constexpr uint32_t kMessageCaption = 51;
+constexpr uint32_t kNoObjectForTool = 14;
+constexpr uint32_t kVariableCopyFieldText = 990;
+
+std::optional<double> typedNumber(const QLineEdit* edit) {
+    return core::parseLocaleDouble(edit->text());
+}
+
+// Hourglass while the roll-up applies its values.
+class BusyCursor {
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+void TObjektSettings::connectEditing() {
+    runDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+    for (QLineEdit* e :
+         {BreiteEdit, HoeheEdit, CBreiteEdit, CHoeheEdit, PosXEdit, PosYEdit, NeigeWinkelEdit, DrehwinkelEdit,
+          CornerRadEdit, FontHeightEdit, AnzLinienEdit, ZeilenAbstandEdit, ZeichenAbstandEdit})
+        e->installEventFilter(this);
+    connect(BreiteProzentEdit, &QLineEdit::textEdited, this, [this] { BreiteProzentEditChange(); });
+    connect(HoeheProzentEdit, &QLineEdit::textEdited, this, [this] { HoeheProzentEditChange(); });
+    connect(CBreiteEdit, &QLineEdit::textEdited, this, [this] { CBreiteEditChange(); });
+    connect(CHoeheEdit, &QLineEdit::textEdited, this, [this] { CHoeheEditChange(); });
+    connect(ProportionalCheck, &QCheckBox::clicked, this, [this] { ProportionalCheckClick(); });
+    connect(RelativeCheckBox, &QCheckBox::clicked, this, [this] { RelativeCheckBoxClick(); });
+    connect(RahmenButton, &QToolButton::clicked, this, [this] { RahmenButtonClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(EditButton, &QToolButton::clicked, this, [this] { EditButtonClick(); });
+    connect(GenerateButton, &QPushButton::clicked, this, [this] { GenerateButtonClick(); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] { CopyButtonClick(); });
+}
+
+bool TObjektSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) fieldExit(edit);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TObjektSettings::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        GenerateButtonClick();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+bool TObjektSettings::fittedVertically() const {
+    return (TextFlags & TWVERSTRETCH) && (TextFlags & TWVERLIMIT);
+}
+
+bool TObjektSettings::fieldExit(QLineEdit* edit) {
+    ui::LineEditField field(edit);
+    if (!CheckEditNumber(field, QString())) return false;
+    const QString text = edit->text();
+    if (edit == BreiteEdit) CBreiteEdit->setText(text);
+    if (edit == CBreiteEdit) BreiteEdit->setText(text);
+    if (edit == HoeheEdit) CHoeheEdit->setText(text);
+    if (edit == CHoeheEdit) HoeheEdit->setText(text);
+    if ((edit == HoeheEdit || edit == CHoeheEdit) && fittedVertically()) FontHeightEdit->setText(text);
+    if (edit == FontHeightEdit && fittedVertically()) {
+        HoeheEdit->setText(text);
+        CHoeheEdit->setText(text);
+    }
+    return true;
+}
+
+void TObjektSettings::resetLengthFields(bool widthFields) {
+    const ui::RollUpUnit unit = ui::currentRollUpUnit();
+    QLineEdit* length = widthFields ? BreiteEdit : HoeheEdit;
+    QLineEdit* scaleLength = widthFields ? CBreiteEdit : CHoeheEdit;
+    int32_t common = 0;
+    if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) {
+        if (DefaultObject)
+            length->setText(
+                ui::rollUpLength(widthFields ? DefaultObject->Width : DefaultObject->Height, unit));
+    } else if (widthFields ? CurrentSelection->GetCommonWidth(common)
+                           : CurrentSelection->GetCommonHeight(common)) {
+        length->setText(ui::rollUpLength(common, unit));
+        scaleLength->setText(length->text());
+    }
+}
+
+void TObjektSettings::ResetWidthFields() {
+    resetLengthFields(true);
+}
+
+void TObjektSettings::ResetHeightFields() {
+    resetLengthFields(false);
+}
+
+void TObjektSettings::percentChange(bool widthField) {
+    QLineEdit* percent = widthField ? BreiteProzentEdit : HoeheProzentEdit;
+    QLineEdit* other = widthField ? HoeheProzentEdit : BreiteProzentEdit;
+    QLineEdit* length = widthField ? BreiteEdit : HoeheEdit;
+    QLineEdit* scaleLength = widthField ? CBreiteEdit : CHoeheEdit;
+    if (percent->text().isEmpty()) return;
+    const ui::RollUpUnit unit = ui::currentRollUpUnit();
+    ui::LineEditField field(percent);
+    if (!CheckEditRange(field, unit.format, 100.0, 0.0, 1000.0)) return;
+    if (length->text().isEmpty()) return;
+    widthField ? ResetWidthFields() : ResetHeightFields();
+    const double world = typedNumber(length).value_or(0.0) * unit.factor;
+    const double p = typedNumber(percent).value_or(100.0) / 100.0;
+    length->setText(core::formatFloat(unit.format, world * p / unit.factor));
+    scaleLength->setText(length->text());
+    if (ProportionalCheck->isChecked() && other->text() != percent->text()) {
+        other->setText(percent->text());
+        percentChange(!widthField);
+    }
+}
+
+void TObjektSettings::BreiteProzentEditChange() {
+    percentChange(true);
+}
+
+void TObjektSettings::HoeheProzentEditChange() {
+    percentChange(false);
+}
+
+void TObjektSettings::proportionalChange(bool widthField) {
+    QLineEdit* own = widthField ? CBreiteEdit : CHoeheEdit;
+    QLineEdit* other = widthField ? CHoeheEdit : CBreiteEdit;
+    if (own->text().isEmpty()) return;
+    ui::LineEditField field(own);
+    if (!CheckEditNumber(field, QString())) return;
+    if (widthField) {
+        BreiteEdit->setText(own->text());
+    } else {
+        HoeheEdit->setText(own->text());
+        if (fittedVertically()) FontHeightEdit->setText(own->text());
+    }
+    if (!ProportionalCheck->isChecked() || !CurrentSelection || CurrentSelection->SelectedCount() == 0)
+        return;
+    int32_t otherCommon = 0;
+    const bool hasOther = widthField ? CurrentSelection->GetCommonHeight(otherCommon)
+                                     : CurrentSelection->GetCommonWidth(otherCommon);
+    if (!hasOther) return;
+    const ui::RollUpUnit unit = ui::currentRollUpUnit();
+    const int32_t typed = core::roundHalfEven(typedNumber(own).value_or(0.0) * unit.factor);
+    int32_t ownCommon = 0;
+    if (!(widthField ? CurrentSelection->GetCommonWidth(ownCommon)
+                     : CurrentSelection->GetCommonHeight(ownCommon)))
+        ownCommon = typed;
+    if (ownCommon == 0) return; // an object without extent has no proportion
+    const double wanted = double(typed) / ownCommon * otherCommon;
+    const std::optional<double> current = typedNumber(other);
+    if ((!current || *current * unit.factor != wanted) && !ProportionalGuard) {
+        ProportionalGuard = true;
+        other->setText(core::formatFloat(QStringLiteral("0.00"), wanted / unit.factor));
+        fieldExit(other);
+        ProportionalGuard = false;
+    }
+}
+
+void TObjektSettings::CBreiteEditChange() {
+    proportionalChange(true);
+}
+
+void TObjektSettings::CHoeheEditChange() {
+    proportionalChange(false);
+}
+
+void TObjektSettings::ProportionalCheckClick() {
+    if (CurrentPanel == 2) RememberedProportional = ProportionalCheck->isChecked();
+}
+
+void TObjektSettings::RelativeCheckBoxClick() {
+    if (RelativeCheckBox->isChecked()) {
+        PosXEdit->setText(QStringLiteral("0"));
+        PosYEdit->setText(QStringLiteral("0"));
+        return;
+    }
+    refillPositionFields();
+}
+
+void TObjektSettings::RahmenButtonClick() {
+    if (!AusrichtungDialog) AusrichtungDialog = new TAusrichtungDialog(parentWidget());
+    AusrichtungDialog->FrameFlags = TextFlags;
+    runDialog(*AusrichtungDialog);
+    TextFlags = AusrichtungDialog->FrameFlags;
+}
+
+void TObjektSettings::SpeedButton1Click() {
+    int position = 0;
+    TQVObject* o = CurrentSelection ? CurrentSelection->SelectedObjectByNumber(1, position) : nullptr;
+    if (o) {
+        if (!ZintModuleSettings) ZintModuleSettings = new TZintModuleSettings(parentWidget());
+        const uint8_t version = ProgramOptions ? ProgramOptions->BarcodeVersion : 2;
+        const auto edit = [&] {
+            ZintModuleSettings->object = o;
+            ZintModuleSettings->runModal = [this](TZintModuleSettings& d) { return runDialog(d); };
+            return ZintModuleSettings->EditBarcodeSettings();
+        };
+        bool confirmed = false;
+        if (version == 1) {
+            // The outside control's stand-in: its settings go through the
+            // control, and its dialog is ours, on the object's zint settings.
+            if (o->LineCount() > 0) o->Barcode.Data = o->GetLine(1);
+            DefaultBarcode = o->Barcode;
+            confirmed = edit();
+            if (confirmed) DefaultBarcode = o->Barcode;
+        } else if (version == 2) {
+            confirmed = edit();
+        }
+        if (confirmed) {
+            TextFlags = o->FlagSet;
+            if (o->FontKind == ui::FontKindBarcode && ProgramOptions && ProgramOptions->BarcodeStretchAlways)
+                TextFlags |= TWHORSTRETCH | TWVERSTRETCH;
+            o->FlagSet = TextFlags;
+            BarcodeDialogConfirmed = true;
+        }
+    }
+    model::selectionServices().invalidateSurface();
+}
+
+void TObjektSettings::EditSelectedBarcode() {
+    int position = 0;
+    const TQVObject* o = CurrentSelection ? CurrentSelection->SelectedObjectByNumber(1, position) : nullptr;
+    if (o && o->FontKind == ui::FontKindBarcode) SpeedButton1Click();
+}
+
+// --- Applying ---
+
+int TObjektSettings::SelectedRefPoint() const {
+    for (int i = 0; i < 9; ++i)
+        if (RadioButtons[size_t(i)]->isChecked()) return i + 1;
+    return 0;
+}
+
+bool TObjektSettings::readFieldValues(ui::RollUpValues& v) {
+    const std::array<std::pair<QLineEdit*, std::optional<double>*>, 12> fields{{
+        {BreiteEdit, &v.width},
+        {HoeheEdit, &v.height},
+        {PosXEdit, &v.posX},
+        {PosYEdit, &v.posY},
+        {NeigeWinkelEdit, &v.slant},
+        {DrehwinkelEdit, &v.rotation},
+        {CornerRadEdit, &v.cornerRadius},
+        {FontHeightEdit, &v.fontHeight},
+        {AnzLinienEdit, &v.fillLines},
+        {ZeilenAbstandEdit, &v.lineSpacing},
+        {ZeichenAbstandEdit, &v.charSpacing},
+        {IdealWidthEdit, &v.idealWidth},
+    }};
+    // Every filled field is checked before anything changes.
+    for (const auto& [edit, target] : fields) {
+        if (edit->text().isEmpty()) continue;
+        *target = typedNumber(edit);
+        if (!*target) {
+            ui::LineEditField field(edit);
+            CheckEditNumber(field, QString());
+            return false;
+        }
+    }
+    v.relative = RelativeCheckBox->isChecked();
+    v.refPoint = SelectedRefPoint();
+    v.fontName = chosenFontName();
+    v.fontKind = std::max(FontTypeComboBox->currentIndex(), 0);
+    v.bold = BoldButton->isChecked();
+    v.italic = ItalicButton->isChecked();
+    v.underline = UnderlineButton->isChecked();
+    v.superscript = UpperButton->isChecked();
+    v.subscript = LowerButton->isChecked();
+    v.textFlags = TextFlags;
+    v.copyBarcodeSettings = BarcodeDialogConfirmed && ProgramOptions && ProgramOptions->BarcodeVersion == 1;
+    v.stretchAlways = !ProgramOptions || ProgramOptions->BarcodeStretchAlways;
+    v.unitFactor = ui::currentRollUpUnit().factor;
+    return true;
+}
+
+bool TObjektSettings::ApplyToSelection() {
+    ui::RollUpValues v;
+    if (!readFieldValues(v)) return false;
+    ui::applyRollUpValues(v);
+    TextFlags = v.textFlags;
+    return true;
+}
+
+void TObjektSettings::GenerateButtonClick() {
+    if (OutputBusy || !CurrentSelection || !CurrentJob) return;
+    ui::RollUpValues v;
+    if (!readFieldValues(v)) return;
+    BusyCursor busy;
+    if (CurrentSelection->SelectedCount() > 0) {
+        ui::applyRollUpValues(v);
+        TextFlags = v.textFlags;
+    } else {
+        const uint8_t tool = model::selectionServices().toolInUse();
+        if (!ui::generateObjectForTool(tool, v)) {
+            platform::showMessage(GetLanguageText(kNoObjectForTool), GetLanguageText(kMessageCaption),
+                                  platform::PromptIcon::Error);
+            return;
+        }
+        TextFlags = v.textFlags;
+    }
+    UpdateFromSelection();
+    if (parentWidget()) parentWidget()->activateWindow();
+    ui::fitSelectedGroupBoxes();
+    model::selectionServices().invalidateSurface();
+    CurrentSelection->FitBoxToSelectionInner();
+    uint8_t anchor = 0;
+    ShowRefPoint(CurrentSelection->GetCommonAnchor(anchor) ? anchor : 0);
+}
+
+void TObjektSettings::CopyButtonClick() {
+    if (OutputBusy || !CurrentSelection || !CurrentJob) return;
+    ui::RollUpValues v;
+    if (!readFieldValues(v)) return; // no copies with a field that holds no number
+    ui::duplicateSelection(GetLanguageText(kVariableCopyFieldText));
+    ui::applyRollUpValues(v);
+    TextFlags = v.textFlags;
+    model::selectionServices().invalidateSurface();
+    CurrentSelection->PlaceHandles();
+    if (parentWidget()) parentWidget()->activateWindow();
+    PanelsCurrent = false;
+    UpdateFromSelection();
+    ShowToolPanel();
+}
+
+void TObjektSettings::EditButtonClick() {
+    TQVObject* block = ui::singleSelectedTextBlock();
+    if (!block || !Texteingabe) return;
+    ui::TTextEntry& entry = Texteingabe->Entry;
+    entry.TemplateObject().ClearLines();
+    entry.PrepareEdit(*block);
+    // Cancel leaves the block and its characters as they were.
+    if (runDialog(*Texteingabe)) {
+        const TQVObject& t = entry.TemplateObject();
+        // The dialog's OK gave the selected block the chosen font.
+        SetFontList(block->FontKind == 0 ? ui::FontKindEngraving : ui::FontKindTrueType, block->FontName);
+        FontHeightEdit->setText(Texteingabe->FontSizeEdit->text());
+        GenerateButtonClick();
+        ui::rebuildTextBlock(*block, t.Lines, t.FieldText);
+        model::selectionServices().invalidateSurface();
+    }
+    entry.TemplateObject().ClearLines();
 }

@@ -18,6 +18,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ class QRadioButton;
 class QToolButton;
 
 namespace ui {
+struct RollUpValues;
 
 // The main window's font toolbar as the roll-up's refresh keeps it in step.
 // The toolbar installs its own; until then nothing is kept.
@@ -74,7 +76,42 @@ class TObjektSettings : public QWidget {
     // The font the font list shows; empty for none and for the no-fonts entry.
     QString chosenFontName() const;
 
+    // --- Applying ---
+    // "Zuweisen": the fields onto the selection, or a new object for the tool.
+    void GenerateButtonClick();
+    // The fields onto the selected objects; false (nothing changed) when a
+    // filled field holds no number: its message is shown and it is emptied.
+    bool ApplyToSelection();
+    // "Dem Duplikat zuweisen": the fields onto copies of the selection.
+    void CopyButtonClick();
+    // The text of the one selected text block through the text entry dialog.
+    void EditButtonClick();
+    // The checked reference point 1..9, 0 for none.
+    int SelectedRefPoint() const;
+    // Every filled field read; false at the first that is no number (reported).
+    bool readFieldValues(ui::RollUpValues& values);
+
+    // --- Field editing ---
+    // The checks and mirroring of a field being left; false when it held no number.
+    bool fieldExit(QLineEdit* edit);
+    void BreiteProzentEditChange();
+    void HoeheProzentEditChange();
+    void CBreiteEditChange();
+    void CHoeheEditChange();
+    void ProportionalCheckClick();
+    void RelativeCheckBoxClick();
+    void ResetWidthFields();
+    void ResetHeightFields();
+    void RahmenButtonClick();
+    // The barcode settings of the first selected object.
+    void SpeedButton1Click();
+    // The same from the menu: only when the first selected object is a barcode.
+    void EditSelectedBarcode();
+    // Runs a modal dialog; tests put their own in.
+    std::function<bool(QDialog&)> runDialog;
+
     // --- State ---
+    bool BarcodeDialogConfirmed = false;
     uint32_t TextFlags = 0;
     uint8_t FontStyle = 0;
     int32_t CurrentPanel = 1;
@@ -173,11 +210,14 @@ class TObjektSettings : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate(QWidget* mainWindow);
     void FormShow();
     void buildPanels();
+    void connectEditing();
     void setClientHeight(int height);
     void fitToAddSetPanel();
     void proportionalMemory();
@@ -187,6 +227,10 @@ class TObjektSettings : public QWidget {
     void emptyFontLists();
     void showFontPreview();
     void paintCaptionButton(bool down);
+    void resetLengthFields(bool widthFields);
+    void percentChange(bool widthField);
+    void proportionalChange(bool widthField);
+    bool fittedVertically() const;
 
     ui::CaptionStrip* strip_;
     ui::FontPreviewBox* preview_ = nullptr;

@@ -28,6 +28,7 @@
 #include "settings/Globals.h"
 #include "settings/OptionDialogColors.h"
 #include "settings/ProgramOption.h"
+#include "ui/LineEditField.h"
 
 TPlateDialog* PlateDialog = nullptr;
 TRotatePlateWin* RotatePlateWin = nullptr;
@@ -518,18 +519,7 @@ void TPlateDialog::showBorderColor() {
     BorderLineColorPreview->setPalette(palette);
 }
 
-namespace {
-class LineEditField : public model::NumberEdit {
-  public:
-    explicit LineEditField(QLineEdit* edit) : edit_(edit) {}
-    QString text() const override { return edit_->text(); }
-    void setText(const QString& text) override { edit_->setText(text); }
-    void setFocus() override { edit_->setFocus(); }
-
-  private:
-    QLineEdit* edit_;
-};
-} // namespace
+using ui::LineEditField;
 
 bool TPlateDialog::exitCheck(QObject* watched) {
     logic_.width = BreiteEdit->text();

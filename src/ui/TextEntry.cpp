@@ -161,26 +161,7 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
     TQVObject* added = CurrentJob->AddObject(std::move(block));
     selection.SelectObject(added);
 
-    for (const QString& line : lines) {
-        for (const QString& letter : model::letterTexts(line)) {
-            auto ch = std::make_unique<TQVObject>();
-            TQVJob::CopyObject(added, ch.get());
-            ch->Lines.clear();
-            ch->LineCopies.clear();
-            ch->Kind = qokCharacter;
-            ch->FontName = font;
-            ch->TrueType = trueType;
-            ch->Selected = 1;
-            ch->GroupId = g;
-            ch->GroupIndex = counter++;
-            ch->UserGroup = 0;
-            ch->Slant = 0;
-            ch->Rotation = 0;
-            ch->AddLine(letter);
-            ch->ClearPoints();
-            CurrentJob->AddObject(std::move(ch));
-        }
-    }
+    model::appendLetterObjects(*added, lines, counter);
 
     LayoutTextBlock(g);
     if (!added->FixedFrame) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 
 #include "MachineFixture.h"
 #include "SocatPair.h"
 #include "machine/EngraveJob.h"
+#include "machine/Ggis.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/SplitPlate.h"
@@ -17,6 +19,7 @@
 #include "platform/SerialLine.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
+#include "settings/MachineConfigBlock.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
@@ -164,6 +167,58 @@ TEST_F(EngraveJobTest, MatrixPagesGoToNumberedFiles) {
     EXPECT_TRUE(messages().isEmpty()) << "no operator prompt between pages written to files";
 }
 
+TEST_F(EngraveJobTest, GgisMatrixPagesWorkedOutByHand) {
+    ProgramOptions->Protocol = 4;
+    smallPlatesInAMatrix(5); // pages of plates 1-4 and 5
+    TQVObject* path = CurrentJob->Items(CurrentJob->Count() - 1);
+    path->EngravingParameters.ToolWidth = 50;
+    path->EngravingParameters.Depth = 30;
+    path->EngravingParameters.CutOutDepth = 20;
+    path->MultiPass = 1;
+    prompts_->answerFile(send(QStringLiteral("g.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+
+    // No GGIS.INI: 40 steps per mm, Y measured down from the top of the 200 mm work area.
+    const QByteArray label = "PU;!LR" + machine::GGISToolLabel(false).toLatin1() + "=(0.50 mm);!NR;!LR;\r\n";
+    const auto plate = [&](const char* x1, const char* x2, const char* y) {
+        const QByteArray from = QByteArray("PA") + x1 + ',' + y + ";\r\n";
+        const QByteArray to = QByteArray("PD;\r\nPA") + x2 + ',' + y + ";\r\n";
+        // The label lifts the pen; the second pass lifts it itself.
+        return label + " !PZ 20,200;\r\n" + from + to + " !PZ 30,200;\r\nPU;\r\n" + from + to;
+    };
+    const QByteArray head = "IN;PA;\r\n!MC 1;\r\nVS 15; !VZ 15;\r\n";
+    const QByteArray tail = "PU;\r\n!MC 0; !OP; !JF;";
+    EXPECT_EQ(readFile(send(QStringLiteral("g.plt"))),
+              head + plate("40", "80", "-7960") + plate("440", "480", "-7960") + plate("40", "80", "-7760") +
+                  plate("440", "480", "-7760") + tail);
+    EXPECT_EQ(readFile(send(QStringLiteral("g1.plt"))), head + plate("40", "80", "-7960") + tail);
+    EXPECT_EQ(readFile(CommandFile), readFile(send(QStringLiteral("g1.plt"))));
+    ASSERT_EQ(messages().size(), 1) << "the plate is changed before page 2";
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral(" 1 ")));
+    EXPECT_EQ(CurrentJob->Count(), 2) << "copies removed";
+    EXPECT_EQ(OutputBusy, 0);
+    EXPECT_EQ(MachineOutputMode, 0);
+}
+
+TEST_F(EngraveJobTest, GgisPictureIsWrittenAsAPathOfItsRows) {
+    ProgramOptions->Protocol = 4;
+    TQVObject* picture = addObject(qokBitmap);
+    picture->EngravingType = 1;
+    picture->EngravingParameters = TEngraveParameters();
+    picture->BoxLeft = picture->BoxTop = 1000;
+    picture->BoxRight = 1200;
+    picture->BoxBottom = 1100;
+    picture->Picture = QImage(2, 1, QImage::Format_RGB32);
+    picture->Picture.fill(Qt::black);
+    prompts_->answerFile(send(QStringLiteral("g.plt")));
+    EXPECT_TRUE(machine::EngraveJob());
+    // Two black pixels of 1 mm: a move to the corner, the row drawn, the step down to the next row.
+    EXPECT_EQ(readFile(send(QStringLiteral("g.plt"))), QByteArray("IN;PA;\r\n!MC 1;\r\nVS 15; !VZ 15;\r\n"
+                                                                  " !PZ 50,200;\r\nPA400,-7600;\r\nPD;\r\n"
+                                                                  "PA480,-7600;\r\nPU;\r\nPA480,-7560;\r\n"
+                                                                  "PU;\r\n!MC 0; !OP; !JF;"));
+}
+
 TEST_F(EngraveJobTest, BufferedMultipleMatrixIsOneProgram) {
     smallPlatesInAMatrix(9); // three pages
     ProgramOptions->MachineBufferedMultiple = true;
@@ -214,7 +269,8 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
          },
          39100},
         {"VBI", [](EngraveJobTest&) { ProgramOptions->Protocol = 3; }, 244},
-        {"GGIS", [](EngraveJobTest&) { ProgramOptions->Protocol = 4; }, 39104},
+        {"a protocol this program does not write", [](EngraveJobTest&) { ProgramOptions->Protocol = 9; },
+         39104},
         // Steps to such places would wrap into 32-bit numbers that lead elsewhere.
         {"a point beyond the machine's numbers",
          [](EngraveJobTest&) { addRectangle(2000000000, 0, 2000000100, 100); }, 41050},
@@ -241,7 +297,7 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(machine::EngraveJob());
         ASSERT_EQ(messages().size(), 1);
         QString expected = GetLanguageText(c.message);
-        if (c.message == 39104) expected = expected.arg(QStringLiteral("GGIS"));
+        if (c.message == 39104) expected = expected.arg(settings::protocolText(ProgramOptions->Protocol));
         EXPECT_EQ(messages()[0], expected);
         EXPECT_FALSE(QFile::exists(CommandFile));
         EXPECT_EQ(prompts_->asked().size(), 1u) << "no file is asked for";

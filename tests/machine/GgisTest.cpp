@@ -73,6 +73,23 @@ TEST(GgisProgram, WorkAreaDirections) {
     }
 }
 
+TEST(GgisProgram, PlateOrientation) {
+    struct Case {
+        uint8_t layout;
+        int32_t x, y;
+    };
+    // A point (100, 30) on a plate of 1000 x 500.
+    const Case cases[] = {{0, 100, 30}, {1, 900, 30}, {2, 100, 470},
+                          {3, 30, 900}, {4, 100, 30}, {5, 470, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.layout));
+        int32_t x = 100, y = 30;
+        machine::orientOnPlate(c.layout, 1000, 500, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
 TEST(GgisProgram, PassPlans) {
     TEngraveParameters p;
     p.Depth = 30;

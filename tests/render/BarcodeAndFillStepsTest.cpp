@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZbarReader.h"
+#include "support/ZbarReader.h"
 #include "model/QVJob.h"
 #include "render/BarcodeAndFillSteps.h"
 #include "render/ZintBarcode.h"

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "ZbarReader.h"
+#include "support/ZbarReader.h"
 #include "model/Globals.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"

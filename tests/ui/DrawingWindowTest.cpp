@@ -204,7 +204,8 @@ TEST_F(DrawingWindowTest, Screenshot) {
     QTest::mouseMove(surface, onSurface(6000, 5000));
     QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, onSurface(6000, 5000));
     surface->repaint();
-    EXPECT_TRUE(window->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-zoom.png"))));
+    EXPECT_TRUE(
+        window->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-zoom.png"))));
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +27,8 @@
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "ui/Globals.h"
+#include "ui/TextEntryDialog.h"
+#include "ui/ZintModuleSettings.h"
 
 namespace {
 
@@ -286,6 +291,238 @@ TEST_F(ObjektSettingsTest, MixedFontsEmptyTheFontList) {
     ui::RefreshRollUp();
     ASSERT_EQ(window->FontComboBox->count(), 1);
     EXPECT_EQ(window->FontComboBox->itemText(0), QString());
+}
+
+TEST_F(ObjektSettingsTest, LeavingAFieldChecksItAndMirrorsItsPartner) {
+    struct Case {
+        const char* name;
+        QLineEdit* TObjektSettings::*field;
+        const char* typed;
+        bool fitted;
+        std::vector<QLineEdit * TObjektSettings::*> mirrors; // fields that take the text
+        bool refused;
+    };
+    const Case cases[] = {
+        {"width", &TObjektSettings::BreiteEdit, "12,5", false, {&TObjektSettings::CBreiteEdit}, false},
+        {"scale width", &TObjektSettings::CBreiteEdit, "7", false, {&TObjektSettings::BreiteEdit}, false},
+        {"height, fitted",
+         &TObjektSettings::HoeheEdit,
+         "10",
+         true,
+         {&TObjektSettings::CHoeheEdit, &TObjektSettings::FontHeightEdit},
+         false},
+        {"height, not fitted",
+         &TObjektSettings::CHoeheEdit,
+         "10",
+         false,
+         {&TObjektSettings::HoeheEdit},
+         false},
+        {"font height, fitted",
+         &TObjektSettings::FontHeightEdit,
+         "8",
+         true,
+         {&TObjektSettings::HoeheEdit, &TObjektSettings::CHoeheEdit},
+         false},
+        {"letters", &TObjektSettings::BreiteEdit, "abc", false, {}, true},
+        {"rotation letters", &TObjektSettings::DrehwinkelEdit, "x", false, {}, true},
+    };
+    make();
+    testsupport::ScriptedPrompts prompts;
+    const std::vector<QLineEdit * TObjektSettings::*> all{
+        &TObjektSettings::BreiteEdit, &TObjektSettings::CBreiteEdit, &TObjektSettings::HoeheEdit,
+        &TObjektSettings::CHoeheEdit, &TObjektSettings::FontHeightEdit};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto f : all)
+            (window.get()->*f)->setText(QStringLiteral("1"));
+        window->TextFlags = c.fitted ? TWVERSTRETCH | TWVERLIMIT : 0;
+        QLineEdit* edit = window.get()->*c.field;
+        edit->setText(QLatin1String(c.typed));
+        prompts->clear();
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(edit, &leave);
+        EXPECT_EQ(prompts->messageCount(), c.refused ? 1 : 0);
+        EXPECT_EQ(edit->text(), c.refused ? QString() : QLatin1String(c.typed));
+        for (auto f : all) {
+            if (f == c.field) continue;
+            const bool mirrored = std::find(c.mirrors.begin(), c.mirrors.end(), f) != c.mirrors.end();
+            EXPECT_EQ((window.get()->*f)->text(), mirrored ? QLatin1String(c.typed) : QStringLiteral("1"));
+        }
+    }
+}
+
+TEST_F(ObjektSettingsTest, PercentagesReferToTheSelectionsSize) {
+    make();
+    testsupport::ScriptedPrompts prompts;
+    add(qokRectangle, 0, 0, 4000, 2000);
+    ui::RefreshRollUp();
+    window->ScaleButtonClick();
+    window->BreiteEdit->setText(QStringLiteral("99")); // typed before: not the base
+    window->BreiteProzentEdit->setText(QStringLiteral("150"));
+    window->BreiteProzentEditChange();
+    EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(window->CBreiteEdit->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(window->HoeheEdit->text(), QStringLiteral("20,00"));
+
+    window->ProportionalCheck->click();
+    EXPECT_TRUE(RememberedProportional);
+    window->HoeheProzentEdit->setText(QStringLiteral("50"));
+    window->HoeheProzentEditChange();
+    EXPECT_EQ(window->BreiteProzentEdit->text(), QStringLiteral("50"));
+    EXPECT_EQ(window->HoeheEdit->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("20,00"));
+
+    window->BreiteProzentEdit->setText(QStringLiteral("1200"));
+    window->BreiteProzentEditChange();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(window->BreiteProzentEdit->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("20,00"));
+    RememberedProportional = false;
+}
+
+TEST_F(ObjektSettingsTest, ProportionalSizesFollowEachOther) {
+    make();
+    CurrentJob->UnitFactor = 2540.0; // inches
+    add(qokRectangle, 0, 0, 4 * 2540, 2 * 2540);
+    ui::RefreshRollUp();
+    window->ScaleButtonClick();
+    window->ProportionalCheck->setChecked(true);
+    window->CBreiteEdit->setText(QStringLiteral("6"));
+    window->CBreiteEditChange();
+    EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->CHoeheEdit->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(window->HoeheEdit->text(), QStringLiteral("3,00"));
+    EXPECT_FALSE(ProportionalGuard);
+    // Mixed heights: the width alone changes.
+    add(qokRectangle, 0, 0, 4 * 2540, 2540);
+    ui::RefreshRollUp();
+    window->CHoeheEdit->setText(QStringLiteral("7"));
+    window->CBreiteEdit->setText(QStringLiteral("8"));
+    window->CBreiteEditChange();
+    EXPECT_EQ(window->CHoeheEdit->text(), QStringLiteral("7"));
+}
+
+TEST_F(ObjektSettingsTest, RelativeMoveTurnsThePositionIntoAShift) {
+    make();
+    add(qokRectangle, 1000, 2000, 4000, 3000);
+    ui::RefreshRollUp();
+    window->RelativeCheckBox->click();
+    EXPECT_EQ(window->PosXEdit->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->PosYEdit->text(), QStringLiteral("0"));
+    window->RelativeCheckBox->click();
+    EXPECT_EQ(window->PosXEdit->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(window->PosYEdit->text(), QStringLiteral("20,00"));
+}
+
+TEST_F(ObjektSettingsTest, EnterAppliesOnlyWhenEveryFilledFieldIsANumber) {
+    make();
+    testsupport::ScriptedPrompts prompts;
+    TQVObject& r = add(qokRectangle, 1000, 2000, 4000, 3000);
+    ui::RefreshRollUp();
+    window->BreiteEdit->setText(QStringLiteral("50"));
+    window->DrehwinkelEdit->setText(QStringLiteral("zehn"));
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &enter);
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(r.Width, 3000);
+    EXPECT_EQ(r.Rotation, 0);
+    EXPECT_EQ(window->DrehwinkelEdit->text(), QString());
+
+    window->BreiteEdit->setText(QStringLiteral("50"));
+    window->DrehwinkelEdit->setText(QStringLiteral("10"));
+    QCoreApplication::sendEvent(window->FontHeightEdit, &enter);
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(r.Width, 5000);
+    EXPECT_EQ(r.Rotation, 100);
+    EXPECT_EQ(r.ReferenceX, 1000);
+}
+
+TEST_F(ObjektSettingsTest, GeneratingWithoutASelectionMakesTheToolsObject) {
+    make();
+    testsupport::ScriptedPrompts prompts;
+    ui::RefreshRollUp();
+    window->BreiteEdit->setText(QStringLiteral("30"));
+    window->HoeheEdit->setText(QStringLiteral("20"));
+    tool = 3; // the polyline tool
+    window->GenerateButtonClick();
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked().back().text, GetLanguageText(14));
+    tool = 4;
+    ui::RollUpToolCommand(tool);
+    window->GenerateButton->click();
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    const TQVObject& made = *CurrentJob->Items(1);
+    EXPECT_EQ(made.Kind, qokRectangle);
+    EXPECT_EQ(made.Width, 3000);
+    EXPECT_EQ(made.Height, 2000);
+    EXPECT_EQ(made.Selected, 0);
+}
+
+TEST_F(ObjektSettingsTest, CancellingTheTextEditKeepsTheCharacters) {
+    make();
+    TTexteingabe dialog;
+    Texteingabe = &dialog;
+    TQVObject& block = add(qokTextBlock, 0, 0, 3000, 1000);
+    block.FlagSet = TextFlag;
+    block.GroupId = 9;
+    block.AddLine(QStringLiteral("Hi"));
+    for (int k = 1; k <= 2; ++k) {
+        TQVObject& ch = add(qokCharacter, 0, 0, 100, 100);
+        ch.GroupId = 9;
+        ch.GroupIndex = k;
+        ch.FontStyle = fsItalic; // set letter by letter
+    }
+    int shown = 0;
+    window->runDialog = [&](QDialog&) {
+        ++shown;
+        return false;
+    };
+    window->EditButtonClick();
+    Texteingabe = nullptr;
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(CurrentJob->Count(), 4);
+    EXPECT_EQ(CurrentJob->Items(2)->FontStyle, fsItalic);
+    EXPECT_EQ(block.Lines, QStringList{QStringLiteral("Hi")});
+    EXPECT_EQ(dialog.Entry.TemplateObject().LineCount(), 0);
+}
+
+TEST_F(ObjektSettingsTest, TheBarcodeButtonConfirmsThroughTheDialog) {
+    make();
+    int shown = 0;
+    window->runDialog = [&](QDialog& d) {
+        ++shown;
+        static_cast<TZintModuleSettings&>(d).OKButton->click();
+        return d.result() == QDialog::Accepted;
+    };
+    window->SpeedButton1Click(); // nothing selected
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(window->BarcodeDialogConfirmed);
+
+    TQVObject& code = add(qokTextBlock, 0, 0, 3000, 1000);
+    code.FlagSet = TextFlag;
+    code.FontKind = ui::FontKindBarcode;
+    code.AddLine(QStringLiteral("4711"));
+    for (uint8_t version : {1, 2}) {
+        SCOPED_TRACE(int(version));
+        options->BarcodeVersion = version;
+        code.FlagSet = TextFlag;
+        window->BarcodeDialogConfirmed = false;
+        window->SpeedButton1Click();
+        EXPECT_TRUE(window->BarcodeDialogConfirmed);
+        EXPECT_EQ(code.FlagSet, TextFlag | TWHORSTRETCH | TWVERSTRETCH);
+        EXPECT_EQ(window->TextFlags, code.FlagSet);
+    }
+    EXPECT_EQ(shown, 2);
+    // From the menu only a barcode opens it.
+    code.FontKind = ui::FontKindTrueType;
+    window->EditSelectedBarcode();
+    EXPECT_EQ(shown, 2);
+    code.FontKind = ui::FontKindBarcode;
+    window->EditSelectedBarcode();
+    EXPECT_EQ(shown, 3);
+    delete ZintModuleSettings;
+    ZintModuleSettings = nullptr;
 }
 
 // Run by hand with --gtest_also_run_disabled_tests; writes the window's picture to look at.

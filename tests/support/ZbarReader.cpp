@@ -1,4 +1,4 @@
-#include "ZbarReader.h"
+#include "support/ZbarReader.h"
 
 #include <QPainter>
 #include <QProcess>
