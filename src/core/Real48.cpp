@@ -53,19 +53,7 @@ double decodeReal48(const uint8_t* b) {
     return (b[5] & 0x80) ? -v : v;
 }
 
-double roundToReal48(double value) {
-    // Fast path for values well inside the Real48 range: cut the double's 52
-    // fraction bits to 39, halves to even; a carry runs into the exponent.
-    uint64_t bits = std::bit_cast<uint64_t>(value);
-    const int biased = int((bits >> 52) & 0x7FF);
-    if (biased >= 1023 - 120 && biased <= 1023 + 120) {
-        constexpr uint64_t kDropped = (uint64_t(1) << (52 - kMantissaBits)) - 1;
-        constexpr uint64_t kHalf = (kDropped + 1) >> 1;
-        const uint64_t low = bits & kDropped;
-        bits &= ~kDropped;
-        if (low > kHalf || (low == kHalf && (bits & (kDropped + 1)))) bits += kDropped + 1;
-        return std::bit_cast<double>(bits);
-    }
+double roundToReal48Slow(double value) {
     return decodeReal48(encodeReal48(value));
 }
 

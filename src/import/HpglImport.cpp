@@ -34,6 +34,14 @@ bool isKeptByte(char c) {
     return isNumberByte(c) || (c >= 'A' && c <= 'Z');
 }
 
+// Any two neighbouring letters of "PAPRPUPD" move the pen.
+bool isPenMnemonic(char a, char b) {
+    static constexpr char kPen[] = "PAPRPUPD";
+    for (size_t i = 0; i + 2 < sizeof kPen; ++i)
+        if (kPen[i] == a && kPen[i + 1] == b) return true;
+    return false;
+}
+
 int32_t near(double v) {
     return core::roundHalfEven(v);
 }
@@ -138,9 +146,7 @@ class HpglInterpreter {
     // --- Objects ---
     TQVObject* append(std::unique_ptr<TQVObject> o) { return CurrentJob->AddObject(std::move(o)); }
     std::unique_ptr<TQVObject> fromDefaults() const {
-        auto o = std::make_unique<TQVObject>();
-        if (DefaultObject) TQVJob::CopyObject(DefaultObject, o.get());
-        return o;
+        return DefaultObject ? TQVJob::CopyOf(*DefaultObject) : std::make_unique<TQVObject>();
     }
     void startPolyline();
     void finishPolyline() {
@@ -167,6 +173,7 @@ void HpglInterpreter::startPolyline() {
     if (!current_ || !current_->Points.empty()) {
         finishPolyline();
         current_ = append(fromDefaults());
+        current_->Points.reserve(4); // a segment's two points, usually twice
     }
     TQVObject& o = *current_;
     o.Kind = qokPolyline;
@@ -270,8 +277,7 @@ void HpglInterpreter::label(const QByteArray& bytes) {
     block.Selected = 0;
     const TQVObject* placed = append(std::move(made));
     for (int i = 0; i < text.size(); ++i) {
-        auto c = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(placed, c.get());
+        auto c = TQVJob::CopyOf(*placed);
         c->ClearLines();
         c->Kind = qokCharacter;
         c->Selected = 1;
@@ -314,8 +320,8 @@ void HpglInterpreter::arc(int32_t cx, int32_t cy, double sweep) {
 void HpglInterpreter::execute(char a, char b) {
     zoomActive_ = false;
     const char pair[2] = {a, b};
-    const QByteArray m(pair, 2);
-    if (QByteArrayLiteral("PAPRPUPD").contains(m)) {
+    const QByteArrayView m(pair, 2);
+    if (isPenMnemonic(a, b)) {
         if (m == "PA") absolute_ = true;
         if (m == "PR") absolute_ = false;
         if (m == "PU") penDown_ = false;

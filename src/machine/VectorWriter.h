@@ -18,6 +18,7 @@
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
 #include "model/QVObject.h"
+#include "render/EngravingGlyph.h"
 #include "settings/MachineConfigBlock.h"
 
 class TQVJob;
@@ -209,6 +210,8 @@ class VectorWriter {
         bool first; // the first object of the range
     };
     std::vector<Entry> entries_;
+    // The plates of a page repeat their glyphs column by column.
+    render::GlyphReuseScope glyphReuse_;
 
     // Text blocks by group id, for the pass values of characters.
     struct TextBlock {

@@ -68,8 +68,7 @@ void TMarkObj::SaveUndoSnapshot() {
     if (UndoJob) {
         UndoJob->Clear();
         forEachSelected([&](const TQVObject& o) {
-            auto copy = std::make_unique<TQVObject>();
-            TQVJob::CopyObject(&o, copy.get());
+            auto copy = TQVJob::CopyOf(o);
             copy->Selected = 1;
             UndoJob->AddObject(std::move(copy));
         });

@@ -360,8 +360,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
-        auto made = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(&source, made.get());
+        auto made = TQVJob::CopyOf(source);
         made->GeneratedCopy = 1;
         made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
@@ -408,8 +407,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     const QStringList lines = block.Lines;
     for (const QString& line : lines) {
         for (const QString& letter : model::letterTexts(line)) {
-            auto ch = std::make_unique<TQVObject>();
-            TQVJob::CopyObject(&block, ch.get());
+            auto ch = TQVJob::CopyOf(block);
             ch->GeneratedCopy = 1;
             ch->ClearLines();
             ch->AddLine(letter);

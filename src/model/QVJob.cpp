@@ -182,58 +182,82 @@ void TQVJob::Clear() {
     JobInformation = StandardJobInformation(false);
 }
 
+namespace {
+
+// The fields a copy keeps of its own target.
+struct OwnFields {
+    int32_t workLineCount, layoutColumn, layoutRow;
+    double layoutFactor;
+    int32_t marginSumX, marginSumY;
+    uint8_t engraveBorder, borderType, driverObject, outputPage;
+    int32_t outerLeft, outerRight, outerTop, outerBottom;
+    uint8_t pictureChanged;
+    double spacingReserve;
+    uint8_t generatedCopy;
+    int32_t fillMark;
+    uint8_t temporary, zintWorkByte, borderToolCorrection;
+
+    explicit OwnFields(const TQVObject& t)
+        : workLineCount(t.WorkLineCount), layoutColumn(t.LayoutColumn), layoutRow(t.LayoutRow),
+          layoutFactor(t.LayoutFactor), marginSumX(t.MarginSumX), marginSumY(t.MarginSumY),
+          engraveBorder(t.EngraveBorder), borderType(t.BorderType), driverObject(t.DriverObject),
+          outputPage(t.OutputPage), outerLeft(t.OuterLeft), outerRight(t.OuterRight), outerTop(t.OuterTop),
+          outerBottom(t.OuterBottom), pictureChanged(t.PictureChanged), spacingReserve(t.SpacingReserve),
+          generatedCopy(t.GeneratedCopy), fillMark(t.FillMark), temporary(t.Temporary),
+          zintWorkByte(t.Zint.WorkByte), borderToolCorrection(t.BorderToolCorrection) {}
+
+    void restore(TQVObject& t) const {
+        t.WorkLineCount = workLineCount;
+        t.LayoutColumn = layoutColumn;
+        t.LayoutRow = layoutRow;
+        t.LayoutFactor = layoutFactor;
+        t.MarginSumX = marginSumX;
+        t.MarginSumY = marginSumY;
+        t.EngraveBorder = engraveBorder;
+        t.BorderType = borderType;
+        t.DriverObject = driverObject;
+        t.OutputPage = outputPage;
+        t.OuterLeft = outerLeft;
+        t.OuterRight = outerRight;
+        t.OuterTop = outerTop;
+        t.OuterBottom = outerBottom;
+        t.PictureChanged = pictureChanged;
+        t.SpacingReserve = spacingReserve;
+        t.GeneratedCopy = generatedCopy;
+        t.FillMark = fillMark;
+        t.Temporary = temporary;
+        t.Zint.WorkByte = zintWorkByte;
+        t.BorderToolCorrection = borderToolCorrection;
+    }
+};
+
+} // namespace
+
 void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
     if (!source || !target || source == target) return;
     const TQVObject& s = *source;
     TQVObject& t = *target;
 
     // Everything else follows the source; these stay the target's own.
-    const int32_t workLineCount = t.WorkLineCount;
-    const int32_t layoutColumn = t.LayoutColumn;
-    const int32_t layoutRow = t.LayoutRow;
-    const double layoutFactor = t.LayoutFactor;
-    const int32_t marginSumX = t.MarginSumX, marginSumY = t.MarginSumY;
-    const uint8_t engraveBorder = t.EngraveBorder, borderType = t.BorderType;
-    const uint8_t driverObject = t.DriverObject, outputPage = t.OutputPage;
-    const int32_t outerLeft = t.OuterLeft, outerRight = t.OuterRight;
-    const int32_t outerTop = t.OuterTop, outerBottom = t.OuterBottom;
-    const uint8_t pictureChanged = t.PictureChanged;
-    const double spacingReserve = t.SpacingReserve;
+    const OwnFields own(t);
     std::vector<TGroupData> history = std::move(t.GroupHistory);
-    const uint8_t generatedCopy = t.GeneratedCopy;
-    const int32_t fillMark = t.FillMark;
-    const uint8_t temporary = t.Temporary;
-    const uint8_t zintWorkByte = t.Zint.WorkByte;
-    const uint8_t borderToolCorrection = t.BorderToolCorrection;
     std::vector<TPolyPoint> points = std::move(t.Points);
 
     t = s;
 
-    t.WorkLineCount = workLineCount;
-    t.LayoutColumn = layoutColumn;
-    t.LayoutRow = layoutRow;
-    t.LayoutFactor = layoutFactor;
-    t.MarginSumX = marginSumX;
-    t.MarginSumY = marginSumY;
-    t.EngraveBorder = engraveBorder;
-    t.BorderType = borderType;
-    t.DriverObject = driverObject;
-    t.OutputPage = outputPage;
-    t.OuterLeft = outerLeft;
-    t.OuterRight = outerRight;
-    t.OuterTop = outerTop;
-    t.OuterBottom = outerBottom;
-    t.PictureChanged = pictureChanged;
-    t.SpacingReserve = spacingReserve;
+    own.restore(t);
     t.GroupHistory = std::move(history);
-    t.GeneratedCopy = generatedCopy;
-    t.FillMark = fillMark;
-    t.Temporary = temporary;
-    t.Zint.WorkByte = zintWorkByte;
-    t.BorderToolCorrection = borderToolCorrection;
     // Points are appended to whatever the target already holds.
     points.insert(points.end(), s.Points.begin(), s.Points.end());
     t.Points = std::move(points);
+}
+
+std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
+    static const OwnFields fresh{TQVObject()};
+    auto t = std::make_unique<TQVObject>(source);
+    fresh.restore(*t);
+    t->GroupHistory.clear(); // a new object belongs to no group before
+    return t;
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {

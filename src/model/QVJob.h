@@ -169,6 +169,9 @@ class TQVJob : public model::JobFields {
     // Copies the source's fields into the target, except those that belong to
     // one object only; points are appended to the target's own.
     static void CopyObject(const TQVObject* source, TQVObject* target);
+    // What CopyObject makes of source in a new object, without building the
+    // new object's defaults first.
+    static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source);
 
     void SetPlateOutputFlag(uint8_t flag);
     bool IsMatrixMode() const { return true; }

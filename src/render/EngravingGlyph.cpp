@@ -1,8 +1,12 @@
 #include "render/EngravingGlyph.h"
 
+#include <QHash>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <unordered_map>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -34,6 +38,27 @@ int clampResolution(int r) {
     return std::clamp(r, 0, 2);
 }
 
+// Whether a glyph built with its box bottom moved by dy comes out as exactly
+// its points moved by dy. Every sum that holds the box bottom rounds on the
+// spacing of doubles (and of Real48) at its size, so moving all of them by a
+// whole number within one power of two moves each result by exactly that
+// number; only a rounding to the whole unit that met a half turns the other way
+// for an odd move. Arcs through three points are worked out from absolute
+// positions and are never moved.
+struct MoveLimits {
+    double yLow = std::numeric_limits<double>::infinity();
+    double yHigh = -std::numeric_limits<double>::infinity();
+    bool yTie = false, arc = false;
+
+    bool movableBy(int64_t dy) const {
+        constexpr double kTop = double(1 << 30);
+        if (arc || !(yLow > 0) || !(yHigh < kTop) || (yTie && (dy & 1))) return false;
+        const double low = std::min(yLow, yLow + double(dy)) * (1 - 0x1p-20);
+        const double high = std::max(yHigh, yHigh + double(dy)) * (1 + 0x1p-20);
+        return low > 0 && high < kTop && std::ilogb(low) == std::ilogb(high);
+    }
+};
+
 class GlyphWalker {
   public:
     GlyphWalker(render::EngravingCharacter& ch, const TEngravingFontV2& font,
@@ -52,27 +77,41 @@ class GlyphWalker {
         x0_ = strokes_[0].x;
         y0_ = strokes_[0].y;
         widthFactor_ = s_ != 0 ? double(s0_) / s_ : 0.0;
+        // Most pieces give a few points per stroke; growing the list point by point costs more.
+        ch.points.reserve(ch.points.size() + strokes_.size() * 3);
     }
 
     void walk();
 
+    const MoveLimits& limits() const { return limits_; }
+
   private:
+    // Notes a value computed from the box bottom.
+    double noteY(double v) {
+        limits_.yLow = std::min(limits_.yLow, v);
+        limits_.yHigh = std::max(limits_.yHigh, v);
+        return v;
+    }
+
     // Font point to plate.
     double mapX(const TEngravingStroke& s) const {
         return core::roundToReal48(ch_.boxLeft + (s.x - x0_) * s0_ / u_);
     }
-    double mapY(const TEngravingStroke& s) const {
-        return core::roundToReal48(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_ + shift_);
+    double mapY(const TEngravingStroke& s) {
+        return noteY(
+            core::roundToReal48(noteY(noteY(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_) + shift_)));
     }
     // The frame of the curve pieces: both axes at the scaled height.
     double curveX(const TEngravingStroke& s) const { return (s.x - x0_) * double(s_) / u_; }
-    double curveY(const TEngravingStroke& s) const { return ch_.boxBottom + (y0_ - s.y) * double(s_) / u_; }
+    double curveY(const TEngravingStroke& s) { return noteY(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_); }
 
     void put(double x, double y, uint8_t pen) {
         const int32_t xi = core::roundHalfEven(x + ex_);
         ex_ = core::roundToReal48(xi - (x + ex_));
-        const int32_t yi = core::roundHalfEven(y + ey_);
-        ey_ = core::roundToReal48(yi - (y + ey_));
+        const double vy = noteY(y + ey_);
+        if (vy - std::floor(vy) == 0.5) limits_.yTie = true;
+        const int32_t yi = core::roundHalfEven(vy);
+        ey_ = core::roundToReal48(yi - vy);
         ch_.points.push_back({xi, yi, pen});
     }
 
@@ -90,6 +129,7 @@ class GlyphWalker {
     double u_ = 1500, x0_ = 0, y0_ = 0, widthFactor_ = 0;
     double lastDrawnX_ = kNoPoint, lastDrawnY_ = kNoPoint;
     double ex_ = 0, ey_ = 0;
+    MoveLimits limits_;
     int i_ = 1;
     uint8_t pen_ = 0;
 };
@@ -152,6 +192,7 @@ void GlyphWalker::arcPiece() {
     const TEngravingStroke& a = strokes_[size_t(i_ - 1)];
     const TEngravingStroke& b = strokes_[size_t(i_)];
     const TEngravingStroke& c = strokes_[size_t(i_ + 1)];
+    limits_.arc = true;
     TArcObj arc;
     arc.StartX = core::roundToReal48(curveX(a));
     arc.StartY = core::roundToReal48(curveY(a));
@@ -192,11 +233,12 @@ void GlyphWalker::curvePiece() {
     for (double t = 0;;) {
         const double u = n > 0 ? t / n : 1.0;
         const double x = px[0] + ax * u * u * u + bx * u * u + cx * u;
-        const double y = py[0] + ay * u * u * u + by * u * u + cy * u;
+        const double y = noteY(noteY(noteY(py[0] + ay * u * u * u) + by * u * u) + cy * u);
         t += 1;
         const double dx = x - lastX, dy = y - lastY;
         if (dx * dx + dy * dy > curveSpacing_ || t > n) {
-            put(core::roundToReal48(ch_.boxLeft + x * widthFactor_), core::roundToReal48(y + shift_), 1);
+            put(core::roundToReal48(ch_.boxLeft + x * widthFactor_),
+                noteY(core::roundToReal48(noteY(y + shift_))), 1);
             lastX = x;
             lastY = y;
             if (t >= n) break;
@@ -261,7 +303,8 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
         TurnPoint(x, y, alphaD);
         const double fx = x + A.x, fy = y + A.y;
         const double X = core::roundToReal48(ch_.boxLeft + (fx - x0_) * s0_ / u_);
-        const double Y = core::roundToReal48(ch_.boxBottom + (y0_ - fy) * double(s_) / u_ + shift_);
+        const double Y =
+            noteY(core::roundToReal48(noteY(noteY(ch_.boxBottom + (y0_ - fy) * double(s_) / u_) + shift_)));
         bool farEnough = true;
         if (!ch_.points.empty()) {
             const double ddx = X - ch_.points.back().x, ddy = Y - ch_.points.back().y;
@@ -288,9 +331,91 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
     pen_ = q;
 }
 
+// What a glyph's points depend on, but for the box bottom.
+struct GlyphKey {
+    const TEngravingFontV2* font = nullptr;
+    QString fontFile; // a font freed and another read at its place are told apart
+    uint16_t code = 0;
+    int32_t height = 0, boxLeft = 0, toolWidth = 0;
+    uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
+    render::GlyphBuildContext ctx;
+    bool operator==(const GlyphKey& o) const {
+        return font == o.font && fontFile == o.fontFile && code == o.code && height == o.height &&
+               boxLeft == o.boxLeft && toolWidth == o.toolWidth && scaleY == o.scaleY &&
+               ctx.resolution == o.ctx.resolution && ctx.toolSimulation == o.ctx.toolSimulation &&
+               ctx.machineOutputMode == o.ctx.machineOutputMode &&
+               ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
+    }
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        return qHashMulti(0, quintptr(k.font), k.code, k.height, k.boxLeft, k.toolWidth, k.scaleY,
+                          k.ctx.resolution, k.ctx.toolSimulation, k.ctx.machineOutputMode,
+                          k.ctx.printingToPrinter, k.ctx.manualKerning);
+    }
+};
+
+struct KeptGlyph {
+    int32_t boxBottom = 0;
+    std::vector<render::GlyphPoint> points;
+    MoveLimits limits;
+};
+
 } // namespace
 
 namespace render {
+
+struct GlyphReuse {
+    // Many fonts, sizes and columns at once; the list starts again beyond this.
+    static constexpr size_t kMostKept = 20000;
+    std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
+    int64_t reused = 0;
+
+    void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+               uint16_t code, int32_t s0) {
+        const GlyphKey key{
+            &font, font.FileName, code, s0, ch.boxLeft, ch.toolWidth, std::bit_cast<uint64_t>(ch.scaleY),
+            ctx};
+        const auto found = kept.find(key);
+        if (found != kept.end()) {
+            const KeptGlyph& k = found->second;
+            const int64_t dy = int64_t(ch.boxBottom) - k.boxBottom;
+            if (k.limits.movableBy(dy)) {
+                ch.points.reserve(k.points.size());
+                for (const GlyphPoint& p : k.points)
+                    ch.points.push_back({p.x, int32_t(p.y + dy), p.pen});
+                ++reused;
+                return;
+            }
+        }
+        GlyphWalker walker(ch, font, ctx, code, s0);
+        walker.walk();
+        if (!walker.limits().movableBy(0)) return;
+        if (kept.size() >= kMostKept) kept.clear();
+        kept.insert_or_assign(key, KeptGlyph{ch.boxBottom, ch.points, walker.limits()});
+    }
+};
+
+namespace {
+// The living scopes, the newest last; writers need not end in the order they began.
+std::vector<GlyphReuse*> reuseScopes;
+GlyphReuse* activeReuse = nullptr;
+} // namespace
+
+GlyphReuseScope::GlyphReuseScope() : reuse_(std::make_unique<GlyphReuse>()) {
+    reuseScopes.push_back(reuse_.get());
+    activeReuse = reuse_.get();
+}
+
+GlyphReuseScope::~GlyphReuseScope() {
+    std::erase(reuseScopes, reuse_.get());
+    activeReuse = reuseScopes.empty() ? nullptr : reuseScopes.back();
+}
+
+int64_t GlyphReuseScope::reused() const {
+    return reuse_->reused;
+}
 
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx) {
     const int32_t s0 = ch.fontHeight;
@@ -302,6 +427,8 @@ void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, c
         // Nothing to draw, but the character still occupies its box.
         ch.points.push_back({ch.boxLeft, ch.boxBottom, 0});
         ch.points.push_back({ch.boxRight, ch.boxBottom, 0});
+    } else if (activeReuse && ch.points.empty() && !font.FileName.isEmpty()) {
+        activeReuse->build(ch, font, ctx, c, s0);
     } else {
         GlyphWalker walker(ch, font, ctx, c, s0);
         walker.walk();

@@ -5,6 +5,7 @@
 // rotation, slant and mirroring are applied later by the point transforms.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/EngravingFontV2.h"
@@ -46,6 +47,24 @@ struct EngravingCharacter {
 
 // Appends the points of ch's glyph to ch.points.
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx);
+
+// While one lives, the glyph builder keeps what it builds from font files, and
+// a character built again at the same x, size and scale but another height on
+// the plate takes the kept points moved, where that gives exactly the points a
+// new build would give. A machine output keeps one for its whole page, where
+// every plate of a column repeats the glyphs of the plate above.
+struct GlyphReuse;
+class GlyphReuseScope {
+  public:
+    GlyphReuseScope();
+    ~GlyphReuseScope();
+    GlyphReuseScope(const GlyphReuseScope&) = delete;
+    GlyphReuseScope& operator=(const GlyphReuseScope&) = delete;
+    int64_t reused() const; // glyphs taken from the kept ones
+
+  private:
+    std::unique_ptr<GlyphReuse> reuse_;
+};
 
 // One character as the renderer builds it: superscript or subscript size and
 // position, the glyph, and the underline; box and height are restored after.

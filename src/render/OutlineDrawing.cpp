@@ -264,9 +264,11 @@ bool TEngrave::isNestedGroup(int32_t groupId) const {
 
 void TEngrave::collectNestedGroups() {
     nestedGroups_.clear();
+    // Neighbours mostly share their groups: a run adds its id once.
     for (int i = 1; i < CurrentJob->Count(); ++i)
         for (const TGroupData& g : CurrentJob->Items(i)->GroupHistory)
-            nestedGroups_.push_back(g.GroupId);
+            if (nestedGroups_.empty() || nestedGroups_.back() != g.GroupId)
+                nestedGroups_.push_back(g.GroupId);
     std::sort(nestedGroups_.begin(), nestedGroups_.end());
     nestedGroups_.erase(std::unique(nestedGroups_.begin(), nestedGroups_.end()), nestedGroups_.end());
 }
@@ -352,94 +354,15 @@ void TEngrave::drawPointList() {
     if (keepFill && first <= n) fill_.reserve(size_t(n - first + 1));
     int32_t left = 0, right = 0, top = 0, bottom = 0;
 
-    QPoint penPos;
-    for (int i = first; i <= n; ++i) {
-        if (hasMarks) {
-            int want = 0;
-            if (o.CorrectionMark >= 0 && i - 1 > o.CorrectionMark) want = 1;
-            if (o.FillMark >= 0 && i - 1 > o.FillMark) want = 2;
-            if (want != colourNow) {
-                if (drawLines) flushRun();
-                colourNow = want;
-                runColour_ = colours[want];
-            }
-        }
-        const TPolyPoint& pt = pts[size_t(i - 1)];
-        int32_t x = pt.X, y = pt.Y;
+    const auto place = [&](const TPolyPoint& pt, int32_t& x, int32_t& y) {
+        x = pt.X;
+        y = pt.Y;
         if (scaleCharacter) {
             x = core::roundHalfEven(ObjectScaleX * (double(x) - o.BoxLeft) + o.BoxLeft);
             y = core::roundHalfEven(ObjectScaleY * (double(y) - o.BoxTop) + o.BoxTop);
         }
-        if (ownTurnOn_) ownTurn_.apply(x, y);
-        for (const Turn& t : chain_)
-            t.apply(x, y);
-        if (groupTurnOn_) groupTurn_.apply(x, y);
-
-        if (turnForPage) {
-            switch (layoutType) {
-            case 1:
-                x = pageWidth - x;
-                break;
-            case 2:
-                y = pageHeight - y;
-                break;
-            case 3: {
-                const int32_t ox = x;
-                x = y;
-                y = pageHeight - ox;
-                break;
-            }
-            case 4:
-                x = pageWidth - x;
-                y = pageHeight - y;
-                break;
-            case 5: {
-                const int32_t ox = x;
-                x = pageWidth - y;
-                y = ox;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-
-        const bool firstPoint = i == first;
-        if (toScreenPoints) {
-            const QPoint sp(toScreen(x, scale) + originX, toScreen(y, scale) + originY);
-            if (!firstPoint && pt.Pen != 0) {
-                if (drawLines) run_.push_back(sp);
-                if (keepFill) {
-                    fill_.push_back(sp);
-                    ++currentLength;
-                }
-            } else {
-                if (drawLines) flushRun();
-                if (frameMoves && !firstPoint) {
-                    // A side of the text frame that is not engraved shows dashed.
-                    if (p && !invisible) {
-                        p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1,
-                                       Qt::DashLine));
-                        p->drawLine(penPos, sp);
-                    }
-                    if (keepFill) {
-                        fill_.push_back(sp);
-                        ++currentLength;
-                    }
-                    contourCount = 1;
-                    frameCase = true;
-                }
-                run_.clear();
-                if (drawLines) run_.push_back(sp);
-                if (keepFill && !firstPoint && contourCount > contourIndex) {
-                    contourLengths_.push_back(currentLength);
-                    ++contourIndex;
-                    currentLength = 0;
-                }
-            }
-            penPos = sp;
-        }
-
+    };
+    const auto widen = [&](bool firstPoint, int32_t x, int32_t y) {
         if (firstPoint) {
             left = right = x;
             top = bottom = y;
@@ -448,6 +371,103 @@ void TEngrave::drawPointList() {
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
+        }
+    };
+
+    if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_) {
+        // A machine output draws nothing and nothing turns: the extent alone.
+        for (int i = first; i <= n; ++i) {
+            int32_t x, y;
+            place(pts[size_t(i - 1)], x, y);
+            widen(i == first, x, y);
+        }
+    } else {
+        QPoint penPos;
+        for (int i = first; i <= n; ++i) {
+            if (hasMarks) {
+                int want = 0;
+                if (o.CorrectionMark >= 0 && i - 1 > o.CorrectionMark) want = 1;
+                if (o.FillMark >= 0 && i - 1 > o.FillMark) want = 2;
+                if (want != colourNow) {
+                    if (drawLines) flushRun();
+                    colourNow = want;
+                    runColour_ = colours[want];
+                }
+            }
+            const TPolyPoint& pt = pts[size_t(i - 1)];
+            int32_t x, y;
+            place(pt, x, y);
+            if (ownTurnOn_) ownTurn_.apply(x, y);
+            for (const Turn& t : chain_)
+                t.apply(x, y);
+            if (groupTurnOn_) groupTurn_.apply(x, y);
+
+            if (turnForPage) {
+                switch (layoutType) {
+                case 1:
+                    x = pageWidth - x;
+                    break;
+                case 2:
+                    y = pageHeight - y;
+                    break;
+                case 3: {
+                    const int32_t ox = x;
+                    x = y;
+                    y = pageHeight - ox;
+                    break;
+                }
+                case 4:
+                    x = pageWidth - x;
+                    y = pageHeight - y;
+                    break;
+                case 5: {
+                    const int32_t ox = x;
+                    x = pageWidth - y;
+                    y = ox;
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+
+            const bool firstPoint = i == first;
+            if (toScreenPoints) {
+                const QPoint sp(toScreen(x, scale) + originX, toScreen(y, scale) + originY);
+                if (!firstPoint && pt.Pen != 0) {
+                    if (drawLines) run_.push_back(sp);
+                    if (keepFill) {
+                        fill_.push_back(sp);
+                        ++currentLength;
+                    }
+                } else {
+                    if (drawLines) flushRun();
+                    if (frameMoves && !firstPoint) {
+                        // A side of the text frame that is not engraved shows dashed.
+                        if (p && !invisible) {
+                            p->setPen(QPen(render::windowsColor(render::renderOptions().programColor), 1,
+                                           Qt::DashLine));
+                            p->drawLine(penPos, sp);
+                        }
+                        if (keepFill) {
+                            fill_.push_back(sp);
+                            ++currentLength;
+                        }
+                        contourCount = 1;
+                        frameCase = true;
+                    }
+                    run_.clear();
+                    if (drawLines) run_.push_back(sp);
+                    if (keepFill && !firstPoint && contourCount > contourIndex) {
+                        contourLengths_.push_back(currentLength);
+                        ++contourIndex;
+                        currentLength = 0;
+                    }
+                }
+                penPos = sp;
+            }
+
+            widen(firstPoint, x, y);
         }
     }
     if (drawLines) flushRun();

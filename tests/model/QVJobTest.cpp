@@ -148,47 +148,58 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.Temporary = 1;
     source.Zint.WorkByte = 6;
 
+    // A copy into a new object, and the new object CopyOf makes, are the same.
+    using Copy = std::unique_ptr<TQVObject> (*)(const TQVObject&);
+    const Copy intoNew = [](const TQVObject& s) {
+        auto made = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(&s, made.get());
+        return made;
+    };
+    for (const Copy copy : {intoNew, Copy(&TQVJob::CopyOf)}) {
+        const std::unique_ptr<TQVObject> made = copy(source);
+        const TQVObject& target = *made;
+        EXPECT_EQ(target.Kind, qokBitmap);
+        EXPECT_EQ(target.Selected, 1);
+        EXPECT_EQ(target.Rotation, 450);
+        EXPECT_EQ(target.BoxRight, 900);
+        EXPECT_EQ(target.ReferenceKind, apCenter);
+        EXPECT_EQ(target.FontName, "Courier New");
+        EXPECT_EQ(target.Lines, source.Lines);
+        EXPECT_EQ(target.LineCopies, source.LineCopies);
+        EXPECT_EQ(target.Picture, source.Picture);
+        EXPECT_EQ(target.FillMode, 2);
+        EXPECT_EQ(target.CorrectionMark, 5);
+        EXPECT_EQ(target.ReservedValueC, 9);
+        EXPECT_EQ(target.FieldText, "Name");
+        EXPECT_EQ(target.SeparatorString, "#");
+        EXPECT_EQ(target.Barcode, source.Barcode);
+        EXPECT_EQ(target.Zint.Option2, 4);
+        EXPECT_EQ(target.EngravingParameters.Depth, 77);
+        EXPECT_EQ(target.PointCount(), 3);
+
+        TQVObject fresh;
+        EXPECT_EQ(target.WorkLineCount, fresh.WorkLineCount);
+        EXPECT_EQ(target.LayoutColumn, fresh.LayoutColumn);
+        EXPECT_EQ(target.LayoutRow, fresh.LayoutRow);
+        EXPECT_EQ(target.LayoutFactor, fresh.LayoutFactor);
+        EXPECT_EQ(target.MarginSumX, fresh.MarginSumX);
+        EXPECT_EQ(target.EngraveBorder, fresh.EngraveBorder);
+        EXPECT_EQ(target.BorderType, fresh.BorderType);
+        EXPECT_EQ(target.DriverObject, fresh.DriverObject);
+        EXPECT_EQ(target.OutputPage, fresh.OutputPage);
+        EXPECT_EQ(target.OuterRight, fresh.OuterRight);
+        EXPECT_EQ(target.PictureChanged, fresh.PictureChanged);
+        EXPECT_EQ(target.SpacingReserve, fresh.SpacingReserve);
+        EXPECT_TRUE(target.GroupHistory.empty());
+        EXPECT_EQ(target.GeneratedCopy, fresh.GeneratedCopy);
+        EXPECT_EQ(target.FillMark, fresh.FillMark);
+        EXPECT_EQ(target.Temporary, fresh.Temporary);
+        EXPECT_EQ(target.Zint.WorkByte, fresh.Zint.WorkByte);
+        EXPECT_EQ(target.Points, source.Points);
+    }
+
     TQVObject target;
     TQVJob::CopyObject(&source, &target);
-
-    EXPECT_EQ(target.Kind, qokBitmap);
-    EXPECT_EQ(target.Selected, 1);
-    EXPECT_EQ(target.Rotation, 450);
-    EXPECT_EQ(target.BoxRight, 900);
-    EXPECT_EQ(target.ReferenceKind, apCenter);
-    EXPECT_EQ(target.FontName, "Courier New");
-    EXPECT_EQ(target.Lines, source.Lines);
-    EXPECT_EQ(target.LineCopies, source.LineCopies);
-    EXPECT_EQ(target.Picture, source.Picture);
-    EXPECT_EQ(target.FillMode, 2);
-    EXPECT_EQ(target.CorrectionMark, 5);
-    EXPECT_EQ(target.ReservedValueC, 9);
-    EXPECT_EQ(target.FieldText, "Name");
-    EXPECT_EQ(target.SeparatorString, "#");
-    EXPECT_EQ(target.Barcode, source.Barcode);
-    EXPECT_EQ(target.Zint.Option2, 4);
-    EXPECT_EQ(target.EngravingParameters.Depth, 77);
-    EXPECT_EQ(target.PointCount(), 3);
-
-    TQVObject fresh;
-    EXPECT_EQ(target.WorkLineCount, fresh.WorkLineCount);
-    EXPECT_EQ(target.LayoutColumn, fresh.LayoutColumn);
-    EXPECT_EQ(target.LayoutRow, fresh.LayoutRow);
-    EXPECT_EQ(target.LayoutFactor, fresh.LayoutFactor);
-    EXPECT_EQ(target.MarginSumX, fresh.MarginSumX);
-    EXPECT_EQ(target.EngraveBorder, fresh.EngraveBorder);
-    EXPECT_EQ(target.BorderType, fresh.BorderType);
-    EXPECT_EQ(target.DriverObject, fresh.DriverObject);
-    EXPECT_EQ(target.OutputPage, fresh.OutputPage);
-    EXPECT_EQ(target.OuterRight, fresh.OuterRight);
-    EXPECT_EQ(target.PictureChanged, fresh.PictureChanged);
-    EXPECT_EQ(target.SpacingReserve, fresh.SpacingReserve);
-    EXPECT_TRUE(target.GroupHistory.empty());
-    EXPECT_EQ(target.GeneratedCopy, fresh.GeneratedCopy);
-    EXPECT_EQ(target.FillMark, fresh.FillMark);
-    EXPECT_EQ(target.Temporary, fresh.Temporary);
-    EXPECT_EQ(target.Zint.WorkByte, fresh.Zint.WorkByte);
-
     // Points are appended to the target's own.
     TQVJob::CopyObject(&source, &target);
     EXPECT_EQ(target.PointCount(), 6);

@@ -143,6 +143,27 @@ TEST(EngravingGlyph, ArcThroughThreePointsFollowsItsCircle) {
     EXPECT_LT(build(character('n'), font, coarse).size(), build(character('n'), font, machine).size());
 }
 
+TEST(EngravingGlyph, ArcsAreBuiltAgainAtEveryHeight) {
+    // An arc is worked out from absolute positions: moving a kept one is not exact.
+    auto font = fontWith(
+        {{'n', 1500, {{0, 0, 0}, {2, 0, 0}, {1, 750, 750}, {6, 1500, 0}, {6, 9999, 9999}, {6, 1500, -300}}}});
+    font.FileName = QStringLiteral("arc.ef2");
+    const auto at = [](int32_t bottom) {
+        auto ch = character('n');
+        ch.boxTop += bottom - ch.boxBottom;
+        ch.boxBottom = bottom;
+        return ch;
+    };
+    const int32_t bottoms[] = {2000, 2001, 4000};
+    std::vector<std::vector<GlyphPoint>> fresh;
+    for (int32_t bottom : bottoms)
+        fresh.push_back(build(at(bottom), font));
+    render::GlyphReuseScope scope;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        EXPECT_EQ(build(at(bottoms[i]), font), fresh[i]);
+    EXPECT_EQ(scope.reused(), 0);
+}
+
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
     const auto font =
         fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});

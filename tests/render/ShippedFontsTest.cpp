@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
+#include "render/EngravingGlyph.h"
 #include "support/ModelFixture.h"
 
 namespace {
@@ -88,5 +89,47 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
             EXPECT_GE(p.Y, -150); // accents rise above the cap height
             EXPECT_LE(p.Y, 700);
         }
+    }
+}
+
+// Glyphs kept while a page is written and moved to another plate's height are
+// exactly the glyphs a new build gives there: rows of an odd pitch, across
+// powers of two, in fonts of lines, curves and ellipses.
+TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
+    render::setEngravingFontFolder(QString());
+    const QString text = QString::fromUtf8("Ag8@&%QßO0");
+    struct Case {
+        const char* font;
+        int32_t height;
+        double scaleY;
+    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
+                       {"Hershey Script.EF2", 400, 0.9},
+                       {"Helvet1.ef2", 613, 1.25},
+                       {"UNIVRS55.EF2", 250, 1.0}};
+    render::GlyphBuildContext ctx;
+    ctx.machineOutputMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
+        ASSERT_TRUE(font->IsValid());
+        const auto buildRows = [&] {
+            std::vector<std::vector<render::GlyphPoint>> glyphs;
+            for (int row = 0; row < 60; ++row)
+                for (int i = 0; i < text.size(); ++i) {
+                    render::EngravingCharacter ch;
+                    ch.text = text.mid(i, 1);
+                    ch.fontHeight = c.height;
+                    ch.scaleY = c.scaleY;
+                    ch.boxLeft = 300 + 411 * i;
+                    ch.boxBottom = 900 + 2713 * row; // up to 161,000, past 2^17
+                    render::buildEngravingGlyph(ch, *font, ctx);
+                    glyphs.push_back(std::move(ch.points));
+                }
+            return glyphs;
+        };
+        const auto fresh = buildRows();
+        render::GlyphReuseScope scope;
+        EXPECT_EQ(buildRows(), fresh);
+        EXPECT_GT(scope.reused(), 0);
     }
 }
