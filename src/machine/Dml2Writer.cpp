@@ -435,10 +435,7 @@ bool DML2WriteJob() {
         }
 
         // End steps: every way out of the page loop comes here.
-        matrix.RemoveMatrixCopies();
-        DeleteOutputHelperObjects();
-        machineMode.reset();
-        if (JobTurnedForSplit) outputChecks().UnturnJobQuarter();
+        EndMachineOutput(matrix, machineMode);
     }
     ui.setBusyCursor(false);
     ui.repaintSurface();

@@ -448,10 +448,7 @@ bool EngraveJob() {
         }
 
         // End steps: every way out of the page loop comes here.
-        matrix.RemoveMatrixCopies();
-        DeleteOutputHelperObjects();
-        machineMode.reset();
-        if (JobTurnedForSplit) checks.UnturnJobQuarter();
+        EndMachineOutput(matrix, machineMode);
     }
     ui.setBusyCursor(false);
     ui.repaintSurface();

@@ -133,10 +133,7 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
         }
 
         // End steps: every way out of the page loop comes here.
-        matrix.RemoveMatrixCopies();
-        DeleteOutputHelperObjects();
-        machineMode.reset();
-        if (JobTurnedForSplit) outputChecks().UnturnJobQuarter();
+        EndMachineOutput(matrix, machineMode);
     }
     ui.setBusyCursor(false);
     ui.repaintSurface();

@@ -319,10 +319,7 @@ bool EngraveLaserJob() {
             resetPenPositions();
         }
 
-        matrix.RemoveMatrixCopies();
-        DeleteOutputHelperObjects();
-        machineMode.reset();
-        if (JobTurnedForSplit) outputChecks().UnturnJobQuarter();
+        EndMachineOutput(matrix, machineMode);
     }
     ui.setBusyCursor(false);
     ui.repaintSurface();

@@ -6,6 +6,7 @@
 #include "machine/OutputState.h"
 #include "machine/SplitPlate.h"
 #include "model/Globals.h"
+#include "model/GroupHelpers.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -170,6 +171,13 @@ std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> chec
     std::unique_ptr<OutputChecks> previous = std::move(installed());
     installed() = checks ? std::move(checks) : std::make_unique<MachineOutputChecks>();
     return previous;
+}
+
+void EndMachineOutput(TMatrixObj& matrix, std::optional<render::FlagGuard<uint8_t>>& machineMode) {
+    matrix.RemoveMatrixCopies();
+    DeleteOutputHelperObjects();
+    machineMode.reset();
+    if (JobTurnedForSplit) outputChecks().UnturnJobQuarter();
 }
 
 } // namespace machine

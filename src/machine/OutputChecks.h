@@ -6,6 +6,11 @@
 // may install others.
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "render/EngineState.h"
+
+class TMatrixObj;
 
 namespace machine {
 
@@ -35,6 +40,11 @@ class MachineOutputChecks : public OutputChecks {
 };
 
 OutputChecks& outputChecks();
+
+// The end steps of every machine output, whichever way its page loop was left:
+// the page's copies and the helper objects go, the output mode ends, and a job
+// turned for split output turns back.
+void EndMachineOutput(TMatrixObj& matrix, std::optional<render::FlagGuard<uint8_t>>& machineMode);
 // Installs checks (null: MachineOutputChecks) and returns the previous ones.
 std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> checks);
 

@@ -44,7 +44,7 @@ using DeviceRoute = bool (*)();
 // whose route is not built yet has none and is not offered.
 constexpr std::array<DeviceRoute, kOutputDeviceCount> kRoutes = {
     &EngraveOutput, // engraving machine
-    nullptr,        // engraving laser
+    &LaserOutput,   // engraving laser
     &printerRoute,  // Windows printer
     nullptr,        // label printer
     nullptr,        // cable marker

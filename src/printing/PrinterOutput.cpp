@@ -12,6 +12,7 @@
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
+#include "machine/LaserJob.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"
@@ -673,11 +674,43 @@ bool EngraveOutput() {
         OutputRangeRun range;
         if (range.begin(panelRangeRequest(), OutputRoute::Engraver, ProgramOptions->SortedPrintOutput)) {
             ProgramOptions->SelectMachine(ProgramOptions->DefaultIndex);
-            done = machine::EngraveJob();
+            // The machine output holds the busy flag itself and refuses to start while it is set.
+            {
+                const render::FlagGuard handOver(OutputBusy, uint8_t(0));
+                done = machine::EngraveJob();
+            }
             range.end(done);
         }
     }
     correct(-1);
+    if (const auto& f = outputHooks().invalidateSurface) f();
+    return done;
+}
+
+bool LaserOutput() {
+    if (!CurrentJob || !PlateMatrix || !ProgramOptions || !CurrentJob->PlateObject()) return false;
+    render::FlagGuard busy(OutputBusy, uint8_t(1));
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    PlateMatrix->ApplyPrintLayout();
+    if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
+        refuse(kTextOutputMissingLayout);
+        return false;
+    }
+    bool done = false;
+    {
+        PrintHostScope host;
+        OutputRangeRun range;
+        const RangeRequest request = panelRangeRequest();
+        // The laser repeats each plate itself: the copies go into its parameters, not into the range.
+        if (range.begin(request, OutputRoute::Laser, ProgramOptions->SortedPrintOutput)) {
+            CurrentJob->LaserSettings.Copies = uint16_t(request.copies & 0xFFFF);
+            {
+                const render::FlagGuard handOver(OutputBusy, uint8_t(0));
+                done = machine::EngraveLaserJob();
+            }
+            range.end(done);
+        }
+    }
     if (const auto& f = outputHooks().invalidateSurface) f();
     return done;
 }

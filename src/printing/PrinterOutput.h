@@ -1,6 +1,6 @@
 #pragma once
 // The device routines of the output dispatcher for label sheets on a printer
-// and for the engraving machine. Each sets up the range of the print panel,
+// and for the engraving machine and laser. Each sets up the range of the print panel,
 // outputs it, counts the labels and puts the table, the values and the
 // matrix back. True only when the output really reached its device.
 #include <QPoint>
@@ -20,6 +20,8 @@ bool ModulePrintOutput();
 bool BlockPrintOutput();
 // The range on the engraving machine.
 bool EngraveOutput();
+// The range as a job of the engraving laser; the copies go to the laser, which repeats each plate.
+bool LaserOutput();
 
 namespace printing {
 

@@ -1,4 +1,5 @@
 #include "settings/GravParaWin.h"
+#include "settings/GravFieldPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +68,6 @@ constexpr std::array<int, 6> kParamFields = {GravPropLogic::ToolWidth, GravPropL
 constexpr std::array<int, 6> kCutOutFields = {GravPropLogic::Thickness,       GravPropLogic::CutOutHeight,
                                               GravPropLogic::PassDepth,       GravPropLogic::CutOutSpeed,
                                               GravPropLogic::CutOutDownSpeed, GravPropLogic::CutOutDelay};
-const char* const kFieldProperty = "gravField";
 
 } // namespace
 
@@ -104,20 +104,7 @@ TGravParaWin::TGravParaWin(QWidget* parent)
 
     // Parameter pages: one row per field.
     auto fieldPage = [this](QWidget* page, const std::array<int, 6>& fields) {
-        auto* grid = new QGridLayout(page);
-        int row = 0;
-        for (int f : fields) {
-            fieldLabels_[size_t(f)] = new QLabel(page);
-            fields_[size_t(f)] = new QLineEdit(page);
-            unitLabels_[size_t(f)] = new QLabel(QStringLiteral("inch/sec"), page);
-            fields_[size_t(f)]->setProperty(kFieldProperty, f);
-            fields_[size_t(f)]->installEventFilter(this);
-            grid->addWidget(fieldLabels_[size_t(f)], row, 0);
-            grid->addWidget(fields_[size_t(f)], row, 1);
-            grid->addWidget(unitLabels_[size_t(f)], row, 2);
-            ++row;
-        }
-        return grid;
+        return settings::buildGravFieldPage(page, fields, fieldLabels_, fields_, unitLabels_, this);
     };
     fieldPage(pageWidgets_[0], kParamFields)->setRowStretch(int(kParamFields.size()), 1);
     QGridLayout* cutOut = fieldPage(pageWidgets_[1], kCutOutFields);
@@ -373,7 +360,7 @@ bool TGravParaWin::eventFilter(QObject* watched, QEvent* event) {
             OriginExit(watched == yOrigin_);
         else if (watched == sxPos_ || watched == syPos_)
             ViceExit(watched == syPos_);
-        else if (const QVariant f = watched->property(kFieldProperty); f.isValid())
+        else if (const QVariant f = watched->property(settings::kGravFieldProperty); f.isValid())
             FieldExit(f.toInt());
     }
     return QDialog::eventFilter(watched, event);

@@ -272,12 +272,15 @@ class Dml2JobTest : public machinetest::MachineTest {
         MachineTest::TearDown();
     }
 
-    // A spooler that notes its process id at start and stays until killed.
+    // A spooler that notes its process id at start and stays until killed. The
+    // shell itself waits, so that the process keeps the spooler's path as its
+    // command line (an exec would replace it and the spooler would look gone).
     void installSpooler() {
         const QString path = ProgramOptions->DirProgram + QStringLiteral("/Spooler.EXE");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho $$ >> \"" + startLog().toUtf8() + "\"\nexec sleep 60\n");
+        f.write("#!/bin/sh\necho $$ >> \"" + startLog().toUtf8() +
+                "\"\ntrap 'kill $child; exit 0' TERM\nsleep 60 &\nchild=$!\nwait $child\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }

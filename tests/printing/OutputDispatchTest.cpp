@@ -220,7 +220,6 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         int32_t pageWidth; // 0: no labels fit
         uint32_t message;
     } cases[] = {
-        {1, 21000, printing::kTextDeviceNotOffered}, // laser: not offered yet
         {3, 21000, printing::kTextDeviceNotOffered}, // label printer
         {4, 21000, printing::kTextDeviceNotOffered}, // cable marker
         {2, 1000, printing::kTextOutputMissingLayout},
@@ -242,7 +241,26 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         EXPECT_FALSE(printing::outputDeviceOffered(c.device == 2 ? 9 : c.device));
     }
     EXPECT_TRUE(printing::outputDeviceOffered(0));
+    EXPECT_TRUE(printing::outputDeviceOffered(1));
     EXPECT_TRUE(printing::outputDeviceOffered(2));
+}
+
+// The machine output guards itself against a second output; the dispatcher's
+// own busy flag must not make it refuse before it starts. The label sheet is
+// wider than the machine's travel, so the machine output asks first.
+TEST_F(OutputDispatchTest, TheEngravingMachineRouteReachesTheMachineOutput) {
+    fillTable(labels(2));
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("engrave"));
+    ProgramOptions->SendToFile = true;
+    ProgramOptions->UseNetwork = false;
+    ProgramOptions->DirSend = folder;
+    CurrentJob->OutputDevice = 0;
+    prompts_->answerFile(folder + QStringLiteral("/job.plt"));
+    prompts_->answer(platform::PromptResult::No);
+    EXPECT_FALSE(printing::RunOutput(true));
+    EXPECT_TRUE(messageTexts().contains(GetLanguageText(241)));
+    EXPECT_FALSE(messageTexts().contains(GetLanguageText(printing::kTextOutputComplete)));
+    EXPECT_EQ(OutputBusy, 0);
 }
 
 TEST_F(OutputDispatchTest, ASecondRequestWhileBusyIsDropped) {

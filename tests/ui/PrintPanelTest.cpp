@@ -95,7 +95,8 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     panel->setTabHost(&tabs);
     EXPECT_TRUE(panel->EngraverButton->isEnabled());
     EXPECT_TRUE(panel->LabelprinterButton->isEnabled());
-    for (QRadioButton* b : {panel->LaserButton, panel->PrintValentinButton, panel->MarkerButton})
+    EXPECT_TRUE(panel->LaserButton->isEnabled());
+    for (QRadioButton* b : {panel->PrintValentinButton, panel->MarkerButton})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     CurrentJob->OutputDevice = 0;
     CurrentJob->PlateObject()->EngraveBorder = 1;
