@@ -430,7 +430,9 @@ bool PrintOutput() {
     const QString printerName =
         job.PrinterName.isEmpty() ? platform::printerObject().printerName() : job.PrinterName;
     QPrinter printer(QPrinter::HighResolution);
-    gLastPrintout = platform::setUpPrinter(printer, printerName, QFileInfo(job.FileName).completeBaseName());
+    const QString title = printing::documentTitle();
+    gLastPrintout = platform::setUpPrinter(
+        printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
     // Several matrix blocks share one printer page of their own size.
     const bool multi = sheet.MultiMatrix && sheet.MultiPageWidth > 0 && sheet.MultiPageHeight > 0;
     const int32_t paperWidth = multi ? sheet.MultiPageWidth : sheet.PageWidth;
@@ -714,3 +716,22 @@ bool LaserOutput() {
     if (const auto& f = outputHooks().invalidateSurface) f();
     return done;
 }
+
+namespace printing {
+
+namespace {
+QString gDocumentTitle;
+} // namespace
+
+DocumentTitleScope::DocumentTitleScope(QString title)
+    : previous_(std::exchange(gDocumentTitle, std::move(title))) {}
+
+DocumentTitleScope::~DocumentTitleScope() {
+    gDocumentTitle = std::move(previous_);
+}
+
+QString documentTitle() {
+    return gDocumentTitle;
+}
+
+} // namespace printing

@@ -33,6 +33,20 @@ constexpr uint32_t kTextBadLabelLength = 41926;
 // The PDF file the last print wrote (the PDF file printer); empty otherwise.
 QString lastPrintoutFile();
 
+// While it lives, the prints are titled so (a job transfer names its print);
+// otherwise, or with an empty title, by the job's file name.
+class DocumentTitleScope {
+  public:
+    explicit DocumentTitleScope(QString title);
+    ~DocumentTitleScope();
+    DocumentTitleScope(const DocumentTitleScope&) = delete;
+    DocumentTitleScope& operator=(const DocumentTitleScope&) = delete;
+
+  private:
+    QString previous_;
+};
+QString documentTitle();
+
 // Top-left corner of a matrix cell in world units (1/100 mm) for the sheet's
 // orientation: mirrored and turned sheets count from the other edges.
 QPoint plateCellOrigin(int32_t column, int32_t row, uint8_t orientation, QSize plate, QSize gap,

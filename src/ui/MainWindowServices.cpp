@@ -1,4 +1,6 @@
 #include "ui/MainWindowServices.h"
+#include "printing/PrinterOutput.h"
+#include "ui/JobTransfer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,12 +214,18 @@ void installMainWindowServices() {
     });
     machine::setSendDialog([] { return ui::showSendForm(QApplication::activeWindow()); });
     machine::setLaserSpoolWindowHook([] { ui::showLaserSpooler(QApplication::activeWindow()); });
+    // A job transfer prints through the dispatcher, its print titled as the transfer names it.
+    ui::setJobTransferOutput([](const QString& title) {
+        const printing::DocumentTitleScope named(title);
+        printing::RunOutput(false);
+    });
 }
 
 void removeMainWindowServices() {
     machine::setSplitPlateDialog(nullptr);
     machine::setSendDialog(nullptr);
     machine::setLaserSpoolWindowHook(nullptr);
+    ui::setJobTransferOutput(nullptr);
     model::setPlateFileEnvironment(nullptr);
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);

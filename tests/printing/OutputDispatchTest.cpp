@@ -2,6 +2,7 @@
 // printer and read back with pdfinfo, pdftotext, pdftoppm and zbarimg.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -261,6 +262,21 @@ TEST_F(OutputDispatchTest, TheEngravingMachineRouteReachesTheMachineOutput) {
     EXPECT_TRUE(messageTexts().contains(GetLanguageText(241)));
     EXPECT_FALSE(messageTexts().contains(GetLanguageText(printing::kTextOutputComplete)));
     EXPECT_EQ(OutputBusy, 0);
+}
+
+// A job transfer names its print; the job keeps its own file name.
+TEST_F(OutputDispatchTest, APrintTitledForAJobTransfer) {
+    fillTable(labels(2));
+    const QString name = CurrentJob->FileName;
+    {
+        const printing::DocumentTitleScope named(QStringLiteral("Auftrag 4711"));
+        ASSERT_TRUE(printing::RunOutput(false));
+    }
+    EXPECT_TRUE(
+        QFileInfo(printing::lastPrintoutFile()).fileName().startsWith(QStringLiteral("Auftrag 4711")));
+    EXPECT_EQ(CurrentJob->FileName, name);
+    ASSERT_TRUE(printing::RunOutput(false));
+    EXPECT_FALSE(QFileInfo(printing::lastPrintoutFile()).fileName().startsWith(QStringLiteral("Auftrag")));
 }
 
 TEST_F(OutputDispatchTest, ASecondRequestWhileBusyIsDropped) {
