@@ -340,26 +340,14 @@ bool DML2WriteJob() {
         ui.setBusyCursor(true);
         const render::FlagGuard busy(OutputBusy, uint8_t(1));
         if (CurrentSelection) CurrentSelection->DeselectAll();
-        LastParameters = plate.EngravingParameters;
-        std::optional<render::FlagGuard<uint8_t>> machineMode;
-        machineMode.emplace(MachineOutputMode, uint8_t(1));
-        OutputContinue = true;
-        resetPenPositions();
         SplitPlateActive = false; // a split of an earlier output must not move this one
         GlobalCounterStopped = false;
-
-        TMatrixObj& matrix = *PlateMatrix;
-        matrix.PlateCount = job->PlateCount;
-        matrix.Columns = job->Columns;
-        matrix.Rows = job->Rows;
+        std::optional<render::FlagGuard<uint8_t>> machineMode;
+        TMatrixObj& matrix = BeginMachineOutput(*job, machineMode);
         const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
         const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
 
-        OutputOriginX = job->OriginX;
-        OutputOriginY = job->OriginY;
-        const int16_t start = plate.EngravingParameters.StartPoint;
-        if (start == 1 || start == 2) OutputOriginX -= plate.Width / 2;
-        if (start == 2) OutputOriginY -= plate.Height / 2;
+        CentredStartOrigin(*job);
 
         Dml2Setup setup;
         setup.spi = spi;

@@ -272,16 +272,8 @@ bool EngraveJob() {
     {
         ui.setBusyCursor(true);
         render::FlagGuard busy(OutputBusy, uint8_t(1));
-        LastParameters = plate.EngravingParameters;
         std::optional<render::FlagGuard<uint8_t>> machineMode;
-        machineMode.emplace(MachineOutputMode, uint8_t(1));
-        resetPenPositions();
-        OutputContinue = true;
-
-        TMatrixObj& matrix = *PlateMatrix;
-        matrix.PlateCount = job->PlateCount;
-        matrix.Columns = job->Columns;
-        matrix.Rows = job->Rows;
+        TMatrixObj& matrix = BeginMachineOutput(*job, machineMode);
         // A matrix without a sheet stands for the plate alone.
         const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
         const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;

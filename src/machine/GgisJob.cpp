@@ -51,23 +51,9 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
         const GGISWorkArea area =
             ReadGGISWorkArea(QDir(options.DirProgram).filePath(QStringLiteral("GGIS.INI")),
                              options.MachineName, options.XSize, options.YSize);
-        LastParameters = plate.EngravingParameters;
         std::optional<render::FlagGuard<uint8_t>> machineMode;
-        machineMode.emplace(MachineOutputMode, uint8_t(1));
-        OutputContinue = true;
-        resetPenPositions();
-
-        // Only the two centred start points move a GGIS origin.
-        OutputOriginX = job->OriginX;
-        OutputOriginY = job->OriginY;
-        const int16_t start = plate.EngravingParameters.StartPoint;
-        if (start == 1 || start == 2) OutputOriginX -= plate.Width / 2;
-        if (start == 2) OutputOriginY -= plate.Height / 2;
-
-        TMatrixObj& matrix = *PlateMatrix;
-        matrix.PlateCount = job->PlateCount;
-        matrix.Columns = job->Columns;
-        matrix.Rows = job->Rows;
+        TMatrixObj& matrix = BeginMachineOutput(*job, machineMode);
+        CentredStartOrigin(*job);
         MatrixOutput = true;
         const int64_t perPage = int64_t(job->Columns) * job->Rows;
         int32_t firstPlate = 1;

@@ -190,16 +190,8 @@ bool EngraveLaserJob() {
     {
         ui.setBusyCursor(true);
         const FlagGuard busy(OutputBusy, uint8_t(1));
-        LastParameters = plate.EngravingParameters;
         std::optional<FlagGuard<uint8_t>> machineMode;
-        machineMode.emplace(MachineOutputMode, uint8_t(1));
-        resetPenPositions();
-        OutputContinue = true;
-
-        TMatrixObj& matrix = *PlateMatrix;
-        matrix.PlateCount = job->PlateCount;
-        matrix.Columns = job->Columns;
-        matrix.Rows = job->Rows;
+        TMatrixObj& matrix = BeginMachineOutput(*job, machineMode);
         const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
         const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
 

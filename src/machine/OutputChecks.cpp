@@ -173,6 +173,27 @@ std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> chec
     return previous;
 }
 
+TMatrixObj& BeginMachineOutput(TQVJob& job, std::optional<render::FlagGuard<uint8_t>>& machineMode) {
+    LastParameters = job.PlateObject()->EngravingParameters;
+    machineMode.emplace(MachineOutputMode, uint8_t(1));
+    resetPenPositions();
+    OutputContinue = true;
+    TMatrixObj& matrix = *PlateMatrix;
+    matrix.PlateCount = job.PlateCount;
+    matrix.Columns = job.Columns;
+    matrix.Rows = job.Rows;
+    return matrix;
+}
+
+void CentredStartOrigin(const TQVJob& job) {
+    const TQVObject& plate = *job.PlateObject();
+    OutputOriginX = job.OriginX;
+    OutputOriginY = job.OriginY;
+    const int16_t start = plate.EngravingParameters.StartPoint;
+    if (start == 1 || start == 2) OutputOriginX -= plate.Width / 2;
+    if (start == 2) OutputOriginY -= plate.Height / 2;
+}
+
 void EndMachineOutput(TMatrixObj& matrix, std::optional<render::FlagGuard<uint8_t>>& machineMode) {
     matrix.RemoveMatrixCopies();
     DeleteOutputHelperObjects();

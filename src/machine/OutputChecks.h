@@ -11,6 +11,7 @@
 #include "render/EngineState.h"
 
 class TMatrixObj;
+class TQVJob;
 
 namespace machine {
 
@@ -40,6 +41,16 @@ class MachineOutputChecks : public OutputChecks {
 };
 
 OutputChecks& outputChecks();
+
+// The start of every machine output's page loop: the plate's parameters as
+// last written, the output mode on, pen positions at 0, the output going on,
+// and the plate matrix taking the job's plate count, columns and rows.
+TMatrixObj& BeginMachineOutput(TQVJob& job, std::optional<render::FlagGuard<uint8_t>>& machineMode);
+
+// The origin of the spooled protocols (DML2, GGIS): the job's machine origin,
+// moved only by the two centred start points (1: half the plate's width, 2:
+// half its width and height).
+void CentredStartOrigin(const TQVJob& job);
 
 // The end steps of every machine output, whichever way its page loop was left:
 // the page's copies and the helper objects go, the output mode ends, and a job
