@@ -71,8 +71,11 @@ void ImportDxf100kEntities(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
     for (auto _ : state) {
+        // A running program has its model and engine already.
+        state.PauseTiming();
         model::createModelGlobals();
         render::createEngineState();
+        state.ResumeTiming();
         if (!import::ImportDXF(s.path)) state.SkipWithError("the drawing was not read");
         state.PauseTiming();
         state.counters["objects"] = CurrentJob->Count();
@@ -93,8 +96,10 @@ void ReadDxf100kEntities(benchmark::State& state) {
     f.open(QIODevice::ReadOnly);
     const QByteArray data = f.readAll();
     for (auto _ : state) {
+        state.PauseTiming();
         model::createModelGlobals();
         render::createEngineState();
+        state.ResumeTiming();
         import::ReadDXF(data, {});
         state.PauseTiming();
         render::destroyEngineState();
