@@ -1,7 +1,9 @@
-// Test entry: every test binary runs offscreen with HOME and the XDG folders in
-// a fresh temporary folder, so that no test touches the real home folder.
+// Test entry: every test binary runs offscreen with HOME and the XDG folders
+// (the runtime folder too) in a fresh temporary folder, so that no test
+// touches the real home folder.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,10 +22,16 @@ int main(int argc, char** argv) {
     QDir().mkpath(h + QStringLiteral("/.local/share"));
     QDir().mkpath(h + QStringLiteral("/.config"));
     QDir().mkpath(h + QStringLiteral("/Documents"));
+    // Local sockets live in the runtime folder: tests running side by side
+    // must not meet each other's servers there.
+    QDir().mkpath(h + QStringLiteral("/runtime"));
+    QFile::setPermissions(h + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", h.toUtf8());
     qputenv("XDG_DATA_HOME", (h + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (h + QStringLiteral("/.cache")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (h + QStringLiteral("/runtime")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (h + QStringLiteral("/Documents")).toUtf8());
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
