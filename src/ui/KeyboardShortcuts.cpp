@@ -112,6 +112,15 @@ void KeyboardShortcuts::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
             }
             host_.repaintSurface();
             break;
+        case Qt::Key_F4:
+            host_.openTextEditor(1);
+            break;
+        case Qt::Key_F5:
+            host_.openTextEditor(3);
+            break;
+        case Qt::Key_F6:
+            host_.openTextEditor(0);
+            break;
         case Qt::Key_F3:
             if (ProgramOptions) {
                 ProgramOptions->ToolSim = !ProgramOptions->ToolSim;

@@ -21,6 +21,8 @@ class KeyboardHost {
     virtual void openJob() {}
     virtual void zoomBack() {}
     virtual void allObjectsMax() {}
+    // The text grid editor on a page (0 texts, 1 layout, 3 effects).
+    virtual void openTextEditor(int page) {}
 };
 
 class KeyboardShortcuts {

@@ -129,6 +129,8 @@ class TForm1 : public QMainWindow,
     void HideTextPanel();
     void TBApplyTextButtonClick();
     void ImportTextListItemClick();
+    // The text grid editor on its current page.
+    void TextControlTBXItemClick();
     // Wizards > "Kommandozeilen": the job-transfer window.
     void TBXItem1Click();
 
@@ -143,6 +145,7 @@ class TForm1 : public QMainWindow,
     QAction* PrintPanelItem = nullptr;
     void UpdatePrintPanel();
     QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
+    QAction* TextControlItem = nullptr;    // the text grid editor
     QAction* CMDLineImportItem = nullptr;  // "Kommandozeilen"
     QLabel* statusPanel(int i) const { return statusPanels_.at(size_t(i)); }
 
@@ -428,6 +431,7 @@ class TForm1 : public QMainWindow,
     void openJob() override { OpenTBXItemClick(); }
     void zoomBack() override { ZoomOutTBXItemClick(); }
     void allObjectsMax() override { AllObjZoomTBXItemClick(); }
+    void openTextEditor(int page) override;
     void markAssignedColumns(const QString& assignment) override;
     void clearColumnMarks() override;
     // FileCommandHost

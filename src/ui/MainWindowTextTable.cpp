@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QTabWidget>
 
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
@@ -16,6 +17,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/JobTransferWin.h"
 #include "ui/MainWindow.h"
+#include "ui/TextEdit.h"
 #include "ui/TextTablePanel.h"
 
 void TForm1::buildTextTablePanel() {
@@ -38,6 +40,8 @@ void TForm1::buildTextTablePanel() {
     ImportTextListItem =
         addCommand(tableMenu, QStringLiteral("ImportTextListItem"),
                    QStringLiteral("Texte/Tabelle &importieren"), &TForm1::ImportTextListItemClick);
+    TextControlItem = addCommand(tableMenu, QStringLiteral("TextControlTBXItem"), GetLanguageText(42410),
+                                 &TForm1::TextControlTBXItemClick);
     if (WizardsMenu)
         CMDLineImportItem = addCommand(WizardsMenu, QStringLiteral("CMDLineImportItem"),
                                        QStringLiteral("Kommandozeilen"), &TForm1::TBXItem1Click);
@@ -45,6 +49,18 @@ void TForm1::buildTextTablePanel() {
 
 void TForm1::ImportTextListItemClick() {
     TabPanel->loadText();
+}
+
+void TForm1::TextControlTBXItemClick() {
+    openTextEditor(ui::TextEdit ? ui::TextEdit->ObjNotebook->currentIndex() : 0);
+}
+
+void TForm1::openTextEditor(int page) {
+    if (OutputBusy) return;
+    ui::openTextGridEditor(this, page, [this] {
+        repaintJob();
+        updateFromSelection();
+    });
 }
 
 void TForm1::TBXItem1Click() {
