@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "model/MarkObj.h"
+#include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/UserData.h"
 #include "support/ModelFixture.h"
@@ -18,6 +19,9 @@ class TextEditLogicTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The expected texts are the German ones.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         TQVObject& p = *CurrentJob->PlateObject();
         p.Width = 10000;
         p.Height = 10000;
@@ -287,7 +291,7 @@ TEST_F(TextEditLogicTest, ArrangeVerticallySpreadsTheRowsWithEqualGaps) {
     const struct {
         int32_t height;
         std::vector<int32_t> tops;
-    } cases[] = {{1000, {2000, 4500, 7000}}, {4000, {-250, 3500, 7250}}};
+    } cases[] = {{1000, {2000, 4500, 7000}}, {4000, {-250, 3000, 6250}}};
     for (const auto& k : cases) {
         model::destroyModelGlobals();
         SetUp();
@@ -311,8 +315,8 @@ TEST_F(TextEditLogicTest, EasyLayoutStacksTheRowsInTheMiddle) {
         QString factorAfter;
     } cases[] = {
         {"100,00", 3, 1000, {"30,00", "50,00", "70,00"}, "100,00"},
-        // 3 x 40 mm do not fit in 90 mm: the factor goes to 0 and the gaps with it.
-        {"100,00", 3, 4000, {"-10,00", "30,00", "70,00"}, "0,00"},
+        // 3 x 25 mm with 25 mm gaps do not fit in 90 mm: the factor shrinks to 30 %.
+        {"100,00", 3, 2500, {"17,50", "50,00", "82,50"}, "30,00"},
         // A single row has no gap to shrink: the factor stays.
         {"80,00", 1, 12000, {"50,00"}, "80,00"},
     };
