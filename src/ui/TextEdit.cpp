@@ -79,7 +79,8 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
 class MarkDelegate : public QStyledItemDelegate {
   public:
     MarkDelegate(TTextEdit* form, int grid) : QStyledItemDelegate(form), form_(form), grid_(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (!form_->logic.isMarked(grid_, index.column(), index.row() + 1)) return;
         painter->save();
@@ -123,9 +124,10 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     TextDelete = toolButton(this, QStringLiteral("−"), GetLanguageText(1019));
     ASCIIButton = toolButton(this, QStringLiteral("TXT"), GetLanguageText(1020));
     SpeedButton1 = toolButton(this, QStringLiteral("ABC✓"), GetLanguageText(kTextSpellCheck));
-    ClipboardSpeedButton = toolButton(this, QStringLiteral("📋"), GetLanguageText(kTextClipboardImport));
+    ClipboardSpeedButton = toolButton(this, QStringLiteral("Clip"), GetLanguageText(kTextClipboardImport));
     DelimiterSpeedButton = toolButton(this, QStringLiteral("|✗"), GetLanguageText(kTextCleanSeparators));
-    for (QToolButton* b : {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
+    for (QToolButton* b :
+         {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
         bar->addWidget(b);
     bar->addSpacing(12);
     PreviousPlateButton = toolButton(this, QStringLiteral("<"), GetLanguageText(1006));
@@ -139,7 +141,7 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     bar->addSpacing(12);
     bar->addWidget(new QLabel(GetLanguageText(1027), this));
     IdealWidthEdit = new QLineEdit(this);
-    IdealWidthEdit->setMaximumWidth(60);
+    IdealWidthEdit->setFixedWidth(70);
     bar->addWidget(IdealWidthEdit);
     AllEqSpeedButton = toolButton(this, QStringLiteral("="), GetLanguageText(1028), true);
     SizeEqSpeedButton = toolButton(this, QStringLiteral("≈"), GetLanguageText(1029), true);
@@ -174,7 +176,8 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
         Grids[size_t(grid)] = t;
-        connect(t, &QTableWidget::cellChanged, this, [this, grid](int row, int column) { cellChanged(grid, row, column); });
+        connect(t, &QTableWidget::cellChanged, this,
+                [this, grid](int row, int column) { cellChanged(grid, row, column); });
         connect(t, &QTableWidget::currentCellChanged, this, [this, grid](int row, int column) {
             const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
             selectCell(grid, row, column, m & Qt::ShiftModifier, m & Qt::ControlModifier);
@@ -185,8 +188,8 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     };
     auto* textPage = new QWidget;
     auto* textLayout = new QVBoxLayout(textPage);
-    TextTab2 = makeGrid(TextGridTexts, textPage, {50, 287, 93, 75, 61});
-    textLayout->addWidget(TextTab2);
+    TextTab2 = makeGrid(TextGridTexts, textPage, {64, 287, 93, 75, 61});
+    textLayout->addWidget(TextTab2, 1);
     auto* textButtons = new QHBoxLayout;
     YPosButton2 = toolButton(textPage, QStringLiteral("⇕"), GetLanguageText(1009));
     VarTextButton = new QPushButton(GetLanguageText(kTextVariableValues), textPage);
@@ -198,8 +201,8 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
 
     auto* layoutPage = new QWidget;
     auto* layoutLayout = new QVBoxLayout(layoutPage);
-    LayoutTab = makeGrid(TextGridLayout, layoutPage, {64, 64, 64, 64, 64, 64, 97, 85});
-    layoutLayout->addWidget(LayoutTab);
+    LayoutTab = makeGrid(TextGridLayout, layoutPage, {64, 64, 64, 64, 64, 95, 97, 85});
+    layoutLayout->addWidget(LayoutTab, 1);
     auto* easyRow = new QHBoxLayout;
     UseEasyLayCheckBox = new QCheckBox(GetLanguageText(1038), layoutPage);
     easyRow->addWidget(UseEasyLayCheckBox);
@@ -238,7 +241,7 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     auto* parameterPage = new QWidget;
     auto* parameterLayout = new QVBoxLayout(parameterPage);
     ParameterTab = makeGrid(TextGridParameters, parameterPage, {64, 101, 105, 70, 110, 118});
-    parameterLayout->addWidget(ParameterTab);
+    parameterLayout->addWidget(ParameterTab, 1);
     ObjNotebook->addTab(parameterPage, GetLanguageText(1004));
 
     auto* effectPage = new QWidget;
@@ -315,8 +318,9 @@ void TTextEdit::buildPanels() {
             b->setProperty("choice", value);
             group->addButton(b);
             l->addWidget(b);
-            connect(b, &QAbstractButton::clicked, this,
-                    [this, choice, value, b, toggles] { choose(choice, toggles ? (b->isChecked() ? value : -value) : value); });
+            connect(b, &QAbstractButton::clicked, this, [this, choice, value, b, toggles] {
+                choose(choice, toggles ? (b->isChecked() ? value : -value) : value);
+            });
         }
         f->hide();
         Panels[size_t(choice)] = f;
@@ -342,7 +346,10 @@ void TTextEdit::buildPanels() {
     panel(TextEditChoice::Pause, parameters,
           {{GetLanguageText(1033), 0}, {GetLanguageText(1034), 1}, {GetLanguageText(1035), 2}});
     panel(TextEditChoice::Mirror, effects,
-          {{GetLanguageText(1022), 0}, {GetLanguageText(1023), 1}, {GetLanguageText(1024), 2}, {GetLanguageText(1025), 3}});
+          {{GetLanguageText(1022), 0},
+           {GetLanguageText(1023), 1},
+           {GetLanguageText(1024), 2},
+           {GetLanguageText(1025), 3}});
     panel(TextEditChoice::Placement, effects, {{GetLanguageText(1016), 0}, {GetLanguageText(1015), 1}});
     FontListBox = new QListWidget(texts);
     FontListBox->setSortingEnabled(true);
@@ -381,16 +388,22 @@ void TTextEdit::FormShow() {
                        static_cast<QWidget*>(ASCIIButton), static_cast<QWidget*>(TextDelete)})
         w->setEnabled(true);
     IdealWidthEdit->setText(logic.IdealWidth);
-    (logic.CondensingMode == 1 ? AllEqSpeedButton : logic.CondensingMode == 2 ? SizeEqSpeedButton : IndSpeedButton)
+    IdealWidthEdit->setCursorPosition(0);
+    (logic.CondensingMode == 1   ? AllEqSpeedButton
+     : logic.CondensingMode == 2 ? SizeEqSpeedButton
+                                 : IndSpeedButton)
         ->setChecked(true);
     UseEasyLayCheckBox->setChecked(logic.UseEasyLayout);
     Notebook1->setCurrentIndex(logic.UseEasyLayout ? 1 : 0);
-    (logic.EasyLayoutButton == 2 ? ConstLayOptBtn : logic.EasyLayoutButton == 3 ? TypoLayOptBtn : PropLayOptBtn)
+    (logic.EasyLayoutButton == 2   ? ConstLayOptBtn
+     : logic.EasyLayoutButton == 3 ? TypoLayOptBtn
+                                   : PropLayOptBtn)
         ->setChecked(true);
     EasyLayFactorEdit->setText(logic.EasyLayoutFactor);
     (logic.TrueTypeFonts ? TrueTypeFontButton : EngraveFontButton)->setChecked(true);
     const bool right = TextEditLogic::toolbarAllowed();
-    for (QToolButton* b : {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
+    for (QToolButton* b :
+         {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
         b->setEnabled(right);
     ASCIIButton->setEnabled(right && bool(services().importTextFile));
     ClipboardSpeedButton->setEnabled(right && bool(services().importClipboard));
@@ -422,7 +435,8 @@ void TTextEdit::loadGrids() {
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
                 const bool number = g != TextGridCircle && c == 0;
                 const bool barcodeFont = g == TextGridTexts && c == TcFont && o && o->FontKind == 2;
-                if (!number && !barcodeFont && textEditChoice(g, c) == TextEditChoice::None && logic.TextRowCount > 0)
+                if (!number && !barcodeFont && textEditChoice(g, c) == TextEditChoice::None &&
+                    logic.TextRowCount > 0)
                     flags |= Qt::ItemIsEditable;
                 item->setFlags(flags);
             }
@@ -501,11 +515,15 @@ void TTextEdit::showChoicePanel(int grid, int row, int column) {
         case TextEditChoice::Reference:
             current = b.ReferenceKind;
             if (current < 1 || current > 9)
-                platform::prompts().message(GetLanguageText(kTextUnknownReference), GetLanguageText(kTextErrorCaption),
-                                            platform::PromptIcon::Error, platform::PromptButtons::Ok);
+                platform::prompts().message(GetLanguageText(kTextUnknownReference),
+                                            GetLanguageText(kTextErrorCaption), platform::PromptIcon::Error,
+                                            platform::PromptButtons::Ok);
             break;
         case TextEditChoice::Alignment:
-            current = (b.FlagSet & TWXLEFT) ? 1 : (b.FlagSet & TWXCENTER) ? 2 : (b.FlagSet & TWXRIGHT) ? 3 : -1;
+            current = (b.FlagSet & TWXLEFT)     ? 1
+                      : (b.FlagSet & TWXCENTER) ? 2
+                      : (b.FlagSet & TWXRIGHT)  ? 3
+                                                : -1;
             break;
         case TextEditChoice::Cleaning:
             current = b.CleaningPass ? 1 : 0;
@@ -546,6 +564,7 @@ void TTextEdit::showChoicePanel(int grid, int row, int column) {
     const int gridBottom = t->mapTo(page, QPoint(0, t->height())).y();
     if (topLeft.y() + panel->height() > gridBottom)
         topLeft.ry() -= panel->height() + t->verticalHeader()->defaultSectionSize();
+    if (topLeft.y() < 0) topLeft.setY(0);
     panel->move(topLeft);
     panel->raise();
     panel->show();
@@ -603,9 +622,9 @@ void TTextEdit::cellChanged(int grid, int row, int column) {
 
 void TTextEdit::reportBadCell(const std::optional<TextEditCell>& bad) {
     if (!bad) return;
-    platform::prompts().message(
-        GetLanguageText(kTextBadNumber).arg(bad->row).arg(cellName(*bad)), GetLanguageText(kTextErrorCaption),
-        platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    platform::prompts().message(GetLanguageText(kTextBadNumber).arg(bad->row).arg(cellName(*bad)),
+                                GetLanguageText(kTextErrorCaption), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
     if (bad->grid >= 0) {
         ObjNotebook->setCurrentIndex(bad->grid == TextGridCircle ? 3 : std::min(bad->grid, 3));
         Grids[size_t(bad->grid)]->setCurrentCell(bad->row - 1, bad->column);
@@ -682,8 +701,8 @@ void TTextEdit::VarTextButtonClick() {
     HideChoicePanels();
     TQVObject* b = logic.rowObject(logic.CurrentRow);
     if (!b || !(b->FlagSet & VariableTextFlag) || !services().editVariableValues) {
-        platform::prompts().message(GetLanguageText(207), GetLanguageText(51), platform::PromptIcon::Information,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(GetLanguageText(207), GetLanguageText(51),
+                                    platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
     services().editVariableValues(*b, this);
@@ -770,8 +789,8 @@ void TTextEdit::SchildNrEditChange() {
     HideChoicePanels();
     const auto n = core::parseInteger(SchildNrEdit->text());
     if (!n || *n < 1) {
-        platform::prompts().message(MessageText1, GetLanguageText(kTextErrorCaption), platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(MessageText1, GetLanguageText(kTextErrorCaption),
+                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
         SchildNrEdit->setText(QString::number(logic.PlateNumber));
         return;
     }

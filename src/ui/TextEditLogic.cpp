@@ -279,7 +279,8 @@ void TextEditLogic::fillRow(int r, const TQVObject& o, bool added) {
         !isVariable(o))
         shownHeight = o.Height / lineFactor(o);
     const QString height = core::formatFloat(unitFormat(), shownHeight / unitFactorOfJob());
-    Cells[TextGridTexts][size_t(r)] = {number, text, o.FontName, height, added ? kindText(0) : kindText(o.FlagSet)};
+    Cells[TextGridTexts][size_t(r)] = {number, text, o.FontName, height,
+                                       added ? kindText(0) : kindText(o.FlagSet)};
 
     int32_t width = o.Width;
     if (added) {
@@ -365,13 +366,20 @@ std::optional<TextEditCell> TextEditLogic::checkNumbers() const {
         bool emptyAllowed;
     };
     static const Check checks[] = {
-        {TextGridTexts, TcHeight, false, true},   {TextGridLayout, LcWidth, false, false},
-        {TextGridLayout, LcHeight, false, false}, {TextGridLayout, LcX, false, false},
-        {TextGridLayout, LcY, false, false},      {TextGridParameters, PcDepth, false, false},
-        {TextGridParameters, PcPassDepth, false, false}, {TextGridParameters, PcCleaningDepth, false, false},
-        {TextGridEffects, EcRotation, true, false}, {TextGridEffects, EcSlant, true, false},
-        {TextGridCircle, CcRadius, false, false}, {TextGridCircle, CcCenterX, false, false},
-        {TextGridCircle, CcCenterY, false, false}, {TextGridCircle, CcStart, true, false},
+        {TextGridTexts, TcHeight, false, true},
+        {TextGridLayout, LcWidth, false, false},
+        {TextGridLayout, LcHeight, false, false},
+        {TextGridLayout, LcX, false, false},
+        {TextGridLayout, LcY, false, false},
+        {TextGridParameters, PcDepth, false, false},
+        {TextGridParameters, PcPassDepth, false, false},
+        {TextGridParameters, PcCleaningDepth, false, false},
+        {TextGridEffects, EcRotation, true, false},
+        {TextGridEffects, EcSlant, true, false},
+        {TextGridCircle, CcRadius, false, false},
+        {TextGridCircle, CcCenterX, false, false},
+        {TextGridCircle, CcCenterY, false, false},
+        {TextGridCircle, CcStart, true, false},
         {TextGridCircle, CcEnd, true, false},
     };
     for (int r = 1; r <= TextRowCount; ++r) {
@@ -440,7 +448,8 @@ void TextEditLogic::storeRow(int r) {
     o->Height = *readLength(cellText(TextGridLayout, LcHeight, r));
     o->ReferenceX = *readLength(cellText(TextGridLayout, LcX, r));
     o->ReferenceY = *readLength(cellText(TextGridLayout, LcY, r));
-    if (const int ref = ReferencePointFromText(cellText(TextGridLayout, LcReference, r))) o->ReferenceKind = uint8_t(ref);
+    if (const int ref = ReferencePointFromText(cellText(TextGridLayout, LcReference, r)))
+        o->ReferenceKind = uint8_t(ref);
     o->UpdateBoxFromAnchor();
     o->UpdateAnchor();
 
@@ -791,7 +800,8 @@ std::optional<TextEditCell> TextEditLogic::arrangeVertically() {
     int64_t sum = 0;
     for (int r = 1; r <= TextRowCount; ++r)
         if (const TQVObject* o = rowObject(r)) sum += measure(*o);
-    const int64_t gap = core::divTrunc(int64_t(p->Height) - p->OuterTop - p->OuterBottom - sum, TextRowCount + 1);
+    const int64_t gap =
+        core::divTrunc(int64_t(p->Height) - p->OuterTop - p->OuterBottom - sum, TextRowCount + 1);
     int64_t y = p->OuterTop;
     for (int r = 1; r <= TextRowCount; ++r) {
         TQVObject* o = rowObject(r);
@@ -857,7 +867,8 @@ std::optional<TextEditCell> TextEditLogic::ApplyEasyLayout() {
             offset = core::roundHalfEven(h[size_t(r)] / 2.0);
         else if (ref >= 7)
             offset = h[size_t(r)];
-        cell(TextGridLayout, LcY, r) = core::formatFloat(unitFormat(), double(y + offset) / unitFactorOfJob());
+        cell(TextGridLayout, LcY, r) =
+            core::formatFloat(unitFormat(), double(y + offset) / unitFactorOfJob());
         if (r < n) y += h[size_t(r)] + gap[size_t(r)];
     }
     return std::nullopt;

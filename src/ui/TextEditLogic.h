@@ -36,7 +36,18 @@ struct TextEditCell {
 };
 
 // Which choice a column of a grid offers instead of typing.
-enum class TextEditChoice { None, Font, Kind, Reference, Alignment, Fitting, Cleaning, Pause, Mirror, Placement };
+enum class TextEditChoice {
+    None,
+    Font,
+    Kind,
+    Reference,
+    Alignment,
+    Fitting,
+    Cleaning,
+    Pause,
+    Mirror,
+    Placement
+};
 TextEditChoice textEditChoice(int grid, int column);
 
 // The nine reference texts in order: 1..9, 0 for any other text.
@@ -86,13 +97,13 @@ class TextEditLogic {
     int32_t LastAllowedPage = 0;
 
     // The controls beside the grids.
-    QString IdealWidth;            // percent
-    int CondensingMode = 0;        // 1 all equal, 2 size equal, 0 individual
+    QString IdealWidth;     // percent
+    int CondensingMode = 0; // 1 all equal, 2 size equal, 0 individual
     bool UseEasyLayout = false;
-    int EasyLayoutButton = 1;      // 1 proportional, 2 constant, 3 typographic
-    QString EasyLayoutFactor;      // percent
-    bool TrueTypeFonts = false;    // the TrueType font button is pressed
-    QStringList EngravingFonts;    // "*.EF2" names of the object-properties roll-up
+    int EasyLayoutButton = 1;   // 1 proportional, 2 constant, 3 typographic
+    QString EasyLayoutFactor;   // percent
+    bool TrueTypeFonts = false; // the TrueType font button is pressed
+    QStringList EngravingFonts; // "*.EF2" names of the object-properties roll-up
 
     // Lays out a text block by group id, and condenses the job; the program's own by default.
     std::function<void(int32_t)> layoutBlock;

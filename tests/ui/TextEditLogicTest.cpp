@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QLocale>
 
-#include "model/MarkObj.h"
 #include "language/LanguageText.h"
+#include "model/MarkObj.h"
 #include "settings/Globals.h"
 #include "settings/UserData.h"
 #include "support/ModelFixture.h"
@@ -125,7 +125,8 @@ TEST_F(TextEditLogicTest, LoadingShowsEveryTextRowWithItsFields) {
         {TextGridTexts, TcFont, 0, "Schrift"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(logic.cellText(k.grid, k.column, k.row), k.shown) << k.grid << "/" << k.column << "/" << k.row;
+        EXPECT_EQ(logic.cellText(k.grid, k.column, k.row), k.shown)
+            << k.grid << "/" << k.column << "/" << k.row;
 }
 
 TEST_F(TextEditLogicTest, AJobWithoutTextsSaysSo) {
@@ -370,9 +371,9 @@ TEST_F(TextEditLogicTest, ShiftMarksARangeAndTypingFillsIt) {
 }
 
 TEST_F(TextEditLogicTest, FittingGoesToTheMarkedRowsOnly) {
-    for (int32_t g = 1; g <= 4; ++g)
+    for (int32_t g = 1; g <= 3; ++g)
         block(g, {"x"});
-    logic.rowObject(4)->FlagSet |= VariableTextFlag | TWXCENTER;
+    block(4, {"x"})->FlagSet |= VariableTextFlag | TWXCENTER;
     logic.FormShow();
     logic.selectCell(TextGridLayout, LcFitting, 3);
     logic.ShiftHeld = true;
@@ -412,7 +413,8 @@ TEST_F(TextEditLogicTest, EnterStartsANewLine) {
     logic.selectCell(TextGridTexts, TcText, 1);
     c(TextGridTexts, TcText, 1) = "one";
     ASSERT_FALSE(logic.appendSeparator());
-    ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcText, 1, logic.cellText(TextGridTexts, TcText, 1) + "two"));
+    ASSERT_FALSE(
+        logic.cellEdited(TextGridTexts, TcText, 1, logic.cellText(TextGridTexts, TcText, 1) + "two"));
     EXPECT_EQ(b->Lines, QStringList({"one", "two"}));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/TextEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
@@ -109,7 +110,8 @@ TEST_F(TextEditTest, ABadNumberKeepsApplyOpenAndNamesTheCell) {
     form->EndeButtonClick();
     EXPECT_TRUE(form->ApplyButton->isEnabled());
     ASSERT_EQ(prompts->messageCount(), 1);
-    EXPECT_EQ(prompts->lastMessage(), QStringLiteral("Keine gültige Zahl in Zeile 2, Spalte \"Durchlauftiefe\"!"));
+    EXPECT_EQ(prompts->lastMessage(),
+              QStringLiteral("Keine gültige Zahl in Zeile 2, Spalte \"Durchlauftiefe\"!"));
     EXPECT_EQ(form->result(), 0);
 }
 
@@ -133,6 +135,27 @@ TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), "v1");
     setTextEditServices({});
+}
+
+} // namespace
+
+namespace {
+
+// QV_SCREENSHOT_TEXTEDIT=<file.png> keeps a picture of the editor with an open panel and marks.
+TEST_F(TextEditTest, Screenshot) {
+    const QString path = qEnvironmentVariable("QV_SCREENSHOT_TEXTEDIT");
+    if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT_TEXTEDIT not set";
+    CurrentJob->Items(2)->FlagSet = VariableTextFlag;
+    CurrentJob->Items(2)->Lines = {"Wert 1", "Wert 2"};
+    ASSERT_TRUE(form->prepare(1));
+    form->show();
+    form->selectCell(TextGridLayout, 0, LcReference, false, false);
+    form->selectCell(TextGridLayout, 2, LcReference, true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(path));
+    form->ObjNotebook->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString(path).replace(".png", "-texte.png")));
 }
 
 } // namespace
