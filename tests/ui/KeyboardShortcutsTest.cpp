@@ -16,6 +16,7 @@ struct KeyHost : ui::KeyboardHost {
     int repaints = 0;
     int zoomBacks = 0;
     int allObjects = 0;
+    std::vector<int> editorPages;
     bool mainWindowActive() const override { return active; }
     bool focusTakesText() const override { return typing; }
     bool textTableHasFocus() const override { return tableFocus; }
@@ -23,6 +24,7 @@ struct KeyHost : ui::KeyboardHost {
     void repaintSurface() override { ++repaints; }
     void zoomBack() override { ++zoomBacks; }
     void allObjectsMax() override { ++allObjects; }
+    void openTextEditor(int page) override { editorPages.push_back(page); }
 };
 
 class KeyboardShortcutsTest : public uitest::ToolFixture {
@@ -175,3 +177,12 @@ TEST_F(KeyboardShortcutsTest, FunctionKeysToggleOptionsAndRouteTheZoomCommands) 
 }
 
 } // namespace
+
+TEST_F(KeyboardShortcutsTest, F4ToF6OpenTheTextGridEditorOnTheirPage) {
+    press(Qt::Key_F4);
+    press(Qt::Key_F5);
+    press(Qt::Key_F6);
+    press(Qt::Key_F4, Qt::ControlModifier); // whole drawing, not the editor
+    EXPECT_EQ(keyHost.editorPages, (std::vector<int>{1, 3, 0}));
+    EXPECT_EQ(keyHost.allObjects, 1);
+}
