@@ -417,6 +417,7 @@ void TTextEdit::FormShow() {
 }
 
 void TTextEdit::loadGrids() {
+    if (repaintJob) repaintJob();
     filling_ = true;
     for (int g = 0; g < kTextEditGridCount; ++g) {
         QTableWidget* t = Grids[size_t(g)];
@@ -849,6 +850,7 @@ bool openTextGridEditor(QWidget* parent, int page, const std::function<void()>& 
         return false;
     }
     if (!TextEdit) TextEdit = new TTextEdit(parent);
+    TextEdit->repaintJob = repaint;
     const QString own = CurrentJob->FileName;
     CurrentJob->FileName = TextEdit->savedJobPath();
     QDir().mkpath(QFileInfo(CurrentJob->FileName).absolutePath());

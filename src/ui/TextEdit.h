@@ -81,6 +81,8 @@ class TTextEdit : public QDialog {
     QPushButton* CancelButton;
     QListWidget* FontListBox;
     std::array<QFrame*, 10> Panels{}; // by TextEditChoice
+    // Redraws the job behind the editor after a change of the objects.
+    std::function<void()> repaintJob;
 
     // Loads the grids and opens on the page (moved to the first allowed one).
     // False when the user may open no page at all.
