@@ -200,6 +200,19 @@ bool TZintBarcode::DrawToBitmap(QImage& target) {
     return true;
 }
 
+bool TZintBarcode::SymbolRectangles(std::vector<QRectF>& bars, QSizeF& frame) {
+    bars.clear();
+    if (isError(ZBarcode_Buffer_Vector(symbol_, kAngles[rotation_ & 3])) || !symbol_->vector) return false;
+    const zint_vector& v = *symbol_->vector;
+    if (v.hexagons || v.circles || v.strings || v.width <= 0 || v.height <= 0) return false;
+    for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
+        if (r->colour != -1) return false;
+        bars.emplace_back(r->x, r->y, r->width, r->height);
+    }
+    frame = QSizeF(v.width, v.height);
+    return true;
+}
+
 // --- Properties ---
 
 TZBType TZintBarcode::BarcodeType() const {

@@ -3,9 +3,11 @@
 // hands the result over as a 24-bit picture. Barcode objects store the
 // ordinal of TZBType; its libzint number comes from ZBTypeToZint.
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct zint_symbol;
 class TQVObject;
@@ -130,6 +132,9 @@ class TZintBarcode {
     QString ErrorText() const { return errorText_; }
     // Encodes and draws the symbol, scaled by Scale, into target (24 bits per pixel).
     bool DrawToBitmap(QImage& target);
+    // The bars (or modules) of the last encoding as rectangles in a frame of
+    // frame's size; false when the symbol has other shapes or colours.
+    bool SymbolRectangles(std::vector<QRectF>& bars, QSizeF& frame);
 
     // Called after every property change. A handler that throws while Data or
     // BarcodeType is written leaves the old value in place.
