@@ -189,10 +189,12 @@ void copyBoxToOuter(TQVObject& o) {
 // The symbol scaled into the object's box by its fit bits and aligned; w and h
 // are the fitted size in plate units. Without picture only the place is worked out.
 Placement fitSymbol(TQVObject& o, const QImage& symbol, bool zintRules, int32_t& w, int32_t& h,
-                    bool picture = true) {
+                    QSize natural = QSize()) {
     copyBoxToOuter(o);
-    const int32_t h0 = int32_t(symbol.height()) * o.Zint.DotHeight;
-    const int32_t w0 = int32_t(symbol.width()) * o.Zint.ModuleWidth;
+    const bool picture = natural.isEmpty();
+    if (picture) natural = symbol.size();
+    const int32_t h0 = int32_t(natural.height()) * o.Zint.DotHeight;
+    const int32_t w0 = int32_t(natural.width()) * o.Zint.ModuleWidth;
     double sx, sy;
     render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, zintRules,
                               sx, sy);
@@ -332,25 +334,21 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
     barcode.SetOption3(o.Zint.Option3);
     barcode.SetShowHumanReadableText(false);
 
-    QImage symbol;
-    const bool encoded = encodable && barcode.DrawToBitmap(symbol);
-    if (!encoded) symbol = render::barcodeErrorPicture();
-    if (symbol.width() == 0 && symbol.height() == 0) return std::nullopt;
-
     int32_t w = 0, h = 0;
     // A printed symbol as bars: a picture of it at printer resolution costs far more to make and to store.
     std::vector<QRectF> bars;
     QSizeF frame;
-    if (target.vectorBars && encoded && !o.Zint.ShowText && o.Rotation == 0 &&
-        barcode.SymbolRectangles(bars, frame)) {
-        Placement pl = fitSymbol(o, symbol, true, w, h, false);
+    QSize natural;
+    if (target.vectorBars && encodable && !o.Zint.ShowText && o.Rotation == 0 &&
+        barcode.EncodeToRectangles(bars, frame, natural) && !natural.isEmpty()) {
+        Placement pl = fitSymbol(o, QImage(), true, w, h, natural);
         pl.size = QSize(WorldToScreen(w), WorldToScreen(h));
         if (!pl.size.isEmpty()) {
             const double sx = pl.size.width() / frame.width(), sy = pl.size.height() / frame.height();
             for (QRectF& bar : bars)
                 bar = QRectF(bar.x() * sx, bar.y() * sy, bar.width() * sx, bar.height() * sy);
             pl.bars = std::move(bars);
-            o.Picture = symbol;
+            o.Picture = QImage();
             std::optional<render::BarcodeDrawing> drawing =
                 place(o, std::move(pl), target, colourOf(target.surfaceColour));
             drawing->barColour = colourOf(fg);
@@ -358,6 +356,12 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
             return drawing;
         }
     }
+
+    QImage symbol;
+    const bool encoded = encodable && barcode.DrawToBitmap(symbol);
+    if (!encoded) symbol = render::barcodeErrorPicture();
+    if (symbol.width() == 0 && symbol.height() == 0) return std::nullopt;
+
     Placement pl = fitSymbol(o, symbol, true, w, h);
 
     if (o.Zint.ShowText && encoded && !pl.picture.isNull()) {

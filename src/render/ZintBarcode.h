@@ -132,9 +132,10 @@ class TZintBarcode {
     QString ErrorText() const { return errorText_; }
     // Encodes and draws the symbol, scaled by Scale, into target (24 bits per pixel).
     bool DrawToBitmap(QImage& target);
-    // The bars (or modules) of the last encoding as rectangles in a frame of
-    // frame's size; false when the symbol has other shapes or colours.
-    bool SymbolRectangles(std::vector<QRectF>& bars, QSizeF& frame);
+    // Encodes without a picture: the bars (or modules) as rectangles in a
+    // frame of frame's size, and the size DrawToBitmap would give the picture;
+    // false when the data does not encode or the symbol has other shapes or colours.
+    bool EncodeToRectangles(std::vector<QRectF>& bars, QSizeF& frame, QSize& pictureSize);
 
     // Called after every property change. A handler that throws while Data or
     // BarcodeType is written leaves the old value in place.

@@ -298,10 +298,26 @@ TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
     struct Case {
         TZBType type;
         uint8_t layoutType;
+        const char* data;
+        const char* read; // what a scanner reads upright; null for symbols it does not know
     };
-    const Case cases[] = {{tBARCODE_CODE128, 0}, {tBARCODE_CODE128, 1},    {tBARCODE_CODE128, 2},
-                          {tBARCODE_CODE128, 3}, {tBARCODE_CODE128, 4},    {tBARCODE_CODE128, 5},
-                          {tBARCODE_QRCODE, 0},  {tBARCODE_DATAMATRIX, 3}, {tBARCODE_AZTEC, 5}};
+    const Case cases[] = {
+        {tBARCODE_CODE128, 0, "Bars42", "Bars42"},
+        {tBARCODE_CODE128, 1, "Bars42", nullptr},
+        {tBARCODE_CODE128, 2, "Bars42", nullptr},
+        {tBARCODE_CODE128, 3, "Bars42", nullptr},
+        {tBARCODE_CODE128, 4, "Bars42", nullptr},
+        {tBARCODE_CODE128, 5, "Bars42", nullptr},
+        {tBARCODE_QRCODE, 0, "Bars42", "Bars42"},
+        {tBARCODE_DATAMATRIX, 3, "Bars42", nullptr},
+        {tBARCODE_AZTEC, 5, "Bars42", nullptr},
+        {tBARCODE_EANX, 0, "400638133393", "4006381333931"},
+        {tBARCODE_UPCA, 0, "72527273070", "0725272730706"},
+        {tBARCODE_C25INTER, 0, "123456", "123456"},
+        {tBARCODE_CODE39, 0, "CODE39", "CODE39"},
+        {tBARCODE_CODE16K, 0, "Bars42", nullptr},
+        {tBARCODE_RSS14STACK, 0, "0400638133393", nullptr},
+    };
     for (const Case& c : cases) {
         BarcodeTarget target;
         target.pageTurn = true;
@@ -311,12 +327,12 @@ TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
         TQVObject screen = barcodeObject(c.type);
         screen.Barcode.ForeColor = 0x800000;
         const std::optional<render::BarcodeDrawing> picture =
-            RenderZintBarcode(screen, QStringLiteral("Bars42"), target);
+            RenderZintBarcode(screen, QString::fromLatin1(c.data), target);
         target.vectorBars = true;
         TQVObject printed = barcodeObject(c.type);
         printed.Barcode.ForeColor = 0x800000;
         const std::optional<render::BarcodeDrawing> bars =
-            RenderZintBarcode(printed, QStringLiteral("Bars42"), target);
+            RenderZintBarcode(printed, QString::fromLatin1(c.data), target);
         ASSERT_TRUE(picture && bars);
         ASSERT_FALSE(bars->bars.empty()) << int(c.type);
         EXPECT_TRUE(bars->image.isNull());
@@ -337,8 +353,9 @@ TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
             for (int x = 0; x < drawn.width(); ++x)
                 differing += !matches(x, y);
         EXPECT_LT(differing, drawn.width() * drawn.height() / 200) << int(c.type) << " " << int(c.layoutType);
-        if (c.layoutType == 0)
-            EXPECT_EQ(testsupport::zbarDecode(drawn), QStringList{QStringLiteral("Bars42")}) << int(c.type);
+        if (c.read)
+            EXPECT_EQ(testsupport::zbarDecode(drawn), QStringList{QString::fromLatin1(c.read)})
+                << int(c.type);
     }
     // Shapes other than rectangles, human-readable text and turned symbols stay pictures.
     BarcodeTarget target;
