@@ -1,5 +1,6 @@
 #include "texttable/XlsResultCells.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -86,6 +87,9 @@ class CompoundFile {
         header.skip(4);
         uint32_t difatSector = header.readUInt32();
         const uint32_t difatSectors = header.readUInt32();
+        // No count can be more than the sectors there are.
+        const qsizetype sectors = file_.size() / sectorSize_;
+        if (difatSectors > sectors || fatSectors > sectors) return false;
         // The FAT's own sectors: 109 in the header, the rest in a chain of DIFAT sectors.
         std::vector<uint32_t> fatSectorIds;
         for (int i = 0; i < 109; ++i)
@@ -113,11 +117,14 @@ class CompoundFile {
 
     // The sectors of a chain joined; a chain that loops, leaves the table or
     // points past the file ends where it goes wrong.
-    static QByteArray chain(const std::vector<uint32_t>& table, uint32_t start, qsizetype sectorSize,
-                            const std::function<QByteArray(uint32_t)>& sector) {
+    QByteArray chain(const std::vector<uint32_t>& table, uint32_t start, qsizetype sectorSize,
+                     const std::function<QByteArray(uint32_t)>& sector) {
         QByteArray data;
         uint32_t s = start;
-        for (size_t steps = 0; s <= kMaxSector && s < table.size() && steps <= table.size(); ++steps) {
+        // A chain visits each sector once at most: a longer one loops.
+        const size_t limit =
+            std::min(table.size(), size_t(file_.size() / std::max<qsizetype>(sectorSize, 1)) + 1);
+        for (size_t steps = 0; s <= kMaxSector && s < table.size() && steps < limit; ++steps) {
             const QByteArray bytes = sector(s);
             if (bytes.size() != sectorSize) break;
             data += bytes;

@@ -554,6 +554,7 @@ bool TextTablePanel::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == view_ && event->type() == QEvent::KeyPress && !busy()) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Shift) rowDrag_.active = false; // Shift starts a range instead
         syncCurrentFromView();
         const int32_t lastRow = TextList->rowCount() - 1, lastCol = TextList->columnCount() - 1;
         const int32_t c = TextList->currentColumn(), r = TextList->currentRow();
