@@ -127,10 +127,10 @@ TEST_F(PrintLayoutLogicTest, RasterAndPositionsFillThePage) {
         int32_t across, positions;
         QStringList listX;
     } cases[] = {
+        {"manual, none asked: a row never filled is the plate", false, true, "90", "0", "0", 0, 1, {"4000"}},
         {"automatic, computed", true, true, "90", "10", "1", 3, 1, {"10000"}},
         {"automatic, no room", true, true, "0", "0", "1", 0, 1, {"0"}},
-        {"manual, 150 asked", false, true, "90", "0", "150", 0, 100, {}},
-        {"manual, none asked", false, true, "90", "0", "0", 0, 1, {"4000"}},
+        {"manual, 150 asked", false, true, "90", "0", "150", 0, 100, {"0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
