@@ -93,6 +93,12 @@ TLayoutDatabaseDialog::TLayoutDatabaseDialog(QWidget* parent)
     ApplyLanguageTexts();
 }
 
+TLayoutDatabaseDialog::~TLayoutDatabaseDialog() {
+    // Hiding a dialog that is going away moves the focus out of the search edit.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void TLayoutDatabaseDialog::ApplyLanguageTexts() {
     setWindowTitle(GetLanguageText(kTextCaption));
     customerCaption_->setText(GetLanguageText(kTextCustomer));

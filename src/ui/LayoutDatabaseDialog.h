@@ -20,6 +20,7 @@ class TLayoutDatabaseDialog : public QDialog {
     Q_OBJECT
   public:
     explicit TLayoutDatabaseDialog(QWidget* parent = nullptr);
+    ~TLayoutDatabaseDialog() override;
 
     LayoutDatabaseLogic logic;
 

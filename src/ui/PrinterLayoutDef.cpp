@@ -195,6 +195,7 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     auto* sizes = new QGridLayout;
     int row = 0;
     auto unitRow = [&](QGridLayout* g, int r, int c, QLabel* caption, QLineEdit* e) {
+        caption->setBuddy(e);
         g->addWidget(caption, r, c);
         g->addWidget(e, r, c + 1);
         g->addWidget(new QLabel(QStringLiteral("mm"), this), r, c + 2);
@@ -358,6 +359,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     ApplyLanguageTexts();
 }
 
+TPrinterLayoutDef::~TPrinterLayoutDef() {
+    // Hiding a dialog that is going away moves the focus out of its edit; nothing may apply then.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void TPrinterLayoutDef::ApplyLanguageTexts() {
     setWindowTitle(GetLanguageText(kTextCaption));
     for (const auto& [target, id] : captions_)
@@ -384,7 +391,7 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     tabs_->setTabText(1, GetLanguageText(kTextPageTab));
 }
 
-void TPrinterLayoutDef::show_() {
+void TPrinterLayoutDef::ShowLayout() {
     if (!CurrentJob) return;
     const uint8_t device = CurrentJob->OutputDevice;
     if (device <= 1) {
@@ -401,7 +408,7 @@ void TPrinterLayoutDef::show_() {
 }
 
 void TPrinterLayoutDef::Execute() {
-    show_();
+    ShowLayout();
     exec();
 }
 

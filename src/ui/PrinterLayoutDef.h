@@ -29,6 +29,7 @@ class TPrinterLayoutDef : public QDialog {
     Q_OBJECT
   public:
     explicit TPrinterLayoutDef(QWidget* parent = nullptr);
+    ~TPrinterLayoutDef() override;
 
     PrintLayoutLogic logic;
 
@@ -102,8 +103,10 @@ class TPrinterLayoutDef : public QDialog {
     // Opens the order sheet; the button is disabled while none is installed.
     static std::function<void(QWidget*)>& orderSheet();
 
+    // Loads the job into the controls, as every showing does.
+    void ShowLayout();
+
   private:
-    void show_();
     std::vector<std::pair<QLabel*, uint32_t>> captions_;
     QGroupBox* materialGroup_ = nullptr;
     QGroupBox* printerGroup_ = nullptr;
