@@ -33,9 +33,9 @@ void LayoutDatabaseLogic::show(const TQVJob& job, TProgramOption& options,
     const double factor = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
     const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
     if (const TQVObject* plate = job.PlateObject())
-        materialSize = GetLanguageText(kTextMaterialSize) + core::formatFloat(format, plate->Width / factor) +
-                       QStringLiteral(" mm x ") + core::formatFloat(format, plate->Height / factor) +
-                       QStringLiteral(" mm");
+        materialSize = GetLanguageText(kTextMaterialSize) + QLatin1Char(' ') +
+                       core::formatFloat(format, plate->Width / factor) + QStringLiteral(" mm x ") +
+                       core::formatFloat(format, plate->Height / factor) + QStringLiteral(" mm");
     MaterialIndex = job.MaterialType == 0 ? 1 : job.MaterialType;
     ColorIndex = job.MaterialColor == 0 ? 1 : job.MaterialColor;
     customer = job.JobInformation.value(0);

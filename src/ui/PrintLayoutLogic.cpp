@@ -175,8 +175,9 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
                     blank + GetLanguageText(kTextRight) + QStringLiteral(": ") +
                     mm(s.PrinterBorderRight / 100.0) + blank + GetLanguageText(kTextBottom) +
                     QStringLiteral(": ") + mm(s.PrinterBorderBottom / 100.0);
-    pageSize = GetLanguageText(kTextPrinterPage) + mm(s.PrinterPageWidth / 10.0) + QStringLiteral(" mm x ") +
-               mm(s.PrinterPageHeight / 10.0) + QStringLiteral(" mm");
+    // The language files lose trailing blanks.
+    pageSize = GetLanguageText(kTextPrinterPage) + blank + mm(s.PrinterPageWidth / 10.0) +
+               QStringLiteral(" mm x ") + mm(s.PrinterPageHeight / 10.0) + QStringLiteral(" mm");
     const TQVObject* plate = job.PlateObject();
     if (!plate) return;
     labelSize = QStringLiteral("Einzeletikett: ") + unitText(plate->Width) + QStringLiteral("x") +
