@@ -112,7 +112,9 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
         return l;
     };
     auto row = [&](QGridLayout* grid, int r, const QString& caption, QLineEdit* field, QLabel* suffix) {
-        grid->addWidget(new QLabel(caption, field->parentWidget()), r, 0);
+        auto* label = new QLabel(caption, field->parentWidget());
+        label->setBuddy(field);
+        grid->addWidget(label, r, 0);
         grid->addWidget(field, r, 1);
         if (suffix) grid->addWidget(suffix, r, 2);
     };

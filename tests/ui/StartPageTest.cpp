@@ -2,6 +2,9 @@
 #include <QCheckBox>
 #include <QToolBar>
 #include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QListWidget>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -99,13 +102,44 @@ TEST_F(StartPageTest, Screenshots) {
         shoot(wizard, QStringLiteral("wizard%1.png").arg(page).toLatin1().constData());
         wizard.NextButtonClick();
     }
+    // A sheet of 3 x 4 labels, taken as a template.
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("shots"));
+    ProgramOptions->DirTemplate = folder;
+    TSheetLayout& l = CurrentJob->PrintLayout;
+    l.PageWidth = 21000;
+    l.PageHeight = 10000;
+    l.MarginLeft = l.MarginRight = l.MarginTop = l.MarginBottom = 500;
+    l.ColumnGap = l.RowGap = 300;
+    CurrentJob->PlateObject()->Width = 5000;
+    CurrentJob->PlateObject()->Height = 2000;
+    CurrentJob->SurfaceColor = 0xC08040;
+    ASSERT_TRUE(CurrentJob->WriteLayoutIni(QDir(folder).filePath(QStringLiteral("Labels 50x20.vtp"))));
     TOpenTemplateDlg templates(window.get());
     templates.Prepare();
+    templates.TemplateListBox->setCurrentRow(0);
+    templates.TemplateListBoxClick();
     templates.show();
     shoot(templates, "templates.png");
-    TExtOpenDialog panel;
-    panel.show();
-    shoot(panel, "openpanel.png");
+
+    CurrentJob->JobInformation = QStringList{"Miller", "12.12.2026", "", "", "", "Alu", "door sign"};
+    CurrentJob->FileName = QDir(folder).filePath(QStringLiteral("door.bxf"));
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    QFileDialog chooser(window.get(), QString(), folder);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    auto grid = qobject_cast<QGridLayout*>(chooser.layout());
+    ASSERT_TRUE(grid);
+    TExtOpenDialog* panel = nullptr;
+    {
+        auto attached = ui::jobFilePanel();
+        QWidget* w = attached->attach(chooser);
+        grid->addWidget(w, 0, grid->columnCount(), grid->rowCount(), 1);
+        panel = qobject_cast<TExtOpenDialog*>(w);
+    }
+    ASSERT_TRUE(panel);
+    panel->FormOpenDialogSelectionChange(CurrentJob->FileName);
+    chooser.resize(900, 460);
+    chooser.show();
+    shoot(chooser, "openpanel.png");
 }
 
 } // namespace
