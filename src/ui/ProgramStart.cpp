@@ -7,6 +7,7 @@
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "printing/PCXImage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
@@ -18,6 +19,7 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiTextGrid.h"
+#include "ui/LayoutDatabaseDialog.h"
 #include "ui/NewDialog.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
@@ -48,6 +50,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     EditionIndex = editionOfArgument(first);
     QGuiApplication::setApplicationDisplayName(editionApplicationTitle(EditionIndex));
 
+    printing::registerPcxFormat();
     auto mainWindow = std::make_unique<TForm1>();
     if (mainWindow->creationFailed()) return nullptr;
 
@@ -65,6 +68,8 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     LumetraMultiText = new TLumetraMultiText(mainWindow.get());
     if (ObjektSettings) CreateFontPreviews(ObjektSettings->EngravingFontList);
     NewDialog = new TNewDialog(mainWindow.get());
+    // A layout taken as a new plate shows its record; what is confirmed there is a change to save.
+    ui::setLayoutRecordHook([] { return Form1 && ui::showLayoutTemplateRecord(Form1); });
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.

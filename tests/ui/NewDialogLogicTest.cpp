@@ -59,6 +59,7 @@ class NewDialogLogicTest : public testsupport::ModelFixture {
         ASSERT_TRUE(ProgramOptions->SaveOptions());
         ProgramOptions->SaveNewDialogFlag();
         UserData.Rights = settings::allRights(true);
+        ui::setLayoutRecordHook(nullptr);
         CurrentJob->FileName = ui::untitledJobName();
         prompts->clear();
     }

@@ -62,6 +62,7 @@ class StartPageTest : public ::testing::Test {
 
 TEST_F(StartPageTest, ThePageOffersTheCommandsWhosePartnersAreThere) {
     ASSERT_TRUE(NewDialog);
+    ui::setLayoutRecordHook(nullptr);
     NewDialog->updateCommands();
     NewDialog->show();
     EXPECT_TRUE(NewDialog->SpeedButton2->isVisibleTo(NewDialog));
