@@ -1,12 +1,15 @@
 #include <QApplication>
 
 #include "ui/MainWindow.h"
+#include "ui/NewDialog.h"
 #include "ui/ProgramStart.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    std::unique_ptr<TForm1> mainWindow = ui::ProgramBlock(QApplication::arguments().mid(1));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::unique_ptr<TForm1> mainWindow = ui::ProgramBlock(arguments);
     if (!mainWindow) return 0;
+    if (ui::startPageAtStart(arguments)) NewDialog->ShowModal();
     return app.exec();
 }

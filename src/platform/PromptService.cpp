@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -196,6 +197,12 @@ FileAnswer WidgetPromptService::chooseFile(const FileChoice& choice) {
         dialog.selectNameFilter(choice.filters[choice.selectedFilter]);
     if (!choice.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(choice.defaultSuffix);
     if (!choice.proposedName.isEmpty()) dialog.selectFile(choice.proposedName);
+    if (choice.panel) {
+        QWidget* panel = choice.panel->attach(dialog);
+        // The non-native dialog lays its parts out in a grid: the panel takes a column of its own.
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && panel)
+            grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+    }
     FileAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.path = dialog.selectedFiles().constFirst();

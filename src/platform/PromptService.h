@@ -7,11 +7,23 @@
 #include <memory>
 #include <vector>
 
+class QFileDialog;
+class QWidget;
+
 namespace platform {
 
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class PromptResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// A panel of our own beside a chooser's file list (a preview of the selected
+// file). attach makes the panel as a child of the dialog and follows the
+// dialog's signals itself; the chooser only places it.
+class FileChoicePanel {
+  public:
+    virtual ~FileChoicePanel() = default;
+    virtual QWidget* attach(QFileDialog& dialog) = 0;
+};
 
 // A file chooser with its filter list, the entry shown first, the start
 // folder and the proposed name.
@@ -21,8 +33,9 @@ struct FileChoice {
     QString folder;
     QStringList filters; // "Plate file (*.bxf)"
     int selectedFilter = 0;
-    QString proposedName;  // a file name or a whole path
-    QString defaultSuffix; // without the dot
+    QString proposedName;                   // a file name or a whole path
+    QString defaultSuffix;                  // without the dot
+    std::shared_ptr<FileChoicePanel> panel; // none: the plain chooser
 };
 
 // An empty path: the user cancelled. filter is the index of the filter

@@ -19,6 +19,7 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "texttable/TextTable.h"
+#include "ui/ExtOpenDialog.h"
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
 #include "ui/MainWindowLifeCycle.h"
@@ -43,7 +44,6 @@ enum : uint32_t {
 const QString kPlateFilter = QStringLiteral("Schilddatei|*.bxf|Schilddatei V 1.86|*.bxf");
 const QString kExportFilter = QStringLiteral("bxf (V 1.6)|*.bxf");
 const QString kBackupFilter = QStringLiteral("Backup|*.bak");
-const QString kSymbolFilter = QStringLiteral("Quorvel98 Symbol|*.qvs");
 
 void showError(uint32_t text) {
     platform::prompts().message(GetLanguageText(text), GetLanguageText(kTextCaption),
@@ -115,8 +115,9 @@ class ExportScope {
 
 platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& folder, const QString& filter,
                             const QString& proposed = QString(), const QString& suffix = QString(),
-                            int selected = 0) {
+                            int selected = 0, std::shared_ptr<platform::FileChoicePanel> panel = nullptr) {
     platform::FileChoice c;
+    c.panel = std::move(panel);
     c.mode = mode;
     c.folder = folder;
     c.filters = platform::fileFilterList(filter);
@@ -301,14 +302,15 @@ bool FileCommands::SaveAsSymbol() {
     if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
     const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirSymbol;
     const platform::FileAnswer answer =
-        choose(platform::FileChoice::Save, folder, kSymbolFilter, QString(), QStringLiteral("qvs"));
+        choose(platform::FileChoice::Save, folder, symbolFilter(), QString(), QStringLiteral("qvs"));
     if (!answer.chosen()) return false;
     return CurrentJob->SaveSymbolFile(withDefaultSuffix(answer.path, QStringLiteral("qvs")));
 }
 
 void FileCommands::OpenSymbol() {
     const platform::FileAnswer answer =
-        choose(platform::FileChoice::Open, startFolder(options().DirSymbol, true), kSymbolFilter);
+        choose(platform::FileChoice::Open, startFolder(options().DirSymbol, true), symbolFilter(), QString(),
+               QString(), 0, symbolFilePanel());
     if (answer.chosen()) {
         FirstFileDialog = false;
         CurrentJob->LoadSymbolFile(answer.path, false);
@@ -362,7 +364,8 @@ void FileCommands::Open() {
                            GetLanguageText(kTextLayoutFilter).left(30) +
                            QStringLiteral("|Tarvenix4|*.job|Pexar|*.job");
     const platform::FileAnswer answer =
-        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), filter);
+        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), filter, QString(), QString(),
+               0, jobFilePanel());
     if (answer.chosen()) {
         FirstFileDialog = false;
         host_.setWaitCursor(true);
@@ -400,7 +403,7 @@ void FileCommands::OpenLayout() {
     if (!askToSave()) return;
     const platform::FileAnswer answer =
         choose(platform::FileChoice::Open, startFolder(options().DirLayouts, true),
-               GetLanguageText(kTextLayoutFilter));
+               GetLanguageText(kTextLayoutFilter), QString(), QString(), 0, jobFilePanel());
     if (!answer.chosen()) return;
     ClearTextTable(true);
     FirstFileDialog = false;
@@ -424,7 +427,8 @@ void FileCommands::OpenLayout() {
 void FileCommands::LoadBackup() {
     if (!askToSave()) return;
     const platform::FileAnswer answer =
-        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), kBackupFilter);
+        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), kBackupFilter, QString(),
+               QString(), 0, jobFilePanel());
     if (answer.chosen()) {
         FirstFileDialog = false;
         host_.setWaitCursor(true);

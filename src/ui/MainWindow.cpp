@@ -55,7 +55,9 @@
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindowServices.h"
 #include "ui/MatrixPreviewWin.h"
+#include "ui/NewDialog.h"
 #include "ui/ObjektSettings.h"
+#include "ui/OpenTemplateDlg.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
 #include "ui/RunTimeWin.h"
@@ -90,6 +92,7 @@ enum : uint32_t {
     kTextSaveAsText = 517,
     kTextImport = 41644,
     kTextWizardsMenu = 41647,
+    kTextOpenTemplate = 42360,
     kTextVectorizing = 41648,
     kTextExport = 518,
     kTextModifyMenu = 519,
@@ -275,6 +278,11 @@ void TForm1::buildMenusAndToolbars() {
                                         QStringLiteral("Symboldatei"), &TForm1::OpenSymbolFileMenuItemClick);
     LoadBackupTBXItem = addCommand(OpenMenu, QStringLiteral("LoadBackupTBXItem"),
                                    QStringLiteral("Backup laden"), &TForm1::LoadBackupTBXItemClick);
+    OpenTemplateFileMenuItem =
+        OpenMenu->addAction(textOr(kTextOpenTemplate, QStringLiteral(u"&Matrix \u00F6ffnen")));
+    OpenTemplateFileMenuItem->setObjectName(QStringLiteral("OpenTemplateFileMenuItem"));
+    connect(OpenTemplateFileMenuItem, &QAction::triggered, this,
+            [this] { ui::OpenTemplateFileMenuItemClick(this); });
     Speichern2 = FileMenu->addAction(QStringLiteral("&Speichern"));
     Speichern2->setObjectName(QStringLiteral("Speichern2"));
     connect(Speichern2, &QAction::triggered, this, [this] { Speichern2Click(); });
@@ -455,6 +463,7 @@ void TForm1::captionControls() {
         {OpenLayout, kTextOpenLayout},
         {OpenSymbolFileMenuItem, kTextOpenSymbol},
         {LoadBackupTBXItem, kTextLoadBackup},
+        {OpenTemplateFileMenuItem, kTextOpenTemplate},
         {SaveAsLayout, kTextSaveAsLayout},
         {SaveSymbolFileMenuItem, kTextSaveAsSymbol},
         {Speichern2, kTextSave},
@@ -594,7 +603,10 @@ bool TForm1::Speichern2Click() {
 }
 
 void TForm1::Neu2Click() {
-    files_.New();
+    if (NewDialog)
+        ui::showStartPage();
+    else
+        files_.New();
 }
 
 void TForm1::OpenTBXItemClick() {

@@ -163,6 +163,7 @@ class TForm1 : public QMainWindow,
     QAction* OpenTBXItem = nullptr; // also the toolbar's "Load"
     QAction* OpenLayout = nullptr;
     QAction* LoadBackupTBXItem = nullptr;
+    QAction* OpenTemplateFileMenuItem = nullptr; // "&Matrix öffnen"
     QAction* Speichern2 = nullptr;
     QAction* SaveTBXItem = nullptr;
     QAction* NeuButton = nullptr;
@@ -324,6 +325,8 @@ class TForm1 : public QMainWindow,
     void SymWizTBXItemClick();
     void ScaleWizTBXItemClick();
     void DrillWizTBXItemClick();
+    // Wizards > "Layout" (right LayoutWizard): builds a new layout, or rearranges one the wizard made.
+    void LayoutWizTBXItemClick();
     // Clicks on the information toolbars.
     void FileNameLabelClick();
     void PlateSizeLabelDblClick();
@@ -357,6 +360,7 @@ class TForm1 : public QMainWindow,
     QAction* SymWizTBXItem = nullptr;
     QAction* ScaleWizTBXItem = nullptr;
     QAction* DrillWizTBXItem = nullptr;
+    QAction* LayoutWizTBXItem = nullptr;
     QToolBar* ColorPropToolbar = nullptr;
     QComboBox* LineWidthPropComboBox = nullptr;
     QComboBox* ColorPropComboBox = nullptr;

@@ -28,6 +28,7 @@
 #include "ui/DrillWizard.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
+#include "ui/LayoutWizard.h"
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindow.h"
 
@@ -37,6 +38,7 @@
 #include "ui/SymbolWizard.h"
 #include "ui/TextTablePanel.h"
 #include "ui/ToolbarCommands.h"
+#include <QPushButton>
 
 namespace {
 
@@ -55,6 +57,8 @@ enum : uint32_t {
     kTextSymbolWizard = 41906,
     kTextScaleWizard = 41907,
     kTextDrillWizard = 41908,
+    kTextLayoutWizard = 42361,
+    kTextCancel = 71,
     kTextDiameterLabel = 41909,
     kTextCutterLabel = 41910,
     kTextAlignLeft = 41911, // to 41916: left, centre, right, top, middle, bottom
@@ -352,6 +356,13 @@ void TForm1::buildToolbars() {
                                  &TForm1::ScaleWizTBXItemClick);
     DrillWizTBXItem = addCommand(WizardsMenu, QStringLiteral("DrillWizTBXItem"), QStringLiteral("Bohrungen"),
                                  &TForm1::DrillWizTBXItemClick);
+    LayoutWizTBXItem = addCommand(WizardsMenu, QStringLiteral("LayoutWizTBXItem"), QStringLiteral("Layout"),
+                                  &TForm1::LayoutWizTBXItemClick);
+    LayoutWizTBXItem->setIcon(paintedIcon([](QPainter& p) {
+        p.drawRect(2, 3, 20, 18);
+        for (int y : {8, 12, 16})
+            p.drawLine(6, y, 18, y);
+    }));
     SymWizTBXItem->setIcon(paintedIcon([](QPainter& p) {
         p.setBrush(Qt::black);
         QPainterPath star;
@@ -375,7 +386,7 @@ void TForm1::buildToolbars() {
     }));
     Toolbar971 = new QToolBar(QStringLiteral("Assistenten"), this);
     Toolbar971->setObjectName(QStringLiteral("Toolbar971"));
-    for (QAction* a : {SymWizTBXItem, ScaleWizTBXItem, DrillWizTBXItem})
+    for (QAction* a : {SymWizTBXItem, ScaleWizTBXItem, DrillWizTBXItem, LayoutWizTBXItem})
         Toolbar971->addAction(a);
     addToolBar(Qt::LeftToolBarArea, Toolbar971);
 
@@ -474,7 +485,7 @@ void TForm1::captionToolbars() {
         {SM_BarCodeFontButton, kTextBarcode},   {SM_BoldFontButton, kTextBold},
         {SM_InverseButton, kTextInverse},       {SymWizTBXItem, kTextSymbolWizard},
         {ScaleWizTBXItem, kTextScaleWizard},    {InfoMenuItem, kTextInfo},
-        {DrillWizTBXItem, kTextDrillWizard},
+        {DrillWizTBXItem, kTextDrillWizard},    {LayoutWizTBXItem, kTextLayoutWizard},
     };
     for (const auto& [action, text] : items)
         action->setText(textOr(text, action->text()));
@@ -733,10 +744,9 @@ bool TForm1::infoBarEvent(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::MouseButtonDblClick) return false;
     const std::pair<QObject*, void (TForm1::*)()> handlers[] = {
-        {PlateSizeLabel, &TForm1::PlateSizeLabelDblClick},
-        {DataLabels[0], &TForm1::DataLabel1DblClick},
-        {DataLabels[2], &TForm1::DataLabel3DblClick},
-        {DataLabels[4], &TForm1::DataLabel5DblClick},
+        {PlateSizeLabel, &TForm1::PlateSizeLabelDblClick}, {DataLabels[0], &TForm1::DataLabel1DblClick},
+        {DataLabels[2], &TForm1::DataLabel3DblClick},      {DataLabels[4], &TForm1::DataLabel5DblClick},
+        {LinesLabel, &TForm1::LayoutWizTBXItemClick},      {ColLabel, &TForm1::LayoutWizTBXItemClick},
     };
     for (const auto& [label, handler] : handlers)
         if (watched == label) {
@@ -755,6 +765,15 @@ void TForm1::FileNameLabelClick() {
         SaveAsLayoutClick();
     else if (endsWith(".txt") || endsWith(".TXT"))
         SaveAsTextClick();
+}
+
+void TForm1::LayoutWizTBXItemClick() {
+    if (settings::requireRight(settings::UserRight::LayoutWizard)) {
+        if (!LayoAs) LayoAs = new TLayoAs(this);
+        LayoAs->CancelButton->setText(GetLanguageText(kTextCancel));
+        LayoAs->Execute(!CurrentJob->LayoutWizardJob);
+    }
+    UpdatePlateInfo();
 }
 
 void TForm1::PlateSizeLabelDblClick() {

@@ -41,6 +41,11 @@ QStringList MaterialCatalogue::materialNames() const {
     return names;
 }
 
+QString MaterialCatalogue::materialName(int materialIndex) const {
+    const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
+    return ini.readString(QStringLiteral("Material%1").arg(materialIndex), kName, QStringLiteral(" "));
+}
+
 QString MaterialCatalogue::colourFilePath(int materialIndex) const {
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
     const QString file = ini.readString(QStringLiteral("Material%1").arg(materialIndex),

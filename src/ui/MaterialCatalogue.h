@@ -32,6 +32,8 @@ class MaterialCatalogue {
     const QString& folder() const { return folder_; }
 
     QStringList materialNames() const;
+    // The name of material i, listed or not; " " when it has none.
+    QString materialName(int materialIndex) const;
     // The colours of material i; empty when its colour file is missing.
     QStringList colourNames(int materialIndex) const;
     MaterialColour colour(int materialIndex, int colorIndex) const;

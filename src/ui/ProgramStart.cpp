@@ -19,6 +19,8 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiTextGrid.h"
+#include "ui/LayoutDatabaseDialog.h"
+#include "ui/NewDialog.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
@@ -65,6 +67,9 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     Texteingabe = new TTexteingabe(mainWindow.get());
     LumetraMultiText = new TLumetraMultiText(mainWindow.get());
     if (ObjektSettings) CreateFontPreviews(ObjektSettings->EngravingFontList);
+    NewDialog = new TNewDialog(mainWindow.get());
+    // A layout taken as a new plate shows its record; what is confirmed there is a change to save.
+    ui::setLayoutRecordHook([] { return Form1 && ui::showLayoutTemplateRecord(Form1); });
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
@@ -72,8 +77,17 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
         return mainWindow;
     }
     mainWindow->show();
-    if (!mainWindow->startAborted()) openStartFile(first);
+    if (mainWindow->startAborted()) return mainWindow;
+    // A name given at start names the first new plate when no such file is there yet.
+    NewDialog->logic().setGivenFileName(first);
+    const QString given = NewDialog->logic().givenFileName();
+    if (!given.isEmpty() && QFileInfo(given).isFile()) NewDialog->logic().SpeedButton3Click();
     return mainWindow;
+}
+
+bool startPageAtStart(const QStringList& arguments) {
+    return arguments.value(0).isEmpty() && ProgramOptions && ProgramOptions->NewDlg &&
+           !ProgramOptions->AutoJobAutoStart && NewDialog && Form1 && !Form1->startAborted();
 }
 
 } // namespace ui

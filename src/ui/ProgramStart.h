@@ -14,6 +14,10 @@ namespace ui {
 // name. Null when the program ends at once; otherwise the main window, shown.
 std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments);
 
+// Whether the start page is shown once the program runs: no argument, the
+// option NEWDLG set, not waiting for automatic jobs.
+bool startPageAtStart(const QStringList& arguments);
+
 // Opens the plate file named by the first argument when such a file exists;
 // a keyword or a missing file opens nothing and says nothing.
 bool openStartFile(const QString& firstArgument);

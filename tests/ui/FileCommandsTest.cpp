@@ -25,6 +25,7 @@
 #include "ui/ImportCommand.h"
 #include "ui/ImportFilterDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/NewDialog.h"
 #include "ui/ProgramStart.h"
 #include "ui/UiFixture.h"
 
@@ -42,12 +43,16 @@ class FileCommandsTest : public ::testing::Test {
         window = ui::ProgramBlock({});
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // New shows the start page; the user's choice there starts with the step that
+        // every command dropping the job shares: the question, then an untitled job.
+        previousRunner_ = ui::setStartPageRunner([](TNewDialog& page) { page.logic().ResetJob(); });
         folder = testsupport::makeTempFolder(QStringLiteral("plates"));
         ProgramOptions->DirJobs = folder;
         ProgramOptions->DirText = folder;
         prompts->clear();
     }
     void TearDown() override {
+        ui::setStartPageRunner(previousRunner_);
         window.reset();
         model::destroyModelGlobals();
         render::destroyEngineState();
@@ -87,6 +92,7 @@ class FileCommandsTest : public ::testing::Test {
 
   private:
     QByteArray previousDataHome_;
+    ui::StartPageRunner previousRunner_;
 };
 
 TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
