@@ -20,10 +20,12 @@
 #include "ui/MainWindow.h"
 #include "ui/MultiTextGrid.h"
 #include "ui/LayoutDatabaseDialog.h"
+#include "ui/LayoutWizardLogic.h"
 #include "ui/NewDialog.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/PrinterLayoutDef.h"
 #include "ui/SendProgressWin.h"
 #include "ui/TextEntryDialog.h"
 
@@ -70,6 +72,10 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     NewDialog = new TNewDialog(mainWindow.get());
     // A layout taken as a new plate shows its record; what is confirmed there is a change to save.
     ui::setLayoutRecordHook([] { return Form1 && ui::showLayoutTemplateRecord(Form1); });
+    // The wizard's Finish opens the material layout when the options ask for it.
+    ui::setMaterialLayoutHook([] {
+        if (Form1) ui::EditMaterialLayout(Form1);
+    });
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
