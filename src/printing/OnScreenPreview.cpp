@@ -1,12 +1,11 @@
 #include "printing/OnScreenPreview.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
-
-#include <QPixmap>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"

@@ -20,6 +20,7 @@
 #include "platform/PromptService.h"
 #include "printing/MatrixPreview.h"
 #include "printing/OutputDispatch.h"
+#include "printing/PageMetrics.h"
 #include "printing/PrintRange.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
@@ -42,19 +43,19 @@ class VarPageRestore {
   public:
     VarPageRestore()
         : matrix_(*PlateMatrix), factors_(*ScreenFactors), layoutType_(CurrentJob->LayoutType),
-          orientation_(CurrentJob->PrintLayout.Orientation) {}
+          sheet_(CurrentJob->PrintLayout) {}
     ~VarPageRestore() {
         *PlateMatrix = matrix_;
         *ScreenFactors = factors_;
         CurrentJob->LayoutType = layoutType_;
-        CurrentJob->PrintLayout.Orientation = orientation_;
+        CurrentJob->PrintLayout = sheet_;
     }
 
   private:
     TMatrixObj matrix_;
     TScreenFactors factors_;
     uint8_t layoutType_;
-    uint8_t orientation_;
+    TSheetLayout sheet_; // the measured printer pages of the documents are not the job's
 };
 
 void setTurned(bool turned) {
@@ -70,7 +71,8 @@ QRect drawnBox() {
     QPicture picture;
     {
         QPainter painter(&picture);
-        renderMatrixPage(painter, MatrixPageTarget::Printer);
+        const render::FlagGuard machine(MachineOutputMode, uint8_t(0));
+        renderMatrixPage(painter, MatrixPageTarget::Screen);
     }
     *ScreenFactors = saved;
     return picture.boundingRect().translated(-PlateMatrix->MarginLeft, -PlateMatrix->MarginTop);
@@ -88,6 +90,7 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!file.isEmpty())
         printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
+    UpdatePageMetricsFromDC(printer);
     PlateMatrix->MarginLeft -= sheet.PrinterBorderLeft;
     PlateMatrix->MarginTop -= sheet.PrinterBorderTop;
     QPainter painter;
@@ -116,12 +119,11 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
 } // namespace
 
 VarPageLength varPageLength(int32_t plateWidth, int32_t drawnWidth, int32_t drawnRight, int32_t outerRight,
-                            int32_t matrixHeight, int32_t correction) {
-    if (plateWidth < drawnWidth) {
-        const int32_t height = clamp32(int64_t(drawnRight) + outerRight);
-        return {clamp32(int64_t(height) + correction), height};
-    }
-    return {clamp32(int64_t(plateWidth) + correction), matrixHeight};
+                            int32_t correction) {
+    // The turned sheet counts the label's length from its bottom edge: the
+    // matrix is as high as the label's drawing, the correction runs on past it.
+    const int32_t height = plateWidth < drawnWidth ? clamp32(int64_t(drawnRight) + outerRight) : plateWidth;
+    return {clamp32(int64_t(height) + correction), height};
 }
 
 QStringList lastVarPageSizeFiles() {
@@ -161,7 +163,7 @@ bool PrintVarPageSize() {
         const int32_t height = PlateMatrix->MaterialHeight;
         const VarPageLength length = varPageLength(plate.Width, drawn.isEmpty() ? 0 : drawn.width(),
                                                    drawn.isEmpty() ? 0 : drawn.x() + drawn.width(),
-                                                   plate.OuterRight, height, ProgramOptions->VarPageSizeCorr);
+                                                   plate.OuterRight, ProgramOptions->VarPageSizeCorr);
         PlateMatrix->MaterialHeight = length.matrixHeight;
         done = printLabel(printerName, title, length);
         PlateMatrix->MaterialHeight = height;

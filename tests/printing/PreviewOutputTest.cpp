@@ -226,7 +226,7 @@ TEST_F(PreviewOutputTest, RasterHpglWritesThePreviewPageAndRestoresTheProtocol) 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.startsWith("IN,PU"));
+    EXPECT_TRUE(text.startsWith("IN,PD"));  // the plate outline is drawn in the preview
     EXPECT_TRUE(text.contains("PD"));       // the barcodes
     EXPECT_TRUE(text.endsWith(",-11693,")); // 297 rows down: round(29700 / 2.54)
     EXPECT_EQ(ProgramOptions->Protocol, uint8_t(TMachineProtocol::DML2));
@@ -272,13 +272,15 @@ TEST_F(PreviewOutputTest, EachLabelIsADocumentAsLongAsItsDrawing) {
 
     // A drawing beyond the plate's right edge makes its page longer.
     setBarcodeBox(500, 9500);
+    const int32_t height = PlateMatrix->MaterialHeight;
     ProgramOptions->Copies = 1;
     ProgramOptions->LastPrintValue = 3;
     ASSERT_TRUE(printing::PrintVarPageSize());
     ASSERT_EQ(printing::lastVarPageSizeFiles().size(), 1);
     const auto [longer, pages] = pdfPages(printing::lastVarPageSizeFiles().first());
     EXPECT_NEAR(longer.height(), 100, 1.5);
-    EXPECT_EQ(PlateMatrix->MaterialHeight, 29700);
+    EXPECT_EQ(symbol(printing::lastVarPageSizeFiles().first()), QStringLiteral("L3"));
+    EXPECT_EQ(PlateMatrix->MaterialHeight, height);
 }
 
 TEST_F(PreviewOutputTest, VariablePageSizeRefusesABadRangeBeforeItStarts) {

@@ -49,12 +49,12 @@ TEST(RasterHpgl, ATenthScaleOnA100By50MmSheet) {
     const QByteArray text = printing::RasterHpglText(white, {10000, 5000});
     EXPECT_TRUE(text.startsWith("IN,PU3937,0,PU3937,-4,PU0,-4,PU0,-8,")) << text.left(60).constData();
     EXPECT_TRUE(text.endsWith("PU0,-1969,")); // 500 rows of 10: round(5000 / 2.54)
-    EXPECT_EQ(text.count("PU"), 2000);
+    EXPECT_EQ(text.count("PU"), 1000);        // one run and one step down per row
 }
 
 TEST(RasterHpgl, ScalesOutsideTheBitmapLimitsAreRefused) {
     const QSize sheet(10000, 5000);
-    for (double scale : {0.0, -0.1, 0.00001, 10.0, std::nan(""), INFINITY})
+    for (double scale : {0.0, -0.1, 0.00001, 10.0, std::nan(""), double(INFINITY)})
         EXPECT_FALSE(printing::RasterBitmapSize(scale, sheet).has_value()) << scale;
     EXPECT_EQ(printing::RasterBitmapSize(0.5, sheet), QSize(5000, 2500));
 }
