@@ -157,11 +157,11 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     EngraverButton = named(new QRadioButton(QStringLiteral("&Gravieren"), layoutPage), "EngraverButton");
     LaserButton = named(new QRadioButton(QStringLiteral("&Lasern"), layoutPage), "LaserButton");
     MarkerButton = named(new QRadioButton(GetLanguageText(31504), layoutPage), "MarkerButton");
-    auto* devices = new QButtonGroup(this);
+    devices_ = new QButtonGroup(this);
     for (uint8_t d : {uint8_t(OutputDevice::Printer), uint8_t(OutputDevice::Engraver),
                       uint8_t(OutputDevice::Laser), uint8_t(OutputDevice::Marker)}) {
         QRadioButton* b = deviceButton(d);
-        devices->addButton(b, d);
+        devices_->addButton(b, d);
         connect(b, &QRadioButton::clicked, this, [this, d] { deviceClicked(d); });
     }
     auto* l = new QGridLayout(layoutPage);
@@ -253,11 +253,10 @@ void TOutputDlg::RefreshOutputDialog() {
         PrintOutputControl->setTabText(0, QString::fromUtf8(kTabCaptions[job.OutputDevice]));
     } else {
         // No button for this device: none stays checked.
-        for (QRadioButton* r : {LabelprinterButton, EngraverButton, LaserButton, MarkerButton}) {
-            r->setAutoExclusive(false);
+        devices_->setExclusive(false);
+        for (QRadioButton* r : {LabelprinterButton, EngraverButton, LaserButton, MarkerButton})
             r->setChecked(false);
-            r->setAutoExclusive(true);
-        }
+        devices_->setExclusive(true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -73,6 +74,7 @@ class TOutputDlg : public QDialog {
     void editExit(QLineEdit* edit);
     QRadioButton* deviceButton(uint8_t device) const;
     TPrintPanel* panel_;
+    QButtonGroup* devices_ = nullptr;
 };
 
 // The window, made once and kept for the whole run, shown modeless.
