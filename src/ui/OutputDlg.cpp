@@ -27,6 +27,7 @@
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
 #include "ui/PrintPanel.h"
+#include "ui/PrinterLayoutDef.h"
 
 namespace ui {
 
@@ -56,11 +57,6 @@ int32_t intOf(const QLineEdit* edit, int32_t fallback) {
 QPointer<TOutputDlg> gDialog;
 
 } // namespace
-
-std::function<void(QWidget*)>& TOutputDlg::materialLayoutEditor() {
-    static std::function<void(QWidget*)> editor;
-    return editor;
-}
 
 TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), panel_(panel) {
     setObjectName(QStringLiteral("OutputDlg"));
@@ -300,8 +296,7 @@ void TOutputDlg::deviceClicked(uint8_t device) {
 }
 
 void TOutputDlg::EditMaterialButtonClick() {
-    ApplyOutputDevicePage();
-    if (const auto& editor = materialLayoutEditor()) editor(this);
+    EditMaterialLayout(this);
     RefreshOutputDialog();
 }
 

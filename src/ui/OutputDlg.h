@@ -5,7 +5,6 @@
 // print button hands the choices to the main window's panel and starts the
 // output.
 #include <QDialog>
-#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -60,10 +59,6 @@ class TOutputDlg : public QDialog {
     void PrintOutputButtonClick();
     void PrinterSetupButtonClick();
     void EditMaterialButtonClick();
-
-    // The material layout editor (the print layout dialog and its warnings);
-    // whoever provides it installs it.
-    static std::function<void(QWidget*)>& materialLayoutEditor();
 
   protected:
     void showEvent(QShowEvent* event) override;
