@@ -34,6 +34,9 @@ namespace ui {
 class DrawingSurface;
 class TextTablePanel;
 class TPrintPanel;
+class TCounterPrintPanel;
+class TMatrixToolbar;
+class TRasterOutputDlg;
 } // namespace ui
 class QDockWidget;
 class QTabWidget;
@@ -140,6 +143,12 @@ class TForm1 : public QMainWindow,
     QAction* TextContentButton = nullptr;  // "TextInhalt>>>"
     QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
     ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
+    ui::TCounterPrintPanel* CounterPrintPanel = nullptr;
+    ui::TMatrixToolbar* MatrixToolbar = nullptr;
+    ui::TRasterOutputDlg* RasterOutputDlg = nullptr;
+    QAction* OutputDialogItem = nullptr;
+    QAction* PrintVarPageSizeMenu = nullptr;
+    QAction* RasterOutputItem = nullptr;
     QTabWidget* PrintOutputControl = nullptr;
     QDockWidget* PrintPanelDock = nullptr;
     QAction* PrintPanelItem = nullptr;
@@ -406,6 +415,7 @@ class TForm1 : public QMainWindow,
     // The font kind and font of the selection, and the font toolbar's checks.
     void setFontKind(int kind, const QString& font);
     void buildPrintPanel();
+    void buildOutputCommands();
 
     // SurfaceHost
     bool outputBusy() const override;

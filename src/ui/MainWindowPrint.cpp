@@ -7,13 +7,22 @@
 
 #include "language/LanguageText.h"
 #include "printing/OutputDispatch.h"
+#include "printing/VarPageSizePrint.h"
+#include "ui/CounterPrintPanel.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MainWindow.h"
+#include "ui/MatrixToolbar.h"
+#include "ui/OutputDlg.h"
 #include "ui/PrintPanel.h"
+#include "ui/RasterOutputDlg.h"
 
 namespace {
 constexpr uint32_t kTextPrintPanelItem = 41922;
-}
+constexpr uint32_t kTextRasterItem = 42203;
+constexpr uint32_t kTextVarPageSizeItem = 42212;
+constexpr uint32_t kTextOutputDialogItem = 42213;
+constexpr uint32_t kTextCounterTab = 42218;
+} // namespace
 
 void TForm1::buildPrintPanel() {
     PrintOutputControl = new QTabWidget(this);
@@ -21,6 +30,10 @@ void TForm1::buildPrintPanel() {
     PrintPanel = new ui::TPrintPanel(PrintOutputControl);
     PrintPanel->setTabHost(PrintOutputControl);
     PrintOutputControl->addTab(PrintPanel, QString());
+    CounterPrintPanel = new ui::TCounterPrintPanel(PrintOutputControl);
+    CounterPrintPanel->printerSetup = [this] { PrintPanel->PrinterSetupButtonClick(); };
+    CounterPrintPanel->afterRun = [this] { UpdatePrintPanel(); };
+    PrintOutputControl->addTab(CounterPrintPanel, GetLanguageText(kTextCounterTab));
     PrintPanelDock = new QDockWidget(this);
     PrintPanelDock->setObjectName(QStringLiteral("PrintPanelDock"));
     PrintPanelDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -37,12 +50,46 @@ void TForm1::buildPrintPanel() {
         if (on) UpdatePrintPanel();
     });
 
+    buildOutputCommands();
+
     printing::OutputHooks& hooks = printing::outputHooks();
     hooks.updatePrintPanel = [this] { UpdatePrintPanel(); };
     hooks.invalidateSurface = [this] { repaintSurface(); };
     hooks.processMessages = [] { QApplication::processEvents(); };
 }
 
+void TForm1::buildOutputCommands() {
+    MatrixToolbar = new ui::TMatrixToolbar([this] { repaintSurface(); }, this);
+    addToolBar(Qt::TopToolBarArea, MatrixToolbar);
+    // A refused matrix preview leaves its mode; the toolbar follows.
+    connect(Zeichenflaeche, &ui::DrawingSurface::viewPainted, MatrixToolbar,
+            &ui::TMatrixToolbar::syncWithMode);
+
+    OutputDialogItem = FileMenu->addAction(GetLanguageText(kTextOutputDialogItem));
+    OutputDialogItem->setObjectName(QStringLiteral("OutputDialogItem"));
+    connect(OutputDialogItem, &QAction::triggered, this, [this] { ui::showOutputDialog(PrintPanel, this); });
+    PrintVarPageSizeMenu = FileMenu->addAction(GetLanguageText(kTextVarPageSizeItem));
+    PrintVarPageSizeMenu->setObjectName(QStringLiteral("PrintVarPageSizeMenu"));
+    connect(PrintVarPageSizeMenu, &QAction::triggered, this, [this] {
+        printing::PrintVarPageSize();
+        UpdatePrintPanel();
+    });
+    RasterOutputItem = FileMenu->addAction(GetLanguageText(kTextRasterItem));
+    RasterOutputItem->setObjectName(QStringLiteral("RasterOutputItem"));
+    connect(RasterOutputItem, &QAction::triggered, this, [this] {
+        if (!RasterOutputDlg)
+            RasterOutputDlg = new ui::TRasterOutputDlg(
+                [this] {
+                    MatrixToolbar->syncWithMode();
+                    repaintSurface();
+                },
+                this);
+        RasterOutputDlg->show();
+        RasterOutputDlg->raise();
+    });
+}
+
 void TForm1::UpdatePrintPanel() {
     if (PrintPanel) PrintPanel->UpdatePrintPanel();
+    if (CounterPrintPanel) CounterPrintPanel->refresh();
 }

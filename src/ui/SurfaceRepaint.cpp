@@ -15,10 +15,12 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "platform/Folders.h"
+#include "printing/OnScreenPreview.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
 #include "ui/Globals.h"
 #include "ui/ToolStateMachine.h"
 
@@ -216,6 +218,8 @@ void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t too
     if (OutputBusy || RepaintRunning) return;
     render::FlagGuard running(RepaintRunning, true);
     FillSurfaceBackground(painter, paintBox);
+    // The matrix preview replaces the plate; a refused one has left the mode and the plate is drawn.
+    if (MatrixPreviewMode && printing::PreviewMatrix(painter, paintBox)) return;
     // No other repaint and no mouse action runs meanwhile.
     render::FlagGuard busy(OutputBusy, uint8_t(1));
     render::FlagGuard fullRepaint(SurfaceRepaintActive, uint8_t(1));
