@@ -7,6 +7,9 @@
 
 #include "language/LanguageText.h"
 #include "printing/OutputDispatch.h"
+#include "texttable/GlobalCounterPropDlg.h"
+#include "texttable/ModuleEditorDlg.h"
+#include "texttable/SheetPropDlg.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MainWindow.h"
 #include "ui/PrintPanel.h"
@@ -36,6 +39,19 @@ void TForm1::buildPrintPanel() {
         PrintPanelDock->setVisible(on);
         if (on) UpdatePrintPanel();
     });
+
+    ModuleEditorProp = FileMenu->addAction(QStringLiteral("&Moduldruck"));
+    ModuleEditorProp->setObjectName(QStringLiteral("ModuleEditorProp"));
+    connect(ModuleEditorProp, &QAction::triggered, this, [this] {
+        if (texttable::editTextTableModules(this)) UpdatePrintPanel();
+    });
+    GlobalCounterProp = FileMenu->addAction(QStringLiteral("Globaler Zähler"));
+    GlobalCounterProp->setObjectName(QStringLiteral("GlobalCounterProp"));
+    connect(GlobalCounterProp, &QAction::triggered, this,
+            [this] { texttable::showGlobalCounterDialog(this); });
+    SheetProp = FileMenu->addAction(QStringLiteral("&Trennlinien zwischen Etiketten"));
+    SheetProp->setObjectName(QStringLiteral("SheetProp"));
+    connect(SheetProp, &QAction::triggered, this, [this] { texttable::showSheetPropDialog(this); });
 
     printing::OutputHooks& hooks = printing::outputHooks();
     hooks.updatePrintPanel = [this] { UpdatePrintPanel(); };
