@@ -228,12 +228,16 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
 }
 
 bool GlobalCounterStore::writeSlot(int slot) {
+    const QString path = counterFilePath(slot);
+    return writeSlotTo(slot, path, path);
+}
+
+bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QString& path) {
     const TGlobalCounterValues& s = slots_[slot];
     const QString folder = platform::nativePath(s.Folder);
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
-    const QString path = counterFilePath(slot);
     core::IniFile ini;
-    ini.load(path); // a missing file starts empty; the keys below are written in their order
+    ini.load(from); // a missing file starts empty; the keys below are written in their order
     ini.writeInteger(kCounter, kCounter, s.StoredValue);
     ini.writeBool(kCounter, kInUse, false);
     ini.writeInteger(kOptions, kDigits, s.Digits);
@@ -312,19 +316,60 @@ bool GlobalCounterStore::SaveAllGlobalCounters() {
     return ok;
 }
 
-void GlobalCounterStore::ReleaseGlobalCounterClaims() {
-    for (int i = 0; i < kGlobalCounterCount; ++i) {
-        if (!locks_[i]) continue;
-        const QString path = counterFilePath(i);
-        if (QFileInfo::exists(path)) {
-            core::IniFile ini;
-            if (ini.load(path)) {
-                ini.writeBool(kCounter, kInUse, false);
-                if (!ini.save()) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
-            }
+void GlobalCounterStore::ReleaseGlobalCounterClaim(int slot) {
+    if (slot < 0 || slot >= kGlobalCounterCount || !locks_[slot]) return;
+    const QString path = counterFilePath(slot);
+    if (QFileInfo::exists(path)) {
+        core::IniFile ini;
+        if (ini.load(path)) {
+            ini.writeBool(kCounter, kInUse, false);
+            if (!ini.save()) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
         }
-        releaseLock(i);
     }
+    releaseLock(slot);
+}
+
+void GlobalCounterStore::ReleaseGlobalCounterClaims() {
+    for (int i = 0; i < kGlobalCounterCount; ++i)
+        ReleaseGlobalCounterClaim(i);
+}
+
+bool GlobalCounterStore::MoveGlobalCounter(const QString& name, const QString& folder) {
+    const int slot = selected_;
+    if (!locks_[slot]) return false;
+    const TGlobalCounterValues before = slots_[slot];
+    const QString oldPath = counterFilePath(slot);
+    const QString oldLock = lockFilePath(slot);
+    auto refuse = [&](const QString& text) {
+        slots_[slot] = before;
+        ReleaseGlobalCounterClaim(slot);
+        showError(text);
+        return false;
+    };
+    if (!platform::isBareFileName(name)) return refuse(GetLanguageText(kTextCounterBadName).arg(name));
+    slots_[slot].Name = name;
+    slots_[slot].Folder = folder;
+    const QString found = counterFilePath(slot);
+    // Another counter's file is never overwritten; only the counter's own
+    // file may answer to the new name (a change of case).
+    if (QFileInfo::exists(found) && QFileInfo(found) != QFileInfo(oldPath))
+        return refuse(GetLanguageText(kTextCounterExists).arg(name));
+    const QString newPath = platform::nativePath(folder) + u'/' + name + QStringLiteral(".ini");
+    std::unique_ptr<QLockFile> newLock;
+    if (lockFilePath(slot) != oldLock) {
+        if (!QFileInfo::exists(platform::nativePath(folder))) QDir().mkdir(platform::nativePath(folder));
+        newLock = std::make_unique<QLockFile>(lockFilePath(slot));
+        newLock->setStaleLockTime(0);
+        if (!tryLockFor(*newLock, lockWaitMs_))
+            return refuse(GetLanguageText(kTextCounterNotWritten).arg(newPath));
+    }
+    if (!writeSlotTo(slot, QFileInfo::exists(oldPath) ? oldPath : newPath, newPath))
+        return refuse(GetLanguageText(kTextCounterNotWritten).arg(newPath));
+    if (QFileInfo::exists(oldPath) && QFileInfo(oldPath) != QFileInfo(newPath) && !QFile::remove(oldPath))
+        showError(GetLanguageText(kTextCounterNotWritten).arg(oldPath));
+    releaseLock(slot);
+    if (newLock) newLock->unlock();
+    return true;
 }
 
 int GlobalCounterStore::FindGlobalCounter(const QString& name) const {

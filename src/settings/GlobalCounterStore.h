@@ -52,6 +52,16 @@ class GlobalCounterStore {
     // First slot whose name equals name exactly (case-sensitive); -1 when none.
     int FindGlobalCounter(const QString& name) const;
 
+    // Moves the selected slot's counter to the file of name in folder: the
+    // slot's values are written there and the old file is removed only after
+    // that write succeeded. The slot must hold a claim of ours, which is
+    // given up either way. False, with a message and the slot unchanged,
+    // when name is no bare file name, another counter file already has that
+    // name in folder, or the new file cannot be written.
+    bool MoveGlobalCounter(const QString& name, const QString& folder);
+    // Gives up the claim of ours on slot without storing values.
+    void ReleaseGlobalCounterClaim(int slot);
+
     // Gives up every claim of ours without storing values (an output that was
     // abandoned after some counters were claimed): INUSE=0, lock removed.
     void ReleaseGlobalCounterClaims();
@@ -71,6 +81,7 @@ class GlobalCounterStore {
     enum class Claim { Taken, Unlocked, Cancelled, Failed };
     Claim claimFile(int slot, bool forWrite);
     bool writeSlot(int slot);
+    bool writeSlotTo(int slot, const QString& from, const QString& path);
     void releaseLock(int slot);
     bool askRetry(int slot);
 

@@ -18,6 +18,7 @@ inline constexpr uint32_t kTextCounterBadName = 37602;
 inline constexpr uint32_t kTextCounterNotRead = 37603;
 inline constexpr uint32_t kTextCounterNotWritten = 37604;
 inline constexpr uint32_t kTextCounterNoFolder = 37606;
+inline constexpr uint32_t kTextCounterExists = 42280;
 // A counter at the largest number it holds (%1 name, %2 value); a counter file
 // asking for more digits than a counter has (%1 file, %2 digits).
 inline constexpr uint32_t kTextCounterAtLimit = 41022;

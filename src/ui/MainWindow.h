@@ -152,6 +152,9 @@ class TForm1 : public QMainWindow,
     QTabWidget* PrintOutputControl = nullptr;
     QDockWidget* PrintPanelDock = nullptr;
     QAction* PrintPanelItem = nullptr;
+    QAction* ModuleEditorProp = nullptr;  // "&Moduldruck"
+    QAction* GlobalCounterProp = nullptr; // "Globaler Zähler"
+    QAction* SheetProp = nullptr;         // "&Trennlinien zwischen Etiketten"
     void UpdatePrintPanel();
     QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
     QAction* TextControlItem = nullptr;    // the text grid editor
@@ -320,6 +323,7 @@ class TForm1 : public QMainWindow,
     void SM_FontComboboxChange();
     void SM_BoldFontButtonClick();
     void SM_InverseButtonClick();
+    void SM_FrameButtonClick();
     void SMFontHeightExit();
     // Codes 1 left, 2 centre, 3 right, 4 top, 5 middle, 6 bottom.
     void TextAlignButtonClick(int code);
@@ -354,6 +358,7 @@ class TForm1 : public QMainWindow,
     QAction* SM_BarCodeOptionsButton = nullptr;
     QAction* SM_BoldFontButton = nullptr;
     QAction* SM_InverseButton = nullptr;
+    QAction* SM_FrameButton = nullptr;
     QLabel* SMFontHeightLabel = nullptr;
     QLineEdit* SMFontHeight = nullptr;
     QLabel* SMFontHeightUnitLabel = nullptr;

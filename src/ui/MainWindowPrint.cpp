@@ -8,6 +8,9 @@
 #include "language/LanguageText.h"
 #include "printing/OutputDispatch.h"
 #include "printing/VarPageSizePrint.h"
+#include "texttable/GlobalCounterPropDlg.h"
+#include "texttable/ModuleEditorDlg.h"
+#include "texttable/SheetPropDlg.h"
 #include "ui/CounterPrintPanel.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MainWindow.h"
@@ -51,6 +54,18 @@ void TForm1::buildPrintPanel() {
     });
 
     buildOutputCommands();
+    ModuleEditorProp = FileMenu->addAction(QStringLiteral("&Moduldruck"));
+    ModuleEditorProp->setObjectName(QStringLiteral("ModuleEditorProp"));
+    connect(ModuleEditorProp, &QAction::triggered, this, [this] {
+        if (texttable::editTextTableModules(this)) UpdatePrintPanel();
+    });
+    GlobalCounterProp = FileMenu->addAction(QStringLiteral("Globaler Zähler"));
+    GlobalCounterProp->setObjectName(QStringLiteral("GlobalCounterProp"));
+    connect(GlobalCounterProp, &QAction::triggered, this,
+            [this] { texttable::showGlobalCounterDialog(this); });
+    SheetProp = FileMenu->addAction(QStringLiteral("&Trennlinien zwischen Etiketten"));
+    SheetProp->setObjectName(QStringLiteral("SheetProp"));
+    connect(SheetProp, &QAction::triggered, this, [this] { texttable::showSheetPropDialog(this); });
 
     printing::OutputHooks& hooks = printing::outputHooks();
     hooks.updatePrintPanel = [this] { UpdatePrintPanel(); };

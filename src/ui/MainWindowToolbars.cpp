@@ -23,6 +23,7 @@
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/UserData.h"
+#include "texttable/TextBorderDialog.h"
 #include "ui/AboutDlg.h"
 #include "ui/DrawingSurface.h"
 #include "ui/DrillWizard.h"
@@ -277,6 +278,14 @@ void TForm1::buildToolbars() {
         SM_BoldFontButton->setChecked(!checked);
         SM_BoldFontButtonClick();
     });
+    SM_FrameButton = new QAction(paintedIcon([](QPainter& p) {
+                                     p.drawRect(4, 4, 16, 16);
+                                     p.drawText(QRect(4, 4, 16, 16), Qt::AlignCenter, QStringLiteral("T"));
+                                 }),
+                                 QStringLiteral("Rahmen"), this);
+    SM_FrameButton->setObjectName(QStringLiteral("SM_FrameButton"));
+    FontToolbar->addAction(SM_FrameButton);
+    connect(SM_FrameButton, &QAction::triggered, this, &TForm1::SM_FrameButtonClick);
     SM_InverseButton = new QAction(paintedIcon([](QPainter& p) {
                                        p.fillRect(3, 4, 18, 16, Qt::black);
                                        p.setPen(Qt::white);
@@ -632,6 +641,12 @@ void TForm1::SM_BoldFontButtonClick() {
 void TForm1::SM_InverseButtonClick() {
     if (!CurrentSelection || CurrentSelection->SelectedObjectCount() < 1 || !ui::requireEditableJob()) return;
     ui::invertSelectionColors(*CurrentSelection);
+    if (Zeichenflaeche) Zeichenflaeche->Invalidate();
+}
+
+void TForm1::SM_FrameButtonClick() {
+    if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0 && !ui::requireEditableJob()) return;
+    texttable::showTextBorderDialog(this);
     if (Zeichenflaeche) Zeichenflaeche->Invalidate();
 }
 

@@ -17,6 +17,7 @@
 #include "model/QVObject.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
+#include "texttable/CharOverviewDlg.h"
 #include "ui/Globals.h"
 #include "ui/SpellCheck.h"
 
@@ -70,8 +71,6 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     TTFontButton->setAutoExclusive(true);
     SpellCheckingButton = toolButton(QStringLiteral("ABC"), GetLanguageText(kTextSpellCheck), this);
     CharOverviewSpeedButton = toolButton(QStringLiteral("Ω"), GetLanguageText(kTextCharOverview), this);
-    // The character overview arrives with its own dialog.
-    CharOverviewSpeedButton->setEnabled(false);
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
     OKButton->setDefault(false);
@@ -109,6 +108,14 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     connect(EFFontButton, &QToolButton::clicked, this, &TTexteingabe::EFFontButtonClick);
     connect(TTFontButton, &QToolButton::clicked, this, &TTexteingabe::TTFontButtonClick);
     connect(SpellCheckingButton, &QToolButton::clicked, this, &TTexteingabe::SpellCheckingButtonClick);
+    connect(CharOverviewSpeedButton, &QToolButton::clicked, this,
+            &TTexteingabe::CharOverviewSpeedButtonClick);
+}
+
+void TTexteingabe::CharOverviewSpeedButtonClick() {
+    const QString chosen =
+        texttable::chooseOverviewCharacters(this, FontComboBox->currentText(), TTFontButton->isChecked());
+    if (!chosen.isEmpty()) TextEingabeMemo->insertPlainText(chosen);
 }
 
 void TTexteingabe::showEvent(QShowEvent* event) {

@@ -40,6 +40,8 @@ class TTexteingabe : public QDialog {
     void EFFontButtonClick();
     void TTFontButtonClick();
     void SpellCheckingButtonClick();
+    // The overview's characters go in at the caret.
+    void CharOverviewSpeedButtonClick();
     // The memo's lines in typing order; none when it is empty.
     QStringList MemoLines() const;
 

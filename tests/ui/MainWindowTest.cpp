@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PrintPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "texttable/TextBorderDialog.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
 #include "ui/Globals.h"
@@ -41,6 +43,7 @@
 #include "ui/TextTablePanel.h"
 #include "ui/UiFixture.h"
 #include <QApplication>
+#include <QTimer>
 #include <QDockWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -522,6 +525,22 @@ TQVObject* addSelectedText() {
     CurrentSelection->RecalcBox();
     ui::RefreshRollUp();
     return block;
+}
+
+TEST_F(MainWindowTest, FrameButtonWritesTheFrameBitsOfTheSelectedTexts) {
+    start();
+    TQVObject* block = addSelectedText();
+    ASSERT_NE(block, nullptr);
+    block->FlagSet |= 0x800000 | 0x40000; // thick, left
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TTextBorderDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->BorderTopCheck->setChecked(true);
+        dialog->MiddleLineCheck->setChecked(true);
+        dialog->Button2Click();
+    });
+    window->SM_FrameButton->trigger();
+    EXPECT_EQ(block->FlagSet & 0xFC0000u, 0x480000u);
 }
 
 TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {

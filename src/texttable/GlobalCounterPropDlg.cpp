@@ -1,0 +1,173 @@
+#include "texttable/GlobalCounterPropDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/PromptService.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCounterPropLogic> logic,
+                                             QWidget* parent)
+    : QDialog(parent), logic_(std::move(logic)) {
+    setWindowTitle(QStringLiteral("Einstellungen Globaler Zähler"));
+    GlobalCounterListBox = new QComboBox(this);
+    GlobalCounterListBox->setObjectName(QStringLiteral("GlobalCounterListBox"));
+    CounterLabel = new QLabel(this);
+    NoOfDigitsLabel = new QLabel(this);
+    FormatedCounterLabel = new QLabel(this);
+    RefreshButton = new QPushButton(QStringLiteral("Alle gespeicherten Einstellungen auslesen"), this);
+    NewCounterEdit = new QLineEdit(QStringLiteral("0"), this);
+    NewDigitsEdit = new QLineEdit(QStringLiteral("0"), this);
+    CountCopyCheckBox = new QCheckBox(QStringLiteral("Kopien werden gezählt"), this);
+    CounterNameEdit = new QLineEdit(this);
+    CounterDirLabel = new QLabel(this);
+    ChangeCounterDirButton = new QPushButton(QStringLiteral(">>>"), this);
+    ChangeCounterButton = new QPushButton(QStringLiteral("Alle Änderungen übernehmen"), this);
+    PasswordEdit = new QLineEdit(this);
+    NewPasswordEdit = new QLineEdit(this);
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+    NewPasswordEdit->setEchoMode(QLineEdit::Password);
+    // Keeps mistakes out; the files may be shared, so it is no protection against people.
+    PasswordEdit->setToolTip(QStringLiteral("Schützt vor versehentlichen Änderungen"));
+    ChangePasswordButton = new QPushButton(QStringLiteral("Passwort ändern"), this);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+
+    auto* current = new QWidget;
+    auto* currentLayout = new QVBoxLayout(current);
+    currentLayout->addWidget(CounterLabel);
+    currentLayout->addWidget(NoOfDigitsLabel);
+    currentLayout->addWidget(FormatedCounterLabel);
+    currentLayout->addStretch(1);
+    currentLayout->addWidget(RefreshButton);
+
+    auto* change = new QWidget;
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Neuer Zählerwert:"), NewCounterEdit);
+    form->addRow(QStringLiteral("Stellenanzahl:"), NewDigitsEdit);
+    form->addRow(QString(), CountCopyCheckBox);
+    form->addRow(QStringLiteral("Zählername:"), CounterNameEdit);
+    auto* dir = new QHBoxLayout;
+    dir->addWidget(CounterDirLabel, 1);
+    dir->addWidget(ChangeCounterDirButton);
+    form->addRow(QString(), dir);
+    auto* passwordGroup = new QGroupBox(QStringLiteral("Passwort"));
+    auto* passwordForm = new QFormLayout(passwordGroup);
+    passwordForm->addRow(QStringLiteral("Passwort:"), PasswordEdit);
+    passwordForm->addRow(QStringLiteral("Neues Passwort:"), NewPasswordEdit);
+    passwordForm->addRow(QString(), ChangePasswordButton);
+    auto* changeLayout = new QVBoxLayout(change);
+    changeLayout->addLayout(form);
+    changeLayout->addWidget(ChangeCounterButton);
+    changeLayout->addWidget(passwordGroup);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(current, QStringLiteral("Aktuelle Werte"));
+    tabs->addTab(change, QStringLiteral("Ändern"));
+    auto* list = new QHBoxLayout;
+    list->addWidget(new QLabel(QStringLiteral("Zähler:"), this));
+    list->addWidget(GlobalCounterListBox, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OkButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(list);
+    layout->addWidget(tabs);
+    layout->addLayout(buttons);
+
+    connect(GlobalCounterListBox, &QComboBox::activated, this, [this](int index) {
+        step([&] {
+            logic_->index = index;
+            logic_->ShowSelectedCounter();
+        });
+    });
+    connect(ChangeCounterButton, &QPushButton::clicked, this,
+            [this] { step([&] { logic_->ChangeProperties(); }); });
+    connect(ChangePasswordButton, &QPushButton::clicked, this,
+            [this] { step([&] { logic_->ChangePassword(); }); });
+    connect(ChangeCounterDirButton, &QPushButton::clicked, this, [this] {
+        step([&] {
+            logic_->ChooseFolder(platform::prompts().existingFolder(QStringLiteral("Zählerverzeichnis :"),
+                                                                    logic_->counterDir));
+        });
+    });
+    connect(RefreshButton, &QPushButton::clicked, this, [this] { step([&] { logic_->Refresh(); }); });
+    connect(OkButton, &QPushButton::clicked, this, [this] {
+        step([&] { logic_->Ok(); });
+        accept();
+    });
+}
+
+TGlobalCounterPropDlg::~TGlobalCounterPropDlg() = default;
+
+void TGlobalCounterPropDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TGlobalCounterPropDlg::FormShow() {
+    logic_->FormShow();
+    push();
+}
+
+void TGlobalCounterPropDlg::pull() {
+    logic_->index = GlobalCounterListBox->currentIndex();
+    logic_->newCounter = NewCounterEdit->text();
+    logic_->newDigits = NewDigitsEdit->text();
+    logic_->countCopies = CountCopyCheckBox->isChecked();
+    logic_->counterName = CounterNameEdit->text();
+    logic_->counterDir = CounterDirLabel->text();
+    logic_->password = PasswordEdit->text();
+    logic_->newPassword = NewPasswordEdit->text();
+}
+
+void TGlobalCounterPropDlg::push() {
+    const QSignalBlocker block(GlobalCounterListBox);
+    GlobalCounterListBox->clear();
+    GlobalCounterListBox->addItems(logic_->names);
+    GlobalCounterListBox->setCurrentIndex(logic_->index);
+    CounterLabel->setText(logic_->counterLabel);
+    NoOfDigitsLabel->setText(logic_->digitsLabel);
+    FormatedCounterLabel->setText(logic_->formattedLabel);
+    NewCounterEdit->setText(logic_->newCounter);
+    NewDigitsEdit->setText(logic_->newDigits);
+    CountCopyCheckBox->setChecked(logic_->countCopies);
+    CounterNameEdit->setText(logic_->counterName);
+    CounterDirLabel->setText(logic_->counterDir);
+    PasswordEdit->setText(logic_->password);
+    NewPasswordEdit->setText(logic_->newPassword);
+    CounterNameEdit->setEnabled(logic_->nameEnabled);
+    CounterDirLabel->setEnabled(logic_->nameEnabled);
+    ChangeCounterDirButton->setEnabled(logic_->nameEnabled);
+}
+
+namespace texttable {
+void showGlobalCounterDialog(QWidget* parent) {
+    static QPointer<TGlobalCounterPropDlg> dialog;
+    static TProgramOption* boundTo = nullptr;
+    if (!ProgramOptions) return;
+    if (dialog && boundTo != ProgramOptions) delete dialog;
+    if (!dialog) {
+        boundTo = ProgramOptions;
+        TProgramOption* options = ProgramOptions;
+        auto logic = std::make_unique<GlobalCounterPropLogic>(
+            options->GlobalCounters, options->GlobalCounterIndex, options->GlobalCounterFiles(),
+            [options] { return options->SaveGlobalCounterNames(); });
+        dialog = new TGlobalCounterPropDlg(std::move(logic), parent);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+} // namespace texttable
