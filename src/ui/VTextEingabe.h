@@ -37,8 +37,10 @@ class TVTextEingabe : public QDialog {
     void LayoutOrderButtonClick();
     void DelimiterSpeedButtonClick();
     void SpellCheckingButtonClick();
-    // The grid's edits into the rows (an open cell editor is committed first).
+    // The grid's edits into the rows (an open cell editor is committed first),
+    // and the rows into the grid.
     void pull();
+    void push();
 
     QTableWidget* VarTextGrid;
     QLabel* NoTextLabel;
@@ -65,7 +67,6 @@ class TVTextEingabe : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void push();
     int currentRow() const;
 
     ui::VTextEingabeLogic logic_;

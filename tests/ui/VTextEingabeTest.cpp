@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -53,8 +54,12 @@ TEST_F(VTextEingabeTest, EnterInAnEditedCellCommitsItAndMeansOk) {
         QTableWidget* grid = dialog.VarTextGrid;
         grid->setCurrentCell(0, 1);
         grid->editItem(grid->item(0, 1));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        if (!editor) {
+            ADD_FAILURE() << "no cell editor";
+            dialog.CancelButton->click();
+            return;
+        }
         QTest::keyClicks(editor, QStringLiteral("Typed"));
         QTest::keyClick(editor, Qt::Key_Return);
         if (dialog.isVisible()) dialog.CancelButton->click(); // only when Enter failed
@@ -77,6 +82,7 @@ TEST_F(VTextEingabeTest, VarThenCancelKeepsTheValues) {
     dialog.logic().PrepareNew(0, 0, 3000, 3000);
     dialog.FormShow();
     dialog.logic().AppendValues({QStringLiteral("a"), QStringLiteral("b")});
+    dialog.push();
     QTimer::singleShot(0, [] { SysVarConfigDlg().CancelButton->click(); });
     dialog.SysVarButtonClick();
     EXPECT_EQ(dialog.logic().values(), (QStringList{"a", "b"}));
