@@ -65,7 +65,9 @@
 #include "ui/SurfaceRepaint.h"
 #include "ui/TextAnKreis.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/TextTablePanel.h"
 #include "ui/ToolbarLayout.h"
+#include "ui/VTextEingabe.h"
 #include "ui/VectorizerHandOff.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -751,6 +753,31 @@ void TForm1::ColumnAssignmentItemClick() {
 
 void TForm1::enterText(const QRect& frame) {
     if (ui::enterNewText(frame)) repaintSurface();
+}
+
+void TForm1::enterVariableText(const QRect& frame) {
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    ui::enterNewVariableText(frame, this);
+    QString fieldName;
+    if (CurrentSelection) CurrentSelection->GetFieldName(fieldName);
+    markAssignedColumns(fieldName);
+    if (TabPanel) TabPanel->model().reload();
+    repaintSurface();
+    updateFromSelection();
+}
+
+void TForm1::VTextEditObjPMenuItemClick() {
+    if (!CurrentJob) return;
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        TQVObject* o = CurrentJob->Items(i);
+        if (!o->Selected || o->Kind != qokTextBlock || !(o->FlagSet & (TextFlag | VariableTextFlag)))
+            continue;
+        if (ui::editVariableText(*o, this)) {
+            repaintSurface();
+            updateFromSelection();
+        }
+        return;
+    }
 }
 
 void TForm1::markAssignedColumns(const QString& assignment) {

@@ -126,6 +126,8 @@ class TForm1 : public QMainWindow,
     void PasswordTBXItemClick();
     void ObjectPopupMenuPopup();
     void ColumnAssignmentItemClick();
+    // "Variables Textfeld ändern": the value editor on the first selected text block.
+    void VTextEditObjPMenuItemClick();
     // Text table panel (MainWindowTextTable.cpp).
     void TextContentButtonClick();
     void ShowTextPanel();
@@ -215,6 +217,7 @@ class TForm1 : public QMainWindow,
     QAction* BarcodeSettingsItem = nullptr; // the settings of the selected barcode
     QAction* MarkTBXItem = nullptr;         // also the menu item "&Markieren"
     QAction* TextTBXItem = nullptr;         // the text tool
+    QAction* VariableTextTBXItem = nullptr; // the variable-text tool
     // "Gravurtiefe", "Laufzeit/Preis" and "Laser - Spooler"
     QAction* DepthTBXItem = nullptr;
     QAction* RuntimeMenuItem = nullptr;
@@ -253,6 +256,7 @@ class TForm1 : public QMainWindow,
     QAction* CutObjPMenuItem = nullptr;
     QAction* SendObjToBackgroundItem = nullptr;
     QAction* BringObjToFrontItem = nullptr; // has no command
+    QAction* VTextEditObjPMenuItem = nullptr;
 
     // --- Drawing tools, zoom, rulers and info bars ---
     void NodeEditTBXItemClick();
@@ -262,6 +266,7 @@ class TForm1 : public QMainWindow,
     void RectangleTBXItemClick();
     void CircleTBXItemClick();
     void FixedTextTBXItemClick();
+    void VariableTextTBXItemClick();
     void DrillTBXItemClick();
     void ZoomInTBXItemClick();
     void ZoomOutTBXItemClick();
@@ -432,6 +437,7 @@ class TForm1 : public QMainWindow,
     void updateFromSelection() override;
     void showToolPanel() override;
     void enterText(const QRect& frame) override;
+    void enterVariableText(const QRect& frame) override;
     void applyZoomWindow(QPoint press, QPoint release, const QRect& world) override;
     void polylinePopup(QPoint at) override;
     ui::DrillEdits drillEdits() const override;

@@ -86,6 +86,7 @@ enum class Picture {
     Rectangle,
     Circle,
     Text,
+    VariableText,
     Drill,
     ZoomIn,
     ZoomOut,
@@ -135,6 +136,12 @@ QIcon toolIcon(Picture picture) {
     case Picture::Text:
         p.setFont(QFont(QStringLiteral("DejaVu Serif"), 14, QFont::Bold));
         p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("T"));
+        break;
+    case Picture::VariableText:
+        p.setFont(QFont(QStringLiteral("DejaVu Serif"), 12, QFont::Bold));
+        p.drawText(QRectF(0, 0, 18, 24), Qt::AlignCenter, QStringLiteral("T"));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        p.drawText(QRectF(12, 10, 12, 14), Qt::AlignCenter, QStringLiteral("1.."));
         break;
     case Picture::Drill:
         p.drawEllipse(QRectF(7, 7, 10, 10));
@@ -219,6 +226,8 @@ void TForm1::buildDrawingControls() {
                          &TForm1::CircleTBXItemClick);
     DrillTBXItem = tool(QStringLiteral("DrillTBXItem"), QStringLiteral("Bohren"), Picture::Drill,
                         &TForm1::DrillTBXItemClick);
+    VariableTextTBXItem = tool(QStringLiteral("VariableTextTBXItem"), QStringLiteral("&Variabler Text"),
+                               Picture::VariableText, &TForm1::VariableTextTBXItemClick);
     // The text tool's own handler draws the frame through the same path as the others.
     TextTBXItem->setIcon(toolIcon(Picture::Text));
     disconnect(TextTBXItem, &QAction::triggered, this, nullptr);
@@ -243,11 +252,12 @@ void TForm1::buildDrawingControls() {
     // One tool is checked at a time; zoom back may leave none checked.
     auto* tools = new QActionGroup(this);
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction* a : {MarkTBXItem, NodeEditTBXItem, PaintbrushTBXItem, PolylineTBXItem, RectangleTBXItem,
-                       CircleTBXItem, TextTBXItem, MeasureTBXItem, DrillTBXItem, ZoomInTBXItem})
+    for (QAction* a :
+         {MarkTBXItem, NodeEditTBXItem, PaintbrushTBXItem, PolylineTBXItem, RectangleTBXItem, CircleTBXItem,
+          TextTBXItem, VariableTextTBXItem, MeasureTBXItem, DrillTBXItem, ZoomInTBXItem})
         tools->addAction(a);
     for (QAction* a : {NodeEditTBXItem, PaintbrushTBXItem, PolylineTBXItem, RectangleTBXItem, CircleTBXItem,
-                       MeasureTBXItem, DrillTBXItem})
+                       VariableTextTBXItem, MeasureTBXItem, DrillTBXItem})
         ToolsToolbar->addAction(a);
 
     ZoomToolbar = new QToolBar(QStringLiteral("Ansicht"), this);
@@ -414,6 +424,10 @@ void TForm1::CircleTBXItemClick() {
 
 void TForm1::FixedTextTBXItemClick() {
     chooseDrawingTool(ui::ToolText, TextTBXItem, Qt::IBeamCursor);
+}
+
+void TForm1::VariableTextTBXItemClick() {
+    chooseDrawingTool(ui::ToolVariableText, VariableTextTBXItem, Qt::IBeamCursor);
 }
 
 void TForm1::DrillTBXItemClick() {

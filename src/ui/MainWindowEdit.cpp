@@ -167,6 +167,12 @@ void TForm1::buildEditCommands() {
     SelectAllMenuItem = addCommand(EditMenu, QStringLiteral("SelectAllMenuItem"),
                                    QStringLiteral("Alles &markieren"), &TForm1::SelectAllMenuItemClick);
     EditMenu->addSeparator();
+    VTextEditObjPMenuItem =
+        addCommand(EditMenu, QStringLiteral("VTextEditObjPMenuItem"),
+                   QStringLiteral("Variables Textfeld ändern"), &TForm1::VTextEditObjPMenuItemClick);
+    connect(EditMenu, &QMenu::aboutToShow, this,
+            [this] { VTextEditObjPMenuItem->setEnabled(ui::objectPopupState(false).changeVariableText); });
+    EditMenu->addSeparator();
     PasswordTBXItem = addCommand(EditMenu, QStringLiteral("PasswordTBXItem"),
                                  QStringLiteral("Passwortschutz"), &TForm1::PasswordTBXItemClick);
     PasswordTBXItem->setIcon(padlockIcon());
@@ -238,6 +244,8 @@ void TForm1::buildEditCommands() {
                                   QStringLiteral("&Kopieren"), &TForm1::CopyTBXItemClick);
     CutObjPMenuItem = addCommand(ObjectPopupMenu, QStringLiteral("CutObjPMenuItem"),
                                  QStringLiteral("&Ausschneiden"), &TForm1::CutTBXItemClick);
+    ObjectPopupMenu->addSeparator();
+    ObjectPopupMenu->addAction(VTextEditObjPMenuItem);
     ObjectPopupMenu->addSeparator();
     SendObjToBackgroundItem =
         addCommand(ObjectPopupMenu, QStringLiteral("SendObjToBackgroundItem"),
@@ -402,5 +410,6 @@ void TForm1::ObjectPopupMenuPopup() {
     CutObjPMenuItem->setEnabled(state.cut);
     CopyObjPMenuItem->setEnabled(state.copy);
     DeleteObjPMenuItem->setEnabled(state.remove);
+    VTextEditObjPMenuItem->setEnabled(state.changeVariableText);
     BringObjToFrontItem->setEnabled(false);
 }

@@ -28,9 +28,11 @@
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
+#include "texttable/SysVarConfigDlg.h"
 #include "texttable/TablePanelRules.h"
 #include "texttable/TableSearch.h"
 #include "texttable/TextTable.h"
+#include "texttable/VariableCells.h"
 #include "ui/TextTableDialogs.h"
 
 namespace ui {
@@ -207,6 +209,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
         connect(action, &QAction::triggered, this, handler);
         view_->addAction(action);
     };
+    popup(QStringLiteral("&Systemvariable"), &TextTablePanel::systemVariable);
     popup(QStringLiteral("Spaltenfarbe hinzufügen"), &TextTablePanel::addColumnColour);
     popup(QStringLiteral("Spaltenfarbe entfernen"), &TextTablePanel::removeColumnColour);
     popup(QStringLiteral("Zeilenfarbe hinzufügen"), &TextTablePanel::addRowColour);
@@ -352,6 +355,31 @@ void TextTablePanel::insertCutLabel() {
     if (busy()) return;
     syncCurrentFromView();
     TextList->setCell(TextList->currentColumn(), TextList->currentRow(), QStringLiteral(":%cutlabel"));
+    changed();
+}
+
+void TextTablePanel::systemVariable() {
+    if (!TextList) return;
+    syncCurrentFromView();
+    const int32_t c = TextList->currentColumn();
+    int32_t r = TextList->currentRow();
+    QString offered;
+    bool editsRun = false;
+    if (TextList->cell(c, r).contains(QLatin1String("@#"))) {
+        r = GetDefinitionRow(c, r);
+        TextList->setCurrentCell(c, r);
+        offered = TextList->cell(c, r);
+        editsRun = true;
+    } else if (r > 1 && TextList->cell(c, r - 1).contains(QLatin1String("@#"))) {
+        offered = TextList->cell(c, GetDefinitionRow(c, r - 1));
+    }
+    TSysVarConfigDlg& editor = SysVarConfigDlg();
+    const QString variable = editor.Execute(offered, 1);
+    if (editor.result() != QDialog::Accepted) return;
+    // The old run goes first, so a shorter one leaves no stale references.
+    if (editsRun) ClearVariableCells(c, r);
+    TextList->setCell(c, r, variable);
+    FillReferenceRows(c, r);
     changed();
 }
 

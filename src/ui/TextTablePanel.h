@@ -62,6 +62,9 @@ class TextTablePanel : public QWidget {
     void selectAll();
     void deselectAll();
     void insertCutLabel();
+    // The system-variable editor on the current cell (its run's definition
+    // when it holds a variable); OK writes the variable and its run.
+    void systemVariable();
     void removeColumnColour();
     void removeRowColour();
     void addColumnColour();

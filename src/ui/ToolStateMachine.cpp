@@ -589,6 +589,9 @@ void ToolStateMachine::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mod
         } else if (ToolInUse == ToolText) {
             host_.setWaitCursor(false);
             host_.enterText(NormalizeRubberBand(release.x(), release.y()));
+        } else if (ToolInUse == ToolVariableText) {
+            host_.setWaitCursor(false);
+            host_.enterVariableText(NormalizeRubberBand(release.x(), release.y()));
         } else if (ToolInUse == ToolZoomWindow) {
             host_.applyZoomWindow(DragStart, release, NormalizeRubberBand(release.x(), release.y()));
         } else if (ToolInUse == ToolNodeEditor) {
@@ -626,7 +629,7 @@ ToolStateMachine::Feedback ToolStateMachine::DragFeedback() const {
         const QRect box = model::selectionBoxOnScreen(*CurrentSelection).normalized();
         f = shownFeedback(false,
                           box.translated(RubberBand.X2 - DragStart.x(), RubberBand.Y2 - DragStart.y()));
-    } else if (isGripTool(ToolInUse) || ToolInUse == ToolText) {
+    } else if (isGripTool(ToolInUse) || ToolInUse == ToolText || ToolInUse == ToolVariableText) {
         f = shownFeedback(true, RubberBand.rect());
     } else if (ToolInUse == ToolRectangle || ToolInUse == ToolEllipse) {
         f = shownFeedback(false, RubberBand.rect());

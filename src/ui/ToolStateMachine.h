@@ -78,6 +78,8 @@ class SurfaceHost {
     virtual void updateObjectInfo() {}
     // The text tool drew this world frame: the text entry opens for a new block.
     virtual void enterText(const QRect&) {}
+    // The variable-text tool drew this world frame: the value editor opens for a new variable text.
+    virtual void enterVariableText(const QRect&) {}
     // The zoom window between two surface points; world is the same rectangle in plate units.
     virtual void applyZoomWindow(QPoint, QPoint, const QRect&) {}
     // A right release while a polyline is drawn: the pop-up with close and finish.

@@ -6,9 +6,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include "model/Globals.h"
 #include "platform/PromptService.h"
@@ -16,6 +19,7 @@
 #include "support/TestEnvironment.h"
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
+#include "texttable/SysVarConfigDlg.h"
 #include "texttable/TextTable.h"
 #include "ui/TextTableDialogs.h"
 
@@ -208,3 +212,48 @@ TEST_F(TextTablePanelTest, LoadTextChoosesTheLoaderByExtensionAndWritesOnOk) {
 }
 
 } // namespace
+
+namespace {
+
+// Sets the system-variable editor's row to a counter 1 to end and presses OK.
+void answerCounterLater(const char* end, const char* copies) {
+    QTimer::singleShot(0, [end, copies] {
+        TSysVarConfigDlg& editor = SysVarConfigDlg();
+        editor.DeleteAllButton->click();
+        editor.SystemVarListBox->setCurrentRow(texttable::svCounter);
+        editor.EndValueEdit->setText(QString::fromUtf8(end));
+        editor.NoOfCopiesEdit->setText(QString::fromUtf8(copies));
+        editor.AddToSystemVarButtonClick();
+        editor.OkButton->click();
+    });
+}
+
+} // namespace
+
+TEST_F(TextTablePanelTest, SystemVariableWritesTheVariableAndItsRun) {
+    setCurrent(2, 2);
+    answerCounterLater("3", "1");
+    panel->systemVariable();
+    EXPECT_EQ(TextList->cell(2, 2), QStringLiteral("@#CNT0_1_3_1#@@#FN3#@"));
+    EXPECT_EQ(TextList->cell(2, 3), QStringLiteral("@#AT2#@"));
+    EXPECT_EQ(TextList->cell(2, 4), QStringLiteral("@#AT2#@"));
+    EXPECT_EQ(TextList->cell(2, 5), QStringLiteral("b5"));
+
+    // From a reference cell the definition is edited; a shorter run leaves no stale references.
+    setCurrent(2, 4);
+    QTimer::singleShot(0, [] {
+        EXPECT_EQ(SysVarConfigDlg().logic().tokens(), QStringList{QStringLiteral("@#CNT0_1_3_1#@")});
+    });
+    answerCounterLater("2", "1");
+    panel->systemVariable();
+    EXPECT_EQ(TextList->currentRow(), 2);
+    EXPECT_EQ(TextList->cell(2, 2), QStringLiteral("@#CNT0_1_2_1#@@#FN2#@"));
+    EXPECT_EQ(TextList->cell(2, 3), QStringLiteral("@#AT2#@"));
+    EXPECT_EQ(TextList->cell(2, 4), QString());
+
+    // Cancel writes nothing.
+    setCurrent(3, 6);
+    QTimer::singleShot(0, [] { SysVarConfigDlg().CancelButton->click(); });
+    panel->systemVariable();
+    EXPECT_EQ(TextList->cell(3, 6), QStringLiteral("c6"));
+}
