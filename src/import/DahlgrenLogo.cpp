@@ -6,13 +6,12 @@
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "import/ImportGroup.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/ProgressService.h"
-#include "render/EngineState.h"
-#include "render/Engrave.h"
 
 namespace import {
 namespace {
@@ -453,16 +452,7 @@ DahlgrenImportResult ImportDahlgrenLogo(int32_t posX, int32_t posY, bool create,
     pen.flushMove();
     if (!create) return result;
     if (result.cancelled) placer.dropCurrent();
-    if (CurrentSelection->SelectedCount() > 0) {
-        result.groupId = CurrentJob->NewGroupId();
-        CurrentSelection->GroupSelection(result.groupId, 1);
-        CurrentSelection->SetRotation(result.groupId, rotation, 1);
-        if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
-        CurrentSelection->RecalcGroupBox(result.groupId);
-        CurrentSelection->RecalcBox();
-        CurrentSelection->PlaceHandles();
-        CurrentSelection->SaveUndoSnapshot();
-    }
+    result.groupId = groupImported(rotation);
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/Rounding.h"
+#include "import/ImportGroup.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -18,8 +19,6 @@
 #include "platform/Folders.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
-#include "render/EngineState.h"
-#include "render/Engrave.h"
 
 namespace import {
 namespace {
@@ -267,15 +266,7 @@ EpsBuildResult buildEpsObjects(const std::vector<TEpsRecord>& records) {
     for (const TEpsRecord& r : records)
         builder.add(r);
     EpsBuildResult result = builder.finish();
-    if (CurrentSelection->SelectedCount() > 0) {
-        result.groupId = CurrentJob->NewGroupId();
-        CurrentSelection->GroupSelection(result.groupId, 1);
-        if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
-        CurrentSelection->RecalcGroupBox(result.groupId);
-        CurrentSelection->RecalcBox();
-        CurrentSelection->PlaceHandles();
-        CurrentSelection->SaveUndoSnapshot();
-    }
+    result.groupId = groupImported(0);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ProgressService.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -389,11 +390,7 @@ TEST_F(DahlgrenImportTest, CancelTakesBackOnlyTheObjectBeingFilled) {
 class DahlgrenFilterTest : public DahlgrenImportTest {
   protected:
     QString file(const QString& name, const QByteArray& bytes) const {
-        const QString path = folder_ + u'/' + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return testsupport::writeTestFile(folder_, name, bytes);
     }
     QString folder_ = testsupport::makeTempFolder();
     testsupport::LocaleScope locale_{QLocale(QLocale::German)};

@@ -5,6 +5,7 @@
 #include "platform/ProgressService.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ class EpsImportTest : public testsupport::RenderFixture {
         return found;
     }
     QString file(const QString& name, const QByteArray& bytes) const {
-        const QString path = folder_ + u'/' + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return testsupport::writeTestFile(folder_, name, bytes);
     }
     QString folder_ = testsupport::makeTempFolder();
     testsupport::ScriptedPrompts prompts_;
