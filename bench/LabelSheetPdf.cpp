@@ -31,7 +31,9 @@
 
 namespace {
 
-constexpr int kLabels = 5000;
+// QV_BENCH_LABELS gives a smaller run for profiling.
+const int kLabels =
+    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : 5000;
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;

@@ -14,6 +14,7 @@ std::optional<BarcodePicture> drawBarcodeBlock(TQVObject& block, const QString& 
     const RenderHooks& hooks = renderHooks();
     BarcodeTarget target = barcodeTargetFromOptions();
     target.printingToPrinter = PrintingToPrinter != 0;
+    target.vectorBars = PrintingToPrinter != 0;
     target.surfaceColour = SurfaceColour;
     target.pageTurn = MatrixPreviewOnScreen != 0 || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
     target.layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
@@ -36,6 +37,9 @@ std::optional<BarcodePicture> drawBarcodeBlock(TQVObject& block, const QString& 
     picture.x = drawing->x;
     picture.y = drawing->y;
     picture.pixelSize = drawing->pixelSize;
+    picture.bars = drawing->bars;
+    picture.barColour = drawing->barColour;
+    picture.background = drawing->background;
     picture.savedRotation = rotation;
     return picture;
 }

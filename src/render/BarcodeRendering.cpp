@@ -61,9 +61,44 @@ QString withoutBlanks(QString text) {
 }
 
 // The placement shared by both engines: rotation, page layout and the hand-off.
+// A symbol comes as a picture, or as bars on a background of size (printers).
 struct Placement {
     QImage picture;
+    std::vector<QRectF> bars;
+    QSize size;
     int32_t x0 = 0, y0 = 0, dx = 0, dy = 0;
+
+    bool isNull() const { return bars.empty() ? picture.isNull() : size.isEmpty(); }
+    int width() const { return bars.empty() ? picture.width() : size.width(); }
+    int height() const { return bars.empty() ? picture.height() : size.height(); }
+    // Turned counter-clockwise on the screen by a multiple of 90 degrees.
+    void turnBy(int degrees, const QColor& fill) {
+        if (bars.empty()) {
+            picture = turned(picture, degrees, fill);
+            return;
+        }
+        const double w = size.width(), h = size.height();
+        for (QRectF& r : bars) {
+            if (degrees == 90)
+                r = QRectF(r.y(), w - r.right(), r.height(), r.width());
+            else if (degrees == 180)
+                r = QRectF(w - r.right(), h - r.bottom(), r.width(), r.height());
+            else
+                r = QRectF(h - r.bottom(), r.x(), r.height(), r.width());
+        }
+        if (degrees != 180) size.transpose();
+    }
+    void mirror(bool horizontally) {
+        if (bars.empty()) {
+            picture = picture.mirrored(horizontally, !horizontally);
+            return;
+        }
+        for (QRectF& r : bars)
+            if (horizontally)
+                r.moveLeft(size.width() - r.right());
+            else
+                r.moveTop(size.height() - r.bottom());
+    }
 };
 
 std::optional<render::BarcodeDrawing> place(TQVObject& o, Placement pl, const render::BarcodeTarget& target,
@@ -83,15 +118,15 @@ std::optional<render::BarcodeDrawing> place(TQVObject& o, Placement pl, const re
         pl.dx = pl.dy = 0;
     }
 
-    if (target.pageTurn && !pl.picture.isNull()) {
+    if (target.pageTurn && !pl.isNull()) {
         const int32_t mw = target.pageWidth, mh = target.pageHeight;
         auto centre = [&](int32_t& cx, int32_t& cy) {
-            cx = int32_t(core::half(ScreenToWorld(pl.picture.width()))) + o.BoxLeft + pl.dx;
-            cy = int32_t(core::half(ScreenToWorld(pl.picture.height()))) + o.BoxTop + pl.dy;
+            cx = int32_t(core::half(ScreenToWorld(pl.width()))) + o.BoxLeft + pl.dx;
+            cy = int32_t(core::half(ScreenToWorld(pl.height()))) + o.BoxTop + pl.dy;
         };
         auto halfSize = [&](int32_t& hw, int32_t& hh) {
-            hw = ScreenToWorld(pl.picture.width() / 2);
-            hh = ScreenToWorld(pl.picture.height() / 2);
+            hw = ScreenToWorld(pl.width() / 2);
+            hh = ScreenToWorld(pl.height() / 2);
         };
         int32_t cx, cy, hw, hh;
         centre(cx, cy);
@@ -107,7 +142,7 @@ std::optional<render::BarcodeDrawing> place(TQVObject& o, Placement pl, const re
             pl.dy = 0;
             break;
         case 3:
-            pl.picture = turned(pl.picture, 90, fill);
+            pl.turnBy(90, fill);
             halfSize(hw, hh);
             std::swap(cx, cy);
             pl.x0 = cx - hw;
@@ -115,14 +150,14 @@ std::optional<render::BarcodeDrawing> place(TQVObject& o, Placement pl, const re
             pl.dx = pl.dy = 0;
             break;
         case 4:
-            pl.picture = turned(pl.picture, 180, fill);
+            pl.turnBy(180, fill);
             halfSize(hw, hh);
             pl.x0 = mw - hw - cx;
             pl.y0 = mh - hh - cy;
             pl.dx = pl.dy = 0;
             break;
         case 5:
-            pl.picture = turned(pl.picture, 270, fill);
+            pl.turnBy(270, fill);
             halfSize(hw, hh);
             std::swap(cx, cy);
             pl.x0 = mw - cx - hw;
@@ -132,15 +167,15 @@ std::optional<render::BarcodeDrawing> place(TQVObject& o, Placement pl, const re
         default:
             break;
         }
+        if (target.layoutType == 1 || target.layoutType == 2) pl.mirror(target.layoutType == 1);
     }
 
     render::BarcodeDrawing drawing;
-    drawing.image = pl.picture;
-    if (target.pageTurn && target.layoutType == 1) drawing.image = drawing.image.mirrored(true, false);
-    if (target.pageTurn && target.layoutType == 2) drawing.image = drawing.image.mirrored(false, true);
+    drawing.image = std::move(pl.picture);
+    drawing.bars = std::move(pl.bars);
     drawing.x = pl.x0 + pl.dx;
     drawing.y = pl.y0 + pl.dy;
-    drawing.pixelSize = drawing.image.size();
+    drawing.pixelSize = drawing.bars.empty() ? drawing.image.size() : pl.size;
     return drawing;
 }
 
@@ -152,18 +187,21 @@ void copyBoxToOuter(TQVObject& o) {
 }
 
 // The symbol scaled into the object's box by its fit bits and aligned; w and h
-// are the fitted size in plate units.
-Placement fitSymbol(TQVObject& o, const QImage& symbol, bool zintRules, int32_t& w, int32_t& h) {
+// are the fitted size in plate units. Without picture only the place is worked out.
+Placement fitSymbol(TQVObject& o, const QImage& symbol, bool zintRules, int32_t& w, int32_t& h,
+                    QSize natural = QSize()) {
     copyBoxToOuter(o);
-    const int32_t h0 = int32_t(symbol.height()) * o.Zint.DotHeight;
-    const int32_t w0 = int32_t(symbol.width()) * o.Zint.ModuleWidth;
+    const bool picture = natural.isEmpty();
+    if (picture) natural = symbol.size();
+    const int32_t h0 = int32_t(natural.height()) * o.Zint.DotHeight;
+    const int32_t w0 = int32_t(natural.width()) * o.Zint.ModuleWidth;
     double sx, sy;
     render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, zintRules,
                               sx, sy);
     h = core::roundHalfEven(sy * h0);
     w = core::roundHalfEven(sx * w0);
     Placement pl;
-    pl.picture = stretched(symbol, WorldToScreen(w), WorldToScreen(h));
+    if (picture) pl.picture = stretched(symbol, WorldToScreen(w), WorldToScreen(h));
     render::barcodeAlignment(o, w, h, pl.dx, pl.dy);
     pl.x0 = o.BoxLeft;
     pl.y0 = o.BoxTop;
@@ -296,12 +334,34 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
     barcode.SetOption3(o.Zint.Option3);
     barcode.SetShowHumanReadableText(false);
 
+    int32_t w = 0, h = 0;
+    // A printed symbol as bars: a picture of it at printer resolution costs far more to make and to store.
+    std::vector<QRectF> bars;
+    QSizeF frame;
+    QSize natural;
+    if (target.vectorBars && encodable && !o.Zint.ShowText && o.Rotation == 0 &&
+        barcode.EncodeToRectangles(bars, frame, natural) && !natural.isEmpty()) {
+        Placement pl = fitSymbol(o, QImage(), true, w, h, natural);
+        pl.size = QSize(WorldToScreen(w), WorldToScreen(h));
+        if (!pl.size.isEmpty()) {
+            const double sx = pl.size.width() / frame.width(), sy = pl.size.height() / frame.height();
+            for (QRectF& bar : bars)
+                bar = QRectF(bar.x() * sx, bar.y() * sy, bar.width() * sx, bar.height() * sy);
+            pl.bars = std::move(bars);
+            o.Picture = QImage();
+            std::optional<render::BarcodeDrawing> drawing =
+                place(o, std::move(pl), target, colourOf(target.surfaceColour));
+            drawing->barColour = colourOf(fg);
+            drawing->background = colourOf(bg);
+            return drawing;
+        }
+    }
+
     QImage symbol;
     const bool encoded = encodable && barcode.DrawToBitmap(symbol);
     if (!encoded) symbol = render::barcodeErrorPicture();
     if (symbol.width() == 0 && symbol.height() == 0) return std::nullopt;
 
-    int32_t w = 0, h = 0;
     Placement pl = fitSymbol(o, symbol, true, w, h);
 
     if (o.Zint.ShowText && encoded && !pl.picture.isNull()) {

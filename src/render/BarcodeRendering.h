@@ -4,12 +4,15 @@
 // control, fitted and aligned in the object's box, turned, with its
 // human-readable text. Everything happens in memory; the caller draws the
 // picture at the position it gets back.
+#include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TQVObject;
 
@@ -21,6 +24,9 @@ struct BarcodeTarget {
     bool clearSpaces = true;                   // [BARCODEMODUL] CLEARSPACESFROMBARCODE
     bool viewChecksum = false;                 // [BARCODEMODUL] VIEWBARCODECHECKSUM
     bool printingToPrinter = false;
+    // The canvas takes the bars as rectangles (printers and PDF): an unturned
+    // symbol without human-readable text then comes as bars, not as a picture.
+    bool vectorBars = false;
     uint32_t surfaceColour = 0xFFFFFF; // a colour equal to it prints white
     // The job's layout type turns the picture on the page (matrix preview, printer page).
     bool pageTurn = false;
@@ -32,12 +38,15 @@ struct BarcodeTarget {
 // The option part of a target from ProgramOptions (factory values without options).
 BarcodeTarget barcodeTargetFromOptions();
 
-// A barcode ready to draw.
+// A barcode ready to draw: a picture, or its background with bars on it.
 struct BarcodeDrawing {
     QImage image;  // screen pixels, flipped as the layout asks
     int32_t x = 0; // plate position of the top-left corner
     int32_t y = 0;
-    QSize pixelSize; // size on the canvas
+    QSize pixelSize;          // size on the canvas
+    std::vector<QRectF> bars; // canvas pixels from the top-left corner, when there is no picture
+    QColor barColour;
+    QColor background;
 };
 
 // The engine of [BARCODEMODUL] VERSION: 2 libzint, otherwise the control's stand-in.

@@ -399,7 +399,16 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         for (const auto& [object, text] : barcodeTexts_)
             if (object == &block) working = text;
         if (std::optional<render::BarcodePicture> picture = hooks.drawBarcode(block, working)) {
-            if (p && !picture->image.isNull()) {
+            if (p && !picture->bars.empty()) {
+                const QPoint at = screenPoint(picture->x, picture->y);
+                p->save();
+                p->translate(at);
+                p->fillRect(QRect(QPoint(0, 0), picture->pixelSize), picture->background);
+                p->setPen(Qt::NoPen);
+                p->setBrush(picture->barColour);
+                p->drawRects(picture->bars.data(), int(picture->bars.size()));
+                p->restore();
+            } else if (p && !picture->image.isNull()) {
                 const QPoint at = screenPoint(picture->x, picture->y);
                 // A printed symbol is mostly a page's worth of pixels: at 1 bit each it is a
                 // fraction of the data the printer (or PDF) has to take.

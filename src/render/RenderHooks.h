@@ -8,13 +8,16 @@
 // the mark tool, a later repaint, problems met). The walk collects these and
 // hands them over once, after it has ended; the main window installs the real
 // one, tests a recording fake.
+#include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TQVObject;
 
@@ -27,6 +30,11 @@ struct BarcodePicture {
     int32_t y = 0;
     QSize pixelSize;           // size drawn on the canvas
     int32_t savedRotation = 0; // the block's rotation before the step; the walk puts it back
+    // Without a picture: the background of pixelSize with these bars on it (canvas pixels
+    // from the top-left corner).
+    std::vector<QRectF> bars;
+    QColor barColour;
+    QColor background;
 };
 
 struct RenderHooks {

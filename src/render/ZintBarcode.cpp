@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -197,6 +198,29 @@ bool TZintBarcode::DrawToBitmap(QImage& target) {
     target = (w == symbol.width() && h == symbol.height())
                  ? symbol
                  : symbol.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return true;
+}
+
+bool TZintBarcode::EncodeToRectangles(std::vector<QRectF>& bars, QSizeF& frame, QSize& pictureSize) {
+    bars.clear();
+    errorText_.clear();
+    if (!stacked_) ZBarcode_Clear(symbol_);
+    const int result =
+        ZBarcode_Encode_and_Buffer_Vector(symbol_, reinterpret_cast<const unsigned char*>(data_.constData()),
+                                          int(data_.size()), kAngles[rotation_ & 3]);
+    if (isError(result) || !symbol_->vector) return false;
+    const zint_vector& v = *symbol_->vector;
+    if (v.hexagons || v.circles || v.strings || v.width <= 0 || v.height <= 0) return false;
+    for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
+        if (r->colour != -1) return false;
+        bars.emplace_back(r->x, r->y, r->width, r->height);
+    }
+    frame = QSizeF(v.width, v.height);
+    // The library's raster has a pixel to the vector unit.
+    auto pixels = [this](float units) {
+        return core::roundHalfEven(int(std::ceil(double(units) - 1e-4)) * double(scale_));
+    };
+    pictureSize = QSize(pixels(v.width), pixels(v.height));
     return true;
 }
 

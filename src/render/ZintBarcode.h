@@ -3,9 +3,11 @@
 // hands the result over as a 24-bit picture. Barcode objects store the
 // ordinal of TZBType; its libzint number comes from ZBTypeToZint.
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct zint_symbol;
 class TQVObject;
@@ -130,6 +132,10 @@ class TZintBarcode {
     QString ErrorText() const { return errorText_; }
     // Encodes and draws the symbol, scaled by Scale, into target (24 bits per pixel).
     bool DrawToBitmap(QImage& target);
+    // Encodes without a picture: the bars (or modules) as rectangles in a
+    // frame of frame's size, and the size DrawToBitmap would give the picture;
+    // false when the data does not encode or the symbol has other shapes or colours.
+    bool EncodeToRectangles(std::vector<QRectF>& bars, QSizeF& frame, QSize& pictureSize);
 
     // Called after every property change. A handler that throws while Data or
     // BarcodeType is written leaves the old value in place.

@@ -69,6 +69,16 @@ void markRowRange(TextGrid& grid, int32_t anchor, int32_t row) {
         if (!grid.isRowMarked(r)) grid.markRow(r);
 }
 
+bool dragOverRow(RowDragMarking& drag, TextGrid& grid, int32_t row) {
+    if (!drag.active || row < 1 || row >= grid.rowCount() || row == drag.anchorRow ||
+        row == drag.lastMarkedRow)
+        return false;
+    grid.setCurrentCell(std::max(1, grid.currentColumn()), row);
+    grid.isRowMarked(row) ? grid.unmarkRow(row) : grid.markRow(row);
+    drag.lastMarkedRow = row;
+    return true;
+}
+
 void appendGatheredTable(TextGrid& gathered, const TextGrid& loaded) {
     const int32_t r0 = gathered.rowCount();
     const int32_t dataRows = loaded.rowCount() - 1;

@@ -32,6 +32,18 @@ bool dropFilesOnCell(TextGrid& grid, int32_t column, int32_t row, const QStringL
 // Marks every unmarked row between anchor and row, both included.
 void markRowRange(TextGrid& grid, int32_t anchor, int32_t row);
 
+// Marking rows by dragging the mouse down the header column: the press marks
+// or unmarks its row (the anchor); each data row the pointer then enters,
+// other than the anchor and the row toggled last, is toggled once more.
+struct RowDragMarking {
+    bool active = false;
+    int32_t anchorRow = -1;
+    int32_t lastMarkedRow = -1;
+};
+
+// The pointer is on row while the button is down: true when that row was toggled.
+bool dragOverRow(RowDragMarking& drag, TextGrid& grid, int32_t row);
+
 // Appends the data rows of loaded below those of gathered, widening it to the
 // loaded columns; headers get number and letters, column 0 the row number.
 // A gathered table of 1 x 1 is the empty start.

@@ -10,6 +10,8 @@
 #include <freexl.h>
 #include <minizip/unzip.h>
 
+#include "texttable/XlsResultCells.h"
+
 namespace texttable {
 
 namespace {
@@ -59,6 +61,7 @@ class XlsWorkbook : public Workbook {
     }
 
     bool open(const QString& fileName, QString& error) {
+        fileName_ = fileName;
         const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle_);
         if (rc != FREEXL_OK) {
             error = QStringLiteral("FreeXL %1").arg(rc);
@@ -97,6 +100,14 @@ class XlsWorkbook : public Workbook {
                 cells.set(int32_t(r), c, text(v, locale));
             }
         }
+        if (!resultCellsRead_) {
+            QFile file(fileName_);
+            if (file.open(QIODevice::ReadOnly)) resultCells_ = readXlsResultCells(file.readAll(), locale);
+            resultCellsRead_ = true;
+        }
+        for (const XlsResultCell& cell : resultCells_.value(sheetNames[index]))
+            if (uint32_t(cell.row) < rows && uint32_t(cell.column) < columns)
+                cells.set(cell.row, cell.column, cell.text);
         cells.finish(out);
         return true;
     }
@@ -137,6 +148,10 @@ class XlsWorkbook : public Workbook {
     }
 
     const void* handle_ = nullptr;
+    QString fileName_;
+    // The cells FreeXL skips, read once on the first sheet.
+    QHash<QString, std::vector<XlsResultCell>> resultCells_;
+    bool resultCellsRead_ = false;
 };
 
 // --- .xlsx ---

@@ -4,8 +4,8 @@
 // text: whole numbers without decimals, other numbers with the locale's
 // separator and no needless digits, dates by the cell's date format where it
 // has one (else dd.mm.yyyy), booleans as stored ("1"/"0"), formulas by their
-// cached value. FreeXL skips the boolean and formula records of ".xls", so
-// those cells read empty there.
+// cached value. FreeXL skips the boolean and formula records of ".xls"; those
+// cells are read from the file's records ourselves (XlsResultCells.h).
 #include <QLocale>
 #include <QString>
 #include <QStringList>

@@ -386,6 +386,7 @@ void FileCommands::Open() {
             afterPlateRead(true);
             RestoreJobPrinter();
             host_.setWaitCursor(false);
+            if (CurrentJob->ShowCommentHint) host_.showLayoutTemplateRecord();
         } else {
             resetToUntitled();
             host_.showWholePlate();

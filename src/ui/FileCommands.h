@@ -20,6 +20,8 @@ class FileCommandHost {
     // Info bars, rulers and the drawing after the job or its name changed.
     virtual void updatePlateInfo() = 0;
     virtual void setWaitCursor(bool on) = 0;
+    // The job's layout template record, shown without waiting.
+    virtual void showLayoutTemplateRecord() {}
 };
 
 // The start folder of a chooser: the configured folder, unless the option

@@ -52,10 +52,12 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
 #include "ui/LaserSpoolerWin.h"
+#include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindowServices.h"
 #include "ui/MatrixPreviewWin.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/PrinterLayoutDef.h"
 #include "ui/RunTimeWin.h"
 #include "ui/SendProgressWin.h"
 #include "ui/SurfaceRepaint.h"
@@ -292,6 +294,9 @@ void TForm1::buildMenusAndToolbars() {
     auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
     matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
     connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
+    auto* materialLayout = FileMenu->addAction(QStringLiteral("Materiallayout einrichten"));
+    materialLayout->setObjectName(QStringLiteral("EditMaterialLayoutItem"));
+    connect(materialLayout, &QAction::triggered, this, [this] { ui::EditMaterialLayout(this); });
     RuntimeMenuItem = FileMenu->addAction(QStringLiteral("Laufzeit/Preis"));
     RuntimeMenuItem->setObjectName(QStringLiteral("RuntimeMenuItem"));
     connect(RuntimeMenuItem, &QAction::triggered, this, [this] { ui::showRunTimeWin(this); });
@@ -785,6 +790,10 @@ void TForm1::showWholePlate() {
     Zeichenflaeche->Invalidate();
     // The thumbnail of the save is taken from what the screen shows now.
     Zeichenflaeche->repaint();
+}
+
+void TForm1::showLayoutTemplateRecord() {
+    ui::showLayoutTemplateRecordLater(this);
 }
 
 void TForm1::updatePlateInfo() {

@@ -450,6 +450,7 @@ class TForm1 : public QMainWindow,
     // FileCommandHost
     void showWholePlate() override;
     void updatePlateInfo() override;
+    void showLayoutTemplateRecord() override;
     // MenuCommandHost
     void repaintNow() override;
     void repaintJob() override;

@@ -33,6 +33,7 @@
 #include "ui/Globals.h"
 #include "ui/GraphGrid.h"
 #include "ui/InfoBars.h"
+#include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MenuCommands.h"
 #include "ui/NodeEditor.h"
@@ -329,6 +330,10 @@ void TForm1::buildDrawingControls() {
     AdditionalCommentItem = FileInfToolbar->addAction(QStringLiteral("Kommentar"));
     AdditionalCommentItem->setObjectName(QStringLiteral("AdditionalCommentItem"));
     AdditionalCommentItem->setVisible(false);
+    connect(AdditionalCommentItem, &QAction::triggered, this, [this] {
+        ui::showLayoutTemplateRecord(this);
+        repaintSurface();
+    });
     addToolBar(Qt::BottomToolBarArea, FileInfToolbar);
 
     qApp->installEventFilter(this);

@@ -28,7 +28,9 @@
 #include "ui/DrillWizard.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
+#include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindow.h"
+
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/ScaleWizard.h"
@@ -720,6 +722,13 @@ void TForm1::InfoMenuItemClick() {
 bool TForm1::infoBarEvent(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched == FileNameLabel) {
         FileNameLabelClick();
+        return true;
+    }
+    // The material and comment labels open the job's layout template record.
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == MaterialLabel || watched == MaterialCommentLabel || watched == MaterialComment2Label)) {
+        ui::showLayoutTemplateRecord(this);
+        repaintSurface();
         return true;
     }
     if (event->type() != QEvent::MouseButtonDblClick) return false;

@@ -74,6 +74,10 @@ MaterialColour MaterialCatalogue::colour(int materialIndex, int colorIndex) cons
     return c;
 }
 
+QString MaterialCatalogue::colourEntry(int materialIndex, int colorIndex, const QString& key) const {
+    return readIni(colourFilePath(materialIndex)).readString(QStringLiteral("Color%1").arg(colorIndex), key);
+}
+
 QString MaterialCatalogue::surfacePicturePath(const MaterialColour& colour) const {
     const QString name = colour.surfaceBmpName.trimmed();
     if (!platform::isBareFileName(name)) return QString();

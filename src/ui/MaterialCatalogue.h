@@ -35,6 +35,8 @@ class MaterialCatalogue {
     // The colours of material i; empty when its colour file is missing.
     QStringList colourNames(int materialIndex) const;
     MaterialColour colour(int materialIndex, int colorIndex) const;
+    // Any other key of a colour's section; empty when missing.
+    QString colourEntry(int materialIndex, int colorIndex, const QString& key) const;
     // The surface picture of a colour as a native path; empty when the name is
     // not a bare file name.
     QString surfacePicturePath(const MaterialColour& colour) const;

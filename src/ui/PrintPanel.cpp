@@ -30,6 +30,7 @@
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
+#include "ui/PrinterLayoutDef.h"
 
 bool PanelUpdating = false;
 
@@ -184,6 +185,9 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
     connect(PrintOutputButton, &QPushButton::clicked, this, &TPrintPanel::PrintOutputButtonClick);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TPrintPanel::PrinterSetupButtonClick);
+    EditMaterialButton = new QPushButton(QStringLiteral("Materiallayout einrichten"), this);
+    EditMaterialButton->setObjectName(QStringLiteral("EditMaterialButton"));
+    connect(EditMaterialButton, &QPushButton::clicked, this, [this] { EditMaterialLayout(window()); });
 
     auto* figures = new QGridLayout;
     figures->addWidget(PrinterNameLabel, 0, 0);
@@ -204,6 +208,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(PrintOutputButton);
     buttons->addWidget(PrinterSetupButton);
+    buttons->addWidget(EditMaterialButton);
     buttons->addStretch();
 
     auto* layout = new QHBoxLayout(this);

@@ -51,6 +51,7 @@ class TPrintPanel : public QWidget {
     QProgressBar* OutPutProgress;
     QPushButton* PrintOutputButton;
     QPushButton* PrinterSetupButton;
+    QPushButton* EditMaterialButton;
 
     // The tab this panel sits on; its caption names the output device.
     void setTabHost(QTabWidget* tabs) { tabs_ = tabs; }

@@ -7,6 +7,7 @@
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "printing/PCXImage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
@@ -47,6 +48,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     EditionIndex = editionOfArgument(first);
     QGuiApplication::setApplicationDisplayName(editionApplicationTitle(EditionIndex));
 
+    printing::registerPcxFormat();
     auto mainWindow = std::make_unique<TForm1>();
     if (mainWindow->creationFailed()) return nullptr;
 

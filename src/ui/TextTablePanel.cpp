@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -211,9 +212,8 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     popup(QStringLiteral("Zeilenfarbe hinzufügen"), &TextTablePanel::addRowColour);
     popup(QStringLiteral("Zeilenfarbe entfernen"), &TextTablePanel::removeRowColour);
     popup(QStringLiteral("Messer auslösen"), &TextTablePanel::insertCutLabel);
-    connect(view_->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        rowHeaderClicked(section + 1, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
+    // Row marks follow the button going down on the header column and the pointer moving over it.
+    view_->verticalHeader()->viewport()->installEventFilter(this);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { columnHeaderClicked(section + 1); });
     layout->addWidget(view_, 1);
@@ -486,8 +486,10 @@ void TextTablePanel::rowHeaderClicked(int32_t row, bool shift) {
     if (shift && shiftAnchorRow_ > 0) {
         texttable::markRowRange(*TextList, shiftAnchorRow_, row);
         shiftAnchorRow_ = -1;
+        rowDrag_.lastMarkedRow = row;
     } else {
         shiftAnchorRow_ = row;
+        rowDrag_ = {true, row, -1};
         TextList->setCurrentCell(std::max(1, TextList->currentColumn()), row);
         const bool mark = !TextList->isRowMarked(row);
         if (IsModulePrinting())
@@ -496,6 +498,15 @@ void TextTablePanel::rowHeaderClicked(int32_t row, bool shift) {
             mark ? TextList->markRow(row) : TextList->unmarkRow(row);
     }
     changed();
+}
+
+void TextTablePanel::rowHeaderDragged(int32_t row) {
+    if (busy() || MarkedRowsView) return;
+    if (texttable::dragOverRow(rowDrag_, *TextList, row)) changed();
+}
+
+void TextTablePanel::rowHeaderReleased() {
+    rowDrag_.active = false;
 }
 
 void TextTablePanel::columnHeaderClicked(int32_t column) {
@@ -510,6 +521,21 @@ void TextTablePanel::dropFiles(int32_t column, int32_t row, const QStringList& f
 }
 
 bool TextTablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->verticalHeader()->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const int section = view_->verticalHeader()->logicalIndexAt(m->position().toPoint());
+            if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && section >= 0)
+                rowHeaderClicked(section + 1, m->modifiers() & Qt::ShiftModifier);
+            else if (type == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) && section >= 0)
+                rowHeaderDragged(section + 1);
+            else if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton)
+                rowHeaderReleased();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == view_->viewport() && event->type() == QEvent::DragEnter) {
         auto* e = static_cast<QDragEnterEvent*>(event);
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
@@ -528,6 +554,7 @@ bool TextTablePanel::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == view_ && event->type() == QEvent::KeyPress && !busy()) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Shift) rowDrag_.active = false; // Shift starts a range instead
         syncCurrentFromView();
         const int32_t lastRow = TextList->rowCount() - 1, lastCol = TextList->columnCount() - 1;
         const int32_t c = TextList->currentColumn(), r = TextList->currentRow();

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "texttable/TablePanelRules.h"
+
 class QAction;
 class QLineEdit;
 class QTableView;
@@ -72,6 +74,9 @@ class TextTablePanel : public QWidget {
     void showCleanUpDialog();
     // A click on a row header; with Shift pending it marks the range from the anchor.
     void rowHeaderClicked(int32_t row, bool shift);
+    // The pointer over a row header with the button down, and the button going up.
+    void rowHeaderDragged(int32_t row);
+    void rowHeaderReleased();
     // A click on a column header: highlights the column, or clears it when it is highlighted.
     void columnHeaderClicked(int32_t column);
     // Files dropped on data cell (column, row).
@@ -99,6 +104,7 @@ class TextTablePanel : public QWidget {
     QLineEdit* name_ = nullptr;
     QLineEdit* search_ = nullptr;
     int32_t shiftAnchorRow_ = -1;
+    texttable::RowDragMarking rowDrag_;
 };
 
 } // namespace ui

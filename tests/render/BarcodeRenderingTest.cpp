@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTemporaryDir>
+#include <tuple>
 
-#include "support/ZbarReader.h"
 #include "model/Globals.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -11,6 +12,7 @@
 #include "render/ZintBarcode.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/ZbarReader.h"
 
 namespace {
 
@@ -279,6 +281,96 @@ TEST_F(BarcodeRenderingTest, MirroredPageLayout) {
     const int32_t halfWidth = ScreenToWorld(upright.width() / 2);
     const int32_t cx = ScreenToWorld(upright.width()) / 2 + o.BoxLeft;
     EXPECT_EQ(d->x, target.pageWidth - halfWidth - cx);
+}
+
+// Printer canvases take the bars as rectangles: drawn out they give the
+// picture the screen shows, at the same place, in every page layout.
+TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
+    auto barsDrawn = [](const render::BarcodeDrawing& d) {
+        QImage image(d.pixelSize, QImage::Format_RGB32);
+        image.fill(d.background);
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(d.barColour);
+        p.drawRects(d.bars.data(), int(d.bars.size()));
+        return image;
+    };
+    struct Case {
+        TZBType type;
+        uint8_t layoutType;
+        const char* data;
+        const char* read; // what a scanner reads upright; null for symbols it does not know
+    };
+    const Case cases[] = {
+        {tBARCODE_CODE128, 0, "Bars42", "Bars42"},
+        {tBARCODE_CODE128, 1, "Bars42", nullptr},
+        {tBARCODE_CODE128, 2, "Bars42", nullptr},
+        {tBARCODE_CODE128, 3, "Bars42", nullptr},
+        {tBARCODE_CODE128, 4, "Bars42", nullptr},
+        {tBARCODE_CODE128, 5, "Bars42", nullptr},
+        {tBARCODE_QRCODE, 0, "Bars42", "Bars42"},
+        {tBARCODE_DATAMATRIX, 3, "Bars42", nullptr},
+        {tBARCODE_AZTEC, 5, "Bars42", nullptr},
+        {tBARCODE_EANX, 0, "400638133393", "4006381333931"},
+        {tBARCODE_UPCA, 0, "72527273070", "0725272730706"},
+        {tBARCODE_C25INTER, 0, "123456", "123456"},
+        {tBARCODE_CODE39, 0, "CODE39", "CODE39"},
+        {tBARCODE_CODE16K, 0, "Bars42", nullptr},
+        {tBARCODE_RSS14STACK, 0, "0400638133393", nullptr},
+    };
+    for (const Case& c : cases) {
+        BarcodeTarget target;
+        target.pageTurn = true;
+        target.layoutType = c.layoutType;
+        target.pageWidth = 200000;
+        target.pageHeight = 150000;
+        TQVObject screen = barcodeObject(c.type);
+        screen.Barcode.ForeColor = 0x800000;
+        const std::optional<render::BarcodeDrawing> picture =
+            RenderZintBarcode(screen, QString::fromLatin1(c.data), target);
+        target.vectorBars = true;
+        TQVObject printed = barcodeObject(c.type);
+        printed.Barcode.ForeColor = 0x800000;
+        const std::optional<render::BarcodeDrawing> bars =
+            RenderZintBarcode(printed, QString::fromLatin1(c.data), target);
+        ASSERT_TRUE(picture && bars);
+        ASSERT_FALSE(bars->bars.empty()) << int(c.type);
+        EXPECT_TRUE(bars->image.isNull());
+        EXPECT_EQ(std::tie(bars->x, bars->y), std::tie(picture->x, picture->y)) << int(c.type);
+        ASSERT_EQ(bars->pixelSize, picture->image.size()) << int(c.type) << " " << int(c.layoutType);
+        const QImage drawn = barsDrawn(*bars);
+        const QImage expected = picture->image.convertToFormat(QImage::Format_RGB32);
+        // A turned picture may lie a pixel aside: a pixel counts when no neighbour of it matches.
+        auto matches = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (expected.valid(x + dx, y + dy) && expected.pixel(x + dx, y + dy) == drawn.pixel(x, y))
+                        return true;
+            return false;
+        };
+        qsizetype differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += !matches(x, y);
+        EXPECT_LT(differing, drawn.width() * drawn.height() / 200) << int(c.type) << " " << int(c.layoutType);
+        if (c.read)
+            EXPECT_EQ(testsupport::zbarDecode(drawn), QStringList{QString::fromLatin1(c.read)})
+                << int(c.type);
+    }
+    // Shapes other than rectangles, human-readable text and turned symbols stay pictures.
+    BarcodeTarget target;
+    target.vectorBars = true;
+    TQVObject maxi = barcodeObject(tBARCODE_MAXICODE);
+    TQVObject text = barcodeObject(tBARCODE_CODE128);
+    text.Zint.ShowText = 1;
+    TQVObject turnedObject = barcodeObject(tBARCODE_CODE128);
+    turnedObject.Rotation = 450;
+    for (TQVObject* o : {&maxi, &text, &turnedObject}) {
+        const std::optional<render::BarcodeDrawing> d = RenderZintBarcode(*o, QStringLiteral("A1"), target);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->bars.empty());
+        EXPECT_FALSE(d->image.isNull());
+    }
 }
 
 TEST_F(BarcodeRenderingTest, ListPictureScaledIntoTheBox) {

@@ -154,6 +154,36 @@ TEST(TablePanelRules, ShiftRangeMarksBothEnds) {
         EXPECT_EQ(g.isRowMarked(r), r >= 3 && r <= 7) << r;
 }
 
+TEST(TablePanelRules, DraggingTogglesEachRowEnteredOnce) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> path; // rows the pointer is on after the press on row 3
+        std::vector<int32_t> marked;
+    };
+    const Case cases[] = {
+        {"down", {3, 4, 4, 5, 6}, {4, 5, 6}},
+        {"up and back onto the anchor", {2, 1, 3, 3}, {1, 2}},
+        {"back over a row toggles it again", {4, 5, 4}, {5}},
+        {"header and rows past the end are left alone", {0, -1, 9, 12}, {}},
+    };
+    for (const Case& c : cases) {
+        TextGrid g = table({{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}});
+        g.markRow(5);
+        g.unmarkRow(5);
+        texttable::RowDragMarking drag{true, 3, -1};
+        for (const int32_t row : c.path)
+            texttable::dragOverRow(drag, g, row);
+        std::vector<int32_t> marked;
+        for (int32_t r = 1; r < g.rowCount(); ++r)
+            if (g.isRowMarked(r)) marked.push_back(r);
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+    TextGrid g = table({{"1"}, {"2"}});
+    texttable::RowDragMarking released{false, 1, -1};
+    EXPECT_FALSE(texttable::dragOverRow(released, g, 2));
+    EXPECT_FALSE(g.isRowMarked(2));
+}
+
 TEST(TablePanelRules, GatheringWidensAndAppends) {
     TextGrid gathered;
     gathered.setSize(1, 1);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 #include <xlsxwriter.h>
 
@@ -11,6 +12,7 @@
 #include "texttable/ConvertTextLogic.h"
 #include "texttable/TextGrid.h"
 #include "texttable/Workbook.h"
+#include "texttable/XlsResultCells.h"
 
 using namespace texttable;
 
@@ -84,11 +86,9 @@ TEST(Workbook, XlsGivesTheSameTextAsXlsx) {
     const SheetCells cells =
         readFirstSheet(QStringLiteral(QV_SOURCE_DIR "/tests/texttable/data/common.xls"), &names);
     EXPECT_EQ(names, (QStringList{u"Daten"_qs, u"Zwei"_qs}));
-    // FreeXL skips boolean and formula records, so those three cells come empty from ".xls".
+    // Its writer stored 0 as the cached result of the text formula, and that is what the file says.
     std::vector<QStringList> expected = kCommonCells;
-    expected[0][3].clear();
-    expected[2][2].clear();
-    expected[2][3].clear();
+    expected[2][3] = u"0"_qs;
     EXPECT_EQ(cells.rows, expected);
 }
 
@@ -169,4 +169,253 @@ TEST(Workbook, UnreadableWorkbookIsReported) {
         EXPECT_TRUE(status.message.contains(QString::fromUtf8(name))) << status.message.toStdString();
         EXPECT_EQ(target.cell(1, 1), u"kept"_qs) << name;
     }
+}
+
+namespace {
+
+void put16(QByteArray& b, uint16_t v) {
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
+void put32(QByteArray& b, uint32_t v) {
+    put16(b, uint16_t(v & 0xFFFF));
+    put16(b, uint16_t(v >> 16));
+}
+void putAt32(QByteArray& b, qsizetype at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+QByteArray record(uint16_t type, const QByteArray& data) {
+    QByteArray r;
+    put16(r, type);
+    put16(r, uint16_t(data.size()));
+    return r + data;
+}
+QByteArray cellHead(uint16_t row, uint16_t column, uint16_t xf) {
+    QByteArray b;
+    put16(b, row);
+    put16(b, column);
+    put16(b, xf);
+    return b;
+}
+// A FORMULA record with the 8 result bytes given; no formula tokens.
+QByteArray formula(uint16_t row, uint16_t column, uint16_t xf, const QByteArray& result) {
+    QByteArray b = cellHead(row, column, xf) + result;
+    put16(b, 0);
+    put32(b, 0);
+    put16(b, 0);
+    return record(0x0006, b);
+}
+// A result that is no number: kind 0 text, 1 boolean, 2 error, 3 empty text.
+QByteArray specialResult(uint8_t kind, uint8_t value) {
+    QByteArray b(8, '\0');
+    b[0] = char(kind);
+    b[2] = char(value);
+    b[6] = b[7] = char(0xFF);
+    return b;
+}
+QByteArray numberResult(double v) {
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+// A BIFF8 workbook stream: globals with cell formats and sheets, then each
+// sheet's records between its BOF and EOF.
+QByteArray workbookStream(const QByteArray& globalsBody,
+                          const std::vector<std::pair<QString, QByteArray>>& sheets, bool date1904 = false) {
+    QByteArray bof;
+    put16(bof, 0x0600);
+    put16(bof, 0x0005);
+    put32(bof, 0);
+    put32(bof, 0);
+    QByteArray globals = record(0x0809, bof);
+    QByteArray mode;
+    put16(mode, date1904 ? 1 : 0);
+    globals += record(0x0022, mode) + globalsBody;
+    std::vector<qsizetype> offsetFields;
+    for (const auto& [name, body] : sheets) {
+        QByteArray b;
+        put32(b, 0);
+        put16(b, 0);
+        b.append(char(name.size())).append(char(1));
+        for (QChar c : name)
+            put16(b, c.unicode());
+        offsetFields.push_back(globals.size() + 4);
+        globals += record(0x0085, b);
+    }
+    globals += record(0x000A, {});
+    QByteArray stream = globals;
+    QByteArray sheetBof = bof;
+    sheetBof[2] = 0x10;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        putAt32(stream, offsetFields[i], uint32_t(stream.size()));
+        stream += record(0x0809, sheetBof) + sheets[i].second + record(0x000A, {});
+    }
+    return stream;
+}
+
+// A compound file holding the stream as "Workbook": in 512-byte sectors, or
+// in the 64-byte sectors of the mini stream when it is small.
+QByteArray compoundFile(QByteArray stream) {
+    const bool mini = stream.size() < 4096;
+    const uint32_t end = 0xFFFFFFFE, free = 0xFFFFFFFF;
+    const qsizetype size = stream.size();
+    QByteArray fat, sectors;
+    auto chainOf = [](QByteArray& table, uint32_t first, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            put32(table, i + 1 < count ? first + i + 1 : 0xFFFFFFFE);
+    };
+    put32(fat, 0xFFFFFFFD); // the FAT's own sector
+    put32(fat, end);        // the directory
+    QByteArray miniFat;
+    uint32_t streamStart = 0, rootStart = end, rootSize = 0;
+    if (mini) {
+        stream.append(QByteArray((64 - stream.size() % 64) % 64, '\0'));
+        chainOf(miniFat, 0, uint32_t(stream.size() / 64));
+        put32(fat, end); // the mini FAT in sector 2
+        stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+        rootStart = 3;
+        rootSize = uint32_t(stream.size());
+        chainOf(fat, 3, uint32_t(stream.size() / 512));
+        miniFat.append(QByteArray(512 - miniFat.size(), char(0xFF)));
+        sectors = miniFat + stream;
+    } else {
+        stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+        streamStart = 2;
+        chainOf(fat, 2, uint32_t(stream.size() / 512));
+        sectors = stream;
+    }
+    fat.append(QByteArray(512 - fat.size(), char(0xFF)));
+    auto entry = [&](const QString& name, uint8_t type, uint32_t child, uint32_t start, uint32_t bytes) {
+        QByteArray e(128, '\0');
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            e[2 * i] = char(name[i].unicode() & 0xFF);
+            e[2 * i + 1] = char(name[i].unicode() >> 8);
+        }
+        e[0x40] = char((name.size() + 1) * 2);
+        e[0x42] = char(type);
+        e[0x43] = 1;
+        putAt32(e, 0x44, free);
+        putAt32(e, 0x48, free);
+        putAt32(e, 0x4C, child);
+        putAt32(e, 0x74, start);
+        putAt32(e, 0x78, bytes);
+        return e;
+    };
+    QByteArray directory = entry(u"Root Entry"_qs, 5, 1, rootStart, rootSize) +
+                           entry(u"Workbook"_qs, 2, free, mini ? 0 : streamStart, uint32_t(size));
+    directory.append(QByteArray(512 - directory.size(), '\0'));
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+    put16(header, 0x003E);
+    put16(header, 3);
+    put16(header, 0xFFFE);
+    put16(header, 9);
+    put16(header, 6);
+    header.append(QByteArray(10, '\0'));
+    put32(header, 1); // FAT sectors
+    put32(header, 1); // directory start
+    put32(header, 0);
+    put32(header, 4096);           // mini stream cutoff
+    put32(header, mini ? 2 : end); // mini FAT start
+    put32(header, mini ? 1 : 0);   // mini FAT sectors
+    put32(header, end);            // DIFAT start
+    put32(header, 0);
+    put32(header, 0); // FAT sector 0
+    header.append(QByteArray(512 - header.size(), char(0xFF)));
+    return header + fat + directory + sectors;
+}
+
+} // namespace
+
+// Booleans, error values and cached formula results, which FreeXL leaves out,
+// read from the records themselves in both kinds of stream storage.
+TEST(Workbook, XlsResultCellsFromTheRecords) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // Cell formats: 0 general, 1 the built-in short date, 2 a custom date format.
+    QByteArray formatBody;
+    put16(formatBody, 170);
+    put16(formatBody, 10);
+    formatBody.append(char(0)).append("yyyy/mm/dd");
+    QByteArray globals = record(0x041E, formatBody);
+    for (const uint16_t format : {0, 14, 170}) {
+        QByteArray xf;
+        put16(xf, 0);
+        put16(xf, format);
+        xf.append(QByteArray(16, '\0'));
+        globals += record(0x00E0, xf);
+    }
+    QByteArray wideTail;
+    wideTail.append(char(1));
+    put16(wideTail, 0x20AC);
+    QByteArray stringHead;
+    put16(stringHead, 4);
+    stringHead.append(char(0)).append("AB");
+    QByteArray sheet = record(0x0205, cellHead(0, 0, 0) + QByteArray::fromHex("0000")) +
+                       record(0x0205, cellHead(0, 1, 0) + QByteArray::fromHex("0100")) +
+                       record(0x0205, cellHead(0, 2, 0) + QByteArray::fromHex("0701")) +
+                       formula(1, 0, 0, numberResult(3.25)) + formula(1, 1, 1, numberResult(46380)) +
+                       formula(1, 2, 2, numberResult(46380)) + formula(2, 0, 0, specialResult(1, 1)) +
+                       formula(2, 1, 0, specialResult(2, 0x2A)) + formula(2, 2, 0, specialResult(3, 0)) +
+                       formula(3, 0, 0, specialResult(0, 0)) + record(0x0207, stringHead) +
+                       record(0x003C, wideTail + QByteArray::fromHex("2100"));
+    const std::vector<std::pair<int32_t, int32_t>> places = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1},
+                                                             {1, 2}, {2, 0}, {2, 1}, {3, 0}};
+    const QStringList texts = {u"0"_qs,          u"1"_qs, u"#DIV/0!"_qs, u"3,25"_qs, u"24.12.2026"_qs,
+                               u"2026/12/24"_qs, u"1"_qs, u"#N/A"_qs,    u"AB€!"_qs};
+    const QByteArray bigSheet = sheet + record(0x00FF, QByteArray(5000, '\0'));
+    for (const QByteArray& body : {sheet, bigSheet}) {
+        const auto cells = readXlsResultCells(
+            compoundFile(workbookStream(globals, {{u"Leer"_qs, {}}, {u"Daten"_qs, body}})), german);
+        ASSERT_EQ(cells.size(), 1) << "stream of " << body.size() << " bytes";
+        const std::vector<XlsResultCell>& read = cells.value(u"Daten"_qs);
+        ASSERT_EQ(read.size(), places.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(std::make_pair(read[i].row, read[i].column), places[i]) << i;
+            EXPECT_EQ(read[i].text, texts[qsizetype(i)]) << i;
+        }
+    }
+    // Through the workbook reader, beside the cells FreeXL reads itself.
+    QByteArray dimensions;
+    put32(dimensions, 0);
+    put32(dimensions, 4);
+    put16(dimensions, 0);
+    put16(dimensions, 3);
+    put16(dimensions, 0);
+    QByteArray number = cellHead(3, 1, 0);
+    number += numberResult(7);
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(u"results.xls"_qs);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(compoundFile(workbookStream(
+        globals, {{u"Daten"_qs, record(0x0200, dimensions) + sheet + record(0x0203, number)}})));
+    file.close();
+    testsupport::LocaleScope locale(german);
+    EXPECT_EQ(readFirstSheet(path).rows,
+              (std::vector<QStringList>{{u"0"_qs, u"1"_qs, u"#DIV/0!"_qs},
+                                        {u"3,25"_qs, u"24.12.2026"_qs, u"2026/12/24"_qs},
+                                        {u"1"_qs, u"#N/A"_qs, QString()},
+                                        {u"AB€!"_qs, u"7"_qs, QString()}}));
+    // The 1904 date system counts its days from 1 January 1904.
+    const auto cells1904 = readXlsResultCells(
+        compoundFile(workbookStream(globals, {{u"D"_qs, formula(0, 0, 1, numberResult(44918))}}, true)),
+        german);
+    ASSERT_EQ(cells1904.value(u"D"_qs).size(), 1u);
+    EXPECT_EQ(cells1904.value(u"D"_qs).front().text, u"24.12.2026"_qs);
+}
+
+TEST(Workbook, DamagedXlsRecordsGiveNoResultCells) {
+    const QByteArray sheet = record(0x0205, cellHead(0, 0, 0) + QByteArray::fromHex("0100"));
+    const QByteArray good = compoundFile(workbookStream({}, {{u"S"_qs, sheet}}));
+    ASSERT_EQ(readXlsResultCells(good, QLocale()).size(), 1);
+    QByteArray directoryPastTheEnd = good;
+    putAt32(directoryPastTheEnd, 0x30, 999);
+    const QByteArray cases[] = {
+        good.left(700), good.left(1600), QByteArray(2048, '\xD0'), directoryPastTheEnd,
+        compoundFile(workbookStream(record(0x002F, QByteArray(6, '\0')), {{u"S"_qs, sheet}}))};
+    for (const QByteArray& bytes : cases)
+        EXPECT_TRUE(readXlsResultCells(bytes, QLocale()).isEmpty()) << bytes.size();
+    // A directory chain that loops on itself ends, and its entries still count.
+    QByteArray looped = good;
+    putAt32(looped, 512 + 4, 1);
+    EXPECT_EQ(readXlsResultCells(looped, QLocale()).size(), 1);
 }

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -91,6 +93,29 @@ TEST_F(TextTablePanelTest, RowHeaderClicksMarkAndShiftMarksARange) {
     EXPECT_EQ(panel->model().cellColour(1, 3), QColor(166, 202, 240));
     panel->deselectAll();
     EXPECT_EQ(CountMarkedTextRows(), 0);
+}
+
+TEST_F(TextTablePanelTest, DraggingDownTheRowHeadersMarksEachRow) {
+    QTableView* view = panel->findChild<QTableView*>();
+    ASSERT_TRUE(view);
+    panel->resize(600, 500);
+    panel->show();
+    QWidget* header = view->verticalHeader()->viewport();
+    auto at = [&](int32_t row) {
+        return QPointF(header->width() / 2.0, view->verticalHeader()->sectionViewportPosition(row - 1) + 3.0);
+    };
+    auto send = [&](QEvent::Type type, int32_t row, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at(row), header->mapToGlobal(at(row)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header, &e);
+    };
+    send(QEvent::MouseButtonPress, 2, Qt::LeftButton, Qt::LeftButton);
+    for (const int32_t row : {3, 4})
+        send(QEvent::MouseMove, row, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 4, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, 5, Qt::NoButton, Qt::NoButton);
+    for (int32_t r = 1; r < 7; ++r)
+        EXPECT_EQ(TextList->isRowMarked(r), r >= 2 && r <= 4) << r;
+    EXPECT_EQ(TextList->currentRow(), 4);
 }
 
 TEST_F(TextTablePanelTest, HeaderClickHighlightsAndNxCopies) {

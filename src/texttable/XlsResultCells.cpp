@@ -1,0 +1,387 @@
+#include "texttable/XlsResultCells.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "core/BinaryStream.h"
+#include "texttable/Workbook.h"
+
+namespace texttable {
+
+namespace {
+
+constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
+constexpr uint32_t kMaxSector = 0xFFFFFFFAu;
+
+// The streams of a compound file (the container of ".xls").
+class CompoundFile {
+  public:
+    explicit CompoundFile(const QByteArray& file) : file_(file) {}
+
+    // The named stream of the root storage; empty when it is missing or the file is damaged.
+    QByteArray stream(const QString& name) {
+        try {
+            if (!readHeader()) return {};
+            const QByteArray directory = chain(fat_, directoryStart_, sectorSize_, regularSector());
+            QByteArray miniStream;
+            for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+                core::BinaryReader entry(directory.constData() + at, 128);
+                entry.seek(0x40);
+                const uint16_t nameBytes = entry.readUInt16();
+                const uint8_t type = entry.readUInt8();
+                entry.seek(0x74);
+                const uint32_t start = entry.readUInt32();
+                const uint32_t size = entry.readUInt32();
+                if (type == 5 && at == 0) {
+                    miniStream = chain(fat_, start, sectorSize_, regularSector());
+                    miniStream.truncate(size);
+                    continue;
+                }
+                if (type != 2 || nameBytes < 2 || nameBytes > 64) continue;
+                const QString entryName = QString::fromUtf16(
+                    reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2 - 1);
+                if (entryName.compare(name, Qt::CaseInsensitive) != 0) continue;
+                QByteArray data;
+                if (size < miniCutoff_) {
+                    const std::vector<uint32_t> miniFat = readChainAsTable(miniFatStart_);
+                    data = chain(miniFat, start, 64, [&](uint32_t s) {
+                        const qsizetype from = qsizetype(s) * 64;
+                        return from + 64 <= miniStream.size() ? miniStream.mid(from, 64) : QByteArray();
+                    });
+                } else {
+                    data = chain(fat_, start, sectorSize_, regularSector());
+                }
+                if (data.size() < qsizetype(size)) return {};
+                data.truncate(size);
+                return data;
+            }
+        } catch (const core::BinaryReadError&) {
+        }
+        return {};
+    }
+
+  private:
+    std::function<QByteArray(uint32_t)> regularSector() {
+        return [this](uint32_t s) {
+            const qsizetype from = (qsizetype(s) + 1) * sectorSize_;
+            return from + sectorSize_ <= file_.size() ? file_.mid(from, sectorSize_) : QByteArray();
+        };
+    }
+
+    bool readHeader() {
+        static const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+        if (file_.size() < 512 || std::memcmp(file_.constData(), kSignature, 8) != 0) return false;
+        core::BinaryReader header(file_);
+        header.seek(0x1E);
+        const uint16_t shift = header.readUInt16();
+        if (shift != 9 && shift != 12) return false;
+        sectorSize_ = qsizetype(1) << shift;
+        header.seek(0x2C);
+        const uint32_t fatSectors = header.readUInt32();
+        directoryStart_ = header.readUInt32();
+        header.skip(4);
+        miniCutoff_ = header.readUInt32();
+        miniFatStart_ = header.readUInt32();
+        header.skip(4);
+        uint32_t difatSector = header.readUInt32();
+        const uint32_t difatSectors = header.readUInt32();
+        // No count can be more than the sectors there are.
+        const qsizetype sectors = file_.size() / sectorSize_;
+        if (difatSectors > sectors || fatSectors > sectors) return false;
+        // The FAT's own sectors: 109 in the header, the rest in a chain of DIFAT sectors.
+        std::vector<uint32_t> fatSectorIds;
+        for (int i = 0; i < 109; ++i)
+            fatSectorIds.push_back(header.readUInt32());
+        const qsizetype perDifat = sectorSize_ / 4 - 1;
+        for (uint32_t n = 0; n < difatSectors && difatSector <= kMaxSector; ++n) {
+            const QByteArray sector = regularSector()(difatSector);
+            if (sector.isEmpty()) return false;
+            core::BinaryReader r(sector);
+            for (qsizetype i = 0; i < perDifat; ++i)
+                fatSectorIds.push_back(r.readUInt32());
+            difatSector = r.readUInt32();
+        }
+        if (fatSectors > fatSectorIds.size()) return false;
+        fat_.clear();
+        for (uint32_t i = 0; i < fatSectors; ++i) {
+            const QByteArray sector = regularSector()(fatSectorIds[i]);
+            if (sector.isEmpty()) return false;
+            core::BinaryReader r(sector);
+            while (!r.atEnd())
+                fat_.push_back(r.readUInt32());
+        }
+        return true;
+    }
+
+    // The sectors of a chain joined; a chain that loops, leaves the table or
+    // points past the file ends where it goes wrong.
+    QByteArray chain(const std::vector<uint32_t>& table, uint32_t start, qsizetype sectorSize,
+                     const std::function<QByteArray(uint32_t)>& sector) {
+        QByteArray data;
+        uint32_t s = start;
+        // A chain visits each sector once at most: a longer one loops.
+        const size_t limit =
+            std::min(table.size(), size_t(file_.size() / std::max<qsizetype>(sectorSize, 1)) + 1);
+        for (size_t steps = 0; s <= kMaxSector && s < table.size() && steps < limit; ++steps) {
+            const QByteArray bytes = sector(s);
+            if (bytes.size() != sectorSize) break;
+            data += bytes;
+            s = table[s];
+        }
+        return data;
+    }
+
+    std::vector<uint32_t> readChainAsTable(uint32_t start) {
+        std::vector<uint32_t> table;
+        const QByteArray bytes = chain(fat_, start, sectorSize_, regularSector());
+        core::BinaryReader r(bytes);
+        while (r.remaining() >= 4)
+            table.push_back(r.readUInt32());
+        return table;
+    }
+
+    const QByteArray& file_;
+    qsizetype sectorSize_ = 512;
+    uint32_t directoryStart_ = kEndOfChain;
+    uint32_t miniCutoff_ = 4096;
+    uint32_t miniFatStart_ = kEndOfChain;
+    std::vector<uint32_t> fat_;
+};
+
+enum RecordType : uint16_t {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kFilePass = 0x002F,
+    kDateMode = 0x0022,
+    kContinue = 0x003C,
+    kBoundSheet = 0x0085,
+    kXf = 0x00E0,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kBof = 0x0809,
+    kFormat = 0x041E,
+};
+
+struct Record {
+    uint16_t type = 0;
+    QByteArray data;
+};
+
+// Record by record from a stream position; CONTINUE records stay separate.
+class RecordReader {
+  public:
+    explicit RecordReader(const QByteArray& stream) : stream_(stream) {}
+    void seek(qsizetype at) { at_ = at; }
+    bool next(Record& record) {
+        if (at_ < 0 || at_ + 4 > stream_.size()) return false;
+        core::BinaryReader r(stream_.constData() + at_, 4);
+        record.type = r.readUInt16();
+        const uint16_t length = r.readUInt16();
+        if (at_ + 4 + length > stream_.size()) return false;
+        record.data = stream_.mid(at_ + 4, length);
+        at_ += 4 + length;
+        return true;
+    }
+    bool peekType(uint16_t& type) const {
+        if (at_ < 0 || at_ + 4 > stream_.size()) return false;
+        type = uint16_t(uint8_t(stream_[at_]) | uint8_t(stream_[at_ + 1]) << 8);
+        return true;
+    }
+
+  private:
+    const QByteArray& stream_;
+    qsizetype at_ = 0;
+};
+
+// Characters of a string whose option byte was just read: 8-bit (the low
+// bytes of UTF-16) or UTF-16LE.
+QString readChars(core::BinaryReader& r, uint32_t count, bool wide) {
+    QString text;
+    for (uint32_t i = 0; i < count && !r.atEnd(); ++i)
+        text += QChar(wide ? r.readUInt16() : r.readUInt8());
+    return text;
+}
+
+// A string with a 16-bit length whose characters may go on in CONTINUE
+// records; each of those starts with a new option byte.
+QString readLongString(const Record& first, qsizetype offset, RecordReader& more) {
+    core::BinaryReader r(first.data);
+    r.seek(offset);
+    const uint16_t count = r.readUInt16();
+    bool wide = r.readUInt8() & 1;
+    QString text = readChars(r, count, wide);
+    Record next;
+    uint16_t type = 0;
+    while (text.size() < count && more.peekType(type) && type == kContinue && more.next(next)) {
+        core::BinaryReader c(next.data);
+        if (c.atEnd()) break;
+        wide = c.readUInt8() & 1;
+        text += readChars(c, uint32_t(count - text.size()), wide);
+    }
+    return text;
+}
+
+QString errorText(uint8_t code) {
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return {};
+    }
+}
+
+QString booleanText(uint8_t value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+struct Globals {
+    struct Sheet {
+        QString name;
+        uint32_t offset = 0;
+    };
+    std::vector<Sheet> sheets;
+    QStringList xfDateFormats; // per cell format: its date format code, null for none
+    bool date1904 = false;
+};
+
+bool readGlobals(const QByteArray& stream, Globals& globals) {
+    RecordReader records(stream);
+    Record record;
+    if (!records.next(record) || record.type != kBof || record.data.size() < 2 ||
+        core::BinaryReader(record.data).readUInt16() != 0x0600)
+        return false;
+    QHash<int, QString> customFormats;
+    std::vector<uint16_t> xfFormats;
+    while (records.next(record) && record.type != kEof) {
+        core::BinaryReader r(record.data);
+        switch (record.type) {
+        case kFilePass:
+            return false; // encrypted: the records are not readable
+        case kDateMode:
+            globals.date1904 = r.readUInt16() != 0;
+            break;
+        case kBoundSheet: {
+            Globals::Sheet sheet;
+            sheet.offset = r.readUInt32();
+            r.skip(2);
+            const uint8_t count = r.readUInt8();
+            const bool wide = r.readUInt8() & 1;
+            sheet.name = readChars(r, count, wide);
+            globals.sheets.push_back(std::move(sheet));
+            break;
+        }
+        case kFormat: {
+            const uint16_t id = r.readUInt16();
+            customFormats.insert(id, readLongString(record, 2, records));
+            break;
+        }
+        case kXf:
+            r.skip(2);
+            xfFormats.push_back(r.readUInt16());
+            break;
+        default:
+            break;
+        }
+    }
+    for (const uint16_t id : xfFormats) {
+        QString code = cellText::builtinDateFormat(id);
+        if (code.isNull() && customFormats.contains(id) && cellText::isDateFormat(customFormats.value(id)))
+            code = customFormats.value(id);
+        globals.xfDateFormats << code;
+    }
+    return true;
+}
+
+void readSheet(const QByteArray& stream, uint32_t offset, const Globals& globals, const QLocale& locale,
+               std::vector<XlsResultCell>& cells) {
+    RecordReader records(stream);
+    records.seek(offset);
+    Record record;
+    if (!records.next(record) || record.type != kBof) return;
+    // A formula with a string result: its text is in the STRING record that follows.
+    std::optional<XlsResultCell> awaitingString;
+    while (records.next(record) && record.type != kEof) {
+        if (record.type == kBof) return; // a nested substream (chart) without its end
+        core::BinaryReader r(record.data);
+        if (record.type == kFormula && record.data.size() >= 20) {
+            awaitingString.reset();
+            XlsResultCell cell;
+            cell.row = r.readUInt16();
+            cell.column = r.readUInt16();
+            const uint16_t xf = r.readUInt16();
+            const QByteArray value = record.data.mid(6, 8);
+            if (uint8_t(value[6]) == 0xFF && uint8_t(value[7]) == 0xFF) {
+                switch (uint8_t(value[0])) {
+                case 0:
+                    awaitingString = cell;
+                    continue;
+                case 1:
+                    cell.text = booleanText(uint8_t(value[2]));
+                    break;
+                case 2:
+                    cell.text = errorText(uint8_t(value[2]));
+                    break;
+                default:
+                    continue; // an empty text
+                }
+            } else {
+                double number = 0;
+                std::memcpy(&number, value.constData(), 8);
+                if (xf < globals.xfDateFormats.size() && !globals.xfDateFormats[xf].isNull())
+                    cell.text =
+                        cellText::dateTime(number + (globals.date1904 ? 1462 : 0), globals.xfDateFormats[xf]);
+                else
+                    cell.text = cellText::number(number, locale);
+            }
+            cells.push_back(std::move(cell));
+        } else if (record.type == kString && awaitingString) {
+            awaitingString->text = readLongString(record, 0, records);
+            cells.push_back(std::move(*awaitingString));
+            awaitingString.reset();
+        } else if (record.type == kBoolErr && record.data.size() >= 8) {
+            XlsResultCell cell;
+            cell.row = r.readUInt16();
+            cell.column = r.readUInt16();
+            r.skip(2);
+            const uint8_t value = r.readUInt8();
+            cell.text = r.readUInt8() ? errorText(value) : booleanText(value);
+            cells.push_back(std::move(cell));
+        }
+    }
+}
+
+} // namespace
+
+QHash<QString, std::vector<XlsResultCell>> readXlsResultCells(const QByteArray& file, const QLocale& locale) {
+    QHash<QString, std::vector<XlsResultCell>> result;
+    const QByteArray stream = CompoundFile(file).stream(QStringLiteral("Workbook"));
+    if (stream.isEmpty()) return result;
+    try {
+        Globals globals;
+        if (!readGlobals(stream, globals)) return result;
+        for (const Globals::Sheet& sheet : globals.sheets) {
+            std::vector<XlsResultCell> cells;
+            readSheet(stream, sheet.offset, globals, locale, cells);
+            if (!cells.empty()) result.insert(sheet.name, std::move(cells));
+        }
+    } catch (const core::BinaryReadError&) {
+        result.clear();
+    }
+    return result;
+}
+
+} // namespace texttable

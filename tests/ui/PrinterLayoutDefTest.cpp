@@ -1,0 +1,96 @@
+#include "ui/PrinterLayoutDef.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "language/LanguageText.h"
+#include "model/QVObject.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
+#include "ui/LayoutDatabaseDialog.h"
+#include "ui/PlateDefErrorList.h"
+
+namespace {
+
+using namespace ui;
+
+class PrinterLayoutDefTest : public testsupport::RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        settings::createProgramOptions();
+        ProgramOptions->DirTemp = testsupport::makeTempFolder(QStringLiteral("temp"));
+        TQVObject& plate = *CurrentJob->PlateObject();
+        plate.Width = 4000;
+        plate.Height = 2000;
+        CurrentJob->PrintLayout.PageWidth = 9000;
+        CurrentJob->PrintLayout.PageHeight = 4000;
+        CurrentJob->PrintLayout.PositionCount = 1;
+    }
+    void TearDown() override {
+        settings::destroyProgramOptions();
+        RenderFixture::TearDown();
+    }
+    testsupport::ScriptedPrompts prompts;
+    testsupport::LocaleScope locale{QLocale(QLocale::German)};
+};
+
+TEST_F(PrinterLayoutDefTest, LeavingAnEditWritesTheJobAndTurningReshowsIt) {
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("90,00"));
+    dialog.BorderLeftEdit->setText(QStringLiteral("5"));
+    emit dialog.BorderLeftEdit->editingFinished();
+    EXPECT_EQ(CurrentJob->PrintLayout.MarginLeft, 500);
+    EXPECT_EQ(dialog.MatMaxLabel->text(), GetLanguageText(789) + QStringLiteral("4"));
+
+    dialog.SM90Button->click();
+    EXPECT_EQ(CurrentJob->PrintLayout.Orientation, 3);
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("40,00"));
+    EXPECT_EQ(dialog.BorderBottomEdit->text(), QStringLiteral("5,00"));
+
+    dialog.MaterialLengthEdit->setText(QStringLiteral("neunzig"));
+    emit dialog.MaterialLengthEdit->editingFinished();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+    EXPECT_EQ(dialog.MaterialLengthEdit->text(), QStringLiteral("90,00"));
+}
+
+TEST_F(PrinterLayoutDefTest, ClosingWithTheFocusInAnEditIsSafe) {
+    for (int i = 0; i < 2; ++i) {
+        auto dialog = std::make_unique<TPrinterLayoutDef>();
+        dialog->show();
+        dialog->ShowLayout();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->MaterialWidthEdit->setFocus();
+        QApplication::processEvents();
+        dialog.reset();
+        auto record = std::make_unique<TLayoutDatabaseDialog>();
+        record->show();
+        record->Show();
+        QApplication::setActiveWindow(record.get());
+        record->SearchForMaterialCodeEdit->setFocus();
+        QApplication::processEvents();
+        record.reset();
+    }
+    EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+}
+
+TEST_F(PrinterLayoutDefTest, WarningsWindowListsTheSheetsProblems) {
+    TPlateDefErrorList window;
+    window.Fill();
+    EXPECT_EQ(window.ErrorListMemo->toPlainText(), GetLanguageText(27710));
+    CurrentJob->PrintLayout.PageWidth = 100;
+    window.Fill();
+    EXPECT_TRUE(
+        window.ErrorListMemo->toPlainText().startsWith(GetLanguageText(27711) + QStringLiteral("\n\n")));
+}
+
+} // namespace
