@@ -9,14 +9,13 @@
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "import/ImportGroup.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "platform/ProgressService.h"
-#include "render/EngineState.h"
-#include "render/Engrave.h"
 
 namespace import {
 namespace {
@@ -403,16 +402,7 @@ HpglImportResult HpglInterpreter::run() {
         if (index >= 0) CurrentJob->DeleteObject(index);
         current_ = nullptr;
     }
-    if (CurrentSelection->SelectedCount() >= 1) {
-        result.groupId = CurrentJob->NewGroupId();
-        CurrentSelection->GroupSelection(result.groupId, 1);
-        CurrentSelection->SetRotation(result.groupId, options_.rotation, 1);
-        if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
-        CurrentSelection->RecalcGroupBox(result.groupId);
-        CurrentSelection->RecalcBox(); // the size the dialog shows and scales from
-        CurrentSelection->PlaceHandles();
-        CurrentSelection->SaveUndoSnapshot();
-    }
+    result.groupId = groupImported(options_.rotation);
     return result;
 }
 

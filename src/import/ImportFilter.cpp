@@ -34,6 +34,7 @@ constexpr uint32_t kTextWidth = 67;
 constexpr uint32_t kTextHeight = 68;
 constexpr uint32_t kTextPixel = 69;
 constexpr uint32_t kTextHpglCaption = 154;
+constexpr uint32_t kTextHpglConverting = 155;
 constexpr uint32_t kTextHpglReading = 156;
 constexpr uint32_t kTextUnsupported = 41640;
 constexpr uint32_t kTextNoPlotData = 41641;
@@ -41,6 +42,7 @@ constexpr uint32_t kTextPlotDamaged = 41642;
 constexpr uint32_t kTextNoPicture = 41643;
 constexpr uint32_t kTextNotPlaceable = 41645;
 constexpr uint32_t kTextMetafileDamaged = 41646;
+constexpr uint32_t kTextNoDrawing = 42320;
 
 constexpr double kPictureUnit = 0.05; // 20 plate units (0.2 mm) per pixel
 
@@ -56,6 +58,14 @@ QString labelPrefix(uint32_t id) {
 
 std::optional<double> number(const model::PlainNumberEdit& edit) {
     return core::parseLocaleDouble(edit.text().trimmed());
+}
+
+// The plot-file texts serve the logo files too.
+QString logoText(uint32_t id) {
+    QString text = GetLanguageText(id);
+    const qsizetype at = text.indexOf(QLatin1String("HPGL"), 0, Qt::CaseInsensitive);
+    if (at >= 0) text.replace(at, 4, QStringLiteral("FNT"));
+    return text;
 }
 
 QImage loadPicture(const QString& path, ImportKind kind) {
@@ -98,14 +108,14 @@ bool ImportFilter::open() {
     firstImported_ = -1;
     if (!(unitFactor > 0.0)) unitFactor = 100.0;
     Kind = importKindOf(FileName);
-    // Logo files come with a reader of their own; until then they are refused like any other kind.
-    if (Kind == ImportKind::None || Kind == ImportKind::Dahlgren) {
+    if (Kind == ImportKind::None) {
         say(GetLanguageText(kTextUnsupported).arg(FileName));
         return false;
     }
-    const bool ready = Kind == ImportKind::Plt   ? openPlot()
-                       : Kind == ImportKind::Wmf ? openMetafile()
-                                                 : measurePicture();
+    const bool ready = Kind == ImportKind::Plt        ? openPlot()
+                       : Kind == ImportKind::Wmf      ? openMetafile()
+                       : Kind == ImportKind::Dahlgren ? openLogo()
+                                                      : measurePicture();
     if (!ready) return false;
 
     widthPercentEdit.setText(QStringLiteral("100"));
@@ -113,7 +123,7 @@ bool ImportFilter::open() {
     positionXEdit.setText(format(PosX / unitFactor));
     positionYEdit.setText(format(PosY / unitFactor));
     fileLabel = labelPrefix(kTextFileName) + FileName;
-    if (Kind == ImportKind::Plt || Kind == ImportKind::Wmf) {
+    if (Kind == ImportKind::Plt || Kind == ImportKind::Wmf || Kind == ImportKind::Dahlgren) {
         widthLabel = labelPrefix(kTextWidth) + format(MeasuredWidth / unitFactor) + u' ' + unitName;
         heightLabel = labelPrefix(kTextHeight) + format(MeasuredHeight / unitFactor) + u' ' + unitName;
     } else {
@@ -163,6 +173,49 @@ bool ImportFilter::openPlot() {
     }
     if (!CurrentSelection->GetCommonWidth(MeasuredWidth)) MeasuredWidth = CurrentSelection->BoxWidth();
     if (!CurrentSelection->GetCommonHeight(MeasuredHeight)) MeasuredHeight = CurrentSelection->BoxHeight();
+    return true;
+}
+
+bool ImportFilter::openLogo() {
+    QFile file(platform::nativePath(FileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
+        return false;
+    }
+    // A file that ends early still gives the outlines read whole before its end.
+    ReadDahlgrenFont(file.readAll(), FileName.right(3), logo_);
+    logoState_ = DahlgrenImportState{};
+    platform::ProgressService& progress = platform::progress();
+    const QByteArray& characters = DahlgrenCharacterSet();
+    if (ShowProgress)
+        progress.start(logoText(kTextHpglCaption), logoText(kTextHpglReading), 1, int(characters.size()),
+                       true);
+    const bool stopped =
+        ImportDahlgrenLogo(0, 0, false, logo_, characters, logoState_, 0, &progress).cancelled;
+    if (ShowProgress) progress.finish();
+    if (stopped) {
+        cancelled_ = true;
+        return false;
+    }
+    if (logoState_.empty()) {
+        say(GetLanguageText(kTextNoDrawing).arg(FileName));
+        return false;
+    }
+    MeasuredWidth = core::truncToInt(logoState_.maxX - logoState_.minX);
+    MeasuredHeight = core::truncToInt(logoState_.maxY - logoState_.minY);
+    return true;
+}
+
+bool ImportFilter::placeLogo() {
+    logoState_.factorX = ImportFactorX;
+    logoState_.factorY = Inverted ? -ImportFactorY : ImportFactorY;
+    platform::ProgressService& progress = platform::progress();
+    const QByteArray& characters = DahlgrenCharacterSet();
+    if (ShowProgress)
+        progress.start(logoText(kTextHpglCaption), logoText(kTextHpglConverting), 1, int(characters.size()),
+                       true);
+    ImportDahlgrenLogo(PosX, PosY, true, logo_, characters, logoState_, Rotation, &progress);
+    if (ShowProgress) progress.finish();
     return true;
 }
 
@@ -226,7 +279,7 @@ bool ImportFilter::ok() {
     for (model::PlainNumberEdit* edit : {&widthEdit, &heightEdit}) {
         const std::optional<double> v = number(*edit);
         // A drawing may be flat along one axis; a picture needs both.
-        if (!v || *v < 0 || (*v == 0 && Kind != ImportKind::Plt)) {
+        if (!v || *v < 0 || (*v == 0 && Kind != ImportKind::Plt && Kind != ImportKind::Dahlgren)) {
             CheckEditRange(*edit, unitFormat, edit == &widthEdit ? widthBase() : heightBase(), 0.01, 1e6);
             return false;
         }
@@ -254,6 +307,7 @@ bool ImportFilter::ok() {
         return true;
     }
     if (Kind == ImportKind::Wmf) return placeMetafile();
+    if (Kind == ImportKind::Dahlgren) return placeLogo();
     const QImage picture = loadPicture(platform::nativePath(FileName), Kind);
     if (picture.isNull()) {
         say(GetLanguageText(kTextNoPicture).arg(FileName));

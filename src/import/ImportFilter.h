@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "import/DahlgrenFont.h"
+#include "import/DahlgrenLogo.h"
 #include "model/NumericChecks.h"
 
 class QImage;
@@ -77,10 +79,14 @@ class ImportFilter {
     bool measurePicture();
     bool placePicture(const QImage& picture);
     bool openMetafile();
+    bool openLogo();
+    bool placeLogo();
     bool placeMetafile();
     int32_t fieldValue(const model::PlainNumberEdit& edit, double factor) const;
 
     QByteArray metafile_;
+    TDahlgrenFont logo_; // read at opening, drawn again at OK
+    DahlgrenImportState logoState_;
     bool cancelled_ = false;
     int firstImported_ = -1;
 };

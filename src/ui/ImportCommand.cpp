@@ -1,6 +1,9 @@
 #include "ui/ImportCommand.h"
 
+#include <QPlainTextEdit>
+
 #include "import/DxfImport.h"
+#include "import/EpsImport.h"
 #include "import/ImportFilter.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -11,13 +14,13 @@
 #include "render/EngineState.h"
 #include "settings/UserData.h"
 #include "ui/Globals.h"
+#include "ui/ObjectListWindow.h"
 #include "ui/SendProgressWin.h"
 
 namespace ui {
 namespace {
 
 constexpr uint32_t kTextImportCaption = 17501;
-constexpr uint32_t kTextUnsupported = 41640;
 constexpr uint32_t kTextVectorizer = 268;
 constexpr uint32_t kTextReadingFile = 269;
 constexpr uint32_t kTextCreatingObjects = 270;
@@ -58,12 +61,7 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     if (!answer.chosen()) return false;
     const QString kind = answer.path.right(3).toUpper();
     if (kind == QLatin1String("DXF")) return import::ImportDXF(answer.path);
-    // PostScript files have a reader of their own, not built yet.
-    if (kind == QLatin1String("EPS")) {
-        platform::prompts().message(GetLanguageText(kTextUnsupported).arg(answer.path), GetLanguageText(51),
-                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-        return false;
-    }
+    if (kind == QLatin1String("EPS")) return ImportEps(answer.path);
     import::ImportFilter& filter = importFilter();
     filter.FileName = answer.path;
     takeJobUnits(filter);
@@ -79,6 +77,20 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     // else that did not end in OK has left the job as it was.
     CurrentJob->Saved = done || CurrentJob->Count() != before ? 0 : saved;
     return done;
+}
+
+bool ImportEps(const QString& path) {
+    if (!CurrentJob) return false;
+    import::EpsImportResult result;
+    {
+        const ModalProgress modal;
+        result = import::ImportEpsFile(path, &platform::progress());
+    }
+    if (DebugFenster && DebugFenster->EpsProtocol)
+        DebugFenster->EpsProtocol->setPlainText(result.protocol.join(u'\n'));
+    if (result.outcome != import::EpsOutcome::Done) return false;
+    CurrentJob->Saved = 0;
+    return true;
 }
 
 bool ImportWithoutDialog(const QString& path) {

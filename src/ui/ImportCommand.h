@@ -23,6 +23,10 @@ import::ImportFilter& importFilter();
 // The whole command; true when something was imported.
 bool ImportGraphic(ImportDialogRunner& runner);
 
+// An EPS file through Ghostscript, without the dialog; its protocol goes to
+// the debug window. While it runs, only the progress window takes input.
+bool ImportEps(const QString& path);
+
 // A drawing handed back by another program: read and placed as the dialog
 // would place it unchanged, with the progress window's own texts.
 bool ImportWithoutDialog(const QString& path);

@@ -448,6 +448,7 @@ void TForm1::buildMenusAndToolbars() {
     addToolBar(Qt::TopToolBarArea, ToolsToolbar);
 
     buildEditCommands();
+    buildPictureCommands();
 
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
         statusPanels_[i] = new QLabel(this);

@@ -111,6 +111,13 @@ class TForm1 : public QMainWindow,
     void Gruppierungaufheben1Click();
     void TextUngroupMenuItemClick();
     void Textobjektzusammenfgen1Click();
+    // Contour and picture tools (MainWindowPictureTools.cpp).
+    void OptimizeCurveItemClick();
+    void LaserGrayScaleTBXItemClick();
+    void LaserInvertTBXItemClick();
+    void LaserHorrMirrorTBXItemClick();
+    void LaserVertMirrorTBXItemClick();
+    void LaserStampCreatorTBXItemClick();
     void TextToGraphicClick();
     void HorizontalMirrorItemClick();
     void VerticalMirrorItemClick();
@@ -239,6 +246,13 @@ class TForm1 : public QMainWindow,
     QAction* TextUngroupMenuItem = nullptr;
     QAction* Textobjektzusammenfgen1 = nullptr;
     QAction* TextToGraphic = nullptr;
+    QAction* OptimizeCurveItem = nullptr;
+    QMenu* LaserMenu = nullptr;
+    QAction* LaserGrayScaleTBXItem = nullptr;
+    QAction* LaserInvertTBXItem = nullptr;
+    QAction* LaserHorrMirrorTBXItem = nullptr;
+    QAction* LaserVertMirrorTBXItem = nullptr;
+    QAction* LaserStampCreatorTBXItem = nullptr;
     QAction* HorizontalMirrorItem = nullptr;
     QAction* VerticalMirrorItem = nullptr;
     QAction* AlignTBXItem = nullptr;
@@ -416,6 +430,9 @@ class TForm1 : public QMainWindow,
     void paintRuler(QWidget* box, TRuler& ruler, bool horizontal);
     void surfaceResized();
     void buildEditCommands();
+    void buildPictureCommands();
+    // Runs a picture tool with the hourglass and repaints.
+    void runPictureTool(bool (*tool)());
     void captionEditCommands();
     void buildTextTablePanel();
     void buildToolbars();

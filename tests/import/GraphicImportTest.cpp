@@ -12,6 +12,7 @@
 #include "platform/ProgressService.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -193,11 +194,7 @@ class ImportFilterTest : public GraphicImportTest {
         folder_ = testsupport::makeTempFolder();
     }
     QString file(const QString& name, const QByteArray& bytes) const {
-        const QString path = folder_ + u'/' + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return testsupport::writeTestFile(folder_, name, bytes);
     }
     QString folder_;
     testsupport::LocaleScope locale_{QLocale(QLocale::German)};

@@ -497,11 +497,27 @@ TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBa
     EXPECT_EQ(CurrentSelection->MinX, 0);
     EXPECT_EQ(CurrentSelection->MinY, 0);
 
-    // Kinds without a reader are refused before any dialog.
+    // An EPS file that cannot be read is refused with a message; a readable one comes in
+    // through Ghostscript without a dialog.
     prompts->clear();
-    prompts->answerFile(path(QStringLiteral("drawing.eps")));
+    const QString eps = path(QStringLiteral("drawing.eps"));
+    prompts->answerFile(eps);
     window->ImportTBXItem->trigger();
     EXPECT_EQ(prompts->messageCount(), 1);
+    {
+        QFile f(eps);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%!PS-Adobe-3.0 EPSF-3.0\n0 0 moveto 72 0 lineto stroke\n");
+    }
+    prompts->clear();
+    const int beforeEps = CurrentJob->Count();
+    CurrentJob->Saved = 1;
+    prompts->answerFile(eps);
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_GT(CurrentJob->Count(), beforeEps);
+    EXPECT_EQ(CurrentJob->Items(beforeEps)->Kind, qokPolyline);
+    EXPECT_FALSE(CurrentJob->Saved);
 
     // A drawing exchange file is read without a dialog; the selection stays apart from it.
     const QString drawing = path(QStringLiteral("drawing.DXF"));
