@@ -27,7 +27,9 @@
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
 #include "ui/SendProgressWin.h"
+#include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/VTextEingabe.h"
 
 namespace ui {
 
@@ -72,6 +74,10 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     NewDialog = new TNewDialog(mainWindow.get());
     // A layout taken as a new plate shows its record; what is confirmed there is a change to save.
     ui::setLayoutRecordHook([] { return Form1 && ui::showLayoutTemplateRecord(Form1); });
+    // The text grid editor's "Variablen Text eingeben" opens the value editor.
+    ui::TextEditServices textEdit;
+    textEdit.editVariableValues = [](TQVObject& block, QWidget* parent) { ui::editVariableText(block, parent); };
+    ui::setTextEditServices(std::move(textEdit));
     // The wizard's Finish opens the material layout when the options ask for it.
     ui::setMaterialLayoutHook([] {
         if (Form1) ui::EditMaterialLayout(Form1);
