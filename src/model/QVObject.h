@@ -90,6 +90,10 @@ class TQVObject {
     // DefaultBarcode and the divider from the option DIVSTRING at this moment.
     TQVObject();
 
+    // Objects come from a pool of their own: jobs hold them by the million.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     // --- Fields ---
     // First the fields the machine output reads for every object, together, so
     // that a page of many thousand objects costs few cache lines; then the rest

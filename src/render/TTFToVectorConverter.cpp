@@ -51,7 +51,7 @@ size_t qHash(const GlyphKey& k, size_t seed = 0) {
 }
 
 struct StrokeEntry {
-    std::vector<TStroke> strokes; // empty: no outline
+    TStrokeCollection strokes; // empty: no outline
     double descent = 0.0;
 };
 
@@ -102,9 +102,7 @@ std::shared_ptr<const StrokeEntry> convertGlyph(const UsableFont& font, char32_t
     auto entry = std::make_shared<StrokeEntry>();
     const platform::GlyphOutline outline = font.face->outline(code, font.ppem, kOutlineMatrix);
     if (!outline.empty()) {
-        TStrokeCollection strokes;
-        OutlineToStrokes(outline, precision, strokes);
-        entry->strokes = strokes.strokes();
+        OutlineToStrokes(outline, precision, entry->strokes);
         entry->descent = double(outline.originY - outline.blackBoxY);
     }
     std::lock_guard lock(cache.mutex);
@@ -201,17 +199,16 @@ void clearTrueTypeGlyphCache() {
 
 } // namespace render
 
-std::unique_ptr<TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_t code, double& descent) {
+std::shared_ptr<const TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_t code, double& descent) {
     const char32_t shown = render::outlineCode(code, UNICODE);
     const render::UsableFont font = render::usableFont(Font, shown);
     if (!font) return nullptr;
     Abc = render::abcWidths(shown == code ? font : render::usableFont(Font, code), code);
     const auto entry = render::convertGlyph(font, shown, Precision);
-    if (entry->strokes.empty()) return nullptr;
-    auto collection = std::make_unique<TStrokeCollection>();
-    collection->Items = entry->strokes;
+    if (entry->strokes.Count() == 0) return nullptr;
     descent = entry->descent;
-    return collection;
+    // The cached strokes themselves: a text converts the same letters over and over.
+    return std::shared_ptr<const TStrokeCollection>(entry, &entry->strokes);
 }
 
 int32_t TTTFToVectorConverter::ReferenceHeight() const {
@@ -224,9 +221,7 @@ int32_t TTTFToVectorConverter::ReferenceHeight() const {
         std::lock_guard lock(cache.mutex);
         if (auto it = cache.referenceHeights.constFind(key); it != cache.referenceHeights.cend()) return *it;
     }
-    TStrokeCollection strokes;
-    strokes.Items = render::convertGlyph(font, reference, Precision)->strokes;
-    const TStrokeBounds b = strokes.GetBounds();
+    const TStrokeBounds b = render::convertGlyph(font, reference, Precision)->strokes.GetBounds();
     int32_t height = b.Bottom - b.Top;
     if (height <= 0) {
         // A face without "M" (Hebrew, Arabic, symbols) still has a height to scale by.

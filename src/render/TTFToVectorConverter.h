@@ -85,7 +85,7 @@ class TTTFToVectorConverter {
     // character the font lacks, no usable font). The ABC widths of code are
     // taken whenever the font is usable; descent receives the glyph's black-box
     // bottom above the baseline whenever strokes are returned.
-    std::unique_ptr<TStrokeCollection> GlyphToStrokes(char16_t code, double& descent);
+    std::shared_ptr<const TStrokeCollection> GlyphToStrokes(char16_t code, double& descent);
 
     // ABC widths of the last character converted.
     int32_t AbcA() const { return Abc.a; }

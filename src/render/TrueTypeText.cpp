@@ -18,7 +18,7 @@ void appendTrueTypeCharStrokes(const TrueTypeCharacter& ch, int32_t x0, int32_t 
     const double fy = ch.scaleY * ch.fontHeight / referenceHeight;
 
     double descent = 0.0;
-    const std::unique_ptr<TStrokeCollection> strokes = converter.GlyphToStrokes(code, descent);
+    const std::shared_ptr<const TStrokeCollection> strokes = converter.GlyphToStrokes(code, descent);
     if (!strokes || strokes->Count() == 0) return;
     const TStrokeBounds bounds = strokes->GetBounds();
     const double a = converter.AbcA();
