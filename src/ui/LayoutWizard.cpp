@@ -1,5 +1,7 @@
 #include "ui/LayoutWizard.h"
 
+#include <array>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -311,8 +313,8 @@ template <typename F> void TLayoAs::handle(F&& f) {
     push();
 }
 
-void TLayoAs::pull() {
-    const std::pair<QLineEdit*, model::PlainNumberEdit*> fields[] = {
+std::array<std::pair<QLineEdit*, model::PlainNumberEdit*>, 15> TLayoAs::fieldPairs() {
+    return {{
         {BreiteEdit, &logic_.BreiteEdit},
         {HoeheEdit, &logic_.HoeheEdit},
         {LeftMarginEdit, &logic_.LeftMarginEdit},
@@ -328,8 +330,11 @@ void TLayoAs::pull() {
         {FirstRowEdit, &logic_.FirstRowEdit},
         {LastRowEdit, &logic_.LastRowEdit},
         {ColSpaceEdit, &logic_.ColSpaceEdit},
-    };
-    for (const auto& [edit, field] : fields)
+    }};
+}
+
+void TLayoAs::pull() {
+    for (const auto& [edit, field] : fieldPairs())
         field->setText(edit->text());
     logic_.PercentMode = PercentRadioButton->isChecked();
     logic_.VariableFields = VTextFieldsCheck->isChecked();
@@ -337,24 +342,7 @@ void TLayoAs::pull() {
 
 void TLayoAs::push() {
     pushing_ = true;
-    const std::pair<QLineEdit*, const model::PlainNumberEdit*> fields[] = {
-        {BreiteEdit, &logic_.BreiteEdit},
-        {HoeheEdit, &logic_.HoeheEdit},
-        {LeftMarginEdit, &logic_.LeftMarginEdit},
-        {RightMarginEdit, &logic_.RightMarginEdit},
-        {TopMarginEdit, &logic_.TopMarginEdit},
-        {BottomMarginEdit, &logic_.BottomMarginEdit},
-        {BegrenzungXEdit, &logic_.BegrenzungXEdit},
-        {TBOffsetEdit, &logic_.TBOffsetEdit},
-        {TBMultiplierEdit, &logic_.TBMultiplierEdit},
-        {AnzRowEdit, &logic_.AnzRowEdit},
-        {Schwaerzungedit, &logic_.Schwaerzungedit},
-        {AnzColEdit, &logic_.AnzColEdit},
-        {FirstRowEdit, &logic_.FirstRowEdit},
-        {LastRowEdit, &logic_.LastRowEdit},
-        {ColSpaceEdit, &logic_.ColSpaceEdit},
-    };
-    for (const auto& [edit, field] : fields)
+    for (const auto& [edit, field] : fieldPairs())
         setTextQuietly(edit, field->text());
     LineSizeGrid->setRowCount(int(logic_.RowSizeCells.size()));
     for (int i = 0; i < logic_.RowSizeCells.size(); ++i) {

@@ -3,6 +3,8 @@
 // blocks. The rules live in LayoutWizardLogic; this form copies its fields
 // into the logic before each handler and back afterwards.
 #include <QDialog>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "ui/LayoutWizardLogic.h"
@@ -70,6 +72,8 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
     void materialLayout() override;
 
     // Field texts into the logic, and the logic's state back into the form.
+    // Each field of the form with the value it edits.
+    std::array<std::pair<QLineEdit*, model::PlainNumberEdit*>, 15> fieldPairs();
     void pull();
     void push();
     // Runs a handler of the logic between pull and push.

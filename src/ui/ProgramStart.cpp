@@ -17,10 +17,10 @@
 #include "ui/Edition.h"
 #include "ui/FontPreviews.h"
 #include "ui/Globals.h"
-#include "ui/MainWindow.h"
-#include "ui/MultiTextGrid.h"
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/LayoutWizardLogic.h"
+#include "ui/MainWindow.h"
+#include "ui/MultiTextGrid.h"
 #include "ui/NewDialog.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
@@ -76,7 +76,9 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     ui::setLayoutRecordHook([] { return Form1 && ui::showLayoutTemplateRecord(Form1); });
     // The text grid editor's "Variablen Text eingeben" opens the value editor.
     ui::TextEditServices textEdit;
-    textEdit.editVariableValues = [](TQVObject& block, QWidget* parent) { ui::editVariableText(block, parent); };
+    textEdit.editVariableValues = [](TQVObject& block, QWidget* parent) {
+        ui::editVariableText(block, parent);
+    };
     ui::setTextEditServices(std::move(textEdit));
     // The wizard's Finish opens the material layout when the options ask for it.
     ui::setMaterialLayoutHook([] {
