@@ -23,9 +23,12 @@
 #include "printing/OutputDispatch.h"
 #include "printing/SheetLayoutRules.h"
 #include "render/EngineState.h"
+#include "settings/EngraverSetupDialog.h"
 #include "settings/Globals.h"
+#include "settings/Laserparameter.h"
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/PrintPanel.h"
 #include "ui/PrinterLayoutDef.h"
 
@@ -301,7 +304,22 @@ void TOutputDlg::EditMaterialButtonClick() {
 }
 
 void TOutputDlg::PrinterSetupButtonClick() {
-    if (panel_) panel_->PrinterSetupButtonClick();
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    if (OutputBusy || !CurrentJob) return;
+    // Each device has its own settings; the printer's are the print panel's.
+    switch (CurrentJob->OutputDevice) {
+    case uint8_t(OutputDevice::Engraver):
+        if (EngraverSetupDialog) EngraverSetupDialog->exec();
+        break;
+    case uint8_t(OutputDevice::Laser):
+        if (Laserparameter) Laserparameter->exec();
+        break;
+    case uint8_t(OutputDevice::Printer):
+        if (panel_) panel_->PrinterSetupButtonClick();
+        break;
+    default: // the label printer has none here; the cable marker's dialog is not built
+        break;
+    }
     RefreshOutputDialog();
 }
 
