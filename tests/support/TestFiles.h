@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -10,7 +11,8 @@ namespace testsupport {
 inline QString writeTestFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     const QString path = folder + u'/' + name;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "the test file could not be written: " << path.toStdString();
     return path;
 }
 

@@ -10,17 +10,12 @@
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/MaterialCatalogue.h"
 
 namespace {
 
 using namespace ui;
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class LayoutDatabaseLogicTest : public testsupport::ModelFixture {
   protected:
@@ -28,16 +23,19 @@ class LayoutDatabaseLogicTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         settings::createProgramOptions();
         folder = testsupport::makeTempFolder(QStringLiteral("material"));
-        writeFile(folder + "/Material.INI", "[General]\nNUM=2\n[Material1]\nName=Laminat\nINI=laminat.ini\n"
-                                            "[Material2]\nName=Holz\nINI=holz.ini\n");
-        writeFile(folder + "/laminat.ini",
-                  "[General]\nNUM=3\n"
-                  "[Color1]\nName=L-WS-01\nComment=weiss\nComment2=A1\nComment3=A2\nLS=17\nCoreColor=255\n"
-                  "[Color2]\nName=L-SW-02\nComment=schwarz\nLS=zwei\nShowHint=1\n"
-                  "[Color3]\nName=L-RT-03\nComment=rot\nComment2=R1\nCoreColor=16711680\n"
-                  "SurfaceType=Color\nSurfaceColor=4660\n");
-        writeFile(folder + "/holz.ini", "[General]\nNUM=1\n[Color1]\nName=Eiche\nCoreColor=99\n"
-                                        "SurfaceType=Bitmap\nSurfaceBmpName=eiche.bmp\n");
+        testsupport::writeTestFile(folder, QStringLiteral("Material.INI"),
+                                   "[General]\nNUM=2\n[Material1]\nName=Laminat\nINI=laminat.ini\n"
+                                   "[Material2]\nName=Holz\nINI=holz.ini\n");
+        testsupport::writeTestFile(
+            folder, QStringLiteral("laminat.ini"),
+            "[General]\nNUM=3\n"
+            "[Color1]\nName=L-WS-01\nComment=weiss\nComment2=A1\nComment3=A2\nLS=17\nCoreColor=255\n"
+            "[Color2]\nName=L-SW-02\nComment=schwarz\nLS=zwei\nShowHint=1\n"
+            "[Color3]\nName=L-RT-03\nComment=rot\nComment2=R1\nCoreColor=16711680\n"
+            "SurfaceType=Color\nSurfaceColor=4660\n");
+        testsupport::writeTestFile(folder, QStringLiteral("holz.ini"),
+                                   "[General]\nNUM=1\n[Color1]\nName=Eiche\nCoreColor=99\n"
+                                   "SurfaceType=Bitmap\nSurfaceBmpName=eiche.bmp\n");
         QImage wood(4, 4, QImage::Format_RGB32);
         wood.fill(qRgb(10, 20, 30));
         ASSERT_TRUE(wood.save(folder + "/eiche.bmp", "BMP"));

@@ -11,6 +11,7 @@
 #include "model/QVObject.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/ExtOpenDialog.h"
 #include "ui/Globals.h"
 
@@ -62,12 +63,6 @@ class OpenDialogPreviewTest : public testsupport::ModelFixture {
         EXPECT_TRUE(saved);
         return job.FileName;
     }
-    static void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
     QString folder;
     testsupport::ScriptedPrompts prompts;
 
@@ -124,7 +119,7 @@ TEST_F(OpenDialogPreviewTest, MissingValuesShowTheirStandIns) {
 TEST_F(OpenDialogPreviewTest, OtherFilesShowDashesAndAnUnreadableHeaderANewJobsLines) {
     const QString plate = plateFile(QStringLiteral("p.bxf"), 10000, 5000, {"c", "d"});
     QFile::copy(plate, path(QStringLiteral("p.bak")));
-    writeFile(path(QStringLiteral("damaged.bxf")), QByteArray(300, 'x'));
+    testsupport::writeTestFile(folder, QStringLiteral("damaged.bxf"), QByteArray(300, 'x'));
     for (const QString& other :
          {path(QStringLiteral("p.bak")), path(QStringLiteral("gone.bxf")), QString()}) {
         const ui::JobFilePreview shown = ui::jobFilePreview(other);

@@ -8,6 +8,7 @@
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/MaterialCatalogue.h"
 #include "ui/PlateDefErrorList.h"
 
@@ -15,26 +16,22 @@ namespace {
 
 using namespace ui;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class PrintLayoutLogicTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
         settings::createProgramOptions();
         const QString folder = testsupport::makeTempFolder(QStringLiteral("material"));
-        writeFile(folder + "/Material.INI", "[General]\nNUM=2\n[Material1]\nName=Laminat\nINI=laminat.ini\n"
-                                            "[Material2]\nName=Folie\nINI=folie.ini\n");
-        writeFile(folder + "/laminat.ini", "[General]\nNUM=2\n"
-                                           "[Color1]\nName=L-WS\nComment=weiss\nCoreColor=255\n"
-                                           "[Color2]\nName=L-SW\nComment=schwarz\nCoreColor=7\n"
-                                           "SurfaceType=Color\nSurfaceColor=4660\n");
-        writeFile(folder + "/folie.ini",
-                  "[General]\nNUM=1\n[Color1]\nName=F-RT\nComment=rot\nCoreColor=99\n");
+        testsupport::writeTestFile(folder, QStringLiteral("Material.INI"),
+                                   "[General]\nNUM=2\n[Material1]\nName=Laminat\nINI=laminat.ini\n"
+                                   "[Material2]\nName=Folie\nINI=folie.ini\n");
+        testsupport::writeTestFile(folder, QStringLiteral("laminat.ini"),
+                                   "[General]\nNUM=2\n"
+                                   "[Color1]\nName=L-WS\nComment=weiss\nCoreColor=255\n"
+                                   "[Color2]\nName=L-SW\nComment=schwarz\nCoreColor=7\n"
+                                   "SurfaceType=Color\nSurfaceColor=4660\n");
+        testsupport::writeTestFile(folder, QStringLiteral("folie.ini"),
+                                   "[General]\nNUM=1\n[Color1]\nName=F-RT\nComment=rot\nCoreColor=99\n");
         catalogue = std::make_unique<MaterialCatalogue>(folder);
         TQVObject& plate = *CurrentJob->PlateObject();
         plate.Width = 4000;
