@@ -17,6 +17,8 @@
 
 #include "core/FormatFloat.h"
 #include "language/LanguageText.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
@@ -208,6 +210,8 @@ void TForm1::FormCreate() {
     settings::createProgramOptions();
     ProgramOptions->LoadOptions();
     ui::connectOptionsToLowerLayers();
+    labels::createMarkerDevice();
+    labels::loadMarkerConfig();
 
     render::createEngineState();
     machine::createOutputState(ProgramOptions->DirProgram); // the command file lies in the program folder
@@ -554,6 +558,10 @@ void TForm1::FormShow() {
     }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
+    if (const TQVObject* plate = CurrentJob->PlateObject(); plate && MarkerDevice) {
+        MarkerDevice->LabelWidth = plate->Width;
+        MarkerDevice->LabelLength = plate->Height;
+    }
 
     if (settings::logInAtStart(UserData) == settings::StartLogIn::ShowLogInWindow && SelectUserWin)
         SelectUserWin->show();

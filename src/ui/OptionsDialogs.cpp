@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "core/FormatFloat.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -145,6 +147,11 @@ void createOptionsDialogs(QWidget* mainWindow) {
     RotatePlateWin = new TRotatePlateWin(mainWindow);
     PlateDialog = new TPlateDialog(mainWindow);
     PlateDialog->afterOk = [] {
+        if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr; plate && MarkerDevice) {
+            MarkerDevice->LabelWidth = plate->Width;
+            MarkerDevice->LabelLength = plate->Height;
+            MarkerDevice->SetDiameter(MarkerDevice->DiameterFromLabelLength());
+        }
         ApplyObjectDefaults();
         RefreshEngraveTypeColors();
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
