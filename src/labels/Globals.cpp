@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "labels/Marker.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -37,6 +40,13 @@ void loadMarkerConfig() {
 bool saveMarkerConfig() {
     if (!MarkerDevice || !ProgramOptions) return true;
     return MarkerDevice->SaveConfig(ProgramOptions->UserDataFolder(), ProgramOptions->ProgramFolder());
+}
+
+void takePlateSize() {
+    const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
+    if (!plate || !MarkerDevice) return;
+    MarkerDevice->LabelWidth = plate->Width;
+    MarkerDevice->LabelLength = plate->Height;
 }
 
 void connectTextTableToMarker() {

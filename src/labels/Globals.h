@@ -18,6 +18,9 @@ void destroyMarkerDevice();
 void loadMarkerConfig();
 bool saveMarkerConfig();
 
+// The marker's label takes the size of the current job's plate.
+void takePlateSize();
+
 // The text table reads the marker's diameter column.
 void connectTextTableToMarker();
 

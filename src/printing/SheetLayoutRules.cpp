@@ -145,7 +145,8 @@ void ApplyOutputDevicePage() {
     case 4:
         if (!MarkerDevice) return;
         noBorders();
-        s.PrinterPageWidth = s.PrinterPageHeight = int32_t(std::lround(MarkerDevice->GetPrinterWidth() / 10.0));
+        s.PrinterPageWidth = s.PrinterPageHeight =
+            int32_t(std::lround(MarkerDevice->GetPrinterWidth() / 10.0));
         break;
     default: // the label printer keeps its page
         break;

@@ -16,9 +16,8 @@
 #include <QToolBar>
 
 #include "core/FormatFloat.h"
-#include "language/LanguageText.h"
 #include "labels/Globals.h"
-#include "labels/Marker.h"
+#include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
@@ -558,10 +557,7 @@ void TForm1::FormShow() {
     }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
-    if (const TQVObject* plate = CurrentJob->PlateObject(); plate && MarkerDevice) {
-        MarkerDevice->LabelWidth = plate->Width;
-        MarkerDevice->LabelLength = plate->Height;
-    }
+    labels::takePlateSize();
 
     if (settings::logInAtStart(UserData) == settings::StartLogIn::ShowLogInWindow && SelectUserWin)
         SelectUserWin->show();

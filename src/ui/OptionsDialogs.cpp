@@ -147,11 +147,8 @@ void createOptionsDialogs(QWidget* mainWindow) {
     RotatePlateWin = new TRotatePlateWin(mainWindow);
     PlateDialog = new TPlateDialog(mainWindow);
     PlateDialog->afterOk = [] {
-        if (const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr; plate && MarkerDevice) {
-            MarkerDevice->LabelWidth = plate->Width;
-            MarkerDevice->LabelLength = plate->Height;
-            MarkerDevice->SetDiameter(MarkerDevice->DiameterFromLabelLength());
-        }
+        labels::takePlateSize();
+        if (MarkerDevice) MarkerDevice->SetDiameter(MarkerDevice->DiameterFromLabelLength());
         ApplyObjectDefaults();
         RefreshEngraveTypeColors();
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)

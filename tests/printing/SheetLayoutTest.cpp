@@ -6,8 +6,8 @@
 #include "PrintingFixture.h"
 #include "labels/Globals.h"
 #include "labels/Marker.h"
-#include "support/TestFiles.h"
 #include "language/LanguageText.h"
+#include "support/TestFiles.h"
 
 namespace {
 
