@@ -87,7 +87,8 @@ void TForm1::buildSendCommands() {
     PreviewTBXItem = addCommand(FileMenu, QStringLiteral("PreviewTBXItem"), QStringLiteral("Vorschau"),
                                 &TForm1::PreviewTBXItemClick);
 
-    PrintPreviewMenu = FileMenu->addMenu(GetLanguageText(ui::kTextPrintPreviewMenu));
+    // Joins the File menu once a proof print is installed.
+    PrintPreviewMenu = new QMenu(GetLanguageText(ui::kTextPrintPreviewMenu), this);
     PrintPreviewMenu->setObjectName(QStringLiteral("PrintPreviewMenu"));
     Schild1 = PrintPreviewMenu->addAction(QStringLiteral("Schild"));
     Schild1->setObjectName(QStringLiteral("Schild1"));
@@ -99,12 +100,12 @@ void TForm1::buildSendCommands() {
     connect(Jobdaten1, &QAction::triggered, this, [] {
         if (const auto& f = ui::outputRoutes().jobInfoSheet) f();
     });
-    connect(FileMenu, &QMenu::aboutToShow, this, &TForm1::showInstalledPrints);
-    showInstalledPrints();
 
     TBItem23 = FileMenu->addAction(QStringLiteral("DXF Spooler"));
     TBItem23->setObjectName(QStringLiteral("TBItem23"));
     connect(TBItem23, &QAction::triggered, this, [this] { ui::spoolManager(this).showManager(); });
+    connect(FileMenu, &QMenu::aboutToShow, this, &TForm1::showInstalledPrints);
+    showInstalledPrints();
 
     SendtoLaserItem = addCommand(LaserMenu, QStringLiteral("SendtoLaserItem"), QStringLiteral("Laserausgabe"),
                                  &TForm1::Senden1Click);
@@ -185,7 +186,9 @@ void TForm1::showInstalledPrints() {
     const ui::OutputRoutes& routes = ui::outputRoutes();
     Schild1->setVisible(bool(routes.proofPrint));
     Jobdaten1->setVisible(bool(routes.jobInfoSheet));
-    PrintPreviewMenu->menuAction()->setVisible(routes.proofPrint || routes.jobInfoSheet);
+    const bool any = routes.proofPrint || routes.jobInfoSheet;
+    if (any && !FileMenu->actions().contains(PrintPreviewMenu->menuAction()))
+        FileMenu->insertMenu(TBItem23, PrintPreviewMenu);
 }
 
 void TForm1::Senden1Click() {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <deque>
@@ -129,7 +130,7 @@ TEST_F(OutputCommandsTest, SendEngravesOnTheDefaultMachineOnlyAJobMeantForTheEng
         ProgramOptions->SelectMachine(2);
         routes.clear();
         window->Senden1->trigger();
-        QTest::keyClick(window->Zeichenflaeche, Qt::Key_F9);
+        window->keyboard().KeyPress(Qt::Key_F9, Qt::NoModifier);
         window->SendtoLaserItem->trigger();
         EXPECT_EQ(routes, QStringList(3, QLatin1String(c.route)));
     }
@@ -296,11 +297,12 @@ TEST_F(OutputCommandsTest, FileTransferSendsTheChosenFileUnchanged) {
 }
 
 TEST_F(OutputCommandsTest, TheProofPrintItemsShowOnceTheirPrintsAreInstalled) {
+    QAction* menu = window->PrintPreviewMenu->menuAction();
     emit window->FileMenu->aboutToShow();
-    EXPECT_FALSE(window->PrintPreviewMenu->menuAction()->isVisible());
+    EXPECT_FALSE(window->FileMenu->actions().contains(menu));
     ui::outputRoutes().proofPrint = [this] { record(QStringLiteral("proof")); };
     emit window->FileMenu->aboutToShow();
-    EXPECT_TRUE(window->PrintPreviewMenu->menuAction()->isVisible());
+    EXPECT_TRUE(window->FileMenu->actions().contains(menu));
     EXPECT_TRUE(window->Schild1->isVisible());
     EXPECT_FALSE(window->Jobdaten1->isVisible());
     window->Schild1->trigger();
@@ -323,7 +325,7 @@ TEST_F(OutputCommandsTest, TheFullScreenPreviewTurnsThePlateOnlyWhilePaintingAnd
     plate.Width = 20000;
     plate.Height = 10000;
     CurrentJob->LayoutFlag = 1;
-    QTest::keyClick(window->Zeichenflaeche, Qt::Key_G, Qt::ControlModifier);
+    window->keyboard().KeyPress(Qt::Key_G, Qt::ControlModifier);
     ui::TFullScreenPreview* preview = window->FullScreenPreview;
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
