@@ -20,6 +20,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "ui/JobLock.h"
 
 namespace ui {
 
@@ -47,11 +48,14 @@ void message(const QString& text, const QString& caption, platform::PromptIcon i
     platform::prompts().message(text, caption, icon, platform::PromptButtons::Ok);
 }
 
+// A selection to change, in a job that may be changed.
 bool selectionGiven() {
-    if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0) return true;
-    message(QStringLiteral(u"Keine Objekte ausgew\u00E4hlt!"), QStringLiteral("Fehler"),
-            platform::PromptIcon::Error);
-    return false;
+    if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) {
+        message(QStringLiteral(u"Keine Objekte ausgew\u00E4hlt!"), QStringLiteral("Fehler"),
+                platform::PromptIcon::Error);
+        return false;
+    }
+    return requireEditableJob();
 }
 
 struct Corners {

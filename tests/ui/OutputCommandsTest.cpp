@@ -264,6 +264,13 @@ TEST_F(OutputCommandsTest, PositionMovesTheSelectionOntoThePointer) {
     window->ReadLaserDotPositionTBXItem->trigger();
     EXPECT_EQ(prompts->lastMessage(), QStringLiteral(u"Keine Objekte ausgew\u00E4hlt!"));
     EXPECT_EQ(pointer.size(), 1u);
+
+    // Nor in a locked job.
+    CurrentSelection->SelectObject(rectangle);
+    CurrentJob->Locked = 1;
+    window->ReadLaserDotPositionTBXItem->trigger();
+    EXPECT_EQ(pointer.size(), 1u);
+    EXPECT_EQ(selectionBox(), QRect(7000, 8000, 2000, 2000));
 }
 
 TEST_F(OutputCommandsTest, TheLaserPointerSwitchSendsTheOppositeOfTheMachinesState) {
