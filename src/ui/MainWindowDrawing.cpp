@@ -184,14 +184,13 @@ QWidget* TForm1::buildSurfaceArea() {
     YRulerPanel = new QWidget(area);
     YRulerPanel->setObjectName(QStringLiteral("YRulerPanel"));
     YRulerPanel->setFixedWidth(kRulerWidth);
-    for (QWidget* panel : {XRulerPanel, YRulerPanel})
-        panel->installEventFilter(this);
     XRuler.Kind = TRuler::Horizontal;
     YRuler.Kind = TRuler::Vertical;
     grid->addWidget(XRulerPanel, 0, 0, 1, 2);
     grid->addWidget(YRulerPanel, 1, 0);
     grid->addWidget(Zeichenflaeche, 1, 1);
-    Zeichenflaeche->installEventFilter(this);
+    // The surface's events reach eventFilter through the application-wide filter; a second
+    // filter on the surface itself would hand every unconsumed key over twice.
     connect(Zeichenflaeche, &ui::DrawingSurface::viewPainted, this, [this] {
         XRulerPanel->update();
         YRulerPanel->update();

@@ -125,6 +125,15 @@ TEST_F(DrawingWindowTest, ArrowsMoveTheSelectionButNotWhileAnEditHasTheFocus) {
     EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
+TEST_F(DrawingWindowTest, AFunctionKeyOnTheSurfaceActsOnce) {
+    surface->setFocus();
+    const bool frames = ProgramOptions->ShowTextFrames;
+    QTest::keyClick(surface, Qt::Key_F2);
+    EXPECT_EQ(ProgramOptions->ShowTextFrames, !frames);
+    QTest::keyClick(surface, Qt::Key_F2);
+    EXPECT_EQ(ProgramOptions->ShowTextFrames, frames);
+}
+
 TEST_F(DrawingWindowTest, ZoomWindowShowsTheScrollBarsAndZoomBackRestoresTheView) {
     const double scale = ScreenFactors->Scale;
     const int32_t x = ScreenFactors->OffsetX;
