@@ -192,14 +192,13 @@ bool TSelAsciiDlg::importLines(const QStringList& source, texttable::LineTarget 
                               platform::PromptIcon::Error);
         return false;
     }
-    if (!TextList) return false;
     texttable::LineImport import;
     import.source = source;
     import.range = *range;
     import.target = target;
     import.divString = ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | ");
     import.varTextDiv = ProgramOptions ? ProgramOptions->VarTextDiv : QStringLiteral("#");
-    texttable::importLines(import, *TextList);
+    texttable::importLines(import, TextList);
     return true;
 }
 

@@ -78,37 +78,37 @@ bool jobHasVariableBlocks() {
     return !textBlocks(true).empty();
 }
 
-int importLines(const LineImport& import, TextGrid& table) {
-    // A range reaching past the source stops at its last line.
-    const int first = std::max(import.range.from, 1) - 1;
-    const int last = std::min<qsizetype>(import.range.to, import.source.size()) - 1;
-    if (first > last) return 0;
-    auto line = [&](int k) {
-        const QString& l = import.source.at(k);
-        return l.isEmpty() ? QStringLiteral(" ") : l;
-    };
+namespace {
+
+// An empty line counts as one space.
+QString sourceLine(const LineImport& import, int k) {
+    const QString& l = import.source.at(k);
+    return l.isEmpty() ? QStringLiteral(" ") : l;
+}
+
+void importIntoTable(const LineImport& import, int first, int last, TextGrid& table) {
     const int32_t row = std::max(table.currentRow(), 1);
     const int32_t column = std::max(table.currentColumn(), 1);
-    const std::vector<TQVObject*> blocks = import.target == LineTarget::ReplaceBlockTexts ? textBlocks(false)
-                                           : import.target == LineTarget::FillVariableBlocks
-                                               ? textBlocks(true)
-                                               : std::vector<TQVObject*>{};
     const int32_t oldRows = table.rowCount();
-    if (import.target == LineTarget::AppendToTable) ensureRow(table, oldRows + last);
+    const bool append = import.target == LineTarget::AppendToTable;
+    if (append) ensureRow(table, oldRows + last);
     for (int k = first; k <= last; ++k) {
-        switch (import.target) {
-        case LineTarget::InsertIntoTable: {
-            const int32_t r = row + k;
+        int32_t r = oldRows + k;
+        if (!append) {
+            r = row + k;
+            // The first line overwrites its row; each further one gets a new row.
             if (k > first && r < table.rowCount()) table.insertRow(r);
             ensureRow(table, r);
-            writePieces(table, r, column, line(k), import.divString);
-            break;
         }
-        case LineTarget::AppendToTable:
-            writePieces(table, oldRows + k, column, line(k), import.divString);
-            break;
-        case LineTarget::AppendTextBlocks: {
-            if (!CurrentJob) return 0;
+        writePieces(table, r, column, sourceLine(import, k), import.divString);
+    }
+}
+
+void importIntoLayout(const LineImport& import, int first, int last) {
+    const std::vector<TQVObject*> blocks = textBlocks(import.target == LineTarget::FillVariableBlocks);
+    for (int k = first; k <= last; ++k) {
+        const QString line = sourceLine(import, k);
+        if (import.target == LineTarget::AppendTextBlocks) {
             auto o = std::make_unique<TQVObject>();
             if (DefaultObject) TQVJob::CopyObject(DefaultObject, o.get());
             o->Kind = qokTextBlock;
@@ -117,24 +117,21 @@ int importLines(const LineImport& import, TextGrid& table) {
             o->GroupIndex = 0;
             o->ClearLines();
             o->ClearLineCopies();
-            o->AddLine(line(k));
-            addCharacters(*CurrentJob->AddObject(std::move(o)), line(k));
-            break;
-        }
-        case LineTarget::ReplaceBlockTexts: {
+            o->AddLine(line);
+            addCharacters(*CurrentJob->AddObject(std::move(o)), line);
+        } else if (import.target == LineTarget::ReplaceBlockTexts) {
             if (size_t(k) >= blocks.size()) break;
             TQVObject* b = blocks[size_t(k)];
             deleteCharacters(b->GroupId);
             b->ClearLines();
-            b->AddLine(line(k));
-            addCharacters(*b, line(k));
-            break;
-        }
-        case LineTarget::FillVariableBlocks: {
-            const QStringList fields = cut(line(k), import.varTextDiv);
+            b->AddLine(line);
+            addCharacters(*b, line);
+        } else {
+            const QStringList fields = cut(line, import.varTextDiv);
             const size_t used = std::min(size_t(fields.size()), blocks.size());
             for (size_t j = 0; j < used; ++j) {
                 TQVObject* b = blocks[j];
+                // The file's first line starts the value lists afresh.
                 if (k == 0) {
                     b->ClearLines();
                     b->ClearLineCopies();
@@ -142,13 +139,25 @@ int importLines(const LineImport& import, TextGrid& table) {
                 b->AddLine(fields[qsizetype(j)]);
                 b->AddLineCopies(1);
             }
-            break;
-        }
         }
     }
-    const bool layout =
-        import.target != LineTarget::InsertIntoTable && import.target != LineTarget::AppendToTable;
-    if (layout && CurrentJob) CurrentJob->Saved = 0;
+    CurrentJob->Saved = 0;
+}
+
+} // namespace
+
+int importLines(const LineImport& import, TextGrid* table) {
+    // A range reaching past the source stops at its last line.
+    const int first = std::max(import.range.from, 1) - 1;
+    const int last = int(std::min<qsizetype>(import.range.to, import.source.size())) - 1;
+    if (first > last) return 0;
+    if (import.target == LineTarget::InsertIntoTable || import.target == LineTarget::AppendToTable) {
+        if (!table) return 0;
+        importIntoTable(import, first, last, *table);
+    } else {
+        if (!CurrentJob) return 0;
+        importIntoLayout(import, first, last);
+    }
     return last - first + 1;
 }
 

@@ -43,7 +43,7 @@ struct LineImport {
 
 // Handles the lines of the range that the source holds (an empty line counts
 // as one space) and returns how many there were. The layout targets change the
-// current job, the table targets table at its current cell.
-int importLines(const LineImport& import, TextGrid& table);
+// current job, the table targets table from its current cell (none: nothing).
+int importLines(const LineImport& import, TextGrid* table);
 
 } // namespace texttable

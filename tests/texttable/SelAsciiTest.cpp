@@ -29,8 +29,8 @@ TEST(SelAscii, LineRangesAreWholeNumbers) {
         int first;
         int last;
     } cases[] = {
-        {"1", "3", true, 1, 3}, {" 2 ", "7", true, 2, 7}, {"4", "2", true, 4, 2},
-        {"x", "3", false, 0, 0}, {"1", "", false, 0, 0},  {"1,5", "3", false, 0, 0},
+        {"1", "3", true, 1, 3},  {" 2 ", "7", true, 2, 7}, {"4", "2", true, 4, 2},
+        {"x", "3", false, 0, 0}, {"1", "", false, 0, 0},   {"1,5", "3", false, 0, 0},
     };
     for (const auto& c : cases) {
         const auto range = texttable::parseLineRange(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
@@ -85,7 +85,12 @@ TEST(SelAscii, LinesGoIntoTheTable) {
         std::vector<const char*> cells;
     } cases[] = {
         // Lines 1..3 from (2, 3): the first overwrites row 3, rows 4 and 5 are new.
-        {LineTarget::InsertIntoTable, 1, 3, 3, 8, 6,
+        {LineTarget::InsertIntoTable,
+         1,
+         3,
+         3,
+         8,
+         6,
          {"1,3=r3c1", "2,3=a", "3,3=b", "2,4= ", "1,4=", "2,5=c", "5,5=f", "2,6=r4c2", "2,7=r5c2"}},
         // From line 3 the first handled line lands two rows below the current one.
         {LineTarget::InsertIntoTable, 3, 4, 2, 7, 6, {"2,3=r3c2", "2,5=c", "2,6=g", "1,6=", "2,4=r4c2"}},
@@ -104,7 +109,7 @@ TEST(SelAscii, LinesGoIntoTheTable) {
         import.target = c.target;
         import.divString = QStringLiteral(" | ");
         SCOPED_TRACE(testing::Message() << int(c.target) << " " << c.from << ".." << c.to);
-        EXPECT_EQ(texttable::importLines(import, table), c.handled);
+        EXPECT_EQ(texttable::importLines(import, &table), c.handled);
         EXPECT_EQ(table.rowCount(), c.rows);
         EXPECT_EQ(table.columnCount(), c.columns);
         for (const char* cell : c.cells) {
@@ -140,7 +145,7 @@ class SelAsciiLayoutTest : public testsupport::ModelFixture {
         import.range = {from, to};
         import.target = target;
         import.varTextDiv = QStringLiteral("#");
-        return texttable::importLines(import, table);
+        return texttable::importLines(import, &table);
     }
     texttable::TextGrid table;
 };
@@ -205,9 +210,9 @@ TEST(SelAscii, UnicodeFilesByTheirMarkElseAsEightBitText) {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"utf16.txt", QByteArray("\xFF\xFE", 2) + QByteArray::fromRawData(reinterpret_cast<const char*>(
-                                                                              u"K\u00F6ln\r\n\u0141\u00F3d\u017A"),
-                                                                          20)},
+        {"utf16.txt",
+         QByteArray("\xFF\xFE", 2) +
+             QByteArray::fromRawData(reinterpret_cast<const char*>(u"K\u00F6ln\r\n\u0141\u00F3d\u017A"), 20)},
         {"utf8.txt", QByteArray("K\xC3\xB6ln\n\xC5\x81\xC3\xB3\x64\xC5\xBA\n")},
     };
     for (const auto& c : cases) {
@@ -271,8 +276,9 @@ TEST_F(SelAsciiDialogTest, TheChoosersPanelSetsTheRangeAndTheTarget) {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/lines.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xFF\xFE", 2) +
-               QByteArray::fromRawData(reinterpret_cast<const char*>(u"eins | 1\r\nzwei | 2\r\ndrei | 3"), 52));
+    file.write(
+        QByteArray("\xFF\xFE", 2) +
+        QByteArray::fromRawData(reinterpret_cast<const char*>(u"eins | 1\r\nzwei | 2\r\ndrei | 3"), 52));
     file.close();
     ProgramOptions->UseTextList = true;
     user_->path = path;
