@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -20,6 +22,12 @@
 namespace {
 
 using texttable::LineTarget;
+
+// The text as UTF-16LE after its byte-order mark.
+QByteArray utf16File(const QString& text) {
+    return QByteArray("\xFF\xFE", 2) +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
 
 TEST(SelAscii, LineRangesAreWholeNumbers) {
     const struct {
@@ -210,9 +218,7 @@ TEST(SelAscii, UnicodeFilesByTheirMarkElseAsEightBitText) {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"utf16.txt",
-         QByteArray("\xFF\xFE", 2) +
-             QByteArray::fromRawData(reinterpret_cast<const char*>(u"K\u00F6ln\r\n\u0141\u00F3d\u017A"), 20)},
+        {"utf16.txt", utf16File(u"K\u00F6ln\r\n\u0141\u00F3d\u017A"_qs)},
         {"utf8.txt", QByteArray("K\xC3\xB6ln\n\xC5\x81\xC3\xB3\x64\xC5\xBA\n")},
     };
     for (const auto& c : cases) {
@@ -276,9 +282,7 @@ TEST_F(SelAsciiDialogTest, TheChoosersPanelSetsTheRangeAndTheTarget) {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/lines.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QByteArray("\xFF\xFE", 2) +
-        QByteArray::fromRawData(reinterpret_cast<const char*>(u"eins | 1\r\nzwei | 2\r\ndrei | 3"), 52));
+    file.write(utf16File(QStringLiteral("eins | 1\r\nzwei | 2\r\ndrei | 3")));
     file.close();
     ProgramOptions->UseTextList = true;
     user_->path = path;
@@ -298,6 +302,32 @@ TEST_F(SelAsciiDialogTest, TheChoosersPanelSetsTheRangeAndTheTarget) {
     EXPECT_FALSE(SelAsciiDlg().ImportTextFile(nullptr));
     EXPECT_EQ(user_->messageCount(), 1);
     EXPECT_EQ(TextList->rowCount(), 5);
+}
+
+// QV_SCREENSHOT_SELASCII=<file.png> keeps a picture of the chooser with the line range.
+TEST_F(SelAsciiDialogTest, Screenshot) {
+    const QString path = qEnvironmentVariable("QV_SCREENSHOT_SELASCII");
+    if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT_SELASCII not set";
+    const QString folder = testsupport::makeTempFolder();
+    QFile file(folder + QStringLiteral("/Schilder.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Eins\nZwei\nDrei\nVier\n");
+    file.close();
+    QFileDialog dialog(nullptr, QString(), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(TSelAsciiDlg::fileFilters());
+    QWidget* panel = SelAsciiDlg().panel()->attach(dialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    ASSERT_TRUE(grid);
+    grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+    dialog.resize(820, 440);
+    dialog.show();
+    dialog.selectFile(file.fileName());
+    emit dialog.currentChanged(file.fileName());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(SelAsciiDlg().shownPanel()->bisEdit->text(), QStringLiteral("4"));
+    EXPECT_TRUE(dialog.grab().save(path));
 }
 
 } // namespace
