@@ -13,25 +13,38 @@
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
+#include "texttable/ConvertTextLogic.h"
 
 namespace texttable {
 
 namespace {
 constexpr uint32_t kTextColumnsFound = 42244;
 constexpr uint32_t kTextBadQuantity = 42245;
+
+std::optional<QByteArray> readBytes(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
 } // namespace
 
 std::optional<QStringList> readPlainLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    QString text = core::fromCp1252(bytes);
+    const std::optional<QByteArray> bytes = readBytes(fileName);
+    if (!bytes) return std::nullopt;
+    QString text = core::fromCp1252(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     if (text.endsWith(u'\n')) text.chop(1);
     if (text.isEmpty()) return QStringList{};
     return text.split(u'\n');
+}
+
+std::optional<QStringList> readUnicodeLines(const QString& fileName) {
+    const std::optional<QByteArray> bytes = readBytes(fileName);
+    if (!bytes) return std::nullopt;
+    return decodeTextLines(*bytes);
 }
 
 QStringList tabFields(const QString& line) {
@@ -100,9 +113,11 @@ TComTxtImDlg::TComTxtImDlg(QWidget* parent) : QDialog(parent) {
 
 bool TComTxtImDlg::LoadLines() {
     Lines.clear();
-    const std::optional<QStringList> lines = texttable::readPlainLines(FileName);
+    const bool unicode = LoadMode == 2 || LoadMode == 3;
+    const std::optional<QStringList> lines =
+        unicode ? texttable::readUnicodeLines(FileName) : texttable::readPlainLines(FileName);
     if (!lines) return false;
-    if (LoadMode == 0) {
+    if (LoadMode == 0 || LoadMode == 2) {
         Lines = *lines;
         return !Lines.isEmpty();
     }

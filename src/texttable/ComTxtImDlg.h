@@ -14,6 +14,9 @@ namespace texttable {
 
 // The lines of 8-bit text (CR, LF or CR LF end a line); none when unreadable.
 std::optional<QStringList> readPlainLines(const QString& fileName);
+// The lines of a Unicode text file: UTF-16 or UTF-32 by its byte-order mark,
+// UTF-8 by its mark or when it decodes as such, else 8-bit text.
+std::optional<QStringList> readUnicodeLines(const QString& fileName);
 // The TAB-separated fields of a line.
 QStringList tabFields(const QString& line);
 // Field column (from 0) of every line; a line with fewer fields gives "".
@@ -31,7 +34,8 @@ std::optional<QStringList> repeatByQuantity(const QList<QuantitySplit>& rows, in
 
 } // namespace texttable
 
-// Loads a text file in mode 0 (plain 8-bit lines) or 1 (one TAB column, chosen here).
+// Loads a text file in mode 0 (plain 8-bit lines), 1 (one TAB column of 8-bit
+// text, chosen here), 2 (Unicode lines) or 3 (one TAB column of Unicode text).
 class TComTxtImDlg : public QDialog {
     Q_OBJECT
   public:
@@ -39,7 +43,7 @@ class TComTxtImDlg : public QDialog {
     uint8_t LoadMode = 0;
     QString FileName;
     QStringList Lines;
-    // True when lines were loaded (mode 0) or a column was chosen (mode 1).
+    // True when lines were loaded (modes 0, 2) or a column was chosen (modes 1, 3).
     bool LoadLines();
 
     QListWidget* ColListBox;

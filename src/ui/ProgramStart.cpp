@@ -1,6 +1,7 @@
 #include "ui/ProgramStart.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 
 #include "language/LanguageText.h"
@@ -13,6 +14,7 @@
 #include "settings/SelectUserWin.h"
 #include "settings/UserData.h"
 #include "settings/UsrManWin.h"
+#include "texttable/SelAsciiDlg.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Edition.h"
 #include "ui/FontPreviews.h"
@@ -29,6 +31,7 @@
 #include "ui/SendProgressWin.h"
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
 
 namespace ui {
@@ -78,6 +81,18 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     ui::TextEditServices textEdit;
     textEdit.editVariableValues = [](TQVObject& block, QWidget* parent) {
         ui::editVariableText(block, parent);
+    };
+    // Its text-file and clipboard buttons bring lines into the layout or, while shown, the table.
+    auto tableShowsImport = [](bool imported) {
+        if (imported && Form1 && Form1->TabPanel) Form1->TabPanel->model().reload();
+        return imported;
+    };
+    textEdit.importTextFile = [tableShowsImport](QWidget* parent, int) {
+        return tableShowsImport(SelAsciiDlg().ImportTextFile(parent));
+    };
+    textEdit.importClipboard = [tableShowsImport](QWidget* parent, int) {
+        return tableShowsImport(
+            SelAsciiDlg().ImportClipboardText(parent, QGuiApplication::clipboard()->text()));
     };
     ui::setTextEditServices(std::move(textEdit));
     // The wizard's Finish opens the material layout when the options ask for it.

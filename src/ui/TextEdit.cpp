@@ -39,9 +39,11 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "ui/Globals.h"
 #include "ui/ObjektSettings.h"
 #include "ui/RollUpPanels.h"
 #include "ui/SpellCheck.h"
+#include "ui/TextEntryDialog.h"
 
 namespace ui {
 
@@ -674,6 +676,11 @@ void TTextEdit::closeEvent(QCloseEvent* event) {
 }
 
 void TTextEdit::closeRefresh() {
+    // The text entry starts empty after the grid had the texts.
+    if (Texteingabe) {
+        Texteingabe->TextEingabeMemo->clear();
+        Texteingabe->close();
+    }
     logic.SelectRow(logic.CurrentRow, 1);
 }
 

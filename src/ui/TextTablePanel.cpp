@@ -28,6 +28,7 @@
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
+#include "texttable/SelectLayoutOrder.h"
 #include "texttable/SysVarConfigDlg.h"
 #include "texttable/TablePanelRules.h"
 #include "texttable/TableSearch.h"
@@ -170,6 +171,8 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
             &TextTablePanel::deselectAll);
     command(edit, QStringLiteral("CreateCopiesFromColTBXItem"), QStringLiteral("Nx"),
             &TextTablePanel::createCopies);
+    command(edit, QStringLiteral("TBLayoutOrderButton"), QStringLiteral("Layoutorder"),
+            &TextTablePanel::layoutOrder);
     layout->addWidget(edit);
 
     auto* files = new QToolBar(QStringLiteral("TextFileToolbar"), this);
@@ -335,6 +338,12 @@ void TextTablePanel::createCopies() {
     texttable::createCopiesFromColumn(*TextList, model_.highlightColumn);
     NumberModuleRows();
     changed();
+}
+
+void TextTablePanel::layoutOrder() {
+    if (busy()) return;
+    syncCurrentFromView();
+    if (texttable::runColumnAssignmentCommand()) changed();
 }
 
 void TextTablePanel::selectAll() {
@@ -535,6 +544,12 @@ void TextTablePanel::rowHeaderDragged(int32_t row) {
 
 void TextTablePanel::rowHeaderReleased() {
     rowDrag_.active = false;
+}
+
+void TextTablePanel::hideEvent(QHideEvent* event) {
+    rowDrag_.active = false;
+    shiftAnchorRow_ = -1;
+    QWidget::hideEvent(event);
 }
 
 void TextTablePanel::columnHeaderClicked(int32_t column) {

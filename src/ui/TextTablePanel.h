@@ -59,6 +59,8 @@ class TextTablePanel : public QWidget {
     void searchForward() { search(true); }
     void searchBackward() { search(false); }
     void createCopies();
+    // "Layoutorder": the column assignment of the selected variable text, then the table into the layout.
+    void layoutOrder();
     void selectAll();
     void deselectAll();
     void insertCutLabel();
@@ -91,6 +93,8 @@ class TextTablePanel : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hiding ends a drag and a pending Shift range.
+    void hideEvent(QHideEvent* event) override;
 
   private:
     bool busy() const;

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "language/LanguageText.h"
@@ -14,6 +17,10 @@
 #include "settings/UserData.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "texttable/ComTxtImDlg.h"
+#include "texttable/SelAsciiDlg.h"
+#include "ui/Globals.h"
+#include "ui/TextEntryDialog.h"
 
 namespace {
 
@@ -135,6 +142,47 @@ TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), "v1");
     setTextEditServices({});
+}
+
+TEST_F(TextEditTest, ImportButtonsFillTheRowsAndClosingEmptiesTheTextEntry) {
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/lines.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Neu\r\nAlt\r\n");
+    file.close();
+    setTextEditServices({{},
+                         [](QWidget* parent, int) { return SelAsciiDlg().ImportTextFile(parent); },
+                         [](QWidget* parent, int) {
+                             return SelAsciiDlg().ImportClipboardText(parent, QStringLiteral("Eins 2\nZwei"));
+                         }});
+    ASSERT_TRUE(form->prepare(0));
+    testsupport::ScriptedPrompts prompts;
+    // Without a file shown in the chooser the range stays at line 1.
+    prompts->answerFile(path, TSelAsciiDlg::AsciiFilter);
+    form->ASCIIButtonClick();
+    EXPECT_EQ(form->logic.rowObject(1)->Lines, QStringList{"Neu"});
+    EXPECT_TRUE(form->TextTab2->item(0, TcText)->text().startsWith("Neu"));
+    EXPECT_EQ(form->logic.rowObject(2)->Lines, QStringList{"Zeile 2"});
+
+    // "Anzahl ermitteln" turns "Eins 2" into two lines and drops "Zwei".
+    QTimer::singleShot(0, [] {
+        auto* clipboard = qobject_cast<TClipboardDlg*>(QApplication::activeModalWidget());
+        if (!clipboard) return;
+        clipboard->CalcQuantityButton->click();
+        clipboard->Button1->click();
+    });
+    form->ClipboardSpeedButtonClick();
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(form->logic.rowObject(r)->Lines, QStringList{"Eins "}) << r;
+    EXPECT_EQ(form->logic.rowObject(3)->Lines, QStringList{"Zeile 3"});
+    setTextEditServices({});
+
+    Texteingabe = new TTexteingabe;
+    Texteingabe->TextEingabeMemo->setPlainText(QStringLiteral("left over"));
+    form->EndeButtonClick();
+    EXPECT_TRUE(Texteingabe->TextEingabeMemo->toPlainText().isEmpty());
+    delete Texteingabe;
+    Texteingabe = nullptr;
 }
 
 } // namespace

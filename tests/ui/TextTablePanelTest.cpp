@@ -1,5 +1,6 @@
 #include "ui/TextTablePanel.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -120,6 +122,27 @@ TEST_F(TextTablePanelTest, DraggingDownTheRowHeadersMarksEachRow) {
     for (int32_t r = 1; r < 7; ++r)
         EXPECT_EQ(TextList->isRowMarked(r), r >= 2 && r <= 4) << r;
     EXPECT_EQ(TextList->currentRow(), 4);
+}
+
+TEST_F(TextTablePanelTest, HidingThePanelEndsADrag) {
+    panel->show();
+    panel->rowHeaderClicked(2, false);
+    // The button goes up while the panel is hidden; the next move with a button down marks nothing.
+    panel->hide();
+    panel->show();
+    panel->rowHeaderDragged(3);
+    panel->rowHeaderClicked(5, true);
+    for (int32_t r = 1; r < 7; ++r)
+        EXPECT_EQ(TextList->isRowMarked(r), r == 2 || r == 5) << r;
+}
+
+TEST_F(TextTablePanelTest, LayoutOrderWithoutAVariableTextOnlySaysSo) {
+    auto* button = panel->findChild<QAction*>(QStringLiteral("TBLayoutOrderButton"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    ASSERT_EQ(prompts().messageCount(), 1);
+    EXPECT_EQ(prompts().asked().back().caption, GetLanguageText(27718));
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("a1"));
 }
 
 TEST_F(TextTablePanelTest, HeaderClickHighlightsAndNxCopies) {
