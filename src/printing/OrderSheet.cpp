@@ -105,7 +105,7 @@ class TemplateReader {
                 if (in_.preview) ops.push_back(PictureOp{*x, *y, *w, *h});
                 continue;
             }
-            const QString rest = restAfter(line, 2);
+            const QString rest = restAfter(line, 3);
             std::optional<QString> text;
             if (key == u"#t") {
                 text = rest;

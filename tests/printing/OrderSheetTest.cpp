@@ -160,8 +160,9 @@ TEST_F(OrderSheetTest, ABadTemplateGivesAMessageAndNoPdf) {
         {"\n#f,zwölf\n", GetLanguageText(printing::kTextOrderFieldNotWhole).arg(2).arg("zwölf")},
         {"\n#PV,x,20,30,40\n", GetLanguageText(printing::kTextOrderFieldNotWhole).arg(2).arg("x")},
         {"\n#ANZMMAX,10,10,\n", GetLanguageText(printing::kTextOrderFieldNotWhole).arg(2).arg("1,5")},
-        {"Rahmen.wmf\n#t,1,2,y\n", GetLanguageText(printing::kTextOrderPictureMissing)
-                                       .arg(QDir::toNativeSeparators(path(QStringLiteral("program/Rahmen.wmf"))))},
+        {"Rahmen.wmf\n#t,1,2,y\n",
+         GetLanguageText(printing::kTextOrderPictureMissing)
+             .arg(QDir::toNativeSeparators(path(QStringLiteral("program/Rahmen.wmf"))))},
     };
     input_.preview = false;
     input_.edits.matrixPerPageX = QStringLiteral("1,5");

@@ -43,12 +43,13 @@ class ProofPrintTest : public printingtest::PrintingFixture {
         job.PrintLayout.PageWidth = 21000; // a label sheet the proof does not use
         job.PrintLayout.PageHeight = 29700;
         TQVObject* code = addObject(qokTextBlock);
-        code->BoxLeft = 1000;
-        code->BoxTop = 500;
-        code->BoxRight = 9000;
-        code->BoxBottom = 4500;
-        code->Width = 8000;
-        code->Height = code->FontHeight = 4000;
+        // Narrow enough that the plate outline keeps out of the symbol's quiet zone.
+        code->BoxLeft = 3000;
+        code->BoxTop = 1000;
+        code->BoxRight = 7000;
+        code->BoxBottom = 4000;
+        code->Width = 4000;
+        code->Height = code->FontHeight = 3000;
         code->ReferenceKind = apTopLeft;
         code->UpdateAnchor();
         code->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
@@ -125,8 +126,9 @@ TEST_F(ProofPrintTest, ThePlateIsPrintedAtTrueSizeInTheMiddleOfThePage) {
         ASSERT_TRUE(printProof(c.size, c.landscape));
         const QString pdf = printing::lastPrintoutFile();
         const QRectF ink = pdftools::inkBox(pdf);
-        EXPECT_NEAR(ink.width(), 100, 0.6);
-        EXPECT_NEAR(ink.height(), 50, 0.6);
+        // The outline's line lies on the plate's edge: half of it outside.
+        EXPECT_NEAR(ink.width() - ink.height(), 50, 0.3);
+        EXPECT_NEAR(ink.width(), 100, 1.2);
         EXPECT_NEAR(ink.center().x(), c.centre.x(), 0.6);
         EXPECT_NEAR(ink.center().y(), c.centre.y(), 0.6);
     }
