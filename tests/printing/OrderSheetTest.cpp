@@ -214,6 +214,26 @@ TEST_F(OrderSheetTest, TheSheetIsDrawnOverTheBackgroundPageWhichBecomesA4) {
     }
 }
 
+TEST_F(OrderSheetTest, AMetafileBackgroundFillsThePageAsFarAsItsAspectAllows) {
+    // A placeable metafile of 1 x 0.5 inch holding one rectangle over all of it.
+    QByteArray wmf;
+    for (uint16_t w : {0xCDD7, 0x9AC6, 0,     0,   0,    1440, 720, 1440, 0, 0, 0, // placeable header
+                       1,      9,      0x300, 0,   0,    0,    0,   0,    0,       // standard header
+                       7,      0,      0x41B, 719, 1439, 0,    0,                  // Rectangle
+                       3,      0,      0}) {                                       // end
+        wmf += char(w & 0xFF);
+        wmf += char(w >> 8);
+    }
+    writeAt(path(QStringLiteral("program/Rahmen.wmf")), wmf);
+    writeTemplate(QStringLiteral("Rahmen.wmf\n"));
+    const QRectF ink = pdftools::inkBox(build());
+    // 210 x 105 mm, centred from top to bottom.
+    EXPECT_NEAR(ink.left(), 0, 0.6);
+    EXPECT_NEAR(ink.width(), 210, 1.0);
+    EXPECT_NEAR(ink.top(), 96, 0.8);
+    EXPECT_NEAR(ink.height(), 105, 1.2);
+}
+
 TEST_F(OrderSheetTest, TheLayoutPictureFitsItsBoxCentredWithItsAspectRatio) {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::black);
