@@ -1,6 +1,7 @@
 #include "printing/OutputDispatch.h"
 
 #include <array>
+#include <optional>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -156,14 +157,16 @@ bool outputDeviceOffered(uint8_t device) {
     return device < kOutputDeviceCount && kRoutes[device] != nullptr;
 }
 
-bool RunOutput(bool showCompletion) {
+namespace {
+
+bool runDevice(std::optional<uint8_t> forcedDevice, bool showCompletion) {
     PrintAbort = false;
     if (OutputBusy || !CurrentJob) return false;
     bool completed = false;
     {
         render::FlagGuard busy(OutputBusy, uint8_t(1));
         resetPrintedCounterOnNewDay();
-        const uint8_t device = CurrentJob->OutputDevice;
+        const uint8_t device = forcedDevice.value_or(CurrentJob->OutputDevice);
         if (outputDeviceOffered(device)) {
             completed = kRoutes[device]();
         } else if (device < kOutputDeviceCount) {
@@ -190,6 +193,16 @@ bool RunOutput(bool showCompletion) {
     call(gHooks.updatePrintPanel);
     PrintAbort = false;
     return completed;
+}
+
+} // namespace
+
+bool RunOutput(bool showCompletion) {
+    return runDevice(std::nullopt, showCompletion);
+}
+
+bool RunPrinterOutput(bool showCompletion) {
+    return runDevice(uint8_t(OutputDevice::Printer), showCompletion);
 }
 
 void resetOutputDispatch() {

@@ -68,6 +68,9 @@ constexpr uint32_t kTextDeviceNotOffered = 41920;
 // One output request; true when the output completed. A request while an
 // output runs is dropped (false).
 bool RunOutput(bool showCompletion);
+// The same request on the printer whatever the job's device: a job meant for
+// the engraver is printed, not engraved.
+bool RunPrinterOutput(bool showCompletion);
 
 // Fresh panel values, hooks and flags (at start and in tests).
 void resetOutputDispatch();

@@ -121,6 +121,9 @@ void KeyboardShortcuts::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
         case Qt::Key_F6:
             host_.openTextEditor(0);
             break;
+        case Qt::Key_F9:
+            host_.sendJob();
+            break;
         case Qt::Key_F3:
             if (ProgramOptions) {
                 ProgramOptions->ToolSim = !ProgramOptions->ToolSim;
@@ -137,6 +140,7 @@ void KeyboardShortcuts::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
     }
     const bool ctrl = mods & Qt::ControlModifier;
     if (key == Qt::Key_O && ctrl) host_.openJob();
+    if (key == Qt::Key_G && ctrl) host_.fullScreenPreview();
     if (key == Qt::Key_F2 && (mods & Qt::AltModifier) && ProgramOptions) {
         ProgramOptions->ShowGrid = !ProgramOptions->ShowGrid;
         host_.repaintSurface();

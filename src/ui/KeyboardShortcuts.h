@@ -19,6 +19,8 @@ class KeyboardHost {
     virtual void repaintSurface() {}
     virtual void showHelp() {}
     virtual void openJob() {}
+    virtual void sendJob() {}           // F9
+    virtual void fullScreenPreview() {} // Ctrl+G
     virtual void zoomBack() {}
     virtual void allObjectsMax() {}
     // The text grid editor on a page (0 texts, 1 layout, 3 effects).

@@ -33,8 +33,6 @@
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "printing/OutputDispatch.h"
-#include "printing/PrintJobInfoWin.h"
-#include "printing/PrintingDialog.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "settings/ConfigTextIds.h"
@@ -309,14 +307,6 @@ void TForm1::buildMenusAndToolbars() {
     auto* matrixPreview = FileMenu->addAction(GetLanguageText(41687));
     matrixPreview->setObjectName(QStringLiteral("MatrixPreviewItem"));
     connect(matrixPreview, &QAction::triggered, this, [this] { ui::showJobMatrixPreview(this); });
-    auto* printMenu = FileMenu->addMenu(QStringLiteral("&Drucken"));
-    printMenu->setObjectName(QStringLiteral("PrintMenu"));
-    auto* plateProof = printMenu->addAction(QStringLiteral("Schild"));
-    plateProof->setObjectName(QStringLiteral("Schild1"));
-    connect(plateProof, &QAction::triggered, this, [this] { printing::showPrintingDialog(this); });
-    auto* jobData = printMenu->addAction(QStringLiteral("Jobdaten"));
-    jobData->setObjectName(QStringLiteral("Jobdaten1"));
-    connect(jobData, &QAction::triggered, this, [this] { printing::showPrintJobInfoWin(this); });
     auto* materialLayout = FileMenu->addAction(QStringLiteral("Materiallayout einrichten"));
     materialLayout->setObjectName(QStringLiteral("EditMaterialLayoutItem"));
     connect(materialLayout, &QAction::triggered, this, [this] { ui::EditMaterialLayout(this); });

@@ -15,6 +15,7 @@
 #include "ui/KeyboardShortcuts.h"
 #include "ui/MainWindowLifeCycle.h"
 #include "ui/MenuCommands.h"
+#include "ui/OutputCommands.h"
 #include "ui/Ruler.h"
 #include "ui/ToolStateMachine.h"
 #include "ui/ZoomView.h"
@@ -37,6 +38,7 @@ class TPrintPanel;
 class TCounterPrintPanel;
 class TMatrixToolbar;
 class TRasterOutputDlg;
+class TFullScreenPreview;
 } // namespace ui
 class QDockWidget;
 class QTabWidget;
@@ -52,7 +54,8 @@ class TForm1 : public QMainWindow,
                private ui::SurfaceHost,
                private ui::FileCommandHost,
                private ui::MenuCommandHost,
-               private ui::KeyboardHost {
+               private ui::KeyboardHost,
+               private ui::OutputCommandHost {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -165,6 +168,40 @@ class TForm1 : public QMainWindow,
     QAction* GlobalCounterProp = nullptr; // "Globaler Zähler"
     QAction* SheetProp = nullptr;         // "&Trennlinien zwischen Etiketten"
     void UpdatePrintPanel();
+    // --- Sending, printing and the full-screen preview (MainWindowOutput.cpp) ---
+    // "&Senden", "Laserausgabe" and F9.
+    void Senden1Click();
+    // "Vorschau" and Ctrl+G.
+    void PreviewTBXItemClick();
+    // "Datei übertragen": a chosen file raw to the job's printer.
+    void SendFileToPrinterButtonClick();
+    QAction* Senden1 = nullptr;
+    QAction* SendtoLaserItem = nullptr;
+    QMenu* MachineMenu = nullptr;      // "mit Maschine ...": one item per active machine
+    QMenu* ExtendedSendMenu = nullptr; // "Erweitertes Senden"
+    QAction* horizontalgespiegeltsenden1 = nullptr;
+    QAction* Vertikalgespiegeltsenden1 = nullptr;
+    QAction* linksgedreht901 = nullptr;
+    QAction* rechtsgedreht901 = nullptr;
+    QAction* normal1 = nullptr;
+    QAction* PrintMenuButton = nullptr;
+    QAction* PrintTBXItem = nullptr;
+    QAction* SendFileToPrinterButton = nullptr;
+    QAction* PreviewTBXItem = nullptr;
+    QMenu* PrintPreviewMenu = nullptr; // shown once a proof print is installed
+    QAction* Schild1 = nullptr;
+    QAction* Jobdaten1 = nullptr;
+    QAction* TBItem23 = nullptr; // "DXF Spooler"
+    QToolBar* ExtendedToolbar = nullptr;
+    QToolBar* LaserToolBar = nullptr;
+    QToolBar* MachineFuncTBXToolbar = nullptr;
+    QAction* ReadLaserDotPositionTBXItem = nullptr;
+    QAction* ReadLaserpointerObjSizeTBXItem = nullptr;
+    QAction* ReadLaserPointerPageSizeTBXItem = nullptr;
+    QAction* MachineLaserPointerTBXItem = nullptr;
+    ui::TFullScreenPreview* FullScreenPreview = nullptr;
+    // The machine submenu from the machine list as it is now.
+    void rebuildMachineMenu();
     QAction* ImportTextListItem = nullptr; // "Texte/Tabelle &importieren"
     QAction* TextControlItem = nullptr;    // the text grid editor
     QAction* CMDLineImportItem = nullptr;  // "Kommandozeilen"
@@ -443,6 +480,11 @@ class TForm1 : public QMainWindow,
     void setFontKind(int kind, const QString& font);
     void buildPrintPanel();
     void buildOutputCommands();
+    void buildSendCommands();
+    // The proof-print items show only once their prints are installed.
+    void showInstalledPrints();
+    // OutputCommandHost
+    void machineOutputEnded() override;
 
     // SurfaceHost
     bool outputBusy() const override;
@@ -471,6 +513,8 @@ class TForm1 : public QMainWindow,
     bool focusTakesText() const override;
     void showHelp() override;
     void openJob() override { OpenTBXItemClick(); }
+    void sendJob() override { Senden1Click(); }
+    void fullScreenPreview() override { PreviewTBXItemClick(); }
     void zoomBack() override { ZoomOutTBXItemClick(); }
     void allObjectsMax() override { AllObjZoomTBXItemClick(); }
     void openTextEditor(int page) override;

@@ -102,6 +102,7 @@ void TForm1::buildOutputCommands() {
         RasterOutputDlg->show();
         RasterOutputDlg->raise();
     });
+    buildSendCommands();
 }
 
 void TForm1::UpdatePrintPanel() {

@@ -213,7 +213,7 @@ void tileSurfacePicture(QPainter& painter, const QImage& picture, const QRect& r
     }
 }
 
-void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t toolInUse) {
+void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t toolInUse, TCanvasRole role) {
     if (ProgramClosing || !CurrentJob) return;
     if (OutputBusy || RepaintRunning) return;
     render::FlagGuard running(RepaintRunning, true);
@@ -236,12 +236,14 @@ void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t too
 
     if (Engrave) {
         painter.save();
-        Engrave->DrawJobOnCanvas(&painter, TCanvasRole::DrawingSurface);
+        Engrave->DrawJobOnCanvas(&painter, role);
         painter.restore();
     }
 
     drawDrillMarks(painter, *CurrentJob);
-    if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0) {
+    // The grips are an editing aid; the full-screen preview shows the plate alone.
+    if (role == TCanvasRole::DrawingSurface && CurrentSelection &&
+        CurrentSelection->SelectedObjectCount() > 0) {
         CurrentSelection->FitBoxToSelection();
         painter.save();
         CurrentSelection->DrawSelection(painter);

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <cstdint>
 
+#include "render/EngineState.h"
+
 class QPainter;
 
 namespace ui {
@@ -25,7 +27,9 @@ void FillSurfaceBackground(QPainter& painter, QSize paintBox);
 void tileSurfacePicture(QPainter& painter, const QImage& picture, const QRect& rect);
 // The full repaint. Draws nothing once the main window accepted to close or
 // while an output or another repaint runs. Fits the plate into the paint box
-// unless the zoom-window tool is active.
-void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t toolInUse);
+// unless the zoom-window tool is active. The full-screen preview draws with
+// its own role and without the selection's grips.
+void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t toolInUse,
+                                  TCanvasRole role = TCanvasRole::DrawingSurface);
 
 } // namespace ui

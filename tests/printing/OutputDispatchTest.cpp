@@ -264,6 +264,23 @@ TEST_F(OutputDispatchTest, TheEngravingMachineRouteReachesTheMachineOutput) {
     EXPECT_EQ(OutputBusy, 0);
 }
 
+// "Drucken" prints a job meant for any device; nothing is sent to a machine.
+TEST_F(OutputDispatchTest, ThePrinterRequestPrintsWhateverTheJobsDevice) {
+    fillTable(labels(25));
+    ProgramOptions->Copies = 1;
+    for (uint8_t device : {0, 1, 3}) {
+        CurrentJob->OutputDevice = device;
+        QFile::remove(printing::lastPrintoutFile());
+        ASSERT_TRUE(printing::RunPrinterOutput(false)) << int(device);
+        const QString pdf = printing::lastPrintoutFile();
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(pdfPages(pdf), 2);
+        EXPECT_EQ(CurrentJob->OutputDevice, device);
+    }
+    EXPECT_EQ(prompts_->messageCount(), 0);
+    EXPECT_EQ(OutputBusy, 0);
+}
+
 // A job transfer names its print; the job keeps its own file name.
 TEST_F(OutputDispatchTest, APrintTitledForAJobTransfer) {
     fillTable(labels(2));
