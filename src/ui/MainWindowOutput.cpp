@@ -15,8 +15,6 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
-#include "printing/PrintJobInfoWin.h"
-#include "printing/PrintingDialog.h"
 #include "settings/Globals.h"
 #include "settings/MachineList.h"
 #include "settings/ProgramOption.h"
@@ -35,12 +33,6 @@ void TForm1::buildSendCommands() {
     QPointer<TForm1> self(this);
     ui::outputRoutes().outputDialog = [self] {
         if (self) ui::showOutputDialog(self->PrintPanel, self);
-    };
-    ui::outputRoutes().proofPrint = [self] {
-        if (self) printing::showPrintingDialog(self);
-    };
-    ui::outputRoutes().jobInfoSheet = [self] {
-        if (self) printing::showPrintJobInfoWin(self);
     };
 
     FileMenu->addSeparator();

@@ -10,7 +10,10 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "printing/PCXImage.h"
+#include "printing/PrintJobInfoWin.h"
 #include "printing/PrintOrderDlg.h"
+#include "printing/PrintingDialog.h"
+#include "ui/OutputCommands.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
@@ -83,6 +86,13 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
         ui::editVariableText(block, parent);
     };
     ui::setTextEditServices(std::move(textEdit));
+    // The print-preview menu's proof print and job information sheet.
+    ui::outputRoutes().proofPrint = [] {
+        if (Form1) printing::showPrintingDialog(Form1);
+    };
+    ui::outputRoutes().jobInfoSheet = [] {
+        if (Form1) printing::showPrintJobInfoWin(Form1);
+    };
     // "Auftrag erstellen" of the print-layout dialog reads its edits as they stand when OK is pressed.
     ui::TPrinterLayoutDef::orderSheet() = [](QWidget* parent) {
         QPointer<ui::TPrinterLayoutDef> layout = qobject_cast<ui::TPrinterLayoutDef*>(parent);
