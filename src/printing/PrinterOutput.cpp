@@ -147,8 +147,19 @@ class PagePrinter {
     PagePrinter(QPainter& painter, QPrinter& printer, const RangePlan& plan)
         : painter_(painter), printer_(printer), plan_(plan) {}
 
+    // The proof print of single plates: no page frame or module marker, the plate outline always drawn.
+    void setProofPrint() { proof_ = true; }
+
     // One page of plates on the painter, the proof background and frame first.
     void drawPage() {
+        if (proof_) {
+            if (ProgramOptions->UseBackgroundPrint) drawProofBackground();
+            TQVObject& plate = *CurrentJob->PlateObject();
+            const render::FlagGuard<uint8_t> border(plate.EngraveBorder, uint8_t(1));
+            renderMatrixPage(painter_, MatrixPageTarget::Printer);
+            letMessagesRun();
+            return;
+        }
         if (ProgramOptions->UseBackgroundPrint) drawProofBackground();
         if (ProgramOptions->UsePrintPageSize) drawPageSizeFrame();
         if (ModulePrintingRunning && !ModuleEndOptions.markerComment.isEmpty()) drawModuleMarker();
@@ -293,7 +304,8 @@ class PagePrinter {
         }
         const QColor surface = colourOf(job.SurfaceColor);
         painter_.save();
-        painter_.setPen(QPen(surface, std::max(1, WorldToScreen(job.BorderLineWidth))));
+        painter_.setPen(proof_ ? QPen(surface)
+                               : QPen(surface, std::max(1, WorldToScreen(job.BorderLineWidth))));
         painter_.setBrush(surface);
         for (int32_t row = 0; row < m.Rows; ++row) {
             for (int32_t column = 0; column < m.Columns; ++column) {
@@ -368,12 +380,17 @@ class PagePrinter {
     QPrinter& printer_;
     const RangePlan& plan_;
     bool warnedPicture_ = false;
+    bool proof_ = false;
 };
 
 } // namespace
 
 QString lastPrintoutFile() {
     return gLastPrintout;
+}
+
+void setLastPrintoutFile(const QString& path) {
+    gLastPrintout = path;
 }
 
 QPoint plateCellOrigin(int32_t column, int32_t row, uint8_t orientation, QSize plate, QSize gap,
@@ -505,6 +522,90 @@ bool PrintOutput() {
         job.SaveJob();
         if (ProgramOptions->SaveBackup) job.SaveBackup();
     }
+    letMessagesRun();
+    return done;
+}
+
+bool PrintJob(bool landscape) {
+    if (!CurrentJob || !PlateMatrix || !ProgramOptions || !ScreenFactors || !CurrentJob->PlateObject())
+        return false;
+    letMessagesRun();
+    render::FlagGuard busy(OutputBusy, uint8_t(1));
+    ProgramOptions->SetGlobalCountersLoaded(false);
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    TQVJob& job = *CurrentJob;
+    const TQVObject& plate = *job.PlateObject();
+    PrintHostScope host;
+    const PrintRestore restore;
+    // The matrix shrinks to the one plate; every user of it lays the sheet out again before reading it.
+    const TMatrixObj matrixBefore = *PlateMatrix;
+    TMatrixObj& m = *PlateMatrix;
+    m.MaterialWidth = plate.Width;
+    m.MaterialHeight = plate.Height;
+    m.Columns = m.Rows = 1;
+    m.GapX = m.GapY = 0;
+    m.MarginLeft = m.MarginTop = m.MarginRight = m.MarginBottom = 0;
+    m.PrintOffsetX = m.PrintOffsetY = 0;
+    // A proof shows the plate as designed: the sheet's turn and mirror belong to the label sheet.
+    const render::FlagGuard<uint8_t> layoutType(job.LayoutType, uint8_t(0));
+
+    const platform::PrinterObject& printers = platform::printerObject();
+    const QString printerName = printers.printerName();
+    QPrinter printer(QPrinter::HighResolution);
+    const QString title = printing::documentTitle();
+    gLastPrintout = platform::setUpPrinter(
+        printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
+    printer.setPageLayout(printers.page().layout);
+    if (gLastPrintout.isEmpty()) {
+        printer.setResolution(printers.page().resolution);
+    } else {
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
+    }
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    UpdatePageMetricsFromDC(printer);
+
+    const TSheetLayout& sheet = job.PrintLayout;
+    m.MarginLeft = sheet.PrinterOffsetX;
+    m.MarginTop = sheet.PrinterOffsetY;
+
+    CopyCounterUsed = false;
+    OutputRangeRun range;
+    bool done = false;
+    if (range.begin(panelRangeRequest(), OutputRoute::Printer, ProgramOptions->SortedPrintOutput)) {
+        const RangePlan plan = range.plan();
+        const double rx = sheet.PrinterResolutionX, ry = sheet.PrinterResolutionY;
+        const bool blocks = sheet.MultiMatrix != 0;
+        // Blocks of plates lie at their own places on the page, at the smaller resolution.
+        const double dpi = blocks ? std::min(rx, ry) : std::max(rx, ry);
+        ScreenFactors->Scale = dpi / 2540.0;
+        ScreenFactors->OffsetX = ScreenFactors->OffsetY = 0;
+        QPainter painter;
+        if (dpi <= 0 || !painter.begin(&printer)) {
+            refuse(kTextPrinterNotOpened, printerName);
+        } else {
+            painter.setBackgroundMode(Qt::TransparentMode);
+            painter.setRenderHint(QPainter::LosslessImageRendering);
+            if (!blocks) {
+                // Centred on the printable area at true size on both axes.
+                const double drawnWidth = plate.Width * rx / 2540.0;
+                const double drawnHeight = plate.Height * ry / 2540.0;
+                painter.translate(std::trunc((printer.width() - drawnWidth) / 2),
+                                  std::trunc((printer.height() - drawnHeight) / 2));
+                if (rx != ry) painter.scale(rx / dpi, ry / dpi);
+            }
+            PagePrinter pages(painter, printer, plan);
+            pages.setProofPrint();
+            done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
+            if (!done) printer.abort();
+            painter.end();
+        }
+        range.end(done);
+    }
+    // A proof reserves no global counter values: every claim of this print is given up.
+    ProgramOptions->ReleaseGlobalCounterClaims();
+    *PlateMatrix = matrixBefore;
+    if (const auto& f = outputHooks().invalidateSurface) f();
     letMessagesRun();
     return done;
 }

@@ -18,6 +18,11 @@ bool PrintOutput();
 bool ModulePrintOutput();
 // Block by block of a table with printer-command rows, each block one print.
 bool BlockPrintOutput();
+// The proof print: every plate of the range on a page of its own at its true
+// size, centred on the printable area of the selected printer's page and moved
+// by the sheet's printer offsets (blocks of the multi-matrix page keep their
+// places). The printer selection and the plate matrix are as before afterwards.
+bool PrintJob(bool landscape);
 // The range on the engraving machine.
 bool EngraveOutput();
 // The range as a job of the engraving laser; the copies go to the laser, which repeats each plate.
@@ -32,6 +37,8 @@ constexpr uint32_t kTextBadLabelLength = 41926;
 
 // The PDF file the last print wrote (the PDF file printer); empty otherwise.
 QString lastPrintoutFile();
+// Set by every print of this folder that goes to the PDF file printer.
+void setLastPrintoutFile(const QString& path);
 
 // While it lives, the prints are titled so (a job transfer names its print);
 // otherwise, or with an empty title, by the job's file name.

@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "printing/PCXImage.h"
+#include "printing/PrintJobInfoWin.h"
+#include "printing/PrintOrderDlg.h"
+#include "printing/PrintingDialog.h"
+#include "ui/OutputCommands.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
@@ -95,6 +101,36 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
             SelAsciiDlg().ImportClipboardText(parent, QGuiApplication::clipboard()->text()));
     };
     ui::setTextEditServices(std::move(textEdit));
+    // The print-preview menu's proof print and job information sheet.
+    ui::outputRoutes().proofPrint = [] {
+        if (Form1) printing::showPrintingDialog(Form1);
+    };
+    ui::outputRoutes().jobInfoSheet = [] {
+        if (Form1) printing::showPrintJobInfoWin(Form1);
+    };
+    // "Auftrag erstellen" of the print-layout dialog reads its edits as they stand when OK is pressed.
+    ui::TPrinterLayoutDef::orderSheet() = [](QWidget* parent) {
+        QPointer<ui::TPrinterLayoutDef> layout = qobject_cast<ui::TPrinterLayoutDef*>(parent);
+        printing::showPrintOrderDlg(parent, [layout] {
+            printing::OrderLayoutTexts t;
+            if (!layout) return t;
+            t.materialWidth = layout->MaterialWidthEdit->text();
+            t.materialLength = layout->MaterialLengthEdit->text();
+            t.multiWidth = layout->MultiMatrixWidthEdit->text();
+            t.multiLength = layout->MultiMatrixLengthEdit->text();
+            t.borderLeft = layout->BorderLeftEdit->text();
+            t.borderRight = layout->BorderRightEdit->text();
+            t.borderTop = layout->BorderTopEdit->text();
+            t.borderBottom = layout->BorderBottomEdit->text();
+            t.matrixPerPageX = layout->MatrixPerPageXEdit->text();
+            t.matrixPerPageY = layout->MatrixPerPageYEdit->text();
+            t.rowDistance = layout->RowDistanceEdit->text();
+            t.columnDistance = layout->ColDistanceEdit->text();
+            t.gapX = layout->GapXEdit->text();
+            t.gapY = layout->GapYEdit->text();
+            return t;
+        });
+    };
     // The wizard's Finish opens the material layout when the options ask for it.
     ui::setMaterialLayoutHook([] {
         if (Form1) ui::EditMaterialLayout(Form1);

@@ -1,0 +1,33 @@
+#pragma once
+// "Auftrag erstellen": hands a label job to production as a matrix template,
+// a job file of the same name and an order sheet PDF. Shown non-modally from
+// the print-layout dialog, whose edit texts it reads when OK is pressed.
+#include <QDialog>
+#include <functional>
+
+#include "printing/OrderSheet.h"
+
+class QCheckBox;
+class QPushButton;
+
+class TPrintOrderDlg : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TPrintOrderDlg(QWidget* parent = nullptr);
+
+    QCheckBox* PrintOrderCheck;
+    QCheckBox* PrintPreviewCheck;
+    QCheckBox* SaveFilesCheck;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+    // Where the edit texts of the print-layout dialog come from.
+    std::function<printing::OrderLayoutTexts()> layoutTexts;
+
+    void OKButtonClick();
+};
+
+namespace printing {
+// The one order dialog, shown non-modally over parent.
+void showPrintOrderDlg(QWidget* parent, std::function<OrderLayoutTexts()> layoutTexts);
+} // namespace printing
