@@ -304,6 +304,10 @@ TEST_F(OutputCommandsTest, FileTransferSendsTheChosenFileUnchanged) {
 }
 
 TEST_F(OutputCommandsTest, TheProofPrintItemsShowOnceTheirPrintsAreInstalled) {
+    // The program installs both prints at start; without them the menu stays away.
+    EXPECT_TRUE(ui::outputRoutes().proofPrint && ui::outputRoutes().jobInfoSheet);
+    ui::outputRoutes().proofPrint = nullptr;
+    ui::outputRoutes().jobInfoSheet = nullptr;
     QAction* menu = window->PrintPreviewMenu->menuAction();
     emit window->FileMenu->aboutToShow();
     EXPECT_FALSE(window->FileMenu->actions().contains(menu));
