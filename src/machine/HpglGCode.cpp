@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/CommandWriter.h"
 
@@ -76,6 +77,16 @@ void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words)
     appendNumber(out, lineNumber++);
     out += words;
     out += "\r\n";
+}
+
+char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words) {
+    *p++ = 'N';
+    p = std::to_chars(p, p + 12, lineNumber++).ptr;
+    std::memcpy(p, words.data(), size_t(words.size()));
+    p += words.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
 QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber) {

@@ -2,6 +2,7 @@
 // of G-code (protocol 7, written by the ordered output).
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
@@ -40,36 +41,65 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     }
 }
 
+namespace {
+
+// The words of one G-code line made of text and numbers in hundredths, at p.
+char* putWords(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* putLineEnd(char* p) {
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+char* putLineStart(char* p, int32_t& lineNumber) {
+    *p++ = 'N';
+    return std::to_chars(p, p + 12, lineNumber++).ptr;
+}
+
+} // namespace
+
 void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
-    line_.clear();
+    // The plunge and lift lines go straight into the command buffer: one a stroke.
+    constexpr size_t kMostLines = 6 * 80;
     if (penDown) {
         if (!previousPenDown_) {
-            gcodeLift_ = " G00 Z" + gcodeNumber(lastSent_.Height);
+            if (gcodeLift_.isEmpty() || gcodeLiftHeight_ != lastSent_.Height) {
+                gcodeLift_ = " G00 Z" + gcodeNumber(lastSent_.Height);
+                gcodeLiftHeight_ = lastSent_.Height;
+            }
             if (GCodeToolUp) {
-                appendGCodeLine(line_, GCodeLineNumber, gcodeLift_);
-                appendGCodeLine(line_, GCodeLineNumber,
-                                " G01 Z-" + gcodeNumber(lastSent_.Depth) + " F" +
-                                    gcodeFeed(lastSent_.DownSpeed));
-                appendGCodeLine(line_, GCodeLineNumber, " G04 H" + gcodeNumber(lastSent_.Delay));
-                appendGCodeLine(line_, GCodeLineNumber, " F" + gcodeFeed(lastSent_.Speed));
+                char* p = out_.beginSteps(kMostLines);
+                p = putGCodeLine(p, GCodeLineNumber, gcodeLift_);
+                p = putLineStart(p, GCodeLineNumber);
+                p = putHundredths(putWords(p, " G01 Z-"), lastSent_.Depth);
+                p = putLineEnd(putHundredths(putWords(p, " F"), int64_t(lastSent_.DownSpeed) * 60));
+                p = putLineStart(p, GCodeLineNumber);
+                p = putLineEnd(putHundredths(putWords(p, " G04 H"), lastSent_.Delay));
+                p = putLineStart(p, GCodeLineNumber);
+                p = putLineEnd(putHundredths(putWords(p, " F"), int64_t(lastSent_.Speed) * 60));
                 // The controller offsets the path by the tool itself.
                 if (o.ToolPathCorrection == 1)
-                    appendGCodeLine(line_, GCodeLineNumber, " G41");
+                    p = putGCodeLine(p, GCodeLineNumber, " G41");
                 else if (o.ToolPathCorrection == 2)
-                    appendGCodeLine(line_, GCodeLineNumber, " G42");
+                    p = putGCodeLine(p, GCodeLineNumber, " G42");
+                out_.endSteps(p);
                 GCodeToolUp = false;
             }
         }
-        if (!line_.isEmpty()) out_.write(line_);
         writePositionLine(" G01 ");
         return;
     }
     if (previousPenDown_ && !GCodeToolUp) {
-        appendGCodeLine(line_, GCodeLineNumber, " G00 G40");
-        appendGCodeLine(line_, GCodeLineNumber, gcodeLift_);
+        char* p = out_.beginSteps(kMostLines);
+        p = putGCodeLine(p, GCodeLineNumber, " G00 G40");
+        p = putGCodeLine(p, GCodeLineNumber, gcodeLift_);
+        out_.endSteps(p);
         GCodeToolUp = true;
     }
-    if (!line_.isEmpty()) out_.write(line_);
     if (dx != 0 || dy != 0) writePositionLine(" G00 ");
 }
 

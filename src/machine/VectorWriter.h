@@ -197,8 +197,9 @@ class VectorWriter {
     uint8_t lastType_ = 1;
     TEngraveParameters lastSent_;
     ParameterCommandText parameterText_;
-    QByteArray gcodeLift_; // " G00 Z" lift CR LF of the last plunge
-    QByteArray line_;      // scratch for one G-code or HPGL command
+    QByteArray gcodeLift_;        // " G00 Z" lift CR LF of the last plunge
+    int32_t gcodeLiftHeight_ = 0; // the lift height gcodeLift_ was made for
+    QByteArray line_;             // scratch for one G-code or HPGL command
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;

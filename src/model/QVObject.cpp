@@ -130,7 +130,8 @@ void TQVObject::SetLineCopies(int i, int32_t n) {
 int32_t TQVObject::GetLineCopies(int i) const {
     if (i < 1 || i > LineCopies.size()) throw std::out_of_range("copy-count index out of range");
     bool ok = false;
-    int32_t n = LineCopies.at(i - 1).trimmed().toInt(&ok);
+    // Read once per plate of a matrix: the view trims without a copy.
+    int32_t n = QStringView(LineCopies.at(i - 1)).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,11 @@ double downCharSize() {
 
 // --- Measuring on a gathered block ---
 
-int32_t lineWidth(const BlockLetters& bl, int n, bool trueType) {
+// What lineWidth measured of each letter (by group index - 1), so that a layout
+// places its letters without measuring them again.
+using Advances = std::vector<std::optional<int32_t>>;
+
+int32_t lineWidth(const BlockLetters& bl, int n, bool trueType, Advances* measured = nullptr) {
     if (trueType && isBarcode(*bl.block)) return 0;
     if (n < 1 || n > bl.lineCount()) return 0;
     const int count = bl.letterCount(n);
@@ -80,7 +85,9 @@ int32_t lineWidth(const BlockLetters& bl, int n, bool trueType) {
         const TQVObject* ch = bl.character(first + j);
         if (!ch) continue;
         const uint16_t code = bl.code(n, j);
-        width += trueType ? TrueTypeCharWidth(*ch, code) : EngravingCharAdvance(code, *ch);
+        const int32_t advance = trueType ? TrueTypeCharWidth(*ch, code) : EngravingCharAdvance(code, *ch);
+        if (measured) (*measured)[size_t(first + j - 1)] = advance;
+        width += advance;
     }
     return width;
 }
@@ -99,12 +106,12 @@ int32_t lineHeight(const BlockLetters& bl, int n) {
     return h;
 }
 
-int32_t blockWidth(const BlockLetters& bl) {
+int32_t blockWidth(const BlockLetters& bl, Advances* measured = nullptr) {
     int32_t w = 1;
     if (isBarcode(*bl.block) || bl.lineCount() == 0) return w;
     const bool trueType = bl.block->TrueType != 0;
     for (int n = 1; n <= bl.lineCount(); ++n)
-        w = std::max(w, lineWidth(bl, n, trueType));
+        w = std::max(w, lineWidth(bl, n, trueType, measured));
     return w;
 }
 
@@ -231,7 +238,10 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
     int32_t dy = 0;
 
     const BlockLetters bl(b, groupId);
-    const int32_t natW = blockWidth(bl);
+    // Nothing a letter's advance depends on changes during the layout.
+    Advances measured(size_t(bl.letterTotal()));
+    const int32_t natW = blockWidth(bl, &measured);
+    const bool measuredAll = !isBarcode(b) && bl.lineCount() > 0;
     const int32_t natH = blockHeight(bl);
 
     const bool oneEmptyLine = b.LineCount() == 1 && b.GetLine(1).isEmpty();
@@ -296,9 +306,15 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
     int32_t y = b.BoxTop + dy;
     for (int n = 1; n <= lines; ++n) {
         const int len = bl.letterCount(n);
-        const int32_t lw =
-            trueType ? lineWidth(bl, n, true) + roundHalfEven((b.CharacterSpacing - 1.0) * spaceW * (len - 1))
-                     : lineWidth(bl, n, false);
+        const int first = bl.firstIndex(n);
+        int32_t lw = 0;
+        if (measuredAll) {
+            for (int j = 0; j < len; ++j)
+                if (const std::optional<int32_t>& a = measured[size_t(first + j - 1)]) lw += *a;
+        } else {
+            lw = lineWidth(bl, n, trueType);
+        }
+        if (trueType) lw += roundHalfEven((b.CharacterSpacing - 1.0) * spaceW * (len - 1));
         int32_t x = b.BoxLeft;
         if (f & TWXLEFT)
             x = b.BoxLeft;
@@ -312,14 +328,16 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
         if (n == 1 && !trueType) advance = roundHalfEven(sy * lh);
         y += advance;
 
-        const int first = bl.firstIndex(n);
         for (int j = 0; j < len; ++j) {
             TQVObject* ch = bl.character(first + j);
             if (!ch) continue;
             const uint16_t code = bl.code(n, j);
-            const int32_t a = ch->TrueType ? TrueTypeCharWidth(*ch, code) +
+            // The block's measure is the letter's own where both are of one kind.
+            const std::optional<int32_t>& known = measured[size_t(first + j - 1)];
+            const bool same = known && (ch->TrueType != 0) == trueType;
+            const int32_t a = ch->TrueType ? (same ? *known : TrueTypeCharWidth(*ch, code)) +
                                                  roundHalfEven((b.CharacterSpacing - 1.0) * spaceW)
-                                           : EngravingCharAdvance(code, *ch);
+                                           : (same ? *known : EngravingCharAdvance(code, *ch));
             ch->BoxLeft = x;
             ch->BoxRight = x + roundHalfEven(sx * a);
             ch->BoxBottom = y;

@@ -30,6 +30,7 @@ std::vector<char32_t> letters(const QString& line) {
 
 QStringList letterTexts(const QString& line) {
     QStringList out;
+    out.reserve(line.size()); // at most one letter a code unit
     for (qsizetype i = 0; i < line.size();) {
         const qsizetype n = letterLength(line, i);
         out.append(line.mid(i, n));

@@ -33,6 +33,7 @@ class BlockLetters {
 
     TQVObject* block;
     int lineCount() const { return int(lines_.size()); }
+    int letterTotal() const { return int(characters_.size()); }
     // Line n counts from 1.
     int letterCount(int n) const { return int(lines_[size_t(n - 1)].size()); }
     // Group index of the first letter of line n.

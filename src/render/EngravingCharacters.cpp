@@ -29,9 +29,13 @@ render::EngravingCharacter toCharacter(const TQVObject& obj) {
 }
 
 void takePoints(TQVObject& obj, const render::EngravingCharacter& ch) {
-    obj.Points.reserve(ch.points.size());
-    for (size_t i = obj.Points.size(); i < ch.points.size(); ++i)
-        obj.Points.emplace_back(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
+    // Sized once and filled by index: every character of an output comes here.
+    const size_t from = obj.Points.size();
+    if (ch.points.size() <= from) return;
+    obj.Points.resize(ch.points.size());
+    TPolyPoint* to = obj.Points.data();
+    for (size_t i = from; i < ch.points.size(); ++i)
+        to[i] = TPolyPoint(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
 }
 
 } // namespace

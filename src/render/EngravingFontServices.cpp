@@ -144,7 +144,11 @@ int32_t engravingLineHeight(const TEngravingFontV2& font, int32_t height) {
 }
 
 const TEngravingFontV2& EngravingFontCache::font(const QString& fontName) {
-    if (fontName != CachedEngravingFontName || !CachedEngravingFont) {
+    // Letters share their block's name: the same text is the same name, unread.
+    const bool same = (fontName.constData() == CachedEngravingFontName.constData() &&
+                       fontName.size() == CachedEngravingFontName.size()) ||
+                      fontName == CachedEngravingFontName;
+    if (!same || !CachedEngravingFont) {
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
     }

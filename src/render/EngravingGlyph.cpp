@@ -340,9 +340,13 @@ struct GlyphKey {
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
     render::GlyphBuildContext ctx;
     bool operator==(const GlyphKey& o) const {
-        return font == o.font && fontFile == o.fontFile && code == o.code && height == o.height &&
-               boxLeft == o.boxLeft && toolWidth == o.toolWidth && scaleY == o.scaleY &&
-               ctx.resolution == o.ctx.resolution && ctx.toolSimulation == o.ctx.toolSimulation &&
+        // The file names are mostly one shared text: the same text needs no comparing.
+        const bool sameFile =
+            (fontFile.constData() == o.fontFile.constData() && fontFile.size() == o.fontFile.size()) ||
+            fontFile == o.fontFile;
+        return font == o.font && sameFile && code == o.code && height == o.height && boxLeft == o.boxLeft &&
+               toolWidth == o.toolWidth && scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
+               ctx.toolSimulation == o.ctx.toolSimulation &&
                ctx.machineOutputMode == o.ctx.machineOutputMode &&
                ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
     }
@@ -350,9 +354,16 @@ struct GlyphKey {
 
 struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const {
-        return qHashMulti(0, quintptr(k.font), k.code, k.height, k.boxLeft, k.toolWidth, k.scaleY,
-                          k.ctx.resolution, k.ctx.toolSimulation, k.ctx.machineOutputMode,
-                          k.ctx.printingToPrinter, k.ctx.manualKerning);
+        // A multiply-and-rotate mix: the key is hashed once for every character output.
+        const uint64_t flags = uint64_t(uint32_t(k.ctx.resolution)) | uint64_t(k.ctx.toolSimulation) << 32 |
+                               uint64_t(k.ctx.machineOutputMode) << 33 |
+                               uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
+        uint64_t h = 0;
+        for (const uint64_t v :
+             {uint64_t(quintptr(k.font)), uint64_t(k.code) << 32 | uint32_t(k.height),
+              uint64_t(uint32_t(k.boxLeft)) << 32 | uint32_t(k.toolWidth), k.scaleY, flags})
+            h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
+        return size_t(h);
     }
 };
 

@@ -200,7 +200,7 @@ void TEngrave::DrawPolyObject() {
     }
     runWidth_ = penWidth;
     // The byte chooses the border colour over black; the outline is drawn either way.
-    runColour_ = o.UseBorderColor ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
+    runColour_ = o.UseBorderColor && p ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
 
     // The fill buffer is kept only where something fills it.
     const bool filled =
@@ -315,7 +315,7 @@ void TEngrave::drawPointList() {
     bool invisible = false;
     if (preview) {
         invisible = plainGroup;
-    } else {
+    } else if (p) { // a machine output draws no line in any colour
         if (plainGroup) colours[0] = render::windowsColor(render::renderOptions().programColor).rgb();
         if (o.Selected) colours[0] = render::windowsColor(kFuchsia).rgb();
         colours[1] = render::windowsColor(kFirstMarkColour).rgb();
