@@ -1,12 +1,13 @@
 // 5,000 labels from a table, each a text and a Code 128 symbol, 3 x 7 labels
 // on A4, printed to PDF through the output dispatcher as the print panel
 // starts it. Counters: pages, the process's peak memory, and (after the timed
-// runs) how many symbols zbarimg decodes on the pages. The same data as the
+// runs) how many symbols zbarimg decodes on the pages, and the file's size. The same data as the
 // peer script ../shared/bench/peer-labels.sh gives gLabels.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,6 +57,10 @@ TQVObject& addBlock(int32_t top, int32_t height, uint32_t flags) {
     b.ReferenceKind = apTopLeft;
     b.UpdateAnchor();
     b.EngravingType = 1;
+    // As a new block of the editor gets them; a factor of 0 would squeeze the text to nothing.
+    b.CondensingFactor = 1.0;
+    b.CharacterSpacing = 1.0;
+    b.LineSpacing = 1.0;
     return b;
 }
 
@@ -121,6 +126,13 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
     const QRegularExpressionMatch pages =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
     state.counters["pages"] = pages.hasMatch() ? pages.captured(1).toDouble() : -1;
+    state.counters["pdfMB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
+    // QV_BENCH_KEEP names a file to keep the last print in, for a look at its pages.
+    if (qEnvironmentVariableIsSet("QV_BENCH_KEEP")) {
+        const QString kept = qEnvironmentVariable("QV_BENCH_KEEP");
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
     if (qEnvironmentVariableIsSet("QV_BENCH_DECODE")) {
         const QString stem = folder.filePath(QStringLiteral("page"));
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),

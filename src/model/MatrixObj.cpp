@@ -145,38 +145,57 @@ MatrixOptions MatrixOptions::current() {
 
 // --- Texts per plate ---
 
+// The running sums of an object's copy counts, read once for all the plates of a page:
+// a table of thousands of rows would otherwise read every count again for each plate.
+struct TMatrixObj::LineCopySums {
+    std::vector<int64_t> sums; // sums[i]: the counts of lines 1 .. i + 1
+    bool rising = true;        // no count below 0: the first line reaching n is found by halving
+
+    explicit LineCopySums(const TQVObject& object) {
+        sums.reserve(size_t(object.LineCopies.size()));
+        int64_t total = 0;
+        for (int i = 1; i <= object.LineCopies.size(); ++i) {
+            const int32_t copies = object.GetLineCopies(i);
+            rising = rising && copies >= 0;
+            sums.push_back(total += copies);
+        }
+    }
+    int64_t total() const { return sums.empty() ? 0 : sums.back(); }
+    // The first line whose sum reaches n, 0 for none.
+    int lineReaching(int64_t n) const {
+        if (rising) {
+            const auto at = std::lower_bound(sums.begin(), sums.end(), n);
+            return at == sums.end() ? 0 : int(at - sums.begin()) + 1;
+        }
+        for (size_t i = 0; i < sums.size(); ++i)
+            if (sums[i] >= n) return int(i) + 1;
+        return 0;
+    }
+};
+
 int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
+    return textLinePlateCount(object, LineCopySums(object));
+}
+
+int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySums& sums) {
     if (object.LineCount() > 0) {
         const QString& first = object.Lines.front();
         if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
             return kVariablePlateCount;
     }
-    int64_t total = 0;
-    for (int i = 1; i <= object.LineCopies.size(); ++i)
-        total += object.GetLineCopies(i);
-    return int32_t(
-        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(std::clamp<int64_t>(sums.total(), std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
 }
 
 QString TMatrixObj::GetPlateText(TQVObject& object, int32_t n) const {
+    if (object.LineCount() == 0) return QString();
+    return plateText(object, n, LineCopySums(object));
+}
+
+QString TMatrixObj::plateText(TQVObject& object, int32_t n, const LineCopySums& sums) const {
     const int lines = object.LineCount();
     if (lines == 0) return QString();
-    int64_t total = 0;
-    for (int i = 1; i <= object.LineCopies.size(); ++i)
-        total += object.GetLineCopies(i);
-    int line = 0;
-    if (total >= n) {
-        int64_t reached = 0;
-        for (int i = 1; i <= object.LineCopies.size(); ++i) {
-            reached += object.GetLineCopies(i);
-            if (reached >= n) {
-                line = i;
-                break;
-            }
-        }
-    } else {
-        line = n;
-    }
+    int line = sums.total() >= n ? sums.lineReaching(n) : n;
     if (line < 1 || line > lines) line = 1;
 
     QString raw = object.GetLine(line);
@@ -296,6 +315,7 @@ void TMatrixObj::BuildMatrixPage() {
     const bool plateByPlate = machine && !driverWritesCopies(options.protocol);
     const int32_t startLabel = host.startLabel();
 
+    std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();
@@ -303,7 +323,7 @@ void TMatrixObj::BuildMatrixPage() {
         if (p >= startLabel) {
             const int32_t dx = MarginLeft + (w + GapX) * col;
             const int32_t dy = MarginTop + (h + GapY) * row;
-            copySources(job, p, dx, dy, maxGroupId, startLabel, options);
+            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums);
         }
         if (GlobalCounterStopped) {
             // A plate without its global counter number is neither written nor sent.
@@ -353,7 +373,8 @@ void TMatrixObj::BuildMatrixPage() {
 }
 
 void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
-                             int32_t startLabel, const model::MatrixOptions& options) {
+                             int32_t startLabel, const model::MatrixOptions& options,
+                             std::vector<std::optional<LineCopySums>>& sums) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
         if (source.PictureList) {
@@ -376,9 +397,12 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         copy.CircleCenterY += dy;
         copy.UpdateAnchor();
 
-        if (copy.Kind == qokTextBlock && (copy.FlagSet & VariableTextFlag) &&
-            TextLinePlateCount(copy) >= plate) {
-            expandVariableCopy(job, source, copy, plate);
+        const bool variable = copy.Kind == qokTextBlock && (copy.FlagSet & VariableTextFlag);
+        // A page build changes no copy counts: the source's sums serve every plate of the page.
+        std::optional<LineCopySums>& sourceSums = sums[size_t(i)];
+        if (variable && !sourceSums) sourceSums.emplace(source);
+        if (variable && textLinePlateCount(copy, *sourceSums) >= plate) {
+            expandVariableCopy(job, source, copy, plate, *sourceSums);
         } else {
             for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
                 copy.MovePoint(k, dx, dy, true);
@@ -386,13 +410,14 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
     }
 }
 
-void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate) {
+void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
+                                    const LineCopySums& sums) {
     // The layout finds a block and its letters by group id; a block made without one gets its own.
     if (block.GroupId == 0) {
         block.GroupId = job.NewGroupId();
         job.GroupKeysChanged();
     }
-    QString rest = GetPlateText(source, plate);
+    QString rest = plateText(source, plate, sums);
     block.ClearLines();
     const QString& separator = source.LineBreakString;
     if (source.UseLineBreak && !separator.isEmpty()) {

@@ -9,6 +9,8 @@
 // (p - 1) mod Columns and row (p - 1) div Columns. Lengths are 1/100 mm.
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class TQVJob;
 class TQVObject;
@@ -59,13 +61,18 @@ class TMatrixObj {
     void ApplyModuleLayout();
 
   private:
+    struct LineCopySums;
+    static int32_t textLinePlateCount(const TQVObject& object, const LineCopySums& sums);
+    QString plateText(TQVObject& object, int32_t n, const LineCopySums& sums) const;
     void applyLayout(bool module, int32_t moduleCount);
     bool addPageOffsets(const TQVJob& job);
     void copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
-                     int32_t startLabel, const model::MatrixOptions& options);
+                     int32_t startLabel, const model::MatrixOptions& options,
+                     std::vector<std::optional<LineCopySums>>& sums);
     void addPictureListCopy(TQVJob& job, const TQVObject& source, int32_t plate, int32_t dx, int32_t dy,
                             int32_t startLabel, const model::MatrixOptions& options);
-    void expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate);
+    void expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
+                            const LineCopySums& sums);
     void addSeparatorLines(TQVJob& job, const model::MatrixOptions& options);
     void addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModule,
                          const model::MatrixOptions& options);

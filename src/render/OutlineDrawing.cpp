@@ -13,6 +13,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
+#include "render/PolylineThinning.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
 
@@ -24,6 +25,9 @@ constexpr int32_t kOverrunTolerance = 20;
 constexpr uint32_t kFuchsia = 0xFF00FF;
 constexpr uint32_t kFirstMarkColour = 0x0000FF;  // red
 constexpr uint32_t kSecondMarkColour = 0x008000; // green
+// A point less than half a printer dot off the line cannot show on paper, yet costs the
+// printer (or the PDF) data and time.
+constexpr double kPrinterThinning = 0.5;
 
 bool isTextBlock(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag));
@@ -275,6 +279,7 @@ void TEngrave::collectNestedGroups() {
 
 void TEngrave::flushRun() {
     if (run_.size() >= 2 && CurrentCanvas) {
+        if (PrintingToPrinter) render::thinPolyline(run_, kPrinterThinning);
         CurrentCanvas->setPen(pen(runColour_, runWidth_));
         CurrentCanvas->drawPolyline(run_.data(), int(run_.size()));
     }

@@ -195,6 +195,31 @@ TEST_F(MatrixTest, PlateTextsFollowTheCopyCounts) {
     EXPECT_EQ(m->GetPlateText(*empty, 1), QString());
 }
 
+TEST_F(MatrixTest, PlateTextsOfCopyCountsOfZeroAndBelow) {
+    // A line of count 0 is never printed; one below 0 takes back plates of the lines before it.
+    struct Case {
+        QList<int32_t> copies;
+        int32_t plates;
+        const char* texts; // plate by plate
+    };
+    const Case cases[] = {
+        {{2, 0, 1}, 3, "AAC"},
+        {{0, 0, 2}, 2, "CC"},
+        {{3, -1, 2}, 4, "AAAC"},
+        {{-2, 1, 3}, 2, "CC"},
+    };
+    for (const Case& c : cases) {
+        TQVObject* b =
+            addVariableText(1, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, c.copies);
+        EXPECT_EQ(TMatrixObj::TextLinePlateCount(*b), c.plates);
+        QString texts;
+        for (int n = 1; n <= c.plates; ++n)
+            texts += m->GetPlateText(*b, n);
+        EXPECT_EQ(texts, QLatin1String(c.texts));
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
+}
+
 TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
     TQVObject* line = addPolyline(10, 20);
     addVariableText(5, {QStringLiteral("A"), QStringLiteral("BB"), QStringLiteral("C")}, {2, 3, 1});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPaintEngine>
 #include <cmath>
 #include <numbers>
 
@@ -323,3 +324,75 @@ TEST_F(OutlineDrawing, TheSelectionDrawsItsObjectsThroughTheRenderer) {
 }
 
 } // namespace
+
+// Counts the points of the polylines drawn on it.
+class PointCounter : public QPaintDevice {
+  public:
+    int points = 0;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+  private:
+    class Engine : public QPaintEngine {
+      public:
+        explicit Engine(PointCounter& owner) : owner_(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPoint*, int count, PolygonDrawMode) override { owner_.points += count; }
+        Type type() const override { return User; }
+
+      private:
+        PointCounter& owner_;
+    };
+    mutable Engine engine_{*this};
+};
+
+TEST_F(OutlineDrawing, PrintsLeaveOutPointsThatCannotShow) {
+    // A circle flattened in 1/100 mm steps: the screen gets every point, a printer only
+    // what is more than half a dot off the line.
+    TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0);
+    for (int i = 0; i <= 3600; ++i) {
+        const double a = i * kPi / 1800.0;
+        o->AddPoint(int32_t(std::lround(5000 + 4000 * std::cos(a))),
+                    int32_t(std::lround(5000 + 4000 * std::sin(a))), i == 0 ? 0 : 1);
+    }
+    ScreenFactors->Scale = 0.1; // ten pixels to the millimetre
+    auto count = [&](bool printer) {
+        PointCounter device;
+        QPainter painter(&device);
+        PrintingToPrinter = printer ? 1 : 0;
+        CurrentCanvas = &painter;
+        CurrentObject = o;
+        Engrave->DrawPolyObject();
+        CurrentCanvas = nullptr;
+        PrintingToPrinter = 0;
+        return device.points;
+    };
+    EXPECT_EQ(count(false), 3601);
+    const int printed = count(true);
+    EXPECT_GT(printed, 8);
+    EXPECT_LT(printed, 3601 / 3);
+}
