@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 
 #include "core/BinaryStream.h"
 #include "language/LanguageText.h"
@@ -172,7 +173,8 @@ bool TQVJob::LoadJob() {
     TQVObject defaults = DefaultObject ? *DefaultObject : TQVObject();
     TQVObject plate = PlateObject() ? *PlateObject() : TQVObject();
     if (!PlateObject()) plate.Kind = qokPlate;
-    QByteArray marker = env.markerBlock();
+    // Only a file that holds the marker block hands it over.
+    std::optional<QByteArray> marker;
     FontRepair fonts(env);
     std::vector<std::unique_ptr<TQVObject>> objects;
 
@@ -224,7 +226,7 @@ bool TQVJob::LoadJob() {
 
     JobDevModeBlob = header.DevModeBlob;
     env.clearSecondDeviceBlob();
-    env.setMarkerBlock(marker);
+    if (marker) env.setMarkerBlock(*marker);
     if (header.HasTextTable) env.setSavedTextTable(header.TextTable);
     env.setMissingFonts(fonts.missing());
 

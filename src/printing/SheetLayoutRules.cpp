@@ -5,6 +5,8 @@
 
 #include "core/IniFile.h"
 #include "core/Numbers.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -140,7 +142,13 @@ void ApplyOutputDevicePage() {
         CaptureJobPrinterSettings(CurrentJob->PrinterSettings);
         UpdatePageMetricsFromPrinter();
         break;
-    default: // the label printer keeps its page; the marker's page comes with its converter
+    case 4:
+        if (!MarkerDevice) return;
+        noBorders();
+        s.PrinterPageWidth = s.PrinterPageHeight =
+            int32_t(std::lround(MarkerDevice->GetPrinterWidth() / 10.0));
+        break;
+    default: // the label printer keeps its page
         break;
     }
 }
@@ -157,6 +165,8 @@ QString OutputDeviceName() {
         return CurrentJob->PrinterName;
     case 3:
         return GetLanguageText(printing::kTextLabelPrinterDevice);
+    case 4:
+        return MarkerDevice ? MarkerDevice->GetName() : QString();
     default:
         return QStringLiteral("Unbekanntes Gerät");
     }

@@ -37,6 +37,20 @@ QString GetDocumentsFolder() {
     return platform::documentsFolder();
 }
 
+namespace settings {
+
+void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder) {
+    const QString target = platform::findFileNoCase(toFolder, name);
+    if (QFileInfo::exists(target)) return;
+    const QString source = platform::findFileNoCase(fromFolder, name);
+    if (!QFileInfo(source).isFile()) return;
+    if (QFile::copy(source, target))
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace settings
+
 void TProgramOption::CreateDefaultFolders() {
     const QString program = ProgramFolder();
     if (paths_.UserDataRoot.isEmpty() || paths_.DocumentsFolder.isEmpty())

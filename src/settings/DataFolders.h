@@ -12,6 +12,10 @@ QString GetDocumentsFolder();
 
 namespace settings {
 
+// The user's copy of a factory file is made from the one in fromFolder when
+// toFolder has none; an existing copy is never replaced, a failed copy is silent.
+void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder);
+
 // The current job, as far as the factory reset needs it.
 struct ResetJobAccess {
     std::function<bool()> modified; // unsaved changes

@@ -30,17 +30,6 @@ QString folderFromStored(const QString& stored) {
     return stored.isEmpty() ? QString() : stripTrailingSeparator(platform::nativePath(stored));
 }
 
-// The user's copy is made from the factory file when it has none.
-void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder) {
-    const QString target = platform::findFileNoCase(toFolder, name);
-    if (QFileInfo::exists(target)) return;
-    const QString source = platform::findFileNoCase(fromFolder, name);
-    if (!QFileInfo(source).isFile()) return;
-    if (QFile::copy(source, target))
-        QFile::setPermissions(target,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-}
-
 } // namespace
 
 namespace settings {
@@ -75,8 +64,8 @@ TProgramOption::TProgramOption(const TOptionPaths& paths) : paths_(paths) {
         tempDefault_ = userDataRoot_ + QStringLiteral("/Temp");
     }
     QDir().mkpath(userDataFolder_);
-    copyWhenMissing(paths_.ProgramFolder, MainIniName, userDataFolder_);
-    copyWhenMissing(paths_.ProgramFolder, QStringLiteral("machines.ini"), userDataFolder_);
+    settings::copyWhenMissing(paths_.ProgramFolder, MainIniName, userDataFolder_);
+    settings::copyWhenMissing(paths_.ProgramFolder, QStringLiteral("machines.ini"), userDataFolder_);
     QDir().mkpath(tempDefault_);
     DirTemp = tempDefault_;
     mainIni_.load(platform::findFileNoCase(userDataFolder_, MainIniName));

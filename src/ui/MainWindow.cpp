@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "core/FormatFloat.h"
+#include "labels/Globals.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
@@ -208,6 +209,8 @@ void TForm1::FormCreate() {
     settings::createProgramOptions();
     ProgramOptions->LoadOptions();
     ui::connectOptionsToLowerLayers();
+    labels::createMarkerDevice();
+    labels::loadMarkerConfig();
 
     render::createEngineState();
     machine::createOutputState(ProgramOptions->DirProgram); // the command file lies in the program folder
@@ -554,6 +557,7 @@ void TForm1::FormShow() {
     }
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
+    labels::takePlateSize();
 
     if (settings::logInAtStart(UserData) == settings::StartLogIn::ShowLogInWindow && SelectUserWin)
         SelectUserWin->show();

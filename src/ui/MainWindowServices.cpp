@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/BinaryStream.h"
 #include "core/IniFile.h"
 #include "import/WmfReader.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "machine/Dml2Writer.h"
 #include "machine/LaserJob.h"
@@ -56,6 +59,8 @@ namespace ui {
 
 namespace {
 
+constexpr uint32_t kTextNoMarkerConfig = 42600;
+
 class MainWindowSelectionServices : public model::SelectionServices {
   public:
     void invalidateSurface() override {
@@ -96,6 +101,8 @@ class MainWindowOptionsHooks : public settings::OptionsHooks {
     void saveToolbarPositions(core::IniFile& ini) override {
         if (Form1) saveToolbarLayout(*Form1, ini);
     }
+    void loadMarkerConfig() override { labels::loadMarkerConfig(); }
+    bool saveMarkerConfig() override { return labels::saveMarkerConfig(); }
 };
 
 // The options, text table and fonts as the default environment reaches them;
@@ -117,6 +124,25 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
         PlateDialog->MaterialIndex = type;
         PlateDialog->ColorIndex = color;
         PlateDialog->ApplyMaterial(layoutDatabase);
+    }
+    // A job carries the marker's label settings and its configuration index.
+    QByteArray markerBlock() const override {
+        if (!MarkerDevice) return model::PlateFileEnvironment::markerBlock();
+        core::BinaryWriter w(TMarker::kJobBlockSize);
+        MarkerDevice->WriteToStream(w);
+        return w.take();
+    }
+    void setMarkerBlock(const QByteArray& block) override {
+        if (!MarkerDevice) return model::PlateFileEnvironment::setMarkerBlock(block);
+        try {
+            core::BinaryReader r(block);
+            if (!MarkerDevice->ReadFromStream(r))
+                platform::prompts().message(GetLanguageText(kTextNoMarkerConfig).arg(uint8_t(block.at(0))),
+                                            GetLanguageText(51), platform::PromptIcon::Warning,
+                                            platform::PromptButtons::Ok);
+        } catch (const core::BinaryReadError&) {
+            // The loader hands over whole blocks only.
+        }
     }
 };
 
@@ -200,6 +226,7 @@ void installMainWindowServices() {
     hooks.unitFormat = [] { return UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat; };
     model::installModelHooks(std::move(hooks));
     model::setPlateFileEnvironment(std::make_unique<MainWindowPlateFileEnvironment>());
+    labels::connectTextTableToMarker();
     render::setRenderUi(std::make_unique<MainWindowRenderUi>());
     render::connectSelectionToRenderer();
     model::setMatrixHost(std::make_unique<MainWindowMatrixHost>());
@@ -227,6 +254,7 @@ void removeMainWindowServices() {
     machine::setLaserSpoolWindowHook(nullptr);
     ui::setJobTransferOutput(nullptr);
     model::setPlateFileEnvironment(nullptr);
+    texttable::textTableHooks().diameterColumn = nullptr;
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "core/FormatFloat.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -145,6 +147,8 @@ void createOptionsDialogs(QWidget* mainWindow) {
     RotatePlateWin = new TRotatePlateWin(mainWindow);
     PlateDialog = new TPlateDialog(mainWindow);
     PlateDialog->afterOk = [] {
+        labels::takePlateSize();
+        if (MarkerDevice) MarkerDevice->SetDiameter(MarkerDevice->DiameterFromLabelLength());
         ApplyObjectDefaults();
         RefreshEngraveTypeColors();
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)

@@ -4,7 +4,10 @@
 #include <QFile>
 
 #include "PrintingFixture.h"
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -122,6 +125,37 @@ TEST_F(SheetLayoutJobTest, TheDevicePageFollowsTheOutputDevice) {
     EXPECT_EQ(OutputDeviceName(), QString::fromUtf8(printingtest::kOfficePrinter));
     CurrentJob->OutputDevice = 9;
     EXPECT_EQ(OutputDeviceName(), QStringLiteral("Unbekanntes Gerät"));
+}
+
+TEST_F(SheetLayoutJobTest, TheMarkerPageIsSquareByItsPrintWidth) {
+    TSheetLayout& s = CurrentJob->PrintLayout;
+    s.PrinterBorderLeft = s.PrinterBorderBottom = 300;
+    s.PhysicalPageWidth = 2100;
+    CurrentJob->OutputDevice = 4;
+    // Without a marker nothing changes.
+    TSheetLayout before = s;
+    ApplyOutputDevicePage();
+    EXPECT_EQ(s, before);
+    EXPECT_EQ(OutputDeviceName(), QString());
+
+    const QString user = testsupport::makeTempFolder(QStringLiteral("marker"));
+    testsupport::writeTestFile(user, QStringLiteral("Marker.ini"),
+                               "[M1]\r\nNAME=Wickler\r\nPRINTERWIDTH=5425\r\n");
+    labels::createMarkerDevice().LoadConfig(user, user);
+    struct Case {
+        int config;
+        int32_t page;
+        const char* name;
+    } cases[] = {{0, 542, "VANOR 230 0"}, {1, 543, "Wickler"}};
+    for (const Case& c : cases) {
+        MarkerDevice->SelectMarker(c.config);
+        ApplyOutputDevicePage();
+        before.PrinterBorderLeft = before.PrinterBorderBottom = 0;
+        before.PrinterPageWidth = before.PrinterPageHeight = c.page;
+        EXPECT_EQ(s, before) << c.name; // only the borders and the page change
+        EXPECT_EQ(OutputDeviceName(), QString::fromUtf8(c.name));
+    }
+    labels::destroyMarkerDevice();
 }
 
 TEST_F(SheetLayoutJobTest, TheLightBarrierComesFromTheMaterialCatalogue) {

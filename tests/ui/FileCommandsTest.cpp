@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest/QTest>
 
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -20,6 +22,7 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
+#include "texttable/TextTable.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/ImportCommand.h"
@@ -142,6 +145,36 @@ TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
     window->OpenTBXItem->trigger();
     ASSERT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
+}
+
+TEST_F(FileCommandsTest, TheMarkerSettingsTravelWithTheJobAndTheOptions) {
+    // The start wrote the user's marker file with the options.
+    EXPECT_TRUE(QFile::exists(ProgramOptions->UserDataFolder() + QStringLiteral("/Marker.ini")));
+    ASSERT_TRUE(MarkerDevice);
+    EXPECT_EQ(MarkerDevice->LabelWidth, CurrentJob->PlateObject()->Width);
+    EXPECT_EQ(GetDiameterColumn(), MarkerDevice->DiameterColumn);
+    MarkerDevice->SelectMarker(2);
+    MarkerDevice->LabelLength = 4321;
+    MarkerDevice->VariableLabelLength = true;
+    MarkerDevice->TextCopies = 3;
+    savedPlate(QStringLiteral("cable.bxf"));
+
+    MarkerDevice->SelectMarker(0);
+    MarkerDevice->LabelLength = 1;
+    MarkerDevice->VariableLabelLength = false;
+    MarkerDevice->TextCopies = 1;
+    window->Neu2->trigger();
+    prompts->answerFile(path(QStringLiteral("cable.bxf")));
+    prompts->answer(PromptResult::No); // keep the current text table
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(MarkerDevice->CurrentIndex(), 2);
+    EXPECT_EQ(MarkerDevice->LabelLength, 4321);
+    EXPECT_TRUE(MarkerDevice->VariableLabelLength);
+    EXPECT_EQ(MarkerDevice->TextCopies, 3);
+
+    // Reading the options again starts from the first configuration.
+    ProgramOptions->LoadOptions();
+    EXPECT_EQ(MarkerDevice->CurrentIndex(), 0);
 }
 
 TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {

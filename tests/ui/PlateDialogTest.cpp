@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "labels/Globals.h"
+#include "labels/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -114,6 +116,10 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 15000);
     EXPECT_EQ(CurrentJob->PlateObject()->Height, 6050);
     EXPECT_EQ(ProgramOptions->PlateWidth, 15000);
+    // The cable-marker label takes the plate, and the cable fits its length: 6050 / pi -> 2000.
+    EXPECT_EQ(MarkerDevice->LabelWidth, 15000);
+    EXPECT_EQ(MarkerDevice->LabelLength, 6050);
+    EXPECT_EQ(MarkerDevice->Data().Diameter, 2000);
 }
 
 TEST_F(PlateDialogTest, CancelKeepsANewPictureAndAPickedColourOutOfTheJob) {
