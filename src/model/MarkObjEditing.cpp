@@ -67,8 +67,19 @@ void alignedSpan(int mode, bool toPlate, int32_t plateSize, int32_t low, int32_t
 void TMarkObj::SaveUndoSnapshot() {
     if (UndoJob) {
         UndoJob->Clear();
-        forEachSelected([&](const TQVObject& o) {
-            auto copy = TQVJob::CopyOf(o);
+        forEachSelected([&](TQVObject& o) {
+            // Generated points (outlines of letters and shapes) are drawn again
+            // from the restored object; only the points an object keeps are copied.
+            std::unique_ptr<TQVObject> copy;
+            if (keepsItsPoints(o)) {
+                copy = TQVJob::CopyOf(o);
+            } else {
+                std::vector<TPolyPoint> generated;
+                generated.swap(o.Points);
+                copy = TQVJob::CopyOf(o);
+                o.Points.swap(generated);
+                copy->ClearPoints();
+            }
             copy->Selected = 1;
             UndoJob->AddObject(std::move(copy));
         });

@@ -53,13 +53,13 @@ bool isSelected(const TQVObject& o) {
 
 void setBarcodeForeColor(TQVObject& o, uint32_t color) {
     // Both engines' colour pairs stay equal, as the barcode dialog keeps them.
-    o.Barcode.ForeColor = color;
-    o.Zint.ForeColor = color;
+    o.Barcode->ForeColor = color;
+    o.Zint->ForeColor = color;
 }
 
 void setBarcodeBackColor(TQVObject& o, uint32_t color) {
-    o.Barcode.BackColor = color;
-    o.Zint.BackColor = color;
+    o.Barcode->BackColor = color;
+    o.Zint->BackColor = color;
 }
 
 } // namespace
@@ -291,8 +291,8 @@ void TMarkObj::SwapColors() {
     forEachSelected([&](TQVObject& o) {
         std::swap(o.BorderColor, o.FillColor);
         if (o.FontKind == 2) {
-            const uint32_t fore = o.Barcode.ForeColor;
-            setBarcodeForeColor(o, o.Barcode.BackColor);
+            const uint32_t fore = o.Barcode->ForeColor;
+            setBarcodeForeColor(o, o.Barcode->BackColor);
             setBarcodeBackColor(o, fore);
         }
     });

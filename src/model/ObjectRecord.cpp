@@ -385,11 +385,11 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
     w.writeUInt8(UseLineBreak);
     if (!absent::OptionValues.contains(tag)) writeOptionValues(w, c.Options, c.AutoZ);
     if (!absent::BarcodeExtras.contains(tag)) {
-        w.writeInt16(Barcode.Strichbreitenreduktion);
-        w.writeUnicodeString(Barcode.SecondaryData);
-        w.writeInt32(Barcode.CompositeType);
-        w.writeInt16(Barcode.PDFModuleHeight);
-        w.writeInt32(Barcode.GS1Subtype);
+        w.writeInt16(Barcode->Strichbreitenreduktion);
+        w.writeUnicodeString(Barcode->SecondaryData);
+        w.writeInt32(Barcode->CompositeType);
+        w.writeInt16(Barcode->PDFModuleHeight);
+        w.writeInt32(Barcode->GS1Subtype);
     }
     if (!absent::Separators.contains(tag)) {
         w.writeShortString(LineBreakString);
@@ -553,7 +553,7 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         Temporary = r.readUInt8();
         FieldText = r.readShortString();
     }
-    if (!absent::BarcodeControl.contains(tag)) readBarcodeControl(r, Barcode);
+    if (!absent::BarcodeControl.contains(tag)) readBarcodeControl(r, *Barcode);
     if (!absent::UseColors.contains(tag)) {
         UseFillColor = r.readUInt8();
         UseBorderColor = r.readUInt8();
@@ -562,18 +562,18 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     if (!absent::SeparatorMode1.contains(tag)) UseLineBreak = r.readUInt8();
     if (!absent::OptionValues.contains(tag)) readOptionValues(r, c);
     if (!absent::BarcodeExtras.contains(tag)) {
-        Barcode.Strichbreitenreduktion = r.readInt16();
-        Barcode.SecondaryData = readWideString(r);
-        Barcode.CompositeType = r.readInt32();
-        Barcode.PDFModuleHeight = r.readInt16();
-        Barcode.GS1Subtype = r.readInt32();
+        Barcode->Strichbreitenreduktion = r.readInt16();
+        Barcode->SecondaryData = readWideString(r);
+        Barcode->CompositeType = r.readInt32();
+        Barcode->PDFModuleHeight = r.readInt16();
+        Barcode->GS1Subtype = r.readInt32();
     }
     if (!absent::Separators.contains(tag)) {
         LineBreakString = r.readShortString();
         UseSeparator = r.readUInt8();
         SeparatorString = r.readShortString();
     }
-    if (!absent::Zint.contains(tag)) readZint(r, Zint);
+    if (!absent::Zint.contains(tag)) readZint(r, *Zint);
 
     if (c.Fonts) c.Fonts->repair(*this);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -204,7 +205,7 @@ struct OwnFields {
           outputPage(t.OutputPage), outerLeft(t.OuterLeft), outerRight(t.OuterRight), outerTop(t.OuterTop),
           outerBottom(t.OuterBottom), pictureChanged(t.PictureChanged), spacingReserve(t.SpacingReserve),
           generatedCopy(t.GeneratedCopy), fillMark(t.FillMark), temporary(t.Temporary),
-          zintWorkByte(t.Zint.WorkByte), borderToolCorrection(t.BorderToolCorrection) {}
+          zintWorkByte(std::as_const(t.Zint)->WorkByte), borderToolCorrection(t.BorderToolCorrection) {}
 
     void restore(TQVObject& t) const {
         t.WorkLineCount = workLineCount;
@@ -226,7 +227,8 @@ struct OwnFields {
         t.GeneratedCopy = generatedCopy;
         t.FillMark = fillMark;
         t.Temporary = temporary;
-        t.Zint.WorkByte = zintWorkByte;
+        // Written only when it differs, so that the copy keeps sharing the settings.
+        if (std::as_const(t.Zint)->WorkByte != zintWorkByte) t.Zint->WorkByte = zintWorkByte;
         t.BorderToolCorrection = borderToolCorrection;
     }
 };
@@ -256,7 +258,7 @@ std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
     static const OwnFields fresh{TQVObject()};
     auto t = std::make_unique<TQVObject>(source);
     fresh.restore(*t);
-    t->GroupHistory.clear(); // a new object belongs to no group before
+    t->GroupHistory = {}; // a new object belongs to no group before, and holds no room for one
     return t;
 }
 

@@ -81,6 +81,14 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
+// New objects share one copy of the default barcode settings while those stay
+// the same; an object that changes its own gets a copy then.
+const core::SharedValue<model::BarcodeControlSettings>& defaultBarcodeShare() {
+    thread_local core::SharedValue<model::BarcodeControlSettings> held;
+    if (!(held == DefaultBarcode)) held = DefaultBarcode;
+    return held;
+}
+
 } // namespace
 
 void* TQVObject::operator new(size_t size) {
@@ -96,7 +104,7 @@ void TQVObject::operator delete(void* p, size_t size) noexcept {
 }
 
 TQVObject::TQVObject()
-    : EngravingParameters(model::zeroEngraveParameters()), Barcode(DefaultBarcode),
+    : EngravingParameters(model::zeroEngraveParameters()), Barcode(defaultBarcodeShare()),
       SeparatorString(model::optionDivString()) {}
 
 // --- Text lines ---

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/SharedValue.h"
 #include "model/BarcodeSettings.h"
 #include "model/GroupData.h"
 #include "model/PolyPoint.h"
@@ -180,8 +181,10 @@ class TQVObject {
     int32_t FontKind = 0;  // 0 engraving font, 1 TrueType, 2 barcode
     uint8_t Temporary = 0; // made by the renderer for one drawing
     QString FieldText;     // field name, or the text-table column assignment of a variable text
-    model::BarcodeControlSettings Barcode; // includes the barcode font
-    model::ZintSettings Zint;
+    // Shared between copies until one of them writes: most objects carry the
+    // settings they were made with.
+    core::SharedValue<model::BarcodeControlSettings> Barcode; // includes the barcode font
+    core::SharedValue<model::ZintSettings> Zint;
     uint8_t ToolPathCorrection = 0;                 // 0 none, 1 inside, 2 outside
     uint8_t MillingDirection = 0;                   // 0 clockwise, 1 counter-clockwise
     uint8_t UseLineBreak = 1;                       // data source of a variable text: first separator flag

@@ -193,8 +193,8 @@ Placement fitSymbol(TQVObject& o, const QImage& symbol, bool zintRules, int32_t&
     copyBoxToOuter(o);
     const bool picture = natural.isEmpty();
     if (picture) natural = symbol.size();
-    const int32_t h0 = int32_t(natural.height()) * o.Zint.DotHeight;
-    const int32_t w0 = int32_t(natural.width()) * o.Zint.ModuleWidth;
+    const int32_t h0 = int32_t(natural.height()) * o.Zint->DotHeight;
+    const int32_t w0 = int32_t(natural.width()) * o.Zint->ModuleWidth;
     double sx, sy;
     render::barcodeFitFactors(o.FlagSet, w0, h0, o.BoxRight - o.BoxLeft, o.BoxBottom - o.BoxTop, zintRules,
                               sx, sy);
@@ -305,8 +305,8 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
     // Check digits the program adds itself.
     bool encodable = true;
     QString prefix, checkText;
-    if (data != render::invalidBarcodeInput() && o.Barcode.Checksum != 0) {
-        if (o.Zint.BarcodeType == tBARCODE_C25INTER && !barcode.Data().contains(QLatin1Char(' '))) {
+    if (data != render::invalidBarcodeInput() && o.Barcode->Checksum != 0) {
+        if (o.Zint->BarcodeType == tBARCODE_C25INTER && !barcode.Data().contains(QLatin1Char(' '))) {
             const std::optional<int> digit = Mod10CheckDigit(barcode.Data());
             if (!digit) {
                 encodable = false; // letters: the error picture, the walk goes on
@@ -318,20 +318,20 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
                 }
                 barcode.SetData(s);
             }
-        } else if (o.Zint.BarcodeType == tBARCODE_CODE128) {
+        } else if (o.Zint->BarcodeType == tBARCODE_CODE128) {
             const int v = Code128Checksum(barcode.Data());
             checkText = (v < 10 ? QStringLiteral("0") : QString()) + QString::number(v);
         }
     }
 
-    const uint32_t fg = printedColour(o.Barcode.ForeColor, target);
-    const uint32_t bg = printedColour(o.Barcode.BackColor, target);
-    barcode.SetBarcodeType(TZBType(o.Zint.BarcodeType));
+    const uint32_t fg = printedColour(o.Barcode->ForeColor, target);
+    const uint32_t bg = printedColour(o.Barcode->BackColor, target);
+    barcode.SetBarcodeType(TZBType(o.Zint->BarcodeType));
     barcode.SetFGColor(fg);
     barcode.SetBGColor(bg);
-    barcode.SetOption1(o.Zint.Option1);
-    barcode.SetOption2(o.Zint.Option2);
-    barcode.SetOption3(o.Zint.Option3);
+    barcode.SetOption1(o.Zint->Option1);
+    barcode.SetOption2(o.Zint->Option2);
+    barcode.SetOption3(o.Zint->Option3);
     barcode.SetShowHumanReadableText(false);
 
     int32_t w = 0, h = 0;
@@ -339,7 +339,7 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
     std::vector<QRectF> bars;
     QSizeF frame;
     QSize natural;
-    if (target.vectorBars && encodable && !o.Zint.ShowText && o.Rotation == 0 &&
+    if (target.vectorBars && encodable && !o.Zint->ShowText && o.Rotation == 0 &&
         barcode.EncodeToRectangles(bars, frame, natural) && !natural.isEmpty()) {
         Placement pl = fitSymbol(o, QImage(), true, w, h, natural);
         pl.size = QSize(WorldToScreen(w), WorldToScreen(h));
@@ -364,10 +364,10 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
 
     Placement pl = fitSymbol(o, symbol, true, w, h);
 
-    if (o.Zint.ShowText && encoded && !pl.picture.isNull()) {
-        render::BarcodeTextStyle style{o.Zint.FontName, WorldToScreen(o.Zint.TextSize), colourOf(fg),
+    if (o.Zint->ShowText && encoded && !pl.picture.isNull()) {
+        render::BarcodeTextStyle style{o.Zint->FontName, WorldToScreen(o.Zint->TextSize), colourOf(fg),
                                        colourOf(bg)};
-        const bool ean = o.Zint.BarcodeType == tBARCODE_EANX && (data.size() == 12 || data.size() == 13) &&
+        const bool ean = o.Zint->BarcodeType == tBARCODE_EANX && (data.size() == 12 || data.size() == 13) &&
                          std::all_of(data.begin(), data.end(), [](QChar c) { return c.isDigit(); });
         if (!ean || !render::DrawEanText(pl.picture, symbol, data, style)) {
             const QString shown =
@@ -386,14 +386,14 @@ std::optional<render::BarcodeDrawing> RenderControlBarcode(TQVObject& o, const Q
     barcode.SetHeight(0);
     barcode.Clear();
     barcode.SetData(objectData);
-    barcode.SetBarcodeType(TZBType(o.Zint.BarcodeType));
+    barcode.SetBarcodeType(TZBType(o.Zint->BarcodeType));
     const uint32_t fg = printedColour(c.ForeColor, target);
     const uint32_t bg = printedColour(c.BackColor, target);
     barcode.SetFGColor(fg);
     barcode.SetBGColor(bg);
-    barcode.SetOption1(o.Zint.Option1);
-    barcode.SetOption2(o.Zint.Option2);
-    barcode.SetOption3(o.Zint.Option3);
+    barcode.SetOption1(o.Zint->Option1);
+    barcode.SetOption2(o.Zint->Option2);
+    barcode.SetOption3(o.Zint->Option3);
     barcode.SetShowHumanReadableText(c.Klartext != 0); // the control draws its own text
 
     QImage symbol;

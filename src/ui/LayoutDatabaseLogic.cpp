@@ -112,8 +112,8 @@ void LayoutDatabaseLogic::ok(TQVJob& job, TProgramOption& options, const Materia
         const QImage surface(platform::nativePath(job.SurfacePictureFile));
         if (surface.width() > 1 && surface.height() > 1) {
             const uint32_t back = model::colorOfPixel(surface.pixel(1, 1));
-            DefaultObject->Barcode.BackColor = back;
-            DefaultObject->Zint.BackColor = back;
+            DefaultObject->Barcode->BackColor = back;
+            DefaultObject->Zint->BackColor = back;
         }
     }
     if (&job == CurrentJob && CurrentSelection) {
@@ -121,7 +121,7 @@ void LayoutDatabaseLogic::ok(TQVJob& job, TProgramOption& options, const Materia
         CurrentSelection->SetFillColor(uint32_t(options.FillCol));
         CurrentSelection->SetBorderColor(uint32_t(options.BorderCol));
         CurrentSelection->SetBarcodeForeColor(uint32_t(options.BorderCol));
-        if (DefaultObject) CurrentSelection->SetBarcodeBackColor(DefaultObject->Barcode.BackColor);
+        if (DefaultObject) CurrentSelection->SetBarcodeBackColor(DefaultObject->Barcode->BackColor);
         CurrentSelection->DeselectAll();
     }
     job.Saved = 0;

@@ -35,14 +35,14 @@ int32_t length(double typed, double factor) {
 void copyBarcodeControl(TQVObject& o) {
     model::BarcodeControlSettings b = DefaultBarcode;
     // Properties the application does not carry stay the object's own.
-    b.Unnamed = o.Barcode.Unnamed;
-    b.Strichbreitenreduktion = o.Barcode.Strichbreitenreduktion;
-    b.SecondaryData = o.Barcode.SecondaryData;
-    b.CompositeType = o.Barcode.CompositeType;
-    b.PDFModuleHeight = o.Barcode.PDFModuleHeight;
-    b.GS1Subtype = o.Barcode.GS1Subtype;
+    b.Unnamed = o.Barcode->Unnamed;
+    b.Strichbreitenreduktion = o.Barcode->Strichbreitenreduktion;
+    b.SecondaryData = o.Barcode->SecondaryData;
+    b.CompositeType = o.Barcode->CompositeType;
+    b.PDFModuleHeight = o.Barcode->PDFModuleHeight;
+    b.GS1Subtype = o.Barcode->GS1Subtype;
     if (DefaultBarcode.Data.isEmpty())
-        b.Data = o.LineCount() == 0 ? render::invalidBarcodeInput() : o.Barcode.Data;
+        b.Data = o.LineCount() == 0 ? render::invalidBarcodeInput() : o.Barcode->Data;
     o.Barcode = b;
 }
 

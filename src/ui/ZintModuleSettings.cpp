@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <tuple>
+#include <utility>
 
 #include "core/Numbers.h"
 #include "core/Rounding.h"
@@ -253,7 +254,7 @@ void TZintModuleSettings::ApplyLanguageTexts() {
 
 void TZintModuleSettings::Load() {
     if (!object) return;
-    const model::ZintSettings& z = object->Zint;
+    const model::ZintSettings& z = *object->Zint;
     const ui::RollUpUnit unit = ui::currentRollUpUnit();
     FontComboBox->clear();
     QStringList fonts = platform::installedFontFamilies();
@@ -272,7 +273,7 @@ void TZintModuleSettings::Load() {
     OutputOptionRadioGroup->button(ui::borderItemOfOption(z.OptionByte))->setChecked(true);
 
     values_.zint = z;
-    values_.calcChecksum = object->Barcode.Checksum != 0;
+    values_.calcChecksum = object->Barcode->Checksum != 0;
     values_.viewChecksum = ProgramOptions && ProgramOptions->BarcodeViewChecksum;
     foreground_ = z.ForeColor;
     background_ = z.BackColor;
@@ -349,7 +350,7 @@ void TZintModuleSettings::BarcodeTypeComboBoxChange() {
 
 bool TZintModuleSettings::OKButtonClick() {
     const ui::RollUpUnit unit = ui::currentRollUpUnit();
-    const model::ZintSettings& old = object ? object->Zint : values_.zint;
+    const model::ZintSettings& old = object ? *std::as_const(*object).Zint : values_.zint;
     struct Check {
         QLineEdit* edit;
         double current, minimum, maximum;
@@ -366,16 +367,16 @@ bool TZintModuleSettings::OKButtonClick() {
     ReadBarcodeSettings();
     okPressed_ = true;
     if (!object) return true;
-    model::ZintSettings& z = object->Zint;
+    model::ZintSettings& z = *object->Zint;
     z = values_.zint;
     z.DotHeight = uint16_t(std::clamp(worldOf(BarCodePixelSizeEdit->text(), unit), 1, 65535));
     z.ModuleWidth = uint16_t(std::clamp(worldOf(ModulWidthEdit->text(), unit), 1, 65535));
     z.TextSize = worldOf(FontSizeEdit->text(), unit);
-    z.ForeColor = object->Barcode.ForeColor = foreground_;
-    z.BackColor = object->Barcode.BackColor = background_;
+    z.ForeColor = object->Barcode->ForeColor = foreground_;
+    z.BackColor = object->Barcode->BackColor = background_;
     z.ShowText = ShowBarCodeTextCheck->isChecked() ? 1 : 0;
     if (FontComboBox->currentIndex() >= 0) z.FontName = FontComboBox->currentText();
-    object->Barcode.Checksum = values_.calcChecksum ? -1 : 0;
+    object->Barcode->Checksum = values_.calcChecksum ? -1 : 0;
     if (ProgramOptions) ProgramOptions->BarcodeViewChecksum = values_.viewChecksum;
     z.OptionByte = ui::borderOptionOfItem(std::max(OutputOptionRadioGroup->checkedId(), 0));
     return true;

@@ -207,17 +207,17 @@ TEST_F(MarkObjPropertiesTest, ColourSettersReachTheBarcodeColoursOfBarcodeBlocks
     TQVObject* plain = selected(qokRectangle);
     selection().SetBorderColor(0x0000FF);
     selection().SetFillColor(0x00FF00);
-    EXPECT_EQ(barcode->Barcode.ForeColor, 0x0000FFu);
-    EXPECT_EQ(barcode->Zint.BackColor, 0x00FF00u);
-    EXPECT_EQ(plain->Barcode.ForeColor, 0x000000u);
+    EXPECT_EQ(barcode->Barcode->ForeColor, 0x0000FFu);
+    EXPECT_EQ(barcode->Zint->BackColor, 0x00FF00u);
+    EXPECT_EQ(plain->Barcode->ForeColor, 0x000000u);
     selection().SwapColors();
     EXPECT_EQ(barcode->BorderColor, 0x00FF00u);
-    EXPECT_EQ(barcode->Barcode.ForeColor, 0x00FF00u);
-    EXPECT_EQ(barcode->Barcode.BackColor, 0x0000FFu);
+    EXPECT_EQ(barcode->Barcode->ForeColor, 0x00FF00u);
+    EXPECT_EQ(barcode->Barcode->BackColor, 0x0000FFu);
     EXPECT_EQ(plain->FillColor, 0x0000FFu);
-    EXPECT_EQ(plain->Barcode.BackColor, 0xFFFFFFu);
+    EXPECT_EQ(plain->Barcode->BackColor, 0xFFFFFFu);
     selection().SetBarcodeForeColor(0x123456);
-    EXPECT_EQ(plain->Barcode.ForeColor, 0x123456u);
+    EXPECT_EQ(plain->Barcode->ForeColor, 0x123456u);
     EXPECT_EQ(plain->BorderColor, 0x00FF00u);
 }
 

@@ -285,11 +285,11 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
         w.writeInt32(opt.RotaryRadius);
     }
     if (!lacks(gate::BarcodeExtras, tag)) {
-        w.writeInt16(o.Barcode.Strichbreitenreduktion);
-        w.writeUnicodeString(o.Barcode.SecondaryData);
-        w.writeInt32(o.Barcode.CompositeType);
-        w.writeInt16(o.Barcode.PDFModuleHeight);
-        w.writeInt32(o.Barcode.GS1Subtype);
+        w.writeInt16(o.Barcode->Strichbreitenreduktion);
+        w.writeUnicodeString(o.Barcode->SecondaryData);
+        w.writeInt32(o.Barcode->CompositeType);
+        w.writeInt16(o.Barcode->PDFModuleHeight);
+        w.writeInt32(o.Barcode->GS1Subtype);
     }
     if (!lacks(gate::Separators, tag)) {
         w.writeShortString(o.LineBreakString);
@@ -387,23 +387,23 @@ void fillCommon(TQVObject& o, int seed) {
     o.FontKind = 1;
     o.Temporary = 0;
     o.FieldText = QStringLiteral("Feld ä");
-    o.Barcode.BarcodeType = 13;
-    o.Barcode.HeightSize = 44;
-    o.Barcode.Klartext = 0;
-    o.Barcode.HeightMM = QStringLiteral("12,5");
-    o.Barcode.HIBCDate = 45000.5;
-    o.Barcode.HIBCArtikel = QStringLiteral("kept");
-    o.Barcode.Font.Name = QStringLiteral("Courier New");
-    o.Barcode.Font.Height = -13;
-    o.Barcode.Font.Style = 1;
-    o.Barcode.ForeColor = 0x0000FF;
-    o.Barcode.BorderStyle = 1;
-    o.Barcode.Data = QStringLiteral("4006381333931");
-    o.Barcode.Strichbreitenreduktion = 3;
-    o.Barcode.SecondaryData = QStringLiteral("2D");
-    o.Barcode.CompositeType = 2;
-    o.Barcode.PDFModuleHeight = 4;
-    o.Barcode.GS1Subtype = 6;
+    o.Barcode->BarcodeType = 13;
+    o.Barcode->HeightSize = 44;
+    o.Barcode->Klartext = 0;
+    o.Barcode->HeightMM = QStringLiteral("12,5");
+    o.Barcode->HIBCDate = 45000.5;
+    o.Barcode->HIBCArtikel = QStringLiteral("kept");
+    o.Barcode->Font.Name = QStringLiteral("Courier New");
+    o.Barcode->Font.Height = -13;
+    o.Barcode->Font.Style = 1;
+    o.Barcode->ForeColor = 0x0000FF;
+    o.Barcode->BorderStyle = 1;
+    o.Barcode->Data = QStringLiteral("4006381333931");
+    o.Barcode->Strichbreitenreduktion = 3;
+    o.Barcode->SecondaryData = QStringLiteral("2D");
+    o.Barcode->CompositeType = 2;
+    o.Barcode->PDFModuleHeight = 4;
+    o.Barcode->GS1Subtype = 6;
     o.UseFillColor = 1;
     o.UseBorderColor = 1;
     o.PictureList = 1;
@@ -411,18 +411,18 @@ void fillCommon(TQVObject& o, int seed) {
     o.LineBreakString = QStringLiteral(";");
     o.UseSeparator = 1;
     o.SeparatorString = QStringLiteral(" / ");
-    o.Zint.BarcodeType = 20;
-    o.Zint.ShowText = 1;
-    o.Zint.DotHeight = 60;
-    o.Zint.ModuleWidth = 70;
-    o.Zint.ForeColor = 0x010101;
-    o.Zint.BackColor = 0xFEFEFE;
-    o.Zint.OptionByte = 3;
-    o.Zint.FontName = QStringLiteral("Tahoma");
-    o.Zint.TextSize = 120;
-    o.Zint.Option1 = 2;
-    o.Zint.Option2 = 3;
-    o.Zint.Option3 = 4;
+    o.Zint->BarcodeType = 20;
+    o.Zint->ShowText = 1;
+    o.Zint->DotHeight = 60;
+    o.Zint->ModuleWidth = 70;
+    o.Zint->ForeColor = 0x010101;
+    o.Zint->BackColor = 0xFEFEFE;
+    o.Zint->OptionByte = 3;
+    o.Zint->FontName = QStringLiteral("Tahoma");
+    o.Zint->TextSize = 120;
+    o.Zint->Option1 = 2;
+    o.Zint->Option2 = 3;
+    o.Zint->Option3 = 4;
 }
 
 } // namespace

@@ -264,8 +264,8 @@ TEST_P(PlateFileLayoutTest, RoundTrip) {
         EXPECT_EQ(got.FieldText, src.FieldText);
         EXPECT_EQ(got.SeparatorString,
                   lacks(gate::Separators, tag) ? TQVObject().SeparatorString : src.SeparatorString);
-        EXPECT_EQ(got.Barcode.GS1Subtype, lacks(gate::BarcodeExtras, tag) ? 0 : src.Barcode.GS1Subtype);
-        EXPECT_EQ(got.Barcode.Data, src.Barcode.Data);
+        EXPECT_EQ(got.Barcode->GS1Subtype, lacks(gate::BarcodeExtras, tag) ? 0 : src.Barcode->GS1Subtype);
+        EXPECT_EQ(got.Barcode->Data, src.Barcode->Data);
         EXPECT_EQ(got.Zint, lacks(gate::Zint, tag) ? TQVObject().Zint : src.Zint);
     }
     if (layout.tag == model::kCurrentTagNumber) {

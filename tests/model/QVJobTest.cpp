@@ -122,9 +122,9 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.ReservedValueC = 9;
     source.FieldText = "Name";
     source.SeparatorString = "#";
-    source.Barcode.HIBCCharge = u"Ω"_qs;
-    source.Barcode.Font.Height = -20;
-    source.Zint.Option2 = 4;
+    source.Barcode->HIBCCharge = u"Ω"_qs;
+    source.Barcode->Font.Height = -20;
+    source.Zint->Option2 = 4;
     source.EngravingParameters.Depth = 77;
     source.AddPoint(1, 1, 0);
     source.AddPoint(2, 2, 1);
@@ -146,7 +146,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.GeneratedCopy = 1;
     source.FillMark = 7;
     source.Temporary = 1;
-    source.Zint.WorkByte = 6;
+    source.Zint->WorkByte = 6;
 
     // A copy into a new object, and the new object CopyOf makes, are the same.
     using Copy = std::unique_ptr<TQVObject> (*)(const TQVObject&);
@@ -173,7 +173,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         EXPECT_EQ(target.FieldText, "Name");
         EXPECT_EQ(target.SeparatorString, "#");
         EXPECT_EQ(target.Barcode, source.Barcode);
-        EXPECT_EQ(target.Zint.Option2, 4);
+        EXPECT_EQ(target.Zint->Option2, 4);
         EXPECT_EQ(target.EngravingParameters.Depth, 77);
         EXPECT_EQ(target.PointCount(), 3);
 
@@ -194,7 +194,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         EXPECT_EQ(target.GeneratedCopy, fresh.GeneratedCopy);
         EXPECT_EQ(target.FillMark, fresh.FillMark);
         EXPECT_EQ(target.Temporary, fresh.Temporary);
-        EXPECT_EQ(target.Zint.WorkByte, fresh.Zint.WorkByte);
+        EXPECT_EQ(target.Zint->WorkByte, fresh.Zint->WorkByte);
         EXPECT_EQ(target.Points, source.Points);
     }
 

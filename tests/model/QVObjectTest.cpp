@@ -28,9 +28,9 @@ TEST_F(QVObjectTest, NewObjectHasTheFieldDefaults) {
     EXPECT_EQ(o.UseLineBreak, 1);
     EXPECT_EQ(o.PictureChanged, 1);
     EXPECT_EQ(o.ReservedValueC, 50);
-    EXPECT_EQ(o.Zint.DotHeight, 50);
-    EXPECT_EQ(o.Zint.BackColor, 0xFFFFFFu);
-    EXPECT_EQ(o.Zint.Option3, 928);
+    EXPECT_EQ(o.Zint->DotHeight, 50);
+    EXPECT_EQ(o.Zint->BackColor, 0xFFFFFFu);
+    EXPECT_EQ(o.Zint->Option3, 928);
     for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
         EXPECT_EQ(o.EngravingParameters.field(i), 0);
     EXPECT_EQ(o.SeparatorString, " | ");
@@ -42,8 +42,30 @@ TEST_F(QVObjectTest, NewObjectTakesTheCurrentDividerAndBarcodeDefaults) {
     DefaultBarcode.Font.Name = "Liberation Sans";
     TQVObject o;
     EXPECT_EQ(o.SeparatorString, " - ");
-    EXPECT_EQ(o.Barcode.BarcodeType, 13);
-    EXPECT_EQ(o.Barcode.Font.Name, "Liberation Sans");
+    EXPECT_EQ(o.Barcode->BarcodeType, 13);
+    EXPECT_EQ(o.Barcode->Font.Name, "Liberation Sans");
+}
+
+TEST_F(QVObjectTest, BarcodeSettingsAreSharedUntilAnObjectChangesItsOwn) {
+    TQVObject a, b;
+    EXPECT_TRUE(a.Barcode.sharesWith(b.Barcode));
+    const auto c = TQVJob::CopyOf(a);
+    EXPECT_TRUE(c->Barcode.sharesWith(a.Barcode));
+    EXPECT_TRUE(c->Zint.sharesWith(a.Zint));
+
+    c->Barcode->Data = QStringLiteral("4711");
+    c->Zint->TextSize = 250;
+    EXPECT_FALSE(c->Barcode.sharesWith(a.Barcode));
+    EXPECT_EQ(a.Barcode->Data, QString());
+    EXPECT_EQ(b.Barcode->Data, QString());
+    EXPECT_EQ(a.Zint->TextSize, 100);
+
+    // A later change of the defaults reaches only objects made after it.
+    DefaultBarcode.BarcodeType = 7;
+    TQVObject d;
+    EXPECT_EQ(d.Barcode->BarcodeType, 7);
+    EXPECT_EQ(a.Barcode->BarcodeType, 0);
+    EXPECT_EQ(c->Barcode->BarcodeType, 0);
 }
 
 TEST_F(QVObjectTest, LinesAndCopyCountsAreOneBased) {

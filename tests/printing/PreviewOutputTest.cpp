@@ -110,7 +110,7 @@ class PreviewOutputTest : public printingtest::PrintingFixture {
         barcode_->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
         barcode_->FontKind = 2;
         barcode_->GroupId = job.NewGroupId();
-        barcode_->Zint.BarcodeType = tBARCODE_CODE128;
+        barcode_->Zint->BarcodeType = tBARCODE_CODE128;
         barcode_->FieldText = QStringLiteral("1");
         barcode_->AddLine(QStringLiteral("X"));
     }

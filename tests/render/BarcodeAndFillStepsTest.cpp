@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/ZbarReader.h"
 #include "model/QVJob.h"
 #include "render/BarcodeAndFillSteps.h"
 #include "render/ZintBarcode.h"
 #include "support/RenderFixture.h"
+#include "support/ZbarReader.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(BarcodeAndFillSteps, WalkDrawsBarcodeBlocks) {
     block->FlagSet = TextFlag | TWHORSTRETCH | TWVERSTRETCH;
     block->FontKind = 2;
     block->GroupId = CurrentJob->NewGroupId();
-    block->Zint.BarcodeType = tBARCODE_CODE128;
+    block->Zint->BarcodeType = tBARCODE_CODE128;
     block->AddLine(QStringLiteral("Walk 128"));
     QImage image = blankImage(600, 400);
     ASSERT_TRUE(draw(image));

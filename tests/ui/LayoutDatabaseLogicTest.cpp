@@ -116,7 +116,7 @@ TEST_F(LayoutDatabaseLogicTest, ASurfacePictureGivesTheBarcodeBackground) {
     logic.materialChosen(1, *ProgramOptions, *catalogue);
     logic.ok(*CurrentJob, *ProgramOptions, *catalogue);
     EXPECT_EQ(CurrentJob->SurfacePictureMode, 1);
-    EXPECT_EQ(DefaultObject->Barcode.BackColor, 0x1E140Au);
+    EXPECT_EQ(DefaultObject->Barcode->BackColor, 0x1E140Au);
 }
 
 } // namespace

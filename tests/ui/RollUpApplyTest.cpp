@@ -173,17 +173,17 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
         DefaultBarcode.ForeColor = 0x0000FF;
         DefaultBarcode.Data.clear();
         code.FontKind = 2;
-        code.Barcode.BarcodeType = 3;
+        code.Barcode->BarcodeType = 3;
         code.AddLine(QStringLiteral("4711"));
-        code.Barcode.Data = QStringLiteral("4711");
+        code.Barcode->Data = QStringLiteral("4711");
         ui::RollUpValues v;
         v.fontKind = c.fontKind;
         v.copyBarcodeSettings = c.confirmed;
         v.textFlags = TextFlag;
         ui::applyRollUpValues(v);
-        EXPECT_EQ(code.Barcode.BarcodeType, c.expectedType);
-        EXPECT_EQ(code.Barcode.ForeColor, c.expectedType == 7 ? 0x0000FFu : 0u);
-        EXPECT_EQ(code.Barcode.Data, QStringLiteral("4711")); // the control had no data
+        EXPECT_EQ(code.Barcode->BarcodeType, c.expectedType);
+        EXPECT_EQ(code.Barcode->ForeColor, c.expectedType == 7 ? 0x0000FFu : 0u);
+        EXPECT_EQ(code.Barcode->Data, QStringLiteral("4711")); // the control had no data
     }
 }
 

@@ -82,10 +82,10 @@ class ZintModuleSettingsTest : public testsupport::ModelFixture {
         options = &settings::createProgramOptions(TOptionPaths{base + "/p", base + "/d", base + "/o"});
         object.Kind = qokTextBlock;
         object.FontKind = 2;
-        object.Zint.BarcodeType = tBARCODE_CODE128;
-        object.Zint.DotHeight = 50;
-        object.Zint.ModuleWidth = 40;
-        object.Zint.TextSize = 250;
+        object.Zint->BarcodeType = tBARCODE_CODE128;
+        object.Zint->DotHeight = 50;
+        object.Zint->ModuleWidth = 40;
+        object.Zint->TextSize = 250;
         dialog.object = &object;
     }
     void TearDown() override {
@@ -114,8 +114,8 @@ class ZintModuleSettingsTest : public testsupport::ModelFixture {
 };
 
 TEST_F(ZintModuleSettingsTest, AHibcQrCodeOpensOnTheQrEntry) {
-    object.Zint.BarcodeType = tBARCODE_HIBC_QR;
-    object.Zint.Option1 = 3;
+    object.Zint->BarcodeType = tBARCODE_HIBC_QR;
+    object.Zint->Option1 = 3;
     EXPECT_TRUE(edit([](TZintModuleSettings& d) {
         EXPECT_EQ(d.BarcodeTypeComboBox->currentText(), QStringLiteral("QR - Code"));
         EXPECT_TRUE(d.HIBCCheck->isChecked());
@@ -127,8 +127,8 @@ TEST_F(ZintModuleSettingsTest, AHibcQrCodeOpensOnTheQrEntry) {
         EXPECT_EQ(d.QRLevelComboBox->currentIndex(), 2);
         EXPECT_EQ(d.BarCodePixelSizeEdit->text(), QStringLiteral("0,50"));
     }));
-    EXPECT_EQ(object.Zint.BarcodeType, tBARCODE_HIBC_QR);
-    EXPECT_EQ(object.Zint.Option1, 3);
+    EXPECT_EQ(object.Zint->BarcodeType, tBARCODE_HIBC_QR);
+    EXPECT_EQ(object.Zint->Option1, 3);
 }
 
 TEST_F(ZintModuleSettingsTest, OkStoresSymbologyAndOptions) {
@@ -169,17 +169,17 @@ TEST_F(ZintModuleSettingsTest, OkStoresSymbologyAndOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        object.Zint.BarcodeType = tBARCODE_CODE128;
-        object.Zint.Option1 = 4;
-        object.Zint.Option2 = 7;
-        object.Zint.Option3 = 5;
-        object.Zint.ModuleWidth = 40;
+        object.Zint->BarcodeType = tBARCODE_CODE128;
+        object.Zint->Option1 = 4;
+        object.Zint->Option2 = 7;
+        object.Zint->Option3 = 5;
+        object.Zint->ModuleWidth = 40;
         EXPECT_TRUE(edit(c.act));
-        EXPECT_EQ(object.Zint.BarcodeType, c.symbology);
-        EXPECT_EQ(object.Zint.Option1, c.option1);
-        EXPECT_EQ(object.Zint.Option2, c.option2);
-        EXPECT_EQ(object.Zint.Option3, c.option3);
-        EXPECT_EQ(object.Zint.ModuleWidth, c.moduleWidth);
+        EXPECT_EQ(object.Zint->BarcodeType, c.symbology);
+        EXPECT_EQ(object.Zint->Option1, c.option1);
+        EXPECT_EQ(object.Zint->Option2, c.option2);
+        EXPECT_EQ(object.Zint->Option3, c.option3);
+        EXPECT_EQ(object.Zint->ModuleWidth, c.moduleWidth);
     }
 }
 
@@ -193,19 +193,19 @@ TEST_F(ZintModuleSettingsTest, OkWritesColoursTextBorderAndCheckDigit) {
         d.FontSizeEdit->setText(QStringLiteral("3,5"));
         d.OutputOptionRadioGroup->button(2)->setChecked(true);
     }));
-    EXPECT_EQ(object.Zint.ForeColor, 0x0000FFu);
-    EXPECT_EQ(object.Barcode.ForeColor, 0x0000FFu);
-    EXPECT_EQ(object.Zint.BackColor, 0xFFFFFFu);
-    EXPECT_EQ(object.Zint.ShowText, 1);
-    EXPECT_EQ(object.Zint.TextSize, 350);
-    EXPECT_EQ(object.Zint.OptionByte, 4);
-    EXPECT_EQ(object.Barcode.Checksum, -1);
+    EXPECT_EQ(object.Zint->ForeColor, 0x0000FFu);
+    EXPECT_EQ(object.Barcode->ForeColor, 0x0000FFu);
+    EXPECT_EQ(object.Zint->BackColor, 0xFFFFFFu);
+    EXPECT_EQ(object.Zint->ShowText, 1);
+    EXPECT_EQ(object.Zint->TextSize, 350);
+    EXPECT_EQ(object.Zint->OptionByte, 4);
+    EXPECT_EQ(object.Barcode->Checksum, -1);
     EXPECT_TRUE(options->BarcodeViewChecksum);
 }
 
 TEST_F(ZintModuleSettingsTest, CancelChangesNothing) {
-    object.Zint.Option1 = 4;
-    object.Barcode.Checksum = -1;
+    object.Zint->Option1 = 4;
+    object.Barcode->Checksum = -1;
     const model::ZintSettings before = object.Zint;
     const model::BarcodeControlSettings control = object.Barcode;
     dialog.chooseColour = [](uint32_t) { return std::optional<uint32_t>(0x00FF00); };
@@ -234,8 +234,8 @@ TEST_F(ZintModuleSettingsTest, LengthsThatAreNoNumbersKeepTheDialogOpen) {
     };
     EXPECT_FALSE(dialog.EditBarcodeSettings());
     EXPECT_EQ(prompts->messageCount(), 2);
-    EXPECT_EQ(object.Zint.ModuleWidth, 40);
-    EXPECT_EQ(object.Zint.DotHeight, 50);
+    EXPECT_EQ(object.Zint->ModuleWidth, 40);
+    EXPECT_EQ(object.Zint->DotHeight, 50);
 }
 
 TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
@@ -270,14 +270,15 @@ TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
         const std::optional<render::BarcodeDrawing> drawn =
             RenderZintBarcode(object, QStringLiteral("QV-4711"), render::BarcodeTarget{});
         ASSERT_TRUE(drawn);
-        EXPECT_EQ(object.Zint.BarcodeType, c.symbology == tBARCODE_CODE128 ? tBARCODE_CODE128B : c.symbology);
+        EXPECT_EQ(object.Zint->BarcodeType,
+                  c.symbology == tBARCODE_CODE128 ? tBARCODE_CODE128B : c.symbology);
         EXPECT_EQ(testsupport::zbarDecode(drawn->image), QStringList{QStringLiteral("QV-4711")});
     }
 }
 
 // Run by hand with --gtest_also_run_disabled_tests; writes the dialog's picture to look at.
 TEST_F(ZintModuleSettingsTest, DISABLED_Screenshot) {
-    object.Zint.BarcodeType = tBARCODE_QRCODE;
+    object.Zint->BarcodeType = tBARCODE_QRCODE;
     dialog.runModal = [](TZintModuleSettings& d) {
         d.show();
         d.grab().save(QDir::tempPath() + QStringLiteral("/barcode-dialog.png"));
