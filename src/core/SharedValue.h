@@ -8,8 +8,7 @@
 
 namespace core {
 
-template <typename T>
-class SharedValue {
+template <typename T> class SharedValue {
   public:
     // Every default-made value starts on one shared record.
     SharedValue() : d_(defaultNode()) {}
