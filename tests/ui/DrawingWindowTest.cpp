@@ -21,31 +21,22 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
 
 namespace {
 
-class DrawingWindowTest : public ::testing::Test {
+class DrawingWindowTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         surface = window->Zeichenflaeche;
         surface->repaint();
     }
-    void TearDown() override {
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
-    }
+    void TearDown() override { ProgramWindowFixture::TearDown(); }
     static QPoint onSurface(int32_t x, int32_t y) {
         return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
     }
@@ -57,12 +48,7 @@ class DrawingWindowTest : public ::testing::Test {
     }
     TQVObject* last() const { return CurrentJob->Items(CurrentJob->Count() - 1); }
 
-    testsupport::ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> window;
     ui::DrawingSurface* surface = nullptr;
-
-  private:
-    QByteArray previousDataHome_;
 };
 
 TEST_F(DrawingWindowTest, EachToolButtonDrawsItsObjectWithTheMouse) {

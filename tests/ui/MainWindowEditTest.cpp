@@ -19,30 +19,20 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/SignPasswordDialog.h"
 #include "ui/UiFixture.h"
 
 namespace {
 
 // The edit commands as the window offers them.
-class MainWindowEditTest : public ::testing::Test {
+class MainWindowEditTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        prompts->clear();
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
-    }
+    void TearDown() override { ProgramWindowFixture::TearDown(); }
 
     // Answers the password dialog once it shows: the three fields, then OK.
     void answerPassword(const QString& unlock, const QString& password, const QString& confirmation) {
@@ -58,12 +48,6 @@ class MainWindowEditTest : public ::testing::Test {
             SignPasswordDialog->OKButton->click();
         });
     }
-
-    testsupport::ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> window;
-
-  private:
-    QByteArray previousDataHome_;
 };
 
 TEST_F(MainWindowEditTest, CopyAndPasteThroughTheMenuAndThePopup) {

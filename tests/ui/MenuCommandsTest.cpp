@@ -20,19 +20,17 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 
 namespace {
 
 using settings::UserRight;
 
-class MenuCommandsTest : public ::testing::Test {
+class MenuCommandsTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         ui::setUrlOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -41,21 +39,11 @@ class MenuCommandsTest : public ::testing::Test {
     }
     void TearDown() override {
         ui::setUrlOpener(nullptr);
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
+        ProgramWindowFixture::TearDown();
     }
     static void setRight(UserRight right, bool on) { UserData.Rights[int(right)] = on; }
 
-    testsupport::ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> window;
     QList<QUrl> opened;
-
-  private:
-    QByteArray previousDataHome_;
 };
 
 TEST_F(MenuCommandsTest, CommandsCheckTheirRightAndTheSelectionFirst) {

@@ -25,20 +25,17 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
 
 namespace {
 
 // The main window with every output route recording where a command went.
-class OutputCommandsTest : public ::testing::Test {
+class OutputCommandsTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        prompts->clear();
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
 
         TMachineConfigBlock engraver;
         engraver.Name = QStringLiteral("Wq3");
@@ -81,12 +78,7 @@ class OutputCommandsTest : public ::testing::Test {
     }
     void TearDown() override {
         ui::resetOutputRoutes();
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
+        ProgramWindowFixture::TearDown();
     }
 
     bool record(const QString& what) {
@@ -106,16 +98,11 @@ class OutputCommandsTest : public ::testing::Test {
             QSize(rectangle->BoxRight - rectangle->BoxLeft, rectangle->BoxBottom - rectangle->BoxTop));
     }
 
-    testsupport::ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> window;
     QStringList routes;
     std::deque<QPoint> pointer;
     bool laserPointerOn = false;
     QByteArray rawBytes;
     TQVObject* rectangle = nullptr;
-
-  private:
-    QByteArray previousDataHome_;
 };
 
 TEST_F(OutputCommandsTest, SendEngravesOnTheDefaultMachineOnlyAJobMeantForTheEngraver) {

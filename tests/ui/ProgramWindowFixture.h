@@ -1,0 +1,46 @@
+#pragma once
+// The program's main window as the program starts it, over a private data folder;
+// every global the start made is torn down after each test.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "model/Globals.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "support/TestEnvironment.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramStart.h"
+
+namespace uitest {
+
+class ProgramWindowFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        prompts->clear();
+    }
+    void TearDown() override {
+        window.reset();
+        model::destroyModelGlobals();
+        render::destroyEngineState();
+        settings::destroyProgramOptions();
+        ui::resetUiFlags();
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
+    testsupport::ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> window;
+
+  private:
+    QByteArray previousDataHome_;
+};
+
+} // namespace uitest
