@@ -30,6 +30,7 @@
 #include "ui/MainWindow.h"
 #include "ui/NewDialog.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -38,31 +39,22 @@ using platform::PromptResult;
 
 // The whole window, with its file commands driven through menu actions and
 // the answers of the file chooser and the questions scripted.
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         // New shows the start page; the user's choice there starts with the step that
         // every command dropping the job shares: the question, then an untitled job.
         previousRunner_ = ui::setStartPageRunner([](TNewDialog& page) { page.logic().ResetJob(); });
         folder = testsupport::makeTempFolder(QStringLiteral("plates"));
         ProgramOptions->DirJobs = folder;
         ProgramOptions->DirText = folder;
-        prompts->clear();
     }
     void TearDown() override {
         ui::setStartPageRunner(previousRunner_);
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
+        ProgramWindowFixture::TearDown();
         JobVersionTag.clear();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
     }
 
     static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -89,12 +81,9 @@ class FileCommandsTest : public ::testing::Test {
         prompts->clear();
     }
 
-    testsupport::ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> window;
     QString folder;
 
   private:
-    QByteArray previousDataHome_;
     ui::StartPageRunner previousRunner_;
 };
 

@@ -26,30 +26,19 @@
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/TextAnKreis.h"
 
 namespace {
 
 using settings::UserRight;
 
-class PlateDialogTest : public ::testing::Test {
+class PlateDialogTest : public uitest::ProgramWindowFixture {
   protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
-        window = ui::ProgramBlock({});
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(PlateDialog);
-        prompts->clear();
-    }
-    void TearDown() override {
-        window.reset();
-        model::destroyModelGlobals();
-        render::destroyEngineState();
-        settings::destroyProgramOptions();
-        ui::resetUiFlags();
-        qputenv("XDG_DATA_HOME", previousDataHome_);
     }
     // Runs the menu action; the modal dialog gets `step` once it runs.
     static void runModal(QAction* action, const std::function<void()>& step) {
@@ -89,12 +78,7 @@ class PlateDialogTest : public ::testing::Test {
         return b;
     }
 
-    testsupport::ScriptedPrompts prompts;
     testsupport::LocaleScope locale{QLocale(QLocale::German)};
-    std::unique_ptr<TForm1> window;
-
-  private:
-    QByteArray previousDataHome_;
 };
 
 TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
