@@ -40,22 +40,6 @@ using printing::OutputDevice;
 using printing::RangeKind;
 
 constexpr uint32_t kTextPagesInfix = 759;
-constexpr uint32_t kTextAcross = 787;
-constexpr uint32_t kTextDown = 788;
-constexpr uint32_t kTextLabels = 789;
-constexpr uint32_t kTextSorted = 791;
-constexpr uint32_t kTextUnsorted = 792;
-
-QString mmText(int32_t tenths) {
-    const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
-    return core::formatFloat(format, tenths / 10.0);
-}
-
-int32_t intOf(const QLineEdit* edit, int32_t fallback) {
-    bool ok = false;
-    const int32_t v = edit->text().trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
 
 QPointer<TOutputDlg> gDialog;
 
@@ -211,37 +195,16 @@ QRadioButton* TOutputDlg::deviceButton(uint8_t device) const {
 
 void TOutputDlg::RefreshOutputDialog() {
     if (!ProgramOptions || !CurrentJob) return;
-    const TProgramOption& o = *ProgramOptions;
     const TQVJob& job = *CurrentJob;
     PrinterNameLabel->setText(job.PrinterName.left(32));
     PrinterNameLabel2->setText(PrinterNameLabel->text());
-    StartPrintValueEdit->setText(QString::number(o.StartPrintValue));
-    LastPrintValueEdit->setText(QString::number(o.LastPrintValue));
-    NoOfCopiesEdit->setText(QString::number(o.Copies));
-    SortPrintOutputCheck->setChecked(o.SortedPrintOutput);
-    SortPrintOutputCheck->setText(GetLanguageText(o.SortedPrintOutput ? kTextSorted : kTextUnsorted));
-    ChangePrintOrderCheckBox->setChecked(o.ChangePrintOrder);
-    PrintedEdit->setText(QString::number(job.PrintedCounter));
-
-    const RangeKind kind = printing::printPanelValues().range;
-    PrintAllButton->setChecked(kind == RangeKind::All);
-    PrintPagesButton->setChecked(kind == RangeKind::Pages);
-    PrintAreaButton->setChecked(kind == RangeKind::Area);
-    PrintSelectionButton->setChecked(kind == RangeKind::Selection);
     const int32_t across = LabelsAcross(), down = LabelsDown();
-    const printing::PanelFigures f = printing::panelFigures(across, down);
-    if (f.showsAllRows) LastPrintValueEdit->setText(QString::number(f.labels));
-    if (kind == RangeKind::Selection && across > 0 && down > 0) {
-        StartPrintValueEdit->setText(QStringLiteral("1"));
-        LastPrintValueEdit->setText(QStringLiteral("1"));
-    }
-    MaterialInXInYLabel->setText(GetLanguageText(kTextAcross) + QString::number(across) +
-                                 QStringLiteral(" / ") + GetLanguageText(kTextDown) + QString::number(down));
-    MatMaxLabel->setText(GetLanguageText(kTextLabels) + QString::number(int64_t(across) * down));
+    const printing::PanelFigures f = showOutputFigures(
+        {PrintAllButton, PrintPagesButton, PrintAreaButton, PrintSelectionButton, StartPrintValueEdit,
+         LastPrintValueEdit, NoOfCopiesEdit, PrintedEdit, SortPrintOutputCheck, ChangePrintOrderCheckBox,
+         MaterialInXInYLabel, MatMaxLabel, PageMaxLabel, PageSizeOutputLabel},
+        across, down);
     if (!job.PrintLayout.MultiMatrix) PageInXInYLabel->setText(MaterialInXInYLabel->text());
-    PageMaxLabel->setText(GetLanguageText(kTextLabels) + QString::number(f.pageLabels));
-    PageSizeOutputLabel->setText(mmText(job.PrintLayout.PrinterPageWidth) + QStringLiteral(" mm x ") +
-                                 mmText(job.PrintLayout.PrinterPageHeight) + QStringLiteral(" mm"));
     MaxNoLabel->setText(QString::number(f.labels) + GetLanguageText(kTextPagesInfix) +
                         QString::number(f.pages) + u')');
 
@@ -280,10 +243,10 @@ void TOutputDlg::rangeClicked(int kind) {
 void TOutputDlg::editExit(QLineEdit* edit) {
     if (ProgramOptions && CurrentJob) {
         TProgramOption& o = *ProgramOptions;
-        if (edit == StartPrintValueEdit) o.StartPrintValue = intOf(edit, o.StartPrintValue);
-        if (edit == LastPrintValueEdit) o.LastPrintValue = intOf(edit, o.LastPrintValue);
-        if (edit == NoOfCopiesEdit) o.Copies = intOf(edit, o.Copies);
-        if (edit == PrintedEdit) CurrentJob->PrintedCounter = intOf(edit, CurrentJob->PrintedCounter);
+        if (edit == StartPrintValueEdit) o.StartPrintValue = editNumber(edit, o.StartPrintValue);
+        if (edit == LastPrintValueEdit) o.LastPrintValue = editNumber(edit, o.LastPrintValue);
+        if (edit == NoOfCopiesEdit) o.Copies = editNumber(edit, o.Copies);
+        if (edit == PrintedEdit) CurrentJob->PrintedCounter = editNumber(edit, CurrentJob->PrintedCounter);
     }
     RefreshOutputDialog();
 }
@@ -325,8 +288,8 @@ void TOutputDlg::PrinterSetupButtonClick() {
 
 void TOutputDlg::PrintOutputButtonClick() {
     if (ProgramOptions) {
-        ProgramOptions->StartPrintValue = intOf(StartPrintValueEdit, ProgramOptions->StartPrintValue);
-        ProgramOptions->LastPrintValue = intOf(LastPrintValueEdit, ProgramOptions->LastPrintValue);
+        ProgramOptions->StartPrintValue = editNumber(StartPrintValueEdit, ProgramOptions->StartPrintValue);
+        ProgramOptions->LastPrintValue = editNumber(LastPrintValueEdit, ProgramOptions->LastPrintValue);
     }
     if (panel_) {
         // A device without a button here (the label printer) stays the job's device.

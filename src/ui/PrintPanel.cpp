@@ -64,18 +64,49 @@ constexpr uint32_t kTextLightBarrier = 41937;
 constexpr uint32_t kTextDevice = 41938;
 constexpr uint32_t kTextRange = 41939;
 
-int32_t intOf(const QLineEdit* edit, int32_t fallback) {
-    bool ok = false;
-    const int32_t v = edit->text().trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
 QString mmText(int32_t tenths) {
     const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
     return core::formatFloat(format, tenths / 10.0);
 }
 
 } // namespace
+
+int32_t editNumber(const QLineEdit* edit, int32_t fallback) {
+    bool ok = false;
+    const int32_t v = edit->text().trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+printing::PanelFigures showOutputFigures(const OutputFigureFields& w, int32_t across, int32_t down) {
+    const TProgramOption& o = *ProgramOptions;
+    w.start->setText(QString::number(o.StartPrintValue));
+    w.last->setText(QString::number(o.LastPrintValue));
+    w.copies->setText(QString::number(o.Copies));
+    w.sorted->setChecked(o.SortedPrintOutput);
+    w.sorted->setText(GetLanguageText(o.SortedPrintOutput ? kTextSorted : kTextUnsorted));
+    w.changeOrder->setChecked(o.ChangePrintOrder);
+    w.printed->setText(QString::number(CurrentJob->PrintedCounter));
+
+    const RangeKind kind = printing::printPanelValues().range;
+    w.all->setChecked(kind == RangeKind::All);
+    w.pages->setChecked(kind == RangeKind::Pages);
+    w.area->setChecked(kind == RangeKind::Area);
+    w.selection->setChecked(kind == RangeKind::Selection);
+    const printing::PanelFigures f = printing::panelFigures(across, down);
+    if (f.showsAllRows) w.last->setText(QString::number(f.labels));
+    if (kind == RangeKind::Selection && across > 0 && down > 0) {
+        w.start->setText(QStringLiteral("1"));
+        w.last->setText(QStringLiteral("1"));
+    }
+    w.materialInXInY->setText(GetLanguageText(kTextAcross) + QString::number(across) + QStringLiteral(" / ") +
+                              GetLanguageText(kTextDown) + QString::number(down));
+    w.matMax->setText(GetLanguageText(kTextLabels) + QString::number(int64_t(across) * down));
+    w.pageMax->setText(GetLanguageText(kTextLabels) + QString::number(f.pageLabels));
+    const TSheetLayout& sheet = CurrentJob->PrintLayout;
+    w.pageSize->setText(mmText(sheet.PrinterPageWidth) + QStringLiteral(" mm x ") +
+                        mmText(sheet.PrinterPageHeight) + QStringLiteral(" mm"));
+    return f;
+}
 
 std::function<bool(QPrinter&, QWidget*)>& TPrintPanel::printDialog() {
     static std::function<bool(QPrinter&, QWidget*)> dialog = [](QPrinter& printer, QWidget* parent) {
@@ -227,36 +258,15 @@ void TPrintPanel::UpdatePrintPanel() {
     PrinterNameLabel->setText(device);
     PrinterNameLabel2->setText(GetLanguageText(kTextDevicePrefix) + u' ' + device);
 
-    StartPrintValueEdit->setText(QString::number(o.StartPrintValue));
-    LastPrintValueEdit->setText(QString::number(o.LastPrintValue));
-    NoOfCopiesEdit->setText(QString::number(o.Copies));
+    const printing::PanelFigures f = showOutputFigures(
+        {AllRangeButton, PagesRangeButton, AreaRangeButton, SelectionRangeButton, StartPrintValueEdit,
+         LastPrintValueEdit, NoOfCopiesEdit, PrintedEdit, SortPrintOutputCheck, ChangePrintOrderCheckBox,
+         MaterialInXInYLabel, MatMaxLabel, PageMaxLabel, PageSizeOutputLabel},
+        across, down);
     StartWithLabelEdit->setText(QString::number(printing::printPanelValues().startLabel));
-    SortPrintOutputCheck->setChecked(o.SortedPrintOutput);
-    SortPrintOutputCheck->setText(GetLanguageText(o.SortedPrintOutput ? kTextSorted : kTextUnsorted));
-    ChangePrintOrderCheckBox->setChecked(o.ChangePrintOrder);
-    PrintedEdit->setText(QString::number(CurrentJob->PrintedCounter));
     PrintedLabel->setText(QString::number(CurrentJob->PrintedCounter));
     PrintedEdit->setEnabled(!jobLocked());
-
-    const RangeKind kind = printing::printPanelValues().range;
-    AllRangeButton->setChecked(kind == RangeKind::All);
-    PagesRangeButton->setChecked(kind == RangeKind::Pages);
-    AreaRangeButton->setChecked(kind == RangeKind::Area);
-    SelectionRangeButton->setChecked(kind == RangeKind::Selection);
-    const printing::PanelFigures f = printing::panelFigures(across, down);
-    if (f.showsAllRows) LastPrintValueEdit->setText(QString::number(f.labels));
-    if (kind == RangeKind::Selection && across > 0 && down > 0) {
-        StartPrintValueEdit->setText(QStringLiteral("1"));
-        LastPrintValueEdit->setText(QStringLiteral("1"));
-    }
-    MaterialInXInYLabel->setText(GetLanguageText(kTextAcross) + QString::number(across) +
-                                 QStringLiteral(" / ") + GetLanguageText(kTextDown) + QString::number(down));
-    MatMaxLabel->setText(GetLanguageText(kTextLabels) + QString::number(int64_t(across) * down));
     PageInXInYLabel->setText(MaterialInXInYLabel->text());
-    PageMaxLabel->setText(GetLanguageText(kTextLabels) + QString::number(f.pageLabels));
-    const TSheetLayout& sheet = CurrentJob->PrintLayout;
-    PageSizeOutputLabel->setText(mmText(sheet.PrinterPageWidth) + QStringLiteral(" mm x ") +
-                                 mmText(sheet.PrinterPageHeight) + QStringLiteral(" mm"));
     MaxNoLabel->setText(QString::number(f.labels) + GetLanguageText(kTextPagesInfix) +
                         QString::number(f.pages) + QStringLiteral(") / Gedruckt werden: ") +
                         QString::number(f.comingPages));
@@ -283,30 +293,30 @@ void TPrintPanel::afterEdit() {
 }
 
 void TPrintPanel::PrintedEditExit() {
-    if (CurrentJob) CurrentJob->PrintedCounter = intOf(PrintedEdit, CurrentJob->PrintedCounter);
+    if (CurrentJob) CurrentJob->PrintedCounter = editNumber(PrintedEdit, CurrentJob->PrintedCounter);
     afterEdit();
 }
 
 void TPrintPanel::NoOfCopiesEditExit() {
-    if (ProgramOptions) ProgramOptions->Copies = intOf(NoOfCopiesEdit, ProgramOptions->Copies);
+    if (ProgramOptions) ProgramOptions->Copies = editNumber(NoOfCopiesEdit, ProgramOptions->Copies);
     afterEdit();
 }
 
 void TPrintPanel::StartPrintValueEditExit() {
     if (ProgramOptions)
-        ProgramOptions->StartPrintValue = intOf(StartPrintValueEdit, ProgramOptions->StartPrintValue);
+        ProgramOptions->StartPrintValue = editNumber(StartPrintValueEdit, ProgramOptions->StartPrintValue);
     afterEdit();
 }
 
 void TPrintPanel::LastPrintValueEditExit() {
     if (ProgramOptions)
-        ProgramOptions->LastPrintValue = intOf(LastPrintValueEdit, ProgramOptions->LastPrintValue);
+        ProgramOptions->LastPrintValue = editNumber(LastPrintValueEdit, ProgramOptions->LastPrintValue);
     afterEdit();
 }
 
 void TPrintPanel::StartWithLabelEditExit() {
     int32_t& start = printing::printPanelValues().startLabel;
-    start = intOf(StartWithLabelEdit, start);
+    start = editNumber(StartWithLabelEdit, start);
     afterEdit();
 }
 

@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "printing/OutputDispatch.h"
+
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +78,18 @@ class TPrintPanel : public QWidget {
     void afterEdit();
     QTabWidget* tabs_ = nullptr;
 };
+
+// The fields both output windows fill alike: the options' range, copies and order, the
+// range buttons and the sheet's label figures.
+struct OutputFigureFields {
+    QAbstractButton *all, *pages, *area, *selection;
+    QLineEdit *start, *last, *copies, *printed;
+    QCheckBox *sorted, *changeOrder;
+    QLabel *materialInXInY, *matMax, *pageMax, *pageSize;
+};
+printing::PanelFigures showOutputFigures(const OutputFigureFields& w, int32_t across, int32_t down);
+// A whole number typed into an edit, or the fallback.
+int32_t editNumber(const QLineEdit* edit, int32_t fallback);
 
 } // namespace ui
 
