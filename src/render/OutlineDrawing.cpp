@@ -381,10 +381,33 @@ void TEngrave::drawPointList() {
 
     if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_) {
         // A machine output draws nothing and nothing turns: the extent alone.
-        for (int i = first; i <= n; ++i) {
-            int32_t x, y;
-            place(pts[size_t(i - 1)], x, y);
-            widen(i == first, x, y);
+        // The character scale is monotonic (a finite factor, then rounding),
+        // so the extent of the scaled points is the scaled extent of the raw
+        // ones, and the loop over the points stays plain integer work.
+        const bool monotonic = !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
+        if (monotonic && first <= n) {
+            int32_t loX = pts[size_t(first - 1)].X, hiX = loX;
+            int32_t loY = pts[size_t(first - 1)].Y, hiY = loY;
+            for (int i = first + 1; i <= n; ++i) {
+                const TPolyPoint& pt = pts[size_t(i - 1)];
+                loX = std::min(loX, pt.X);
+                hiX = std::max(hiX, pt.X);
+                loY = std::min(loY, pt.Y);
+                hiY = std::max(hiY, pt.Y);
+            }
+            int32_t x0, y0, x1, y1;
+            place(TPolyPoint(loX, loY, 0), x0, y0);
+            place(TPolyPoint(hiX, hiY, 0), x1, y1);
+            left = std::min(x0, x1);
+            right = std::max(x0, x1);
+            top = std::min(y0, y1);
+            bottom = std::max(y0, y1);
+        } else {
+            for (int i = first; i <= n; ++i) {
+                int32_t x, y;
+                place(pts[size_t(i - 1)], x, y);
+                widen(i == first, x, y);
+            }
         }
     } else {
         QPoint penPos;

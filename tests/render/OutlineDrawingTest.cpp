@@ -231,6 +231,42 @@ TEST_F(OutlineDrawing, ItalicCharactersLeanWithTheirBlock) {
     EXPECT_EQ(ch->OuterRight, 5000 + int32_t(std::lround(std::sin(0.2286) * 10000)));
 }
 
+TEST_F(OutlineDrawing, ScaledCharacterHasTheSameExtentForTheMachineAsOnTheScreen) {
+    // The machine output works the extent out without drawing; it must agree
+    // with the extent of the drawn points, halves and mirroring included.
+    struct Case {
+        double scaleX, scaleY;
+        int32_t left, right, top, bottom; // worked out by hand
+    };
+    for (const Case& c : {
+             Case{1.0, 1.0, 1001, 1005, 2000, 2007},
+             Case{0.5, 1.0, 1000, 1002, 2000, 2007}, // 0.5 and 2.5 round to even
+             Case{1.5, 0.5, 1002, 1008, 2000, 2004}, // 3.5 rounds to 4
+             Case{-1.0, 1.0, 995, 999, 2000, 2007},  // mirrored: the ends swap
+             Case{0.0, -0.5, 1000, 1000, 1996, 2000},
+         }) {
+        for (uint8_t machine : {uint8_t(0), uint8_t(1)}) {
+            TQVObject* ch = addShape(qokCharacter, 1000, 2000, 1010, 2010);
+            ch->TrueType = 0;
+            ch->ScaleX = c.scaleX;
+            ch->ScaleY = c.scaleY;
+            ch->AddPoint(1003, 2001, 0);
+            ch->AddPoint(1001, 2007, 1);
+            ch->AddPoint(1005, 2000, 1);
+            ch->AddPoint(1002, 2003, 0);
+            MachineOutputMode = machine;
+            QImage image = blankImage();
+            drawOne(ch, image);
+            MachineOutputMode = 0;
+            SCOPED_TRACE(testing::Message() << c.scaleX << " x " << c.scaleY << ", machine " << int(machine));
+            EXPECT_EQ(ch->OuterLeft, c.left);
+            EXPECT_EQ(ch->OuterRight, c.right);
+            EXPECT_EQ(ch->OuterTop, c.top);
+            EXPECT_EQ(ch->OuterBottom, c.bottom);
+        }
+    }
+}
+
 TEST_F(OutlineDrawing, PlateOverrunOnTheEditor) {
     TQVObject* plate = CurrentJob->PlateObject();
     plate->BorderType = 0;
