@@ -43,6 +43,19 @@ constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> makeSmallFiel
 constexpr std::array<uint64_t, 2 * CommandWriter::kSmallField + 1> CommandWriter::smallFields_ =
     makeSmallFields();
 
+namespace {
+constexpr std::array<char, 200> makeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[size_t(2 * i)] = char('0' + i / 10);
+        pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}
+} // namespace
+
+constinit const std::array<char, 200> kDigitPairs = makeDigitPairs();
+
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);

@@ -107,4 +107,33 @@ class CommandWriter {
 // Decimal text of v appended to out.
 void appendNumber(QByteArray& out, int64_t v);
 
+// "00" to "99", two bytes a pair.
+extern const std::array<char, 200> kDigitPairs;
+
+// The decimal text of v at p (room for 10 bytes); returns its end. Inline:
+// the industry languages write two or three numbers a point.
+inline char* putUnsigned(char* p, uint32_t v) {
+    const int n = v < 100000 ? (v < 100 ? (v < 10 ? 1 : 2) : v < 1000 ? 3 : v < 10000 ? 4 : 5)
+                             : (v < 10000000 ? (v < 1000000 ? 6 : 7) : v < 100000000 ? 8 : v < 1000000000 ? 9 : 10);
+    char* const end = p + n;
+    char* q = end;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs.data() + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10)
+        std::memcpy(q - 2, kDigitPairs.data() + 2 * v, 2);
+    else
+        q[-1] = char('0' + v);
+    return end;
+}
+
+// The same for a signed value (room for 11 bytes).
+inline char* putSigned(char* p, int32_t v) {
+    *p = '-';
+    p += v < 0;
+    return putUnsigned(p, v < 0 ? 0u - uint32_t(v) : uint32_t(v));
+}
+
 } // namespace machine

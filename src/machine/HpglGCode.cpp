@@ -8,11 +8,6 @@
 
 namespace machine {
 
-int32_t hpglUnits(int32_t position) {
-    // 1/100 mm ÷ 2.54 exactly: integer division truncates toward zero as the machine expects.
-    return int32_t(int64_t(position) * 50 / 127);
-}
-
 QByteArray hpglParameters(const TEngraveParameters& p) {
     QByteArray out("AS");
     appendNumber(out, p.Speed);
@@ -27,40 +22,6 @@ QByteArray hpglParameters(const TEngraveParameters& p) {
 void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y) {
     char text[28];
     out.append(text, putHpglPoint(text, penDown, x, y) - text);
-}
-
-char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
-    *p++ = 'P';
-    *p++ = penDown ? 'D' : 'U';
-    p = std::to_chars(p, p + 12, hpglUnits(x)).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, p + 12, -int64_t(hpglUnits(y))).ptr;
-    *p++ = ';';
-    return p;
-}
-
-char* putHundredths(char* p, int64_t hundredths) {
-    uint64_t a = uint64_t(hundredths);
-    if (hundredths < 0) {
-        *p++ = '-';
-        a = 0 - a;
-    }
-    p = std::to_chars(p, p + 20, a / 100).ptr;
-    *p++ = '.';
-    *p++ = char('0' + a % 100 / 10);
-    *p++ = char('0' + a % 10);
-    return p;
-}
-
-char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {
-    int64_t x = penY, y = penX;
-    if (setup.coordinates == 2 || setup.coordinates == 3) x += setup.tableWidth;
-    if (setup.coordinates == 1 || setup.coordinates == 3) y += setup.tableHeight;
-    *p++ = 'X';
-    p = putHundredths(p, x);
-    *p++ = ' ';
-    *p++ = 'Y';
-    return putHundredths(p, y);
 }
 
 QByteArray gcodeNumber(int64_t hundredths) {
@@ -81,7 +42,7 @@ void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words)
 
 char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words) {
     *p++ = 'N';
-    p = std::to_chars(p, p + 12, lineNumber++).ptr;
+    p = putSigned(p, lineNumber++);
     std::memcpy(p, words.data(), size_t(words.size()));
     p += words.size();
     *p++ = '\r';

@@ -4,8 +4,11 @@
 // one per line ended by CR LF, millimetres with two decimals and "." always.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
+#include "machine/CommandWriter.h"
 #include "settings/EngraveParameters.h"
 
 namespace machine {
@@ -15,7 +18,10 @@ inline constexpr QByteArrayView kHpglPageHeader = "IN;SP1;PA;";
 inline constexpr QByteArrayView kHpglTrailer = "SP1;";
 
 // A machine position in 1/100 mm as HPGL units, truncated toward zero.
-int32_t hpglUnits(int32_t position);
+inline int32_t hpglUnits(int32_t position) {
+    // 1/100 mm ÷ 2.54 exactly: integer division truncates toward zero as the machine expects.
+    return int32_t(int64_t(position) * 50 / 127);
+}
 // "AS" feed ";VS" plunge ";ZO" depth ";".
 QByteArray hpglParameters(const TEngraveParameters& p);
 // "PD" or "PU", X " " Y ";" for a machine position (Y inverted).
@@ -36,12 +42,41 @@ struct GCodeSetup {
 
 // A value given in hundredths as a number with two decimals and ".".
 QByteArray gcodeNumber(int64_t hundredths);
-// The same text at p (room for 24 bytes); returns its end.
-char* putHundredths(char* p, int64_t hundredths);
+// The same text at p (room for 24 bytes); returns its end. Inline, as the
+// point writers below: G-code writes two of them a point.
+inline char* putHundredths(char* p, int64_t hundredths) {
+    uint64_t a = uint64_t(hundredths);
+    if (hundredths < 0) {
+        *p++ = '-';
+        a = 0 - a;
+    }
+    const uint64_t whole = a / 100;
+    p = whole <= UINT32_MAX ? putUnsigned(p, uint32_t(whole)) : std::to_chars(p, p + 20, whole).ptr;
+    *p = '.';
+    std::memcpy(p + 1, kDigitPairs.data() + 2 * (a % 100), 2);
+    return p + 3;
+}
 // "X" x " Y" y at p (room for 52 bytes); returns its end.
-char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY);
+inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {
+    int64_t x = penY, y = penX;
+    if (setup.coordinates == 2 || setup.coordinates == 3) x += setup.tableWidth;
+    if (setup.coordinates == 1 || setup.coordinates == 3) y += setup.tableHeight;
+    *p++ = 'X';
+    p = putHundredths(p, x);
+    *p++ = ' ';
+    *p++ = 'Y';
+    return putHundredths(p, y);
+}
 // "PD" or "PU", X " " Y ";" at p (room for 28 bytes); returns its end.
-char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y);
+inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
+    *p++ = 'P';
+    *p++ = penDown ? 'D' : 'U';
+    p = putSigned(p, hpglUnits(x));
+    *p++ = ' ';
+    p = putSigned(p, -hpglUnits(y)); // Y points up; the units' range leaves room for the sign
+    *p++ = ';';
+    return p;
+}
 // A feed of 1/100 mm per second in millimetres per minute.
 QByteArray gcodeFeed(int32_t speed);
 // Appends "N" line words CR LF; words start with a blank. The line number moves on.

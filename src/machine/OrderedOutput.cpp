@@ -230,7 +230,11 @@ void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransfor
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (first > count) return;
-    if (setup_.protocol == 7 || setup_.protocol == 6) {
+    if (setup_.protocol == 7) {
+        writeGCodeRun(o, t, first, count);
+        return;
+    }
+    if (setup_.protocol == 6) {
         for (int i = first; i <= count; ++i)
             OutputPoint(o, t, i);
         return;

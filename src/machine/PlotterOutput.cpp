@@ -23,6 +23,10 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const PointTransform t = transformFor(job, o, false);
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
         out_.write(hpglParameters(params));
+    // The pen bookkeeping in locals, the text straight into the buffer.
+    int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
+    int32_t x = 0, y = 0;
+    const TPolyPoint* points = o.Points.data();
     for (int i = first; i <= count; ++i) {
         if (i == first + 1) {
             if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
@@ -32,13 +36,20 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
             }
             LastParameters = params;
         }
-        int32_t x = 0, y = 0, dx = 0, dy = 0;
-        machinePosition(o, t, i, x, y);
-        stepTo(x, y, dx, dy);
+        const TPolyPoint& pt = points[i - 1];
+        mapPoint(pt, t, x, y);
+        penX += x - lastX;
+        penY += y - lastY;
+        lastX = penX;
+        lastY = penY;
         // The object starts with a move, whatever its first point's pen says.
         char* const p = out_.beginSteps(32);
-        out_.endSteps(putHpglPoint(p, i != first && o.Points[size_t(i - 1)].Pen != 0, x, y));
+        out_.endSteps(putHpglPoint(p, i != first && pt.Pen != 0, x, y));
     }
+    PenPosX = LastPosX = penX;
+    PenPosY = LastPosY = penY;
+    AbsolutePosX = x;
+    AbsolutePosY = y;
 }
 
 namespace {
@@ -57,7 +68,16 @@ char* putLineEnd(char* p) {
 
 char* putLineStart(char* p, int32_t& lineNumber) {
     *p++ = 'N';
-    return std::to_chars(p, p + 12, lineNumber++).ptr;
+    return putSigned(p, lineNumber++);
+}
+
+// "N" line move position CR LF at p (room for 96 bytes).
+char* putPositionLine(char* p, int32_t& lineNumber, const char* move, const GCodeSetup& setup, int32_t penX,
+                      int32_t penY) {
+    p = putLineStart(p, lineNumber);
+    std::memcpy(p, move, 5);
+    p = putGCodePosition(p + 5, setup, penX, penY);
+    return putLineEnd(p);
 }
 
 } // namespace
@@ -106,14 +126,52 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
 void VectorWriter::writePositionLine(const char (&move)[6]) {
     // One line a point: straight into the command buffer.
     char* const start = out_.beginSteps(96);
-    char* p = start;
-    *p++ = 'N';
-    p = std::to_chars(p, p + 12, GCodeLineNumber++).ptr;
-    std::memcpy(p, move, 5);
-    p = putGCodePosition(p + 5, setup_.gcode, PenPosX, PenPosY);
-    *p++ = '\r';
-    *p++ = '\n';
-    out_.endSteps(p);
+    out_.endSteps(putPositionLine(start, GCodeLineNumber, move, setup_.gcode, PenPosX, PenPosY));
+}
+
+void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, int from, int to) {
+    if (from > to) return;
+    // Mostly the pen stays as it was and each point is one line: those are
+    // written here with the bookkeeping in locals; a plunge or a lift goes
+    // through writeGCodePoint with the globals brought up to date.
+    const int correctionStart = o.CorrectionMark >= 0 ? o.CorrectionMark + 2 : -1;
+    const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : -1;
+    const TPolyPoint* points = o.Points.data();
+    int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
+    int32_t line = GCodeLineNumber;
+    bool previousDown = previousPenDown_;
+    int32_t x = 0, y = 0;
+    for (int i = from; i <= to; ++i) {
+        const TPolyPoint& pt = points[i - 1];
+        mapPoint(pt, t, x, y);
+        // The start of the path and of the generated contours is reached with the pen up.
+        const bool down = pt.Pen != 0 && i != 1 && i != correctionStart && i != fillStart;
+        const int32_t dx = x - lastX, dy = y - lastY;
+        penX += dx;
+        penY += dy;
+        lastX = penX;
+        lastY = penY;
+        if (down != previousDown) {
+            PenPosX = LastPosX = penX;
+            PenPosY = LastPosY = penY;
+            AbsolutePosX = x;
+            AbsolutePosY = y;
+            GCodeLineNumber = line;
+            previousPenDown_ = previousDown;
+            writeGCodePoint(o, down, dx, dy);
+            line = GCodeLineNumber;
+        } else if (down || dx != 0 || dy != 0) {
+            char* const p = out_.beginSteps(96);
+            out_.endSteps(putPositionLine(p, line, down ? " G01 " : " G00 ", setup_.gcode, penX, penY));
+        }
+        previousDown = down;
+    }
+    PenPosX = LastPosX = penX;
+    PenPosY = LastPosY = penY;
+    AbsolutePosX = x;
+    AbsolutePosY = y;
+    GCodeLineNumber = line;
+    previousPenDown_ = previousDown;
 }
 
 void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {

@@ -175,6 +175,8 @@ class VectorWriter {
     void writeGCodeToolChange(int slot, int32_t width);
     // "N" line move position CR LF, move being " G00 " or " G01 ".
     void writePositionLine(const char (&move)[6]);
+    // Points from..to of the object, as OutputPoint writes them one by one.
+    void writeGCodeRun(const TQVObject& object, const PointTransform& t, int from, int to);
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);

@@ -7,6 +7,25 @@
 
 namespace {
 
+TEST(CommandNumbers, DecimalTextAtEveryLength) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{99, "99"}, Case{100, "100"},
+                          Case{9999, "9999"}, Case{10000, "10000"}, Case{99999, "99999"}, Case{100000, "100000"},
+                          Case{1234567, "1234567"}, Case{10000000, "10000000"}, Case{123456789, "123456789"},
+                          Case{1000000000, "1000000000"}, Case{4294967295, "4294967295"}}) {
+        char text[16];
+        EXPECT_EQ(QByteArray(text, machine::putUnsigned(text, uint32_t(c.value)) - text), c.text);
+    }
+    for (const Case& c : {Case{0, "0"}, Case{-1, "-1"}, Case{-10, "-10"}, Case{2147483647, "2147483647"},
+                          Case{-2147483647 - 1, "-2147483648"}}) {
+        char text[16];
+        EXPECT_EQ(QByteArray(text, machine::putSigned(text, int32_t(c.value)) - text), c.text);
+    }
+}
+
 class CommandWriterTest : public ::testing::Test {
   protected:
     QString path_ = testsupport::makeTempFolder(QStringLiteral("commands")) + QStringLiteral("/Daten.pro");

@@ -29,6 +29,21 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
     EXPECT_EQ(machine::gcodePosition(setup, -5, 1234), "X12.34 Y-0.05");
     EXPECT_EQ(machine::gcodeFeed(1500), "900.00");
 
+    // Hundredths at the edges: no whole part, the sign, and more than 32 bits of whole part.
+    struct Case {
+        int64_t hundredths;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0.00"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{99, "0.99"},
+                          Case{-100, "-1.00"}, Case{123456, "1234.56"}, Case{2147483647, "21474836.47"},
+                          Case{-2147483648, "-21474836.48"}, Case{int64_t(2147483647) * 60, "1288490188.20"},
+                          Case{429496729599, "4294967295.99"}, Case{429496729600, "4294967296.00"},
+                          Case{INT64_MIN, "-92233720368547758.08"}})
+        EXPECT_EQ(machine::gcodeNumber(c.hundredths), c.text);
+    QByteArray extremes;
+    machine::appendHpglPoint(extremes, false, INT32_MAX, INT32_MIN);
+    EXPECT_EQ(extremes, "PU845466002 845466003;") << "the largest positions keep their digits and sign";
+
     setup.cooling = true;
     int32_t line = 0;
     EXPECT_EQ(machine::gcodeHeader(setup, line), "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S20000\r\nN5 M08\r\n");
