@@ -51,10 +51,15 @@ inline char* putHundredths(char* p, int64_t hundredths) {
         a = 0 - a;
     }
     const uint64_t whole = a / 100;
-    p = whole <= UINT32_MAX ? putUnsigned(p, uint32_t(whole)) : std::to_chars(p, p + 20, whole).ptr;
-    *p = '.';
-    std::memcpy(p + 1, kDigitPairs.data() + 2 * (a % 100), 2);
-    return p + 3;
+    if (whole <= uint64_t(CommandWriter::kSmallField)) {
+        p = CommandWriter::putField(p, int32_t(whole)); // "<whole>," in one copy
+        p[-1] = '.';
+    } else {
+        p = whole <= UINT32_MAX ? putUnsigned(p, uint32_t(whole)) : std::to_chars(p, p + 20, whole).ptr;
+        *p++ = '.';
+    }
+    std::memcpy(p, kDigitPairs.data() + 2 * (a % 100), 2);
+    return p + 2;
 }
 // "X" x " Y" y at p (room for 52 bytes); returns its end.
 inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {

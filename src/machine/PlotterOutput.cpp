@@ -23,28 +23,43 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const PointTransform t = transformFor(job, o, false);
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
         out_.write(hpglParameters(params));
+    withMapping(t, [&](auto mapping) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        // The object starts with a move, whatever its first point's pen says.
+        writeHpglRunAs<kMapping>(o, t, first, first, true);
+        if (first == count) return;
+        if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
+            QByteArray slot("SP");
+            appendNumber(slot, ToolSlotFor(params.ToolWidth, o.BorderColor));
+            out_.write(slot + ';');
+        }
+        LastParameters = params;
+        writeHpglRunAs<kMapping>(o, t, first + 1, count, false);
+    });
+}
+
+template <VectorWriter::RunMapping Mapping>
+void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
     // The pen bookkeeping in locals, the text straight into the buffer.
+    constexpr size_t kMostPoint = 28;
+    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
+    const TPolyPoint* points = o.Points.data();
+    const PlainMapping m(t);
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     int32_t x = 0, y = 0;
-    const TPolyPoint* points = o.Points.data();
-    for (int i = first; i <= count; ++i) {
-        if (i == first + 1) {
-            if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
-                QByteArray slot("SP");
-                appendNumber(slot, ToolSlotFor(params.ToolWidth, o.BorderColor));
-                out_.write(slot + ';');
-            }
-            LastParameters = params;
+    for (int i = from; i <= to;) {
+        const int end = std::min(to, i + kChunk - 1);
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint);
+        for (; i <= end; ++i) {
+            const TPolyPoint& pt = points[i - 1];
+            placeAs<Mapping>(pt, t, m, x, y);
+            penX += x - lastX;
+            penY += y - lastY;
+            lastX = penX;
+            lastY = penY;
+            p = putHpglPoint(p, pt.Pen != 0 && !(firstUp && i == from), x, y);
         }
-        const TPolyPoint& pt = points[i - 1];
-        mapPoint(pt, t, x, y);
-        penX += x - lastX;
-        penY += y - lastY;
-        lastX = penX;
-        lastY = penY;
-        // The object starts with a move, whatever its first point's pen says.
-        char* const p = out_.beginSteps(32);
-        out_.endSteps(putHpglPoint(p, i != first && pt.Pen != 0, x, y));
+        out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
     PenPosY = LastPosY = penY;
@@ -131,40 +146,85 @@ void VectorWriter::writePositionLine(const char (&move)[6]) {
 
 void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, int from, int to) {
     if (from > to) return;
+    withMapping(t, [&](auto mapping) { writeGCodeRunAs<decltype(mapping)::value>(o, t, from, to); });
+}
+
+char* VectorWriter::putLineNumber(char* p, int32_t& lineNumber) {
+    LineNumberText& c = lineText_;
+    if (c.value != lineNumber || lineNumber < 0) {
+        c.length = int(putSigned(c.text, lineNumber) - c.text);
+        c.value = lineNumber;
+    }
+    std::memcpy(p, c.text, sizeof c.text);
+    p += c.length;
+    ++lineNumber;
+    if (lineNumber > 0) { // the next number: the last digit counts on, a 9 carries
+        int k = c.length - 1;
+        while (k >= 0 && c.text[k] == '9')
+            c.text[k--] = '0';
+        if (k >= 0) {
+            ++c.text[k];
+        } else {
+            std::memmove(c.text + 1, c.text, size_t(c.length));
+            c.text[0] = '1';
+            ++c.length;
+        }
+        c.value = lineNumber;
+    }
+    return p;
+}
+
+template <VectorWriter::RunMapping Mapping>
+void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, int from, int to) {
     // Mostly the pen stays as it was and each point is one line: those are
     // written here with the bookkeeping in locals; a plunge or a lift goes
     // through writeGCodePoint with the globals brought up to date.
+    constexpr size_t kMostLine = 96;
     const int correctionStart = o.CorrectionMark >= 0 ? o.CorrectionMark + 2 : -1;
     const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : -1;
     const TPolyPoint* points = o.Points.data();
+    const PlainMapping m(t);
+    const GCodeSetup setup = setup_.gcode;
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     int32_t line = GCodeLineNumber;
     bool previousDown = previousPenDown_;
     int32_t x = 0, y = 0;
-    for (int i = from; i <= to; ++i) {
-        const TPolyPoint& pt = points[i - 1];
-        mapPoint(pt, t, x, y);
-        // The start of the path and of the generated contours is reached with the pen up.
-        const bool down = pt.Pen != 0 && i != 1 && i != correctionStart && i != fillStart;
-        const int32_t dx = x - lastX, dy = y - lastY;
-        penX += dx;
-        penY += dy;
-        lastX = penX;
-        lastY = penY;
-        if (down != previousDown) {
-            PenPosX = LastPosX = penX;
-            PenPosY = LastPosY = penY;
-            AbsolutePosX = x;
-            AbsolutePosY = y;
-            GCodeLineNumber = line;
-            previousPenDown_ = previousDown;
-            writeGCodePoint(o, down, dx, dy);
-            line = GCodeLineNumber;
-        } else if (down || dx != 0 || dy != 0) {
-            char* const p = out_.beginSteps(96);
-            out_.endSteps(putPositionLine(p, line, down ? " G01 " : " G00 ", setup_.gcode, penX, penY));
+    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostLine / 2);
+    for (int i = from; i <= to;) {
+        const int end = std::min(to, i + kChunk - 1);
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostLine);
+        for (; i <= end; ++i) {
+            const TPolyPoint& pt = points[i - 1];
+            placeAs<Mapping>(pt, t, m, x, y);
+            // The start of the path and of the generated contours is reached with the pen up.
+            const bool down = pt.Pen != 0 && i != 1 && i != correctionStart && i != fillStart;
+            const int32_t dx = x - lastX, dy = y - lastY;
+            penX += dx;
+            penY += dy;
+            lastX = penX;
+            lastY = penY;
+            if (down != previousDown) {
+                out_.endSteps(p);
+                PenPosX = LastPosX = penX;
+                PenPosY = LastPosY = penY;
+                AbsolutePosX = x;
+                AbsolutePosY = y;
+                GCodeLineNumber = line;
+                previousPenDown_ = previousDown;
+                writeGCodePoint(o, down, dx, dy);
+                line = GCodeLineNumber;
+                p = out_.beginSteps(size_t(end - i + 1) * kMostLine);
+            } else if (down || dx != 0 || dy != 0) {
+                *p++ = 'N';
+                p = putLineNumber(p, line);
+                std::memcpy(p, down ? " G01 " : " G00 ", 5);
+                p = putGCodePosition(p + 5, setup, penX, penY);
+                *p++ = '\r';
+                *p++ = '\n';
+            }
+            previousDown = down;
         }
-        previousDown = down;
+        out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
     PenPosY = LastPosY = penY;

@@ -339,18 +339,9 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 
 void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                             int32_t& lastY, bool& previousDown, bool firstUp) {
-    // One loop per kind of mapping, so that the point loop tests nothing but the points.
-    const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
-    if (!t.plain)
-        writeRunAs<RunMapping::Full>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    else if (scaleX && scaleY)
-        writeRunAs<RunMapping::ScaleXY>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    else if (scaleX)
-        writeRunAs<RunMapping::ScaleX>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    else if (scaleY)
-        writeRunAs<RunMapping::ScaleY>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    else
-        writeRunAs<RunMapping::Shift>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    withMapping(t, [&](auto mapping) {
+        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    });
 }
 
 template <VectorWriter::RunMapping Mapping>
@@ -358,22 +349,14 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
                               int32_t& lastY, bool& previousDown, bool firstUp) {
     // The hot loop of the output: every value in a local, the text straight into the buffer.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
-    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
-    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     const TPolyPoint* points = o.Points.data();
-    const double sx = t.scaleX, sy = t.scaleY;
-    const int32_t left = t.left, top = t.top, shiftX = t.shiftX, shiftY = t.shiftY;
+    const PlainMapping m(t);
     int32_t px = lastX, py = lastY;
     bool down0 = previousDown;
     // One point: its machine position, then the step to it at p; returns the end.
     const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
         int32_t x, y;
-        if constexpr (Mapping == RunMapping::Full) {
-            mapSlow(pt, t, x, y);
-        } else {
-            x = (scaleX ? scaleAbout(pt.X, sx, left) : pt.X) + shiftX;
-            y = (scaleY ? scaleAbout(pt.Y, sy, top) : pt.Y) + shiftY;
-        }
+        placeAs<Mapping>(pt, t, m, x, y);
         const int32_t dx = x - px, dy = y - py;
         px = x;
         py = y;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "core/Rounding.h"
@@ -155,6 +156,41 @@ class VectorWriter {
     void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                   int32_t& lastY, bool& previousDown, bool firstUp);
     enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
+    // Calls run with the RunMapping of t as a compile-time constant, so that
+    // a point loop tests nothing but the points.
+    template <typename Run> static void withMapping(const PointTransform& t, Run&& run) {
+        const bool scaleX = t.scaled && t.scaleX != 1.0, scaleY = t.scaled && t.scaleY != 1.0;
+        if (!t.plain)
+            run(std::integral_constant<RunMapping, RunMapping::Full>());
+        else if (scaleX && scaleY)
+            run(std::integral_constant<RunMapping, RunMapping::ScaleXY>());
+        else if (scaleX)
+            run(std::integral_constant<RunMapping, RunMapping::ScaleX>());
+        else if (scaleY)
+            run(std::integral_constant<RunMapping, RunMapping::ScaleY>());
+        else
+            run(std::integral_constant<RunMapping, RunMapping::Shift>());
+    }
+    // The values of the plain mapping, held in a run's locals (the text the
+    // run writes could otherwise alias them and force a reload per point).
+    struct PlainMapping {
+        double sx, sy;
+        int32_t left, top, shiftX, shiftY;
+        explicit PlainMapping(const PointTransform& t)
+            : sx(t.scaleX), sy(t.scaleY), left(t.left), top(t.top), shiftX(t.shiftX), shiftY(t.shiftY) {}
+    };
+    template <RunMapping Mapping>
+    __attribute__((always_inline)) void placeAs(const TPolyPoint& pt, const PointTransform& t,
+                                                const PlainMapping& m, int32_t& x, int32_t& y) const {
+        if constexpr (Mapping == RunMapping::Full) {
+            mapSlow(pt, t, x, y);
+        } else {
+            constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+            constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+            x = (scaleX ? scaleAbout(pt.X, m.sx, m.left) : pt.X) + m.shiftX;
+            y = (scaleY ? scaleAbout(pt.Y, m.sy, m.top) : pt.Y) + m.shiftY;
+        }
+    }
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                     int32_t& lastY, bool& previousDown, bool firstUp);
@@ -177,6 +213,19 @@ class VectorWriter {
     void writePositionLine(const char (&move)[6]);
     // Points from..to of the object, as OutputPoint writes them one by one.
     void writeGCodeRun(const TQVObject& object, const PointTransform& t, int from, int to);
+    template <RunMapping Mapping>
+    void writeGCodeRunAs(const TQVObject& object, const PointTransform& t, int from, int to);
+    // HPGL: points from..to at their absolute positions; the first reached with the pen up when firstUp.
+    template <RunMapping Mapping>
+    void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to, bool firstUp);
+    // The G-code line number's text, counted on as text from line to line.
+    struct LineNumberText {
+        int32_t value = INT32_MIN;
+        int length = 0;
+        char text[16] = {};
+    };
+    LineNumberText lineText_;
+    char* putLineNumber(char* p, int32_t& lineNumber);
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);
