@@ -44,7 +44,7 @@ struct GCodeSetup {
 QByteArray gcodeNumber(int64_t hundredths);
 // The same text at p (room for 24 bytes); returns its end. Inline, as the
 // point writers below: G-code writes two of them a point.
-inline char* putHundredths(char* p, int64_t hundredths) {
+__attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundredths) {
     uint64_t a = uint64_t(hundredths);
     if (hundredths < 0) {
         *p++ = '-';

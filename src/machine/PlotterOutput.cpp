@@ -81,21 +81,14 @@ char* putLineEnd(char* p) {
     return p;
 }
 
-char* putLineStart(char* p, int32_t& lineNumber) {
-    *p++ = 'N';
-    return putSigned(p, lineNumber++);
-}
-
-// "N" line move position CR LF at p (room for 96 bytes).
-char* putPositionLine(char* p, int32_t& lineNumber, const char* move, const GCodeSetup& setup, int32_t penX,
-                      int32_t penY) {
-    p = putLineStart(p, lineNumber);
-    std::memcpy(p, move, 5);
-    p = putGCodePosition(p + 5, setup, penX, penY);
-    return putLineEnd(p);
-}
-
 } // namespace
+
+char* VectorWriter::putNumberedLine(char* p, int32_t& lineNumber, QByteArrayView words) {
+    *p++ = 'N';
+    p = putLineNumber(p, lineNumber);
+    std::memcpy(p, words.data(), size_t(words.size()));
+    return putLineEnd(p + words.size());
+}
 
 void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
     // The plunge and lift lines go straight into the command buffer: one a stroke.
@@ -107,20 +100,31 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
                 gcodeLiftHeight_ = lastSent_.Height;
             }
             if (GCodeToolUp) {
+                // The words of the plunge change with the pass values only: made once for them.
+                PlungeWords& w = plunge_;
+                const std::array<int32_t, 4> values{lastSent_.Depth, lastSent_.DownSpeed, lastSent_.Delay,
+                                                    lastSent_.Speed};
+                if (!w.made || w.values != values) {
+                    char* q = putHundredths(putWords(w.words[0], " G01 Z-"), lastSent_.Depth);
+                    w.lengths[0] = uint8_t(putHundredths(putWords(q, " F"), int64_t(lastSent_.DownSpeed) * 60) -
+                                           w.words[0]);
+                    w.lengths[1] = uint8_t(putHundredths(putWords(w.words[1], " G04 H"), lastSent_.Delay) -
+                                           w.words[1]);
+                    w.lengths[2] =
+                        uint8_t(putHundredths(putWords(w.words[2], " F"), int64_t(lastSent_.Speed) * 60) -
+                                w.words[2]);
+                    w.values = values;
+                    w.made = true;
+                }
                 char* p = out_.beginSteps(kMostLines);
-                p = putGCodeLine(p, GCodeLineNumber, gcodeLift_);
-                p = putLineStart(p, GCodeLineNumber);
-                p = putHundredths(putWords(p, " G01 Z-"), lastSent_.Depth);
-                p = putLineEnd(putHundredths(putWords(p, " F"), int64_t(lastSent_.DownSpeed) * 60));
-                p = putLineStart(p, GCodeLineNumber);
-                p = putLineEnd(putHundredths(putWords(p, " G04 H"), lastSent_.Delay));
-                p = putLineStart(p, GCodeLineNumber);
-                p = putLineEnd(putHundredths(putWords(p, " F"), int64_t(lastSent_.Speed) * 60));
+                p = putNumberedLine(p, GCodeLineNumber, gcodeLift_);
+                for (int k = 0; k < 3; ++k)
+                    p = putNumberedLine(p, GCodeLineNumber, QByteArrayView(w.words[k], w.lengths[k]));
                 // The controller offsets the path by the tool itself.
                 if (o.ToolPathCorrection == 1)
-                    p = putGCodeLine(p, GCodeLineNumber, " G41");
+                    p = putNumberedLine(p, GCodeLineNumber, " G41");
                 else if (o.ToolPathCorrection == 2)
-                    p = putGCodeLine(p, GCodeLineNumber, " G42");
+                    p = putNumberedLine(p, GCodeLineNumber, " G42");
                 out_.endSteps(p);
                 GCodeToolUp = false;
             }
@@ -130,8 +134,8 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
     }
     if (previousPenDown_ && !GCodeToolUp) {
         char* p = out_.beginSteps(kMostLines);
-        p = putGCodeLine(p, GCodeLineNumber, " G00 G40");
-        p = putGCodeLine(p, GCodeLineNumber, gcodeLift_);
+        p = putNumberedLine(p, GCodeLineNumber, " G00 G40");
+        p = putNumberedLine(p, GCodeLineNumber, gcodeLift_);
         out_.endSteps(p);
         GCodeToolUp = true;
     }
@@ -140,8 +144,11 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
 
 void VectorWriter::writePositionLine(const char (&move)[6]) {
     // One line a point: straight into the command buffer.
-    char* const start = out_.beginSteps(96);
-    out_.endSteps(putPositionLine(start, GCodeLineNumber, move, setup_.gcode, PenPosX, PenPosY));
+    char* p = out_.beginSteps(96);
+    *p++ = 'N';
+    p = putLineNumber(p, GCodeLineNumber);
+    std::memcpy(p, move, 5);
+    out_.endSteps(putLineEnd(putGCodePosition(p + 5, setup_.gcode, PenPosX, PenPosY)));
 }
 
 void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, int from, int to) {

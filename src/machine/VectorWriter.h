@@ -8,6 +8,7 @@
 // for its passes itself. Protocol 5 ("BXF2") is written ordered by pass and
 // tool, each pass of a path written out. The objects must carry their points
 // (rendered for output) before they are written.
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -226,6 +227,16 @@ class VectorWriter {
     };
     LineNumberText lineText_;
     char* putLineNumber(char* p, int32_t& lineNumber);
+    // "N" line words CR LF at p; the line number moves on.
+    char* putNumberedLine(char* p, int32_t& lineNumber, QByteArrayView words);
+    // The words of the plunge lines after the lift, for the pass values they were made for.
+    struct PlungeWords {
+        bool made = false;
+        std::array<int32_t, 4> values{}; // depth, plunge speed, delay, feed
+        char words[3][48];
+        uint8_t lengths[3] = {};
+    };
+    PlungeWords plunge_;
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);
