@@ -156,29 +156,9 @@ void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, in
     withMapping(t, [&](auto mapping) { writeGCodeRunAs<decltype(mapping)::value>(o, t, from, to); });
 }
 
-char* VectorWriter::putLineNumber(char* p, int32_t& lineNumber) {
-    LineNumberText& c = lineText_;
-    if (c.value != lineNumber || lineNumber < 0) {
-        c.length = int(putSigned(c.text, lineNumber) - c.text);
-        c.value = lineNumber;
-    }
-    std::memcpy(p, c.text, sizeof c.text);
-    p += c.length;
-    ++lineNumber;
-    if (lineNumber > 0) { // the next number: the last digit counts on, a 9 carries
-        int k = c.length - 1;
-        while (k >= 0 && c.text[k] == '9')
-            c.text[k--] = '0';
-        if (k >= 0) {
-            ++c.text[k];
-        } else {
-            std::memmove(c.text + 1, c.text, size_t(c.length));
-            c.text[0] = '1';
-            ++c.length;
-        }
-        c.value = lineNumber;
-    }
-    return p;
+void VectorWriter::LineNumberText::set(int32_t lineNumber) {
+    length = int(putSigned(text, lineNumber) - text);
+    value = lineNumber;
 }
 
 template <VectorWriter::RunMapping Mapping>

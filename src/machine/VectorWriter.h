@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -221,12 +222,29 @@ class VectorWriter {
     void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to, bool firstUp);
     // The G-code line number's text, counted on as text from line to line.
     struct LineNumberText {
-        int32_t value = INT32_MIN;
+        int32_t value = INT32_MIN; // the number text holds; INT32_MIN: none
         int length = 0;
         char text[16] = {};
+        void set(int32_t lineNumber);
     };
     LineNumberText lineText_;
-    char* putLineNumber(char* p, int32_t& lineNumber);
+    // The text of lineNumber at p (room for 16 bytes); the number moves on.
+    __attribute__((always_inline)) char* putLineNumber(char* p, int32_t& lineNumber) {
+        LineNumberText& c = lineText_;
+        if (c.value != lineNumber) c.set(lineNumber);
+        std::memcpy(p, c.text, sizeof c.text);
+        p += c.length;
+        ++lineNumber;
+        // The next number is the last digit counted on; a carry is made anew.
+        char& last = c.text[c.length - 1];
+        if (last != '9' && lineNumber > 0) {
+            ++last;
+            c.value = lineNumber;
+        } else {
+            c.value = INT32_MIN;
+        }
+        return p;
+    }
     // "N" line words CR LF at p; the line number moves on.
     char* putNumberedLine(char* p, int32_t& lineNumber, QByteArrayView words);
     // The words of the plunge lines after the lift, for the pass values they were made for.

@@ -113,6 +113,25 @@ TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
                    "N17 F900.00\r\nN18 G42\r\nN19 G01 X0.00 Y1.00\r\n"});
 }
 
+TEST_F(PlotterWriterTest, GCodeLineNumbersCountOnThroughEveryCarry) {
+    setup_.protocol = 7;
+    GCodeLineNumber = 97;
+    GCodeToolUp = true;
+    for (int32_t stroke = 0; stroke < 150; ++stroke) {
+        const int32_t y = 100 * stroke;
+        addPath({{0, y, 0}, {100, y, 1}, {200, y, 1}, {300, y, 1}, {400, y, 1}, {500, y, 1}});
+    }
+    const QByteArray program = write();
+    machinetest::checkGCode(program); // one more on every line
+    const qsizetype lines = program.count('\n');
+    EXPECT_GT(lines, 1000);
+    EXPECT_TRUE(program.startsWith("N97 "));
+    EXPECT_TRUE(program.contains("\nN99 ") && program.contains("\nN100 ") && program.contains("\nN999 ") &&
+                program.contains("\nN1000 "));
+    EXPECT_TRUE(program.mid(program.lastIndexOf("\nN") + 1).startsWith("N" + QByteArray::number(96 + lines) + ' '));
+    EXPECT_EQ(GCodeLineNumber, 97 + lines);
+}
+
 TEST_F(PlotterWriterTest, GCodeSortedByWidthChangesToolsOnce) {
     setup_.protocol = 7;
     setup_.gcode.toolChangeMode = 2; // the changer
