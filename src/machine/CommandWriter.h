@@ -110,23 +110,47 @@ void appendNumber(QByteArray& out, int64_t v);
 // "00" to "99", two bytes a pair.
 extern const std::array<char, 200> kDigitPairs;
 
-// The decimal text of v at p (room for 10 bytes); returns its end. Inline:
-// the industry languages write two or three numbers a point.
-inline char* putUnsigned(char* p, uint32_t v) {
-    const int n = v < 100000 ? (v < 100 ? (v < 10 ? 1 : 2) : v < 1000 ? 3 : v < 10000 ? 4 : 5)
-                             : (v < 10000000 ? (v < 1000000 ? 6 : 7) : v < 100000000 ? 8 : v < 1000000000 ? 9 : 10);
-    char* const end = p + n;
-    char* q = end;
-    while (v >= 100) {
-        q -= 2;
-        std::memcpy(q, kDigitPairs.data() + 2 * (v % 100), 2);
-        v /= 100;
+// The decimal text of v < 10000 at p, without leading zeros; returns its end.
+inline char* putBelow10000(char* p, uint32_t v) {
+    if (v < 100) {
+        if (v < 10) {
+            *p = char('0' + v);
+            return p + 1;
+        }
+        std::memcpy(p, kDigitPairs.data() + 2 * v, 2);
+        return p + 2;
     }
-    if (v >= 10)
-        std::memcpy(q - 2, kDigitPairs.data() + 2 * v, 2);
-    else
-        q[-1] = char('0' + v);
-    return end;
+    const uint32_t high = v / 100, low = v - high * 100;
+    if (high < 10) {
+        *p = char('0' + high);
+        std::memcpy(p + 1, kDigitPairs.data() + 2 * low, 2);
+        return p + 3;
+    }
+    std::memcpy(p, kDigitPairs.data() + 2 * high, 2);
+    std::memcpy(p + 2, kDigitPairs.data() + 2 * low, 2);
+    return p + 4;
+}
+
+// The decimal text of v at p (room for 10 bytes); returns its end. Inline:
+// the industry languages write two or three numbers a point, mostly of four
+// or five digits, here in groups of four from the pair table.
+inline char* putUnsigned(char* p, uint32_t v) {
+    if (v < 10000) return putBelow10000(p, v);
+    uint32_t rest = v;
+    if (v >= 100000000) {
+        p = putBelow10000(p, v / 100000000);
+        rest = v % 100000000;
+        const uint32_t high = rest / 10000;
+        std::memcpy(p, kDigitPairs.data() + 2 * (high / 100), 2);
+        std::memcpy(p + 2, kDigitPairs.data() + 2 * (high % 100), 2);
+        p += 4;
+    } else {
+        p = putBelow10000(p, v / 10000);
+    }
+    const uint32_t low = rest % 10000;
+    std::memcpy(p, kDigitPairs.data() + 2 * (low / 100), 2);
+    std::memcpy(p + 2, kDigitPairs.data() + 2 * (low % 100), 2);
+    return p + 4;
 }
 
 // The same for a signed value (room for 11 bytes).

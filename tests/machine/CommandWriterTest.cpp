@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <charconv>
+#include <vector>
 
 #include "MachineFixture.h"
 #include "machine/CommandWriter.h"
@@ -24,6 +26,22 @@ TEST(CommandNumbers, DecimalTextAtEveryLength) {
         char text[16];
         EXPECT_EQ(QByteArray(text, machine::putSigned(text, int32_t(c.value)) - text), c.text);
     }
+    // Every value of up to six digits and both sides of every power of ten, as the library writes them.
+    std::vector<uint32_t> values;
+    for (uint32_t v = 0; v < 1000000; ++v)
+        values.push_back(v);
+    for (uint64_t ten = 10; ten <= 1000000000; ten *= 10)
+        for (uint64_t v : {ten - 1, ten, ten + 1, 2 * ten - 1, 5 * ten + 7})
+            if (v <= UINT32_MAX) values.push_back(uint32_t(v));
+    values.push_back(UINT32_MAX);
+    int wrong = 0;
+    for (uint32_t v : values) {
+        char mine[16], theirs[16];
+        const QByteArrayView a(mine, machine::putUnsigned(mine, v) - mine);
+        const QByteArrayView b(theirs, std::to_chars(theirs, theirs + 16, v).ptr - theirs);
+        if (a != b && ++wrong <= 5) ADD_FAILURE() << v << " written as " << a.toByteArray().toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 class CommandWriterTest : public ::testing::Test {
