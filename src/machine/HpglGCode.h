@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "machine/CommandWriter.h"
 #include "settings/EngraveParameters.h"
@@ -81,6 +82,18 @@ inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
     p = putSigned(p, -hpglUnits(y)); // Y points up; the units' range leaves room for the sign
     *p++ = ';';
     return p;
+}
+// The words of one line in a block of fixed size, so that a line is copied whole in one move.
+struct GCodeWords {
+    char text[48] = {};
+    uint8_t length = 0;
+};
+constexpr GCodeWords gcodeWords(std::string_view text) {
+    GCodeWords w;
+    for (size_t i = 0; i < text.size() && i < sizeof w.text; ++i)
+        w.text[i] = text[i];
+    w.length = uint8_t(text.size() < sizeof w.text ? text.size() : sizeof w.text);
+    return w;
 }
 // A feed of 1/100 mm per second in millimetres per minute.
 QByteArray gcodeFeed(int32_t speed);

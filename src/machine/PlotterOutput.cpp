@@ -83,12 +83,15 @@ char* putLineEnd(char* p) {
 
 } // namespace
 
-char* VectorWriter::putNumberedLine(char* p, int32_t& lineNumber, QByteArrayView words) {
-    *p++ = 'N';
-    p = putLineNumber(p, lineNumber);
-    std::memcpy(p, words.data(), size_t(words.size()));
-    return putLineEnd(p + words.size());
+namespace {
+constexpr GCodeWords kLeftCorrection = gcodeWords(" G41");
+constexpr GCodeWords kRightCorrection = gcodeWords(" G42");
+constexpr GCodeWords kRapidNoCorrection = gcodeWords(" G00 G40");
+
+template <typename Put> void makeWords(GCodeWords& w, Put put) {
+    w.length = uint8_t(put(w.text) - w.text);
 }
+} // namespace
 
 void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
     // The plunge and lift lines go straight into the command buffer: one a stroke.
@@ -98,33 +101,36 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
             if (gcodeLift_.isEmpty() || gcodeLiftHeight_ != lastSent_.Height) {
                 gcodeLift_ = " G00 Z" + gcodeNumber(lastSent_.Height);
                 gcodeLiftHeight_ = lastSent_.Height;
+                liftWords_ = gcodeWords(std::string_view(gcodeLift_.constData(), size_t(gcodeLift_.size())));
             }
             if (GCodeToolUp) {
-                // The words of the plunge change with the pass values only: made once for them.
+                // The words change with the pass values only: made once for them.
                 PlungeWords& w = plunge_;
-                const std::array<int32_t, 4> values{lastSent_.Depth, lastSent_.DownSpeed, lastSent_.Delay,
-                                                    lastSent_.Speed};
-                if (!w.made || w.values != values) {
-                    char* q = putHundredths(putWords(w.words[0], " G01 Z-"), lastSent_.Depth);
-                    w.lengths[0] = uint8_t(putHundredths(putWords(q, " F"), int64_t(lastSent_.DownSpeed) * 60) -
-                                           w.words[0]);
-                    w.lengths[1] = uint8_t(putHundredths(putWords(w.words[1], " G04 H"), lastSent_.Delay) -
-                                           w.words[1]);
-                    w.lengths[2] =
-                        uint8_t(putHundredths(putWords(w.words[2], " F"), int64_t(lastSent_.Speed) * 60) -
-                                w.words[2]);
-                    w.values = values;
+                const TEngraveParameters& v = lastSent_;
+                if (!w.made || w.depth != v.Depth || w.plungeSpeed != v.DownSpeed || w.delay != v.Delay ||
+                    w.feed != v.Speed) {
+                    makeWords(w.lines[0], [&](char* p) {
+                        p = putHundredths(putWords(p, " G01 Z-"), v.Depth);
+                        return putHundredths(putWords(p, " F"), int64_t(v.DownSpeed) * 60);
+                    });
+                    makeWords(w.lines[1], [&](char* p) { return putHundredths(putWords(p, " G04 H"), v.Delay); });
+                    makeWords(w.lines[2],
+                              [&](char* p) { return putHundredths(putWords(p, " F"), int64_t(v.Speed) * 60); });
+                    w.depth = v.Depth;
+                    w.plungeSpeed = v.DownSpeed;
+                    w.delay = v.Delay;
+                    w.feed = v.Speed;
                     w.made = true;
                 }
                 char* p = out_.beginSteps(kMostLines);
-                p = putNumberedLine(p, GCodeLineNumber, gcodeLift_);
-                for (int k = 0; k < 3; ++k)
-                    p = putNumberedLine(p, GCodeLineNumber, QByteArrayView(w.words[k], w.lengths[k]));
+                p = putNumberedLine(p, GCodeLineNumber, liftWords_);
+                for (const GCodeWords& line : w.lines)
+                    p = putNumberedLine(p, GCodeLineNumber, line);
                 // The controller offsets the path by the tool itself.
                 if (o.ToolPathCorrection == 1)
-                    p = putNumberedLine(p, GCodeLineNumber, " G41");
+                    p = putNumberedLine(p, GCodeLineNumber, kLeftCorrection);
                 else if (o.ToolPathCorrection == 2)
-                    p = putNumberedLine(p, GCodeLineNumber, " G42");
+                    p = putNumberedLine(p, GCodeLineNumber, kRightCorrection);
                 out_.endSteps(p);
                 GCodeToolUp = false;
             }
@@ -134,8 +140,8 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
     }
     if (previousPenDown_ && !GCodeToolUp) {
         char* p = out_.beginSteps(kMostLines);
-        p = putNumberedLine(p, GCodeLineNumber, " G00 G40");
-        p = putNumberedLine(p, GCodeLineNumber, gcodeLift_);
+        p = putNumberedLine(p, GCodeLineNumber, kRapidNoCorrection);
+        p = putNumberedLine(p, GCodeLineNumber, liftWords_);
         out_.endSteps(p);
         GCodeToolUp = true;
     }

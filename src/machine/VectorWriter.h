@@ -245,14 +245,21 @@ class VectorWriter {
         }
         return p;
     }
-    // "N" line words CR LF at p; the line number moves on.
-    char* putNumberedLine(char* p, int32_t& lineNumber, QByteArrayView words);
-    // The words of the plunge lines after the lift, for the pass values they were made for.
+    // "N" line words CR LF at p (room for 64 bytes past the end); the line number moves on.
+    __attribute__((always_inline)) char* putNumberedLine(char* p, int32_t& lineNumber, const GCodeWords& words) {
+        *p++ = 'N';
+        p = putLineNumber(p, lineNumber);
+        std::memcpy(p, words.text, sizeof words.text);
+        p += words.length;
+        *p++ = '\r';
+        *p++ = '\n';
+        return p;
+    }
+    // The words of the plunge lines after the lift, for the values they were made for.
     struct PlungeWords {
         bool made = false;
-        std::array<int32_t, 4> values{}; // depth, plunge speed, delay, feed
-        char words[3][48];
-        uint8_t lengths[3] = {};
+        int32_t depth = 0, plungeSpeed = 0, delay = 0, feed = 0;
+        GCodeWords lines[3]; // plunge with its feed, dwell, feed
     };
     PlungeWords plunge_;
 
@@ -279,6 +286,7 @@ class VectorWriter {
     ParameterCommandText parameterText_;
     QByteArray gcodeLift_;        // " G00 Z" lift CR LF of the last plunge
     int32_t gcodeLiftHeight_ = 0; // the lift height gcodeLift_ was made for
+    GCodeWords liftWords_;        // the words of gcodeLift_
     QByteArray line_;             // scratch for one G-code or HPGL command
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
