@@ -167,6 +167,23 @@ void VectorWriter::LineNumberText::set(int32_t lineNumber) {
     value = lineNumber;
 }
 
+void VectorWriter::LineNumberText::carry(int32_t next) {
+    if (next <= 0) { // a sign in the text: made anew at the next line
+        value = INT32_MIN;
+        return;
+    }
+    int k = length - 1;
+    while (k >= 0 && text[k] == '9')
+        text[k--] = '0';
+    if (k >= 0) {
+        ++text[k];
+    } else { // 9..9 becomes 10..0
+        text[0] = '1';
+        text[length++] = '0';
+    }
+    value = next;
+}
+
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, int from, int to) {
     // Mostly the pen stays as it was and each point is one line: those are

@@ -226,6 +226,8 @@ class VectorWriter {
         int length = 0;
         char text[16] = {};
         void set(int32_t lineNumber);
+        // Counts the text on from value, which is one below next, through its trailing nines.
+        void carry(int32_t next);
     };
     LineNumberText lineText_;
     // The text of lineNumber at p (room for 16 bytes); the number moves on.
@@ -235,13 +237,13 @@ class VectorWriter {
         std::memcpy(p, c.text, sizeof c.text);
         p += c.length;
         ++lineNumber;
-        // The next number is the last digit counted on; a carry is made anew.
+        // The next number is the last digit counted on.
         char& last = c.text[c.length - 1];
         if (last != '9' && lineNumber > 0) {
             ++last;
             c.value = lineNumber;
         } else {
-            c.value = INT32_MIN;
+            c.carry(lineNumber);
         }
         return p;
     }
