@@ -81,16 +81,15 @@ char* putLineEnd(char* p) {
     return p;
 }
 
-} // namespace
-
-namespace {
 constexpr GCodeWords kLeftCorrection = gcodeWords(" G41");
 constexpr GCodeWords kRightCorrection = gcodeWords(" G42");
 constexpr GCodeWords kRapidNoCorrection = gcodeWords(" G00 G40");
 
+// Words made by put at the start of w's block.
 template <typename Put> void makeWords(GCodeWords& w, Put put) {
     w.length = uint8_t(put(w.text) - w.text);
 }
+
 } // namespace
 
 void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
