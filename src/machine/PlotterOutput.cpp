@@ -198,6 +198,14 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
     int32_t line = GCodeLineNumber;
     bool previousDown = previousPenDown_;
     int32_t x = 0, y = 0;
+    const auto publish = [&] {
+        PenPosX = LastPosX = penX;
+        PenPosY = LastPosY = penY;
+        AbsolutePosX = x;
+        AbsolutePosY = y;
+        GCodeLineNumber = line;
+        previousPenDown_ = previousDown;
+    };
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostLine / 2);
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
@@ -214,12 +222,7 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
             lastY = penY;
             if (down != previousDown) {
                 out_.endSteps(p);
-                PenPosX = LastPosX = penX;
-                PenPosY = LastPosY = penY;
-                AbsolutePosX = x;
-                AbsolutePosY = y;
-                GCodeLineNumber = line;
-                previousPenDown_ = previousDown;
+                publish();
                 writeGCodePoint(o, down, dx, dy);
                 line = GCodeLineNumber;
                 p = out_.beginSteps(size_t(end - i + 1) * kMostLine);
@@ -235,12 +238,7 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
         }
         out_.endSteps(p);
     }
-    PenPosX = LastPosX = penX;
-    PenPosY = LastPosY = penY;
-    AbsolutePosX = x;
-    AbsolutePosY = y;
-    GCodeLineNumber = line;
-    previousPenDown_ = previousDown;
+    publish();
 }
 
 void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {
