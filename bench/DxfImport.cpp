@@ -4,6 +4,7 @@
 // the same file in the same run. "peak_rss_mb" is the process's peak memory
 // after the import; the peer's time is taken inside Python, without its start.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include "import/DxfImport.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 
@@ -35,6 +37,31 @@ for i in range(n):
     else: msp.add_text(f"T{i}", dxfattribs={'height': 2.5, 'insert': (x, y)})
 doc.saveas(out)
 )";
+
+// What the import made, so that speed work can be checked not to move a point:
+// every object's kind, box, size, text fields, lines and points.
+std::string geometryHash() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const auto& value) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        for (int32_t v : {int32_t(o.Kind), o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.Width, o.Height,
+                          o.GroupId, o.GroupIndex, o.FontHeight, o.Rotation, int32_t(o.ReferenceKind),
+                          int32_t(o.TrueType)})
+            add(v);
+        hash.addData(o.FontName.toUtf8());
+        for (const QString& line : o.GetLines())
+            hash.addData(line.toUtf8() + '\n');
+        for (const TPolyPoint& p : o.Points) {
+            add(p.X);
+            add(p.Y);
+            add(p.Pen);
+        }
+    }
+    return hash.result().toHex().left(16).toStdString();
+}
 
 double peakMegabytes() {
     rusage usage{};
@@ -80,6 +107,7 @@ void ImportDxf100kEntities(benchmark::State& state) {
         state.PauseTiming();
         state.counters["objects"] = CurrentJob->Count();
         state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetLabel(geometryHash());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
@@ -102,6 +130,7 @@ void ReadDxf100kEntities(benchmark::State& state) {
         state.ResumeTiming();
         import::ReadDXF(data, {});
         state.PauseTiming();
+        state.SetLabel(geometryHash());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
