@@ -47,9 +47,9 @@ std::string geometryHash() {
     };
     for (int i = 0; i < CurrentJob->Count(); ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
-        for (int32_t v : {int32_t(o.Kind), o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.Width, o.Height,
-                          o.GroupId, o.GroupIndex, o.FontHeight, o.Rotation, int32_t(o.ReferenceKind),
-                          int32_t(o.TrueType)})
+        for (int32_t v :
+             {int32_t(o.Kind), o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.Width, o.Height, o.GroupId,
+              o.GroupIndex, o.FontHeight, o.Rotation, int32_t(o.ReferenceKind), int32_t(o.TrueType)})
             add(v);
         hash.addData(o.FontName.toUtf8());
         for (const QString& line : o.GetLines())
