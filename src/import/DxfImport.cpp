@@ -64,6 +64,15 @@ double realNumber(QByteArrayView line) {
     return std::clamp(d, -kValueLimit, kValueLimit);
 }
 
+// std::nearbyint in the default rounding mode, without a library call for each
+// of the many points of an arc: below 2^52, adding and taking away 2^52 rounds
+// to the nearest whole number, halves to even.
+double nearestWhole(double v) {
+    const double a = std::fabs(v);
+    if (!(a < 0x1p52)) return v;
+    return std::copysign((a + 0x1p52) - 0x1p52, v);
+}
+
 QString textValue(QByteArrayView v) {
     return core::isValidUtf8(v) ? QString::fromUtf8(v) : core::fromCp1252(v);
 }
@@ -627,7 +636,7 @@ void DxfReader::finishObject() {
 }
 
 void DxfReader::addPoint(double x, double y, uint8_t pen) {
-    const double rx = std::nearbyint(x), ry = std::nearbyint(y);
+    const double rx = nearestWhole(x), ry = nearestWhole(y);
     // What a plate's coordinates cannot hold is left out, never wrapped.
     if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
         tooFar_ = true;
