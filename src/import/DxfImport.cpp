@@ -256,7 +256,25 @@ class DxfReader {
     // --- Points ---
     void startObject();
     void finishObject();
-    void addPoint(double x, double y, uint8_t pen);
+    // Inline: arcs and circles add their points by the million.
+    [[gnu::always_inline]] void addPoint(double x, double y, uint8_t pen) {
+        const double rx = nearestWhole(x), ry = nearestWhole(y);
+        // What a plate's coordinates cannot hold is left out, never wrapped.
+        if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
+            tooFar_ = true;
+            return;
+        }
+        const int32_t ix = int32_t(rx), iy = int32_t(ry);
+        if (recording_) return recordPoint(ix, iy, pen);
+        // The box holds the points drawn and the moves that start them.
+        left_ = std::min<int64_t>(left_, ix);
+        right_ = std::max<int64_t>(right_, ix);
+        top_ = std::min<int64_t>(top_, iy);
+        bottom_ = std::max<int64_t>(bottom_, iy);
+        if (pen) drawn_ = true;
+        object_->AddPoint(ix, iy, pen);
+    }
+    void recordPoint(int32_t x, int32_t y, uint8_t pen);
     // Room for n more points, so that long arcs do not grow their list step by step.
     void reserve(size_t n) {
         if (recording_)
@@ -635,30 +653,13 @@ void DxfReader::finishObject() {
     ++result_.objectsAdded;
 }
 
-void DxfReader::addPoint(double x, double y, uint8_t pen) {
-    const double rx = nearestWhole(x), ry = nearestWhole(y);
-    // What a plate's coordinates cannot hold is left out, never wrapped.
-    if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
+void DxfReader::recordPoint(int32_t x, int32_t y, uint8_t pen) {
+    // Blocks that insert each other over and over would grow without end.
+    if (recording_->points.size() >= kMostBlockPoints) {
         tooFar_ = true;
         return;
     }
-    const int32_t ix = int32_t(rx), iy = int32_t(ry);
-    if (recording_) {
-        // Blocks that insert each other over and over would grow without end.
-        if (recording_->points.size() >= kMostBlockPoints) {
-            tooFar_ = true;
-            return;
-        }
-        recording_->points.push_back({ix, iy, pen});
-        return;
-    }
-    // The box holds the points drawn and the moves that start them.
-    left_ = std::min<int64_t>(left_, ix);
-    right_ = std::max<int64_t>(right_, ix);
-    top_ = std::min<int64_t>(top_, iy);
-    bottom_ = std::max<int64_t>(bottom_, iy);
-    if (pen) drawn_ = true;
-    object_->AddPoint(ix, iy, pen);
+    recording_->points.push_back({x, y, pen});
 }
 
 void DxfReader::circlePoints(double r, double cx, double cy) {
