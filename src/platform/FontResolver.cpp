@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -56,6 +57,7 @@ struct Cache {
     // face letter after letter, and the keyed lookup costs a lower-case copy.
     std::optional<FaceKey> lastKey;
     ResolvedFace lastFace;
+    std::atomic<uint64_t> generation{0};
 };
 
 Cache& cache() {
@@ -261,6 +263,11 @@ void clearFontResolverCache() {
     cache().faces.clear();
     cache().fallbacks.clear();
     cache().lastKey.reset();
+    ++cache().generation;
+}
+
+uint64_t fontResolverGeneration() {
+    return cache().generation.load();
 }
 
 } // namespace platform
