@@ -138,6 +138,36 @@ void ReadDxf100kEntities(benchmark::State& state) {
 }
 BENCHMARK(ReadDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A block of many circles, drawn at one insert: the block's points grow
+// entity by entity while it is recorded. Arguments: the circles.
+void ReadBlockOfCircles(benchmark::State& state) {
+    QByteArray data = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$CIRCLES\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        data += "0\nCIRCLE\n10\n" + QByteArray::number(i % 1000) + "\n20\n" + QByteArray::number(i / 1000) +
+                "\n40\n5\n";
+    data += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA$CIRCLES\n10\n0\n20\n0\n"
+            "0\nENDSEC\n0\nEOF\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::createModelGlobals();
+        render::createEngineState();
+        state.ResumeTiming();
+        import::ReadDXF(data, {});
+        state.PauseTiming();
+        state.counters["points"] = double(CurrentJob->Items(CurrentJob->Count() - 1)->Points.size());
+        state.SetLabel(geometryHash());
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReadBlockOfCircles)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 void EzdxfReadsTheSameFile(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ready) return state.SkipWithError("python3-ezdxf is needed");
