@@ -275,12 +275,18 @@ class DxfReader {
         object_->AddPoint(ix, iy, pen);
     }
     void recordPoint(int32_t x, int32_t y, uint8_t pen);
-    // Room for n more points, so that long arcs do not grow their list step by step.
+    // Room for n more points, so that long arcs do not grow their list step by
+    // step. A block gathers the points of all its entities: its room at least
+    // doubles, or each arc would copy every point recorded before it.
     void reserve(size_t n) {
-        if (recording_)
-            recording_->points.reserve(recording_->points.size() + n);
-        else if (object_)
+        if (recording_) {
+            std::vector<BlockPoint>& points = recording_->points;
+            if (points.capacity() < points.size() + n)
+                points.reserve(
+                    std::max(points.size() + n, std::min(2 * points.capacity(), kMostBlockPoints)));
+        } else if (object_) {
             object_->Points.reserve(object_->Points.size() + n);
+        }
     }
     void circlePoints(double r, double cx, double cy);
     void arcPoints(double cx, double cy, double r, double start, double end);
