@@ -4,6 +4,7 @@
 // the same file in the same run. "peak_rss_mb" is the process's peak memory
 // after the import; the peer's time is taken inside Python, without its start.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include "import/DxfImport.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 
@@ -35,6 +37,31 @@ for i in range(n):
     else: msp.add_text(f"T{i}", dxfattribs={'height': 2.5, 'insert': (x, y)})
 doc.saveas(out)
 )";
+
+// What the import made, so that speed work can be checked not to move a point:
+// every object's kind, box, size, text fields, lines and points.
+std::string geometryHash() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const auto& value) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        for (int32_t v :
+             {int32_t(o.Kind), o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.Width, o.Height, o.GroupId,
+              o.GroupIndex, o.FontHeight, o.Rotation, int32_t(o.ReferenceKind), int32_t(o.TrueType)})
+            add(v);
+        hash.addData(o.FontName.toUtf8());
+        for (const QString& line : o.GetLines())
+            hash.addData(line.toUtf8() + '\n');
+        for (const TPolyPoint& p : o.Points) {
+            add(p.X);
+            add(p.Y);
+            add(p.Pen);
+        }
+    }
+    return hash.result().toHex().left(16).toStdString();
+}
 
 double peakMegabytes() {
     rusage usage{};
@@ -80,6 +107,7 @@ void ImportDxf100kEntities(benchmark::State& state) {
         state.PauseTiming();
         state.counters["objects"] = CurrentJob->Count();
         state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetLabel(geometryHash());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
@@ -102,12 +130,43 @@ void ReadDxf100kEntities(benchmark::State& state) {
         state.ResumeTiming();
         import::ReadDXF(data, {});
         state.PauseTiming();
+        state.SetLabel(geometryHash());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
     }
 }
 BENCHMARK(ReadDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A block of many circles, drawn at one insert: the block's points grow
+// entity by entity while it is recorded. Arguments: the circles.
+void ReadBlockOfCircles(benchmark::State& state) {
+    QByteArray data = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$CIRCLES\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        data += "0\nCIRCLE\n10\n" + QByteArray::number(i % 1000) + "\n20\n" + QByteArray::number(i / 1000) +
+                "\n40\n5\n";
+    data += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA$CIRCLES\n10\n0\n20\n0\n"
+            "0\nENDSEC\n0\nEOF\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::createModelGlobals();
+        render::createEngineState();
+        state.ResumeTiming();
+        import::ReadDXF(data, {});
+        state.PauseTiming();
+        state.counters["points"] = double(CurrentJob->Items(CurrentJob->Count() - 1)->Points.size());
+        state.SetLabel(geometryHash());
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReadBlockOfCircles)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void EzdxfReadsTheSameFile(benchmark::State& state) {
     Setup& s = setup();

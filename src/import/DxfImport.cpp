@@ -6,9 +6,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -62,6 +64,15 @@ double realNumber(QByteArrayView line) {
     return std::clamp(d, -kValueLimit, kValueLimit);
 }
 
+// std::nearbyint in the default rounding mode, without a library call for each
+// of the many points of an arc: below 2^52, adding and taking away 2^52 rounds
+// to the nearest whole number, halves to even.
+double nearestWhole(double v) {
+    const double a = std::fabs(v);
+    if (!(a < 0x1p52)) return v;
+    return std::copysign((a + 0x1p52) - 0x1p52, v);
+}
+
 QString textValue(QByteArrayView v) {
     return core::isValidUtf8(v) ? QString::fromUtf8(v) : core::fromCp1252(v);
 }
@@ -83,6 +94,74 @@ struct BlockPoint {
 struct Block {
     QByteArray name;
     std::vector<BlockPoint> points;
+};
+
+// The cosines and sines of the angles a circle or an arc is drawn through, kept
+// for the next one drawn through the same angles: drawings repeat the same
+// circles and arcs many times, and the trigonometry is most of their cost. The
+// angles are worked out by the same expressions as without the tables, so the
+// points are the same to the bit.
+class AngleTables {
+  public:
+    struct CosSin {
+        double c, s;
+    };
+    using Table = std::vector<CosSin>;
+
+    // -pi + i * 2 pi / n for i = 0 to n.
+    const Table& circle(int n) {
+        if (const auto found = circles_.find(n); found != circles_.end()) return found->second;
+        scratch_.clear();
+        scratch_.reserve(size_t(n) + 1);
+        for (int i = 0; i <= n; ++i)
+            add(-pi + i * 2.0 * pi / n);
+        return keep(circles_, n);
+    }
+
+    // start, start + step, ... while below end less a step, then end.
+    const Table& arc(double start, double end, double step) {
+        const ArcKey key{bits(start), bits(end), bits(step)};
+        if (const auto found = arcs_.find(key); found != arcs_.end()) return found->second;
+        scratch_.clear();
+        add(start);
+        double a = start;
+        while (a + step < end) {
+            a += step;
+            add(a);
+        }
+        add(end);
+        return keep(arcs_, key);
+    }
+
+  private:
+    struct ArcKey {
+        uint64_t start, end, step;
+        bool operator==(const ArcKey&) const = default;
+    };
+    struct ArcKeyHash {
+        size_t operator()(const ArcKey& k) const {
+            return std::hash<uint64_t>()(k.start ^ (k.end * 0x9E3779B97F4A7C15ull) ^ (k.step << 1));
+        }
+    };
+    // A drawing of many different arcs keeps no more than this many angles.
+    static constexpr size_t kMostKept = size_t(1) << 18;
+
+    static uint64_t bits(double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    }
+    void add(double a) { scratch_.push_back({std::cos(a), std::sin(a)}); }
+    template <typename Map, typename Key> const Table& keep(Map& map, const Key& key) {
+        if (kept_ + scratch_.size() > kMostKept) return scratch_;
+        kept_ += scratch_.size();
+        return map.emplace(key, scratch_).first->second;
+    }
+
+    std::unordered_map<int, Table> circles_;
+    std::unordered_map<ArcKey, Table, ArcKeyHash> arcs_;
+    Table scratch_;
+    size_t kept_ = 0;
 };
 
 // One group: a code with its value; codes 10 to 18 come with their y as a point.
@@ -177,13 +256,37 @@ class DxfReader {
     // --- Points ---
     void startObject();
     void finishObject();
-    void addPoint(double x, double y, uint8_t pen);
-    // Room for n more points, so that long arcs do not grow their list step by step.
+    // Inline: arcs and circles add their points by the million.
+    [[gnu::always_inline]] void addPoint(double x, double y, uint8_t pen) {
+        const double rx = nearestWhole(x), ry = nearestWhole(y);
+        // What a plate's coordinates cannot hold is left out, never wrapped.
+        if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
+            tooFar_ = true;
+            return;
+        }
+        const int32_t ix = int32_t(rx), iy = int32_t(ry);
+        if (recording_) return recordPoint(ix, iy, pen);
+        // The box holds the points drawn and the moves that start them.
+        left_ = std::min<int64_t>(left_, ix);
+        right_ = std::max<int64_t>(right_, ix);
+        top_ = std::min<int64_t>(top_, iy);
+        bottom_ = std::max<int64_t>(bottom_, iy);
+        if (pen) drawn_ = true;
+        object_->AddPoint(ix, iy, pen);
+    }
+    void recordPoint(int32_t x, int32_t y, uint8_t pen);
+    // Room for n more points, so that long arcs do not grow their list step by
+    // step. A block gathers the points of all its entities: its room at least
+    // doubles, or each arc would copy every point recorded before it.
     void reserve(size_t n) {
-        if (recording_)
-            recording_->points.reserve(recording_->points.size() + n);
-        else if (object_)
+        if (recording_) {
+            std::vector<BlockPoint>& points = recording_->points;
+            if (points.capacity() < points.size() + n)
+                points.reserve(
+                    std::max(points.size() + n, std::min(2 * points.capacity(), kMostBlockPoints)));
+        } else if (object_) {
             object_->Points.reserve(object_->Points.size() + n);
+        }
     }
     void circlePoints(double r, double cx, double cy);
     void arcPoints(double cx, double cy, double r, double start, double end);
@@ -206,6 +309,7 @@ class DxfReader {
     std::vector<int32_t> usedIds_;
     int32_t lastId_ = 0;
 
+    AngleTables angles_;
     std::unique_ptr<TQVObject> object_;
     bool drawn_ = false;
     int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
@@ -555,41 +659,23 @@ void DxfReader::finishObject() {
     ++result_.objectsAdded;
 }
 
-void DxfReader::addPoint(double x, double y, uint8_t pen) {
-    const double rx = std::nearbyint(x), ry = std::nearbyint(y);
-    // What a plate's coordinates cannot hold is left out, never wrapped.
-    if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
+void DxfReader::recordPoint(int32_t x, int32_t y, uint8_t pen) {
+    // Blocks that insert each other over and over would grow without end.
+    if (recording_->points.size() >= kMostBlockPoints) {
         tooFar_ = true;
         return;
     }
-    const int32_t ix = int32_t(rx), iy = int32_t(ry);
-    if (recording_) {
-        // Blocks that insert each other over and over would grow without end.
-        if (recording_->points.size() >= kMostBlockPoints) {
-            tooFar_ = true;
-            return;
-        }
-        recording_->points.push_back({ix, iy, pen});
-        return;
-    }
-    // The box holds the points drawn and the moves that start them.
-    left_ = std::min<int64_t>(left_, ix);
-    right_ = std::max<int64_t>(right_, ix);
-    top_ = std::min<int64_t>(top_, iy);
-    bottom_ = std::max<int64_t>(bottom_, iy);
-    if (pen) drawn_ = true;
-    object_->AddPoint(ix, iy, pen);
+    recording_->points.push_back({x, y, pen});
 }
 
 void DxfReader::circlePoints(double r, double cx, double cy) {
     if (!(r > 0.0)) return;
     const int n = int(std::min(std::trunc(r / 15.0 + 10.0), kMostArcPoints));
-    reserve(size_t(n) + 2);
+    const AngleTables::Table& angles = angles_.circle(n);
+    reserve(angles.size() + 1);
     addPoint(cx + std::trunc(r), cy, 0);
-    for (int i = 0; i <= n; ++i) {
-        const double a = -pi + i * 2.0 * pi / n;
-        addPoint(cx - r * std::cos(a), cy - r * std::sin(a), 1);
-    }
+    for (const AngleTables::CosSin& a : angles)
+        addPoint(cx - r * a.c, cy - r * a.s, 1);
 }
 
 void DxfReader::arcPoints(double cx, double cy, double r, double start, double end) {
@@ -600,14 +686,13 @@ void DxfReader::arcPoints(double cx, double cy, double r, double start, double e
     const double sweep = end - start;
     // About one point per plate unit of radius.
     const double step = std::max(sweep / r, sweep / kMostArcPoints);
-    reserve(size_t(sweep / step) + 3);
-    addPoint(cx + r * std::cos(start), cy - r * std::sin(start), 0);
-    double a = start;
-    while (a + step < end) {
-        a += step;
-        addPoint(cx + r * std::cos(a), cy - r * std::sin(a), 1);
+    const AngleTables::Table& angles = angles_.arc(start, end, step);
+    reserve(angles.size());
+    uint8_t pen = 0;
+    for (const AngleTables::CosSin& a : angles) {
+        addPoint(cx + r * a.c, cy - r * a.s, pen);
+        pen = 1;
     }
-    addPoint(cx + r * std::cos(end), cy - r * std::sin(end), 1);
 }
 
 void DxfReader::bulgeArc(double bulge, const Pt& from, const Pt& to) {

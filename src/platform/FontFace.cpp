@@ -35,12 +35,21 @@ struct Engine {
     std::map<std::pair<QString, int>, std::shared_ptr<FaceFile>> files;
     std::map<std::tuple<QString, int, bool, double>, std::shared_ptr<const FontFace>> faces;
     std::atomic<uint64_t> nextId{1};
+    // The face last opened by name: texts open the same face letter after letter.
+    struct LastOpened {
+        QString name;
+        bool bold = false, italic = false;
+        uint64_t resolverGeneration = 0;
+        std::shared_ptr<const FontFace> face;
+    } last;
+    uint64_t clearings = 0; // a face opened while the cache was emptied is not kept as the last
 
     Engine() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
     }
     // Faces must go before the library; the engine lives until exit.
     ~Engine() {
+        last = {};
         faces.clear();
         files.clear();
         if (library) FT_Done_FreeType(library);
@@ -387,7 +396,20 @@ std::shared_ptr<const FontFace> openFontFaceFile(const ResolvedFace& source) {
 }
 
 std::shared_ptr<const FontFace> openFontFace(const QString& name, bool bold, bool italic) {
-    return openFontFaceFile(resolveFontFace(name, bold, italic));
+    const uint64_t generation = fontResolverGeneration();
+    uint64_t clearings = 0;
+    {
+        std::lock_guard lock(engineMutex());
+        clearings = engine().clearings;
+        const Engine::LastOpened& last = engine().last;
+        if (last.face && last.resolverGeneration == generation && last.bold == bold &&
+            last.italic == italic && last.name == name)
+            return last.face;
+    }
+    std::shared_ptr<const FontFace> face = openFontFaceFile(resolveFontFace(name, bold, italic));
+    std::lock_guard lock(engineMutex());
+    if (engine().clearings == clearings) engine().last = {name, bold, italic, generation, face};
+    return face;
 }
 
 std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, bool italic, char32_t code) {
@@ -401,6 +423,8 @@ std::shared_ptr<const FontFace> openFontFaceFor(const QString& name, bool bold, 
 
 void clearFontFaceCache() {
     std::lock_guard lock(engineMutex());
+    engine().last = {};
+    ++engine().clearings;
     engine().faces.clear();
     engine().files.clear();
 }

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -51,6 +53,11 @@ struct Cache {
     QHash<QString, bool> familyExists; // key: lower-case name
     QHash<FaceKey, ResolvedFace> faces;
     QHash<FallbackKey, ResolvedFace> fallbacks;
+    // The last face asked for, by the name as given: texts ask for the same
+    // face letter after letter, and the keyed lookup costs a lower-case copy.
+    std::optional<FaceKey> lastKey;
+    ResolvedFace lastFace;
+    std::atomic<uint64_t> generation{0};
 };
 
 Cache& cache() {
@@ -220,11 +227,20 @@ QStringList installedFontFamilies() {
 
 ResolvedFace resolveFontFace(const QString& name, bool bold, bool italic) {
     std::lock_guard lock(cache().mutex);
+    Cache& c = cache();
+    if (c.lastKey && c.lastKey->bold == bold && c.lastKey->italic == italic && c.lastKey->name == name)
+        return c.lastFace;
     const FaceKey key{name.trimmed().toLower(), bold, italic};
-    auto it = cache().faces.constFind(key);
-    if (it != cache().faces.cend()) return *it;
-    ResolvedFace face = matchFace(chooseFamilyLocked(name.trimmed()), bold, italic);
-    cache().faces.insert(key, face);
+    auto it = c.faces.constFind(key);
+    ResolvedFace face;
+    if (it != c.faces.cend()) {
+        face = *it;
+    } else {
+        face = matchFace(chooseFamilyLocked(name.trimmed()), bold, italic);
+        c.faces.insert(key, face);
+    }
+    c.lastKey = FaceKey{name, bold, italic};
+    c.lastFace = face;
     return face;
 }
 
@@ -246,6 +262,12 @@ void clearFontResolverCache() {
     cache().familyExists.clear();
     cache().faces.clear();
     cache().fallbacks.clear();
+    cache().lastKey.reset();
+    ++cache().generation;
+}
+
+uint64_t fontResolverGeneration() {
+    return cache().generation.load();
 }
 
 } // namespace platform

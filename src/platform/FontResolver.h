@@ -5,6 +5,7 @@
 // and are cached for the run.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace platform {
 
@@ -46,5 +47,8 @@ ResolvedFace resolveFallbackFace(const QString& name, bool bold, bool italic, ch
 
 // Forgets cached lookups (after fonts were added to the configuration).
 void clearFontResolverCache();
+
+// Counts the clearings above, so that a face kept from a lookup is known to be stale.
+uint64_t fontResolverGeneration();
 
 } // namespace platform

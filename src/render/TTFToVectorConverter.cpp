@@ -1,6 +1,7 @@
 #include "render/TTFToVectorConverter.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,18 +15,13 @@ bool TStrokeCollection::Get(int index, TStroke& stroke) const {
     return true;
 }
 
-TStrokeBounds TStrokeCollection::GetBounds() const {
-    TStrokeBounds b;
-    if (Items.empty()) return b;
-    b.Left = b.Right = Items.front().X1;
-    b.Top = b.Bottom = Items.front().Y1;
-    for (const TStroke& s : Items) {
-        b.Left = std::min({b.Left, s.X1, s.X2});
-        b.Right = std::max({b.Right, s.X1, s.X2});
-        b.Top = std::min({b.Top, s.Y1, s.Y2});
-        b.Bottom = std::max({b.Bottom, s.Y1, s.Y2});
-    }
-    return b;
+void TStrokeCollection::Add(const TStroke& s) {
+    if (Items.empty()) Bounds = {s.X1, s.Y1, s.X1, s.Y1};
+    Bounds.Left = std::min({Bounds.Left, s.X1, s.X2});
+    Bounds.Right = std::max({Bounds.Right, s.X1, s.X2});
+    Bounds.Top = std::min({Bounds.Top, s.Y1, s.Y2});
+    Bounds.Bottom = std::max({Bounds.Bottom, s.Y1, s.Y2});
+    Items.push_back(s);
 }
 
 namespace render {
@@ -199,7 +195,8 @@ void clearTrueTypeGlyphCache() {
 
 } // namespace render
 
-std::shared_ptr<const TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_t code, double& descent) {
+std::shared_ptr<const TStrokeCollection> TTTFToVectorConverter::GlyphToStrokes(char16_t code,
+                                                                               double& descent) {
     const char32_t shown = render::outlineCode(code, UNICODE);
     const render::UsableFont font = render::usableFont(Font, shown);
     if (!font) return nullptr;

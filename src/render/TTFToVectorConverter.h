@@ -27,18 +27,22 @@ struct TStrokeBounds {
 class TStrokeCollection {
   public:
     int Count() const { return int(Items.size()); }
-    void Add(const TStroke& stroke) { Items.push_back(stroke); }
+    void Add(const TStroke& stroke);
     // Copies the stroke at index; false (stroke untouched) outside 0 to Count() - 1.
     bool Get(int index, TStroke& stroke) const;
     // The smallest rectangle holding every end point; all 0 for no strokes.
-    // Top is the smaller y.
-    TStrokeBounds GetBounds() const;
-    void Clear() { Items.clear(); }
+    // Top is the smaller y. Kept as strokes are added: every letter drawn asks for it.
+    TStrokeBounds GetBounds() const { return Bounds; }
+    void Clear() {
+        Items.clear();
+        Bounds = {};
+    }
     const std::vector<TStroke>& strokes() const { return Items; }
 
   private:
     friend class TTTFToVectorConverter;
     std::vector<TStroke> Items;
+    TStrokeBounds Bounds;
 };
 
 namespace render {

@@ -1,5 +1,7 @@
 #include "render/TrueTypeText.h"
 
+#include <algorithm>
+
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "model/QVObject.h"
@@ -36,15 +38,22 @@ void appendTrueTypeCharStrokes(const TrueTypeCharacter& ch, int32_t x0, int32_t 
         out.push_back({core::truncToInt(p.x), core::truncToInt(p.y), pen});
     };
 
+    const size_t wanted = out.size() + 2 * strokes->strokes().size() + 1;
+    if (out.capacity() < wanted) out.reserve(std::max(wanted, 2 * out.capacity()));
     // Strokes that meet are appended as one pen-down run.
     RealPoint previousEnd{};
+    int32_t previousX = 0, previousY = 0;
     bool first = true;
     for (const TStroke& s : strokes->strokes()) {
-        const RealPoint start = place(s.X1, s.Y1);
+        // Most strokes start at the glyph point the one before ended at: its place is known.
+        const bool joined = !first && s.X1 == previousX && s.Y1 == previousY;
+        const RealPoint start = joined ? previousEnd : place(s.X1, s.Y1);
         const RealPoint end = place(s.X2, s.Y2);
         if (first || !(start == previousEnd)) append(start, 0);
         append(end, 1);
         previousEnd = end;
+        previousX = s.X2;
+        previousY = s.Y2;
         first = false;
     }
     append(previousEnd, 1);

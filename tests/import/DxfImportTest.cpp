@@ -237,6 +237,70 @@ TEST_F(DxfImportTest, CirclesAndArcs) {
         EXPECT_GE(p.X, 984);
 }
 
+TEST_F(DxfImportTest, PointsRoundToTheNearestUnitHalvesToEven) {
+    struct Case {
+        const char* value;
+        int32_t x, y; // the line's start x and its end y, which is turned down
+    } cases[] = {
+        {"0.5", 0, 0},
+        {"1.5", 2, -2},
+        {"2.5", 2, -2},
+        {"-2.5", -2, 2},
+        {"2.4", 2, -2},
+        {"3.6", 4, -4},
+        {"0.49999999999999994", 0, 0},
+        {"-0.5", 0, 0},
+        {"1e9", 1000000000, -1000000000},
+        {"2147483646.5", 2147483646, -2147483646},
+    };
+    for (const Case& c : cases) {
+        read(entities({{0, "LINE"}, {10, c.value}, {20, "0"}, {11, "0"}, {21, c.value}}), 1.0);
+        ASSERT_EQ(made().size(), 1u) << c.value;
+        EXPECT_EQ(made()[0]->Points, (P{{c.x, 0, 0}, {0, c.y, 1}})) << c.value;
+        CurrentJob->DeleteObject(first_);
+    }
+    // Past what a plate's coordinates hold once rounded: left out.
+    for (const char* value : {"2147483647.5", "-2147483648.5"}) {
+        EXPECT_TRUE(read(entities({{0, "LINE"}, {10, value}, {20, "0"}, {11, "0"}, {21, "0"}}), 1.0).leftOut)
+            << value;
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+    }
+}
+
+TEST_F(DxfImportTest, RepeatedCirclesAndArcsKeepTheirPoints) {
+    const Pairs shapes[] = {
+        {{0, "CIRCLE"}, {10, "3"}, {20, "2"}, {40, "4.5"}},
+        {{0, "ARC"}, {10, "3.25"}, {20, "2"}, {40, "5"}, {50, "10"}, {51, "200"}},
+        {{0, "ARC"}, {10, "-1"}, {20, "7"}, {40, "2"}, {50, "300"}, {51, "20"}},
+    };
+    // Before them: the same angles at other radii, and long arcs, more points
+    // together than a drawing is expected to repeat.
+    Pairs others;
+    for (const Pairs& entity : {Pairs{{0, "CIRCLE"}, {10, "3"}, {20, "2"}, {40, "4.6"}},
+                                Pairs{{0, "ARC"}, {10, "3"}, {20, "2"}, {40, "7"}, {50, "10"}, {51, "200"}},
+                                Pairs{{0, "ARC"}, {10, "3"}, {20, "2"}, {40, "3"}, {50, "300"}, {51, "20"}}})
+        others.insert(others.end(), entity.begin(), entity.end());
+    for (const char* radius : {"1000", "1001", "1002", "1003"})
+        others.insert(others.end(), {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, radius}, {50, "0"}, {51, "359"}});
+    for (const Pairs& shape : shapes) {
+        read(entities(shape));
+        ASSERT_EQ(made().size(), 1u);
+        const P alone = made()[0]->Points;
+        CurrentJob->DeleteObject(first_);
+
+        Pairs drawing = others;
+        drawing.insert(drawing.end(), shape.begin(), shape.end());
+        drawing.insert(drawing.end(), shape.begin(), shape.end());
+        read(entities(drawing));
+        ASSERT_EQ(made().size(), 9u);
+        EXPECT_EQ(made()[7]->Points, alone) << "after the others";
+        EXPECT_EQ(made()[8]->Points, alone) << "repeated";
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+    }
+}
+
 TEST_F(DxfImportTest, BulgeTurnsASegmentIntoAHalfCircle) {
     read(entities(
         {{0, "LWPOLYLINE"}, {90, "2"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"}}));

@@ -24,6 +24,23 @@ TEST(FontFace, FacesAreSharedPerFileAndStyle) {
     EXPECT_NE(a, platform::openFontFace(QStringLiteral("Arial"), true, false));
 }
 
+TEST(FontFace, OpeningByNameAgainFollowsTheStyleAndTheCache) {
+    const auto regular = arial();
+    const auto bold = platform::openFontFace(QStringLiteral("Arial"), true, false);
+    const auto italic = platform::openFontFace(QStringLiteral("Arial"), false, true);
+    EXPECT_NE(bold, regular);
+    EXPECT_NE(italic, regular);
+    EXPECT_NE(italic, bold);
+    EXPECT_EQ(platform::openFontFace(QStringLiteral("Arial"), true, false), bold);
+    EXPECT_NE(platform::openFontFace(QStringLiteral("Liberation Serif"), false, false), regular);
+    EXPECT_EQ(platform::openFontFace(QStringLiteral("Arial"), false, false), regular);
+    platform::clearFontFaceCache();
+    const auto reopened = platform::openFontFace(QStringLiteral("Arial"), false, false);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, regular) << "opened anew after the cache was emptied";
+    EXPECT_EQ(reopened->source().file, regular->source().file);
+}
+
 // A font file replaced at the same path is read afresh only once the cache was emptied.
 TEST(FontFace, ClearingTheCacheOpensAFileAnew) {
     const platform::ResolvedFace sans =

@@ -38,6 +38,27 @@ TEST(FontResolver, ArialResolvesThroughTheAliasTable) {
     EXPECT_FALSE(bold.embolden);
 }
 
+TEST(FontResolver, AlternatingLookupsKeepEachNameAndStyleItsFace) {
+    struct Case {
+        const char* name;
+        bool bold, italic;
+        const char* file;
+    } cases[] = {
+        {"Arial", false, false, "LiberationSans-Regular.ttf"},
+        {"Arial", false, false, "LiberationSans-Regular.ttf"},
+        {"Arial", true, false, "LiberationSans-Bold.ttf"},
+        {"Arial", false, true, "LiberationSans-Italic.ttf"},
+        {"Times New Roman", false, true, "LiberationSerif-Italic.ttf"},
+        {"arial ", false, true, "LiberationSans-Italic.ttf"},
+        {"Arial", false, false, "LiberationSans-Regular.ttf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo(platform::resolveFontFace(QString::fromLatin1(c.name), c.bold, c.italic).file)
+                      .fileName(),
+                  QString::fromLatin1(c.file))
+            << c.name << c.bold << c.italic;
+}
+
 TEST(FontResolver, InstalledFacesResolveToThemselves) {
     EXPECT_TRUE(platform::isFontInstalled(QStringLiteral("dejavu sans")));
     EXPECT_EQ(platform::resolvedFontFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));

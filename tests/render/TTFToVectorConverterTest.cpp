@@ -19,6 +19,10 @@ TEST(StrokeCollection, BoundsHoldEveryEndPoint) {
     EXPECT_EQ(strokes.GetBounds(), (TStrokeBounds{1, 4, 3, 9}));
     strokes.Add({1, -5, 20, 2, 2});
     EXPECT_EQ(strokes.GetBounds(), (TStrokeBounds{-5, 2, 3, 20}));
+    strokes.Clear();
+    EXPECT_EQ(strokes.GetBounds(), (TStrokeBounds{0, 0, 0, 0}));
+    strokes.Add({0, 7, 8, 6, 9});
+    EXPECT_EQ(strokes.GetBounds(), (TStrokeBounds{6, 8, 7, 9})) << "nothing of the strokes cleared";
 }
 
 TEST(StrokeCollection, GetOutsideTheListCopiesNothing) {
