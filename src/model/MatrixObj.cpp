@@ -49,6 +49,22 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
     o.BoxBottom += dy;
 }
 
+// The fields of a plate copy that follow its place. The points of a copied
+// text are the source's (the renderer builds its own), and a reference point
+// that no anchor kind derives from the box stays where the source had it.
+void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
+    o.BoxLeft = int32_t(o.BoxLeft + dx);
+    o.BoxRight = int32_t(o.BoxRight + dx);
+    o.BoxTop = int32_t(o.BoxTop + dy);
+    o.BoxBottom = int32_t(o.BoxBottom + dy);
+    o.CircleCenterX = int32_t(o.CircleCenterX + dx);
+    o.CircleCenterY = int32_t(o.CircleCenterY + dy);
+    if (o.ReferenceKind >= 1 && o.ReferenceKind <= 9) {
+        o.ReferenceX = int32_t(o.ReferenceX + dx);
+        o.ReferenceY = int32_t(o.ReferenceY + dy);
+    }
+}
+
 // Parts of the line separated by the divider, the most over the lines.
 int mostParts(const QStringList& lines, const QString& divider) {
     int most = 0;
@@ -170,6 +186,88 @@ struct TMatrixObj::LineCopySums {
         for (size_t i = 0; i < sums.size(); ++i)
             if (sums[i] >= n) return int(i) + 1;
         return 0;
+    }
+};
+
+// A variable text block's copy and its letters as the layout left them for the
+// last plate that laid the text out. A later plate of the same text, laid out
+// straight, takes them moved to its place: such a layout puts every letter at
+// whole units from the block's box, so a move by an even amount (a centred
+// anchor rounds to even) moves every result by exactly that amount. Between
+// plates a source changes only in its lines (a counter's state) and its points
+// (the renderer draws its frame), which the copy takes afresh.
+struct TMatrixObj::LaidOutBlock {
+    QString text;           // the plate text, before it is split at the line breaks
+    int32_t fontHeight = 0; // of the copy before the layout
+    uint32_t flags = 0;     // of the copy before the layout
+    int32_t dx = 0, dy = 0; // the place of the plate
+    // The extent of every moved field, so that no move leaves 32 bits.
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    std::optional<TQVObject> block;
+    std::vector<TQVObject> letters;
+
+    void widen(const TQVObject& o) {
+        const auto take = [this](int64_t x, int64_t y) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        };
+        take(o.BoxLeft, o.BoxTop);
+        take(o.BoxRight, o.BoxBottom);
+        take(o.CircleCenterX, o.CircleCenterY);
+        take(o.ReferenceX, o.ReferenceY);
+    }
+
+    // Keeps the block laid out with the letters from job index firstLetter on,
+    // when the layout saw exactly these: no other object carried the id.
+    void keep(const TQVJob& job, TQVObject& laidOut, int firstLetter, const QString& plateText,
+              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) {
+        block.reset();
+        letters.clear();
+        const int32_t id = laidOut.GroupId;
+        if (laidOut.Radius != 0 || laidOut.FontKind == 2 || job.GroupBlock(id) != &laidOut ||
+            job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
+            return;
+        text = plateText;
+        fontHeight = heightBefore;
+        flags = flagsBefore;
+        dx = plateX;
+        dy = plateY;
+        left = top = std::numeric_limits<int64_t>::max();
+        right = bottom = std::numeric_limits<int64_t>::min();
+        widen(laidOut);
+        letters.reserve(size_t(job.Count() - firstLetter));
+        for (int i = firstLetter; i < job.Count(); ++i) {
+            letters.push_back(*job.Items(i));
+            widen(letters.back());
+        }
+        block.emplace(laidOut);
+    }
+
+    // Gives the copy and its letters what the layout of plateText at (plateX,
+    // plateY) would give, when it can say so; false when it cannot.
+    bool take(TQVJob& job, const TQVObject& source, TQVObject& copy, const QString& plateText,
+              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) const {
+        if (!block || text != plateText || fontHeight != heightBefore || flags != flagsBefore) return false;
+        const int64_t mx = int64_t(plateX) - dx, my = int64_t(plateY) - dy;
+        if ((mx & 1) || (my & 1)) return false;
+        if (left + mx < std::numeric_limits<int32_t>::min() || right + mx > std::numeric_limits<int32_t>::max() ||
+            top + my < std::numeric_limits<int32_t>::min() || bottom + my > std::numeric_limits<int32_t>::max())
+            return false;
+        const int32_t id = copy.GroupId;
+        if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
+        copy = *block;
+        copy.GroupId = id;
+        copy.Points = source.Points;
+        movePlaced(copy, mx, my);
+        for (const TQVObject& letter : letters) {
+            auto ch = std::make_unique<TQVObject>(letter);
+            ch->GroupId = id;
+            movePlaced(*ch, mx, my);
+            job.AddObject(std::move(ch));
+        }
+        return true;
     }
 };
 
@@ -316,6 +414,7 @@ void TMatrixObj::BuildMatrixPage() {
     const int32_t startLabel = host.startLabel();
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
+    std::vector<LaidOutBlock> laidOut(sums.size());
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();
@@ -323,7 +422,7 @@ void TMatrixObj::BuildMatrixPage() {
         if (p >= startLabel) {
             const int32_t dx = MarginLeft + (w + GapX) * col;
             const int32_t dy = MarginTop + (h + GapY) * row;
-            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums);
+            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums, laidOut);
         }
         if (GlobalCounterStopped) {
             // A plate without its global counter number is neither written nor sent.
@@ -374,7 +473,8 @@ void TMatrixObj::BuildMatrixPage() {
 
 void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                              int32_t startLabel, const model::MatrixOptions& options,
-                             std::vector<std::optional<LineCopySums>>& sums) {
+                             std::vector<std::optional<LineCopySums>>& sums,
+                             std::vector<LaidOutBlock>& laidOut) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
         if (source.PictureList) {
@@ -402,7 +502,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         std::optional<LineCopySums>& sourceSums = sums[size_t(i)];
         if (variable && !sourceSums) sourceSums.emplace(source);
         if (variable && textLinePlateCount(copy, *sourceSums) >= plate) {
-            expandVariableCopy(job, source, copy, plate, *sourceSums);
+            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, laidOut[size_t(i)]);
         } else {
             for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
                 copy.MovePoint(k, dx, dy, true);
@@ -411,13 +511,20 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
 }
 
 void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
-                                    const LineCopySums& sums) {
-    // The layout finds a block and its letters by group id; a block made without one gets its own.
-    if (block.GroupId == 0) {
+                                    const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut) {
+    // The layout finds a block and its letters by group id; a block made without one gets its own,
+    // which depends on the job as it stands: such a block is laid out every time.
+    const bool ownId = block.GroupId != 0;
+    if (!ownId) {
         block.GroupId = job.NewGroupId();
         job.GroupKeysChanged();
     }
-    QString rest = plateText(source, plate, sums);
+    const int32_t heightBefore = block.FontHeight;
+    const uint32_t flagsBefore = block.FlagSet;
+    const QString text = plateText(source, plate, sums);
+    if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy)) return;
+
+    QString rest = text;
     block.ClearLines();
     const QString& separator = source.LineBreakString;
     if (source.UseLineBreak && !separator.isEmpty()) {
@@ -428,6 +535,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     }
     block.AddLine(rest);
 
+    const int firstLetter = job.Count();
     int32_t index = 0;
     const QStringList lines = block.Lines;
     for (const QString& line : lines) {
@@ -444,4 +552,5 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     }
     block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag;
     LayoutTextBlock(block.GroupId);
+    if (ownId) laidOut.keep(job, block, firstLetter, text, heightBefore, flagsBefore, dx, dy);
 }

@@ -62,17 +62,18 @@ class TMatrixObj {
 
   private:
     struct LineCopySums;
+    struct LaidOutBlock;
     static int32_t textLinePlateCount(const TQVObject& object, const LineCopySums& sums);
     QString plateText(TQVObject& object, int32_t n, const LineCopySums& sums) const;
     void applyLayout(bool module, int32_t moduleCount);
     bool addPageOffsets(const TQVJob& job);
     void copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                      int32_t startLabel, const model::MatrixOptions& options,
-                     std::vector<std::optional<LineCopySums>>& sums);
+                     std::vector<std::optional<LineCopySums>>& sums, std::vector<LaidOutBlock>& laidOut);
     void addPictureListCopy(TQVJob& job, const TQVObject& source, int32_t plate, int32_t dx, int32_t dy,
                             int32_t startLabel, const model::MatrixOptions& options);
     void expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
-                            const LineCopySums& sums);
+                            const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut);
     void addSeparatorLines(TQVJob& job, const model::MatrixOptions& options);
     void addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModule,
                          const model::MatrixOptions& options);
