@@ -65,6 +65,26 @@ void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
     }
 }
 
+// The lines of a plate text: split at the source's line break where it uses one.
+QStringList plateLines(QString rest, const TQVObject& source) {
+    QStringList lines;
+    const QString& separator = source.LineBreakString;
+    if (source.UseLineBreak && !separator.isEmpty()) {
+        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
+            lines.append(rest.left(at));
+            rest = rest.mid(at + separator.size());
+        }
+    }
+    lines.append(rest);
+    return lines;
+}
+
+// The code a letter (one code point) is measured with.
+uint16_t measuredCode(const QString& letter) {
+    const std::vector<char32_t> points = model::letters(letter);
+    return points.empty() ? 0 : model::letterCode(points.front());
+}
+
 // Parts of the line separated by the divider, the most over the lines.
 int mostParts(const QStringList& lines, const QString& divider) {
     int most = 0;
@@ -193,7 +213,9 @@ struct TMatrixObj::LineCopySums {
 // last plate that laid the text out. A later plate of the same text, laid out
 // straight, takes them moved to its place: such a layout puts every letter at
 // whole units from the block's box, so a move by an even amount (a centred
-// anchor rounds to even) moves every result by exactly that amount. Between
+// anchor rounds to even) moves every result by exactly that amount. A text
+// whose lines have as many letters, each as wide in the engraving font as the
+// kept one (a counter's digits), is laid out the same but for the letters. Between
 // plates a source changes only in its lines (a counter's state) and its points
 // (the renderer draws its frame), which the copy takes afresh.
 struct TMatrixObj::LaidOutBlock {
@@ -249,7 +271,7 @@ struct TMatrixObj::LaidOutBlock {
     // plateY) would give, when it can say so; false when it cannot.
     bool take(TQVJob& job, const TQVObject& source, TQVObject& copy, const QString& plateText,
               int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) const {
-        if (!block || text != plateText || fontHeight != heightBefore || flags != flagsBefore) return false;
+        if (!block || fontHeight != heightBefore || flags != flagsBefore) return false;
         const int64_t mx = int64_t(plateX) - dx, my = int64_t(plateY) - dy;
         if ((mx & 1) || (my & 1)) return false;
         if (left + mx < std::numeric_limits<int32_t>::min() || right + mx > std::numeric_limits<int32_t>::max() ||
@@ -257,17 +279,58 @@ struct TMatrixObj::LaidOutBlock {
             return false;
         const int32_t id = copy.GroupId;
         if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
+        const bool sameText = text == plateText;
+        QStringList lines;
+        std::vector<std::pair<size_t, QString>> otherLetters; // index into letters, its new text
+        if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
         copy.Points = source.Points;
+        if (!sameText) copy.Lines = lines;
         movePlaced(copy, mx, my);
-        for (const TQVObject& letter : letters) {
-            auto ch = std::make_unique<TQVObject>(letter);
+        auto other = otherLetters.begin();
+        for (size_t k = 0; k < letters.size(); ++k) {
+            auto ch = std::make_unique<TQVObject>(letters[k]);
             ch->GroupId = id;
+            if (other != otherLetters.end() && other->first == k) {
+                ch->Lines = QStringList{other->second};
+                ++other;
+            }
             movePlaced(*ch, mx, my);
             job.AddObject(std::move(ch));
         }
         return true;
+    }
+
+    // Whether plateText has the kept text's lines and letter counts, and every
+    // letter that differs the kept one's advance; its lines and those letters.
+    bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines,
+                    std::vector<std::pair<size_t, QString>>& otherLetters) const {
+        if (block->TrueType != 0) return false;
+        lines = plateLines(plateText, source);
+        if (lines.size() != block->Lines.size()) return false;
+        size_t k = 0;
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            if (lines[n] == block->Lines[n]) {
+                k += model::letters(lines[n]).size();
+                continue;
+            }
+            const QStringList now = model::letterTexts(lines[n]);
+            if (size_t(now.size()) != model::letters(block->Lines[n]).size()) return false;
+            for (const QString& letter : now) {
+                if (k >= letters.size()) return false;
+                const TQVObject& kept = letters[k];
+                if (kept.LineCount() != 1 || kept.Lines.front() != letter) {
+                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                        EngravingCharAdvance(measuredCode(letter), kept) !=
+                            EngravingCharAdvance(measuredCode(kept.Lines.front()), kept))
+                        return false;
+                    otherLetters.emplace_back(k, letter);
+                }
+                ++k;
+            }
+        }
+        return k == letters.size();
     }
 };
 
@@ -524,16 +587,9 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     const QString text = plateText(source, plate, sums);
     if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy)) return;
 
-    QString rest = text;
     block.ClearLines();
-    const QString& separator = source.LineBreakString;
-    if (source.UseLineBreak && !separator.isEmpty()) {
-        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
-            block.AddLine(rest.left(at));
-            rest = rest.mid(at + separator.size());
-        }
-    }
-    block.AddLine(rest);
+    for (const QString& line : plateLines(text, source))
+        block.AddLine(line);
 
     const int firstLetter = job.Count();
     int32_t index = 0;

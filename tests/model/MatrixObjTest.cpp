@@ -328,10 +328,12 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         m->GapX = c.gapX;
         m->GapY = c.gapY;
         host->machine = c.machine;
-        // Plates 1-2 and 5 repeat a text, plate 3 differs from them by one letter, plate 4 has two lines.
-        TQVObject* b = addVariableText(
-            4, {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"), QStringLiteral("AB")},
-            {2, 1, 1, 2});
+        // Plates 1-2 and 5 repeat a text, plate 3 differs from them by a wider letter, plate 4 has two
+        // lines and plate 6 differs from plate 5 by a letter as wide.
+        TQVObject* b = addVariableText(4,
+                                       {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"),
+                                        QStringLiteral("AB"), QStringLiteral("AG")},
+                                       {2, 1, 1, 1, 1});
         b->FlagSet = VariableTextFlag | c.alignment;
         b->ReferenceKind = c.anchor;
         b->ReferenceX = 17; // where no anchor kind puts it
