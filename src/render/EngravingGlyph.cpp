@@ -393,9 +393,11 @@ struct GlyphReuse {
             const KeptGlyph& k = found->second;
             const int64_t dy = int64_t(ch.boxBottom) - k.boxBottom;
             if (k.limits.movableBy(dy)) {
-                ch.points.reserve(k.points.size());
-                for (const GlyphPoint& p : k.points)
-                    ch.points.push_back({p.x, int32_t(p.y + dy), p.pen});
+                const size_t from = ch.points.size();
+                ch.points.insert(ch.points.end(), k.points.begin(), k.points.end());
+                if (dy != 0)
+                    for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p)
+                        p->y = int32_t(p->y + dy);
                 ++reused;
                 return;
             }
