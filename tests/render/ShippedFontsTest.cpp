@@ -133,3 +133,44 @@ TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
         EXPECT_GT(scope.reused(), 0);
     }
 }
+
+// The same for glyphs moved sideways to another column of plates: columns of an
+// odd pitch from left of 0 to past 2^17, each letter also a little lower.
+TEST(ShippedFonts, KeptGlyphsMovedToAnotherColumnEqualNewBuilds) {
+    render::setEngravingFontFolder(QString());
+    const QString text = QString::fromUtf8("Ag8@&%QßO0");
+    struct Case {
+        const char* font;
+        int32_t height;
+        double scaleY;
+    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
+                       {"Hershey Script.EF2", 400, 0.9},
+                       {"Helvet1.ef2", 613, 1.25},
+                       {"UNIVRS55.EF2", 250, 1.0}};
+    render::GlyphBuildContext ctx;
+    ctx.machineOutputMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
+        ASSERT_TRUE(font->IsValid());
+        const auto buildColumns = [&] {
+            std::vector<std::vector<render::GlyphPoint>> glyphs;
+            for (int column = 0; column < 60; ++column)
+                for (int i = 0; i < text.size(); ++i) {
+                    render::EngravingCharacter ch;
+                    ch.text = text.mid(i, 1);
+                    ch.fontHeight = c.height;
+                    ch.scaleY = c.scaleY;
+                    ch.boxLeft = -3000 + 411 * i + 2713 * column; // up to 160,000
+                    ch.boxBottom = 900 + (column % 3);
+                    render::buildEngravingGlyph(ch, *font, ctx);
+                    glyphs.push_back(std::move(ch.points));
+                }
+            return glyphs;
+        };
+        const auto fresh = buildColumns();
+        render::GlyphReuseScope scope;
+        EXPECT_EQ(buildColumns(), fresh);
+        EXPECT_GT(scope.reused(), 0);
+    }
+}
