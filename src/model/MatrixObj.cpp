@@ -65,6 +65,23 @@ void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
     }
 }
 
+// A copy of o, in the room of an unused copy where there is one.
+std::unique_ptr<TQVObject> exactCopy(const TQVObject& o, std::vector<std::unique_ptr<TQVObject>>& unused) {
+    if (unused.empty()) return std::make_unique<TQVObject>(o);
+    std::unique_ptr<TQVObject> copy = std::move(unused.back());
+    unused.pop_back();
+    *copy = o;
+    return copy;
+}
+
+// What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
+std::unique_ptr<TQVObject> copyOf(const TQVObject& source, std::vector<std::unique_ptr<TQVObject>>& unused) {
+    if (unused.empty()) return TQVJob::CopyOf(source);
+    std::unique_ptr<TQVObject> room = std::move(unused.back());
+    unused.pop_back();
+    return TQVJob::CopyOf(source, std::move(room));
+}
+
 // The lines of a plate text: split at the source's line break where it uses one.
 QStringList plateLines(QString rest, const TQVObject& source) {
     QStringList lines;
@@ -77,6 +94,10 @@ QStringList plateLines(QString rest, const TQVObject& source) {
     }
     lines.append(rest);
     return lines;
+}
+
+bool hasSurrogate(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
 // The code a letter (one code point) is measured with.
@@ -270,7 +291,8 @@ struct TMatrixObj::LaidOutBlock {
     // Gives the copy and its letters what the layout of plateText at (plateX,
     // plateY) would give, when it can say so; false when it cannot.
     bool take(TQVJob& job, const TQVObject& source, TQVObject& copy, const QString& plateText,
-              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) const {
+              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY,
+              UnusedCopies& unused) const {
         if (!block || fontHeight != heightBefore || flags != flagsBefore) return false;
         const int64_t mx = int64_t(plateX) - dx, my = int64_t(plateY) - dy;
         if ((mx & 1) || (my & 1)) return false;
@@ -290,7 +312,7 @@ struct TMatrixObj::LaidOutBlock {
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
         for (size_t k = 0; k < letters.size(); ++k) {
-            auto ch = std::make_unique<TQVObject>(letters[k]);
+            std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
             if (other != otherLetters.end() && other->first == k) {
                 ch->Lines = QStringList{other->second};
@@ -315,8 +337,23 @@ struct TMatrixObj::LaidOutBlock {
                 k += model::letters(lines[n]).size();
                 continue;
             }
-            const QStringList now = model::letterTexts(lines[n]);
-            if (size_t(now.size()) != model::letters(block->Lines[n]).size()) return false;
+            const QString& line = lines[n];
+            const QString& before = block->Lines[n];
+            if (line.size() == before.size() && !hasSurrogate(line) && !hasSurrogate(before)) {
+                // One letter a code unit: only the letters that differ are looked at.
+                for (qsizetype j = 0; j < line.size(); ++j, ++k) {
+                    if (line[j] == before[j]) continue;
+                    if (k >= letters.size()) return false;
+                    const TQVObject& kept = letters[k];
+                    if (kept.TrueType != 0 || kept.LineCount() != 1 || kept.Lines.front() != QString(before[j]) ||
+                        EngravingCharAdvance(line[j].unicode(), kept) != EngravingCharAdvance(before[j].unicode(), kept))
+                        return false;
+                    otherLetters.emplace_back(k, QString(line[j]));
+                }
+                continue;
+            }
+            const QStringList now = model::letterTexts(line);
+            if (size_t(now.size()) != model::letters(before).size()) return false;
             for (const QString& letter : now) {
                 if (k >= letters.size()) return false;
                 const TQVObject& kept = letters[k];
@@ -434,6 +471,12 @@ void TMatrixObj::RemoveMatrixCopies() {
         if (CurrentJob->Items(i)->GeneratedCopy) CurrentJob->DeleteObject(i);
 }
 
+void TMatrixObj::removeCopies(UnusedCopies& unused) {
+    if (!CurrentJob) return;
+    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+        if (CurrentJob->Items(i)->GeneratedCopy) unused.push_back(CurrentJob->TakeObject(i));
+}
+
 bool TMatrixObj::addPageOffsets(const TQVJob& job) {
     const int64_t perPage = int64_t(LastPlate) - FirstPlate + 1;
     if (perPage <= 0) return false;
@@ -478,6 +521,7 @@ void TMatrixObj::BuildMatrixPage() {
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
     std::vector<LaidOutBlock> laidOut(sums.size());
+    UnusedCopies unused;
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();
@@ -485,7 +529,7 @@ void TMatrixObj::BuildMatrixPage() {
         if (p >= startLabel) {
             const int32_t dx = MarginLeft + (w + GapX) * col;
             const int32_t dy = MarginTop + (h + GapY) * row;
-            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums, laidOut);
+            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums, laidOut, unused);
         }
         if (GlobalCounterStopped) {
             // A plate without its global counter number is neither written nor sent.
@@ -496,7 +540,7 @@ void TMatrixObj::BuildMatrixPage() {
             host.drawJob();
             job.ClearAllPoints();
             host.renderAndWriteVectors();
-            RemoveMatrixCopies();
+            removeCopies(unused);
         }
         if (host.stopRequested()) {
             // The caller removes what is left; the progress window must not stay open.
@@ -537,14 +581,14 @@ void TMatrixObj::BuildMatrixPage() {
 void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                              int32_t startLabel, const model::MatrixOptions& options,
                              std::vector<std::optional<LineCopySums>>& sums,
-                             std::vector<LaidOutBlock>& laidOut) {
+                             std::vector<LaidOutBlock>& laidOut, UnusedCopies& unused) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
         if (source.PictureList) {
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
-        auto made = TQVJob::CopyOf(source);
+        std::unique_ptr<TQVObject> made = copyOf(source, unused);
         made->GeneratedCopy = 1;
         made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
@@ -565,7 +609,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         std::optional<LineCopySums>& sourceSums = sums[size_t(i)];
         if (variable && !sourceSums) sourceSums.emplace(source);
         if (variable && textLinePlateCount(copy, *sourceSums) >= plate) {
-            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, laidOut[size_t(i)]);
+            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, laidOut[size_t(i)], unused);
         } else {
             for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
                 copy.MovePoint(k, dx, dy, true);
@@ -574,7 +618,8 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
 }
 
 void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
-                                    const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut) {
+                                    const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut,
+                                    UnusedCopies& unused) {
     // The layout finds a block and its letters by group id; a block made without one gets its own,
     // which depends on the job as it stands: such a block is laid out every time.
     const bool ownId = block.GroupId != 0;
@@ -585,7 +630,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     const int32_t heightBefore = block.FontHeight;
     const uint32_t flagsBefore = block.FlagSet;
     const QString text = plateText(source, plate, sums);
-    if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy)) return;
+    if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy, unused)) return;
 
     block.ClearLines();
     for (const QString& line : plateLines(text, source))
@@ -596,7 +641,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     const QStringList lines = block.Lines;
     for (const QString& line : lines) {
         for (const QString& letter : model::letterTexts(line)) {
-            auto ch = TQVJob::CopyOf(block);
+            std::unique_ptr<TQVObject> ch = copyOf(block, unused);
             ch->GeneratedCopy = 1;
             ch->ClearLines();
             ch->AddLine(letter);

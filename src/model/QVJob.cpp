@@ -148,6 +148,10 @@ void TQVJob::Swap(TQVJob& other) {
 }
 
 void TQVJob::DeleteObject(int index) {
+    TakeObject(index);
+}
+
+std::unique_ptr<TQVObject> TQVJob::TakeObject(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
     if (groupIndex_ && size_t(index) < groupIndex_->filed) {
         if (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get()))
@@ -155,7 +159,9 @@ void TQVJob::DeleteObject(int index) {
         else
             --groupIndex_->filed;
     }
+    std::unique_ptr<TQVObject> taken = std::move(objects_[size_t(index)]);
     objects_.erase(objects_.begin() + index);
+    return taken;
 }
 
 void TQVJob::ReorderObjects(const std::vector<int>& order) {
@@ -254,12 +260,28 @@ void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
     t.Points = std::move(points);
 }
 
-std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
+namespace {
+
+const OwnFields& freshOwnFields() {
     static const OwnFields fresh{TQVObject()};
+    return fresh;
+}
+
+} // namespace
+
+std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
     auto t = std::make_unique<TQVObject>(source);
-    fresh.restore(*t);
+    freshOwnFields().restore(*t);
     t->GroupHistory = {}; // a new object belongs to no group before, and holds no room for one
     return t;
+}
+
+std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused) {
+    if (!unused || unused.get() == &source) return CopyOf(source);
+    *unused = source;
+    freshOwnFields().restore(*unused);
+    unused->GroupHistory = {};
+    return unused;
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {

@@ -160,6 +160,8 @@ class TQVJob : public model::JobFields {
     TQVObject* PlateObject() const { return objects_.empty() ? nullptr : objects_.front().get(); }
     // Frees the object with everything it owns and removes it; later objects move down.
     void DeleteObject(int index);
+    // Removes the object as DeleteObject does, but hands it over instead of freeing it.
+    std::unique_ptr<TQVObject> TakeObject(int index);
     // Puts the objects in a new order: order[k] is the old index of the object
     // that goes to index k (a permutation; std::invalid_argument otherwise). Clears Saved.
     void ReorderObjects(const std::vector<int>& order);
@@ -172,6 +174,8 @@ class TQVJob : public model::JobFields {
     // What CopyObject makes of source in a new object, without building the
     // new object's defaults first.
     static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source);
+    // The same made in an object no longer used, whose room its lists keep.
+    static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused);
 
     void SetPlateOutputFlag(uint8_t flag);
     bool IsMatrixMode() const { return true; }

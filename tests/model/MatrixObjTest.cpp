@@ -329,11 +329,13 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         m->GapY = c.gapY;
         host->machine = c.machine;
         // Plates 1-2 and 5 repeat a text, plate 3 differs from them by a wider letter, plate 4 has two
-        // lines and plate 6 differs from plate 5 by a letter as wide.
-        TQVObject* b = addVariableText(4,
-                                       {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"),
-                                        QStringLiteral("AB"), QStringLiteral("AG")},
-                                       {2, 1, 1, 1, 1});
+        // lines, plate 6 differs from plate 5 by a letter as wide, and plates 7 and 8 by a letter
+        // outside the basic plane.
+        TQVObject* b = addVariableText(
+            4,
+            {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"), QStringLiteral("AB"),
+             QStringLiteral("AG"), QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F")},
+            {2, 1, 1, 1, 1, 1, 1});
         b->FlagSet = VariableTextFlag | c.alignment;
         b->ReferenceKind = c.anchor;
         b->ReferenceX = 17; // where no anchor kind puts it
@@ -347,10 +349,10 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         b->CircleCenterX = 5;
         b->CircleCenterY = 7;
         b->AddPoint(1, 2, 0);
-        addVariableText(9, {QStringLiteral("Z")}, {6});
+        addVariableText(9, {QStringLiteral("Z")}, {8});
 
         std::vector<std::string> alone;
-        for (int32_t p = 1; p <= 6; ++p) {
+        for (int32_t p = 1; p <= 8; ++p) {
             host->drawn.clear();
             m->MarginLeft = 200 + (m->GapX + 1000) * ((p - 1) % 3); // the place plate p has on the page
             m->MarginTop = 300 + (m->GapY + 500) * ((p - 1) / 3);
@@ -366,9 +368,9 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         host->drawn.clear();
         b->ClearPoints();
         b->AddPoint(1, 2, 0);
-        buildPage(1, 6);
+        buildPage(1, 8);
         std::vector<std::string> together;
-        for (size_t d = 0; d < (c.machine ? 6u : 1u); ++d)
+        for (size_t d = 0; d < (c.machine ? 8u : 1u); ++d)
             for (const TQVObject& o : host->drawn.at(d))
                 together.push_back(describe(o));
         EXPECT_EQ(together, alone) << c.gapX << " " << c.gapY << " " << c.alignment;

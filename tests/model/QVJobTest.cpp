@@ -105,6 +105,25 @@ TEST_F(QVJobTest, SetPlateOutputFlag) {
     EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.MatrixFlag, 1);
 }
 
+TEST_F(QVJobTest, ATakenObjectIsHandedOverAndNoLongerFound) {
+    TQVObject* block = addObject(qokTextBlock, 4);
+    TQVObject* letter = addObject(qokCharacter, 4);
+    addObject(qokRectangle, 5);
+    ASSERT_EQ(CurrentJob->GroupBlock(4), block);
+    ASSERT_EQ(CurrentJob->GroupMembers(4).size(), 1u);
+
+    std::unique_ptr<TQVObject> taken = CurrentJob->TakeObject(2);
+    EXPECT_EQ(taken.get(), letter);
+    EXPECT_EQ(taken->GroupId, 4);
+    EXPECT_EQ(CurrentJob->Count(), 3);
+    EXPECT_EQ(CurrentJob->IndexOf(letter), -1);
+    EXPECT_TRUE(CurrentJob->GroupMembers(4).empty());
+    EXPECT_EQ(CurrentJob->TakeObject(1).get(), block);
+    EXPECT_EQ(CurrentJob->GroupBlock(4), nullptr);
+    EXPECT_EQ(CurrentJob->GroupMembers(5).size(), 1u);
+    EXPECT_THROW(CurrentJob->TakeObject(2), std::out_of_range);
+}
+
 TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     TQVObject source;
     source.Kind = qokBitmap;
@@ -155,7 +174,23 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         TQVJob::CopyObject(&s, made.get());
         return made;
     };
-    for (const Copy copy : {intoNew, Copy(&TQVJob::CopyOf)}) {
+    // So is the copy CopyOf makes in the room of an object used before for something else.
+    const Copy intoUsed = [](const TQVObject& s) {
+        auto used = std::make_unique<TQVObject>();
+        used->Kind = qokCharacter;
+        used->Lines = {"x"};
+        used->FontName = "Arial";
+        used->GroupHistory.emplace_back(8, 2);
+        used->OuterLeft = -5;
+        used->GeneratedCopy = 1;
+        used->Temporary = 1;
+        used->FillMark = 2;
+        used->Zint->WorkByte = 3;
+        for (int i = 0; i < 9; ++i)
+            used->AddPoint(i, i, 1);
+        return TQVJob::CopyOf(s, std::move(used));
+    };
+    for (const Copy copy : {intoNew, Copy(&TQVJob::CopyOf), intoUsed}) {
         const std::unique_ptr<TQVObject> made = copy(source);
         const TQVObject& target = *made;
         EXPECT_EQ(target.Kind, qokBitmap);
