@@ -353,19 +353,14 @@ int64_t placeBand(int32_t boxLeft, int32_t boxBottom) {
 
 // What a glyph's points depend on, but for the box: its place by placeBand.
 struct GlyphKey {
-    const TEngravingFontV2* font = nullptr;
-    QString fontFile; // a font freed and another read at its place are told apart
+    uint32_t font = 0; // the font and its file by GlyphReuse::fontNumber
     uint16_t code = 0;
     int32_t height = 0, toolWidth = 0;
-    int64_t left = 0;
+    int64_t place = 0;
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
     render::GlyphBuildContext ctx;
     bool operator==(const GlyphKey& o) const {
-        // The file names are mostly one shared text: the same text needs no comparing.
-        const bool sameFile =
-            (fontFile.constData() == o.fontFile.constData() && fontFile.size() == o.fontFile.size()) ||
-            fontFile == o.fontFile;
-        return font == o.font && sameFile && code == o.code && height == o.height && left == o.left &&
+        return font == o.font && code == o.code && height == o.height && place == o.place &&
                toolWidth == o.toolWidth && scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
                ctx.toolSimulation == o.ctx.toolSimulation &&
                ctx.machineOutputMode == o.ctx.machineOutputMode &&
@@ -380,9 +375,8 @@ struct GlyphKeyHash {
                                uint64_t(k.ctx.machineOutputMode) << 33 |
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
-        for (const uint64_t v :
-             {uint64_t(quintptr(k.font)), uint64_t(k.code) << 32 | uint32_t(k.height),
-              uint64_t(k.left) << 32 ^ uint32_t(k.toolWidth), k.scaleY, flags})
+        for (const uint64_t v : {uint64_t(k.font) << 32 | uint32_t(k.height), uint64_t(k.code) << 32 | uint32_t(k.toolWidth),
+                                 uint64_t(k.place), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
@@ -404,10 +398,27 @@ struct GlyphReuse {
     static constexpr size_t kMostKept = 20000;
     std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
     int64_t reused = 0;
+    // The fonts met, by their place and file: a font freed and another read at its place are told apart.
+    std::vector<std::pair<const TEngravingFontV2*, QString>> fonts;
+    size_t lastFont = 0;
+
+    uint32_t fontNumber(const TEngravingFontV2& font) {
+        const auto same = [&font](const std::pair<const TEngravingFontV2*, QString>& f) {
+            // The file names are mostly one shared text: the same text needs no comparing.
+            return f.first == &font && ((f.second.constData() == font.FileName.constData() &&
+                                         f.second.size() == font.FileName.size()) ||
+                                        f.second == font.FileName);
+        };
+        if (lastFont < fonts.size() && same(fonts[lastFont])) return uint32_t(lastFont);
+        const auto found = std::find_if(fonts.begin(), fonts.end(), same);
+        if (found == fonts.end()) fonts.emplace_back(&font, font.FileName);
+        lastFont = found == fonts.end() ? fonts.size() - 1 : size_t(found - fonts.begin());
+        return uint32_t(lastFont);
+    }
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
-        const GlyphKey key{&font,       font.FileName,      code, s0, ch.toolWidth, placeBand(ch.boxLeft, ch.boxBottom),
+        GlyphKey key{fontNumber(font), code, s0, ch.toolWidth, placeBand(ch.boxLeft, ch.boxBottom),
                            std::bit_cast<uint64_t>(ch.scaleY), ctx};
         const auto found = kept.find(key);
         if (found != kept.end()) {
@@ -429,7 +440,12 @@ struct GlyphReuse {
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
         if (walker.limits().arc) return;
-        if (kept.size() >= kMostKept) kept.clear();
+        if (kept.size() >= kMostKept) {
+            kept.clear();
+            fonts.clear();
+            lastFont = 0;
+            key.font = fontNumber(font);
+        }
         kept.insert_or_assign(key, KeptGlyph{ch.boxLeft, ch.boxBottom, ch.points, walker.limits()});
     }
 };
