@@ -347,7 +347,7 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
 // two (the place itself otherwise), and the evenness of left and bottom, since
 // a rounding that met a half moves exactly only by an even amount.
 int64_t placeBand(int32_t boxLeft, int32_t boxBottom) {
-    const int64_t band = boxLeft > 0 ? (int64_t(1) << 40) + std::ilogb(double(boxLeft)) : boxLeft;
+    const int64_t band = boxLeft > 0 ? (int64_t(1) << 40) + std::bit_width(uint32_t(boxLeft)) : boxLeft;
     return band * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
 }
 
