@@ -58,6 +58,18 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
 
 void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
                               const render::GlyphBuildContext& ctx) {
+    // A plain character whose glyph is kept takes its points straight.
+    if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) && !(obj.FontStyle & fsUnderline)) {
+        render::PlainGlyph g;
+        const QString* line = obj.Lines.isEmpty() ? nullptr : &obj.Lines.constFirst();
+        g.text = line && !line->isEmpty() ? char16_t(line->at(0).unicode()) : char16_t(0);
+        g.fontHeight = obj.FontHeight;
+        g.scaleY = obj.ScaleY;
+        g.boxLeft = obj.BoxLeft;
+        g.boxBottom = obj.BoxBottom;
+        g.toolWidth = obj.EngravingParameters.ToolWidth;
+        if (render::appendKeptGlyph(g, font, ctx, obj.Points)) return;
+    }
     const render::EngravingTextOptions& o = render::engravingTextOptions();
     const render::CharacterStyleFactors factors{o.upCharSize, o.upCharPos, o.downCharSize, o.downCharPos,
                                                 o.underlinePos};

@@ -416,6 +416,20 @@ struct GlyphReuse {
         return uint32_t(lastFont);
     }
 
+    // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    const KeptGlyph* movable(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t code,
+                             int32_t s0, int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom,
+                             int64_t& dx, int64_t& dy) {
+        const GlyphKey key{fontNumber(font), code, s0, toolWidth, placeBand(boxLeft, boxBottom),
+                           std::bit_cast<uint64_t>(scaleY), ctx};
+        const auto found = kept.find(key);
+        if (found == kept.end()) return nullptr;
+        const KeptGlyph& k = found->second;
+        dx = int64_t(boxLeft) - k.boxLeft;
+        dy = int64_t(boxBottom) - k.boxBottom;
+        return k.limits.movableBy(dx, dy) ? &k : nullptr;
+    }
+
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
         GlyphKey key{fontNumber(font), code, s0, ch.toolWidth, placeBand(ch.boxLeft, ch.boxBottom),
@@ -470,13 +484,43 @@ int64_t GlyphReuseScope::reused() const {
     return reuse_->reused;
 }
 
+namespace {
+
+// The code a character's first code unit is drawn with.
+uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
+    const uint16_t c = text;
+    return font.MajorVersion < 4 ? AnsiToFontCode(c) : c;
+}
+
+// A character drawn as its box alone.
+bool drawnAsBox(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t c) {
+    return font.StrokeCount(c) < 1 || (ctx.manualKerning && (c == u'>' || c == u'<'));
+}
+
+} // namespace
+
+bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                     std::vector<TPolyPoint>& out) {
+    if (!activeReuse || font.FileName.isEmpty()) return false;
+    const uint16_t c = drawnCode(font, g.text);
+    if (drawnAsBox(font, ctx, c)) return false;
+    int64_t dx = 0, dy = 0;
+    const KeptGlyph* k =
+        activeReuse->movable(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft, g.boxBottom, dx, dy);
+    if (!k) return false;
+    out.reserve(out.size() + k->points.size());
+    for (const GlyphPoint& p : k->points)
+        out.emplace_back(int32_t(p.x + dx), int32_t(p.y + dy), p.pen);
+    ++activeReuse->reused;
+    return true;
+}
+
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx) {
     const int32_t s0 = ch.fontHeight;
-    uint16_t c = ch.text.isEmpty() ? 0 : ch.text.at(0).unicode();
-    if (font.MajorVersion < 4) c = AnsiToFontCode(c);
+    const uint16_t c = drawnCode(font, ch.text.isEmpty() ? char16_t(0) : char16_t(ch.text.at(0).unicode()));
     // The scaled height stands in the character's height for the call.
     ch.fontHeight = core::roundHalfEven(ch.scaleY * s0);
-    if (font.StrokeCount(c) < 1 || (ctx.manualKerning && (c == u'>' || c == u'<'))) {
+    if (drawnAsBox(font, ctx, c)) {
         // Nothing to draw, but the character still occupies its box.
         ch.points.push_back({ch.boxLeft, ch.boxBottom, 0});
         ch.points.push_back({ch.boxRight, ch.boxBottom, 0});
