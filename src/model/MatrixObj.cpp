@@ -296,8 +296,10 @@ struct TMatrixObj::LaidOutBlock {
         if (!block || fontHeight != heightBefore || flags != flagsBefore) return false;
         const int64_t mx = int64_t(plateX) - dx, my = int64_t(plateY) - dy;
         if ((mx & 1) || (my & 1)) return false;
-        if (left + mx < std::numeric_limits<int32_t>::min() || right + mx > std::numeric_limits<int32_t>::max() ||
-            top + my < std::numeric_limits<int32_t>::min() || bottom + my > std::numeric_limits<int32_t>::max())
+        if (left + mx < std::numeric_limits<int32_t>::min() ||
+            right + mx > std::numeric_limits<int32_t>::max() ||
+            top + my < std::numeric_limits<int32_t>::min() ||
+            bottom + my > std::numeric_limits<int32_t>::max())
             return false;
         const int32_t id = copy.GroupId;
         if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
@@ -345,8 +347,10 @@ struct TMatrixObj::LaidOutBlock {
                     if (line[j] == before[j]) continue;
                     if (k >= letters.size()) return false;
                     const TQVObject& kept = letters[k];
-                    if (kept.TrueType != 0 || kept.LineCount() != 1 || kept.Lines.front() != QString(before[j]) ||
-                        EngravingCharAdvance(line[j].unicode(), kept) != EngravingCharAdvance(before[j].unicode(), kept))
+                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                        kept.Lines.front() != QString(before[j]) ||
+                        EngravingCharAdvance(line[j].unicode(), kept) !=
+                            EngravingCharAdvance(before[j].unicode(), kept))
                         return false;
                     otherLetters.emplace_back(k, QString(line[j]));
                 }

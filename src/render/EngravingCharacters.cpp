@@ -59,7 +59,8 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
 void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
                               const render::GlyphBuildContext& ctx) {
     // A plain character whose glyph is kept takes its points straight.
-    if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) && !(obj.FontStyle & fsUnderline)) {
+    if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) &&
+        !(obj.FontStyle & fsUnderline)) {
         render::PlainGlyph g;
         const QString* line = obj.Lines.isEmpty() ? nullptr : &obj.Lines.constFirst();
         g.text = line && !line->isEmpty() ? char16_t(line->at(0).unicode()) : char16_t(0);

@@ -375,8 +375,9 @@ struct GlyphKeyHash {
                                uint64_t(k.ctx.machineOutputMode) << 33 |
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
-        for (const uint64_t v : {uint64_t(k.font) << 32 | uint32_t(k.height), uint64_t(k.code) << 32 | uint32_t(k.toolWidth),
-                                 uint64_t(k.place), k.scaleY, flags})
+        for (const uint64_t v :
+             {uint64_t(k.font) << 32 | uint32_t(k.height), uint64_t(k.code) << 32 | uint32_t(k.toolWidth),
+              uint64_t(k.place), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
@@ -420,8 +421,13 @@ struct GlyphReuse {
     const KeptGlyph* movable(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t code,
                              int32_t s0, int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom,
                              int64_t& dx, int64_t& dy) {
-        const GlyphKey key{fontNumber(font), code, s0, toolWidth, placeBand(boxLeft, boxBottom),
-                           std::bit_cast<uint64_t>(scaleY), ctx};
+        const GlyphKey key{fontNumber(font),
+                           code,
+                           s0,
+                           toolWidth,
+                           placeBand(boxLeft, boxBottom),
+                           std::bit_cast<uint64_t>(scaleY),
+                           ctx};
         const auto found = kept.find(key);
         if (found == kept.end()) return nullptr;
         const KeptGlyph& k = found->second;
@@ -432,8 +438,13 @@ struct GlyphReuse {
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
-        GlyphKey key{fontNumber(font), code, s0, ch.toolWidth, placeBand(ch.boxLeft, ch.boxBottom),
-                           std::bit_cast<uint64_t>(ch.scaleY), ctx};
+        GlyphKey key{fontNumber(font),
+                     code,
+                     s0,
+                     ch.toolWidth,
+                     placeBand(ch.boxLeft, ch.boxBottom),
+                     std::bit_cast<uint64_t>(ch.scaleY),
+                     ctx};
         const auto found = kept.find(key);
         if (found != kept.end()) {
             const KeptGlyph& k = found->second;
@@ -505,8 +516,8 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     const uint16_t c = drawnCode(font, g.text);
     if (drawnAsBox(font, ctx, c)) return false;
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k =
-        activeReuse->movable(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft, g.boxBottom, dx, dy);
+    const KeptGlyph* k = activeReuse->movable(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft,
+                                              g.boxBottom, dx, dy);
     if (!k) return false;
     out.reserve(out.size() + k->points.size());
     for (const GlyphPoint& p : k->points)

@@ -292,10 +292,10 @@ TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
 std::string describe(const TQVObject& o) {
     std::string s = std::to_string(o.Kind) + " " + o.Lines.join(u'|').toStdString();
     for (const int64_t v :
-         {int64_t(o.GroupId), int64_t(o.GroupIndex), int64_t(o.BoxLeft), int64_t(o.BoxTop), int64_t(o.BoxRight),
-          int64_t(o.BoxBottom), int64_t(o.ReferenceX), int64_t(o.ReferenceY), int64_t(o.CircleCenterX),
-          int64_t(o.CircleCenterY), int64_t(o.Width), int64_t(o.Height), int64_t(o.FontHeight),
-          int64_t(o.FlagSet), int64_t(o.FixedFrame), int64_t(o.PointCount())})
+         {int64_t(o.GroupId), int64_t(o.GroupIndex), int64_t(o.BoxLeft), int64_t(o.BoxTop),
+          int64_t(o.BoxRight), int64_t(o.BoxBottom), int64_t(o.ReferenceX), int64_t(o.ReferenceY),
+          int64_t(o.CircleCenterX), int64_t(o.CircleCenterY), int64_t(o.Width), int64_t(o.Height),
+          int64_t(o.FontHeight), int64_t(o.FlagSet), int64_t(o.FixedFrame), int64_t(o.PointCount())})
         s += " " + std::to_string(v);
     for (const double v : {o.ScaleX, o.ScaleY, o.CharacterSpacing})
         s += " " + std::to_string(v);
@@ -331,11 +331,11 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         // Plates 1-2 and 5 repeat a text, plate 3 differs from them by a wider letter, plate 4 has two
         // lines, plate 6 differs from plate 5 by a letter as wide, and plates 7 and 8 by a letter
         // outside the basic plane.
-        TQVObject* b = addVariableText(
-            4,
-            {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"), QStringLiteral("AB"),
-             QStringLiteral("AG"), QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F")},
-            {2, 1, 1, 1, 1, 1, 1});
+        TQVObject* b = addVariableText(4,
+                                       {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"),
+                                        QStringLiteral("AB"), QStringLiteral("AG"),
+                                        QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F")},
+                                       {2, 1, 1, 1, 1, 1, 1});
         b->FlagSet = VariableTextFlag | c.alignment;
         b->ReferenceKind = c.anchor;
         b->ReferenceX = 17; // where no anchor kind puts it
