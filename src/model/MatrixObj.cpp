@@ -470,9 +470,7 @@ void TMatrixObj::applyLayout(bool module, int32_t modules) {
 // --- Page build ---
 
 void TMatrixObj::RemoveMatrixCopies() {
-    if (!CurrentJob) return;
-    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-        if (CurrentJob->Items(i)->GeneratedCopy) CurrentJob->DeleteObject(i);
+    if (CurrentJob) CurrentJob->DeleteGeneratedCopies();
 }
 
 void TMatrixObj::removeCopies(UnusedCopies& unused) {

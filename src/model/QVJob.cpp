@@ -164,6 +164,20 @@ std::unique_ptr<TQVObject> TQVJob::TakeObject(int index) {
     return taken;
 }
 
+void TQVJob::DeleteGeneratedCopies() {
+    size_t kept = objects_.size();
+    for (size_t i = objects_.size(); i-- > 1;)
+        if (objects_[i]->GeneratedCopy) {
+            objects_[i].reset();
+            kept = i;
+        }
+    if (kept == objects_.size()) return;
+    objects_.erase(std::remove(objects_.begin() + 1, objects_.end(), nullptr), objects_.end());
+    // Where the copies stood at the end and none of them was filed, the lookups stay as they are.
+    const bool tailOnly = objects_.size() == kept;
+    if (groupIndex_ && !(tailOnly && groupIndex_->filed <= kept)) GroupKeysChanged();
+}
+
 void TQVJob::ReorderObjects(const std::vector<int>& order) {
     if (order.size() != objects_.size()) throw std::invalid_argument("object order of the wrong length");
     std::vector<std::unique_ptr<TQVObject>> reordered(objects_.size());

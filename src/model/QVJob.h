@@ -162,6 +162,8 @@ class TQVJob : public model::JobFields {
     void DeleteObject(int index);
     // Removes the object as DeleteObject does, but hands it over instead of freeing it.
     std::unique_ptr<TQVObject> TakeObject(int index);
+    // Deletes the generated copies among objects 1..n, last first, in one pass.
+    void DeleteGeneratedCopies();
     // Puts the objects in a new order: order[k] is the old index of the object
     // that goes to index k (a permutation; std::invalid_argument otherwise). Clears Saved.
     void ReorderObjects(const std::vector<int>& order);

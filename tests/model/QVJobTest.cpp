@@ -461,6 +461,29 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              for (int i = job.Count() - 1; i >= 8; --i)
                  job.DeleteObject(i);
          }},
+        {"copies at the end come and go at once, unfiled",
+         [&] {
+             add(qokTextBlock, 3)->GeneratedCopy = 1;
+             add(qokCharacter, 3)->GeneratedCopy = 1;
+             job.DeleteGeneratedCopies();
+         }},
+        {"copies at the end come, are looked up and go at once",
+         [&] {
+             add(qokTextBlock, 1)->GeneratedCopy = 1;
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+         }},
+        {"copies among the others come, are looked up and go at once",
+         [&] {
+             insertAt(2, qokTextBlock, 2);
+             insertAt(5, qokCharacter, 1);
+             job.Items(2)->GeneratedCopy = 1;
+             job.Items(5)->GeneratedCopy = 1;
+             add(qokCharacter, 2)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+         }},
         {"the first block of an id goes", [&] { job.DeleteObject(4); }},
         {"a block inserted before its namesake", [&] { insertAt(1, qokTextBlock, 1); }},
         {"an object inserted at the end", [&] { insertAt(job.Count(), qokCharacter, 2); }},
