@@ -474,9 +474,7 @@ void TMatrixObj::RemoveMatrixCopies() {
 }
 
 void TMatrixObj::removeCopies(UnusedCopies& unused) {
-    if (!CurrentJob) return;
-    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-        if (CurrentJob->Items(i)->GeneratedCopy) unused.push_back(CurrentJob->TakeObject(i));
+    if (CurrentJob) CurrentJob->TakeGeneratedCopies(unused);
 }
 
 bool TMatrixObj::addPageOffsets(const TQVJob& job) {

@@ -148,10 +148,6 @@ void TQVJob::Swap(TQVJob& other) {
 }
 
 void TQVJob::DeleteObject(int index) {
-    TakeObject(index);
-}
-
-std::unique_ptr<TQVObject> TQVJob::TakeObject(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
     if (groupIndex_ && size_t(index) < groupIndex_->filed) {
         if (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get()))
@@ -159,16 +155,25 @@ std::unique_ptr<TQVObject> TQVJob::TakeObject(int index) {
         else
             --groupIndex_->filed;
     }
-    std::unique_ptr<TQVObject> taken = std::move(objects_[size_t(index)]);
     objects_.erase(objects_.begin() + index);
-    return taken;
 }
 
 void TQVJob::DeleteGeneratedCopies() {
+    removeGeneratedCopies(nullptr);
+}
+
+void TQVJob::TakeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>& into) {
+    removeGeneratedCopies(&into);
+}
+
+void TQVJob::removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into) {
     size_t kept = objects_.size();
     for (size_t i = objects_.size(); i-- > 1;)
         if (objects_[i]->GeneratedCopy) {
-            objects_[i].reset();
+            if (into)
+                into->push_back(std::move(objects_[i]));
+            else
+                objects_[i].reset();
             kept = i;
         }
     if (kept == objects_.size()) return;

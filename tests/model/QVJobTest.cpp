@@ -105,25 +105,6 @@ TEST_F(QVJobTest, SetPlateOutputFlag) {
     EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.MatrixFlag, 1);
 }
 
-TEST_F(QVJobTest, ATakenObjectIsHandedOverAndNoLongerFound) {
-    TQVObject* block = addObject(qokTextBlock, 4);
-    TQVObject* letter = addObject(qokCharacter, 4);
-    addObject(qokRectangle, 5);
-    ASSERT_EQ(CurrentJob->GroupBlock(4), block);
-    ASSERT_EQ(CurrentJob->GroupMembers(4).size(), 1u);
-
-    std::unique_ptr<TQVObject> taken = CurrentJob->TakeObject(2);
-    EXPECT_EQ(taken.get(), letter);
-    EXPECT_EQ(taken->GroupId, 4);
-    EXPECT_EQ(CurrentJob->Count(), 3);
-    EXPECT_EQ(CurrentJob->IndexOf(letter), -1);
-    EXPECT_TRUE(CurrentJob->GroupMembers(4).empty());
-    EXPECT_EQ(CurrentJob->TakeObject(1).get(), block);
-    EXPECT_EQ(CurrentJob->GroupBlock(4), nullptr);
-    EXPECT_EQ(CurrentJob->GroupMembers(5).size(), 1u);
-    EXPECT_THROW(CurrentJob->TakeObject(2), std::out_of_range);
-}
-
 TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     TQVObject source;
     source.Kind = qokBitmap;
@@ -483,6 +464,22 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              add(qokCharacter, 2)->GeneratedCopy = 1;
              expectLookupsAsAScan(job, "the copies");
              job.DeleteGeneratedCopies();
+         }},
+        {"copies among the others are taken out, last first",
+         [&] {
+             insertAt(3, qokCharacter, 2);
+             TQVObject* first = job.Items(3);
+             TQVObject* last = add(qokTextBlock, 1);
+             first->GeneratedCopy = last->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             const int before = job.Count();
+             std::vector<std::unique_ptr<TQVObject>> taken;
+             job.TakeGeneratedCopies(taken);
+             ASSERT_EQ(taken.size(), 2u);
+             EXPECT_EQ(taken[0].get(), last);
+             EXPECT_EQ(taken[1].get(), first);
+             EXPECT_EQ(job.Count(), before - 2);
+             EXPECT_EQ(job.IndexOf(first), -1);
          }},
         {"the first block of an id goes", [&] { job.DeleteObject(4); }},
         {"a block inserted before its namesake", [&] { insertAt(1, qokTextBlock, 1); }},
