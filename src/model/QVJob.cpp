@@ -46,11 +46,16 @@ struct TQVJob::GroupIndex {
 
     // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
     void add(TQVObject* o, bool first) {
-        if (o->Kind == qokTextBlock)
-            byId[o->GroupId].blocks.push_back(o);
-        else if (!first)
-            byId[o->GroupId].members.push_back(o);
+        if (o->Kind != qokTextBlock && first) return;
+        // Letters come in runs of one id: the lists of the last id are at hand.
+        if (!lastLists || o->GroupId != lastId) {
+            lastLists = &byId[o->GroupId];
+            lastId = o->GroupId;
+        }
+        (o->Kind == qokTextBlock ? lastLists->blocks : lastLists->members).push_back(o);
     }
+    Lists* lastLists = nullptr; // the map's nodes stay where they are until erased
+    int32_t lastId = 0;
     // False when the object is not where its id and kind put it (they changed unannounced).
     bool remove(TQVObject* o) {
         const auto found = byId.find(o->GroupId);
@@ -61,7 +66,10 @@ struct TQVJob::GroupIndex {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (*it == o) {
                 list.erase(std::next(it).base());
-                if (found->second.blocks.empty() && found->second.members.empty()) byId.erase(found);
+                if (found->second.blocks.empty() && found->second.members.empty()) {
+                    if (lastLists == &found->second) lastLists = nullptr;
+                    byId.erase(found);
+                }
                 return true;
             }
         return false;
