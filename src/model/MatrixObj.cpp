@@ -49,6 +49,63 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
     o.BoxBottom += dy;
 }
 
+// The fields of a plate copy that follow its place. The points of a copied
+// text are the source's (the renderer builds its own), and a reference point
+// that no anchor kind derives from the box stays where the source had it.
+void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
+    o.BoxLeft = int32_t(o.BoxLeft + dx);
+    o.BoxRight = int32_t(o.BoxRight + dx);
+    o.BoxTop = int32_t(o.BoxTop + dy);
+    o.BoxBottom = int32_t(o.BoxBottom + dy);
+    o.CircleCenterX = int32_t(o.CircleCenterX + dx);
+    o.CircleCenterY = int32_t(o.CircleCenterY + dy);
+    if (o.ReferenceKind >= 1 && o.ReferenceKind <= 9) {
+        o.ReferenceX = int32_t(o.ReferenceX + dx);
+        o.ReferenceY = int32_t(o.ReferenceY + dy);
+    }
+}
+
+// A copy of o, in the room of an unused copy where there is one.
+std::unique_ptr<TQVObject> exactCopy(const TQVObject& o, std::vector<std::unique_ptr<TQVObject>>& unused) {
+    if (unused.empty()) return std::make_unique<TQVObject>(o);
+    std::unique_ptr<TQVObject> copy = std::move(unused.back());
+    unused.pop_back();
+    *copy = o;
+    return copy;
+}
+
+// What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
+std::unique_ptr<TQVObject> copyOf(const TQVObject& source, std::vector<std::unique_ptr<TQVObject>>& unused) {
+    if (unused.empty()) return TQVJob::CopyOf(source);
+    std::unique_ptr<TQVObject> room = std::move(unused.back());
+    unused.pop_back();
+    return TQVJob::CopyOf(source, std::move(room));
+}
+
+// The lines of a plate text: split at the source's line break where it uses one.
+QStringList plateLines(QString rest, const TQVObject& source) {
+    QStringList lines;
+    const QString& separator = source.LineBreakString;
+    if (source.UseLineBreak && !separator.isEmpty()) {
+        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
+            lines.append(rest.left(at));
+            rest = rest.mid(at + separator.size());
+        }
+    }
+    lines.append(rest);
+    return lines;
+}
+
+bool hasSurrogate(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The code a letter (one code point) is measured with.
+uint16_t measuredCode(const QString& letter) {
+    const std::vector<char32_t> points = model::letters(letter);
+    return points.empty() ? 0 : model::letterCode(points.front());
+}
+
 // Parts of the line separated by the divider, the most over the lines.
 int mostParts(const QStringList& lines, const QString& divider) {
     int most = 0;
@@ -173,6 +230,151 @@ struct TMatrixObj::LineCopySums {
     }
 };
 
+// A variable text block's copy and its letters as the layout left them for the
+// last plate that laid the text out. A later plate of the same text, laid out
+// straight, takes them moved to its place: such a layout puts every letter at
+// whole units from the block's box, so a move by an even amount (a centred
+// anchor rounds to even) moves every result by exactly that amount. A text
+// whose lines have as many letters, each as wide in the engraving font as the
+// kept one (a counter's digits), is laid out the same but for the letters. Between
+// plates a source changes only in its lines (a counter's state) and its points
+// (the renderer draws its frame), which the copy takes afresh.
+struct TMatrixObj::LaidOutBlock {
+    QString text;           // the plate text, before it is split at the line breaks
+    int32_t fontHeight = 0; // of the copy before the layout
+    uint32_t flags = 0;     // of the copy before the layout
+    int32_t dx = 0, dy = 0; // the place of the plate
+    // The extent of every moved field, so that no move leaves 32 bits.
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    std::optional<TQVObject> block;
+    std::vector<TQVObject> letters;
+
+    void widen(const TQVObject& o) {
+        const auto take = [this](int64_t x, int64_t y) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        };
+        take(o.BoxLeft, o.BoxTop);
+        take(o.BoxRight, o.BoxBottom);
+        take(o.CircleCenterX, o.CircleCenterY);
+        take(o.ReferenceX, o.ReferenceY);
+    }
+
+    // Keeps the block laid out with the letters from job index firstLetter on,
+    // when the layout saw exactly these: no other object carried the id.
+    void keep(const TQVJob& job, TQVObject& laidOut, int firstLetter, const QString& plateText,
+              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) {
+        block.reset();
+        letters.clear();
+        const int32_t id = laidOut.GroupId;
+        if (laidOut.Radius != 0 || laidOut.FontKind == 2 || job.GroupBlock(id) != &laidOut ||
+            job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
+            return;
+        text = plateText;
+        fontHeight = heightBefore;
+        flags = flagsBefore;
+        dx = plateX;
+        dy = plateY;
+        left = top = std::numeric_limits<int64_t>::max();
+        right = bottom = std::numeric_limits<int64_t>::min();
+        widen(laidOut);
+        letters.reserve(size_t(job.Count() - firstLetter));
+        for (int i = firstLetter; i < job.Count(); ++i) {
+            letters.push_back(*job.Items(i));
+            widen(letters.back());
+        }
+        block.emplace(laidOut);
+    }
+
+    // Gives the copy and its letters what the layout of plateText at (plateX,
+    // plateY) would give, when it can say so; false when it cannot.
+    bool take(TQVJob& job, const TQVObject& source, TQVObject& copy, const QString& plateText,
+              int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY,
+              UnusedCopies& unused) const {
+        if (!block || fontHeight != heightBefore || flags != flagsBefore) return false;
+        const int64_t mx = int64_t(plateX) - dx, my = int64_t(plateY) - dy;
+        if ((mx & 1) || (my & 1)) return false;
+        if (left + mx < std::numeric_limits<int32_t>::min() ||
+            right + mx > std::numeric_limits<int32_t>::max() ||
+            top + my < std::numeric_limits<int32_t>::min() ||
+            bottom + my > std::numeric_limits<int32_t>::max())
+            return false;
+        const int32_t id = copy.GroupId;
+        if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
+        const bool sameText = text == plateText;
+        QStringList lines;
+        std::vector<std::pair<size_t, QString>> otherLetters; // index into letters, its new text
+        if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
+        copy = *block;
+        copy.GroupId = id;
+        copy.Points = source.Points;
+        if (!sameText) copy.Lines = lines;
+        movePlaced(copy, mx, my);
+        auto other = otherLetters.begin();
+        for (size_t k = 0; k < letters.size(); ++k) {
+            std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
+            ch->GroupId = id;
+            if (other != otherLetters.end() && other->first == k) {
+                ch->Lines = QStringList{other->second};
+                ++other;
+            }
+            movePlaced(*ch, mx, my);
+            job.AddObject(std::move(ch));
+        }
+        return true;
+    }
+
+    // Whether plateText has the kept text's lines and letter counts, and every
+    // letter that differs the kept one's advance; its lines and those letters.
+    bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines,
+                    std::vector<std::pair<size_t, QString>>& otherLetters) const {
+        if (block->TrueType != 0) return false;
+        lines = plateLines(plateText, source);
+        if (lines.size() != block->Lines.size()) return false;
+        size_t k = 0;
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            if (lines[n] == block->Lines[n]) {
+                k += model::letters(lines[n]).size();
+                continue;
+            }
+            const QString& line = lines[n];
+            const QString& before = block->Lines[n];
+            if (line.size() == before.size() && !hasSurrogate(line) && !hasSurrogate(before)) {
+                // One letter a code unit: only the letters that differ are looked at.
+                for (qsizetype j = 0; j < line.size(); ++j, ++k) {
+                    if (line[j] == before[j]) continue;
+                    if (k >= letters.size()) return false;
+                    const TQVObject& kept = letters[k];
+                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                        kept.Lines.front() != QString(before[j]) ||
+                        EngravingCharAdvance(line[j].unicode(), kept) !=
+                            EngravingCharAdvance(before[j].unicode(), kept))
+                        return false;
+                    otherLetters.emplace_back(k, QString(line[j]));
+                }
+                continue;
+            }
+            const QStringList now = model::letterTexts(line);
+            if (size_t(now.size()) != model::letters(before).size()) return false;
+            for (const QString& letter : now) {
+                if (k >= letters.size()) return false;
+                const TQVObject& kept = letters[k];
+                if (kept.LineCount() != 1 || kept.Lines.front() != letter) {
+                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                        EngravingCharAdvance(measuredCode(letter), kept) !=
+                            EngravingCharAdvance(measuredCode(kept.Lines.front()), kept))
+                        return false;
+                    otherLetters.emplace_back(k, letter);
+                }
+                ++k;
+            }
+        }
+        return k == letters.size();
+    }
+};
+
 int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
     return textLinePlateCount(object, LineCopySums(object));
 }
@@ -268,9 +470,11 @@ void TMatrixObj::applyLayout(bool module, int32_t modules) {
 // --- Page build ---
 
 void TMatrixObj::RemoveMatrixCopies() {
-    if (!CurrentJob) return;
-    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-        if (CurrentJob->Items(i)->GeneratedCopy) CurrentJob->DeleteObject(i);
+    if (CurrentJob) CurrentJob->DeleteGeneratedCopies();
+}
+
+void TMatrixObj::removeCopies(UnusedCopies& unused) {
+    if (CurrentJob) CurrentJob->TakeGeneratedCopies(unused);
 }
 
 bool TMatrixObj::addPageOffsets(const TQVJob& job) {
@@ -316,6 +520,8 @@ void TMatrixObj::BuildMatrixPage() {
     const int32_t startLabel = host.startLabel();
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
+    std::vector<LaidOutBlock> laidOut(sums.size());
+    UnusedCopies unused;
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();
@@ -323,7 +529,7 @@ void TMatrixObj::BuildMatrixPage() {
         if (p >= startLabel) {
             const int32_t dx = MarginLeft + (w + GapX) * col;
             const int32_t dy = MarginTop + (h + GapY) * row;
-            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums);
+            copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums, laidOut, unused);
         }
         if (GlobalCounterStopped) {
             // A plate without its global counter number is neither written nor sent.
@@ -334,7 +540,7 @@ void TMatrixObj::BuildMatrixPage() {
             host.drawJob();
             job.ClearAllPoints();
             host.renderAndWriteVectors();
-            RemoveMatrixCopies();
+            removeCopies(unused);
         }
         if (host.stopRequested()) {
             // The caller removes what is left; the progress window must not stay open.
@@ -374,14 +580,15 @@ void TMatrixObj::BuildMatrixPage() {
 
 void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                              int32_t startLabel, const model::MatrixOptions& options,
-                             std::vector<std::optional<LineCopySums>>& sums) {
+                             std::vector<std::optional<LineCopySums>>& sums,
+                             std::vector<LaidOutBlock>& laidOut, UnusedCopies& unused) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
         if (source.PictureList) {
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
-        auto made = TQVJob::CopyOf(source);
+        std::unique_ptr<TQVObject> made = copyOf(source, unused);
         made->GeneratedCopy = 1;
         made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
@@ -402,7 +609,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         std::optional<LineCopySums>& sourceSums = sums[size_t(i)];
         if (variable && !sourceSums) sourceSums.emplace(source);
         if (variable && textLinePlateCount(copy, *sourceSums) >= plate) {
-            expandVariableCopy(job, source, copy, plate, *sourceSums);
+            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, laidOut[size_t(i)], unused);
         } else {
             for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
                 copy.MovePoint(k, dx, dy, true);
@@ -411,28 +618,30 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
 }
 
 void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
-                                    const LineCopySums& sums) {
-    // The layout finds a block and its letters by group id; a block made without one gets its own.
-    if (block.GroupId == 0) {
+                                    const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut,
+                                    UnusedCopies& unused) {
+    // The layout finds a block and its letters by group id; a block made without one gets its own,
+    // which depends on the job as it stands: such a block is laid out every time.
+    const bool ownId = block.GroupId != 0;
+    if (!ownId) {
         block.GroupId = job.NewGroupId();
         job.GroupKeysChanged();
     }
-    QString rest = plateText(source, plate, sums);
-    block.ClearLines();
-    const QString& separator = source.LineBreakString;
-    if (source.UseLineBreak && !separator.isEmpty()) {
-        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
-            block.AddLine(rest.left(at));
-            rest = rest.mid(at + separator.size());
-        }
-    }
-    block.AddLine(rest);
+    const int32_t heightBefore = block.FontHeight;
+    const uint32_t flagsBefore = block.FlagSet;
+    const QString text = plateText(source, plate, sums);
+    if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy, unused)) return;
 
+    block.ClearLines();
+    for (const QString& line : plateLines(text, source))
+        block.AddLine(line);
+
+    const int firstLetter = job.Count();
     int32_t index = 0;
     const QStringList lines = block.Lines;
     for (const QString& line : lines) {
         for (const QString& letter : model::letterTexts(line)) {
-            auto ch = TQVJob::CopyOf(block);
+            std::unique_ptr<TQVObject> ch = copyOf(block, unused);
             ch->GeneratedCopy = 1;
             ch->ClearLines();
             ch->AddLine(letter);
@@ -444,4 +653,5 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     }
     block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag;
     LayoutTextBlock(block.GroupId);
+    if (ownId) laidOut.keep(job, block, firstLetter, text, heightBefore, flagsBefore, dx, dy);
 }

@@ -9,6 +9,7 @@
 // (p - 1) mod Columns and row (p - 1) div Columns. Lengths are 1/100 mm.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,17 +63,23 @@ class TMatrixObj {
 
   private:
     struct LineCopySums;
+    struct LaidOutBlock;
+    // Copies of plates already written, whose room the next plate's copies take.
+    using UnusedCopies = std::vector<std::unique_ptr<TQVObject>>;
     static int32_t textLinePlateCount(const TQVObject& object, const LineCopySums& sums);
     QString plateText(TQVObject& object, int32_t n, const LineCopySums& sums) const;
     void applyLayout(bool module, int32_t moduleCount);
     bool addPageOffsets(const TQVJob& job);
     void copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                      int32_t startLabel, const model::MatrixOptions& options,
-                     std::vector<std::optional<LineCopySums>>& sums);
+                     std::vector<std::optional<LineCopySums>>& sums, std::vector<LaidOutBlock>& laidOut,
+                     UnusedCopies& unused);
     void addPictureListCopy(TQVJob& job, const TQVObject& source, int32_t plate, int32_t dx, int32_t dy,
                             int32_t startLabel, const model::MatrixOptions& options);
     void expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
-                            const LineCopySums& sums);
+                            const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut,
+                            UnusedCopies& unused);
+    void removeCopies(UnusedCopies& unused);
     void addSeparatorLines(TQVJob& job, const model::MatrixOptions& options);
     void addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModule,
                          const model::MatrixOptions& options);

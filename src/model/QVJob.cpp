@@ -46,11 +46,16 @@ struct TQVJob::GroupIndex {
 
     // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
     void add(TQVObject* o, bool first) {
-        if (o->Kind == qokTextBlock)
-            byId[o->GroupId].blocks.push_back(o);
-        else if (!first)
-            byId[o->GroupId].members.push_back(o);
+        if (o->Kind != qokTextBlock && first) return;
+        // Letters come in runs of one id: the lists of the last id are at hand.
+        if (!lastLists || o->GroupId != lastId) {
+            lastLists = &byId[o->GroupId];
+            lastId = o->GroupId;
+        }
+        (o->Kind == qokTextBlock ? lastLists->blocks : lastLists->members).push_back(o);
     }
+    Lists* lastLists = nullptr; // the map's nodes stay where they are until erased
+    int32_t lastId = 0;
     // False when the object is not where its id and kind put it (they changed unannounced).
     bool remove(TQVObject* o) {
         const auto found = byId.find(o->GroupId);
@@ -61,7 +66,10 @@ struct TQVJob::GroupIndex {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (*it == o) {
                 list.erase(std::next(it).base());
-                if (found->second.blocks.empty() && found->second.members.empty()) byId.erase(found);
+                if (found->second.blocks.empty() && found->second.members.empty()) {
+                    if (lastLists == &found->second) lastLists = nullptr;
+                    byId.erase(found);
+                }
                 return true;
             }
         return false;
@@ -156,6 +164,31 @@ void TQVJob::DeleteObject(int index) {
             --groupIndex_->filed;
     }
     objects_.erase(objects_.begin() + index);
+}
+
+void TQVJob::DeleteGeneratedCopies() {
+    removeGeneratedCopies(nullptr);
+}
+
+void TQVJob::TakeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>& into) {
+    removeGeneratedCopies(&into);
+}
+
+void TQVJob::removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into) {
+    size_t kept = objects_.size();
+    for (size_t i = objects_.size(); i-- > 1;)
+        if (objects_[i]->GeneratedCopy) {
+            if (into)
+                into->push_back(std::move(objects_[i]));
+            else
+                objects_[i].reset();
+            kept = i;
+        }
+    if (kept == objects_.size()) return;
+    objects_.erase(std::remove(objects_.begin() + 1, objects_.end(), nullptr), objects_.end());
+    // Where the copies stood at the end and none of them was filed, the lookups stay as they are.
+    const bool tailOnly = objects_.size() == kept;
+    if (groupIndex_ && !(tailOnly && groupIndex_->filed <= kept)) GroupKeysChanged();
 }
 
 void TQVJob::ReorderObjects(const std::vector<int>& order) {
@@ -254,12 +287,28 @@ void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
     t.Points = std::move(points);
 }
 
-std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
+namespace {
+
+const OwnFields& freshOwnFields() {
     static const OwnFields fresh{TQVObject()};
+    return fresh;
+}
+
+} // namespace
+
+std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
     auto t = std::make_unique<TQVObject>(source);
-    fresh.restore(*t);
+    freshOwnFields().restore(*t);
     t->GroupHistory = {}; // a new object belongs to no group before, and holds no room for one
     return t;
+}
+
+std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused) {
+    if (!unused || unused.get() == &source) return CopyOf(source);
+    *unused = source;
+    freshOwnFields().restore(*unused);
+    unused->GroupHistory = {};
+    return unused;
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {

@@ -160,6 +160,10 @@ class TQVJob : public model::JobFields {
     TQVObject* PlateObject() const { return objects_.empty() ? nullptr : objects_.front().get(); }
     // Frees the object with everything it owns and removes it; later objects move down.
     void DeleteObject(int index);
+    // Deletes the generated copies among objects 1..n, last first, in one pass.
+    void DeleteGeneratedCopies();
+    // Removes them the same way, but hands them over (last first) instead of freeing them.
+    void TakeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>& into);
     // Puts the objects in a new order: order[k] is the old index of the object
     // that goes to index k (a permutation; std::invalid_argument otherwise). Clears Saved.
     void ReorderObjects(const std::vector<int>& order);
@@ -172,6 +176,8 @@ class TQVJob : public model::JobFields {
     // What CopyObject makes of source in a new object, without building the
     // new object's defaults first.
     static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source);
+    // The same made in an object no longer used, whose room its lists keep.
+    static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused);
 
     void SetPlateOutputFlag(uint8_t flag);
     bool IsMatrixMode() const { return true; }
@@ -256,6 +262,7 @@ class TQVJob : public model::JobFields {
     GroupIndex& groupIndex() const;
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
+    void removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into);
     std::vector<std::unique_ptr<TQVObject>> objects_;
     mutable std::unique_ptr<GroupIndex> groupIndex_; // made at the first lookup
 };

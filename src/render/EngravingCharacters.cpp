@@ -8,8 +8,7 @@
 
 namespace {
 
-render::EngravingCharacter toCharacter(const TQVObject& obj) {
-    render::EngravingCharacter ch;
+void fillCharacter(render::EngravingCharacter& ch, const TQVObject& obj) {
     ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
     ch.fontHeight = obj.FontHeight;
     ch.scaleX = obj.ScaleX;
@@ -22,20 +21,31 @@ render::EngravingCharacter toCharacter(const TQVObject& obj) {
     ch.superscript = obj.FlagSet & SuperscriptFlag;
     ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
     ch.underline = obj.FontStyle & fsUnderline;
+    ch.points.clear();
     ch.points.reserve(obj.Points.size());
     for (const TPolyPoint& p : obj.Points)
         ch.points.push_back({p.X, p.Y, p.Pen});
+}
+
+render::EngravingCharacter toCharacter(const TQVObject& obj) {
+    render::EngravingCharacter ch;
+    fillCharacter(ch, obj);
+    return ch;
+}
+
+// Every character of an output is built in this one, which keeps the room its points took.
+render::EngravingCharacter& scratchCharacter() {
+    thread_local render::EngravingCharacter ch;
     return ch;
 }
 
 void takePoints(TQVObject& obj, const render::EngravingCharacter& ch) {
-    // Sized once and filled by index: every character of an output comes here.
+    // Room once, each point written once: every character of an output comes here.
     const size_t from = obj.Points.size();
     if (ch.points.size() <= from) return;
-    obj.Points.resize(ch.points.size());
-    TPolyPoint* to = obj.Points.data();
+    obj.Points.reserve(ch.points.size());
     for (size_t i = from; i < ch.points.size(); ++i)
-        to[i] = TPolyPoint(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
+        obj.Points.emplace_back(ch.points[i].x, ch.points[i].y, ch.points[i].pen);
 }
 
 } // namespace
@@ -48,10 +58,24 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
 
 void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
                               const render::GlyphBuildContext& ctx) {
+    // A plain character whose glyph is kept takes its points straight.
+    if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) &&
+        !(obj.FontStyle & fsUnderline)) {
+        render::PlainGlyph g;
+        const QString* line = obj.Lines.isEmpty() ? nullptr : &obj.Lines.constFirst();
+        g.text = line && !line->isEmpty() ? char16_t(line->at(0).unicode()) : char16_t(0);
+        g.fontHeight = obj.FontHeight;
+        g.scaleY = obj.ScaleY;
+        g.boxLeft = obj.BoxLeft;
+        g.boxBottom = obj.BoxBottom;
+        g.toolWidth = obj.EngravingParameters.ToolWidth;
+        if (render::appendKeptGlyph(g, font, ctx, obj.Points)) return;
+    }
     const render::EngravingTextOptions& o = render::engravingTextOptions();
     const render::CharacterStyleFactors factors{o.upCharSize, o.upCharPos, o.downCharSize, o.downCharPos,
                                                 o.underlinePos};
-    render::EngravingCharacter ch = toCharacter(obj);
+    render::EngravingCharacter& ch = scratchCharacter();
+    fillCharacter(ch, obj);
     render::renderEngravingCharacter(ch, font, ctx, factors);
     takePoints(obj, ch);
 }

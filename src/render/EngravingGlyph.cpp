@@ -38,25 +38,38 @@ int clampResolution(int r) {
     return std::clamp(r, 0, 2);
 }
 
-// Whether a glyph built with its box bottom moved by dy comes out as exactly
-// its points moved by dy. Every sum that holds the box bottom rounds on the
-// spacing of doubles (and of Real48) at its size, so moving all of them by a
-// whole number within one power of two moves each result by exactly that
-// number; only a rounding to the whole unit that met a half turns the other way
-// for an odd move. Arcs through three points are worked out from absolute
-// positions and are never moved.
-struct MoveLimits {
-    double yLow = std::numeric_limits<double>::infinity();
-    double yHigh = -std::numeric_limits<double>::infinity();
-    bool yTie = false, arc = false;
+// Whether a glyph built with its box moved by dx and dy comes out as exactly
+// its points moved by dx and dy. Every sum that holds the box left or bottom
+// rounds on the spacing of doubles (and of Real48) at its size, so moving all
+// of them by a whole number within one power of two moves each result by
+// exactly that number; only a rounding to the whole unit that met a half turns
+// the other way for an odd move. Arcs through three points are worked out from
+// absolute positions and are never moved.
+struct AxisLimits {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool tie = false;
 
-    bool movableBy(int64_t dy) const {
-        constexpr double kTop = double(1 << 30);
-        if (arc || !(yLow > 0) || !(yHigh < kTop) || (yTie && (dy & 1))) return false;
-        const double low = std::min(yLow, yLow + double(dy)) * (1 - 0x1p-20);
-        const double high = std::max(yHigh, yHigh + double(dy)) * (1 + 0x1p-20);
-        return low > 0 && high < kTop && std::ilogb(low) == std::ilogb(high);
+    double note(double v) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        return v;
     }
+    bool movableBy(int64_t d) const {
+        constexpr double kTop = double(1 << 30);
+        if (d == 0) return true;
+        if (!(low > 0) || !(high < kTop) || (tie && (d & 1))) return false;
+        const double lowest = std::min(low, low + double(d)) * (1 - 0x1p-20);
+        const double highest = std::max(high, high + double(d)) * (1 + 0x1p-20);
+        return lowest > 0 && highest < kTop && std::ilogb(lowest) == std::ilogb(highest);
+    }
+};
+
+struct MoveLimits {
+    AxisLimits x, y;
+    bool arc = false;
+
+    bool movableBy(int64_t dx, int64_t dy) const { return !arc && x.movableBy(dx) && y.movableBy(dy); }
 };
 
 class GlyphWalker {
@@ -86,16 +99,13 @@ class GlyphWalker {
     const MoveLimits& limits() const { return limits_; }
 
   private:
-    // Notes a value computed from the box bottom.
-    double noteY(double v) {
-        limits_.yLow = std::min(limits_.yLow, v);
-        limits_.yHigh = std::max(limits_.yHigh, v);
-        return v;
-    }
+    // Notes a value computed from the box bottom, or from the box left.
+    double noteY(double v) { return limits_.y.note(v); }
+    double noteX(double v) { return limits_.x.note(v); }
 
     // Font point to plate.
-    double mapX(const TEngravingStroke& s) const {
-        return core::roundToReal48(ch_.boxLeft + (s.x - x0_) * s0_ / u_);
+    double mapX(const TEngravingStroke& s) {
+        return noteX(core::roundToReal48(noteX(ch_.boxLeft + (s.x - x0_) * s0_ / u_)));
     }
     double mapY(const TEngravingStroke& s) {
         return noteY(
@@ -106,10 +116,12 @@ class GlyphWalker {
     double curveY(const TEngravingStroke& s) { return noteY(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_); }
 
     void put(double x, double y, uint8_t pen) {
-        const int32_t xi = core::roundHalfEven(x + ex_);
-        ex_ = core::roundToReal48(xi - (x + ex_));
+        const double vx = noteX(x + ex_);
+        if (vx - std::floor(vx) == 0.5) limits_.x.tie = true;
+        const int32_t xi = core::roundHalfEven(vx);
+        ex_ = core::roundToReal48(xi - vx);
         const double vy = noteY(y + ey_);
-        if (vy - std::floor(vy) == 0.5) limits_.yTie = true;
+        if (vy - std::floor(vy) == 0.5) limits_.y.tie = true;
         const int32_t yi = core::roundHalfEven(vy);
         ey_ = core::roundToReal48(yi - vy);
         ch_.points.push_back({xi, yi, pen});
@@ -237,7 +249,7 @@ void GlyphWalker::curvePiece() {
         t += 1;
         const double dx = x - lastX, dy = y - lastY;
         if (dx * dx + dy * dy > curveSpacing_ || t > n) {
-            put(core::roundToReal48(ch_.boxLeft + x * widthFactor_),
+            put(noteX(core::roundToReal48(noteX(ch_.boxLeft + x * widthFactor_))),
                 noteY(core::roundToReal48(noteY(y + shift_))), 1);
             lastX = x;
             lastY = y;
@@ -302,7 +314,7 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
         double y = x * tanT;
         TurnPoint(x, y, alphaD);
         const double fx = x + A.x, fy = y + A.y;
-        const double X = core::roundToReal48(ch_.boxLeft + (fx - x0_) * s0_ / u_);
+        const double X = noteX(core::roundToReal48(noteX(ch_.boxLeft + (fx - x0_) * s0_ / u_)));
         const double Y =
             noteY(core::roundToReal48(noteY(noteY(ch_.boxBottom + (y0_ - fy) * double(s_) / u_) + shift_)));
         bool farEnough = true;
@@ -331,20 +343,24 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
     pen_ = q;
 }
 
-// What a glyph's points depend on, but for the box bottom.
+// Where a kept glyph is mostly movable to: a box left above 0 by its power of
+// two (the place itself otherwise), and the evenness of left and bottom, since
+// a rounding that met a half moves exactly only by an even amount.
+int64_t placeBand(int32_t boxLeft, int32_t boxBottom) {
+    const int64_t band = boxLeft > 0 ? (int64_t(1) << 40) + std::bit_width(uint32_t(boxLeft)) : boxLeft;
+    return band * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
+}
+
+// What a glyph's points depend on, but for the box: its place by placeBand.
 struct GlyphKey {
-    const TEngravingFontV2* font = nullptr;
-    QString fontFile; // a font freed and another read at its place are told apart
+    uint32_t font = 0; // the font and its file by GlyphReuse::fontNumber
     uint16_t code = 0;
-    int32_t height = 0, boxLeft = 0, toolWidth = 0;
+    int32_t height = 0, toolWidth = 0;
+    int64_t place = 0;
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
     render::GlyphBuildContext ctx;
     bool operator==(const GlyphKey& o) const {
-        // The file names are mostly one shared text: the same text needs no comparing.
-        const bool sameFile =
-            (fontFile.constData() == o.fontFile.constData() && fontFile.size() == o.fontFile.size()) ||
-            fontFile == o.fontFile;
-        return font == o.font && sameFile && code == o.code && height == o.height && boxLeft == o.boxLeft &&
+        return font == o.font && code == o.code && height == o.height && place == o.place &&
                toolWidth == o.toolWidth && scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
                ctx.toolSimulation == o.ctx.toolSimulation &&
                ctx.machineOutputMode == o.ctx.machineOutputMode &&
@@ -360,14 +376,15 @@ struct GlyphKeyHash {
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
         for (const uint64_t v :
-             {uint64_t(quintptr(k.font)), uint64_t(k.code) << 32 | uint32_t(k.height),
-              uint64_t(uint32_t(k.boxLeft)) << 32 | uint32_t(k.toolWidth), k.scaleY, flags})
+             {uint64_t(k.font) << 32 | uint32_t(k.height), uint64_t(k.code) << 32 | uint32_t(k.toolWidth),
+              uint64_t(k.place), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
 };
 
 struct KeptGlyph {
+    int32_t boxLeft = 0;
     int32_t boxBottom = 0;
     std::vector<render::GlyphPoint> points;
     MoveLimits limits;
@@ -382,29 +399,79 @@ struct GlyphReuse {
     static constexpr size_t kMostKept = 20000;
     std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
     int64_t reused = 0;
+    // The fonts met, by their place and file: a font freed and another read at its place are told apart.
+    std::vector<std::pair<const TEngravingFontV2*, QString>> fonts;
+    size_t lastFont = 0;
+
+    uint32_t fontNumber(const TEngravingFontV2& font) {
+        const auto same = [&font](const std::pair<const TEngravingFontV2*, QString>& f) {
+            // The file names are mostly one shared text: the same text needs no comparing.
+            return f.first == &font && ((f.second.constData() == font.FileName.constData() &&
+                                         f.second.size() == font.FileName.size()) ||
+                                        f.second == font.FileName);
+        };
+        if (lastFont < fonts.size() && same(fonts[lastFont])) return uint32_t(lastFont);
+        const auto found = std::find_if(fonts.begin(), fonts.end(), same);
+        if (found == fonts.end()) fonts.emplace_back(&font, font.FileName);
+        lastFont = found == fonts.end() ? fonts.size() - 1 : size_t(found - fonts.begin());
+        return uint32_t(lastFont);
+    }
+
+    // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    const KeptGlyph* movable(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t code,
+                             int32_t s0, int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom,
+                             int64_t& dx, int64_t& dy) {
+        const GlyphKey key{fontNumber(font),
+                           code,
+                           s0,
+                           toolWidth,
+                           placeBand(boxLeft, boxBottom),
+                           std::bit_cast<uint64_t>(scaleY),
+                           ctx};
+        const auto found = kept.find(key);
+        if (found == kept.end()) return nullptr;
+        const KeptGlyph& k = found->second;
+        dx = int64_t(boxLeft) - k.boxLeft;
+        dy = int64_t(boxBottom) - k.boxBottom;
+        return k.limits.movableBy(dx, dy) ? &k : nullptr;
+    }
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
-        const GlyphKey key{
-            &font, font.FileName, code, s0, ch.boxLeft, ch.toolWidth, std::bit_cast<uint64_t>(ch.scaleY),
-            ctx};
+        GlyphKey key{fontNumber(font),
+                     code,
+                     s0,
+                     ch.toolWidth,
+                     placeBand(ch.boxLeft, ch.boxBottom),
+                     std::bit_cast<uint64_t>(ch.scaleY),
+                     ctx};
         const auto found = kept.find(key);
         if (found != kept.end()) {
             const KeptGlyph& k = found->second;
+            const int64_t dx = int64_t(ch.boxLeft) - k.boxLeft;
             const int64_t dy = int64_t(ch.boxBottom) - k.boxBottom;
-            if (k.limits.movableBy(dy)) {
-                ch.points.reserve(k.points.size());
-                for (const GlyphPoint& p : k.points)
-                    ch.points.push_back({p.x, int32_t(p.y + dy), p.pen});
+            if (k.limits.movableBy(dx, dy)) {
+                const size_t from = ch.points.size();
+                ch.points.insert(ch.points.end(), k.points.begin(), k.points.end());
+                if (dx != 0 || dy != 0)
+                    for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p) {
+                        p->x = int32_t(p->x + dx);
+                        p->y = int32_t(p->y + dy);
+                    }
                 ++reused;
                 return;
             }
         }
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
-        if (!walker.limits().movableBy(0)) return;
-        if (kept.size() >= kMostKept) kept.clear();
-        kept.insert_or_assign(key, KeptGlyph{ch.boxBottom, ch.points, walker.limits()});
+        if (walker.limits().arc) return;
+        if (kept.size() >= kMostKept) {
+            kept.clear();
+            fonts.clear();
+            lastFont = 0;
+            key.font = fontNumber(font);
+        }
+        kept.insert_or_assign(key, KeptGlyph{ch.boxLeft, ch.boxBottom, ch.points, walker.limits()});
     }
 };
 
@@ -428,13 +495,43 @@ int64_t GlyphReuseScope::reused() const {
     return reuse_->reused;
 }
 
+namespace {
+
+// The code a character's first code unit is drawn with.
+uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
+    const uint16_t c = text;
+    return font.MajorVersion < 4 ? AnsiToFontCode(c) : c;
+}
+
+// A character drawn as its box alone.
+bool drawnAsBox(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t c) {
+    return font.StrokeCount(c) < 1 || (ctx.manualKerning && (c == u'>' || c == u'<'));
+}
+
+} // namespace
+
+bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                     std::vector<TPolyPoint>& out) {
+    if (!activeReuse || font.FileName.isEmpty()) return false;
+    const uint16_t c = drawnCode(font, g.text);
+    if (drawnAsBox(font, ctx, c)) return false;
+    int64_t dx = 0, dy = 0;
+    const KeptGlyph* k = activeReuse->movable(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft,
+                                              g.boxBottom, dx, dy);
+    if (!k) return false;
+    out.reserve(out.size() + k->points.size());
+    for (const GlyphPoint& p : k->points)
+        out.emplace_back(int32_t(p.x + dx), int32_t(p.y + dy), p.pen);
+    ++activeReuse->reused;
+    return true;
+}
+
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx) {
     const int32_t s0 = ch.fontHeight;
-    uint16_t c = ch.text.isEmpty() ? 0 : ch.text.at(0).unicode();
-    if (font.MajorVersion < 4) c = AnsiToFontCode(c);
+    const uint16_t c = drawnCode(font, ch.text.isEmpty() ? char16_t(0) : char16_t(ch.text.at(0).unicode()));
     // The scaled height stands in the character's height for the call.
     ch.fontHeight = core::roundHalfEven(ch.scaleY * s0);
-    if (font.StrokeCount(c) < 1 || (ctx.manualKerning && (c == u'>' || c == u'<'))) {
+    if (drawnAsBox(font, ctx, c)) {
         // Nothing to draw, but the character still occupies its box.
         ch.points.push_back({ch.boxLeft, ch.boxBottom, 0});
         ch.points.push_back({ch.boxRight, ch.boxBottom, 0});

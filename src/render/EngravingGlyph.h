@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/PolyPoint.h"
 #include "render/EngravingFontV2.h"
 
 namespace render {
@@ -47,6 +48,21 @@ struct EngravingCharacter {
 
 // Appends the points of ch's glyph to ch.points.
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx);
+
+// What the glyph of a character without superscript, subscript or underline depends on.
+struct PlainGlyph {
+    char16_t text = 0; // the first code unit of line 1, 0 for none
+    int32_t fontHeight = 0;
+    double scaleY = 1.0;
+    int32_t boxLeft = 0;
+    int32_t boxBottom = 0;
+    int32_t toolWidth = 0;
+};
+// Where a glyph reuse scope keeps a glyph that moves exactly to g's place,
+// appends the points buildEngravingGlyph would give to out and returns true;
+// otherwise changes nothing.
+bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                     std::vector<TPolyPoint>& out);
 
 // While one lives, the glyph builder keeps what it builds from font files, and
 // a character built again at the same x, size and scale but another height on

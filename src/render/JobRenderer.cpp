@@ -288,7 +288,7 @@ void TEngrave::buildCharacter(TQVObject& o) {
         DrawPolyObject();
     } else {
         if (o.Points.empty() && hooks.buildEngravingCharacter &&
-            !(o.LineCount() >= 1 && o.Lines.front() == QStringLiteral(" ")))
+            !(o.LineCount() >= 1 && o.Lines.constFirst() == QStringLiteral(" ")))
             hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)

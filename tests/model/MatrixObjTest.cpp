@@ -288,6 +288,96 @@ TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
     EXPECT_EQ(line->BoxLeft, 10); // sources untouched
 }
 
+// What a page build gives a copy: its text, group, place, frame and scales.
+std::string describe(const TQVObject& o) {
+    std::string s = std::to_string(o.Kind) + " " + o.Lines.join(u'|').toStdString();
+    for (const int64_t v :
+         {int64_t(o.GroupId), int64_t(o.GroupIndex), int64_t(o.BoxLeft), int64_t(o.BoxTop),
+          int64_t(o.BoxRight), int64_t(o.BoxBottom), int64_t(o.ReferenceX), int64_t(o.ReferenceY),
+          int64_t(o.CircleCenterX), int64_t(o.CircleCenterY), int64_t(o.Width), int64_t(o.Height),
+          int64_t(o.FontHeight), int64_t(o.FlagSet), int64_t(o.FixedFrame), int64_t(o.PointCount())})
+        s += " " + std::to_string(v);
+    for (const double v : {o.ScaleX, o.ScaleY, o.CharacterSpacing})
+        s += " " + std::to_string(v);
+    return s;
+}
+
+TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
+    // Letters of different widths, so that a text that differs by one letter lays out differently.
+    model::TextLayoutHooks widths;
+    widths.engravingCharWidth = [](uint16_t code, const QString&, int32_t height, double) {
+        return height / 2 + (code % 5) * 7;
+    };
+    const model::TextLayoutHooks before = model::installTextLayoutHooks(widths);
+    struct Case {
+        int32_t gapX, gapY; // odd gaps move plates by odd amounts
+        uint32_t alignment;
+        uint8_t anchor;
+        int32_t width; // 0: the frame follows the text
+        bool machine;
+    };
+    const Case cases[] = {
+        {100, 50, TWXLEFT | TWYTOP, apTopLeft, 0, false},
+        {101, 51, TWXLEFT | TWYTOP, apTopLeft, 0, false},
+        {100, 50, TWXCENTER | TWYCENTER | TWHORLIMIT, apCenter, 601, false},
+        {101, 50, TWXRIGHT | TWYBOTTOM | TWHORLIMIT, apCenter, 333, true},
+        {100, 51, TWXCENTER | TWYTOP, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        CurrentJob->Clear();
+        m->GapX = c.gapX;
+        m->GapY = c.gapY;
+        host->machine = c.machine;
+        // Plates 1-2 and 5 repeat a text, plate 3 differs from them by a wider letter, plate 4 has two
+        // lines, plate 6 differs from plate 5 by a letter as wide, and plates 7 and 8 by a letter
+        // outside the basic plane.
+        TQVObject* b = addVariableText(4,
+                                       {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"),
+                                        QStringLiteral("AB"), QStringLiteral("AG"),
+                                        QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F")},
+                                       {2, 1, 1, 1, 1, 1, 1});
+        b->FlagSet = VariableTextFlag | c.alignment;
+        b->ReferenceKind = c.anchor;
+        b->ReferenceX = 17; // where no anchor kind puts it
+        b->ReferenceY = 23;
+        b->BoxLeft = 30;
+        b->BoxTop = 40;
+        b->Width = c.width;
+        b->Height = c.width != 0 ? 250 : 0;
+        b->BoxRight = b->BoxLeft + b->Width;
+        b->BoxBottom = b->BoxTop + b->Height;
+        b->CircleCenterX = 5;
+        b->CircleCenterY = 7;
+        b->AddPoint(1, 2, 0);
+        addVariableText(9, {QStringLiteral("Z")}, {8});
+
+        std::vector<std::string> alone;
+        for (int32_t p = 1; p <= 8; ++p) {
+            host->drawn.clear();
+            m->MarginLeft = 200 + (m->GapX + 1000) * ((p - 1) % 3); // the place plate p has on the page
+            m->MarginTop = 300 + (m->GapY + 500) * ((p - 1) / 3);
+            // A machine output clears every point after the first plate, the source's too.
+            b->ClearPoints();
+            if (p == 1 || !c.machine) b->AddPoint(1, 2, 0);
+            buildPage(p, p);
+            for (const TQVObject& o : host->drawn.at(0))
+                alone.push_back(describe(o));
+        }
+        m->MarginLeft = 200;
+        m->MarginTop = 300;
+        host->drawn.clear();
+        b->ClearPoints();
+        b->AddPoint(1, 2, 0);
+        buildPage(1, 8);
+        std::vector<std::string> together;
+        for (size_t d = 0; d < (c.machine ? 8u : 1u); ++d)
+            for (const TQVObject& o : host->drawn.at(d))
+                together.push_back(describe(o));
+        EXPECT_EQ(together, alone) << c.gapX << " " << c.gapY << " " << c.alignment;
+    }
+    model::installTextLayoutHooks(before);
+}
+
 TEST_F(MatrixTest, PlatesBeforeTheStartLabelStayEmpty) {
     addPolyline(0, 0);
     m->Columns = 4;

@@ -155,7 +155,23 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         TQVJob::CopyObject(&s, made.get());
         return made;
     };
-    for (const Copy copy : {intoNew, Copy(&TQVJob::CopyOf)}) {
+    // So is the copy CopyOf makes in the room of an object used before for something else.
+    const Copy intoUsed = [](const TQVObject& s) {
+        auto used = std::make_unique<TQVObject>();
+        used->Kind = qokCharacter;
+        used->Lines = {"x"};
+        used->FontName = "Arial";
+        used->GroupHistory.emplace_back(8, 2);
+        used->OuterLeft = -5;
+        used->GeneratedCopy = 1;
+        used->Temporary = 1;
+        used->FillMark = 2;
+        used->Zint->WorkByte = 3;
+        for (int i = 0; i < 9; ++i)
+            used->AddPoint(i, i, 1);
+        return TQVJob::CopyOf(s, std::move(used));
+    };
+    for (const Copy copy : {intoNew, Copy(&TQVJob::CopyOf), intoUsed}) {
         const std::unique_ptr<TQVObject> made = copy(source);
         const TQVObject& target = *made;
         EXPECT_EQ(target.Kind, qokBitmap);
@@ -425,6 +441,45 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
          [&] {
              for (int i = job.Count() - 1; i >= 8; --i)
                  job.DeleteObject(i);
+         }},
+        {"copies at the end come and go at once, unfiled",
+         [&] {
+             add(qokTextBlock, 3)->GeneratedCopy = 1;
+             add(qokCharacter, 3)->GeneratedCopy = 1;
+             job.DeleteGeneratedCopies();
+         }},
+        {"copies at the end come, are looked up and go at once",
+         [&] {
+             add(qokTextBlock, 1)->GeneratedCopy = 1;
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+         }},
+        {"copies among the others come, are looked up and go at once",
+         [&] {
+             insertAt(2, qokTextBlock, 2);
+             insertAt(5, qokCharacter, 1);
+             job.Items(2)->GeneratedCopy = 1;
+             job.Items(5)->GeneratedCopy = 1;
+             add(qokCharacter, 2)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+         }},
+        {"copies among the others are taken out, last first",
+         [&] {
+             insertAt(3, qokCharacter, 2);
+             TQVObject* first = job.Items(3);
+             TQVObject* last = add(qokTextBlock, 1);
+             first->GeneratedCopy = last->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             const int before = job.Count();
+             std::vector<std::unique_ptr<TQVObject>> taken;
+             job.TakeGeneratedCopies(taken);
+             ASSERT_EQ(taken.size(), 2u);
+             EXPECT_EQ(taken[0].get(), last);
+             EXPECT_EQ(taken[1].get(), first);
+             EXPECT_EQ(job.Count(), before - 2);
+             EXPECT_EQ(job.IndexOf(first), -1);
          }},
         {"the first block of an id goes", [&] { job.DeleteObject(4); }},
         {"a block inserted before its namesake", [&] { insertAt(1, qokTextBlock, 1); }},

@@ -133,3 +133,98 @@ TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
         EXPECT_GT(scope.reused(), 0);
     }
 }
+
+// The same for glyphs moved sideways to another column of plates: columns of an
+// odd pitch from left of 0 to past 2^17, each letter also a little lower.
+TEST(ShippedFonts, KeptGlyphsMovedToAnotherColumnEqualNewBuilds) {
+    render::setEngravingFontFolder(QString());
+    const QString text = QString::fromUtf8("Ag8@&%QßO0");
+    struct Case {
+        const char* font;
+        int32_t height;
+        double scaleY;
+    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
+                       {"Hershey Script.EF2", 400, 0.9},
+                       {"Helvet1.ef2", 613, 1.25},
+                       {"UNIVRS55.EF2", 250, 1.0}};
+    render::GlyphBuildContext ctx;
+    ctx.machineOutputMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
+        ASSERT_TRUE(font->IsValid());
+        const auto buildColumns = [&] {
+            std::vector<std::vector<render::GlyphPoint>> glyphs;
+            for (int column = 0; column < 60; ++column)
+                for (int i = 0; i < text.size(); ++i) {
+                    render::EngravingCharacter ch;
+                    ch.text = text.mid(i, 1);
+                    ch.fontHeight = c.height;
+                    ch.scaleY = c.scaleY;
+                    ch.boxLeft = -3000 + 411 * i + 2713 * column; // up to 160,000
+                    ch.boxBottom = 900 + (column % 3);
+                    render::buildEngravingGlyph(ch, *font, ctx);
+                    glyphs.push_back(std::move(ch.points));
+                }
+            return glyphs;
+        };
+        const auto fresh = buildColumns();
+        render::GlyphReuseScope scope;
+        EXPECT_EQ(buildColumns(), fresh);
+        EXPECT_GT(scope.reused(), 0);
+    }
+}
+
+// Character objects drawn while glyphs are kept get the points of a new build:
+// plain ones take kept glyphs straight, raised, lowered and underlined ones and
+// the kerning marks go the whole way, wherever the objects stand.
+TEST(ShippedFonts, CharacterObjectsWithKeptGlyphsEqualNewBuilds) {
+    render::setEngravingFontFolder(QString());
+    const auto font = render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"));
+    ASSERT_TRUE(font->IsValid());
+    struct Case {
+        const char* text;
+        uint32_t flags;
+        uint8_t style;
+        double scaleY;
+        int32_t toolWidth;
+    } const cases[] = {
+        {"e", 0, 0, 1.0, 0},
+        {"e", 0, 0, 0.8, 0},
+        {"e", 0, 0, 1.0, 30},
+        {"e", SuperscriptFlag, 0, 1.0, 0},
+        {"e", SubscriptFlag, 0, 1.0, 0},
+        {"e", 0, fsUnderline, 1.0, 0},
+        {">", 0, 0, 1.0, 0},
+        {" ", 0, 0, 1.0, 0},
+        {"", 0, 0, 1.0, 0},
+    };
+    render::GlyphBuildContext ctx;
+    ctx.machineOutputMode = true;
+    const auto drawAll = [&] {
+        std::vector<std::vector<TPolyPoint>> points;
+        for (int place = 0; place < 40; ++place)
+            for (const Case& c : cases) {
+                TQVObject o;
+                o.Kind = qokCharacter;
+                o.TrueType = 0;
+                o.Lines = QStringList{QString::fromUtf8(c.text)};
+                o.FlagSet = c.flags;
+                o.FontStyle = c.style;
+                o.FontHeight = 500;
+                o.ScaleY = c.scaleY;
+                o.EngravingParameters.ToolWidth = c.toolWidth;
+                o.BoxLeft = -1000 + 2713 * (place % 20); // across powers of two, odd and even
+                o.BoxRight = o.BoxLeft + 400;
+                o.BoxBottom = 800 + 1901 * (place / 2);
+                o.BoxTop = o.BoxBottom - 500;
+                RenderEngravingCharacter(o, *font, ctx);
+                points.push_back(o.Points);
+            }
+        return points;
+    };
+    const auto fresh = drawAll();
+    render::GlyphReuseScope scope;
+    EXPECT_EQ(drawAll(), fresh);
+    EXPECT_GT(scope.reused(), 0);
+}
