@@ -5,6 +5,7 @@
 // the process's peak memory after the import, "file_mb" the file's size.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -34,6 +35,24 @@ QByteArray plotFile() {
     }
     out += "PU0,0;SP0;";
     return out;
+}
+
+// Kind, group, angle, boxes and points of every object of a job, so that
+// speed work can show the imported geometry (and its undo copy) unchanged.
+QByteArray geometryHash(const TQVJob& job) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&](int32_t v) { hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v)); };
+    for (int i = 0; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        for (int32_t v : {int32_t(o.Kind), o.GroupId, o.GroupIndex, o.Rotation, o.BoxLeft, o.BoxTop, o.BoxRight,
+                          o.BoxBottom, o.OuterLeft, o.OuterTop, o.OuterRight, o.OuterBottom, o.ReferenceX,
+                          o.ReferenceY, int32_t(o.Selected), int32_t(o.BorderColor), o.PointCount()})
+            add(v);
+        for (const TPolyPoint& p : o.Points)
+            for (int32_t v : {p.X, p.Y, int32_t(p.Pen)})
+                add(v);
+    }
+    return hash.result().toHex().left(16);
 }
 
 double peakMegabytes() {
@@ -73,6 +92,7 @@ void ImportHpglMillionPairs(benchmark::State& state) {
         state.counters["objects"] = CurrentJob->Count();
         state.PauseTiming();
         state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetLabel(geometryHash(*CurrentJob).toStdString() + " undo " + geometryHash(*UndoJob).toStdString());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
