@@ -27,7 +27,7 @@ void BM_InsideCorrection(benchmark::State& state) {
     for (auto _ : state) {
         TQVObject o = source;
         o.EngravingParameters.ToolWidth = 100;
-        o.ToolPathCorrection = 1;
+        o.Part.edit().ToolPathCorrection = 1;
         render::applyToolPathCorrection(o, 0);
         benchmark::DoNotOptimize(o.Points.data());
     }
@@ -39,7 +39,7 @@ void BM_IslandFillOfAStar(benchmark::State& state) {
     for (auto _ : state) {
         TQVObject o = source;
         o.EngravingParameters.ToolWidth = 30;
-        o.FillMode = 1;
+        o.Part.edit().FillMode = 1;
         AddIslandFill(o);
         benchmark::DoNotOptimize(o.Points.data());
     }

@@ -126,7 +126,7 @@ bool positionsFitMachine(const TQVJob& job, const TMatrixObj& matrix, int32_t sh
         for (const TPolyPoint& p : o.Points)
             far = std::max({far, std::fabs(double(p.X)), std::fabs(double(p.Y))});
         const double scale = std::max({1.0, std::fabs(o.ScaleX), std::fabs(o.ScaleY)});
-        far += std::fabs(double(o.FontHeight)) * scale + std::fabs(double(o.Radius));
+        far += std::fabs(double(o.Part->FontHeight)) * scale + std::fabs(double(o.Part->Radius));
         if (!std::isfinite(far)) return false;
         reach = std::max(reach, far);
     }

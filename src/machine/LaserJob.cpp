@@ -63,12 +63,12 @@ int32_t scaled(int32_t v, uint16_t resolution) {
 void drawPictures(QPainter& painter, const TQVJob& job, int first, uint16_t resolution, int32_t bandOffset) {
     for (int i = std::max(1, first); i < job.Count(); ++i) {
         const TQVObject& o = *job.Items(i);
-        if (o.Kind != qokBitmap || o.Picture.isNull()) continue;
+        if (o.Kind != qokBitmap || o.Part->Picture.isNull()) continue;
         const int32_t left = std::min(o.BoxLeft, o.BoxRight), top = std::min(o.BoxTop, o.BoxBottom);
         const int32_t w = std::abs(o.BoxRight - o.BoxLeft), h = std::abs(o.BoxBottom - o.BoxTop);
         painter.drawImage(QRect(scaled(left, resolution), scaled(top, resolution) + bandOffset,
                                 scaled(w, resolution), scaled(h, resolution)),
-                          o.Picture);
+                          o.Part->Picture);
     }
 }
 

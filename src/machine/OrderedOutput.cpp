@@ -19,7 +19,7 @@ namespace machine {
 namespace {
 
 bool isBarcode(const TQVObject& o) {
-    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2;
+    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.Part->FontKind == 2;
 }
 
 bool hasPath(const TQVObject& o) {

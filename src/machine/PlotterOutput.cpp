@@ -82,9 +82,9 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
                 p = putLineStart(p, GCodeLineNumber);
                 p = putLineEnd(putHundredths(putWords(p, " F"), int64_t(lastSent_.Speed) * 60));
                 // The controller offsets the path by the tool itself.
-                if (o.ToolPathCorrection == 1)
+                if (o.Part->ToolPathCorrection == 1)
                     p = putGCodeLine(p, GCodeLineNumber, " G41");
-                else if (o.ToolPathCorrection == 2)
+                else if (o.Part->ToolPathCorrection == 2)
                     p = putGCodeLine(p, GCodeLineNumber, " G42");
                 out_.endSteps(p);
                 GCodeToolUp = false;

@@ -156,7 +156,7 @@ void TMarkObj::ScaleSelection(int anchor, bool refresh, double sx, double sy, in
         TQVObject* o = CurrentJob->Items(i);
         if (!o->Selected || (onlyIndex != 0 && i != onlyIndex)) continue;
         // Characters follow their block's layout; a text on a circle keeps its size.
-        if (o->Kind == qokCharacter || (o->Kind == qokTextBlock && o->Radius != 0)) continue;
+        if (o->Kind == qokCharacter || (o->Kind == qokTextBlock && o->Part->Radius != 0)) continue;
         taken.push_back(o);
     }
 

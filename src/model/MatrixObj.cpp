@@ -152,9 +152,9 @@ struct TMatrixObj::LineCopySums {
     bool rising = true;        // no count below 0: the first line reaching n is found by halving
 
     explicit LineCopySums(const TQVObject& object) {
-        sums.reserve(size_t(object.LineCopies.size()));
+        sums.reserve(size_t(object.Part->LineCopies.size()));
         int64_t total = 0;
-        for (int i = 1; i <= object.LineCopies.size(); ++i) {
+        for (int i = 1; i <= object.Part->LineCopies.size(); ++i) {
             const int32_t copies = object.GetLineCopies(i);
             rising = rising && copies >= 0;
             sums.push_back(total += copies);
@@ -179,7 +179,7 @@ int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
 
 int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySums& sums) {
     if (object.LineCount() > 0) {
-        const QString& first = object.Lines.front();
+        const QString& first = object.Part->Lines.front();
         if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
             return kVariablePlateCount;
     }
@@ -377,7 +377,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
                              std::vector<std::optional<LineCopySums>>& sums) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
-        if (source.PictureList) {
+        if (source.Part->PictureList) {
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
@@ -385,9 +385,9 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         made->GeneratedCopy = 1;
         made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
-            const int m = mostParts(source.Lines, options.divString);
-            const double lines = source.LineSpacing * (m - 1) + 1.0;
-            if (lines != 0.0) made->FontHeight = core::roundHalfEven(source.Height / lines);
+            const int m = mostParts(source.Part->Lines, options.divString);
+            const double lines = source.Part->LineSpacing * (m - 1) + 1.0;
+            if (lines != 0.0) made->Part.edit().FontHeight = core::roundHalfEven(source.Height / lines);
         }
         // The id first: the job files its objects by id as they come.
         if (made->GroupId != 0) made->GroupId = int32_t(made->GroupId + int64_t(maxGroupId) * plate);
@@ -419,8 +419,8 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     }
     QString rest = plateText(source, plate, sums);
     block.ClearLines();
-    const QString& separator = source.LineBreakString;
-    if (source.UseLineBreak && !separator.isEmpty()) {
+    const QString& separator = source.Part->LineBreakString;
+    if (source.Part->UseLineBreak && !separator.isEmpty()) {
         for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
             block.AddLine(rest.left(at));
             rest = rest.mid(at + separator.size());
@@ -429,7 +429,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     block.AddLine(rest);
 
     int32_t index = 0;
-    const QStringList lines = block.Lines;
+    const QStringList lines = block.Part->Lines;
     for (const QString& line : lines) {
         for (const QString& letter : model::letterTexts(line)) {
             auto ch = TQVJob::CopyOf(block);

@@ -336,7 +336,7 @@ void TQVJob::ClearAllPoints() {
 bool TQVJob::SaveTexts() const {
     QStringList lines;
     for (const auto& o : objects_)
-        if (o->Kind == qokTextBlock && (o->FlagSet & TextFlag)) lines << o->Lines;
+        if (o->Kind == qokTextBlock && (o->FlagSet & TextFlag)) lines << o->Part->Lines;
 
     bool fits = true;
     for (const QString& line : lines)

@@ -319,7 +319,7 @@ class PagePrinter {
                     painter_.drawEllipse(r);
                     break;
                 case 3: {
-                    const double radius = WorldToScreen(plate.Radius);
+                    const double radius = WorldToScreen(plate.Part->Radius);
                     painter_.drawRoundedRect(r, radius, radius);
                     break;
                 }

@@ -10,8 +10,8 @@ namespace {
 
 render::EngravingCharacter toCharacter(const TQVObject& obj) {
     render::EngravingCharacter ch;
-    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
-    ch.fontHeight = obj.FontHeight;
+    ch.text = obj.Part->Lines.isEmpty() ? QString() : obj.Part->Lines.first();
+    ch.fontHeight = obj.Part->FontHeight;
     ch.scaleX = obj.ScaleX;
     ch.scaleY = obj.ScaleY;
     ch.boxLeft = obj.BoxLeft;
@@ -62,9 +62,9 @@ void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx
     for (int i = 1; i < job.Count(); ++i) {
         TQVObject& obj = *job.Items(i);
         if (obj.Kind != qokCharacter || obj.TrueType != 0) continue;
-        if (!font || obj.FontName != fontName) {
-            font = render::loadEngravingFont(obj.FontName);
-            fontName = obj.FontName;
+        if (!font || obj.Part->FontName != fontName) {
+            font = render::loadEngravingFont(obj.Part->FontName);
+            fontName = obj.Part->FontName;
         }
         RenderEngravingCharacter(obj, *font, ctx);
     }
@@ -81,9 +81,9 @@ namespace {
 render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
     render::KerningCharacter k;
     k.groupIndex = obj.GroupIndex;
-    k.fontName = obj.FontName;
+    k.fontName = obj.Part->FontName;
     k.trueType = obj.TrueType != 0;
-    k.fontHeight = obj.FontHeight;
+    k.fontHeight = obj.Part->FontHeight;
     k.scaleX = obj.ScaleX;
     k.scaleY = obj.ScaleY;
     k.boxLeft = obj.BoxLeft;
@@ -93,8 +93,8 @@ render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
     k.outerLeft = obj.OuterLeft;
     k.outerTop = obj.OuterTop;
     k.outerBottom = obj.OuterBottom;
-    k.characterSpacing = obj.CharacterSpacing;
-    k.lineSpacing = obj.LineSpacing;
+    k.characterSpacing = obj.Part->CharacterSpacing;
+    k.lineSpacing = obj.Part->LineSpacing;
     k.toolWidth = obj.EngravingParameters.ToolWidth;
     k.hasDrawnPoint = HasDrawnPoint(obj);
     k.groupPoints.reserve(obj.Points.size());
@@ -124,7 +124,8 @@ void ApplyAutoKerning(TQVObject& textBlock) {
         objects.push_back(obj);
         chars.push_back(toKerningCharacter(*obj));
     }
-    render::KerningTextBlock block{textBlock.Lines, textBlock.CharacterSpacing, textBlock.FlagSet};
+    render::KerningTextBlock block{textBlock.Part->Lines, textBlock.Part->CharacterSpacing,
+                                   textBlock.FlagSet};
     render::applyAutoKerning(block, chars, render::engravingFontCache(),
                              render::engravingTextOptions().selfKern);
     textBlock.FlagSet = block.flags;

@@ -208,8 +208,8 @@ TEST_F(EngraveJobTest, GgisPictureIsWrittenAsAPathOfItsRows) {
     picture->BoxLeft = picture->BoxTop = 1000;
     picture->BoxRight = 1200;
     picture->BoxBottom = 1100;
-    picture->Picture = QImage(2, 1, QImage::Format_RGB32);
-    picture->Picture.fill(Qt::black);
+    picture->Part.edit().Picture = QImage(2, 1, QImage::Format_RGB32);
+    picture->Part.edit().Picture.fill(Qt::black);
     prompts_->answerFile(send(QStringLiteral("g.plt")));
     EXPECT_TRUE(machine::EngraveJob());
     // Two black pixels of 1 mm: a move to the corner, the row drawn, the step down to the next row.

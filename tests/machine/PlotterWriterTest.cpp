@@ -86,7 +86,7 @@ TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
     TQVObject* o = addPath({{0, 0, 0}, {100, 0, 1}});
     o->MultiPass = 1;
     o->PauseMode = 2;
-    o->ToolPathCorrection = 2;
+    o->Part.edit().ToolPathCorrection = 2;
     o->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
     const QByteArray program = write();
     machinetest::checkGCode(program);

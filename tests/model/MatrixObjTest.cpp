@@ -142,11 +142,11 @@ class MatrixTest : public ModelFixture {
     static TQVObject* addVariableText(int32_t id, const QStringList& lines, const QList<int32_t>& copies) {
         TQVObject* b = addObject(qokTextBlock, id);
         b->FlagSet = VariableTextFlag | TWXLEFT | TWYTOP;
-        b->FontHeight = 100;
+        b->Part.edit().FontHeight = 100;
         b->TrueType = 0;
-        b->LineSpacing = 1.0;
-        b->CharacterSpacing = 1.0;
-        b->CondensingFactor = 1.0;
+        b->Part.edit().LineSpacing = 1.0;
+        b->Part.edit().CharacterSpacing = 1.0;
+        b->Part.edit().CondensingFactor = 1.0;
         b->ReferenceKind = apTopLeft;
         for (int i = 0; i < lines.size(); ++i) {
             b->AddLine(lines[i]);
@@ -264,7 +264,7 @@ TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
             EXPECT_EQ(b.GroupId, 5 + 5 * p); // ids stay apart from plate to plate
             const bool expanded = page[i].text != nullptr;
             EXPECT_EQ(b.FlagSet & (VariableTextFlag | TextFlag), expanded ? TextFlag : VariableTextFlag);
-            EXPECT_EQ(b.Lines.join(u'|').toStdString(), expanded ? page[i].text : "A|BB|C") << p;
+            EXPECT_EQ(b.Part->Lines.join(u'|').toStdString(), expanded ? page[i].text : "A|BB|C") << p;
             EXPECT_EQ(b.BoxLeft, dx);
             EXPECT_EQ(b.BoxTop, dy);
             EXPECT_EQ(b.BoxRight,
@@ -312,9 +312,9 @@ TEST_F(MatrixTest, GroupIdsGrowByTheLargestIdPerPlate) {
 TEST_F(MatrixTest, PictureListsTakeOneLinePerPlateFromTheStartLabel) {
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
-    list->Lines = {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp"),
-                   QStringLiteral("d.plt"), QStringLiteral("e.PLT"), QString()};
+    list->Part.edit().PictureList = 1;
+    list->Part.edit().Lines = {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp"),
+                               QStringLiteral("d.plt"), QStringLiteral("e.PLT"), QString()};
     const QString fallback = options->DirProgram + QStringLiteral("/Fehler.jpg");
     struct Case {
         int32_t start;
@@ -352,13 +352,13 @@ TEST_F(MatrixTest, APlotFileThatCannotBeReadShowsTheErrorPicture) {
     ScreenFactors->Scale = 1.0;
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
+    list->Part.edit().PictureList = 1;
     list->Width = list->Height = 100000;
     list->AddLine(QStringLiteral("missing.plt"));
     buildPage(1, 1);
     const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
     ASSERT_EQ(bitmaps.size(), 1u);
-    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
+    EXPECT_FALSE(bitmaps[0]->Part->Picture.isNull());
     EXPECT_GT(bitmaps[0]->Width, 0);
 }
 
@@ -376,10 +376,10 @@ TEST_F(MatrixTest, PlotFilesOfPictureListsAreDrawnInTheirPlatesBox) {
     }
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
+    list->Part.edit().PictureList = 1;
     list->BoxRight = list->Width = 1000;
     list->BoxBottom = list->Height = 500;
-    list->Lines = {folder + QStringLiteral("/good.plt"), folder + QStringLiteral("/bad.plt")};
+    list->Part.edit().Lines = {folder + QStringLiteral("/good.plt"), folder + QStringLiteral("/bad.plt")};
     buildPage(1, 2);
     const auto polylines = ofKind(host->drawn[0], qokPolyline);
     ASSERT_EQ(polylines.size(), 1u);
@@ -388,7 +388,7 @@ TEST_F(MatrixTest, PlotFilesOfPictureListsAreDrawnInTheirPlatesBox) {
               (std::vector<TPolyPoint>{{200, 800, 1}, {700, 800, 1}, {700, 800, 1}, {700, 300, 1}}));
     const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
     ASSERT_EQ(bitmaps.size(), 1u); // the damaged file shows the error picture
-    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
+    EXPECT_FALSE(bitmaps[0]->Part->Picture.isNull());
 }
 
 TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {
@@ -418,7 +418,7 @@ TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {
         // Without an extension the name is tried with ".bmp", ".jpg" and ".wmf".
         model::loadMatrixListPicture(copy, source, folder + QStringLiteral("/logo"), o);
         EXPECT_EQ(copy.Kind, qokBitmap);
-        EXPECT_EQ(copy.Picture.size(), QSize(20, 10));
+        EXPECT_EQ(copy.Part->Picture.size(), QSize(20, 10));
         EXPECT_EQ(copy.Width, c.w);
         EXPECT_EQ(copy.Height, c.h);
         EXPECT_EQ(copy.Rotation, 150);
@@ -447,7 +447,7 @@ TEST_F(MatrixTest, GridPolylineCutsGaplessPlates) {
     EXPECT_EQ(grid.BoxBottom, 1300);
     EXPECT_EQ(grid.EngravingType, 3);
     EXPECT_EQ(grid.BorderColor, uint32_t(options->BreachColor));
-    EXPECT_EQ(grid.UseBorderColor, 1);
+    EXPECT_EQ(grid.Part->UseBorderColor, 1);
     EXPECT_EQ(grid.ReferenceKind, apCenter);
     EXPECT_EQ(CurrentJob->Count(), 1);
 }
@@ -455,7 +455,7 @@ TEST_F(MatrixTest, GridPolylineCutsGaplessPlates) {
 TEST_F(MatrixTest, BorderPerPlateFollowsTheBorderType) {
     TQVObject* plate = CurrentJob->PlateObject();
     plate->EngraveBorder = 1;
-    plate->Radius = 80;
+    plate->Part.edit().Radius = 80;
     options->BorAllowance = 20;
     CurrentJob->BorderLineColor = 0x123456;
     CurrentJob->BorderLineWidth = 33;
@@ -484,7 +484,7 @@ TEST_F(MatrixTest, BorderPerPlateFollowsTheBorderType) {
         if (c.count == 0) continue;
         const TQVObject& second = borders[1]; // column 1, row 0
         EXPECT_EQ(second.Kind, c.kind);
-        EXPECT_EQ(second.Radius, c.radius);
+        EXPECT_EQ(second.Part->Radius, c.radius);
         EXPECT_EQ(second.EngravingType, c.engravingType);
         EXPECT_EQ(QRect(QPoint(second.BoxLeft, second.BoxTop), QPoint(second.BoxRight, second.BoxBottom)),
                   QRect(QPoint(1320, 320), QPoint(2280, 780)));
@@ -606,13 +606,13 @@ TEST_F(MatrixTest, GlobalCounterRequestsAreCarriedOutAtTheNextPlate) {
 TEST_F(MatrixTest, VerticalCondensingFitsTheDividedLines) {
     options->VertCondensing = true;
     TQVObject* b = addObject(qokTextBlock, 0);
-    b->Lines = {QStringLiteral("a | b | c"), QStringLiteral("d")};
+    b->Part.edit().Lines = {QStringLiteral("a | b | c"), QStringLiteral("d")};
     b->Height = 1000;
-    b->LineSpacing = 1.5;
-    b->FontHeight = 400;
+    b->Part.edit().LineSpacing = 1.5;
+    b->Part.edit().FontHeight = 400;
     buildPage(1, 1);
     ASSERT_EQ(host->drawn[0].size(), 1u);
-    EXPECT_EQ(host->drawn[0][0].FontHeight, 250); // 1000 / (1.5 * 2 + 1)
+    EXPECT_EQ(host->drawn[0][0].Part->FontHeight, 250); // 1000 / (1.5 * 2 + 1)
 }
 
 TEST_F(MatrixTest, ModulePrintingAddsSeparatorLinesAndTheSheetBorder) {

@@ -49,8 +49,8 @@ class AutoKerning : public testsupport::ModelFixture {
 
     TQVObject* block(const QStringList& lines, uint32_t flags = TextFlag) {
         TQVObject* b = addObject(qokTextBlock, kGroup);
-        b->Lines = lines;
-        b->CharacterSpacing = 1.0;
+        b->Part.edit().Lines = lines;
+        b->Part.edit().CharacterSpacing = 1.0;
         b->FlagSet = flags;
         return b;
     }
@@ -61,16 +61,16 @@ class AutoKerning : public testsupport::ModelFixture {
                          int32_t height = 1000) {
         TQVObject* o = addObject(qokCharacter, kGroup);
         o->GroupIndex = index;
-        o->Lines = QStringList{QString(c)};
-        o->FontName = font;
+        o->Part.edit().Lines = QStringList{QString(c)};
+        o->Part.edit().FontName = font;
         o->TrueType = 0;
-        o->FontHeight = height;
+        o->Part.edit().FontHeight = height;
         o->BoxLeft = o->OuterLeft = x;
         o->BoxRight = o->OuterRight = x + 1000;
         o->BoxTop = o->OuterTop = 0;
         o->BoxBottom = o->OuterBottom = height;
-        o->CharacterSpacing = 1.0;
-        o->LineSpacing = 1.0;
+        o->Part.edit().CharacterSpacing = 1.0;
+        o->Part.edit().LineSpacing = 1.0;
         o->EngravingParameters.ToolWidth = 0;
         o->AddPoint(x + 500, 0, 0);
         o->AddPoint(x + 500, height, 1);

@@ -19,8 +19,8 @@ TQVObject square(int32_t side, int32_t toolWidth, uint8_t correction, uint8_t fi
     o.AddPoint(0, side, 1);
     o.AddPoint(0, 0, 1);
     o.EngravingParameters.ToolWidth = toolWidth;
-    o.ToolPathCorrection = correction;
-    o.FillMode = fill;
+    o.Part.edit().ToolPathCorrection = correction;
+    o.Part.edit().FillMode = fill;
     return o;
 }
 
@@ -122,7 +122,7 @@ TEST(ToolPathCorrectionTest, FillEndsOnShapesWithoutInterior) {
         o.Kind = qokPolyline;
         o.Points = c.points;
         o.EngravingParameters.ToolWidth = c.toolWidth;
-        o.FillMode = 1;
+        o.Part.edit().FillMode = 1;
         AddIslandFill(o);
         EXPECT_EQ(o.FillMark, int(c.points.size()) - 1) << c.name;
         EXPECT_LT(o.PointCount(), 2000) << c.name;

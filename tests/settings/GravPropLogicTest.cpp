@@ -71,9 +71,9 @@ TEST_F(GravPropTest, ShowsWhatTheSelectionShares) {
     b->EngravingParameters.CutOutDepth = 50;
     a->EngravingParameters.Delay = b->EngravingParameters.Delay = 150;
     a->EngravingType = 3;
-    a->FillMode = b->FillMode = 2;
-    a->ToolPathCorrection = 1;
-    b->ToolPathCorrection = 2;
+    a->Part.edit().FillMode = b->Part.edit().FillMode = 2;
+    a->Part.edit().ToolPathCorrection = 1;
+    b->Part.edit().ToolPathCorrection = 2;
     logic.show(*CurrentSelection);
     EXPECT_EQ(logic.fields[GravPropLogic::ToolWidth], QStringLiteral("2.50"));
     EXPECT_EQ(logic.fields[GravPropLogic::Speed], QString());
@@ -94,8 +94,8 @@ TEST_F(GravPropTest, OkSetsFilledFieldsAndKeepsEmptyOnes) {
     a->EngravingParameters.Speed = 1000;
     b->EngravingParameters.Speed = 2000;
     a->EngravingParameters.CutOutPasses = b->EngravingParameters.CutOutPasses = 5;
-    a->UseFillColor = b->UseFillColor = 0;
-    a->UseBorderColor = b->UseBorderColor = 0;
+    a->Part.edit().UseFillColor = b->Part.edit().UseFillColor = 0;
+    a->Part.edit().UseBorderColor = b->Part.edit().UseBorderColor = 0;
     a->BorderColor = b->BorderColor = 0x123456;
     logic.show(*CurrentSelection);
     logic.fields[GravPropLogic::ToolWidth] = QStringLiteral("0.305"); // 30.5 -> 30
@@ -108,8 +108,8 @@ TEST_F(GravPropTest, OkSetsFilledFieldsAndKeepsEmptyOnes) {
         EXPECT_EQ(o->EngravingParameters.ToolWidth, 30);
         EXPECT_EQ(o->EngravingParameters.CutOutPasses, 0);
         EXPECT_EQ(o->BorderColor, 0u);
-        EXPECT_EQ(o->FillMode, 0);
-        EXPECT_EQ(o->ToolPathCorrection, 2);
+        EXPECT_EQ(o->Part->FillMode, 0);
+        EXPECT_EQ(o->Part->ToolPathCorrection, 2);
     }
 }
 

@@ -70,7 +70,7 @@ TEST_F(GravPropWinTest, CancelLeavesTheSelectionAndOkSetsIt) {
     EXPECT_EQ(b->EngravingParameters.ToolWidth, 200);
     EXPECT_EQ(a->EngravingParameters.Speed, 1000);
     EXPECT_EQ(b->EngravingParameters.Speed, 2000);
-    EXPECT_EQ(a->FillMode, 2);
+    EXPECT_EQ(a->Part->FillMode, 2);
 }
 
 } // namespace

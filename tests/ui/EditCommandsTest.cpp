@@ -260,7 +260,7 @@ TEST_F(EditCommandsTest, APictureFromTheSystemClipboardGoesToTheMarginCorner) {
     EXPECT_EQ(p.BoxTop, 400);
     EXPECT_EQ(p.Width, 10000);
     EXPECT_EQ(p.Height, 5000);
-    EXPECT_EQ(p.Picture.size(), QSize(500, 250));
+    EXPECT_EQ(p.Part->Picture.size(), QSize(500, 250));
     // The picture wins over the program's own objects, which it clears.
     EXPECT_EQ(InternalClipboard->Count(), 0);
 }

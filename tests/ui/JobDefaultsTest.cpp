@@ -120,14 +120,14 @@ TEST_F(JobDefaultsTest, DefaultsObjectTakesTheObjectOptions) {
     EXPECT_EQ(d.ReferenceY, 3500);
     EXPECT_EQ(d.CircleCenterX, 5000);
     EXPECT_EQ(d.Height, 800);
-    EXPECT_EQ(d.FontHeight, 800);
+    EXPECT_EQ(d.Part->FontHeight, 800);
     EXPECT_EQ(d.Width, 0);
     EXPECT_EQ(d.TrueType, 1);
-    EXPECT_EQ(d.FontKind, 1);
-    EXPECT_EQ(d.FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(d.Part->FontKind, 1);
+    EXPECT_EQ(d.Part->FontName, QStringLiteral("Arial"));
     EXPECT_EQ(d.EngravingType, 3);
-    EXPECT_EQ(d.FixedFrame, 1);
-    EXPECT_DOUBLE_EQ(d.LineSpacing, 1.5);
+    EXPECT_EQ(d.Part->FixedFrame, 1);
+    EXPECT_DOUBLE_EQ(d.Part->LineSpacing, 1.5);
     EXPECT_EQ(CurrentJob->IdealWidthFlag, 2);
     EXPECT_DOUBLE_EQ(CurrentJob->IdealWidth, 0.8);
 }
