@@ -146,8 +146,7 @@ class TQVObject {
 
     // --- Fields ---
     // First the fields the machine output reads for every object, together, so
-    // that a page of many thousand objects costs few cache lines; then the rest
-    // in their usual order.
+    // that a page of many thousand objects costs few cache lines.
     uint8_t Kind = qokNone;    // TQVObjectKind; other values are carried as read
     uint8_t EngravingType = 0; // 0 none, 1 normal, 2 frame, 3 breach (cut-out)
     uint8_t TrueType = 1;      // 0 = engraving font
@@ -174,47 +173,45 @@ class TQVObject {
     std::vector<TGroupData> GroupHistory;   // oldest first
     TEngraveParameters EngravingParameters; // all zero in a new object
 
+    // The rest, grouped by size so that no padding is spent between them.
     int32_t WorkLineCount = 0; // scratch line/value count; neither stored nor copied
     int32_t LayoutColumn = 0;  // text-table column the layout wizard made the block for
     int32_t LayoutRow = 0;     // text-table line the layout wizard made the block for
-    double LayoutFactor = 0.0; // wizard's working factor; neither stored nor copied
-    uint8_t Selected = 0;
     int32_t Height = 0;
     int32_t Width = 0;
-    int32_t MarginSumX = 0;    // plate: left + right margin
-    int32_t MarginSumY = 0;    // plate: top + bottom margin
-    uint8_t EngraveBorder = 0; // plate: engrave the outline
-    uint8_t BorderType = 0;    // plate: 0 rectangle, 1 ellipse, 2 no outline, 3 rounded rectangle
-    uint8_t DriverObject = 0;  // output helper made by an output driver, deleted after the output
-    uint8_t UserGroup = 0;
+    int32_t MarginSumX = 0; // plate: left + right margin
+    int32_t MarginSumY = 0; // plate: top + bottom margin
     int32_t CircleCenterX = 0;
     int32_t CircleCenterY = 0;
     int32_t GroupIndex = 1; // place within the group; the selection's number for top-level items
     int32_t ReferenceX = 0;
     int32_t ReferenceY = 0;
-    uint8_t ReferenceKind = 0; // TAnchorPoint
-    int32_t OuterLeft = 0;     // extent of what is drawn; the plate's four margins
+    int32_t OuterLeft = 0; // extent of what is drawn; the plate's four margins
     int32_t OuterRight = 0;
     int32_t OuterTop = 0;
     int32_t OuterBottom = 0;
-    uint8_t MirrorBits = 0;     // bit 0 horizontal, bit 1 vertical
-    uint8_t PictureChanged = 1; // set whenever a picture is made or altered
+    uint32_t DisplayColor = 0; // screen colour of a split output step; not stored
+    uint8_t Selected = 0;
+    uint8_t EngraveBorder = 0; // plate: engrave the outline
+    uint8_t BorderType = 0;    // plate: 0 rectangle, 1 ellipse, 2 no outline, 3 rounded rectangle
+    uint8_t DriverObject = 0;  // output helper made by an output driver, deleted after the output
+    uint8_t UserGroup = 0;
+    uint8_t ReferenceKind = 0;        // TAnchorPoint
+    uint8_t MirrorBits = 0;           // bit 0 horizontal, bit 1 vertical
+    uint8_t PictureChanged = 1;       // set whenever a picture is made or altered
+    uint8_t GeneratedCopy = 0;        // matrix copy or renderer copy; neither stored nor copied
+    uint8_t Temporary = 0;            // made by the renderer for one drawing
+    uint8_t BorderToolCorrection = 0; // plate: correct the outline by the tool; not stored
+    double LayoutFactor = 0.0;        // wizard's working factor; neither stored nor copied
     double SpacingReserve = 0.0;
-    uint8_t GeneratedCopy = 0; // matrix copy or renderer copy; neither stored nor copied
-    uint8_t Temporary = 0;     // made by the renderer for one drawing
     // Shared between copies until one of them writes: most objects carry the
     // settings they were made with.
     core::SharedValue<model::BarcodeControlSettings> Barcode; // includes the barcode font
     core::SharedValue<model::ZintSettings> Zint;
-
     // The fields only text blocks, characters, pictures, shapes and barcodes
     // use: held once by every object made from the same one, until one of them
     // edits them (Part.edit()), so that a polyline costs a few hundred bytes.
     core::SharedPart<model::ObjectPart> Part;
-
-    // Kept in memory only (no place in the object record).
-    uint32_t DisplayColor = 0;        // screen colour of a split output step
-    uint8_t BorderToolCorrection = 0; // plate: correct the outline by the tool
 
     // --- Text lines (1-based) ---
     void AddLine(const QString& text);
