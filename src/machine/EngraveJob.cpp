@@ -239,7 +239,7 @@ bool EngraveJob() {
         const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
         const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
         int32_t shiftX = 0, shiftY = 0;
-        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        StartPointShift(plate.EngravingParameters->StartPoint, sheetW, sheetH, shiftX, shiftY);
         if (!positionsFitMachine(*job, matrix, sheetW, sheetH, double(job->OriginX) + shiftX,
                                  double(job->OriginY) + shiftY)) {
             message(GetLanguageText(41050), PromptIcon::Error);
@@ -296,7 +296,7 @@ bool EngraveJob() {
         const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
 
         int32_t shiftX = 0, shiftY = 0;
-        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        StartPointShift(plate.EngravingParameters->StartPoint, sheetW, sheetH, shiftX, shiftY);
         OutputOriginX = job->OriginX + shiftX;
         OutputOriginY = job->OriginY + shiftY;
 

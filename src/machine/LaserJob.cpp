@@ -136,7 +136,7 @@ LaserRasterSetup LaserRasterSetupFor(const TQVJob& job, int32_t sheetWidth, int3
     s.vectorFocusCorrection = set.VectorFocusCorr;
     s.powerCorrection = set.PowerCorr;
     s.spoolSize = set.SpoolSize;
-    const int16_t start = job.PlateObject() ? job.PlateObject()->EngravingParameters.StartPoint : 0;
+    const int16_t start = job.PlateObject() ? job.PlateObject()->EngravingParameters->StartPoint : 0;
     const TProgramOption* o = ProgramOptions;
     if ((o && (o->XOrigin != 0 || o->YOrigin != 0)) || start != 0) {
         s.originMove = true;
@@ -199,7 +199,7 @@ bool EngraveLaserJob() {
         {
             const bool turned = job->LayoutType == 3 || job->LayoutType == 5;
             int32_t shiftX = 0, shiftY = 0;
-            StartPointShift(plate.EngravingParameters.StartPoint, turned ? sheetH : sheetW,
+            StartPointShift(plate.EngravingParameters->StartPoint, turned ? sheetH : sheetW,
                             turned ? sheetW : sheetH, shiftX, shiftY);
             OutputOriginX = job->OriginX + shiftX;
             OutputOriginY = job->OriginY + shiftY;

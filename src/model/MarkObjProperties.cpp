@@ -234,7 +234,7 @@ void TMarkObj::GetCommonEngraveParams(TEngraveParameters& params, uint16_t& mask
             return;
         }
         for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-            if (o.EngravingParameters.field(i) != params.field(i)) mask &= static_cast<uint16_t>(~(1u << i));
+            if (o.EngravingParameters->field(i) != params.field(i)) mask &= static_cast<uint16_t>(~(1u << i));
     });
 }
 
@@ -396,6 +396,6 @@ void TMarkObj::SetFieldName(const QString& name) {
 void TMarkObj::SetEngraveParams(const TEngraveParameters& params, uint16_t mask) {
     forEachSelected([&](TQVObject& o) {
         for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-            if (mask & (1u << i)) o.EngravingParameters.setField(i, params.field(i));
+            if (mask & (1u << i)) o.EngravingParameters.edit().setField(i, params.field(i));
     });
 }

@@ -131,7 +131,7 @@ void TMatrixObj::addSeparatorLines(TQVJob& job, const model::MatrixOptions& opti
         line->EngravingType = 1;
         line->Part.edit().UseBorderColor = 1;
         line->Part.edit().UseFillColor = 1;
-        line->EngravingParameters.ToolWidth = 1;
+        line->EngravingParameters.edit().ToolWidth = 1;
         line->CircleCenterX += centerDx;
         line->CircleCenterY += centerDy;
         setBox(*line, x - t / 2, top, x + t / 2, bottom);
@@ -162,7 +162,7 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         border->EngravingType = 3;
         border->Part.edit().UseBorderColor = 1;
         border->BorderColor = job.BorderLineColor;
-        border->EngravingParameters.ToolWidth = job.BorderLineWidth;
+        border->EngravingParameters.edit().ToolWidth = job.BorderLineWidth;
         setBox(*border, a, a, job.PrintLayout.PageWidth - a, job.PrintLayout.PageHeight - a);
         job.AddObject(std::move(border));
         return;
@@ -177,7 +177,7 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         border.BorderColor = options.breachColor;
         if (ownLineColour) {
             border.BorderColor = job.BorderLineColor;
-            border.EngravingParameters.ToolWidth = job.BorderLineWidth;
+            border.EngravingParameters.edit().ToolWidth = job.BorderLineWidth;
         }
     };
 
@@ -216,7 +216,7 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         grid->UpdateBoxFromPoints();
         finish(*grid);
         if (host.target() == model::MatrixTarget::LaserImage) {
-            TEngraveParameters& e = grid->EngravingParameters;
+            TEngraveParameters& e = grid->EngravingParameters.edit();
             e.Speed = e.CutOutSpeed = job.LaserSettings.VectorSpeed;
             e.Depth = e.MaterialThickness = e.CutOutDepth = job.LaserSettings.VectorPower;
         }

@@ -263,7 +263,7 @@ std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {
-    if (TQVObject* plate = PlateObject()) plate->EngravingParameters.MatrixFlag = flag;
+    if (TQVObject* plate = PlateObject()) plate->EngravingParameters.edit().MatrixFlag = flag;
 }
 
 int32_t TQVJob::NewGroupId() const {

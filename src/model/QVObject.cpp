@@ -89,6 +89,12 @@ const core::SharedValue<model::BarcodeControlSettings>& defaultBarcodeShare() {
     return held;
 }
 
+// Every new object starts on one record of zero engraving parameters.
+const core::SharedPart<TEngraveParameters>& zeroParametersShare() {
+    static const core::SharedPart<TEngraveParameters> zero(model::zeroEngraveParameters());
+    return zero;
+}
+
 // New objects share one rare-field part while the divider option stays the same.
 const core::SharedPart<model::ObjectPart>& defaultPartShare() {
     thread_local core::SharedPart<model::ObjectPart> held;
@@ -112,8 +118,7 @@ void TQVObject::operator delete(void* p, size_t size) noexcept {
 }
 
 TQVObject::TQVObject()
-    : EngravingParameters(model::zeroEngraveParameters()), Barcode(defaultBarcodeShare()),
-      Part(defaultPartShare()) {}
+    : EngravingParameters(zeroParametersShare()), Barcode(defaultBarcodeShare()), Part(defaultPartShare()) {}
 
 // --- Text lines ---
 

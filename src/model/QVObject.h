@@ -171,7 +171,9 @@ class TQVObject {
     double ScaleY = 1.0;
     std::vector<TPolyPoint> Points;
     std::vector<TGroupData> GroupHistory;   // oldest first
-    TEngraveParameters EngravingParameters; // all zero in a new object
+    // All zero in a new object; shared like Part, as most objects carry the
+    // parameters they were made with.
+    core::SharedPart<TEngraveParameters> EngravingParameters;
 
     // The rest, grouped by size so that no padding is spent between them.
     int32_t WorkLineCount = 0; // scratch line/value count; neither stored nor copied

@@ -18,7 +18,7 @@ render::EngravingCharacter toCharacter(const TQVObject& obj) {
     ch.boxTop = obj.BoxTop;
     ch.boxRight = obj.BoxRight;
     ch.boxBottom = obj.BoxBottom;
-    ch.toolWidth = obj.EngravingParameters.ToolWidth;
+    ch.toolWidth = obj.EngravingParameters->ToolWidth;
     ch.superscript = obj.FlagSet & SuperscriptFlag;
     ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
     ch.underline = obj.FontStyle & fsUnderline;
@@ -95,7 +95,7 @@ render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
     k.outerBottom = obj.OuterBottom;
     k.characterSpacing = obj.Part->CharacterSpacing;
     k.lineSpacing = obj.Part->LineSpacing;
-    k.toolWidth = obj.EngravingParameters.ToolWidth;
+    k.toolWidth = obj.EngravingParameters->ToolWidth;
     k.hasDrawnPoint = HasDrawnPoint(obj);
     k.groupPoints.reserve(obj.Points.size());
     for (int i = 1; i <= obj.PointCount(); ++i) {

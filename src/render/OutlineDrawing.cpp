@@ -195,7 +195,7 @@ void TEngrave::DrawPolyObject() {
                                                          : opt.borderThinLineWidth;
             penWidth = WorldToScreen(w);
         } else {
-            penWidth = WorldToScreen(o.EngravingParameters.ToolWidth + ToolWidthOffset);
+            penWidth = WorldToScreen(o.EngravingParameters->ToolWidth + ToolWidthOffset);
         }
     }
     runWidth_ = penWidth;

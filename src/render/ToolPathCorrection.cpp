@@ -35,7 +35,7 @@ namespace render {
 void applyToolPathCorrection(TQVObject& o, uint8_t protocol) {
     if (protocol == kGCodeProtocol || o.CorrectionMark != -1) return;
     if (o.PointCount() < kFewestContourPoints) return;
-    const int32_t d = o.EngravingParameters.ToolWidth / 2;
+    const int32_t d = o.EngravingParameters->ToolWidth / 2;
     if (o.Part->ToolPathCorrection == kCorrectionInside) {
         o.TruncatePoints(); // rings of an earlier fill are measured again from the corrected path
         ContourOffset offset(ContourOffset::Side::Inside);
@@ -68,7 +68,7 @@ void AddIslandFill(TQVObject& o) {
         o.Part->FillMode != kIslandFill)
         return;
     o.FillMark = o.PointCount() - 1;
-    const int32_t w = o.EngravingParameters.ToolWidth;
+    const int32_t w = o.EngravingParameters->ToolWidth;
     int m = o.PointCount();
     int64_t a = core::roundHalfEven(0.75 * w);
     if (o.CorrectionMark != -1) {

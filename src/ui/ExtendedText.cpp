@@ -42,7 +42,7 @@ void TCharacter::BuildOutline(TExtendedTextFont& fonts) {
     scratch.Part.edit().FontHeight = 1000;
     scratch.ScaleX = scratch.ScaleY = 1.0;
     scratch.Part.edit().FontName = fontName;
-    scratch.EngravingParameters.ToolWidth = 1;
+    scratch.EngravingParameters.edit().ToolWidth = 1;
     scratch.ClearLines();
     scratch.AddLine(QString(QChar(code)));
     scratch.Points.clear();
@@ -86,7 +86,7 @@ void TTextObject::LoadFromTextBlock(const TQVJob& job, const TQVObject& block, T
             c.engravingFont = o.TrueType == 0;
             c.fontName = o.Part->FontName;
             c.fontHeight = o.Part->FontHeight;
-            c.toolWidth = o.EngravingParameters.ToolWidth;
+            c.toolWidth = o.EngravingParameters->ToolWidth;
             if (c.engravingFont && fonts) c.BuildOutline(*fonts);
             line.push_back(std::move(c));
         }
@@ -110,7 +110,7 @@ void TTextObject::ApplyToJob(TQVJob& job) const {
             o.TrueType = c.engravingFont ? 0 : 1;
             o.Part.edit().FontName = c.fontName.left(255);
             o.Part.edit().FontHeight = c.fontHeight;
-            o.EngravingParameters.ToolWidth = c.toolWidth;
+            o.EngravingParameters.edit().ToolWidth = c.toolWidth;
             o.ClearPoints();
         }
     if (&job == CurrentJob) LayoutTextBlock(groupId);

@@ -44,7 +44,7 @@ void DrawFontPreview(const QString& fontFile, QPainter& painter) {
     o.Part.edit().FontHeight = kSampleHeight;
     o.Rotation = o.Slant = 0;
     o.ScaleX = o.ScaleY = 1.0;
-    o.EngravingParameters.ToolWidth = 1;
+    o.EngravingParameters.edit().ToolWidth = 1;
     const render::GlyphBuildContext context;
     QPointF pen;
     for (const QChar c : font.SampleText) {

@@ -105,7 +105,7 @@ PlateInfoTexts PlateInfo() {
     if (plate)
         info.PlateSize =
             unitValue(plate->Width) + u'*' + unitValue(plate->Height) + u' ' + CurrentJob->UnitName;
-    info.Matrix = GetLanguageText(plate && plate->EngravingParameters.MatrixFlag ? 58 : 59);
+    info.Matrix = GetLanguageText(plate && plate->EngravingParameters->MatrixFlag ? 58 : 59);
     info.FileName = QFileInfo(QString(CurrentJob->FileName).replace(u'\\', u'/')).fileName();
     const QStringList& lines = CurrentJob->JobInformation;
     const QString none = GetLanguageText(169);

@@ -300,8 +300,8 @@ void TextEditLogic::fillRow(int r, const TQVObject& o, bool added) {
     const bool thickness = o.EngravingType == 3 || (added && o.MultiPass);
     Cells[TextGridParameters][size_t(r)] = {
         number,
-        lengthText(thickness ? o.EngravingParameters.MaterialThickness : o.EngravingParameters.Depth),
-        lengthText(o.EngravingParameters.CutOutDepth),
+        lengthText(thickness ? o.EngravingParameters->MaterialThickness : o.EngravingParameters->Depth),
+        lengthText(o.EngravingParameters->CutOutDepth),
         shortText(o.CleaningPass ? 58 : 59, 10),
         lengthText(o.CleaningDepth),
         pauseText(o.PauseMode)};

@@ -116,19 +116,19 @@ TEST_F(GroupHelpersTest, EngraveParameterRecords) {
     EXPECT_TRUE(AllObjectsUseDefaultParams());
     TQVObject* same = addObject(qokRectangle);
     same->EngravingParameters = plate;
-    same->EngravingParameters.StartPoint = 4; // not compared
+    same->EngravingParameters.edit().StartPoint = 4; // not compared
     TQVObject* own = addObject(qokRectangle);
-    own->EngravingParameters.Depth = 999;
+    own->EngravingParameters.edit().Depth = 999;
     EXPECT_FALSE(AllObjectsUseDefaultParams());
 
     TEngraveParameters next;
     next.Depth = 120;
     ApplyEngraveParamsToJob(next, false);
-    EXPECT_EQ(same->EngravingParameters.Depth, 120);
-    EXPECT_EQ(own->EngravingParameters.Depth, 999);
-    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.Depth, plate.Depth);
+    EXPECT_EQ(same->EngravingParameters->Depth, 120);
+    EXPECT_EQ(own->EngravingParameters->Depth, 999);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters->Depth, plate.Depth);
     ApplyEngraveParamsToJob(next, true);
-    EXPECT_EQ(own->EngravingParameters.Depth, 120);
+    EXPECT_EQ(own->EngravingParameters->Depth, 120);
 }
 
 TEST_F(GroupHelpersTest, DeleteOutputHelperObjects) {

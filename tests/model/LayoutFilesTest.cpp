@@ -56,7 +56,7 @@ class LayoutFilesTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         texttable::createTextTableGlobals();
         folder_ = testsupport::makeTempFolder(QStringLiteral("layoutfiles"));
-        DefaultObject->EngravingParameters.Speed = 777;
+        DefaultObject->EngravingParameters.edit().Speed = 777;
     }
     QString path(const QString& name) const { return folder_ + u'/' + name; }
 
@@ -162,7 +162,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
 TEST_F(LayoutFilesTest, ASymbolReadsBackAsOneNewGroupAtItsPositions) {
     TQVObject* line = addBox(qokPolyline, 1000, 1000, 2000, 1500);
     line->Points = {TPolyPoint(1000, 1000, 0), TPolyPoint(2000, 1000, 1), TPolyPoint(2000, 1500, 0)};
-    line->EngravingParameters.Speed = 5;
+    line->EngravingParameters.edit().Speed = 5;
     addBox(qokRectangle, 1200, 1100, 1800, 1400);
     CurrentSelection->SelectAll();
     CurrentSelection->RecalcBoxQuiet();

@@ -156,15 +156,15 @@ TEST_F(MarkObjPropertiesTest, EngravingParameterMaskMarksTheFieldsThatDiffer) {
     a->EngravingParameters = TEngraveParameters();
     TQVObject* b = selected(qokEllipse);
     b->EngravingParameters = TEngraveParameters();
-    b->EngravingParameters.Delay = 5;
-    b->EngravingParameters.StartPoint = 3; // does not count
+    b->EngravingParameters.edit().Delay = 5;
+    b->EngravingParameters.edit().StartPoint = 3; // does not count
     TEngraveParameters common;
     uint16_t mask = 0;
     selection().GetCommonEngraveParams(common, mask);
     EXPECT_EQ(mask, 0x7FDF);
     EXPECT_EQ(common.Delay, 0);
 
-    b->EngravingParameters.CutOutSpeed = 1;
+    b->EngravingParameters.edit().CutOutSpeed = 1;
     selection().GetCommonEngraveParams(common, mask);
     EXPECT_EQ(mask, 0x6FDF);
 
@@ -173,11 +173,11 @@ TEST_F(MarkObjPropertiesTest, EngravingParameterMaskMarksTheFieldsThatDiffer) {
         given.setField(i, 1000 + i);
     given.MatrixFlag = 1;
     selection().SetEngraveParams(given, 0x0003);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 1000);
-    EXPECT_EQ(b->EngravingParameters.Speed, 1001);
-    EXPECT_EQ(b->EngravingParameters.DownSpeed, 1500);
-    EXPECT_EQ(b->EngravingParameters.MatrixFlag, 0);
-    EXPECT_EQ(b->EngravingParameters.StartPoint, 3);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 1000);
+    EXPECT_EQ(b->EngravingParameters->Speed, 1001);
+    EXPECT_EQ(b->EngravingParameters->DownSpeed, 1500);
+    EXPECT_EQ(b->EngravingParameters->MatrixFlag, 0);
+    EXPECT_EQ(b->EngravingParameters->StartPoint, 3);
 }
 
 TEST_F(MarkObjPropertiesTest, EngravingTypeBringsTheOptionColours) {

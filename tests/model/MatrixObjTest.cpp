@@ -490,7 +490,7 @@ TEST_F(MatrixTest, BorderPerPlateFollowsTheBorderType) {
                   QRect(QPoint(1320, 320), QPoint(2280, 780)));
         EXPECT_EQ(borders[3].BoxTop, 300 + 550 + 20); // plate 4 starts the second row
         EXPECT_EQ(second.BorderColor, c.preview ? 0x123456u : uint32_t(options->BreachColor));
-        EXPECT_EQ(second.EngravingParameters.ToolWidth, c.preview ? 33 : 0);
+        EXPECT_EQ(second.EngravingParameters->ToolWidth, c.preview ? 33 : 0);
     }
 }
 
@@ -637,7 +637,7 @@ TEST_F(MatrixTest, ModulePrintingAddsSeparatorLinesAndTheSheetBorder) {
         EXPECT_EQ(parts[size_t(i)].BoxTop, 125);
         EXPECT_EQ(parts[size_t(i)].BoxBottom, 375);
         EXPECT_EQ(parts[size_t(i)].EngravingType, 1);
-        EXPECT_EQ(parts[size_t(i)].EngravingParameters.ToolWidth, 1);
+        EXPECT_EQ(parts[size_t(i)].EngravingParameters->ToolWidth, 1);
     }
     const TQVObject& border = parts[4];
     EXPECT_EQ(QRect(QPoint(border.BoxLeft, border.BoxTop), QPoint(border.BoxRight, border.BoxBottom)),

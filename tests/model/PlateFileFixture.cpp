@@ -355,7 +355,7 @@ void fillCommon(TQVObject& o, int seed) {
     o.PictureChanged = 0;
     o.ScaleX = 0.75;
     o.ScaleY = 1.5;
-    TEngraveParameters& p = o.EngravingParameters;
+    TEngraveParameters& p = o.EngravingParameters.edit();
     for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
         p.setField(i, 1000 + 10 * i + seed);
     p.MatrixFlag = 1;

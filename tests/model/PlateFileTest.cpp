@@ -112,8 +112,8 @@ void expectRecord(const TQVObject& got, const TQVObject& src, int tag) {
     EXPECT_EQ(got.ScaleX, roundToReal48(src.ScaleX));
     EXPECT_EQ(got.ScaleY, roundToReal48(src.ScaleY));
     EXPECT_EQ(got.EngravingParameters, src.EngravingParameters);
-    EXPECT_EQ(got.EngravingParameters.MatrixFlag, src.EngravingParameters.MatrixFlag);
-    EXPECT_EQ(got.EngravingParameters.StartPoint, src.EngravingParameters.StartPoint);
+    EXPECT_EQ(got.EngravingParameters->MatrixFlag, src.EngravingParameters->MatrixFlag);
+    EXPECT_EQ(got.EngravingParameters->StartPoint, src.EngravingParameters->StartPoint);
     const bool toolPath = !lacks(gate::ToolPath, tag);
     EXPECT_EQ(got.Part->ToolPathCorrection, toolPath ? src.Part->ToolPathCorrection : 0);
     EXPECT_EQ(got.Part->MillingDirection, toolPath ? src.Part->MillingDirection : 0);

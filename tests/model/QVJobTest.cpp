@@ -102,7 +102,7 @@ TEST_F(QVJobTest, GroupIds) {
 
 TEST_F(QVJobTest, SetPlateOutputFlag) {
     CurrentJob->SetPlateOutputFlag(1);
-    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.MatrixFlag, 1);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters->MatrixFlag, 1);
 }
 
 TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
@@ -125,7 +125,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.Barcode->HIBCCharge = u"Ω"_qs;
     source.Barcode->Font.Height = -20;
     source.Zint->Option2 = 4;
-    source.EngravingParameters.Depth = 77;
+    source.EngravingParameters.edit().Depth = 77;
     source.AddPoint(1, 1, 0);
     source.AddPoint(2, 2, 1);
     source.AddPoint(3, 3, 1);
@@ -174,7 +174,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         EXPECT_EQ(target.Part->SeparatorString, "#");
         EXPECT_EQ(target.Barcode, source.Barcode);
         EXPECT_EQ(target.Zint->Option2, 4);
-        EXPECT_EQ(target.EngravingParameters.Depth, 77);
+        EXPECT_EQ(target.EngravingParameters->Depth, 77);
         EXPECT_EQ(target.PointCount(), 3);
 
         TQVObject fresh;

@@ -32,7 +32,7 @@ TEST_F(QVObjectTest, NewObjectHasTheFieldDefaults) {
     EXPECT_EQ(o.Zint->BackColor, 0xFFFFFFu);
     EXPECT_EQ(o.Zint->Option3, 928);
     for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-        EXPECT_EQ(o.EngravingParameters.field(i), 0);
+        EXPECT_EQ(o.EngravingParameters->field(i), 0);
     EXPECT_EQ(o.Part->SeparatorString, " | ");
 }
 

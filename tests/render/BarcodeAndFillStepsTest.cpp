@@ -20,7 +20,7 @@ class BarcodeAndFillSteps : public testsupport::RenderFixture {
 
 TEST_F(BarcodeAndFillSteps, WalkCorrectsAndFillsOnce) {
     TQVObject* square = addShape(qokRectangle, 0, 0, 1000, 1000);
-    square->EngravingParameters.ToolWidth = 30;
+    square->EngravingParameters.edit().ToolWidth = 30;
     square->Part.edit().ToolPathCorrection = 1;
     square->Part.edit().FillMode = 1;
     QImage image = blankImage();

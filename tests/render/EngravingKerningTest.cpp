@@ -71,7 +71,7 @@ class AutoKerning : public testsupport::ModelFixture {
         o->BoxBottom = o->OuterBottom = height;
         o->Part.edit().CharacterSpacing = 1.0;
         o->Part.edit().LineSpacing = 1.0;
-        o->EngravingParameters.ToolWidth = 0;
+        o->EngravingParameters.edit().ToolWidth = 0;
         o->AddPoint(x + 500, 0, 0);
         o->AddPoint(x + 500, height, 1);
         return o;
@@ -100,8 +100,8 @@ TEST_F(AutoKerning, ToolWidthsAndPositivePairsWiden) {
     TQVObject* b = block({QStringLiteral("To")});
     TQVObject* t = character(1, 'T', 0);
     TQVObject* o = character(2, 'o', 1000);
-    t->EngravingParameters.ToolWidth = 30;
-    o->EngravingParameters.ToolWidth = 60;
+    t->EngravingParameters.edit().ToolWidth = 30;
+    o->EngravingParameters.edit().ToolWidth = 60;
     ApplyAutoKerning(*b);
     EXPECT_EQ(o->BoxLeft, 1000 + 50); // (30 + (30 + 60) / 2) * 1000 / 1500
 }

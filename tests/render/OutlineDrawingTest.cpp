@@ -292,7 +292,7 @@ TEST_F(OutlineDrawing, OvalPlateOverrunAsksForTheMarkTool) {
 TEST_F(OutlineDrawing, ToolSimulationDrawsTheToolWidth) {
     CurrentJob->ToolSimulation = 1;
     TQVObject* o = polyline({{1000, 5000, 0}, {9000, 5000, 1}});
-    o->EngravingParameters.ToolWidth = 600; // 6 pixels
+    o->EngravingParameters.edit().ToolWidth = 600; // 6 pixels
     QImage image = blankImage();
     drawOne(o, image);
     EXPECT_TRUE(colourNear(image, 50, 47, kRed));

@@ -207,7 +207,7 @@ TEST_F(DrawingToolsTest, DrillHolesTakeTheirSizesFromTheEditsAndMendWhatIsNoNumb
         EXPECT_EQ(hole->BoxBottom, 4000 + c.half);
         EXPECT_EQ(hole->Width, 2 * c.half);
         EXPECT_EQ(hole->EngravingType, c.type == 2 ? 3 : 1);
-        if (c.type == 2) EXPECT_EQ(hole->EngravingParameters.ToolWidth, 300);
+        if (c.type == 2) EXPECT_EQ(hole->EngravingParameters->ToolWidth, 300);
     }
 }
 

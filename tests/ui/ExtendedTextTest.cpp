@@ -34,7 +34,7 @@ class ExtendedTextTest : public testsupport::ModelFixture {
             ch->Part.edit().FontName = QStringLiteral("Arial");
             ch->TrueType = 1;
             ch->Part.edit().FontHeight = 500 + n;
-            ch->EngravingParameters.ToolWidth = 10 * n;
+            ch->EngravingParameters.edit().ToolWidth = 10 * n;
             ch->Part.edit().CharacterSpacing = 1.0;
         }
         TQVObject* c = letterObject(3);
@@ -100,7 +100,7 @@ TEST_F(ExtendedTextTest, OnlyApplyWritesTheLettersBack) {
     EXPECT_EQ(o->TrueType, 0);
     EXPECT_EQ(o->Part->FontName, QStringLiteral("VUtility.ef2"));
     EXPECT_EQ(o->Part->FontHeight, 900);
-    EXPECT_EQ(o->EngravingParameters.ToolWidth, 25);
+    EXPECT_EQ(o->EngravingParameters->ToolWidth, 25);
     EXPECT_EQ(letterObject(3)->FontStyle, fsUnderline);
     EXPECT_EQ(letterObject(3)->FlagSet & SuperscriptFlag, 0u);
     EXPECT_EQ(letterObject(1)->Part->FontHeight, 501);

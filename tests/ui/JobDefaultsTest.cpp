@@ -97,7 +97,7 @@ TEST_F(JobDefaultsTest, PlateTakesSizeMarginsBorderAndEngravingSet) {
     EXPECT_EQ(plate.MarginSumY, 700);
     EXPECT_EQ(plate.BorderType, 3);
     EXPECT_EQ(plate.EngraveBorder, 1);
-    EXPECT_EQ(plate.EngravingParameters.Depth, 77);
+    EXPECT_EQ(plate.EngravingParameters->Depth, 77);
     EXPECT_EQ(CurrentJob->LayoutTextShare, core::roundToReal48(0.45));
     EXPECT_EQ(CurrentJob->GridStepX, 250);
     EXPECT_EQ(CurrentJob->UseGrid, 1);

@@ -600,12 +600,12 @@ TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry)
     EXPECT_EQ(window->LineWidthPropComboBox->itemData(7).toInt(), 8);
     TQVObject* a = addRectangle(1000, 1000, 2000, 2000);
     TQVObject* b = addRectangle(3000, 1000, 4000, 2000);
-    a->EngravingParameters.ToolWidth = 100;
-    b->EngravingParameters.ToolWidth = 30;
+    a->EngravingParameters.edit().ToolWidth = 100;
+    b->EngravingParameters.edit().ToolWidth = 30;
     a->Selected = b->Selected = 1;
     window->LineWidthPropComboBoxChange(6);
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 100);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 30);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 30);
     EXPECT_EQ(window->LineWidthPropComboBox->currentIndex(), 0);
     window->ColorPropComboBoxChange(2);
     EXPECT_EQ(a->EngravingType, 3);

@@ -72,9 +72,9 @@ TEST_F(TextEditLogicTest, LoadingShowsEveryTextRowWithItsFields) {
     a->ReferenceY = 2500;
     a->FlagSet |= TWXRIGHT | TWHORSTRETCH | TWHORLIMIT;
     a->EngravingType = 3;
-    a->EngravingParameters.MaterialThickness = 30;
-    a->EngravingParameters.Depth = 99;
-    a->EngravingParameters.CutOutDepth = 10;
+    a->EngravingParameters.edit().MaterialThickness = 30;
+    a->EngravingParameters.edit().Depth = 99;
+    a->EngravingParameters.edit().CutOutDepth = 10;
     a->CleaningPass = 1;
     a->PauseMode = 2;
     a->Rotation = 455;
@@ -190,7 +190,7 @@ TEST_F(TextEditLogicTest, DepthAbovePassDepthSetsMultiPass) {
         c(TextGridParameters, PcPassDepth, 1) = k.pass;
         ASSERT_FALSE(logic.StoreTexts());
         EXPECT_EQ(b->MultiPass, k.multi) << k.depth.toStdString();
-        EXPECT_EQ(b->EngravingParameters.Depth, k.storedDepth);
+        EXPECT_EQ(b->EngravingParameters->Depth, k.storedDepth);
     }
 }
 

@@ -12,8 +12,8 @@ class ToolbarCommandsTest : public uitest::ToolFixture {
         CurrentSelection->DeselectAll();
         a = rectangle(1000, 1000, 2000, 2000);
         b = rectangle(3000, 1000, 4000, 2000);
-        a->EngravingParameters.ToolWidth = widthA;
-        b->EngravingParameters.ToolWidth = widthB;
+        a->EngravingParameters.edit().ToolWidth = widthA;
+        b->EngravingParameters.edit().ToolWidth = widthB;
         a->Selected = b->Selected = 1;
     }
     TQVObject* a = nullptr;
@@ -33,13 +33,13 @@ TEST_F(ToolbarCommandsTest, LineWidthItemsSetTheirToolWidthOnlyOnACommonOne) {
     for (int item = 0; item < 8; ++item) {
         selectTwo(100, 100);
         EXPECT_TRUE(ui::applyLineWidthItem(*CurrentSelection, item));
-        EXPECT_EQ(a->EngravingParameters.ToolWidth, expected[item]) << item;
-        EXPECT_EQ(b->EngravingParameters.ToolWidth, expected[item]) << item;
+        EXPECT_EQ(a->EngravingParameters->ToolWidth, expected[item]) << item;
+        EXPECT_EQ(b->EngravingParameters->ToolWidth, expected[item]) << item;
     }
     selectTwo(100, 30);
     EXPECT_FALSE(ui::applyLineWidthItem(*CurrentSelection, 6));
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 100);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 30);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 30);
 }
 
 TEST_F(ToolbarCommandsTest, ColourItemsSetEngravingTypeColoursOrFill) {

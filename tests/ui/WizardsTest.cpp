@@ -73,7 +73,7 @@ TEST_F(WizardsTest, DrillHoleKindsGiveTheirObjectsAndBoxes) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->Kind, qokDrillHole);
     EXPECT_EQ(made[0]->EngravingType, 3);
-    EXPECT_EQ(made[0]->EngravingParameters.ToolWidth, 100);
+    EXPECT_EQ(made[0]->EngravingParameters->ToolWidth, 100);
     EXPECT_EQ(made[0]->BoxLeft, 5000 - 200);
     EXPECT_EQ(made[0]->BoxRight, 5000 + 200);
     EXPECT_EQ(made[0]->Width, 400);
