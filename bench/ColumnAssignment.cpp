@@ -45,10 +45,10 @@ void addText(const QString& assignment) {
     auto o = std::make_unique<TQVObject>();
     o->Kind = qokTextBlock;
     o->FlagSet = VariableTextFlag;
-    o->FieldText = assignment;
-    o->UseLineBreak = 0;
-    o->UseSeparator = 1;
-    o->SeparatorString = QStringLiteral(" | ");
+    o->Part.edit().FieldText = assignment;
+    o->Part.edit().UseLineBreak = 0;
+    o->Part.edit().UseSeparator = 1;
+    o->Part.edit().SeparatorString = QStringLiteral(" | ");
     CurrentJob->AddObject(std::move(o));
 }
 
@@ -76,7 +76,7 @@ void BM_PourAllRows(benchmark::State& state) {
     setUpLayout();
     for (auto _ : state) {
         ApplyTextTableToLayout(1, kRows, 0);
-        benchmark::DoNotOptimize(CurrentJob->Items(1)->Lines.size());
+        benchmark::DoNotOptimize(CurrentJob->Items(1)->Part->Lines.size());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -87,7 +87,7 @@ void BM_PourPlateByPlate(benchmark::State& state) {
     for (auto _ : state) {
         for (int r = 1; r <= kRows; ++r) {
             ApplyTextTableToLayout(r, r, 0);
-            benchmark::DoNotOptimize(CurrentJob->Items(1)->Lines.size());
+            benchmark::DoNotOptimize(CurrentJob->Items(1)->Part->Lines.size());
         }
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -26,8 +26,8 @@ void BM_InsideCorrection(benchmark::State& state) {
     const TQVObject source = polygon(int(state.range(0)), 3000, 2800);
     for (auto _ : state) {
         TQVObject o = source;
-        o.EngravingParameters.ToolWidth = 100;
-        o.ToolPathCorrection = 1;
+        o.EngravingParameters.edit().ToolWidth = 100;
+        o.Part.edit().ToolPathCorrection = 1;
         render::applyToolPathCorrection(o, 0);
         benchmark::DoNotOptimize(o.Points.data());
     }
@@ -38,8 +38,8 @@ void BM_IslandFillOfAStar(benchmark::State& state) {
     const TQVObject source = polygon(40, 1000, 600);
     for (auto _ : state) {
         TQVObject o = source;
-        o.EngravingParameters.ToolWidth = 30;
-        o.FillMode = 1;
+        o.EngravingParameters.edit().ToolWidth = 30;
+        o.Part.edit().FillMode = 1;
         AddIslandFill(o);
         benchmark::DoNotOptimize(o.Points.data());
     }

@@ -49,9 +49,9 @@ std::string geometryHash() {
         const TQVObject& o = *CurrentJob->Items(i);
         for (int32_t v :
              {int32_t(o.Kind), o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.Width, o.Height, o.GroupId,
-              o.GroupIndex, o.FontHeight, o.Rotation, int32_t(o.ReferenceKind), int32_t(o.TrueType)})
+              o.GroupIndex, o.Part->FontHeight, o.Rotation, int32_t(o.ReferenceKind), int32_t(o.TrueType)})
             add(v);
-        hash.addData(o.FontName.toUtf8());
+        hash.addData(o.Part->FontName.toUtf8());
         for (const QString& line : o.GetLines())
             hash.addData(line.toUtf8() + '\n');
         for (const TPolyPoint& p : o.Points) {

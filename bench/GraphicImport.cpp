@@ -5,6 +5,7 @@
 // the process's peak memory after the import, "file_mb" the file's size.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <vector>
 
 #include "import/HpglImport.h"
 #include "model/Globals.h"
@@ -34,6 +37,36 @@ QByteArray plotFile() {
     }
     out += "PU0,0;SP0;";
     return out;
+}
+
+// Kind, group, angle, boxes and points of every object of a job, so that
+// speed work can show the imported geometry (and its undo copy) unchanged.
+QByteArray geometryHash(const TQVJob& job) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The values go to the hash in blocks: a call per value costs more than the import.
+    std::vector<int32_t> block;
+    const auto flush = [&] {
+        hash.addData(
+            QByteArrayView(reinterpret_cast<const char*>(block.data()), qsizetype(block.size() * 4)));
+        block.clear();
+    };
+    const auto add = [&](int32_t v) {
+        block.push_back(v);
+        if (block.size() == 65536) flush();
+    };
+    for (int i = 0; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        for (int32_t v :
+             {int32_t(o.Kind), o.GroupId, o.GroupIndex, o.Rotation, o.BoxLeft, o.BoxTop, o.BoxRight,
+              o.BoxBottom, o.OuterLeft, o.OuterTop, o.OuterRight, o.OuterBottom, o.ReferenceX, o.ReferenceY,
+              int32_t(o.Selected), int32_t(o.BorderColor), o.PointCount()})
+            add(v);
+        for (const TPolyPoint& p : o.Points)
+            for (int32_t v : {p.X, p.Y, int32_t(p.Pen)})
+                add(v);
+    }
+    flush();
+    return hash.result().toHex().left(16);
 }
 
 double peakMegabytes() {
@@ -73,6 +106,8 @@ void ImportHpglMillionPairs(benchmark::State& state) {
         state.counters["objects"] = CurrentJob->Count();
         state.PauseTiming();
         state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetLabel(geometryHash(*CurrentJob).toStdString() + " undo " +
+                       geometryHash(*UndoJob).toStdString());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();

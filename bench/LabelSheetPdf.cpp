@@ -51,16 +51,16 @@ TQVObject& addBlock(int32_t top, int32_t height, uint32_t flags) {
     b.BoxLeft = 500;
     b.BoxTop = top;
     b.Width = 6000;
-    b.Height = b.FontHeight = height;
+    b.Height = b.Part.edit().FontHeight = height;
     b.BoxRight = b.BoxLeft + b.Width;
     b.BoxBottom = b.BoxTop + b.Height;
     b.ReferenceKind = apTopLeft;
     b.UpdateAnchor();
     b.EngravingType = 1;
     // As a new block of the editor gets them; a factor of 0 would squeeze the text to nothing.
-    b.CondensingFactor = 1.0;
-    b.CharacterSpacing = 1.0;
-    b.LineSpacing = 1.0;
+    b.Part.edit().CondensingFactor = 1.0;
+    b.Part.edit().CharacterSpacing = 1.0;
+    b.Part.edit().LineSpacing = 1.0;
     return b;
 }
 
@@ -79,13 +79,13 @@ void makeJob() {
     job.PrintLayout.PageHeight = 29700;
     TQVObject& text = addBlock(400, 700, VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP);
     text.TrueType = 1;
-    text.FontKind = 1;
-    text.FontName = QStringLiteral("DejaVu Sans");
-    text.FieldText = QStringLiteral("1");
+    text.Part.edit().FontKind = 1;
+    text.Part.edit().FontName = QStringLiteral("DejaVu Sans");
+    text.Part.edit().FieldText = QStringLiteral("1");
     TQVObject& code = addBlock(1400, 2400, VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH);
-    code.FontKind = 2;
+    code.Part.edit().FontKind = 2;
     code.Zint->BarcodeType = tBARCODE_CODE128;
-    code.FieldText = QStringLiteral("2");
+    code.Part.edit().FieldText = QStringLiteral("2");
     TextList->setSize(3, kLabels + 1);
     for (int i = 0; i < kLabels; ++i) {
         TextList->setCell(1, i + 1,

@@ -43,7 +43,7 @@ struct Setup {
             block->FlagSet = TextFlag;
             block->GroupId = group;
             block->TrueType = 0;
-            block->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+            block->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
             block->AddLine(QStringLiteral("Engraved plate number %1").arg(b));
             block->AddLineCopies(1);
             job.AddObject(std::move(block));
@@ -53,7 +53,7 @@ struct Setup {
                 ch->GroupId = group;
                 ch->GroupIndex = c + 1;
                 ch->TrueType = 0;
-                ch->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+                ch->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
                 ch->AddLine(QString(QChar(u'A' + c)));
                 ch->BoxLeft = c * 300;
                 ch->BoxRight = c * 300 + 280;

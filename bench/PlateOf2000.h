@@ -32,7 +32,7 @@ inline TQVObject* add(uint8_t kind, int32_t l, int32_t t, int32_t r, int32_t b, 
     o->ReferenceKind = apTopLeft;
     o->UpdateAnchor();
     o->BorderColor = colour;
-    o->UseBorderColor = 1;
+    o->Part.edit().UseBorderColor = 1;
     o->EngravingType = 1;
     return CurrentJob->AddObject(std::move(o));
 }
@@ -60,8 +60,8 @@ inline void buildPlate() {
             const int32_t w = EngravingCharWidth(text.at(i).unicode(), kFont, 700, 1.0);
             TQVObject* ch = add(qokCharacter, x, y0, x + w, y0 + 700, 0x202020);
             ch->TrueType = 0;
-            ch->FontName = kFont;
-            ch->FontHeight = 700;
+            ch->Part.edit().FontName = kFont;
+            ch->Part.edit().FontHeight = 700;
             ch->GroupId = b + 1;
             ch->GroupIndex = i + 1;
             ch->AddLine(text.mid(i, 1));
@@ -70,7 +70,7 @@ inline void buildPlate() {
     }
     for (int r = 0; r < 300; ++r) {
         const int32_t x = 500 + (r % 30) * 1600, y = 16000 + (r / 30) * 900;
-        add(qokRectangle, x, y, x + 1400, y + 700, 0xFF0000)->Radius = r % 2 ? 200 : 0;
+        add(qokRectangle, x, y, x + 1400, y + 700, 0xFF0000)->Part.edit().Radius = r % 2 ? 200 : 0;
     }
     for (int p = 0; p < 230; ++p) {
         const int32_t x = 500 + (p % 23) * 2100, y = 25500 + (p / 23) * 900;

@@ -64,12 +64,12 @@ inline void addVariableLine(int32_t id, const QStringList& lines, int32_t copies
     b.Kind = qokTextBlock;
     b.GroupId = id;
     b.TrueType = 0;
-    b.FontName = QString::fromLatin1(kFontName);
-    b.FontHeight = height;
+    b.Part.edit().FontName = QString::fromLatin1(kFontName);
+    b.Part.edit().FontHeight = height;
     b.FlagSet = VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
-    b.LineSpacing = 1.2;
-    b.CharacterSpacing = 1.0;
-    b.CondensingFactor = 0.9; // condensed to fit the plate
+    b.Part.edit().LineSpacing = 1.2;
+    b.Part.edit().CharacterSpacing = 1.0;
+    b.Part.edit().CondensingFactor = 0.9; // condensed to fit the plate
     b.EngravingType = 1;
     b.EngravingParameters = TEngraveParameters();
     b.BoxLeft = 300;

@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto object = std::make_unique<TQVObject>();
     object->Kind = qokTextBlock;
     object->FlagSet = VariableTextFlag;
-    object->FieldText = rows.value(0);
+    object->Part.edit().FieldText = rows.value(0);
     TQVObject* o = job->AddObject(std::move(object));
     const texttable::PourSource source{[&](int32_t c, int32_t r) { return !grid.cell(c, r).isEmpty(); },
                                        [&](int32_t c, int32_t r) { return grid.cell(c, r); }};
     texttable::pourTable(*job, source, 1, grid.rowCount() - 1, 2, data && size && (data[0] & 1));
-    if (IsValidColumnAssignment(o->FieldText, 0))
+    if (IsValidColumnAssignment(o->Part->FieldText, 0))
         fuzzsupport::check(o->LineCount() == grid.rowCount(), "one line per row after the empty line");
 
     // Runs: every variable cell of column 3, within the run limit, then cleared again.

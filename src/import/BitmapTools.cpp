@@ -30,7 +30,7 @@ TQVObject* targetOrMessage() {
 bool change(const std::function<QImage(const QImage&)>& operation) {
     TQVObject* o = targetOrMessage();
     if (!o) return false;
-    o->Picture = operation(o->Picture);
+    o->Part.edit().Picture = operation(o->Part->Picture);
     o->PictureChanged = 1;
     return true;
 }
@@ -135,15 +135,15 @@ bool MirrorBitmapObjectY() {
 bool CreateStampOnTarget(int slope) {
     TQVObject* o = targetOrMessage();
     if (!o) return false;
-    if (isMonochrome(o->Picture)) {
+    if (isMonochrome(o->Part->Picture)) {
         if (platform::prompts().message(GetLanguageText(kTextMakeGrey), GetLanguageText(kTextMonochrome),
                                         platform::PromptIcon::Question,
                                         platform::PromptButtons::YesNoCancel) != platform::PromptResult::Yes)
             return false;
     }
-    QImage picture = o->Picture.convertToFormat(QImage::Format_RGB32);
+    QImage picture = o->Part->Picture.convertToFormat(QImage::Format_RGB32);
     stampRelief(picture, slope);
-    o->Picture = picture;
+    o->Part.edit().Picture = picture;
     o->PictureChanged = 1;
     return true;
 }

@@ -749,11 +749,11 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
     block.GroupIndex = 0;
     block.Selected = 0;
     block.FlagSet |= TextFlag | TWHORLIMIT | TWVERLIMIT | TWXCENTER | TWYCENTER;
-    block.FixedFrame = 0;
+    block.Part.edit().FixedFrame = 0;
     block.Width = block.Height = 0;
-    block.FontHeight = height;
+    block.Part.edit().FontHeight = height;
     if (height > 400) {
-        block.FontName = options_.largeTextFont;
+        block.Part.edit().FontName = options_.largeTextFont;
         block.TrueType = 0;
     }
     switch (justify) {
@@ -800,7 +800,7 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
         i += n - 1;
     }
     placed->Width = TextBlockWidth(placed->GroupId);
-    placed->Height = placed->FontHeight;
+    placed->Height = placed->Part->FontHeight;
     // The insertion point stays where the drawing put it.
     placed->UpdateBoxFromAnchor();
     LayoutTextBlock(placed->GroupId);

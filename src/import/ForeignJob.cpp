@@ -247,27 +247,27 @@ void readTextArea(LineReader& in, const PlateState& plate) {
     block->ReferenceX = scaled(x, 100.0) + plate.offsetX;
     block->ReferenceY = scaled(y, 100.0) + plate.offsetY;
     block->ReferenceKind = kAnchorCentre;
-    block->FontHeight = fontHeight;
+    block->Part.edit().FontHeight = fontHeight;
     block->Height = fontHeight;
     block->Slant = slant;
     block->Width = width;
-    block->CharWidthFactor = widthFactor;
+    block->Part.edit().CharWidthFactor = widthFactor;
     block->ScaleX = widthFactor;
     block->Rotation = rotation;
     QString line;
     line.reserve(qsizetype(chars.size()));
     for (const ForeignChar& c : chars)
         line.append(c.character);
-    block->Lines = QStringList{line};
-    block->LineCopies.clear();
+    block->Part.edit().Lines = QStringList{line};
+    block->Part.edit().LineCopies.clear();
     block->FlagSet = DefaultObject->FlagSet | kBlockFlags;
     block->Kind = qokTextBlock;
     const int32_t groupId = CurrentJob->NewGroupId();
     block->GroupId = groupId;
     block->GroupIndex = 0;
     block->Selected = 0;
-    block->FontName = chars.front().font;
-    block->FixedFrame = 1;
+    block->Part.edit().FontName = chars.front().font;
+    block->Part.edit().FixedFrame = 1;
     TQVObject* added = CurrentJob->AddObject(std::move(block));
     if (added->BoxLeft == 0 && added->BoxTop == 0 && added->BoxRight == 0 && added->BoxBottom == 0)
         added->UpdateBoxFromAnchor();
@@ -277,24 +277,24 @@ void readTextArea(LineReader& in, const PlateState& plate) {
     int32_t index = 0;
     for (const ForeignChar& c : chars) {
         auto ch = std::make_unique<TQVObject>(*added);
-        ch->Lines.clear();
-        ch->LineCopies.clear();
+        ch->Part.edit().Lines.clear();
+        ch->Part.edit().LineCopies.clear();
         ch->Kind = qokCharacter;
         ch->Selected = 1;
         ch->GroupId = groupId;
         ch->GroupIndex = ++index;
-        ch->FontName = c.font;
-        ch->FontHeight = added->FontHeight;
+        ch->Part.edit().FontName = c.font;
+        ch->Part.edit().FontHeight = added->Part->FontHeight;
         ch->TrueType = DefaultObject->TrueType;
-        ch->FixedFrame = 1;
+        ch->Part.edit().FixedFrame = 1;
         ch->ReferenceKind = kAnchorCharacter;
         ch->Slant = 0;
         ch->Rotation = 0;
-        ch->CharWidthFactor = widthFactor;
+        ch->Part.edit().CharWidthFactor = widthFactor;
         ch->ScaleX = widthFactor;
         ch->FlagSet |= kCharacterFlags;
         ch->UserGroup = 1;
-        ch->Lines = QStringList{QString(c.character)};
+        ch->Part.edit().Lines = QStringList{QString(c.character)};
         CurrentJob->AddObject(std::move(ch))->ClearPoints();
     }
     for (int pass = 0; pass < 2; ++pass) {

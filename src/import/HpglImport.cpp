@@ -265,14 +265,14 @@ void HpglInterpreter::label(const QByteArray& bytes) {
     block.AddLine(text);
     block.Height = near(charHeight_);
     block.Width = near(text.size() * charWidth_);
-    block.FontHeight = near(charHeight_);
+    block.Part.edit().FontHeight = near(charHeight_);
     block.GroupId = CurrentJob->NewGroupId();
     block.GroupIndex = 0;
     block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag | TWHORLIMIT;
     block.BoxLeft = near(penX_);
     block.BoxRight = block.BoxLeft + block.Width;
     block.BoxBottom = near(penY_);
-    block.BoxTop = block.BoxBottom - block.FontHeight;
+    block.BoxTop = block.BoxBottom - block.Part->FontHeight;
     block.Selected = 0;
     const TQVObject* placed = append(std::move(made));
     for (int i = 0; i < text.size(); ++i) {
@@ -283,11 +283,11 @@ void HpglInterpreter::label(const QByteArray& bytes) {
         c->GroupId = placed->GroupId;
         c->GroupIndex = i + 1;
         if (DefaultObject) {
-            c->FontName = DefaultObject->FontName;
+            c->Part.edit().FontName = DefaultObject->Part->FontName;
             c->TrueType = DefaultObject->TrueType;
         }
-        c->FontHeight = placed->FontHeight;
-        c->FixedFrame = 0;
+        c->Part.edit().FontHeight = placed->Part->FontHeight;
+        c->Part.edit().FixedFrame = 0;
         c->ReferenceKind = apBottomLeft;
         c->Slant = 0;
         c->Rotation = 0;

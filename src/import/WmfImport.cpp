@@ -85,9 +85,9 @@ void ObjectSink::text(const QByteArray& bytes, QPoint at, const WmfFont& f) {
     TQVObject& block = make(qokTextBlock);
     block.GroupId = group;
     block.GroupIndex = 0;
-    block.FontName = f.faceName;
+    block.Part.edit().FontName = f.faceName;
     // Either sign of the font's height means the same size here.
-    block.FontHeight = core::roundHalfEven(std::abs(f.height) / inch_ * 2540 * 0.78);
+    block.Part.edit().FontHeight = core::roundHalfEven(std::abs(f.height) / inch_ * 2540 * 0.78);
     block.FontStyle = uint8_t((f.weight >= 500 ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0));
     block.TrueType = 1;
     block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag | TWVERSTRETCH | TWVERLIMIT;
@@ -96,7 +96,7 @@ void ObjectSink::text(const QByteArray& bytes, QPoint at, const WmfFont& f) {
     block.ReferenceKind = apBottomLeft;
     block.UpdateAnchor();
     block.Width = 0;
-    block.Height = block.FontHeight;
+    block.Height = block.Part->FontHeight;
     block.UserGroup = 1;
     block.ClearLines();
     block.AddLine(text);
@@ -109,10 +109,10 @@ void ObjectSink::text(const QByteArray& bytes, QPoint at, const WmfFont& f) {
         c.Selected = 1;
         c.GroupId = group;
         c.GroupIndex = i + 1;
-        c.FontName = f.faceName;
-        c.FontHeight = DefaultObject ? DefaultObject->FontHeight : copy.FontHeight;
+        c.Part.edit().FontName = f.faceName;
+        c.Part.edit().FontHeight = DefaultObject ? DefaultObject->Part->FontHeight : copy.Part->FontHeight;
         c.TrueType = 1;
-        c.FixedFrame = 0;
+        c.Part.edit().FixedFrame = 0;
         c.ReferenceKind = apBottomLeft;
         c.Slant = 0;
         c.Rotation = 0;
@@ -140,7 +140,7 @@ void ObjectSink::picture(const WmfPicture& pic) {
                    : std::abs(height);
     const QImage rgb = pic.image.convertToFormat(QImage::Format_RGB32);
     const bool fits = o.Width > 0 && o.Height > 0 && int64_t(o.Width) * o.Height <= kMostPicturePixels;
-    o.Picture = fits ? rgb.scaled(o.Width, o.Height) : rgb;
+    o.Part.edit().Picture = fits ? rgb.scaled(o.Width, o.Height) : rgb;
     o.PictureChanged = 1;
 }
 

@@ -63,13 +63,13 @@ void VectorWriter::RasterPicture(TQVObject& o) {
         hooks_.rasterPicture(o);
         return;
     }
-    const QImage& picture = o.Picture;
+    const QImage& picture = o.Part->Picture;
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return;
     const double left = o.BoxLeft, top = o.BoxTop;
     const double width = double(o.BoxRight) - o.BoxLeft, height = double(o.BoxBottom) - o.BoxTop;
     const double s = core::roundToReal48(std::min(width / picture.width(), height / picture.height()));
     if (!(s > 0.0)) return;
-    const std::vector<RasterRun> runs = RasterRuns(picture, o.PictureInvert != 0);
+    const std::vector<RasterRun> runs = RasterRuns(picture, o.Part->PictureInvert != 0);
     double x = left, y = top;
 
     if (setup_.protocol == uint8_t(TMachineProtocol::GGIS)) {

@@ -17,7 +17,7 @@ double unitFactor(const TQVJob& job) {
 }
 
 int32_t totalOf(const TQVObject& o) {
-    return o.EngravingType == 3 ? o.EngravingParameters.MaterialThickness : o.EngravingParameters.Depth;
+    return o.EngravingType == 3 ? o.EngravingParameters->MaterialThickness : o.EngravingParameters->Depth;
 }
 
 // The typed length in 1/100 mm; empty when it is no number or does not fit.
@@ -48,14 +48,14 @@ DepthFields LoadDepthFields(const TQVJob& job) {
             continue;
         }
         totalMixed |= totalOf(o) != totalOf(*first);
-        passMixed |= o.EngravingParameters.CutOutDepth != first->EngravingParameters.CutOutDepth;
+        passMixed |= o.EngravingParameters->CutOutDepth != first->EngravingParameters->CutOutDepth;
         lastMixed |= o.CleaningDepth != first->CleaningDepth;
         pauseMixed |= o.PauseMode != first->PauseMode;
         cleaningMixed |= (o.CleaningPass != 0) != (first->CleaningPass != 0);
     }
     if (!first) return f;
     if (!totalMixed) f.total = DepthText(job, totalOf(*first));
-    if (!passMixed) f.pass = DepthText(job, first->EngravingParameters.CutOutDepth);
+    if (!passMixed) f.pass = DepthText(job, first->EngravingParameters->CutOutDepth);
     if (!lastMixed) f.last = DepthText(job, first->CleaningDepth);
     f.pauseMode = pauseMixed || first->PauseMode > 2 ? -1 : first->PauseMode;
     f.cleaning = !cleaningMixed && first->CleaningPass != 0;
@@ -75,7 +75,7 @@ DepthApplyResult ApplyDepthFields(TQVJob& job, const DepthFields& f, QString* ba
     // The pass count divides by the pass depth: no object may end with 0.
     for (int i = 1; i < job.Count(); ++i) {
         const TQVObject& o = *job.Items(i);
-        if (o.Selected && (pass ? *pass : o.EngravingParameters.CutOutDepth) <= 0)
+        if (o.Selected && (pass ? *pass : o.EngravingParameters->CutOutDepth) <= 0)
             return DepthApplyResult::ZeroPassDepth;
     }
     for (int i = 1; i < job.Count(); ++i) {

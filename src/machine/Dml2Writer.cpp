@@ -284,7 +284,7 @@ bool zeroPassDepth(const TQVJob& job) {
     for (int i = 1; i < job.Count(); ++i) {
         const TQVObject& o = *job.Items(i);
         const bool inPasses = o.EngravingType == 3 || (o.EngravingType == 1 && o.MultiPass);
-        if (inPasses && o.EngravingParameters.CutOutDepth <= 0) return true;
+        if (inPasses && o.EngravingParameters->CutOutDepth <= 0) return true;
     }
     return false;
 }

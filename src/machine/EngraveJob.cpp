@@ -126,7 +126,7 @@ bool positionsFitMachine(const TQVJob& job, const TMatrixObj& matrix, int32_t sh
         for (const TPolyPoint& p : o.Points)
             far = std::max({far, std::fabs(double(p.X)), std::fabs(double(p.Y))});
         const double scale = std::max({1.0, std::fabs(o.ScaleX), std::fabs(o.ScaleY)});
-        far += std::fabs(double(o.FontHeight)) * scale + std::fabs(double(o.Radius));
+        far += std::fabs(double(o.Part->FontHeight)) * scale + std::fabs(double(o.Part->Radius));
         if (!std::isfinite(far)) return false;
         reach = std::max(reach, far);
     }
@@ -239,7 +239,7 @@ bool EngraveJob() {
         const int32_t sheetW = matrix.MaterialWidth > 0 ? matrix.MaterialWidth : plate.Width;
         const int32_t sheetH = matrix.MaterialHeight > 0 ? matrix.MaterialHeight : plate.Height;
         int32_t shiftX = 0, shiftY = 0;
-        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        StartPointShift(plate.EngravingParameters->StartPoint, sheetW, sheetH, shiftX, shiftY);
         if (!positionsFitMachine(*job, matrix, sheetW, sheetH, double(job->OriginX) + shiftX,
                                  double(job->OriginY) + shiftY)) {
             message(GetLanguageText(41050), PromptIcon::Error);
@@ -296,7 +296,7 @@ bool EngraveJob() {
         const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
 
         int32_t shiftX = 0, shiftY = 0;
-        StartPointShift(plate.EngravingParameters.StartPoint, sheetW, sheetH, shiftX, shiftY);
+        StartPointShift(plate.EngravingParameters->StartPoint, sheetW, sheetH, shiftX, shiftY);
         OutputOriginX = job->OriginX + shiftX;
         OutputOriginY = job->OriginY + shiftY;
 

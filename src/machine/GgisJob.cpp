@@ -86,7 +86,7 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
                 break;
             }
             ui.processEvents();
-            program.header(plate.EngravingParameters.Speed, plate.EngravingParameters.DownSpeed);
+            program.header(plate.EngravingParameters->Speed, plate.EngravingParameters->DownSpeed);
             out.write(program.takeText());
 
             matrix.FirstPlate = firstPlate;

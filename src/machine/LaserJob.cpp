@@ -63,12 +63,12 @@ int32_t scaled(int32_t v, uint16_t resolution) {
 void drawPictures(QPainter& painter, const TQVJob& job, int first, uint16_t resolution, int32_t bandOffset) {
     for (int i = std::max(1, first); i < job.Count(); ++i) {
         const TQVObject& o = *job.Items(i);
-        if (o.Kind != qokBitmap || o.Picture.isNull()) continue;
+        if (o.Kind != qokBitmap || o.Part->Picture.isNull()) continue;
         const int32_t left = std::min(o.BoxLeft, o.BoxRight), top = std::min(o.BoxTop, o.BoxBottom);
         const int32_t w = std::abs(o.BoxRight - o.BoxLeft), h = std::abs(o.BoxBottom - o.BoxTop);
         painter.drawImage(QRect(scaled(left, resolution), scaled(top, resolution) + bandOffset,
                                 scaled(w, resolution), scaled(h, resolution)),
-                          o.Picture);
+                          o.Part->Picture);
     }
 }
 
@@ -136,7 +136,7 @@ LaserRasterSetup LaserRasterSetupFor(const TQVJob& job, int32_t sheetWidth, int3
     s.vectorFocusCorrection = set.VectorFocusCorr;
     s.powerCorrection = set.PowerCorr;
     s.spoolSize = set.SpoolSize;
-    const int16_t start = job.PlateObject() ? job.PlateObject()->EngravingParameters.StartPoint : 0;
+    const int16_t start = job.PlateObject() ? job.PlateObject()->EngravingParameters->StartPoint : 0;
     const TProgramOption* o = ProgramOptions;
     if ((o && (o->XOrigin != 0 || o->YOrigin != 0)) || start != 0) {
         s.originMove = true;
@@ -199,7 +199,7 @@ bool EngraveLaserJob() {
         {
             const bool turned = job->LayoutType == 3 || job->LayoutType == 5;
             int32_t shiftX = 0, shiftY = 0;
-            StartPointShift(plate.EngravingParameters.StartPoint, turned ? sheetH : sheetW,
+            StartPointShift(plate.EngravingParameters->StartPoint, turned ? sheetH : sheetW,
                             turned ? sheetW : sheetH, shiftX, shiftY);
             OutputOriginX = job->OriginX + shiftX;
             OutputOriginY = job->OriginY + shiftY;

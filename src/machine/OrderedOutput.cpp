@@ -19,7 +19,7 @@ namespace machine {
 namespace {
 
 bool isBarcode(const TQVObject& o) {
-    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2;
+    return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.Part->FontKind == 2;
 }
 
 bool hasPath(const TQVObject& o) {
@@ -66,7 +66,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
                 const Entry& e = entries_[k];
                 if (e.type != type) continue;
                 prefetchObjects(k);
-                if (!byWidth || e.object->EngravingParameters.ToolWidth == width)
+                if (!byWidth || e.object->EngravingParameters->ToolWidth == width)
                     outputOrderedObject(job, *e.object);
             }
     }
@@ -110,7 +110,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
             writePoints(o, t, 1, 1, true);
     }
 
-    const int32_t width = o.EngravingParameters.ToolWidth;
+    const int32_t width = o.EngravingParameters->ToolWidth;
     if (o.EngravingType != lastType_ || width != lastSent_.ToolWidth || o.BorderColor != CurrentToolColour) {
         if (gcode) {
             if (setup_.toolChanger || setup_.gcode.toolChangeMode != 0)
@@ -156,7 +156,7 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         step = p.CutOutDepth;
         passes = job.LaserSettings.Repeats;
         lastDepth = 0;
-        o.EngravingParameters.CutOutSpeed = job.LaserSettings.VectorSpeed * 100;
+        o.EngravingParameters.edit().CutOutSpeed = job.LaserSettings.VectorSpeed * 100;
     } else if (p.CutOutDepth > 0) { // the driver refuses a pass depth of 0 before anything is written
         step = p.CutOutDepth;
         passes = p.MaterialThickness / step;

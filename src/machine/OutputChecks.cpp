@@ -81,7 +81,7 @@ bool MachineOutputChecks::CheckMachineTravel() {
     if (PlateMatrix && PlateMatrix->MaterialWidth > 0) w = PlateMatrix->MaterialWidth;
     if (PlateMatrix && PlateMatrix->MaterialHeight > 0) h = PlateMatrix->MaterialHeight;
     int64_t a = 0, b = 0;
-    extentFromStart(plate.EngravingParameters.StartPoint, w, h, a, b);
+    extentFromStart(plate.EngravingParameters->StartPoint, w, h, a, b);
     if (int64_t(CurrentJob->OriginX) + a > ProgramOptions->XSize ||
         int64_t(CurrentJob->OriginY) + b > ProgramOptions->YSize)
         return askYes(241, PromptIcon::None);
@@ -189,7 +189,7 @@ void CentredStartOrigin(const TQVJob& job) {
     const TQVObject& plate = *job.PlateObject();
     OutputOriginX = job.OriginX;
     OutputOriginY = job.OriginY;
-    const int16_t start = plate.EngravingParameters.StartPoint;
+    const int16_t start = plate.EngravingParameters->StartPoint;
     if (start == 1 || start == 2) OutputOriginX -= plate.Width / 2;
     if (start == 2) OutputOriginY -= plate.Height / 2;
 }

@@ -126,9 +126,9 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
                 for (const GCodeWords& line : w.lines)
                     p = putNumberedLine(p, GCodeLineNumber, line);
                 // The controller offsets the path by the tool itself.
-                if (o.ToolPathCorrection == 1)
+                if (o.Part->ToolPathCorrection == 1)
                     p = putNumberedLine(p, GCodeLineNumber, kLeftCorrection);
-                else if (o.ToolPathCorrection == 2)
+                else if (o.Part->ToolPathCorrection == 2)
                     p = putNumberedLine(p, GCodeLineNumber, kRightCorrection);
                 out_.endSteps(p);
                 GCodeToolUp = false;

@@ -44,7 +44,7 @@ std::vector<int32_t> CollectToolWidths(const TQVJob& job, int first, uint8_t eng
         int64_t next = INT64_MAX;
         for (int i = first; i < job.Count(); ++i) {
             const TQVObject& o = *job.Items(i);
-            const int64_t w = o.EngravingParameters.ToolWidth;
+            const int64_t w = o.EngravingParameters->ToolWidth;
             if (o.EngravingType == engravingType && w > previous && w < next) next = w;
         }
         if (next == INT64_MAX) return widths;
@@ -72,9 +72,9 @@ int SortByCutterWidth(TQVJob& job) {
     for (int i = 1; i < job.Count(); ++i) {
         const TQVObject& o = *job.Items(i);
         if (o.EngravingType == 1)
-            place(normal, o.EngravingParameters.ToolWidth, i);
+            place(normal, o.EngravingParameters->ToolWidth, i);
         else if (o.EngravingType == 3)
-            place(cutOut, o.EngravingParameters.ToolWidth, i);
+            place(cutOut, o.EngravingParameters->ToolWidth, i);
         else
             others.push_back(i);
     }

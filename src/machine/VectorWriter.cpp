@@ -316,7 +316,7 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
                 OutputObjectVectors(job, o);
                 break;
             case qokTextBlock:
-                if ((o.FlagSet & (VariableTextFlag | TextFlag)) && o.FontKind == 2) RasterPicture(o);
+                if ((o.FlagSet & (VariableTextFlag | TextFlag)) && o.Part->FontKind == 2) RasterPicture(o);
                 break;
             case qokBitmap: {
                 const bool laserVector = LaserJobActive && LaserVectorPass;

@@ -64,24 +64,24 @@ void FontRepair::repair(TQVObject& o) {
                       (o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) != 0);
     if (!text) return;
 
-    if (o.TrueType != 0 && o.FontKind < 2 && !trueTypeInstalled(o.FontName)) {
+    if (o.TrueType != 0 && o.Part->FontKind < 2 && !trueTypeInstalled(o.Part->FontName)) {
         const QStringList& fonts = screenFonts();
         if (!fonts.isEmpty()) {
             const QString replacement = fonts.at(DefaultTrueTypeFontIndex(fonts));
-            addOnce(missing_.TrueType, o.FontName + kArrow + replacement);
-            o.FontName = replacement;
+            addOnce(missing_.TrueType, o.Part->FontName + kArrow + replacement);
+            o.Part.edit().FontName = replacement;
         }
     }
-    if (o.FontName.isEmpty()) {
-        o.FontName = defaultEngravingFont();
+    if (o.Part->FontName.isEmpty()) {
+        o.Part.edit().FontName = defaultEngravingFont();
         o.TrueType = 0;
     }
-    if (o.TrueType == 0 && o.FontKind < 2) {
+    if (o.TrueType == 0 && o.Part->FontKind < 2) {
         engravingFonts();
-        if (!engravingKeys_.contains(o.FontName.toLower())) {
-            const QString replacement = replacementFor(o.FontName);
-            addOnce(missing_.Engraving, o.FontName + kArrow + replacement);
-            o.FontName = replacement;
+        if (!engravingKeys_.contains(o.Part->FontName.toLower())) {
+            const QString replacement = replacementFor(o.Part->FontName);
+            addOnce(missing_.Engraving, o.Part->FontName + kArrow + replacement);
+            o.Part.edit().FontName = replacement;
         }
     }
 }

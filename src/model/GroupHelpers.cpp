@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Rounding.h"
 #include "model/Globals.h"
@@ -49,37 +51,73 @@ bool IsNestedGroup(int32_t groupId) {
     return scanObjects([&](const TQVObject& o) { return hasHistoryEntry(o, groupId); }) != nullptr;
 }
 
+namespace {
+
+// Box and outer box of group object g from the objects carrying its id, which
+// forEachCarrier hands over in job order.
+template <typename ForEach> void takeGroupBox(TQVObject& g, ForEach forEachCarrier) {
+    bool first = true;
+    forEachCarrier([&](const TQVObject* o) {
+        if (first) {
+            g.BoxLeft = o->BoxLeft;
+            g.BoxTop = o->BoxTop;
+            g.BoxRight = o->BoxRight;
+            g.BoxBottom = o->BoxBottom;
+            g.OuterLeft = o->OuterLeft;
+            g.OuterTop = o->OuterTop;
+            g.OuterRight = o->OuterRight;
+            g.OuterBottom = o->OuterBottom;
+            first = false;
+            return;
+        }
+        g.BoxLeft = std::min(g.BoxLeft, o->BoxLeft);
+        g.BoxTop = std::min(g.BoxTop, o->BoxTop);
+        g.BoxRight = std::max(g.BoxRight, o->BoxRight);
+        g.BoxBottom = std::max(g.BoxBottom, o->BoxBottom);
+        g.OuterLeft = std::min(g.OuterLeft, o->OuterLeft);
+        g.OuterTop = std::min(g.OuterTop, o->OuterTop);
+        g.OuterRight = std::max(g.OuterRight, o->OuterRight);
+        g.OuterBottom = std::max(g.OuterBottom, o->OuterBottom);
+    });
+}
+
+bool isGroupObjectWithId(const TQVObject& o) {
+    return o.Kind == qokTextBlock && o.GroupId != 0;
+}
+
+} // namespace
+
 void RecalcAllGroupBoxes() {
     if (!CurrentJob) return;
     const int n = CurrentJob->Count();
+    int groups = 0;
+    for (int i = 1; i < n; ++i)
+        if (isGroupObjectWithId(*CurrentJob->Items(i))) ++groups;
+    if (groups == 0) return;
+    // One group (an import, a new user group): one scan. With more, the
+    // objects are sorted by id once, so that a job of many text blocks and a
+    // million imported lines is not scanned once per group.
+    std::unordered_map<int32_t, std::vector<const TQVObject*>> carriers;
+    if (groups > 1) {
+        for (int i = 1; i < n; ++i) {
+            const TQVObject* o = CurrentJob->Items(i);
+            if (o->GroupId != 0) carriers[o->GroupId].push_back(o);
+        }
+    }
     for (int gi = 1; gi < n; ++gi) {
         TQVObject& g = *CurrentJob->Items(gi);
         // A group object without an id has no members to take a box from.
-        if (g.Kind != qokTextBlock || g.GroupId == 0) continue;
-        bool first = true;
-        for (int i = 1; i < n; ++i) {
-            const TQVObject& o = *CurrentJob->Items(i);
-            if (o.GroupId != g.GroupId) continue;
-            if (first) {
-                g.BoxLeft = o.BoxLeft;
-                g.BoxTop = o.BoxTop;
-                g.BoxRight = o.BoxRight;
-                g.BoxBottom = o.BoxBottom;
-                g.OuterLeft = o.OuterLeft;
-                g.OuterTop = o.OuterTop;
-                g.OuterRight = o.OuterRight;
-                g.OuterBottom = o.OuterBottom;
-                first = false;
-                continue;
-            }
-            g.BoxLeft = std::min(g.BoxLeft, o.BoxLeft);
-            g.BoxTop = std::min(g.BoxTop, o.BoxTop);
-            g.BoxRight = std::max(g.BoxRight, o.BoxRight);
-            g.BoxBottom = std::max(g.BoxBottom, o.BoxBottom);
-            g.OuterLeft = std::min(g.OuterLeft, o.OuterLeft);
-            g.OuterTop = std::min(g.OuterTop, o.OuterTop);
-            g.OuterRight = std::max(g.OuterRight, o.OuterRight);
-            g.OuterBottom = std::max(g.OuterBottom, o.OuterBottom);
+        if (!isGroupObjectWithId(g)) continue;
+        if (groups > 1) {
+            takeGroupBox(g, [&](auto f) {
+                for (const TQVObject* o : carriers[g.GroupId])
+                    f(o);
+            });
+        } else {
+            takeGroupBox(g, [&](auto f) {
+                for (int i = 1; i < n; ++i)
+                    if (CurrentJob->Items(i)->GroupId == g.GroupId) f(CurrentJob->Items(i));
+            });
         }
     }
 }

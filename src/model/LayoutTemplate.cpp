@@ -86,7 +86,7 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
     ini.writeInteger(kMaterial, QStringLiteral("TYPE"), MaterialType);
     ini.writeInteger(kMaterial, QStringLiteral("COLOR"), MaterialColor);
     ini.writeInteger(kMaterial, QStringLiteral("SURFACECOLOR"), int(SurfaceColor));
-    ini.writeInteger(kBorder, QStringLiteral("RADIUS"), plate->Radius);
+    ini.writeInteger(kBorder, QStringLiteral("RADIUS"), plate->Part->Radius);
     if (plate->BorderType <= 3)
         ini.writeInteger(kBorder, QStringLiteral("BORDERTYPE"), plate->BorderType + 1);
     ini.writeInteger(kBorder, QStringLiteral("LEFT"), plate->OuterLeft);
@@ -171,7 +171,7 @@ bool TQVJob::ReadLayoutIni(const QString& fileName) {
     MaterialType = v.MaterialType;
     MaterialColor = v.MaterialColor;
     SurfaceColor = v.SurfaceColor;
-    plate->Radius = v.Radius;
+    plate->Part.edit().Radius = v.Radius;
     plate->BorderType = v.BorderType;
     plate->OuterLeft = v.OuterLeft;
     plate->OuterRight = v.OuterRight;

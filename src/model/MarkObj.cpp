@@ -55,7 +55,7 @@ void TMarkObj::SelectAll() {
         forEachObject([&](TQVObject& o) {
             o.Selected = 1;
             // The bars of a barcode block are drawn from the block itself.
-            if (!first && o.Kind == qokCharacter && o.FontKind == 2) return;
+            if (!first && o.Kind == qokCharacter && o.Part->FontKind == 2) return;
             if (first) {
                 MinX = o.OuterLeft;
                 MinY = o.OuterTop;
@@ -292,7 +292,7 @@ TQVObject* TMarkObj::GroupObjectByKey(int32_t groupId) const {
 }
 
 void TMarkObj::GetFieldName(QString& name) const {
-    forEachSelected([&](const TQVObject& o) { name = o.FieldText; });
+    forEachSelected([&](const TQVObject& o) { name = o.Part->FieldText; });
 }
 
 bool TMarkObj::SelectionIsText() const {

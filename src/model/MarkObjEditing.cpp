@@ -68,6 +68,10 @@ void TMarkObj::SaveUndoSnapshot() {
     if (UndoJob) {
         UndoJob->Clear();
         forEachSelected([&](TQVObject& o) {
+            // A copy starts without group history: the object's own is lent
+            // out meanwhile rather than copied and dropped.
+            std::vector<TGroupData> history;
+            history.swap(o.GroupHistory);
             // Generated points (outlines of letters and shapes) are drawn again
             // from the restored object; only the points an object keeps are copied.
             std::unique_ptr<TQVObject> copy;
@@ -80,6 +84,7 @@ void TMarkObj::SaveUndoSnapshot() {
                 o.Points.swap(generated);
                 copy->ClearPoints();
             }
+            o.GroupHistory.swap(history);
             copy->Selected = 1;
             UndoJob->AddObject(std::move(copy));
         });
@@ -156,7 +161,7 @@ void TMarkObj::ScaleSelection(int anchor, bool refresh, double sx, double sy, in
         TQVObject* o = CurrentJob->Items(i);
         if (!o->Selected || (onlyIndex != 0 && i != onlyIndex)) continue;
         // Characters follow their block's layout; a text on a circle keeps its size.
-        if (o->Kind == qokCharacter || (o->Kind == qokTextBlock && o->Radius != 0)) continue;
+        if (o->Kind == qokCharacter || (o->Kind == qokTextBlock && o->Part->Radius != 0)) continue;
         taken.push_back(o);
     }
 

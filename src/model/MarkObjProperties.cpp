@@ -82,19 +82,19 @@ bool TMarkObj::GetCommonEngraveType(uint8_t& value) const {
 bool TMarkObj::GetCommonFillMode(uint8_t& value) const {
     return common<uint8_t>(
         value, 0, [](const TQVObject& o) { return o.Selected && o.Kind != qokTextBlock; },
-        [](const TQVObject& o) { return o.FillMode; });
+        [](const TQVObject& o) { return o.Part->FillMode; });
 }
 
 bool TMarkObj::GetCommonFillColor(uint32_t& value) const {
-    return common<uint32_t>(value, 0, isSelected, [](const TQVObject& o) { return o.FillColor; });
+    return common<uint32_t>(value, 0, isSelected, [](const TQVObject& o) { return o.Part->FillColor; });
 }
 
 bool TMarkObj::GetCommonUseFillColor(uint8_t& value) const {
-    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.UseFillColor; });
+    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.Part->UseFillColor; });
 }
 
 bool TMarkObj::GetCommonUseBorderColor(uint8_t& value) const {
-    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.UseBorderColor; });
+    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.Part->UseBorderColor; });
 }
 
 bool TMarkObj::GetCommonBorderColor(uint32_t& value) const {
@@ -102,22 +102,24 @@ bool TMarkObj::GetCommonBorderColor(uint32_t& value) const {
 }
 
 bool TMarkObj::GetCommonFontKind(int32_t& value) const {
-    const bool same = common<int32_t>(value, -1, isSelected, [](const TQVObject& o) { return o.FontKind; });
+    const bool same =
+        common<int32_t>(value, -1, isSelected, [](const TQVObject& o) { return o.Part->FontKind; });
     return same && value != -1;
 }
 
 bool TMarkObj::GetCommonToolPathCorrection(uint8_t& value) const {
-    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.ToolPathCorrection; });
+    return common<uint8_t>(value, 0, isSelected,
+                           [](const TQVObject& o) { return o.Part->ToolPathCorrection; });
 }
 
 bool TMarkObj::GetCommonMillingDirection(uint8_t& value) const {
-    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.MillingDirection; });
+    return common<uint8_t>(value, 0, isSelected, [](const TQVObject& o) { return o.Part->MillingDirection; });
 }
 
 bool TMarkObj::GetCommonCornerRadius(int32_t& value) const {
     return common<int32_t>(
         value, 0, [](const TQVObject& o) { return o.Selected && o.Kind == qokRectangle; },
-        [](const TQVObject& o) { return o.Radius; });
+        [](const TQVObject& o) { return o.Part->Radius; });
 }
 
 bool TMarkObj::GetCommonRotation(int32_t& value) const {
@@ -145,19 +147,19 @@ bool TMarkObj::GetCommonRefPointY(int32_t& value) const {
 }
 
 bool TMarkObj::GetCommonIdealWidth(double& value) const {
-    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.CondensingFactor; });
+    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.Part->CondensingFactor; });
 }
 
 bool TMarkObj::GetCommonLineSpacing(double& value) const {
-    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.LineSpacing; });
+    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.Part->LineSpacing; });
 }
 
 bool TMarkObj::GetCommonCharSpacing(double& value) const {
-    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.CharacterSpacing; });
+    return common<double>(value, 0.0, inT, [](const TQVObject& o) { return o.Part->CharacterSpacing; });
 }
 
 bool TMarkObj::GetCommonFontSize(int32_t& value) const {
-    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.FontHeight; });
+    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.Part->FontHeight; });
 }
 
 bool TMarkObj::GetCommonLineCount(int32_t& value) const {
@@ -165,11 +167,11 @@ bool TMarkObj::GetCommonLineCount(int32_t& value) const {
 }
 
 bool TMarkObj::GetCommonFillLines(int32_t& value) const {
-    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.FillLineCount; });
+    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.Part->FillLineCount; });
 }
 
 bool TMarkObj::GetCommonRadius(int32_t& value) const {
-    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.Radius; });
+    return common<int32_t>(value, 0, inT, [](const TQVObject& o) { return o.Part->Radius; });
 }
 
 bool TMarkObj::GetCommonAnchor(uint8_t& value) const {
@@ -179,7 +181,7 @@ bool TMarkObj::GetCommonAnchor(uint8_t& value) const {
 bool TMarkObj::GetCommonFont(QString& name, uint8_t& trueType) const {
     const bool same = commonOrReset<QString>(name, QString(), inT, [&](const TQVObject& o) {
         trueType = o.TrueType;
-        return o.FontName;
+        return o.Part->FontName;
     });
     return same;
 }
@@ -212,11 +214,11 @@ bool TMarkObj::GetVariableTextSource(QString& fieldText, uint8_t& separatorMode1
     bool found = false;
     forEachObject([&](const TQVObject& o) {
         if (!inT(o) || !(o.FlagSet & VariableTextFlag)) return;
-        fieldText = o.FieldText;
-        separatorMode1 = o.UseLineBreak;
-        separator = o.LineBreakString;
-        separatorMode2 = o.UseSeparator;
-        divider = o.SeparatorString;
+        fieldText = o.Part->FieldText;
+        separatorMode1 = o.Part->UseLineBreak;
+        separator = o.Part->LineBreakString;
+        separatorMode2 = o.Part->UseSeparator;
+        divider = o.Part->SeparatorString;
         found = true;
     });
     return found;
@@ -232,7 +234,7 @@ void TMarkObj::GetCommonEngraveParams(TEngraveParameters& params, uint16_t& mask
             return;
         }
         for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-            if (o.EngravingParameters.field(i) != params.field(i)) mask &= static_cast<uint16_t>(~(1u << i));
+            if (o.EngravingParameters->field(i) != params.field(i)) mask &= static_cast<uint16_t>(~(1u << i));
     });
 }
 
@@ -243,13 +245,13 @@ void TMarkObj::SetEngraveType(uint8_t type) {
         o.EngravingType = type;
         switch (type) {
         case 0:
-            o.BorderColor = o.FillColor = model::optionNoEngraveColor();
+            o.BorderColor = o.Part.edit().FillColor = model::optionNoEngraveColor();
             break;
         case 1:
-            o.BorderColor = o.FillColor = model::optionSubstrateColor();
+            o.BorderColor = o.Part.edit().FillColor = model::optionSubstrateColor();
             break;
         case 3:
-            o.BorderColor = o.FillColor = model::optionBreachColor();
+            o.BorderColor = o.Part.edit().FillColor = model::optionBreachColor();
             break;
         default:
             break;
@@ -258,24 +260,24 @@ void TMarkObj::SetEngraveType(uint8_t type) {
 }
 
 void TMarkObj::SetUseFillColor(uint8_t flag) {
-    forEachSelected([&](TQVObject& o) { o.UseFillColor = flag; });
+    forEachSelected([&](TQVObject& o) { o.Part.edit().UseFillColor = flag; });
 }
 
 void TMarkObj::SetUseBorderColor(uint8_t flag) {
-    forEachSelected([&](TQVObject& o) { o.UseBorderColor = flag; });
+    forEachSelected([&](TQVObject& o) { o.Part.edit().UseBorderColor = flag; });
 }
 
 void TMarkObj::SetBorderColor(uint32_t color) {
     forEachSelected([&](TQVObject& o) {
         o.BorderColor = color;
-        if (o.FontKind == 2) setBarcodeForeColor(o, color);
+        if (o.Part->FontKind == 2) setBarcodeForeColor(o, color);
     });
 }
 
 void TMarkObj::SetFillColor(uint32_t color) {
     forEachSelected([&](TQVObject& o) {
-        o.FillColor = color;
-        if (o.FontKind == 2) setBarcodeBackColor(o, color);
+        o.Part.edit().FillColor = color;
+        if (o.Part->FontKind == 2) setBarcodeBackColor(o, color);
     });
 }
 
@@ -289,8 +291,9 @@ void TMarkObj::SetBarcodeForeColor(uint32_t color) {
 
 void TMarkObj::SwapColors() {
     forEachSelected([&](TQVObject& o) {
-        std::swap(o.BorderColor, o.FillColor);
-        if (o.FontKind == 2) {
+        // Equal colours stay as they are, so that the shared part is not copied.
+        if (o.BorderColor != o.Part->FillColor) std::swap(o.BorderColor, o.Part.edit().FillColor);
+        if (o.Part->FontKind == 2) {
             const uint32_t fore = o.Barcode->ForeColor;
             setBarcodeForeColor(o, o.Barcode->BackColor);
             setBarcodeBackColor(o, fore);
@@ -303,12 +306,12 @@ void TMarkObj::SetAnchor(uint8_t anchor) {
 }
 
 void TMarkObj::SetFillMode(uint8_t mode) {
-    forEachSelected([&](TQVObject& o) { o.FillMode = mode; });
+    forEachSelected([&](TQVObject& o) { o.Part.edit().FillMode = mode; });
 }
 
 void TMarkObj::SetFontKind(int32_t kind) {
     forEachSelected([&](TQVObject& o) {
-        o.FontKind = kind;
+        o.Part.edit().FontKind = kind;
         o.TrueType = kind != 0 ? 1 : 0;
     });
 }
@@ -317,7 +320,7 @@ void TMarkObj::SetFont(int32_t key, uint8_t trueType, const QString& name) {
     const QString stored = name.left(kMaxFieldLength);
     forEachObject([&](TQVObject& o) {
         if (!inK(o, key)) return;
-        o.FontName = stored;
+        o.Part.edit().FontName = stored;
         o.TrueType = trueType;
         o.ClearPoints();
     });
@@ -326,7 +329,7 @@ void TMarkObj::SetFont(int32_t key, uint8_t trueType, const QString& name) {
 void TMarkObj::SetFontSize(int32_t key, int32_t height) {
     forEachObject([&](TQVObject& o) {
         if (!inK(o, key)) return;
-        o.FontHeight = height;
+        o.Part.edit().FontHeight = height;
         o.ClearPoints();
     });
 }
@@ -373,26 +376,26 @@ void TMarkObj::SetTextFrameFlags(uint32_t flags) {
 
 void TMarkObj::SetToolPathCorrection(uint8_t value) {
     forEachSelected([&](TQVObject& o) {
-        o.ToolPathCorrection = value;
+        o.Part.edit().ToolPathCorrection = value;
         o.ClearPoints();
     });
 }
 
 void TMarkObj::SetMillingDirection(uint8_t value) {
     forEachSelected([&](TQVObject& o) {
-        o.MillingDirection = value;
+        o.Part.edit().MillingDirection = value;
         o.ClearPoints();
     });
 }
 
 void TMarkObj::SetFieldName(const QString& name) {
     const QString stored = name.left(kMaxFieldLength);
-    forEachSelected([&](TQVObject& o) { o.FieldText = stored; });
+    forEachSelected([&](TQVObject& o) { o.Part.edit().FieldText = stored; });
 }
 
 void TMarkObj::SetEngraveParams(const TEngraveParameters& params, uint16_t mask) {
     forEachSelected([&](TQVObject& o) {
         for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-            if (mask & (1u << i)) o.EngravingParameters.setField(i, params.field(i));
+            if (mask & (1u << i)) o.EngravingParameters.edit().setField(i, params.field(i));
     });
 }

@@ -85,8 +85,8 @@ std::unique_ptr<TQVObject> copyOf(const TQVObject& source, std::vector<std::uniq
 // The lines of a plate text: split at the source's line break where it uses one.
 QStringList plateLines(QString rest, const TQVObject& source) {
     QStringList lines;
-    const QString& separator = source.LineBreakString;
-    if (source.UseLineBreak && !separator.isEmpty()) {
+    const QString& separator = source.Part->LineBreakString;
+    if (source.Part->UseLineBreak && !separator.isEmpty()) {
         for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
             lines.append(rest.left(at));
             rest = rest.mid(at + separator.size());
@@ -209,9 +209,9 @@ struct TMatrixObj::LineCopySums {
     bool rising = true;        // no count below 0: the first line reaching n is found by halving
 
     explicit LineCopySums(const TQVObject& object) {
-        sums.reserve(size_t(object.LineCopies.size()));
+        sums.reserve(size_t(object.Part->LineCopies.size()));
         int64_t total = 0;
-        for (int i = 1; i <= object.LineCopies.size(); ++i) {
+        for (int i = 1; i <= object.Part->LineCopies.size(); ++i) {
             const int32_t copies = object.GetLineCopies(i);
             rising = rising && copies >= 0;
             sums.push_back(total += copies);
@@ -269,7 +269,7 @@ struct TMatrixObj::LaidOutBlock {
         block.reset();
         letters.clear();
         const int32_t id = laidOut.GroupId;
-        if (laidOut.Radius != 0 || laidOut.FontKind == 2 || job.GroupBlock(id) != &laidOut ||
+        if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
             job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
             return;
         text = plateText;
@@ -310,14 +310,14 @@ struct TMatrixObj::LaidOutBlock {
         copy = *block;
         copy.GroupId = id;
         copy.Points = source.Points;
-        if (!sameText) copy.Lines = lines;
+        if (!sameText) copy.Part.edit().Lines = lines;
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
         for (size_t k = 0; k < letters.size(); ++k) {
             std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
             if (other != otherLetters.end() && other->first == k) {
-                ch->Lines = QStringList{other->second};
+                ch->Part.edit().Lines = QStringList{other->second};
                 ++other;
             }
             movePlaced(*ch, mx, my);
@@ -332,15 +332,15 @@ struct TMatrixObj::LaidOutBlock {
                     std::vector<std::pair<size_t, QString>>& otherLetters) const {
         if (block->TrueType != 0) return false;
         lines = plateLines(plateText, source);
-        if (lines.size() != block->Lines.size()) return false;
+        if (lines.size() != block->Part->Lines.size()) return false;
         size_t k = 0;
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            if (lines[n] == block->Lines[n]) {
+            if (lines[n] == block->Part->Lines[n]) {
                 k += model::letters(lines[n]).size();
                 continue;
             }
             const QString& line = lines[n];
-            const QString& before = block->Lines[n];
+            const QString& before = block->Part->Lines[n];
             if (line.size() == before.size() && !hasSurrogate(line) && !hasSurrogate(before)) {
                 // One letter a code unit: only the letters that differ are looked at.
                 for (qsizetype j = 0; j < line.size(); ++j, ++k) {
@@ -348,7 +348,7 @@ struct TMatrixObj::LaidOutBlock {
                     if (k >= letters.size()) return false;
                     const TQVObject& kept = letters[k];
                     if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                        kept.Lines.front() != QString(before[j]) ||
+                        kept.Part->Lines.front() != QString(before[j]) ||
                         EngravingCharAdvance(line[j].unicode(), kept) !=
                             EngravingCharAdvance(before[j].unicode(), kept))
                         return false;
@@ -361,10 +361,10 @@ struct TMatrixObj::LaidOutBlock {
             for (const QString& letter : now) {
                 if (k >= letters.size()) return false;
                 const TQVObject& kept = letters[k];
-                if (kept.LineCount() != 1 || kept.Lines.front() != letter) {
+                if (kept.LineCount() != 1 || kept.Part->Lines.front() != letter) {
                     if (kept.TrueType != 0 || kept.LineCount() != 1 ||
                         EngravingCharAdvance(measuredCode(letter), kept) !=
-                            EngravingCharAdvance(measuredCode(kept.Lines.front()), kept))
+                            EngravingCharAdvance(measuredCode(kept.Part->Lines.front()), kept))
                         return false;
                     otherLetters.emplace_back(k, letter);
                 }
@@ -381,7 +381,7 @@ int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
 
 int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySums& sums) {
     if (object.LineCount() > 0) {
-        const QString& first = object.Lines.front();
+        const QString& first = object.Part->Lines.front();
         if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
             return kVariablePlateCount;
     }
@@ -584,7 +584,7 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
                              std::vector<LaidOutBlock>& laidOut, UnusedCopies& unused) {
     for (int i = 1; i < SourceObjectCount && i < job.Count(); ++i) {
         TQVObject& source = *job.Items(i);
-        if (source.PictureList) {
+        if (source.Part->PictureList) {
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
@@ -592,9 +592,9 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
         made->GeneratedCopy = 1;
         made->OutputPage = source.OutputPage; // a split plate's copies keep their step
         if (options.vertCondensing && source.LineCount() > 0) {
-            const int m = mostParts(source.Lines, options.divString);
-            const double lines = source.LineSpacing * (m - 1) + 1.0;
-            if (lines != 0.0) made->FontHeight = core::roundHalfEven(source.Height / lines);
+            const int m = mostParts(source.Part->Lines, options.divString);
+            const double lines = source.Part->LineSpacing * (m - 1) + 1.0;
+            if (lines != 0.0) made->Part.edit().FontHeight = core::roundHalfEven(source.Height / lines);
         }
         // The id first: the job files its objects by id as they come.
         if (made->GroupId != 0) made->GroupId = int32_t(made->GroupId + int64_t(maxGroupId) * plate);
@@ -627,7 +627,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
         block.GroupId = job.NewGroupId();
         job.GroupKeysChanged();
     }
-    const int32_t heightBefore = block.FontHeight;
+    const int32_t heightBefore = block.Part->FontHeight;
     const uint32_t flagsBefore = block.FlagSet;
     const QString text = plateText(source, plate, sums);
     if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy, unused)) return;
@@ -638,7 +638,7 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
 
     const int firstLetter = job.Count();
     int32_t index = 0;
-    const QStringList lines = block.Lines;
+    const QStringList lines = block.Part->Lines;
     for (const QString& line : lines) {
         for (const QString& letter : model::letterTexts(line)) {
             std::unique_ptr<TQVObject> ch = copyOf(block, unused);

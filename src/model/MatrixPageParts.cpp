@@ -43,14 +43,14 @@ bool borderKind(const TQVObject& plate, TQVObject& border) {
     switch (plate.BorderType) {
     case 0:
         border.Kind = qokRectangle;
-        border.Radius = 0;
+        border.Part.edit().Radius = 0;
         return true;
     case 1:
         border.Kind = qokEllipse;
         return true;
     case 3:
         border.Kind = qokRectangle;
-        border.Radius = plate.Radius;
+        border.Part.edit().Radius = plate.Part->Radius;
         return true;
     default:
         return false;
@@ -65,7 +65,7 @@ void loadMatrixListPicture(TQVObject& copy, const TQVObject& source, const QStri
                            const MatrixOptions& options) {
     QImage picture;
     matrixHost().loadVariableGraphic(fileName, picture); // a picture that cannot be loaded stays empty
-    copy.Picture = picture;
+    copy.Part.edit().Picture = picture;
     copy.Temporary = 1;
     copy.Kind = qokBitmap;
     const int32_t naturalW = ScreenToWorld(picture.width());
@@ -80,7 +80,7 @@ void loadMatrixListPicture(TQVObject& copy, const TQVObject& source, const QStri
     copy.Height = core::roundHalfEven(naturalH * fy);
     copy.Rotation = source.Rotation;
     copy.Slant = 0;
-    copy.DisplayPicture = picture;
+    copy.Part.edit().DisplayPicture = picture;
     copy.PictureChanged = 1;
 }
 
@@ -91,7 +91,7 @@ void TMatrixObj::addPictureListCopy(TQVJob& job, const TQVObject& source, int32_
     // With a start label other than 1 the list is read from index p - s + 1, as the print panel always has.
     const int64_t index = startLabel == 1 ? int64_t(plate) - 1 : int64_t(plate) - startLabel + 1;
     if (index < 0 || index >= source.LineCount()) return;
-    const QString name = source.Lines.at(qsizetype(index));
+    const QString name = source.Part->Lines.at(qsizetype(index));
     if (name.isEmpty()) return;
 
     auto copy = std::make_unique<TQVObject>();
@@ -127,11 +127,11 @@ void TMatrixObj::addSeparatorLines(TQVJob& job, const model::MatrixOptions& opti
     const auto addLine = [&](int32_t x, int32_t centerDx, int32_t centerDy) {
         std::unique_ptr<TQVObject> line = plateCopy(job);
         line->Kind = qokRectangle;
-        line->Radius = 0;
+        line->Part.edit().Radius = 0;
         line->EngravingType = 1;
-        line->UseBorderColor = 1;
-        line->UseFillColor = 1;
-        line->EngravingParameters.ToolWidth = 1;
+        line->Part.edit().UseBorderColor = 1;
+        line->Part.edit().UseFillColor = 1;
+        line->EngravingParameters.edit().ToolWidth = 1;
         line->CircleCenterX += centerDx;
         line->CircleCenterY += centerDy;
         setBox(*line, x - t / 2, top, x + t / 2, bottom);
@@ -160,9 +160,9 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         std::unique_ptr<TQVObject> border = plateCopy(job);
         if (!borderKind(plate, *border)) return;
         border->EngravingType = 3;
-        border->UseBorderColor = 1;
+        border->Part.edit().UseBorderColor = 1;
         border->BorderColor = job.BorderLineColor;
-        border->EngravingParameters.ToolWidth = job.BorderLineWidth;
+        border->EngravingParameters.edit().ToolWidth = job.BorderLineWidth;
         setBox(*border, a, a, job.PrintLayout.PageWidth - a, job.PrintLayout.PageHeight - a);
         job.AddObject(std::move(border));
         return;
@@ -172,12 +172,12 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
                                host.target() == model::MatrixTarget::ValentinBitmap ||
                                host.matrixPreviewOnScreen();
     const auto finish = [&](TQVObject& border) {
-        border.UseBorderColor = 1;
+        border.Part.edit().UseBorderColor = 1;
         border.EngravingType = (options.protocol == 5 || options.protocol == 7) ? 2 : 3;
         border.BorderColor = options.breachColor;
         if (ownLineColour) {
             border.BorderColor = job.BorderLineColor;
-            border.EngravingParameters.ToolWidth = job.BorderLineWidth;
+            border.EngravingParameters.edit().ToolWidth = job.BorderLineWidth;
         }
     };
 
@@ -216,7 +216,7 @@ void TMatrixObj::addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModu
         grid->UpdateBoxFromPoints();
         finish(*grid);
         if (host.target() == model::MatrixTarget::LaserImage) {
-            TEngraveParameters& e = grid->EngravingParameters;
+            TEngraveParameters& e = grid->EngravingParameters.edit();
             e.Speed = e.CutOutSpeed = job.LaserSettings.VectorSpeed;
             e.Depth = e.MaterialThickness = e.CutOutDepth = job.LaserSettings.VectorPower;
         }

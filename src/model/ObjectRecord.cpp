@@ -253,23 +253,24 @@ void readPicture(BinaryReader& r, TQVObject& o, int tag) {
     int w = r.readInt16();
     int h = r.readInt16();
     if (layout == PictureLayout::ReservedByte) r.skip(1);
-    o.Picture = readPixelRows(r, w, h, layout == PictureLayout::Oldest && oldestPictureBytePixels(tag));
+    o.Part.edit().Picture =
+        readPixelRows(r, w, h, layout == PictureLayout::Oldest && oldestPictureBytePixels(tag));
     if (layout == PictureLayout::Oldest) {
         w = r.readInt16();
         h = r.readInt16();
-        o.SecondPicture = readPixelRows(r, w, h);
+        o.Part.edit().SecondPicture = readPixelRows(r, w, h);
     }
 }
 
 } // namespace
 
 OversizedList oversizedList(const TQVObject& o) {
-    if (o.Lines.size() > kMaxRecordCount) return OversizedList::Lines;
-    if (o.LineCopies.size() > kMaxRecordCount) return OversizedList::LineCopies;
+    if (o.Part->Lines.size() > kMaxRecordCount) return OversizedList::Lines;
+    if (o.Part->LineCopies.size() > kMaxRecordCount) return OversizedList::LineCopies;
     if ((o.Kind == qokPolyline || o.Kind == qokDrillPoint) && o.Points.size() > size_t(kMaxRecordCount))
         return OversizedList::Points;
     if (o.GroupHistory.size() > size_t(kMaxRecordCount)) return OversizedList::GroupHistory;
-    if (o.Picture.width() > kMaxRecordCount || o.Picture.height() > kMaxRecordCount)
+    if (o.Part->Picture.width() > kMaxRecordCount || o.Part->Picture.height() > kMaxRecordCount)
         return OversizedList::Picture;
     return OversizedList::None;
 }
@@ -290,14 +291,14 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
     w.writeInt32(BoxBottom);
     w.writeInt32(Height);
     w.writeInt32(Width);
-    w.writeShortString(FontName);
+    w.writeShortString(Part->FontName);
     w.writeUInt8(FontStyle);
-    w.writeInt32(FontHeight);
-    w.writeInt16(int16_t(Lines.size()));
-    for (const QString& line : Lines)
+    w.writeInt32(Part->FontHeight);
+    w.writeInt16(int16_t(Part->Lines.size()));
+    for (const QString& line : Part->Lines)
         w.writeUnicodeString(line);
-    w.writeInt16(int16_t(LineCopies.size()));
-    for (int i = 1; i <= LineCopies.size(); ++i)
+    w.writeInt16(int16_t(Part->LineCopies.size()));
+    for (int i = 1; i <= Part->LineCopies.size(); ++i)
         w.writeInt16(int16_t(GetLineCopies(i)));
     if (Kind == qokPolyline || Kind == qokDrillPoint) {
         w.writeInt16(int16_t(Points.size()));
@@ -307,18 +308,18 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
             w.writeUInt8(p.Pen);
         }
     }
-    const bool hasPicture = !Picture.isNull();
-    w.writeInt16(int16_t(hasPicture ? Picture.width() : 0));
-    w.writeInt16(int16_t(hasPicture ? Picture.height() : 0));
+    const bool hasPicture = !Part->Picture.isNull();
+    w.writeInt16(int16_t(hasPicture ? Part->Picture.width() : 0));
+    w.writeInt16(int16_t(hasPicture ? Part->Picture.height() : 0));
     if (pictureLayout(tag) == PictureLayout::ReservedByte) w.writeUInt8(0);
-    writePixelRows(w, Picture);
+    writePixelRows(w, Part->Picture);
 
     w.writeColor(BorderColor);
-    w.writeUInt8(ReservedByteB);
+    w.writeUInt8(Part->ReservedByteB);
     w.writeInt32(Rotation);
-    w.writeInt32(FillLineCount);
-    w.writeReal48(LineSpacing);
-    w.writeUInt8(ReservedByteA);
+    w.writeInt32(Part->FillLineCount);
+    w.writeReal48(Part->LineSpacing);
+    w.writeUInt8(Part->ReservedByteA);
     w.writeInt32(Slant);
     w.writeInt32(GroupIndex);
     w.writeInt32(GroupId);
@@ -327,7 +328,7 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
     w.writeUInt8(OutputPage);
     w.writeUInt8(EngraveBorder);
     w.writeUInt8(BorderType);
-    w.writeUInt8(FixedFrame);
+    w.writeUInt8(Part->FixedFrame);
     w.writeUInt8(UserGroup);
     w.writeUInt8(ReferenceKind);
     w.writeUInt8(TrueType);
@@ -346,21 +347,21 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
     w.writeReal48(ScaleX);
     w.writeReal48(ScaleY);
     writeRecordParameters(w, EngravingParameters);
-    w.writeUInt8(ToolPathCorrection);
-    w.writeUInt8(MillingDirection);
-    w.writeInt32(Radius);
+    w.writeUInt8(Part->ToolPathCorrection);
+    w.writeUInt8(Part->MillingDirection);
+    w.writeInt32(Part->Radius);
     w.writeInt32(CircleCenterX);
     w.writeInt32(CircleCenterY);
-    w.writeInt32(StartAngle);
-    w.writeInt32(EndAngle);
-    w.writeUInt8(CirclePosition);
-    w.writeReal48(CharacterSpacing);
+    w.writeInt32(Part->StartAngle);
+    w.writeInt32(Part->EndAngle);
+    w.writeUInt8(Part->CirclePosition);
+    w.writeReal48(Part->CharacterSpacing);
     w.writeReal48(SpacingReserve);
     w.writeUInt8(PauseMode);
     w.writeInt32(CleaningDepth);
     w.writeUInt8(MultiPass);
     w.writeUInt8(CleaningPass);
-    w.writeReal48(CondensingFactor);
+    w.writeReal48(Part->CondensingFactor);
     w.writeInt32(LayoutRow);
     w.writeInt32(LayoutColumn);
     w.writeInt16(int16_t(GroupHistory.size()));
@@ -369,20 +370,20 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
         w.writeInt32(g.GroupIndex);
         w.writeUInt8(g.UserGroup);
     }
-    w.writeColor(FillColor);
-    w.writeUInt8(ReservedByteC);
-    w.writeInt32(ReservedValueA);
-    w.writeInt32(ReservedValueB);
-    w.writeInt32(ReservedValueC);
-    w.writeInt32(ReservedValueD);
-    w.writeInt32(FontKind);
+    w.writeColor(Part->FillColor);
+    w.writeUInt8(Part->ReservedByteC);
+    w.writeInt32(Part->ReservedValueA);
+    w.writeInt32(Part->ReservedValueB);
+    w.writeInt32(Part->ReservedValueC);
+    w.writeInt32(Part->ReservedValueD);
+    w.writeInt32(Part->FontKind);
     w.writeUInt8(Temporary);
-    w.writeShortString(FieldText);
+    w.writeShortString(Part->FieldText);
     writeBarcodeControl(w, Barcode);
-    w.writeUInt8(UseFillColor);
-    w.writeUInt8(UseBorderColor);
-    w.writeUInt8(PictureList);
-    w.writeUInt8(UseLineBreak);
+    w.writeUInt8(Part->UseFillColor);
+    w.writeUInt8(Part->UseBorderColor);
+    w.writeUInt8(Part->PictureList);
+    w.writeUInt8(Part->UseLineBreak);
     if (!absent::OptionValues.contains(tag)) writeOptionValues(w, c.Options, c.AutoZ);
     if (!absent::BarcodeExtras.contains(tag)) {
         w.writeInt16(Barcode->Strichbreitenreduktion);
@@ -392,9 +393,9 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
         w.writeInt32(Barcode->GS1Subtype);
     }
     if (!absent::Separators.contains(tag)) {
-        w.writeShortString(LineBreakString);
-        w.writeUInt8(UseSeparator);
-        w.writeShortString(SeparatorString);
+        w.writeShortString(Part->LineBreakString);
+        w.writeUInt8(Part->UseSeparator);
+        w.writeShortString(Part->SeparatorString);
     }
     if (!absent::Zint.contains(tag)) writeZint(w, Zint);
     return true;
@@ -402,13 +403,13 @@ bool TQVObject::WriteObjectRecord(BinaryWriter& w, const RecordWriteContext& c) 
 
 void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     const int tag = c.TagNumber;
-    Lines.clear();
-    LineCopies.clear();
+    Part.edit().Lines.clear();
+    Part.edit().LineCopies.clear();
     Points.clear();
     CorrectionMark = -1;
     FillMark = -1;
     GroupHistory.clear();
-    SecondPicture = QImage();
+    Part.edit().SecondPicture = QImage();
 
     Selected = r.readUInt8();
     Kind = r.readUInt8();
@@ -418,9 +419,9 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     BoxBottom = r.readInt32();
     Height = r.readInt32();
     Width = r.readInt32();
-    FontName = r.readShortString();
+    Part.edit().FontName = r.readShortString();
     FontStyle = r.readUInt8();
-    FontHeight = r.readInt32();
+    Part.edit().FontHeight = r.readInt32();
 
     const int lineCount = r.readInt16();
     const bool wide = !absent::WideLines.contains(tag);
@@ -429,12 +430,12 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         const QString line = wide ? readWideString(r) : r.readShortString();
         // Variable values after the first line are refilled from the text table.
         if (wide && i > 1 && line.contains(QLatin1String("@#"))) continue;
-        Lines.append(line);
+        Part.edit().Lines.append(line);
     }
     const int copyCount = r.readInt16();
     if (copyCount > 0) r.require(qsizetype(copyCount) * 2);
     for (int i = 0; i < copyCount; ++i)
-        LineCopies.append(QString::number(r.readInt16()));
+        Part.edit().LineCopies.append(QString::number(r.readInt16()));
     if (Kind == qokPolyline || Kind == qokDrillPoint) {
         const int pointCount = r.readInt16();
         if (pointCount > 0) {
@@ -450,11 +451,11 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     readPicture(r, *this, tag);
 
     BorderColor = r.readColor();
-    ReservedByteB = r.readUInt8();
+    Part.edit().ReservedByteB = r.readUInt8();
     Rotation = r.readInt32();
-    FillLineCount = r.readInt32();
-    LineSpacing = r.readReal48();
-    ReservedByteA = r.readUInt8();
+    Part.edit().FillLineCount = r.readInt32();
+    Part.edit().LineSpacing = r.readReal48();
+    Part.edit().ReservedByteA = r.readUInt8();
     Slant = r.readInt32();
     GroupIndex = r.readInt32();
     GroupId = r.readInt32();
@@ -463,7 +464,7 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     OutputPage = r.readUInt8();
     EngraveBorder = r.readUInt8();
     BorderType = r.readUInt8();
-    FixedFrame = r.readUInt8();
+    Part.edit().FixedFrame = r.readUInt8();
     UserGroup = r.readUInt8();
     ReferenceKind = r.readUInt8();
     TrueType = r.readUInt8();
@@ -490,24 +491,24 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     ScaleY = r.readReal48();
     EngravingParameters = readRecordParameters(r);
     if (absent::ToolPath.contains(tag)) {
-        ToolPathCorrection = 0;
-        MillingDirection = 0;
+        Part.edit().ToolPathCorrection = 0;
+        Part.edit().MillingDirection = 0;
     } else {
-        ToolPathCorrection = r.readUInt8();
-        MillingDirection = r.readUInt8();
+        Part.edit().ToolPathCorrection = r.readUInt8();
+        Part.edit().MillingDirection = r.readUInt8();
     }
-    Radius = r.readInt32();
+    Part.edit().Radius = r.readInt32();
     CircleCenterX = r.readInt32();
     CircleCenterY = r.readInt32();
-    StartAngle = r.readInt32();
-    EndAngle = r.readInt32();
-    if (!absent::CirclePosition.contains(tag)) CirclePosition = r.readUInt8();
+    Part.edit().StartAngle = r.readInt32();
+    Part.edit().EndAngle = r.readInt32();
+    if (!absent::CirclePosition.contains(tag)) Part.edit().CirclePosition = r.readUInt8();
     if (absent::RealSpacing.contains(tag)) {
         r.skip(8);
-        CharacterSpacing = 1.0;
+        Part.edit().CharacterSpacing = 1.0;
         SpacingReserve = 1.0;
     } else {
-        CharacterSpacing = r.readReal48();
+        Part.edit().CharacterSpacing = r.readReal48();
         SpacingReserve = r.readReal48();
     }
     if (absent::PassSettings.contains(tag)) {
@@ -521,7 +522,7 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         MultiPass = r.readUInt8();
         CleaningPass = r.readUInt8();
     }
-    CondensingFactor = absent::Condensing.contains(tag) ? 1.0 : r.readReal48();
+    Part.edit().CondensingFactor = absent::Condensing.contains(tag) ? 1.0 : r.readReal48();
     if (absent::LayoutCell.contains(tag)) {
         LayoutRow = 0;
         LayoutColumn = 0;
@@ -541,25 +542,25 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         g.UserGroup = r.readUInt8();
     }
     if (!absent::FillColor.contains(tag)) {
-        FillColor = r.readColor();
-        ReservedByteC = r.readUInt8();
+        Part.edit().FillColor = r.readColor();
+        Part.edit().ReservedByteC = r.readUInt8();
     }
     if (!absent::ReservedValues.contains(tag)) {
-        ReservedValueA = r.readInt32();
-        ReservedValueB = r.readInt32();
-        ReservedValueC = r.readInt32();
-        ReservedValueD = r.readInt32();
-        FontKind = r.readInt32();
+        Part.edit().ReservedValueA = r.readInt32();
+        Part.edit().ReservedValueB = r.readInt32();
+        Part.edit().ReservedValueC = r.readInt32();
+        Part.edit().ReservedValueD = r.readInt32();
+        Part.edit().FontKind = r.readInt32();
         Temporary = r.readUInt8();
-        FieldText = r.readShortString();
+        Part.edit().FieldText = r.readShortString();
     }
     if (!absent::BarcodeControl.contains(tag)) readBarcodeControl(r, *Barcode);
     if (!absent::UseColors.contains(tag)) {
-        UseFillColor = r.readUInt8();
-        UseBorderColor = r.readUInt8();
+        Part.edit().UseFillColor = r.readUInt8();
+        Part.edit().UseBorderColor = r.readUInt8();
     }
-    if (!absent::PictureList.contains(tag)) PictureList = r.readUInt8();
-    if (!absent::SeparatorMode1.contains(tag)) UseLineBreak = r.readUInt8();
+    if (!absent::PictureList.contains(tag)) Part.edit().PictureList = r.readUInt8();
+    if (!absent::SeparatorMode1.contains(tag)) Part.edit().UseLineBreak = r.readUInt8();
     if (!absent::OptionValues.contains(tag)) readOptionValues(r, c);
     if (!absent::BarcodeExtras.contains(tag)) {
         Barcode->Strichbreitenreduktion = r.readInt16();
@@ -569,9 +570,9 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         Barcode->GS1Subtype = r.readInt32();
     }
     if (!absent::Separators.contains(tag)) {
-        LineBreakString = r.readShortString();
-        UseSeparator = r.readUInt8();
-        SeparatorString = r.readShortString();
+        Part.edit().LineBreakString = r.readShortString();
+        Part.edit().UseSeparator = r.readUInt8();
+        Part.edit().SeparatorString = r.readShortString();
     }
     if (!absent::Zint.contains(tag)) readZint(r, *Zint);
 

@@ -46,13 +46,13 @@ TQVObject* FindGroupTextBlock(int32_t groupId) {
 void ScaleObjectsAnchored(int index, double sx, double sy) {
     if (!CurrentJob || index < 1 || index >= CurrentJob->Count()) return;
     TQVObject& o = *CurrentJob->Items(index);
-    if (o.Radius != 0 && o.Kind == qokTextBlock) return;
+    if (o.Part->Radius != 0 && o.Kind == qokTextBlock) return;
     if (o.Kind == qokCharacter) return;
     o.ScaleX = 1.0;
     o.ScaleY = 1.0;
     o.Width = core::roundHalfEven(sx * o.Width);
     o.Height = core::roundHalfEven(sy * o.Height);
-    if (o.Kind == qokBitmap) o.PictureResized = 1;
+    if (o.Kind == qokBitmap) o.Part.edit().PictureResized = 1;
     o.UpdateBoxFromAnchor();
     if (o.GroupId != 0 && !IsTextBlock(&o)) {
         if (const TQVObject* block = FindGroupTextBlock(o.GroupId)) {

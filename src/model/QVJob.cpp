@@ -312,7 +312,7 @@ std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source, std::unique_p
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {
-    if (TQVObject* plate = PlateObject()) plate->EngravingParameters.MatrixFlag = flag;
+    if (TQVObject* plate = PlateObject()) plate->EngravingParameters.edit().MatrixFlag = flag;
 }
 
 int32_t TQVJob::NewGroupId() const {
@@ -385,7 +385,7 @@ void TQVJob::ClearAllPoints() {
 bool TQVJob::SaveTexts() const {
     QStringList lines;
     for (const auto& o : objects_)
-        if (o->Kind == qokTextBlock && (o->FlagSet & TextFlag)) lines << o->Lines;
+        if (o->Kind == qokTextBlock && (o->FlagSet & TextFlag)) lines << o->Part->Lines;
 
     bool fits = true;
     for (const QString& line : lines)

@@ -44,7 +44,7 @@ TQVObject* model::groupObjectByKey(const TQVJob& job, int32_t groupId) {
 
 void model::groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& centerY, double& slant,
                              double& rotation) {
-    if (g.Radius != 0) {
+    if (g.Part->Radius != 0) {
         centerX = g.CircleCenterX;
         centerY = g.CircleCenterY;
     } else {
@@ -89,6 +89,20 @@ const core::SharedValue<model::BarcodeControlSettings>& defaultBarcodeShare() {
     return held;
 }
 
+// Every new object starts on one record of zero engraving parameters.
+const core::SharedPart<TEngraveParameters>& zeroParametersShare() {
+    static const core::SharedPart<TEngraveParameters> zero(model::zeroEngraveParameters());
+    return zero;
+}
+
+// New objects share one rare-field part while the divider option stays the same.
+const core::SharedPart<model::ObjectPart>& defaultPartShare() {
+    thread_local core::SharedPart<model::ObjectPart> held;
+    const QString divider = model::optionDivString();
+    if (held->SeparatorString != divider) held.edit().SeparatorString = divider;
+    return held;
+}
+
 } // namespace
 
 void* TQVObject::operator new(size_t size) {
@@ -104,49 +118,50 @@ void TQVObject::operator delete(void* p, size_t size) noexcept {
 }
 
 TQVObject::TQVObject()
-    : EngravingParameters(model::zeroEngraveParameters()), Barcode(defaultBarcodeShare()),
-      SeparatorString(model::optionDivString()) {}
+    : EngravingParameters(zeroParametersShare()), Barcode(defaultBarcodeShare()), Part(defaultPartShare()) {}
 
 // --- Text lines ---
 
 int TQVObject::checkedLine(int i) const {
-    if (i < 1 || i > Lines.size()) throw std::out_of_range("line index out of range");
+    if (i < 1 || i > Part->Lines.size()) throw std::out_of_range("line index out of range");
     return i - 1;
 }
 
 void TQVObject::AddLine(const QString& text) {
-    Lines.append(text);
+    Part.edit().Lines.append(text);
 }
 
 void TQVObject::SetLine(int i, const QString& text) {
-    Lines[checkedLine(i)] = text;
+    const int k = checkedLine(i);
+    Part.edit().Lines[k] = text;
 }
 
 QString TQVObject::GetLine(int i) const {
-    return Lines.at(checkedLine(i));
+    return Part->Lines.at(checkedLine(i));
 }
 
 void TQVObject::AddLineCopies(int32_t n) {
-    LineCopies.append(QString::number(n));
+    Part.edit().LineCopies.append(QString::number(n));
 }
 
 void TQVObject::SetLineCopies(int i, int32_t n) {
-    if (i < 1 || i > LineCopies.size()) throw std::out_of_range("copy-count index out of range");
-    LineCopies[i - 1] = QString::number(n);
+    if (i < 1 || i > Part->LineCopies.size()) throw std::out_of_range("copy-count index out of range");
+    Part.edit().LineCopies[i - 1] = QString::number(n);
 }
 
 int32_t TQVObject::GetLineCopies(int i) const {
-    if (i < 1 || i > LineCopies.size()) throw std::out_of_range("copy-count index out of range");
+    if (i < 1 || i > Part->LineCopies.size()) throw std::out_of_range("copy-count index out of range");
     bool ok = false;
     // Read once per plate of a matrix: the view trims without a copy.
-    int32_t n = QStringView(LineCopies.at(i - 1)).trimmed().toInt(&ok);
+    int32_t n = QStringView(Part->LineCopies.at(i - 1)).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
 void TQVObject::DeleteLine(int i) {
     int k = checkedLine(i);
-    if (k < LineCopies.size()) LineCopies.removeAt(k);
-    Lines.removeAt(k);
+    model::ObjectPart& part = Part.edit();
+    if (k < part.LineCopies.size()) part.LineCopies.removeAt(k);
+    part.Lines.removeAt(k);
 }
 
 // --- Points ---
@@ -327,7 +342,7 @@ void TQVObject::GetWorldPoint(int i, int32_t& x, int32_t& y, uint8_t& pen) const
         for (size_t k = 1; k < GroupHistory.size(); ++k)
             addParent(GroupHistory[k].GroupId);
         groupFound = GetGroupTransform(GroupId, gx, gy, groupSlant, groupRotation);
-        if (Kind == qokTextBlock && Radius != 0) groupSlant = 0.0;
+        if (Kind == qokTextBlock && Part->Radius != 0) groupSlant = 0.0;
     }
 
     int32_t px = p.X, py = p.Y;
@@ -353,7 +368,7 @@ bool TQVObject::GetGroupPoint(int i, int32_t& x, int32_t& y, uint8_t& pen) const
     int32_t gx = 0, gy = 0;
     double groupRotation = 0.0, groupSlant = 0.0;
     const bool groupFound = GroupId != 0 && GetGroupTransform(GroupId, gx, gy, groupSlant, groupRotation);
-    if (Kind == qokTextBlock && Radius != 0) groupSlant = 0.0;
+    if (Kind == qokTextBlock && Part->Radius != 0) groupSlant = 0.0;
 
     // Slant truncated, rotation rounded, as the cheap path always did.
     auto turn = [](int32_t& px, int32_t& py, int32_t cx, int32_t cy, double rot, double sl) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/SharedPart.h"
 #include "core/SharedValue.h"
 #include "model/BarcodeSettings.h"
 #include "model/GroupData.h"
@@ -85,6 +86,54 @@ constexpr uint8_t fsItalic = 2;
 constexpr uint8_t fsUnderline = 4;
 constexpr uint8_t fsStrikeOut = 8;
 
+namespace model {
+// The rarely used fields of an object (TQVObject::Part), in their order in the record.
+struct ObjectPart {
+    uint8_t ReservedByteA = 0;
+    uint8_t ReservedByteB = 0;
+    int32_t FillLineCount = 0;
+    QImage Picture;
+    QImage SecondPicture; // filled only from files of the oldest layouts
+    QString FontName = QStringLiteral("Arial");
+    int32_t FontHeight = 0;
+    uint32_t FillColor = 0;
+    uint8_t UseBorderColor = 0;
+    uint8_t UseFillColor = 0;
+    uint8_t ReservedByteC = 0;
+    double LineSpacing = 0.0; // 1.0 = 100 %
+    QStringList Lines;        // text lines in visual order
+    QStringList LineCopies;   // per-line copy counts as decimal text
+    uint8_t FixedFrame = 0;
+    int32_t Radius = 0; // text block: text-circle radius (0 straight); rectangle and plate: corner radius
+    uint8_t CirclePosition = 0; // 0 top, 1 right, 2 bottom, 3 left; 4..7 the same mirrored
+    int32_t StartAngle = 0;
+    int32_t EndAngle = 1800;
+    double CharacterSpacing = 0.0; // 1.0 = 100 %
+    uint8_t FillMode = 0;          // 0 none, 1 island fill, 2 hatch; not stored
+    double CondensingFactor = 0.0; // ideal width, 1.0 = 100 %
+    int32_t ReservedValueA = 0;
+    int32_t ReservedValueB = 0;
+    int32_t ReservedValueC = 50;
+    int32_t ReservedValueD = 0;
+    int32_t FontKind = 0;           // 0 engraving font, 1 TrueType, 2 barcode
+    QString FieldText;              // field name, or the text-table column assignment of a variable text
+    uint8_t ToolPathCorrection = 0; // 0 none, 1 inside, 2 outside
+    uint8_t MillingDirection = 0;   // 0 clockwise, 1 counter-clockwise
+    uint8_t UseLineBreak = 1;       // data source of a variable text: first separator flag
+    uint8_t UseSeparator = 0;       // second separator flag
+    QString LineBreakString = QStringLiteral("\t"); // joins text-table columns into one value
+    QString SeparatorString;                        // second string of the data source (DIVSTRING)
+    uint8_t PictureList = 0;                        // the lines name picture or plot files, one per plate
+
+    // Kept in memory only (no place in the object record).
+    uint8_t PictureInvert = 0;    // bitmap: white pixels are engraved
+    uint8_t PictureResized = 0;   // bitmap: the picture was resampled to its box
+    QImage DisplayPicture;        // bitmap: the picture prepared for the screen
+    uint8_t GraphicVariable = 0;  // the picture file name is variable
+    double CharWidthFactor = 1.0; // width factor of an imported character
+};
+} // namespace model
+
 class TQVObject {
   public:
     // Every default of the field table; the barcode settings come from
@@ -97,8 +146,7 @@ class TQVObject {
 
     // --- Fields ---
     // First the fields the machine output reads for every object, together, so
-    // that a page of many thousand objects costs few cache lines; then the rest
-    // in their usual order.
+    // that a page of many thousand objects costs few cache lines.
     uint8_t Kind = qokNone;    // TQVObjectKind; other values are carried as read
     uint8_t EngravingType = 0; // 0 none, 1 normal, 2 frame, 3 breach (cut-out)
     uint8_t TrueType = 1;      // 0 = engraving font
@@ -123,100 +171,69 @@ class TQVObject {
     double ScaleY = 1.0;
     std::vector<TPolyPoint> Points;
     std::vector<TGroupData> GroupHistory;   // oldest first
-    TEngraveParameters EngravingParameters; // all zero in a new object
+    // All zero in a new object; shared like Part, as most objects carry the
+    // parameters they were made with.
+    core::SharedPart<TEngraveParameters> EngravingParameters;
 
+    // The rest, grouped by size so that no padding is spent between them.
     int32_t WorkLineCount = 0; // scratch line/value count; neither stored nor copied
     int32_t LayoutColumn = 0;  // text-table column the layout wizard made the block for
     int32_t LayoutRow = 0;     // text-table line the layout wizard made the block for
-    double LayoutFactor = 0.0; // wizard's working factor; neither stored nor copied
-    uint8_t ReservedByteA = 0;
-    uint8_t Selected = 0;
-    uint8_t ReservedByteB = 0;
-    int32_t FillLineCount = 0;
     int32_t Height = 0;
     int32_t Width = 0;
     int32_t MarginSumX = 0; // plate: left + right margin
     int32_t MarginSumY = 0; // plate: top + bottom margin
-    QImage Picture;
-    QImage SecondPicture; // filled only from files of the oldest layouts
-    QString FontName = QStringLiteral("Arial");
-    int32_t FontHeight = 0;
-    uint32_t FillColor = 0;
-    uint8_t UseBorderColor = 0;
-    uint8_t UseFillColor = 0;
-    uint8_t ReservedByteC = 0;
-    double LineSpacing = 0.0;  // 1.0 = 100 %
-    uint8_t EngraveBorder = 0; // plate: engrave the outline
-    uint8_t BorderType = 0;    // plate: 0 rectangle, 1 ellipse, 2 no outline, 3 rounded rectangle
-    uint8_t DriverObject = 0;  // output helper made by an output driver, deleted after the output
-    QStringList Lines;         // text lines in visual order
-    QStringList LineCopies;    // per-line copy counts as decimal text
-    uint8_t FixedFrame = 0;
-    uint8_t UserGroup = 0;
-    int32_t Radius = 0; // text block: text-circle radius (0 straight); rectangle and plate: corner radius
     int32_t CircleCenterX = 0;
     int32_t CircleCenterY = 0;
     int32_t GroupIndex = 1; // place within the group; the selection's number for top-level items
     int32_t ReferenceX = 0;
     int32_t ReferenceY = 0;
-    uint8_t ReferenceKind = 0; // TAnchorPoint
-    int32_t OuterLeft = 0;     // extent of what is drawn; the plate's four margins
+    int32_t OuterLeft = 0; // extent of what is drawn; the plate's four margins
     int32_t OuterRight = 0;
     int32_t OuterTop = 0;
     int32_t OuterBottom = 0;
-    uint8_t MirrorBits = 0;     // bit 0 horizontal, bit 1 vertical
-    uint8_t PictureChanged = 1; // set whenever a picture is made or altered
-    uint8_t CirclePosition = 0; // 0 top, 1 right, 2 bottom, 3 left; 4..7 the same mirrored
-    int32_t StartAngle = 0;
-    int32_t EndAngle = 1800;
-    double CharacterSpacing = 0.0; // 1.0 = 100 %
+    uint32_t DisplayColor = 0; // screen colour of a split output step; not stored
+    uint8_t Selected = 0;
+    uint8_t EngraveBorder = 0; // plate: engrave the outline
+    uint8_t BorderType = 0;    // plate: 0 rectangle, 1 ellipse, 2 no outline, 3 rounded rectangle
+    uint8_t DriverObject = 0;  // output helper made by an output driver, deleted after the output
+    uint8_t UserGroup = 0;
+    uint8_t ReferenceKind = 0;        // TAnchorPoint
+    uint8_t MirrorBits = 0;           // bit 0 horizontal, bit 1 vertical
+    uint8_t PictureChanged = 1;       // set whenever a picture is made or altered
+    uint8_t GeneratedCopy = 0;        // matrix copy or renderer copy; neither stored nor copied
+    uint8_t Temporary = 0;            // made by the renderer for one drawing
+    uint8_t BorderToolCorrection = 0; // plate: correct the outline by the tool; not stored
+    double LayoutFactor = 0.0;        // wizard's working factor; neither stored nor copied
     double SpacingReserve = 0.0;
-    uint8_t FillMode = 0;          // 0 none, 1 island fill, 2 hatch; not stored
-    double CondensingFactor = 0.0; // ideal width, 1.0 = 100 %
-    uint8_t GeneratedCopy = 0;     // matrix copy or renderer copy; neither stored nor copied
-    int32_t ReservedValueA = 0;
-    int32_t ReservedValueB = 0;
-    int32_t ReservedValueC = 50;
-    int32_t ReservedValueD = 0;
-    int32_t FontKind = 0;  // 0 engraving font, 1 TrueType, 2 barcode
-    uint8_t Temporary = 0; // made by the renderer for one drawing
-    QString FieldText;     // field name, or the text-table column assignment of a variable text
     // Shared between copies until one of them writes: most objects carry the
     // settings they were made with.
     core::SharedValue<model::BarcodeControlSettings> Barcode; // includes the barcode font
     core::SharedValue<model::ZintSettings> Zint;
-    uint8_t ToolPathCorrection = 0;                 // 0 none, 1 inside, 2 outside
-    uint8_t MillingDirection = 0;                   // 0 clockwise, 1 counter-clockwise
-    uint8_t UseLineBreak = 1;                       // data source of a variable text: first separator flag
-    uint8_t UseSeparator = 0;                       // second separator flag
-    QString LineBreakString = QStringLiteral("\t"); // joins text-table columns into one value
-    QString SeparatorString;                        // second string of the data source (DIVSTRING)
-    uint8_t PictureList = 0;                        // the lines name picture or plot files, one per plate
-
-    // Kept in memory only (no place in the object record).
-    uint8_t PictureInvert = 0;        // bitmap: white pixels are engraved
-    uint8_t PictureResized = 0;       // bitmap: the picture was resampled to its box
-    QImage DisplayPicture;            // bitmap: the picture prepared for the screen
-    uint8_t GraphicVariable = 0;      // the picture file name is variable
-    uint32_t DisplayColor = 0;        // screen colour of a split output step
-    uint8_t BorderToolCorrection = 0; // plate: correct the outline by the tool
-    double CharWidthFactor = 1.0;     // width factor of an imported character
+    // The fields only text blocks, characters, pictures, shapes and barcodes
+    // use: held once by every object made from the same one, until one of them
+    // edits them (Part.edit()), so that a polyline costs a few hundred bytes.
+    core::SharedPart<model::ObjectPart> Part;
 
     // --- Text lines (1-based) ---
     void AddLine(const QString& text);
-    QStringList& GetLines() { return Lines; }
-    const QStringList& GetLines() const { return Lines; }
-    QStringList& GetLineCopiesList() { return LineCopies; }
-    const QStringList& GetLineCopiesList() const { return LineCopies; }
+    QStringList& GetLines() { return Part.edit().Lines; }
+    const QStringList& GetLines() const { return Part->Lines; }
+    QStringList& GetLineCopiesList() { return Part.edit().LineCopies; }
+    const QStringList& GetLineCopiesList() const { return Part->LineCopies; }
     void SetLine(int i, const QString& text);
     QString GetLine(int i) const;
     void AddLineCopies(int32_t n);
     void SetLineCopies(int i, int32_t n);
     // A count that is not a decimal integer reads as 0.
     int32_t GetLineCopies(int i) const;
-    int LineCount() const { return static_cast<int>(Lines.size()); }
-    void ClearLines() { Lines.clear(); }
-    void ClearLineCopies() { LineCopies.clear(); }
+    int LineCount() const { return static_cast<int>(Part->Lines.size()); }
+    void ClearLines() {
+        if (!Part->Lines.isEmpty()) Part.edit().Lines.clear();
+    }
+    void ClearLineCopies() {
+        if (!Part->LineCopies.isEmpty()) Part.edit().LineCopies.clear();
+    }
     // Deletes copy count i (when there is one) and line i.
     void DeleteLine(int i);
 

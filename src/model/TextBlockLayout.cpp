@@ -53,7 +53,7 @@ void deselectAll() {
 }
 
 bool isBarcode(const TQVObject& block) {
-    return block.FontKind == kBarcodeFontKind;
+    return block.Part->FontKind == kBarcodeFontKind;
 }
 
 bool isTextBlock(const TQVObject& o) {
@@ -79,7 +79,7 @@ int32_t lineWidth(const BlockLetters& bl, int n, bool trueType, Advances* measur
     const int count = bl.letterCount(n);
     if (count == 0) return 0;
     const int first = bl.firstIndex(n);
-    if (TQVObject* last = bl.character(first + count - 1)) last->CharacterSpacing = 1.0;
+    if (TQVObject* last = bl.character(first + count - 1)) last->Part.edit().CharacterSpacing = 1.0;
     int32_t width = 0;
     for (int j = 0; j < count; ++j) {
         const TQVObject* ch = bl.character(first + j);
@@ -101,7 +101,7 @@ int32_t lineHeight(const BlockLetters& bl, int n) {
         const TQVObject* ch = bl.character(first + j);
         if (!ch) continue;
         const bool shifted = ch->FlagSet & (SuperscriptFlag | SubscriptFlag);
-        h = std::max(h, shifted ? bl.block->FontHeight : ch->FontHeight);
+        h = std::max(h, shifted ? bl.block->Part->FontHeight : ch->Part->FontHeight);
     }
     return h;
 }
@@ -121,14 +121,14 @@ int32_t blockHeight(const BlockLetters& bl) {
     const int lines = bl.lineCount();
     for (int n = 1; n <= lines; ++n) {
         const int32_t lh = lineHeight(bl, n);
-        h += n < lines ? roundHalfEven(lh * bl.block->LineSpacing) : lh;
+        h += n < lines ? roundHalfEven(lh * bl.block->Part->LineSpacing) : lh;
     }
     return h;
 }
 
 // The block's condensing factor in mode 0, else the job's common one.
 double condensingFactor(const TQVObject& block) {
-    if (!CurrentJob || CurrentJob->IdealWidthFlag == 0) return block.CondensingFactor;
+    if (!CurrentJob || CurrentJob->IdealWidthFlag == 0) return block.Part->CondensingFactor;
     return CurrentJob->IdealWidth;
 }
 
@@ -146,14 +146,14 @@ void layoutOnCircle(TQVObject& b, int32_t groupId) {
     const int32_t natH = blockHeight(bl);
     const int32_t cx = b.CircleCenterX;
     const int32_t cy = b.CircleCenterY;
-    const int32_t fontHeight = b.FontHeight;
-    const bool mirrored = b.CirclePosition >= 4 && b.CirclePosition <= 7;
-    const int32_t radius = b.Radius + (mirrored ? fontHeight : 0);
+    const int32_t fontHeight = b.Part->FontHeight;
+    const bool mirrored = b.Part->CirclePosition >= 4 && b.Part->CirclePosition <= 7;
+    const int32_t radius = b.Part->Radius + (mirrored ? fontHeight : 0);
 
-    while (b.StartAngle > b.EndAngle)
-        b.StartAngle -= 3600;
-    const double start = b.StartAngle;
-    const double end = b.EndAngle;
+    while (b.Part->StartAngle > b.Part->EndAngle)
+        b.Part.edit().StartAngle -= 3600;
+    const double start = b.Part->StartAngle;
+    const double end = b.Part->EndAngle;
     const int32_t arc = roundHalfEven(radius * kPi * (end - start) / 1800.0);
 
     b.ScaleX = 1.0;
@@ -176,7 +176,7 @@ void layoutOnCircle(TQVObject& b, int32_t groupId) {
     double a0 = -roundHalfEven((start + end) / 2.0 - arcTenths(textLength) / 2.0) * kPi / 1800.0;
     if (f & TWXLEFT) a0 = -start * kPi / 1800.0;
     if (f & TWXRIGHT) a0 = -roundHalfEven(end - arcTenths(textLength)) * kPi / 1800.0;
-    if (b.CirclePosition == 4 || b.CirclePosition == 6) a0 += kPi;
+    if (b.Part->CirclePosition == 4 || b.Part->CirclePosition == 6) a0 += kPi;
 
     if (!(f & VariableTextFlag)) {
         const bool trueType = b.TrueType != 0;
@@ -207,7 +207,7 @@ void layoutOnCircle(TQVObject& b, int32_t groupId) {
                 ch->BoxRight = ch->BoxLeft + roundHalfEven(w);
                 ch->BoxTop = roundHalfEven(ArcCharY(rn, w, firstAngle, a, by));
                 ch->BoxBottom = ch->BoxTop + lh;
-                ch->FontHeight = lh;
+                ch->Part.edit().FontHeight = lh;
                 ch->ScaleX = sx;
                 ch->ScaleY = sy;
                 ch->UpdateAnchor();
@@ -246,12 +246,12 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
 
     const bool oneEmptyLine = b.LineCount() == 1 && b.GetLine(1).isEmpty();
     if (w == 0 || h == 0) {
-        b.FixedFrame = 0;
+        b.Part.edit().FixedFrame = 0;
         b.FlagSet &= ~kFittingBits;
     } else {
-        b.FixedFrame = ((b.FlagSet & kFittingBits) || oneEmptyLine) ? 1 : 0;
+        b.Part.edit().FixedFrame = ((b.FlagSet & kFittingBits) || oneEmptyLine) ? 1 : 0;
     }
-    if (!b.FixedFrame && !oneEmptyLine && !(b.FlagSet & kFittingBits)) {
+    if (!b.Part->FixedFrame && !oneEmptyLine && !(b.FlagSet & kFittingBits)) {
         w = natW;
         h = natH;
         b.Width = w;
@@ -314,7 +314,7 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
         } else {
             lw = lineWidth(bl, n, trueType);
         }
-        if (trueType) lw += roundHalfEven((b.CharacterSpacing - 1.0) * spaceW * (len - 1));
+        if (trueType) lw += roundHalfEven((b.Part->CharacterSpacing - 1.0) * spaceW * (len - 1));
         int32_t x = b.BoxLeft;
         if (f & TWXLEFT)
             x = b.BoxLeft;
@@ -324,7 +324,7 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
             x = b.BoxLeft + roundHalfEven(w - sx * lw);
 
         const int32_t lh = lineHeight(bl, n);
-        int32_t advance = lines > 1 ? roundHalfEven(b.LineSpacing * lh * sy) : roundHalfEven(sy * lh);
+        int32_t advance = lines > 1 ? roundHalfEven(b.Part->LineSpacing * lh * sy) : roundHalfEven(sy * lh);
         if (n == 1 && !trueType) advance = roundHalfEven(sy * lh);
         y += advance;
 
@@ -336,7 +336,7 @@ void layoutStraight(TQVObject& b, int32_t groupId) {
             const std::optional<int32_t>& known = measured[size_t(first + j - 1)];
             const bool same = known && (ch->TrueType != 0) == trueType;
             const int32_t a = ch->TrueType ? (same ? *known : TrueTypeCharWidth(*ch, code)) +
-                                                 roundHalfEven((b.CharacterSpacing - 1.0) * spaceW)
+                                                 roundHalfEven((b.Part->CharacterSpacing - 1.0) * spaceW)
                                            : (same ? *known : EngravingCharAdvance(code, *ch));
             ch->BoxLeft = x;
             ch->BoxRight = x + roundHalfEven(sx * a);
@@ -367,7 +367,7 @@ template <typename F> double minCondensingOver(F takesPart) {
     double c = CurrentJob ? CurrentJob->IdealWidth : 1.0;
     forEachTextBlock([&](const TQVObject& o) {
         if ((o.FlagSet & VariableTextFlag) || !takesPart(o)) return;
-        if (o.CondensingFactor < c) c = o.CondensingFactor;
+        if (o.Part->CondensingFactor < c) c = o.Part->CondensingFactor;
         if (o.LineCount() > 0 && o.ScaleY != 0.0) {
             const double r = o.ScaleX / o.ScaleY;
             if (r < c) c = r;
@@ -386,12 +386,12 @@ int32_t EngravingCharAdvance(uint16_t code, const TQVObject& character) {
         factor = downCharSize();
     else if (character.FlagSet & SuperscriptFlag)
         factor = upCharSize();
-    const int32_t height = roundHalfEven(character.FontHeight * factor);
-    return engravingWidth(code, character.FontName, height, character.CharacterSpacing);
+    const int32_t height = roundHalfEven(character.Part->FontHeight * factor);
+    return engravingWidth(code, character.Part->FontName, height, character.Part->CharacterSpacing);
 }
 
 int32_t TrueTypeCharWidth(const TQVObject& object, uint16_t code) {
-    return trueTypeWidth(object.FontName, object.FontHeight, object.FontStyle, code);
+    return trueTypeWidth(object.Part->FontName, object.Part->FontHeight, object.FontStyle, code);
 }
 
 int32_t TrueTypeTextWidth(const TQVObject& object) {
@@ -445,7 +445,7 @@ double ArcCharY(double radius, double width, double firstAngle, double angle, do
 void LayoutTextBlock(int32_t groupId) {
     TQVObject* b = CurrentJob ? model::groupObjectByKey(*CurrentJob, groupId) : nullptr;
     if (!b) return;
-    if (b->Radius != 0) {
+    if (b->Part->Radius != 0) {
         LayoutTextOnCircle(*b, groupId);
         return;
     }
@@ -533,7 +533,7 @@ TextLayoutHooks installTextLayoutHooks(TextLayoutHooks hooks) {
 bool condensingHeightKey(const TQVObject& block, int32_t& key) {
     const bool bothVertical = (block.FlagSet & TWVERSTRETCH) && (block.FlagSet & TWVERLIMIT);
     if (!bothVertical) {
-        key = block.FontHeight;
+        key = block.Part->FontHeight;
         return true;
     }
     if (block.LineCount() == 0) return false;

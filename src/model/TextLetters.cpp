@@ -45,7 +45,7 @@ uint16_t letterCode(char32_t letter) {
 
 BlockLetters::BlockLetters(TQVObject& b, int32_t groupId) : block(&b) {
     int total = 0;
-    for (const QString& line : b.Lines) {
+    for (const QString& line : b.Part->Lines) {
         first_.push_back(total + 1);
         lines_.push_back(letters(line));
         total += int(lines_.back().size());
@@ -76,8 +76,8 @@ int32_t appendLetterObjects(const TQVObject& block, const QStringList& lines, in
         for (const QString& letter : letterTexts(line)) {
             auto ch = std::make_unique<TQVObject>();
             TQVJob::CopyObject(&block, ch.get());
-            ch->Lines.clear();
-            ch->LineCopies.clear();
+            ch->Part.edit().Lines.clear();
+            ch->Part.edit().LineCopies.clear();
             ch->Kind = qokCharacter;
             ch->Selected = 1;
             ch->GroupId = block.GroupId;

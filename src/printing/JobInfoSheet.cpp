@@ -92,9 +92,9 @@ class Sheet {
             const TQVObject& o = *job_.Items(i);
             if (o.Kind != qokTextBlock || !(o.FlagSet & (VariableTextFlag | TextFlag))) continue;
             const QString row = padField(length(o.ReferenceX), 10) + padField(length(o.ReferenceY), 10) +
-                                padField(o.FontName, 15) + padField(length(o.FontHeight), 10) +
+                                padField(o.Part->FontName, 15) + padField(length(o.Part->FontHeight), 10) +
                                 padField(anchorName(o.ReferenceKind), 15);
-            textRow(row, o.Lines);
+            textRow(row, o.Part->Lines);
         }
     }
 

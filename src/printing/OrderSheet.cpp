@@ -140,7 +140,7 @@ class TemplateReader {
             const char16_t* key;
             QString value;
         } plain[] = {
-            {u"#R", plate ? length(plate->Radius) : QString()},
+            {u"#R", plate ? length(plate->Part->Radius) : QString()},
             {u"#EB", length(w)},
             {u"#EL", length(h)},
             {u"#MB", e.materialWidth},

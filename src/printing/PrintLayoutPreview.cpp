@@ -211,7 +211,7 @@ void paintJobLayoutPreview(QPainter& painter, QSize box) {
         in.positionsX = CurrentJob->PositionListX;
         in.positionsY = CurrentJob->PositionListY;
         if (const TQVObject* plate = CurrentJob->PlateObject())
-            in.plate = {plate->Width, plate->Height, plate->BorderType, plate->Radius};
+            in.plate = {plate->Width, plate->Height, plate->BorderType, plate->Part->Radius};
     }
     in.symbolFolder = ProgramOptions && !ProgramOptions->DirProgram.isEmpty()
                           ? platform::nativePath(ProgramOptions->DirProgram)

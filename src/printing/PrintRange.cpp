@@ -124,11 +124,11 @@ CopyExpansion ExpandCopies(TQVJob& job, int32_t copies, bool sorted, int32_t sta
         TQVObject& o = *job.Items(i);
         if (!isVariableText(o)) continue;
         o.WorkLineCount = o.LineCount();
-        expansion.entries.push_back({&o, o.LineCount(), o.LineCopies});
+        expansion.entries.push_back({&o, o.LineCount(), o.Part->LineCopies});
         const int first = startLabel >= 2 ? 2 : 1;
         const int m = o.LineCount();
         // One count per value, so that appended values keep theirs.
-        while (o.LineCopies.size() < m)
+        while (o.Part->LineCopies.size() < m)
             o.AddLineCopies(1);
         if (sorted) {
             for (int k = first; k <= m; ++k)
@@ -139,7 +139,7 @@ CopyExpansion ExpandCopies(TQVJob& job, int32_t copies, bool sorted, int32_t sta
             for (int k = first; k <= m; ++k) {
                 const int32_t count = o.GetLineCopies(k);
                 o.AddLine(o.GetLine(k));
-                o.LineCopies.insert(o.LineCount() - 1, QString::number(count));
+                o.Part.edit().LineCopies.insert(o.LineCount() - 1, QString::number(count));
             }
     }
     return expansion;
@@ -150,7 +150,7 @@ void UndoCopyExpansion(CopyExpansion& expansion) {
         TQVObject& o = *e.object;
         while (o.LineCount() > e.lineCount)
             o.DeleteLine(o.LineCount());
-        o.LineCopies = e.lineCopies;
+        o.Part.edit().LineCopies = e.lineCopies;
         o.WorkLineCount = 0;
     }
     expansion.entries.clear();

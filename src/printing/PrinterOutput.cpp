@@ -319,7 +319,7 @@ class PagePrinter {
                     painter_.drawEllipse(r);
                     break;
                 case 3: {
-                    const double radius = WorldToScreen(plate.Radius);
+                    const double radius = WorldToScreen(plate.Part->Radius);
                     painter_.drawRoundedRect(r, radius, radius);
                     break;
                 }
@@ -754,7 +754,7 @@ bool EngraveOutput() {
     TQVJob& job = *CurrentJob;
     TQVObject& plate = *job.PlateObject();
     // The outline is cut with the tool: the plate grows by the tool and the layout moves inside.
-    const int32_t tool = plate.BorderToolCorrection ? plate.EngravingParameters.ToolWidth : 0;
+    const int32_t tool = plate.BorderToolCorrection ? plate.EngravingParameters->ToolWidth : 0;
     auto correct = [&](int32_t sign) {
         if (tool == 0 || !CurrentSelection) return;
         plate.Width += sign * tool;

@@ -348,7 +348,7 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
             for (QRectF& bar : bars)
                 bar = QRectF(bar.x() * sx, bar.y() * sy, bar.width() * sx, bar.height() * sy);
             pl.bars = std::move(bars);
-            o.Picture = QImage();
+            o.Part.edit().Picture = QImage();
             std::optional<render::BarcodeDrawing> drawing =
                 place(o, std::move(pl), target, colourOf(target.surfaceColour));
             drawing->barColour = colourOf(fg);
@@ -375,7 +375,7 @@ std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QStr
             render::drawBarcodeText(pl.picture, shown, data, style);
         }
     }
-    o.Picture = pl.picture;
+    o.Part.edit().Picture = pl.picture;
     return place(o, std::move(pl), target, colourOf(target.surfaceColour));
 }
 
@@ -414,7 +414,7 @@ void LoadListPicture(TQVObject& p, const QString& fileName,
         picture.load(fileName);
     // The copy still carries the list object's box and rotation.
     const int32_t listWidth = p.Width, listHeight = p.Height;
-    p.Picture = picture;
+    p.Part.edit().Picture = picture;
     p.Temporary = 1;
     p.Kind = qokBitmap;
     const int32_t w = ScreenToWorld(picture.width()), h = ScreenToWorld(picture.height());
@@ -431,5 +431,5 @@ void LoadListPicture(TQVObject& p, const QString& fileName,
     p.BoxRight = p.BoxLeft + p.Width;
     p.BoxBottom = p.BoxTop + p.Height;
     p.Slant = 0;
-    p.SecondPicture = p.Picture;
+    p.Part.edit().SecondPicture = p.Part->Picture;
 }

@@ -9,15 +9,15 @@
 namespace {
 
 void fillCharacter(render::EngravingCharacter& ch, const TQVObject& obj) {
-    ch.text = obj.Lines.isEmpty() ? QString() : obj.Lines.first();
-    ch.fontHeight = obj.FontHeight;
+    ch.text = obj.Part->Lines.isEmpty() ? QString() : obj.Part->Lines.first();
+    ch.fontHeight = obj.Part->FontHeight;
     ch.scaleX = obj.ScaleX;
     ch.scaleY = obj.ScaleY;
     ch.boxLeft = obj.BoxLeft;
     ch.boxTop = obj.BoxTop;
     ch.boxRight = obj.BoxRight;
     ch.boxBottom = obj.BoxBottom;
-    ch.toolWidth = obj.EngravingParameters.ToolWidth;
+    ch.toolWidth = obj.EngravingParameters->ToolWidth;
     ch.superscript = obj.FlagSet & SuperscriptFlag;
     ch.subscript = !ch.superscript && (obj.FlagSet & SubscriptFlag);
     ch.underline = obj.FontStyle & fsUnderline;
@@ -62,13 +62,13 @@ void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
     if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) &&
         !(obj.FontStyle & fsUnderline)) {
         render::PlainGlyph g;
-        const QString* line = obj.Lines.isEmpty() ? nullptr : &obj.Lines.constFirst();
+        const QString* line = obj.Part->Lines.isEmpty() ? nullptr : &obj.Part->Lines.constFirst();
         g.text = line && !line->isEmpty() ? char16_t(line->at(0).unicode()) : char16_t(0);
-        g.fontHeight = obj.FontHeight;
+        g.fontHeight = obj.Part->FontHeight;
         g.scaleY = obj.ScaleY;
         g.boxLeft = obj.BoxLeft;
         g.boxBottom = obj.BoxBottom;
-        g.toolWidth = obj.EngravingParameters.ToolWidth;
+        g.toolWidth = obj.EngravingParameters->ToolWidth;
         if (render::appendKeptGlyph(g, font, ctx, obj.Points)) return;
     }
     const render::EngravingTextOptions& o = render::engravingTextOptions();
@@ -86,9 +86,9 @@ void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx
     for (int i = 1; i < job.Count(); ++i) {
         TQVObject& obj = *job.Items(i);
         if (obj.Kind != qokCharacter || obj.TrueType != 0) continue;
-        if (!font || obj.FontName != fontName) {
-            font = render::loadEngravingFont(obj.FontName);
-            fontName = obj.FontName;
+        if (!font || obj.Part->FontName != fontName) {
+            font = render::loadEngravingFont(obj.Part->FontName);
+            fontName = obj.Part->FontName;
         }
         RenderEngravingCharacter(obj, *font, ctx);
     }
@@ -105,9 +105,9 @@ namespace {
 render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
     render::KerningCharacter k;
     k.groupIndex = obj.GroupIndex;
-    k.fontName = obj.FontName;
+    k.fontName = obj.Part->FontName;
     k.trueType = obj.TrueType != 0;
-    k.fontHeight = obj.FontHeight;
+    k.fontHeight = obj.Part->FontHeight;
     k.scaleX = obj.ScaleX;
     k.scaleY = obj.ScaleY;
     k.boxLeft = obj.BoxLeft;
@@ -117,9 +117,9 @@ render::KerningCharacter toKerningCharacter(const TQVObject& obj) {
     k.outerLeft = obj.OuterLeft;
     k.outerTop = obj.OuterTop;
     k.outerBottom = obj.OuterBottom;
-    k.characterSpacing = obj.CharacterSpacing;
-    k.lineSpacing = obj.LineSpacing;
-    k.toolWidth = obj.EngravingParameters.ToolWidth;
+    k.characterSpacing = obj.Part->CharacterSpacing;
+    k.lineSpacing = obj.Part->LineSpacing;
+    k.toolWidth = obj.EngravingParameters->ToolWidth;
     k.hasDrawnPoint = HasDrawnPoint(obj);
     k.groupPoints.reserve(obj.Points.size());
     for (int i = 1; i <= obj.PointCount(); ++i) {
@@ -148,7 +148,8 @@ void ApplyAutoKerning(TQVObject& textBlock) {
         objects.push_back(obj);
         chars.push_back(toKerningCharacter(*obj));
     }
-    render::KerningTextBlock block{textBlock.Lines, textBlock.CharacterSpacing, textBlock.FlagSet};
+    render::KerningTextBlock block{textBlock.Part->Lines, textBlock.Part->CharacterSpacing,
+                                   textBlock.FlagSet};
     render::applyAutoKerning(block, chars, render::engravingFontCache(),
                              render::engravingTextOptions().selfKern);
     textBlock.FlagSet = block.flags;

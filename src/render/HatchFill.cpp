@@ -240,8 +240,8 @@ namespace {
 void hatchObjects(int first, int last, bool common, const QRect& box, platform::ProgressScope* progress) {
     TQVJob& job = *CurrentJob;
     const TQVObject* plate = job.PlateObject();
-    const int32_t toolWidth = common && plate ? plate->EngravingParameters.ToolWidth
-                                              : job.Items(first)->EngravingParameters.ToolWidth;
+    const int32_t toolWidth = common && plate ? plate->EngravingParameters->ToolWidth
+                                              : job.Items(first)->EngravingParameters->ToolWidth;
     const int32_t step = render::hatchStep(toolWidth);
     const int32_t link = render::hatchLinkLimit(toolWidth);
 
@@ -331,10 +331,10 @@ void HatchSelectedObjects() {
     const TQVObject* plate = job.PlateObject();
     bool stepOk = true;
     if (common)
-        stepOk = plate && render::hatchStep(plate->EngravingParameters.ToolWidth) >= 1;
+        stepOk = plate && render::hatchStep(plate->EngravingParameters->ToolWidth) >= 1;
     else
         for (const TQVObject* o : chosen)
-            stepOk = stepOk && render::hatchStep(o->EngravingParameters.ToolWidth) >= 1;
+            stepOk = stepOk && render::hatchStep(o->EngravingParameters->ToolWidth) >= 1;
     if (!stepOk) {
         platform::showMessage(GetLanguageText(kHatchStepTooSmallText), GetLanguageText(kHatchCaptionText),
                               platform::PromptIcon::Warning);

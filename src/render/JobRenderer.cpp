@@ -279,7 +279,7 @@ void TEngrave::buildAndDrawObject(TQVObject& o) {
 
 void TEngrave::buildCharacter(TQVObject& o) {
     const render::RenderHooks& hooks = render::renderHooks();
-    if (o.FontKind == 2) {
+    if (o.Part->FontKind == 2) {
         copyBoxToOuter(o);
     } else if (o.TrueType) {
         if (o.Points.empty() && hooks.buildTrueTypeText) hooks.buildTrueTypeText(o);
@@ -288,7 +288,7 @@ void TEngrave::buildCharacter(TQVObject& o) {
         DrawPolyObject();
     } else {
         if (o.Points.empty() && hooks.buildEngravingCharacter &&
-            !(o.LineCount() >= 1 && o.Lines.constFirst() == QStringLiteral(" ")))
+            !(o.LineCount() >= 1 && o.Part->Lines.constFirst() == QStringLiteral(" ")))
             hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
@@ -313,7 +313,7 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
         pageWidth = plate->Width;
         pageHeight = plate->Height;
     }
-    TScreenBitmap bitmap(o.Picture);
+    TScreenBitmap bitmap(o.Part->Picture);
     int64_t outerLeft = o.BoxLeft, outerTop = o.BoxTop;
     int64_t drawnWidth = o.Width, drawnHeight = o.Height;
     auto turnPicture = [&](double degrees) {
@@ -394,7 +394,7 @@ void TEngrave::drawTextBlock(TQVObject& block) {
     const bool textBlock = isTextBlock(block);
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
 
-    if (block.FontKind == 2 && textBlock && hooks.drawBarcode) {
+    if (block.Part->FontKind == 2 && textBlock && hooks.drawBarcode) {
         QString working;
         for (const auto& [object, text] : barcodeTexts_)
             if (object == &block) working = text;
@@ -421,7 +421,7 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         takeObjectState(block);
     }
 
-    if (textBlock && block.Radius == 0) {
+    if (textBlock && block.Part->Radius == 0) {
         block.ClearPoints();
         auto side = [&](uint32_t bit) { return uint8_t((block.FlagSet & bit) ? 1 : 0); };
         block.AddPoint(block.BoxLeft, block.BoxTop, 0);
@@ -433,8 +433,8 @@ void TEngrave::drawTextBlock(TQVObject& block) {
     }
 
     if (!render::renderOptions().showTextFrames) return;
-    if (!block.FieldText.isEmpty() && block.Radius == 0) drawFieldName(block);
-    if (textBlock && block.Radius != 0)
+    if (!block.Part->FieldText.isEmpty() && block.Part->Radius == 0) drawFieldName(block);
+    if (textBlock && block.Part->Radius != 0)
         drawCircleGuides(block);
     else if (!textBlock)
         updateGroupBox(block.GroupId);
@@ -452,7 +452,7 @@ void TEngrave::drawFieldName(TQVObject& block) {
     font.setPointSize(8);
     p->setFont(font);
     p->setPen(render::windowsColor(render::renderOptions().programColor));
-    p->drawText(QPointF(at.x(), at.y() + QFontMetrics(font, p->device()).ascent()), block.FieldText);
+    p->drawText(QPointF(at.x(), at.y() + QFontMetrics(font, p->device()).ascent()), block.Part->FieldText);
     p->restore();
 }
 
@@ -462,7 +462,7 @@ void TEngrave::drawCircleGuides(TQVObject& block) {
     ObjectRotation = 0.0;
     if (!(block.FlagSet & kStretchAndLimitFlags)) updateGroupBox(block.GroupId);
     block.ClearPoints();
-    if (block.FixedFrame ||
+    if (block.Part->FixedFrame ||
         ((block.FlagSet & VariableTextFlag) && CurrentCanvasRole == TCanvasRole::DrawingSurface)) {
         const int32_t cx = block.CircleCenterX, cy = block.CircleCenterY;
         auto onCircle = [&](int32_t angle, int32_t radius) {
@@ -470,10 +470,11 @@ void TEngrave::drawCircleGuides(TQVObject& block) {
             block.AddPoint(core::roundHalfEven(cx - std::sin(a) * radius),
                            core::roundHalfEven(std::cos(a) * radius + cy), 0);
         };
-        onCircle(block.StartAngle, block.Radius);
-        BuildAngleArc(block, cx, cy, block.Radius + block.FontHeight, block.StartAngle, block.EndAngle);
-        onCircle(block.EndAngle, block.Radius);
-        BuildAngleArc(block, cx, cy, block.Radius, block.StartAngle, block.EndAngle);
+        onCircle(block.Part->StartAngle, block.Part->Radius);
+        BuildAngleArc(block, cx, cy, block.Part->Radius + block.Part->FontHeight, block.Part->StartAngle,
+                      block.Part->EndAngle);
+        onCircle(block.Part->EndAngle, block.Part->Radius);
+        BuildAngleArc(block, cx, cy, block.Part->Radius, block.Part->StartAngle, block.Part->EndAngle);
         block.BorderColor = programColour;
         CurrentObject = &block;
         DrawPolyObject();
@@ -487,7 +488,7 @@ void TEngrave::runAutoKerning() {
     const auto& kern = render::renderHooks().applyAutoKerning;
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
-        if (isTextBlock(o) && o.Radius == 0 && o.Rotation == 0 && o.Slant == 0) kern(o);
+        if (isTextBlock(o) && o.Part->Radius == 0 && o.Rotation == 0 && o.Slant == 0) kern(o);
     }
 }
 

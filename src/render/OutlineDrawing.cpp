@@ -163,7 +163,7 @@ void TEngrave::DrawPolyObject() {
             if (((o.Kind == qokTextBlock && (o.FlagSet & TextFlag)) || o.Kind == qokCharacter) &&
                 (o.FontStyle & fsItalic))
                 gSlant += kItalicSlant;
-            if (o.Kind == qokTextBlock && o.Radius != 0) gSlant = 0.0;
+            if (o.Kind == qokTextBlock && o.Part->Radius != 0) gSlant = 0.0;
             if (gRotation != 0.0 || gSlant != 0.0) {
                 groupTurn_ = Turn(gx, gy, gSlant, gRotation);
                 groupTurnOn_ = true;
@@ -195,16 +195,16 @@ void TEngrave::DrawPolyObject() {
                                                          : opt.borderThinLineWidth;
             penWidth = WorldToScreen(w);
         } else {
-            penWidth = WorldToScreen(o.EngravingParameters.ToolWidth + ToolWidthOffset);
+            penWidth = WorldToScreen(o.EngravingParameters->ToolWidth + ToolWidthOffset);
         }
     }
     runWidth_ = penWidth;
     // The byte chooses the border colour over black; the outline is drawn either way.
-    runColour_ = o.UseBorderColor && p ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
+    runColour_ = o.Part->UseBorderColor && p ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
 
     // The fill buffer is kept only where something fills it.
     const bool filled =
-        p && o.UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
+        p && o.Part->UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
     const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
                                 LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
     const bool hatched = p && editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag);
@@ -215,8 +215,8 @@ void TEngrave::DrawPolyObject() {
 
     // 5. The fill, of every contour but an underline's.
     if (filled) {
-        p->setPen(QPen(o.UseBorderColor ? render::windowsColor(o.BorderColor) : QColor(Qt::black), 0));
-        p->setBrush(QBrush(render::windowsColor(o.FillColor), Qt::SolidPattern));
+        p->setPen(QPen(o.Part->UseBorderColor ? render::windowsColor(o.BorderColor) : QColor(Qt::black), 0));
+        p->setBrush(QBrush(render::windowsColor(o.Part->FillColor), Qt::SolidPattern));
         size_t contours = contourLengths_.size();
         if ((o.FontStyle & fsUnderline) && contours > 0) --contours;
         p->drawPath(contourPath(fill_, contourLengths_, contours));
@@ -225,8 +225,8 @@ void TEngrave::DrawPolyObject() {
     // 6. Variable texts are hatched on the editor screen only.
     if (hatched && !fill_.empty()) {
         p->setPen(Qt::NoPen);
-        p->setBrush(
-            QBrush(render::windowsColor(0xC0C0C0), o.PictureList ? Qt::DiagCrossPattern : Qt::BDiagPattern));
+        p->setBrush(QBrush(render::windowsColor(0xC0C0C0),
+                           o.Part->PictureList ? Qt::DiagCrossPattern : Qt::BDiagPattern));
         p->drawPath(contourPath(fill_, contourLengths_, contourLengths_.size()));
         p->setBrush(Qt::NoBrush);
     }

@@ -26,7 +26,7 @@ void buildEngravingCharacterObject(TQVObject& obj) {
     if (!CurrentJob) return;
     const render::GlyphBuildContext ctx =
         render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.FontName), ctx);
+    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.Part->FontName), ctx);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ void PolarToCartesian(double& x, double& y, double radius, double angle) {
 void TEngrave::BuildRectanglePoints(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TQVObject* o = CurrentObject;
     if (!o) return;
-    int32_t r = o->Radius;
+    int32_t r = o->Part->Radius;
     if (r != 0 && o->Kind != qokTextBlock) {
         // Clamp to half the shorter side, keeping the sign; the object keeps the result.
         const int64_t w = std::llabs(int64_t(right) - left);
@@ -69,7 +69,7 @@ void TEngrave::BuildRectanglePoints(int32_t left, int32_t top, int32_t right, in
         if (std::llabs(r) * 2 > shorter) {
             const int32_t m = core::roundHalfEven(double(shorter) / 2.0);
             r = r < 0 ? -m : m;
-            o->Radius = r;
+            o->Part.edit().Radius = r;
         }
     }
     if (r == 0 || o->Kind == qokTextBlock) {

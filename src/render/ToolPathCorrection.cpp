@@ -35,14 +35,14 @@ namespace render {
 void applyToolPathCorrection(TQVObject& o, uint8_t protocol) {
     if (protocol == kGCodeProtocol || o.CorrectionMark != -1) return;
     if (o.PointCount() < kFewestContourPoints) return;
-    const int32_t d = o.EngravingParameters.ToolWidth / 2;
-    if (o.ToolPathCorrection == kCorrectionInside) {
+    const int32_t d = o.EngravingParameters->ToolWidth / 2;
+    if (o.Part->ToolPathCorrection == kCorrectionInside) {
         o.TruncatePoints(); // rings of an earlier fill are measured again from the corrected path
         ContourOffset offset(ContourOffset::Side::Inside);
         const std::vector<OffsetPoint>& result = offset.Run(o.Points, d);
         o.CorrectionMark = o.PointCount() - 1;
         appendResult(o, result);
-    } else if (o.ToolPathCorrection == kCorrectionOutside) {
+    } else if (o.Part->ToolPathCorrection == kCorrectionOutside) {
         ContourOffset offset(ContourOffset::Side::Outside);
         const std::vector<OffsetPoint>& result = offset.Run(o.Points, d);
         o.CorrectionMark = o.PointCount() - 1;
@@ -64,9 +64,11 @@ void ApplyToolPathCorrection(TQVObject& object) {
 }
 
 void AddIslandFill(TQVObject& o) {
-    if (o.FillMark != -1 || o.ToolPathCorrection == kCorrectionOutside || o.FillMode != kIslandFill) return;
+    if (o.FillMark != -1 || o.Part->ToolPathCorrection == kCorrectionOutside ||
+        o.Part->FillMode != kIslandFill)
+        return;
     o.FillMark = o.PointCount() - 1;
-    const int32_t w = o.EngravingParameters.ToolWidth;
+    const int32_t w = o.EngravingParameters->ToolWidth;
     int m = o.PointCount();
     int64_t a = core::roundHalfEven(0.75 * w);
     if (o.CorrectionMark != -1) {

@@ -108,9 +108,9 @@ TrueTypeTextFactors trueTypeTextFactors() {
 
 TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object) {
     TrueTypeCharacter ch;
-    ch.fontName = object.FontName;
+    ch.fontName = object.Part->FontName;
     ch.fontStyle = object.FontStyle;
-    ch.fontHeight = object.FontHeight;
+    ch.fontHeight = object.Part->FontHeight;
     ch.scaleX = object.ScaleX;
     ch.scaleY = object.ScaleY;
     ch.boxLeft = object.BoxLeft;
@@ -119,7 +119,7 @@ TrueTypeCharacter trueTypeCharacterOf(const TQVObject& object) {
     ch.boxBottom = object.BoxBottom;
     ch.superscript = object.FlagSet & SuperscriptFlag;
     ch.subscript = object.FlagSet & SubscriptFlag;
-    ch.lines = object.Lines;
+    ch.lines = object.Part->Lines;
     return ch;
 }
 

@@ -46,9 +46,9 @@ void TEngrave::expandVariableContent(int first, int last) {
     for (int i = first; i <= last && i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
         if (o.Kind != qokTextBlock || !(o.FlagSet & VariableTextFlag)) continue;
-        if (o.PictureList) {
+        if (o.Part->PictureList) {
             expandPictureList(o);
-        } else if (o.FontKind == 2) {
+        } else if (o.Part->FontKind == 2) {
             barcodeTexts_.emplace_back(&o, variableWorkingText(o, false));
         } else {
             const QString text = variableWorkingText(o, true);
@@ -82,11 +82,11 @@ void TEngrave::expandVariableText(TQVObject& source, const QString& text) {
     made->FlagSet = (made->FlagSet & ~VariableTextFlag) | TextFlag;
     TQVObject* block = CurrentJob->AddObject(std::move(made));
 
-    const bool breaks = source.UseLineBreak && !source.LineBreakString.isEmpty();
+    const bool breaks = source.Part->UseLineBreak && !source.Part->LineBreakString.isEmpty();
     QString rest = text;
     int32_t index = 0;
     for (;;) {
-        const qsizetype at = breaks ? rest.indexOf(source.LineBreakString) : -1;
+        const qsizetype at = breaks ? rest.indexOf(source.Part->LineBreakString) : -1;
         const QString line = at >= 0 ? rest.left(at) : rest;
         block->AddLine(line);
         for (qsizetype k = 0; k < line.size(); ++k) {
@@ -110,7 +110,7 @@ void TEngrave::expandVariableText(TQVObject& source, const QString& text) {
             k += n - 1;
         }
         if (at < 0) break;
-        rest = rest.mid(at + source.LineBreakString.size());
+        rest = rest.mid(at + source.Part->LineBreakString.size());
     }
     if (const auto& layout = render::renderHooks().layoutTextBlock) layout(*block);
 }

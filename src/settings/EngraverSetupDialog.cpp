@@ -155,7 +155,7 @@ void TEngraverSetupDialog::FormShow() {
     if (prepare) prepare(logic_);
     logic_.offsetAllowed = UserData.HasRight(settings::UserRight::Offset);
     const TQVObject* p = plate();
-    logic_.show(*ProgramOptions, p ? p->EngravingParameters.StartPoint : 0, p && p->EngraveBorder);
+    logic_.show(*ProgramOptions, p ? p->EngravingParameters->StartPoint : 0, p && p->EngraveBorder);
     push();
 }
 
@@ -225,7 +225,7 @@ void TEngraverSetupDialog::OKButtonClick() {
     pull();
     TQVObject* p = plate();
     if (!ProgramOptions || !p) return;
-    if (!logic_.ok(*ProgramOptions, p->EngravingParameters, p->EngraveBorder)) return;
+    if (!logic_.ok(*ProgramOptions, p->EngravingParameters.edit(), p->EngraveBorder)) return;
     CurrentJob->ClearAllPoints();
     if (afterOk) afterOk();
     SetupCancelled = false;

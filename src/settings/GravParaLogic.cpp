@@ -249,8 +249,8 @@ bool GravParaLogic::ok(TProgramOption& o, TQVJob& job) {
     TQVObject* plate = job.PlateObject();
     if (!plate || !allValid(o)) return false;
     TEngraveParameters record = parameters();
-    record.MatrixFlag = plate->EngravingParameters.MatrixFlag;
-    if (!offsetAllowed) record.StartPoint = plate->EngravingParameters.StartPoint;
+    record.MatrixFlag = plate->EngravingParameters->MatrixFlag;
+    if (!offsetAllowed) record.StartPoint = plate->EngravingParameters->StartPoint;
     if (AllObjectsUseDefaultParams()) {
         ApplyEngraveParamsToJob(record, true);
     } else {

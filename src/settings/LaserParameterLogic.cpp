@@ -139,7 +139,7 @@ bool LaserParameterLogic::OkayButtonClick(TLaserParamSet& jobSet, const LaserPar
 void ApplyLaserVectorValues() {
     if (!CurrentJob) return;
     for (int i = 1; i < CurrentJob->Count(); ++i) {
-        TEngraveParameters& p = CurrentJob->Items(i)->EngravingParameters;
+        TEngraveParameters& p = CurrentJob->Items(i)->EngravingParameters.edit();
         p.Speed = CurrentJob->LaserSettings.VectorSpeed;
         p.CutOutDepth = CurrentJob->LaserSettings.VectorPower;
     }

@@ -30,7 +30,8 @@ QStringView columnPart(QStringView item) {
 }
 
 bool takesPart(const TQVObject& o) {
-    return o.Kind == qokTextBlock && (o.FlagSet & (TextFlag | VariableTextFlag)) && !o.FieldText.isEmpty();
+    return o.Kind == qokTextBlock && (o.FlagSet & (TextFlag | VariableTextFlag)) &&
+           !o.Part->FieldText.isEmpty();
 }
 
 } // namespace
@@ -86,7 +87,7 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject& o = *job.Items(i);
         std::vector<AssignmentItem> items;
-        if (!takesPart(o) || !parseItems(o.FieldText, items)) continue;
+        if (!takesPart(o) || !parseItems(o.Part->FieldText, items)) continue;
         const int32_t offset = empty > 0 ? 1 : 0;
         QStringList lines;
         QStringList copies;
@@ -97,8 +98,8 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
             copies.append(QString::number(empty));
         }
         o.FlagSet |= VariableTextFlag;
-        const QString joiner =
-            columnJoiner(o.UseLineBreak, o.LineBreakString, o.UseSeparator, o.SeparatorString);
+        const QString joiner = columnJoiner(o.Part->UseLineBreak, o.Part->LineBreakString,
+                                            o.Part->UseSeparator, o.Part->SeparatorString);
         // Row headers and columns beyond the table give empty cells.
         std::erase_if(items, [](const AssignmentItem& item) { return item.column < 1; });
         const QString one = QStringLiteral("1");
@@ -116,8 +117,8 @@ void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t las
             lines.append(std::move(line));
             copies.append(one);
         }
-        o.Lines = std::move(lines);
-        o.LineCopies = std::move(copies);
+        o.Part.edit().Lines = std::move(lines);
+        o.Part.edit().LineCopies = std::move(copies);
     }
 }
 

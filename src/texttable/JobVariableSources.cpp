@@ -60,7 +60,7 @@ void clearAssignedObjectValues(TQVJob& job) {
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject* o = job.Items(i);
         if (o->Kind != qokTextBlock || !(o->FlagSet & (TextFlag | VariableTextFlag))) continue;
-        if (!IsValidColumnAssignment(o->FieldText, 0)) continue;
+        if (!IsValidColumnAssignment(o->Part->FieldText, 0)) continue;
         o->ClearLines();
         o->ClearLineCopies();
     }

@@ -32,7 +32,7 @@ std::vector<TQVObject*> textBlocks(bool variableOnly) {
 
 // Barcodes show their data themselves and get no character objects.
 void addCharacters(const TQVObject& block, const QString& line) {
-    if (block.GroupId != 0 && block.FontKind != 2) model::appendLetterObjects(block, {line}, 1);
+    if (block.GroupId != 0 && block.Part->FontKind != 2) model::appendLetterObjects(block, {line}, 1);
 }
 
 void deleteCharacters(int32_t groupId) {

@@ -84,11 +84,11 @@ void SelectLayoutOrderLogic::ok(TQVJob* job) {
     for (int i = 1; i < job->Count(); ++i) {
         TQVObject& o = *job->Items(i);
         if (o.Kind != qokTextBlock || !o.Selected || !(o.FlagSet & VariableTextFlag)) continue;
-        o.FieldText = ColumnList.left(kMaxStored);
-        o.UseLineBreak = UseLineBreak;
-        o.LineBreakString = LineBreakString.left(kMaxStored);
-        o.UseSeparator = UseSeparator;
-        o.SeparatorString = SeparatorString.left(kMaxStored);
+        o.Part.edit().FieldText = ColumnList.left(kMaxStored);
+        o.Part.edit().UseLineBreak = UseLineBreak;
+        o.Part.edit().LineBreakString = LineBreakString.left(kMaxStored);
+        o.Part.edit().UseSeparator = UseSeparator;
+        o.Part.edit().SeparatorString = SeparatorString.left(kMaxStored);
     }
 }
 

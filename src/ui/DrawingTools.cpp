@@ -92,7 +92,7 @@ std::unique_ptr<TQVObject> MakeDrillMark(int32_t px, int32_t py, DrillEdits& edi
         o->BoxTop = py - inner;
         o->BoxRight = px + inner;
         o->BoxBottom = py + inner;
-        o->EngravingParameters.ToolWidth = core::roundHalfEven(f * *tool);
+        o->EngravingParameters.edit().ToolWidth = core::roundHalfEven(f * *tool);
     } else {
         o->EngravingType = 1;
         o->BorderColor = model::optionSubstrateColor();

@@ -137,7 +137,7 @@ int CreateDrillObjects(const std::vector<TDrillObject>& holes, DrillKind kind, i
             } else {
                 o->EngravingType = 3;
                 o->BorderColor = model::optionBreachColor();
-                o->EngravingParameters.ToolWidth = cutter;
+                o->EngravingParameters.edit().ToolWidth = cutter;
             }
         }
         o->UpdateAnchor();

@@ -275,7 +275,7 @@ void Paste(MenuCommandHost& host, const QImage& systemPicture) {
         p.BoxBottom = p.BoxTop + core::roundHalfEven(systemPicture.height() / 5.0 * 100.0);
         p.Width = p.BoxRight - p.BoxLeft;
         p.Height = p.BoxBottom - p.BoxTop;
-        p.Picture = systemPicture;
+        p.Part.edit().Picture = systemPicture;
         p.PictureChanged = 1;
         p.UpdateAnchor();
         CurrentJob->AddObject(std::move(picture));

@@ -39,10 +39,10 @@ void TCharacter::BuildOutline(TExtendedTextFont& fonts) {
     scratch.BoxTop = 0;
     scratch.BoxBottom = 1000;
     scratch.BoxRight = advance;
-    scratch.FontHeight = 1000;
+    scratch.Part.edit().FontHeight = 1000;
     scratch.ScaleX = scratch.ScaleY = 1.0;
-    scratch.FontName = fontName;
-    scratch.EngravingParameters.ToolWidth = 1;
+    scratch.Part.edit().FontName = fontName;
+    scratch.EngravingParameters.edit().ToolWidth = 1;
     scratch.ClearLines();
     scratch.AddLine(QString(QChar(code)));
     scratch.Points.clear();
@@ -67,7 +67,7 @@ void TTextObject::LoadFromTextBlock(const TQVJob& job, const TQVObject& block, T
         if (o->GroupId == block.GroupId && o->Kind != qokTextBlock) letters.emplace(o->GroupIndex, i);
     }
     int32_t first = 1;
-    for (const QString& text : block.Lines) {
+    for (const QString& text : block.Part->Lines) {
         const int32_t length = int32_t(model::letters(text).size());
         TTextLine line;
         for (int32_t k = 0; k < length; ++k) {
@@ -84,9 +84,9 @@ void TTextObject::LoadFromTextBlock(const TQVJob& job, const TQVObject& block, T
             c.superscript = o.FlagSet & SuperscriptFlag;
             c.subscript = o.FlagSet & SubscriptFlag;
             c.engravingFont = o.TrueType == 0;
-            c.fontName = o.FontName;
-            c.fontHeight = o.FontHeight;
-            c.toolWidth = o.EngravingParameters.ToolWidth;
+            c.fontName = o.Part->FontName;
+            c.fontHeight = o.Part->FontHeight;
+            c.toolWidth = o.EngravingParameters->ToolWidth;
             if (c.engravingFont && fonts) c.BuildOutline(*fonts);
             line.push_back(std::move(c));
         }
@@ -108,9 +108,9 @@ void TTextObject::ApplyToJob(TQVJob& job) const {
             setBit(o.FlagSet, SuperscriptFlag, c.superscript);
             setBit(o.FlagSet, SubscriptFlag, c.subscript);
             o.TrueType = c.engravingFont ? 0 : 1;
-            o.FontName = c.fontName.left(255);
-            o.FontHeight = c.fontHeight;
-            o.EngravingParameters.ToolWidth = c.toolWidth;
+            o.Part.edit().FontName = c.fontName.left(255);
+            o.Part.edit().FontHeight = c.fontHeight;
+            o.EngravingParameters.edit().ToolWidth = c.toolWidth;
             o.ClearPoints();
         }
     if (&job == CurrentJob) LayoutTextBlock(groupId);

@@ -79,7 +79,7 @@ QString plateNameFor(const QString& source) {
 
 bool jobHasBarcode() {
     for (int i = 1; i < CurrentJob->Count(); ++i)
-        if (CurrentJob->Items(i)->FontKind == 2) return true;
+        if (CurrentJob->Items(i)->Part->FontKind == 2) return true;
     return false;
 }
 

@@ -36,15 +36,15 @@ void DrawFontPreview(const QString& fontFile, QPainter& painter) {
     if (DefaultObject) TQVJob::CopyObject(DefaultObject, &o);
     o.Kind = qokCharacter;
     o.TrueType = 0;
-    o.FontKind = 0;
-    o.FontName = fontFile;
+    o.Part.edit().FontKind = 0;
+    o.Part.edit().FontName = fontFile;
     o.BoxRight = 0;
     o.BoxTop = 0;
     o.BoxBottom = kSampleHeight;
-    o.FontHeight = kSampleHeight;
+    o.Part.edit().FontHeight = kSampleHeight;
     o.Rotation = o.Slant = 0;
     o.ScaleX = o.ScaleY = 1.0;
-    o.EngravingParameters.ToolWidth = 1;
+    o.EngravingParameters.edit().ToolWidth = 1;
     const render::GlyphBuildContext context;
     QPointF pen;
     for (const QChar c : font.SampleText) {

@@ -63,21 +63,21 @@ ObjectInfoTexts SelectionInfo() {
         static constexpr uint32_t names[] = {164, 161, 160, 162, 163};
         for (size_t i = 0; i < 5; ++i)
             info.Names[i] = GetLanguageText(names[i]);
-        info.Values[0] = o->FontName;
+        info.Values[0] = o->Part->FontName;
         // A Y scale of 0 has no ratio to show.
         if (o->ScaleY != 0.0)
             info.Values[1] =
                 core::formatFloat(QStringLiteral("0.0"), o->ScaleX / o->ScaleY * 100) + QStringLiteral(" %");
         const bool variable = o->FlagSet & VariableTextFlag;
         const bool fitted = (o->FlagSet & TWVERSTRETCH) && (o->FlagSet & TWVERLIMIT);
-        const double lines = (o->LineCount() - 1) * o->LineSpacing + 1;
-        double height = o->FontHeight;
+        const double lines = (o->LineCount() - 1) * o->Part->LineSpacing + 1;
+        double height = o->Part->FontHeight;
         if (fitted && o->LineCount() > 0 && !variable && lines > 0)
             height = o->Height / lines;
         else if (variable)
             height = o->Height;
         info.Values[2] = core::formatFloat(numberFormat(), height / f);
-        info.Values[3] = core::formatFloat(numberFormat(), o->CondensingFactor * 100);
+        info.Values[3] = core::formatFloat(numberFormat(), o->Part->CondensingFactor * 100);
         info.Values[4] = core::formatFloat(numberFormat(), o->BoxBottom / f);
     } else {
         info.Names[0] = GetLanguageText(165);
@@ -105,7 +105,7 @@ PlateInfoTexts PlateInfo() {
     if (plate)
         info.PlateSize =
             unitValue(plate->Width) + u'*' + unitValue(plate->Height) + u' ' + CurrentJob->UnitName;
-    info.Matrix = GetLanguageText(plate && plate->EngravingParameters.MatrixFlag ? 58 : 59);
+    info.Matrix = GetLanguageText(plate && plate->EngravingParameters->MatrixFlag ? 58 : 59);
     info.FileName = QFileInfo(QString(CurrentJob->FileName).replace(u'\\', u'/')).fileName();
     const QStringList& lines = CurrentJob->JobInformation;
     const QString none = GetLanguageText(169);

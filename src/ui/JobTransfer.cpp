@@ -161,7 +161,7 @@ bool JobTransferRun::placeGraphic(const QString& file, uint32_t colour, int32_t 
     for (int i = before; i < CurrentJob->Count(); ++i) {
         TQVObject* o = CurrentJob->Items(i);
         if (!o->Selected) continue;
-        o->UseBorderColor = 1;
+        o->Part.edit().UseBorderColor = 1;
         o->BorderColor = colour;
     }
     if (!CurrentSelection) return true;

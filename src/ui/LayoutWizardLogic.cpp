@@ -524,7 +524,7 @@ void LayoutWizardLogic::place(bool moveCharacters) {
             const double width =
                 gridColumn ? core::roundHalfEven(numberOf(ColumnRows[size_t(c - 1)].width).value_or(0) * f)
                            : plate().Width - LeftMargin - RightMargin;
-            const int32_t height = b->FontHeight;
+            const int32_t height = b->Part->FontHeight;
             if (moveCharacters) {
                 if (CurrentSelection) CurrentSelection->DeselectAll();
                 const int32_t dx = core::roundHalfEven(x - b->BoxLeft);
@@ -534,7 +534,7 @@ void LayoutWizardLogic::place(bool moveCharacters) {
                     ch->BoxRight += dx;
                     ch->BoxTop += dy;
                     ch->BoxBottom = ch->BoxTop + height;
-                    ch->FontHeight = height;
+                    ch->Part.edit().FontHeight = height;
                     ch->ClearPoints();
                 }
             }
@@ -546,7 +546,7 @@ void LayoutWizardLogic::place(bool moveCharacters) {
             b->Height = b->BoxBottom - b->BoxTop;
             if (moveCharacters) LayoutTextBlock(b->GroupId);
             b->UpdateAnchor();
-            if (moveCharacters) b->FieldText = QString::number(++number);
+            if (moveCharacters) b->Part.edit().FieldText = QString::number(++number);
             lastHeight = height;
         }
         if (r < j.LayoutRows) {
@@ -572,8 +572,8 @@ void LayoutWizardLogic::BuildNewLayout() {
                                     : 1;
         for (int32_t c = 1; c <= columns; ++c) {
             TQVObject* b = newBlock(r, c);
-            b->FontHeight = rowTextHeight(r);
-            b->FieldText = VariableFields ? QString::number(++number) : QStringLiteral("-");
+            b->Part.edit().FontHeight = rowTextHeight(r);
+            b->Part.edit().FieldText = VariableFields ? QString::number(++number) : QStringLiteral("-");
         }
     }
     place(false);
@@ -604,7 +604,7 @@ void LayoutWizardLogic::UpdateLayout() {
         for (int32_t c = 1; c <= columns; ++c) {
             if (FindLayoutTextBlock(c, r)) continue;
             TQVObject* b = newBlock(r, c);
-            if (VariableFields) b->FieldText = QString::number(r * c);
+            if (VariableFields) b->Part.edit().FieldText = QString::number(r * c);
         }
     }
 
@@ -635,7 +635,7 @@ void LayoutWizardLogic::UpdateLayout() {
         for (int32_t c = 1; c <= columns; ++c) {
             if (FindLayoutTextBlock(c, r)) continue;
             TQVObject* b = newBlock(r, c);
-            b->FontHeight = rowTextHeight(r);
+            b->Part.edit().FontHeight = rowTextHeight(r);
         }
     }
 
@@ -647,7 +647,7 @@ void LayoutWizardLogic::UpdateLayout() {
             const int32_t columns =
                 isColumnRow(r, ColumnCount, j.LayoutFirstColumnRow, j.LayoutLastColumnRow) ? ColumnCount : 1;
             for (int32_t c = 1; c <= columns; ++c)
-                if (TQVObject* b = FindLayoutTextBlock(c, r)) b->FontHeight = rowTextHeight(r);
+                if (TQVObject* b = FindLayoutTextBlock(c, r)) b->Part.edit().FontHeight = rowTextHeight(r);
         }
     };
     const auto positionBlocks = [&] {

@@ -127,7 +127,7 @@ void NewDialogLogic::SpeedButton1Click() {
         plate.Width = ProgramOptions->PlateWidth;
         plate.Height = ProgramOptions->PlateHeight;
         plate.EngravingParameters = ProgramOptions->DefaultParams;
-        plate.Radius = ProgramOptions->BorderRadius;
+        plate.Part.edit().Radius = ProgramOptions->BorderRadius;
     }
     reloadOptions();
     RefreshOptions();

@@ -33,7 +33,8 @@ QString kindText(const TQVObject& o) {
     case qokEllipse:
         return QStringLiteral("Kreis");
     case qokCharacter:
-        return QStringLiteral("Text  \"") + (o.Lines.isEmpty() ? QString() : o.Lines.first()) + u'"';
+        return QStringLiteral("Text  \"") + (o.Part->Lines.isEmpty() ? QString() : o.Part->Lines.first()) +
+               u'"';
     case qokRectangle:
         return QStringLiteral("Rechteck");
     case qokBitmap:
@@ -85,7 +86,7 @@ QList<QStringList> objectListRows() {
                             general(o.Rotation / 10.0, 3) + QStringLiteral("°"),
                             general(o.ScaleX, 4),
                             general(o.ScaleY, 4),
-                            sized ? QString::number(o.FontHeight) : QString(),
+                            sized ? QString::number(o.Part->FontHeight) : QString(),
                             QString::number(o.ReferenceKind),
                             engravingText(o.EngravingType),
                             QString::number(o.ReferenceX),

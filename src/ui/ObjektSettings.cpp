@@ -1276,7 +1276,8 @@ void TObjektSettings::SpeedButton1Click() {
         }
         if (confirmed) {
             TextFlags = o->FlagSet;
-            if (o->FontKind == ui::FontKindBarcode && ProgramOptions && ProgramOptions->BarcodeStretchAlways)
+            if (o->Part->FontKind == ui::FontKindBarcode && ProgramOptions &&
+                ProgramOptions->BarcodeStretchAlways)
                 TextFlags |= TWHORSTRETCH | TWVERSTRETCH;
             o->FlagSet = TextFlags;
             BarcodeDialogConfirmed = true;
@@ -1288,7 +1289,7 @@ void TObjektSettings::SpeedButton1Click() {
 void TObjektSettings::EditSelectedBarcode() {
     int position = 0;
     const TQVObject* o = CurrentSelection ? CurrentSelection->SelectedObjectByNumber(1, position) : nullptr;
-    if (o && o->FontKind == ui::FontKindBarcode) SpeedButton1Click();
+    if (o && o->Part->FontKind == ui::FontKindBarcode) SpeedButton1Click();
 }
 
 // --- Applying ---
@@ -1399,10 +1400,11 @@ void TObjektSettings::EditButtonClick() {
     if (runDialog(*Texteingabe)) {
         const TQVObject& t = entry.TemplateObject();
         // The dialog's OK gave the selected block the chosen font.
-        SetFontList(block->FontKind == 0 ? ui::FontKindEngraving : ui::FontKindTrueType, block->FontName);
+        SetFontList(block->Part->FontKind == 0 ? ui::FontKindEngraving : ui::FontKindTrueType,
+                    block->Part->FontName);
         FontHeightEdit->setText(Texteingabe->FontSizeEdit->text());
         GenerateButtonClick();
-        ui::rebuildTextBlock(*block, t.Lines, t.FieldText);
+        ui::rebuildTextBlock(*block, t.Part->Lines, t.Part->FieldText);
         model::selectionServices().invalidateSurface();
     }
     entry.TemplateObject().ClearLines();

@@ -200,7 +200,7 @@ void ReadLaserPointerPageSize(OutputCommandHost& host) {
         if (answer == platform::PromptResult::Yes) {
             ProgramOptions->XOrigin = c.x1;
             ProgramOptions->YOrigin = c.y1;
-            plate->EngravingParameters.StartPoint = 0;
+            plate->EngravingParameters.edit().StartPoint = 0;
         }
         host.repaintSurface();
     }

@@ -68,7 +68,7 @@ void PlateDialogLogic::show(const TQVJob& job, const TProgramOption& options,
         right = unitText(plate->OuterRight);
         top = unitText(plate->OuterTop);
         bottom = unitText(plate->OuterBottom);
-        cornerRadius = core::formatFloat(unitFormat, plate->Radius / 100.0);
+        cornerRadius = core::formatFloat(unitFormat, plate->Part->Radius / 100.0);
         engraveBorder = plate->EngraveBorder != 0;
         if (plate->BorderType == 1) ellipse = true;
         if (plate->BorderType == 0 || plate->BorderType == 3) ellipse = false;
@@ -258,8 +258,8 @@ std::optional<PlateDialogLogic::MachineCheck> PlateDialogLogic::ok(TQVJob& job, 
     plate.MarginSumX = plate.OuterLeft + plate.OuterRight;
     plate.MarginSumY = plate.OuterTop + plate.OuterBottom;
 
-    plate.Radius = roundTo(value(cornerRadius) * 100.0);
-    plate.BorderType = ellipse ? 1 : (plate.Radius > 0 ? 3 : 0);
+    plate.Part.edit().Radius = roundTo(value(cornerRadius) * 100.0);
+    plate.BorderType = ellipse ? 1 : (plate.Part->Radius > 0 ? 3 : 0);
     plate.EngraveBorder = engraveBorder ? 1 : 0;
     plate.BorderToolCorrection = toolCorrection ? 1 : 0;
 
@@ -267,7 +267,7 @@ std::optional<PlateDialogLogic::MachineCheck> PlateDialogLogic::ok(TQVJob& job, 
     job.BorderLineWidth = roundTo(value(toolSize) * 100.0);
     options.EngBorColor = int32_t(borderColor);
     options.EngBorTolSize = job.BorderLineWidth;
-    options.BorderRadius = plate.Radius;
+    options.BorderRadius = plate.Part->Radius;
     job.BorderEngraveColor = borderColor;
     job.BorderToleranceSize = job.BorderLineWidth;
 

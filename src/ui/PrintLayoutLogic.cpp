@@ -160,7 +160,7 @@ void PrintLayoutLogic::load(const TQVJob& job, const MaterialCatalogue& catalogu
     }
 
     ellipse = plate && plate->BorderType == 1;
-    cornerRadius = unitText(plate ? plate->Radius : 0);
+    cornerRadius = unitText(plate ? plate->Part->Radius : 0);
     loading = false;
 }
 
@@ -190,8 +190,8 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
         labelShape = QStringLiteral("Form: Rund");
         break;
     case 3:
-        labelShape =
-            QStringLiteral("Form: Eckig mit Radien (") + unitText(plate->Radius) + QStringLiteral(" mm)");
+        labelShape = QStringLiteral("Form: Eckig mit Radien (") + unitText(plate->Part->Radius) +
+                     QStringLiteral(" mm)");
         break;
     default:
         labelShape.clear();
@@ -313,7 +313,8 @@ bool PrintLayoutLogic::colourChosen(int position, TQVJob& job, TProgramOption& o
 bool PrintLayoutLogic::shapeClicked(bool toEllipse, TQVJob& job, TProgramOption& options,
                                     const MaterialCatalogue& catalogue) {
     ellipse = toEllipse;
-    if (TQVObject* plate = job.PlateObject()) plate->BorderType = toEllipse ? 1 : plate->Radius > 0 ? 3 : 0;
+    if (TQVObject* plate = job.PlateObject())
+        plate->BorderType = toEllipse ? 1 : plate->Part->Radius > 0 ? 3 : 0;
     return apply(job, options, catalogue);
 }
 
@@ -326,8 +327,8 @@ bool PrintLayoutLogic::cornerRadiusExit(TQVJob& job, TProgramOption& options,
         return false;
     }
     if (TQVObject* plate = job.PlateObject()) {
-        plate->Radius = core::roundHalfEven(*v * unitFactor);
-        if (!ellipse) plate->BorderType = plate->Radius > 0 ? 3 : 0;
+        plate->Part.edit().Radius = core::roundHalfEven(*v * unitFactor);
+        if (!ellipse) plate->BorderType = plate->Part->Radius > 0 ? 3 : 0;
     }
     return apply(job, options, catalogue);
 }

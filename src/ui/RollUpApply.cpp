@@ -48,27 +48,27 @@ void copyBarcodeControl(TQVObject& o) {
 
 void applyTextProperties(TQVObject& o, uint32_t& blockFlags, RollUpValues& v) {
     if (o.Kind == qokTextBlock) blockFlags = o.FlagSet;
-    if (v.lineSpacing) o.LineSpacing = core::roundToReal48(*v.lineSpacing / 100.0);
-    if (v.charSpacing) o.CharacterSpacing = core::roundToReal48(*v.charSpacing / 100.0);
-    if (!v.fontName.isEmpty()) o.FontName = v.fontName.left(255);
+    if (v.lineSpacing) o.Part.edit().LineSpacing = core::roundToReal48(*v.lineSpacing / 100.0);
+    if (v.charSpacing) o.Part.edit().CharacterSpacing = core::roundToReal48(*v.charSpacing / 100.0);
+    if (!v.fontName.isEmpty()) o.Part.edit().FontName = v.fontName.left(255);
     o.TrueType = v.fontKind == FontKindEngraving ? 0 : 1;
-    if (o.FontKind < FontKindBarcode && v.fontKind == FontKindBarcode) {
+    if (o.Part->FontKind < FontKindBarcode && v.fontKind == FontKindBarcode) {
         o.BorderColor = 0;
-        o.FillColor = 0xFFFFFF;
+        o.Part.edit().FillColor = 0xFFFFFF;
     }
-    o.FontKind = v.fontKind;
-    if (o.FontKind == FontKindBarcode && DefaultObject) {
+    o.Part.edit().FontKind = v.fontKind;
+    if (o.Part->FontKind == FontKindBarcode && DefaultObject) {
         o.TrueType = DefaultObject->TrueType;
-        o.FontName = DefaultObject->FontName;
+        o.Part.edit().FontName = DefaultObject->Part->FontName;
     }
-    if (v.copyBarcodeSettings && o.FontKind == FontKindBarcode) copyBarcodeControl(o);
+    if (v.copyBarcodeSettings && o.Part->FontKind == FontKindBarcode) copyBarcodeControl(o);
     uint8_t style = 0;
     if (v.bold) style |= fsBold;
     if (v.underline) style |= fsUnderline;
     if (v.italic) style |= fsItalic;
     o.FontStyle = style;
 
-    if (o.FontKind == FontKindBarcode && v.stretchAlways) v.textFlags |= TWHORSTRETCH | TWVERSTRETCH;
+    if (o.Part->FontKind == FontKindBarcode && v.stretchAlways) v.textFlags |= TWHORSTRETCH | TWVERSTRETCH;
     v.textFlags &= ~(SuperscriptFlag | SubscriptFlag);
     if (v.superscript) v.textFlags |= SuperscriptFlag;
     if (v.subscript) v.textFlags |= SubscriptFlag;
@@ -85,13 +85,13 @@ void applyTextProperties(TQVObject& o, uint32_t& blockFlags, RollUpValues& v) {
     }
     if (v.fontHeight) {
         const int32_t h = length(*v.fontHeight, v.unitFactor);
-        if ((o.FlagSet & TWVERSTRETCH) && (o.FlagSet & TWVERLIMIT) && o.Radius == 0) {
+        if ((o.FlagSet & TWVERSTRETCH) && (o.FlagSet & TWVERLIMIT) && o.Part->Radius == 0) {
             if (o.LineCount() == 0) o.Height = h;
         } else {
-            o.FontHeight = h;
+            o.Part.edit().FontHeight = h;
         }
     }
-    if (v.fillLines) o.FillLineCount = core::roundHalfEven(*v.fillLines);
+    if (v.fillLines) o.Part.edit().FillLineCount = core::roundHalfEven(*v.fillLines);
     o.ClearPoints();
 }
 
@@ -106,7 +106,7 @@ void applyGeometry(TQVObject& o, int index, const RollUpValues& v) {
     TQVObject* found = o.GroupId != 0 ? CurrentSelection->GroupObjectByKey(o.GroupId) : nullptr;
     TQVObject& g = found ? *found : o;
     const bool grouped = o.GroupId != 0 && found;
-    if (o.Kind == qokBitmap) o.PictureResized = 1;
+    if (o.Kind == qokBitmap) o.Part.edit().PictureResized = 1;
     int32_t w = v.width ? memberExtent(*v.width, o.Width, g.Width, grouped, v.unitFactor) : 0;
     int32_t h = v.height ? memberExtent(*v.height, o.Height, g.Height, grouped, v.unitFactor) : 0;
     int32_t x = kNoPosition;
@@ -129,9 +129,10 @@ void applyGeometry(TQVObject& o, int index, const RollUpValues& v) {
     }
     if (v.rotation && (g.GroupId == 0 || !IsNestedGroup(g.GroupId)))
         g.Rotation = core::roundHalfEven(*v.rotation * 10.0);
-    if (o.Kind == qokRectangle && v.cornerRadius) o.Radius = length(*v.cornerRadius, v.unitFactor);
-    if (v.fillLines) o.FillLineCount = core::roundHalfEven(*v.fillLines);
-    if (v.idealWidth) o.CondensingFactor = core::roundToReal48(*v.idealWidth / 100.0);
+    if (o.Kind == qokRectangle && v.cornerRadius)
+        o.Part.edit().Radius = length(*v.cornerRadius, v.unitFactor);
+    if (v.fillLines) o.Part.edit().FillLineCount = core::roundHalfEven(*v.fillLines);
+    if (v.idealWidth) o.Part.edit().CondensingFactor = core::roundToReal48(*v.idealWidth / 100.0);
     if (w == 0) w = o.Width;
     if (h == 0) h = o.Height;
     if (v.relative || w != o.Width || h != o.Height || x != o.ReferenceX || y != o.ReferenceY)
@@ -142,8 +143,10 @@ void applyGeometry(TQVObject& o, int index, const RollUpValues& v) {
 TQVObject* appendCopy(const TQVObject& source, const QString& variableFieldText) {
     auto copy = std::make_unique<TQVObject>();
     TQVJob::CopyObject(&source, copy.get());
-    if (copy->Kind == qokTextBlock && (copy->FlagSet & TextFlag)) copy->FieldText = QStringLiteral("-");
-    if (copy->Kind == qokTextBlock && (copy->FlagSet & VariableTextFlag)) copy->FieldText = variableFieldText;
+    if (copy->Kind == qokTextBlock && (copy->FlagSet & TextFlag))
+        copy->Part.edit().FieldText = QStringLiteral("-");
+    if (copy->Kind == qokTextBlock && (copy->FlagSet & VariableTextFlag))
+        copy->Part.edit().FieldText = variableFieldText;
     copy->Selected = 1;
     return CurrentJob->AddObject(std::move(copy));
 }
@@ -262,7 +265,7 @@ void fitSelectedGroupBoxes() {
 
 void rebuildTextBlock(TQVObject& block, const QStringList& lines, const QString& fieldText) {
     if (!CurrentJob || !CurrentSelection) return;
-    block.FieldText = fieldText.left(255);
+    block.Part.edit().FieldText = fieldText.left(255);
     const int32_t g = block.GroupId;
     CurrentSelection->DeleteGroupCharacters(g);
     block.ClearLines();

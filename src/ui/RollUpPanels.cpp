@@ -72,12 +72,12 @@ void defaultValues(RollUpPanelValues& v, const TQVObject& d, const RollUpUnit& u
     v.height = rollUpLength(d.Height, unit);
     v.slant = angleText(d.Slant, unit.format);
     v.rotation = angleText(d.Rotation, unit.format);
-    v.fontHeight = rollUpLength(d.FontHeight, unit);
-    v.fillLines = QString::number(d.FillLineCount);
-    v.lineSpacing = factorText(d.LineSpacing, unit);
-    v.charSpacing = factorText(d.CharacterSpacing, unit);
-    v.idealWidth = factorText(d.CondensingFactor, unit);
-    v.cornerRadius = rollUpLength(d.Radius, unit);
+    v.fontHeight = rollUpLength(d.Part->FontHeight, unit);
+    v.fillLines = QString::number(d.Part->FillLineCount);
+    v.lineSpacing = factorText(d.Part->LineSpacing, unit);
+    v.charSpacing = factorText(d.Part->CharacterSpacing, unit);
+    v.idealWidth = factorText(d.Part->CondensingFactor, unit);
+    v.cornerRadius = rollUpLength(d.Part->Radius, unit);
     if (!relativeMove) {
         v.posX = rollUpLength(d.ReferenceX, unit);
         v.posY = rollUpLength(d.ReferenceY, unit);

@@ -188,15 +188,15 @@ void CreateScale(const ScaleParams& p) {
         const int32_t groupId = CurrentJob->NewGroupId();
         auto block = NewObjectFromDefaults(qokTextBlock);
         block->ClearLines();
-        block->LineCopies.clear();
+        block->Part.edit().LineCopies.clear();
         block->FlagSet = (block->FlagSet | TextFlag | TWHORLIMIT | TWVERSTRETCH | TWVERLIMIT) & ~TWHORSTRETCH;
         block->GroupId = groupId;
         block->GroupIndex = 0;
         block->Selected = 1;
-        block->FontName = p.FontName;
+        block->Part.edit().FontName = p.FontName;
         block->TrueType = p.TrueType;
-        block->FontKind = p.TrueType;
-        block->FontHeight = block->Height = p.CharHeight;
+        block->Part.edit().FontKind = p.TrueType;
+        block->Part.edit().FontHeight = block->Height = p.CharHeight;
         block->Width = l.Width;
         block->ReferenceKind = apCenter;
         block->BoxLeft = block->OuterLeft = l.X - l.Width / 2;
@@ -212,7 +212,7 @@ void CreateScale(const ScaleParams& p) {
             auto ch = std::make_unique<TQVObject>();
             TQVJob::CopyObject(added, ch.get());
             ch->ClearLines();
-            ch->LineCopies.clear();
+            ch->Part.edit().LineCopies.clear();
             ch->Kind = qokCharacter;
             ch->Selected = 1;
             ch->GroupId = groupId;

@@ -78,7 +78,7 @@ void drawPlate(QPainter& p, const TQVJob& job, const TQVObject& plate) {
     const uint8_t type = plate.BorderType;
     if (type != 0 && type != 1 && type != 3) return;
     const QRect r = plateRectOnScreen();
-    const int32_t radius = type == 3 ? WorldToScreen(plate.Radius) : 0;
+    const int32_t radius = type == 3 ? WorldToScreen(plate.Part->Radius) : 0;
     drawShadow(p, type, r, radius);
 
     const QPainterPath shape = plateShape(type, r, radius);

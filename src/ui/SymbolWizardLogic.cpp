@@ -40,7 +40,7 @@ TQVObject* CreateSymbolBlock(int code, const QString& font, double f, double h) 
     auto block = NewObjectFromDefaults(qokTextBlock);
     auto ch = NewObjectFromDefaults(qokCharacter);
     const platform::LogFont record = symbolFontRecord(f, h, ch->FontStyle, font);
-    const int32_t a = TrueTypeCharAdvance(char16_t(code), record, block->CharacterSpacing);
+    const int32_t a = TrueTypeCharAdvance(char16_t(code), record, block->Part->CharacterSpacing);
     // The list shows the code as a character of the font; block and
     // character carry that same character.
     const QString text = QString(QChar(char16_t(code)));
@@ -57,18 +57,18 @@ TQVObject* CreateSymbolBlock(int code, const QString& font, double f, double h) 
     block->FlagSet |= TextFlag;
     block->UserGroup = 0;
     block->TrueType = 1;
-    block->FontKind = 1;
-    block->FontHeight = H;
-    block->FontName = font;
+    block->Part.edit().FontKind = 1;
+    block->Part.edit().FontHeight = H;
+    block->Part.edit().FontName = font;
     block->ClearLines();
-    block->LineCopies.clear();
+    block->Part.edit().LineCopies.clear();
     block->AddLine(text);
     block->ClearPoints();
     // The anchor follows the new box first: the copied default anchor would
     // otherwise carry the block away from the plate centre.
     block->UpdateAnchor();
     block->UpdateBoxFromAnchor();
-    block->FixedFrame = 1;
+    block->Part.edit().FixedFrame = 1;
 
     ch->BoxLeft = block->BoxLeft;
     ch->BoxRight = ch->BoxLeft + a;
@@ -77,19 +77,19 @@ TQVObject* CreateSymbolBlock(int code, const QString& font, double f, double h) 
     ch->Width = a;
     ch->Height = H;
     ch->ClearLines();
-    ch->LineCopies.clear();
+    ch->Part.edit().LineCopies.clear();
     ch->Selected = 1;
     ch->GroupId = g;
     ch->GroupIndex = 1;
     ch->UserGroup = 0;
     ch->TrueType = 1;
-    ch->FontKind = 1;
-    ch->FontHeight = H;
-    ch->FontName = font;
+    ch->Part.edit().FontKind = 1;
+    ch->Part.edit().FontHeight = H;
+    ch->Part.edit().FontName = font;
     ch->AddLine(text);
     ch->UpdateAnchor();
     ch->UpdateBoxFromAnchor();
-    ch->FixedFrame = 1;
+    ch->Part.edit().FixedFrame = 1;
     ch->ClearPoints();
 
     TQVObject* added = CurrentJob->AddObject(std::move(block));

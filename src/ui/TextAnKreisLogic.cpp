@@ -24,7 +24,7 @@ void refuse(uint32_t text) {
 
 // The length of the block's present arc.
 int32_t arcLength(const TQVObject& b) {
-    return core::roundHalfEven((b.EndAngle - b.StartAngle) * kPi / 1800.0 * b.Radius);
+    return core::roundHalfEven((b.Part->EndAngle - b.Part->StartAngle) * kPi / 1800.0 * b.Part->Radius);
 }
 
 } // namespace
@@ -32,13 +32,13 @@ int32_t arcLength(const TQVObject& b) {
 void TextAnKreisLogic::show(const TQVObject& block) {
     linked_ = true;
     mirror = false;
-    const int p = block.CirclePosition;
+    const int p = block.Part->CirclePosition;
     if (p <= 3) placement = p;
     if (p >= 4 && p <= 7) {
         placement = p - 4;
         mirror = true;
     }
-    radius = core::formatFloat(QStringLiteral("0.00"), block.Radius / unitFactor);
+    radius = core::formatFloat(QStringLiteral("0.00"), block.Part->Radius / unitFactor);
     arcHeight = core::formatFloat(unitFormat, 0.0);
 }
 
@@ -66,7 +66,7 @@ bool TextAnKreisLogic::ok(TQVObject& b, const Host& host) {
             refuse(kTextArcTooSmall);
             return false;
         }
-        const double L = b.Radius != 0 ? double(arcLength(b)) : double(b.Width);
+        const double L = b.Part->Radius != 0 ? double(arcLength(b)) : double(b.Width);
         const int32_t rr = core::roundHalfEven(L * L / 8.0 / e - e / 6.0);
         linked_ = false;
         radius = core::formatFloat(QStringLiteral("0.00"), rr / unitFactor);
@@ -78,7 +78,7 @@ bool TextAnKreisLogic::ok(TQVObject& b, const Host& host) {
         }
     }
 
-    if (b.Radius != 0) {
+    if (b.Part->Radius != 0) {
         b.Width = arcLength(b);
     } else {
         if (host.setFontSize) host.setFontSize(b.GroupId, b.Height);
@@ -87,29 +87,29 @@ bool TextAnKreisLogic::ok(TQVObject& b, const Host& host) {
     }
     const int32_t x0 = b.ReferenceX;
     const int32_t y0 = b.ReferenceY;
-    b.Radius = core::roundHalfEven(unitFactor * *r);
-    if (b.Radius != 0) {
+    b.Part.edit().Radius = core::roundHalfEven(unitFactor * *r);
+    if (b.Part->Radius != 0) {
         b.ScaleY = 1.0;
         b.MarginSumX = b.Width; // the arc length field of a text block
-        const double half = b.MarginSumX / (2.0 * b.Radius * kPi / 1800.0);
-        b.StartAngle = core::roundHalfEven(900.0 - half);
-        b.EndAngle = core::roundHalfEven(half + 900.0);
-        if (std::abs(b.EndAngle - b.StartAngle) > 3600) {
-            b.StartAngle = 0;
-            b.EndAngle = 3600;
+        const double half = b.MarginSumX / (2.0 * b.Part->Radius * kPi / 1800.0);
+        b.Part.edit().StartAngle = core::roundHalfEven(900.0 - half);
+        b.Part.edit().EndAngle = core::roundHalfEven(half + 900.0);
+        if (std::abs(b.Part->EndAngle - b.Part->StartAngle) > 3600) {
+            b.Part.edit().StartAngle = 0;
+            b.Part.edit().EndAngle = 3600;
             b.FlagSet |= TWHORLIMIT; // the layout fits the text into the whole circle
         }
     } else {
         b.CircleCenterX = b.ReferenceX;
         b.CircleCenterY = b.ReferenceY;
     }
-    b.CirclePosition = uint8_t(placement);
+    b.Part.edit().CirclePosition = uint8_t(placement);
     // A straight block keeps its angles, so that straightening twice changes nothing.
-    if (b.Radius != 0) {
-        b.StartAngle += 900 * placement;
-        b.EndAngle += 900 * placement;
+    if (b.Part->Radius != 0) {
+        b.Part.edit().StartAngle += 900 * placement;
+        b.Part.edit().EndAngle += 900 * placement;
     }
-    if (mirror) b.CirclePosition += 4;
+    if (mirror) b.Part.edit().CirclePosition += 4;
 
     if (host.layout) host.layout(b.GroupId);
     if (host.rebuildGeometry) host.rebuildGeometry();

@@ -437,7 +437,7 @@ void TTextEdit::loadGrids() {
                 item->setText(cells[size_t(r)][c]);
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
                 const bool number = g != TextGridCircle && c == 0;
-                const bool barcodeFont = g == TextGridTexts && c == TcFont && o && o->FontKind == 2;
+                const bool barcodeFont = g == TextGridTexts && c == TcFont && o && o->Part->FontKind == 2;
                 if (!number && !barcodeFont && textEditChoice(g, c) == TextEditChoice::None &&
                     logic.TextRowCount > 0)
                     flags |= Qt::ItemIsEditable;
@@ -503,7 +503,7 @@ void TTextEdit::showChoicePanel(int grid, int row, int column) {
     const TQVObject& b = *logic.CurrentBlock;
     QWidget* panel = nullptr;
     if (choice == TextEditChoice::Font) {
-        if (b.FontKind == 2) return;
+        if (b.Part->FontKind == 2) return;
         fillFontList();
         panel = FontListBox;
     } else {
@@ -538,7 +538,7 @@ void TTextEdit::showChoicePanel(int grid, int row, int column) {
             current = b.MirrorBits <= 3 ? b.MirrorBits : 0;
             break;
         case TextEditChoice::Placement:
-            current = b.CirclePosition > 3 ? 1 : 0;
+            current = b.Part->CirclePosition > 3 ? 1 : 0;
             break;
         default:
             break;

@@ -47,7 +47,7 @@ bool isVariable(const TQVObject& o) {
 }
 
 bool isBarcode(const TQVObject& o) {
-    return o.FontKind == 2;
+    return o.Part->FontKind == 2;
 }
 
 QString unitFormat() {
@@ -85,7 +85,7 @@ std::optional<int32_t> readAngle(const QString& text) {
 // m = 1 + s (n - 1): the box height of n lines in font heights.
 double lineFactor(const TQVObject& o) {
     const int n = o.LineCount();
-    return n < 2 ? 1.0 : 1.0 + o.LineSpacing * (n - 1);
+    return n < 2 ? 1.0 : 1.0 + o.Part->LineSpacing * (n - 1);
 }
 
 const TQVObject* plate() {
@@ -270,16 +270,16 @@ void TextEditLogic::fillRow(int r, const TQVObject& o, bool added) {
         if (isVariable(o)) {
             if (o.LineCount() >= PlateNumber) text = TextFromVisualOrder(o.GetLine(PlateNumber));
         } else {
-            for (const QString& line : o.Lines)
+            for (const QString& line : o.Part->Lines)
                 text += TextFromVisualOrder(line) + div;
         }
     }
-    double shownHeight = o.FontHeight;
-    if ((o.FlagSet & TWVERSTRETCH) && (o.FlagSet & TWVERLIMIT) && o.LineCount() > 0 && o.Radius == 0 &&
+    double shownHeight = o.Part->FontHeight;
+    if ((o.FlagSet & TWVERSTRETCH) && (o.FlagSet & TWVERLIMIT) && o.LineCount() > 0 && o.Part->Radius == 0 &&
         !isVariable(o))
         shownHeight = o.Height / lineFactor(o);
     const QString height = core::formatFloat(unitFormat(), shownHeight / unitFactorOfJob());
-    Cells[TextGridTexts][size_t(r)] = {number, text, o.FontName, height,
+    Cells[TextGridTexts][size_t(r)] = {number, text, o.Part->FontName, height,
                                        added ? kindText(0) : kindText(o.FlagSet)};
 
     int32_t width = o.Width;
@@ -300,19 +300,19 @@ void TextEditLogic::fillRow(int r, const TQVObject& o, bool added) {
     const bool thickness = o.EngravingType == 3 || (added && o.MultiPass);
     Cells[TextGridParameters][size_t(r)] = {
         number,
-        lengthText(thickness ? o.EngravingParameters.MaterialThickness : o.EngravingParameters.Depth),
-        lengthText(o.EngravingParameters.CutOutDepth),
+        lengthText(thickness ? o.EngravingParameters->MaterialThickness : o.EngravingParameters->Depth),
+        lengthText(o.EngravingParameters->CutOutDepth),
         shortText(o.CleaningPass ? 58 : 59, 10),
         lengthText(o.CleaningDepth),
         pauseText(o.PauseMode)};
     Cells[TextGridEffects][size_t(r)] = {number, angleText(o.Rotation), angleText(o.Slant),
                                          mirrorText(o.MirrorBits)};
-    Cells[TextGridCircle][size_t(r)] = {lengthText(o.Radius),
+    Cells[TextGridCircle][size_t(r)] = {lengthText(o.Part->Radius),
                                         lengthText(added ? o.ReferenceX : o.CircleCenterX),
                                         lengthText(added ? o.ReferenceY : o.CircleCenterY),
-                                        angleText(o.StartAngle),
-                                        angleText(o.EndAngle),
-                                        placementText(o.CirclePosition)};
+                                        angleText(o.Part->StartAngle),
+                                        angleText(o.Part->EndAngle),
+                                        placementText(o.Part->CirclePosition)};
 }
 
 void TextEditLogic::FormShow() {
@@ -411,31 +411,31 @@ void TextEditLogic::storeRow(int r) {
     if (!t.isEmpty() && !l.isEmpty()) {
         const double tv = *core::parseLocaleDouble(t);
         const bool linked = ((o->FlagSet & TWVERSTRETCH) && (o->FlagSet & TWVERLIMIT)) || UseEasyLayout;
-        if (!linked || isVariable(*o) || o->Radius != 0) {
-            o->FontHeight = *readLength(t);
+        if (!linked || isVariable(*o) || o->Part->Radius != 0) {
+            o->Part.edit().FontHeight = *readLength(t);
             o->Height = *readLength(l);
         } else {
             const double m = lineFactor(*o);
-            if (core::roundHalfEven(tv * unit) != o->FontHeight) {
-                o->FontHeight = core::roundHalfEven(tv * unit);
-                o->Height = core::roundHalfEven(m * o->FontHeight);
+            if (core::roundHalfEven(tv * unit) != o->Part->FontHeight) {
+                o->Part.edit().FontHeight = core::roundHalfEven(tv * unit);
+                o->Height = core::roundHalfEven(m * o->Part->FontHeight);
                 cell(TextGridLayout, LcHeight, r) = lengthText(o->Height);
             }
             const int32_t typedBox = *readLength(cellText(TextGridLayout, LcHeight, r));
             if (!(core::roundHalfEven(m * tv * unit) == o->Height && typedBox == o->Height)) {
                 o->Height = typedBox;
-                o->FontHeight = core::roundHalfEven(o->Height / m);
-                cell(TextGridTexts, TcHeight, r) = lengthText(o->FontHeight);
+                o->Part.edit().FontHeight = core::roundHalfEven(o->Height / m);
+                cell(TextGridTexts, TcHeight, r) = lengthText(o->Part->FontHeight);
             }
         }
     }
 
     // Barcode rows keep their font and kind and get no character objects.
     if (!isBarcode(*o)) {
-        o->FontName = cellText(TextGridTexts, TcFont, r).left(255);
-        const bool engraving = isEngravingFont(o->FontName);
+        o->Part.edit().FontName = cellText(TextGridTexts, TcFont, r).left(255);
+        const bool engraving = isEngravingFont(o->Part->FontName);
         o->TrueType = engraving ? 0 : 1;
-        o->FontKind = engraving ? 0 : 1;
+        o->Part.edit().FontKind = engraving ? 0 : 1;
     }
 
     const QString text = TextToVisualOrder(cellText(TextGridTexts, TcText, r));
@@ -488,11 +488,11 @@ void TextEditLogic::storeRow(int r) {
     o->Rotation = *readAngle(cellText(TextGridEffects, EcRotation, r));
     o->Slant = *readAngle(cellText(TextGridEffects, EcSlant, r));
 
-    o->Radius = *readLength(cellText(TextGridCircle, CcRadius, r));
+    o->Part.edit().Radius = *readLength(cellText(TextGridCircle, CcRadius, r));
     o->CircleCenterX = *readLength(cellText(TextGridCircle, CcCenterX, r));
     o->CircleCenterY = *readLength(cellText(TextGridCircle, CcCenterY, r));
-    o->StartAngle = *readAngle(cellText(TextGridCircle, CcStart, r));
-    o->EndAngle = *readAngle(cellText(TextGridCircle, CcEnd, r));
+    o->Part.edit().StartAngle = *readAngle(cellText(TextGridCircle, CcStart, r));
+    o->Part.edit().EndAngle = *readAngle(cellText(TextGridCircle, CcEnd, r));
 }
 
 void TextEditLogic::SetTextBlockLines(const QString& text) {
@@ -751,7 +751,7 @@ void TextEditLogic::chooseMirror(uint8_t mirror) {
 
 void TextEditLogic::choosePlacement(bool inside) {
     if (!CurrentBlock || CurrentRow < 1 || CurrentRow > TextRowCount) return;
-    uint8_t& p = CurrentBlock->CirclePosition;
+    uint8_t& p = CurrentBlock->Part.edit().CirclePosition;
     if (inside && p <= 3)
         p = uint8_t(p + 4);
     else if (!inside && p >= 4 && p <= 7)
@@ -796,7 +796,9 @@ std::optional<TextEditCell> TextEditLogic::alignAll(int mode) {
 std::optional<TextEditCell> TextEditLogic::arrangeVertically() {
     const TQVObject* p = plate();
     if (!p || TextRowCount == 0) return std::nullopt;
-    auto measure = [](const TQVObject& o) { return (o.FlagSet & kFittingBits) ? o.Height : o.FontHeight; };
+    auto measure = [](const TQVObject& o) {
+        return (o.FlagSet & kFittingBits) ? o.Height : o.Part->FontHeight;
+    };
     int64_t sum = 0;
     for (int r = 1; r <= TextRowCount; ++r)
         if (const TQVObject* o = rowObject(r)) sum += measure(*o);
@@ -881,7 +883,7 @@ void TextEditLogic::addRow() {
     auto o = std::make_unique<TQVObject>();
     if (DefaultObject) TQVJob::CopyObject(DefaultObject, o.get());
     o->Kind = qokTextBlock;
-    o->Height = o->FontHeight;
+    o->Height = o->Part->FontHeight;
     o->GroupId = CurrentJob->NewGroupId();
     o->GroupIndex = 0;
     o->FlagSet = (o->FlagSet & ~VariableTextFlag) | TextFlag;
@@ -916,7 +918,7 @@ void TextEditLogic::changeToVariable() {
         b->ClearLineCopies();
         if (b->GroupId != 0 && CurrentSelection) CurrentSelection->DeleteGroupCharacters(b->GroupId);
         b->FlagSet = (b->FlagSet | VariableTextFlag) & ~TextFlag;
-        b->FieldText = GetLanguageText(990).left(255);
+        b->Part.edit().FieldText = GetLanguageText(990).left(255);
     }
     const int row = CurrentRow;
     FormShow();
@@ -927,7 +929,7 @@ void TextEditLogic::changeToVariable() {
 void TextEditLogic::changeToFixed() {
     TQVObject* b = CurrentBlock;
     if (b && !((b->FlagSet & TextFlag) && !(b->FlagSet & VariableTextFlag))) {
-        b->FieldText = QStringLiteral("-");
+        b->Part.edit().FieldText = QStringLiteral("-");
         b->ClearLines();
         b->ClearLineCopies();
         b->FlagSet = (b->FlagSet | TextFlag) & ~VariableTextFlag;
@@ -944,8 +946,11 @@ void TextEditLogic::cleanAllSeparators() {
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             TQVObject* o = CurrentJob->Items(i);
             if (!IsTextBlock(o)) continue;
-            for (QString& line : o->Lines)
-                if (!div.isEmpty() && line.contains(div)) line = cleanSeparators(line, div);
+            for (qsizetype k = 0; k < o->Part->Lines.size(); ++k) {
+                const QString& line = o->Part->Lines[k];
+                if (!div.isEmpty() && line.contains(div))
+                    o->Part.edit().Lines[k] = cleanSeparators(line, div);
+            }
         }
     }
     FormShow();

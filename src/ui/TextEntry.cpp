@@ -50,11 +50,11 @@ TTextEntry::~TTextEntry() = default;
 void TTextEntry::PrepareNewText(const QRect& frame) {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (DefaultObject) {
-        template_->FontName = DefaultObject->FontName;
+        template_->Part.edit().FontName = DefaultObject->Part->FontName;
         template_->TrueType = DefaultObject->TrueType;
     }
-    template_->FontKind = template_->TrueType ? 1 : 0;
-    template_->FieldText = QStringLiteral("-");
+    template_->Part.edit().FontKind = template_->TrueType ? 1 : 0;
+    template_->Part.edit().FieldText = QStringLiteral("-");
     const QRect f = frame.normalized();
     FrameLeft = f.left();
     FrameTop = f.top();
@@ -64,17 +64,17 @@ void TTextEntry::PrepareNewText(const QRect& frame) {
 }
 
 void TTextEntry::PrepareEdit(const TQVObject& block) {
-    template_->Lines = block.Lines;
-    template_->FontName = block.FontName;
+    template_->Part.edit().Lines = block.Part->Lines;
+    template_->Part.edit().FontName = block.Part->FontName;
     template_->TrueType = block.TrueType;
-    template_->FieldText = block.FieldText;
-    template_->FontKind = block.FontKind;
+    template_->Part.edit().FieldText = block.Part->FieldText;
+    template_->Part.edit().FontKind = block.Part->FontKind;
     EditKey = 1;
 }
 
 void TTextEntry::WriteBack(TQVObject& block) const {
-    block.Lines = template_->Lines;
-    block.FieldText = template_->FieldText;
+    block.Part.edit().Lines = template_->Part->Lines;
+    block.Part.edit().FieldText = template_->Part->FieldText;
 }
 
 QStringList TTextEntry::SortedFonts(QStringList fonts) {
@@ -84,17 +84,17 @@ QStringList TTextEntry::SortedFonts(QStringList fonts) {
 
 TTextEntry::Shown TTextEntry::Show(const QStringList& engravingFonts, const QStringList& screenFonts) const {
     Shown s;
-    s.trueType = template_->FontKind != 0;
+    s.trueType = template_->Part->FontKind != 0;
     s.fonts = SortedFonts(s.trueType ? screenFonts : engravingFonts);
-    s.chosen = indexOfUpper(s.fonts, template_->FontName);
-    int32_t height = DefaultObject ? DefaultObject->FontHeight : 0;
+    s.chosen = indexOfUpper(s.fonts, template_->Part->FontName);
+    int32_t height = DefaultObject ? DefaultObject->Part->FontHeight : 0;
     int32_t common = 0;
     if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0 &&
         CurrentSelection->GetCommonFontSize(common))
         height = common;
     s.fontSize = shownHeight(height);
-    s.fieldText = template_->FieldText;
-    for (const QString& line : template_->Lines)
+    s.fieldText = template_->Part->FieldText;
+    for (const QString& line : template_->Part->Lines)
         s.memoLines << TextFromVisualOrder(line);
     return s;
 }
@@ -127,18 +127,18 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
 
     auto block = std::make_unique<TQVObject>();
     TQVJob::CopyObject(DefaultObject, block.get());
-    block->Lines.clear();
-    block->LineCopies.clear();
-    block->FontName = font;
-    template_->FontKind = trueType;
+    block->Part.edit().Lines.clear();
+    block->Part.edit().LineCopies.clear();
+    block->Part.edit().FontName = font;
+    template_->Part.edit().FontKind = trueType;
     block->TrueType = trueType;
-    block->FieldText = typed.fieldText.left(255);
+    block->Part.edit().FieldText = typed.fieldText.left(255);
     block->Kind = qokTextBlock;
     block->GroupId = g;
     block->GroupIndex = counter++;
     block->Selected = 1;
     block->FlagSet |= TextFlag;
-    if (typed.fontHeight > 0) block->FontHeight = typed.fontHeight;
+    if (typed.fontHeight > 0) block->Part.edit().FontHeight = typed.fontHeight;
     block->BoxLeft = FrameLeft;
     block->BoxTop = FrameTop;
     block->BoxRight = FrameRight;
@@ -147,7 +147,7 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
     const int64_t width = int64_t(FrameRight) - FrameLeft;
     const int64_t height = int64_t(FrameBottom) - FrameTop;
     if (width < 101 || height < 101) {
-        block->FixedFrame = 0;
+        block->Part.edit().FixedFrame = 0;
         block->Width = 0;
         block->Height = 0;
     } else {
@@ -164,8 +164,8 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
     model::appendLetterObjects(*added, lines, counter);
 
     LayoutTextBlock(g);
-    if (!added->FixedFrame) {
-        added->FixedFrame = 1;
+    if (!added->Part->FixedFrame) {
+        added->Part.edit().FixedFrame = 1;
         added->FlagSet |= TWHORSTRETCH;
     }
     selection.SaveUndoSnapshot();
@@ -174,7 +174,7 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
 
 void TTextEntry::applyEdit(const QStringList& typedLines, const Typed& typed) {
     template_->ClearLines();
-    template_->FieldText = typed.fieldText;
+    template_->Part.edit().FieldText = typed.fieldText;
     for (const QString& line : withBlanks(typedLines))
         template_->AddLine(line);
     const uint8_t trueType = typed.engravingFont ? 0 : 1;
@@ -182,8 +182,8 @@ void TTextEntry::applyEdit(const QStringList& typedLines, const Typed& typed) {
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         TQVObject* o = CurrentJob->Items(i);
         if (!o->Selected) continue;
-        o->FontName = font;
-        o->FontKind = trueType;
+        o->Part.edit().FontName = font;
+        o->Part.edit().FontKind = trueType;
         o->TrueType = trueType;
     }
 }

@@ -95,8 +95,8 @@ void VTextEingabeLogic::PrepareNew(int32_t left, int32_t top, int32_t right, int
 void VTextEingabeLogic::PrepareEdit(const TQVObject& block) {
     EditedGroupId = block.GroupId;
     ResetGrid();
-    LoadValues(block.Lines, block.LineCopies);
-    GraphicVariable = block.GraphicVariable != 0;
+    LoadValues(block.Part->Lines, block.Part->LineCopies);
+    GraphicVariable = block.Part->GraphicVariable != 0;
 }
 
 void VTextEingabeLogic::FormShow() {
@@ -109,8 +109,8 @@ void VTextEingabeLogic::FormShow() {
     NewColumnAssignment = GetLanguageText(kTextNoColumns);
     // The separator settings of a new text start from the defaults each time.
     if (DefaultObject) {
-        NewUseSeparator = DefaultObject->UseSeparator;
-        NewSeparatorString = DefaultObject->SeparatorString;
+        NewUseSeparator = DefaultObject->Part->UseSeparator;
+        NewSeparatorString = DefaultObject->Part->SeparatorString;
     }
 }
 
@@ -143,7 +143,7 @@ TQVObject* VTextEingabeLogic::Ok() {
         block->ClearLines();
         block->ClearLineCopies();
         block->Kind = qokTextBlock;
-        block->GraphicVariable = GraphicVariable ? 1 : 0;
+        block->Part.edit().GraphicVariable = GraphicVariable ? 1 : 0;
         block->GroupId = CurrentJob->NewGroupId();
         block->GroupIndex = 0;
         block->Selected = 1;
@@ -163,11 +163,11 @@ TQVObject* VTextEingabeLogic::Ok() {
             block->AddLine(TextToVisualOrder(r.text));
             block->AddLineCopies(copies);
         }
-        block->FieldText = NewColumnAssignment.left(255);
-        block->UseLineBreak = NewUseLineBreak;
-        block->LineBreakString = NewLineBreakString.left(255);
-        block->UseSeparator = NewUseSeparator;
-        block->SeparatorString = NewSeparatorString.left(255);
+        block->Part.edit().FieldText = NewColumnAssignment.left(255);
+        block->Part.edit().UseLineBreak = NewUseLineBreak;
+        block->Part.edit().LineBreakString = NewLineBreakString.left(255);
+        block->Part.edit().UseSeparator = NewUseSeparator;
+        block->Part.edit().SeparatorString = NewSeparatorString.left(255);
         target = CurrentJob->AddObject(std::move(block));
         selection.SelectObject(target);
     } else {
@@ -178,7 +178,7 @@ TQVObject* VTextEingabeLogic::Ok() {
         target = selection.GroupObjectByKey(EditedGroupId);
         if (!target) return nullptr;
         target->Selected = 1;
-        target->GraphicVariable = GraphicVariable ? 1 : 0;
+        target->Part.edit().GraphicVariable = GraphicVariable ? 1 : 0;
         target->ClearLines();
         target->ClearLineCopies();
         for (const ValueRow& r : rows) {

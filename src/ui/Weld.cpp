@@ -39,7 +39,7 @@ bool takesPart(const TQVObject& o) {
 
 bool isFixedTextBlock(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & TextFlag) && !(o.FlagSet & VariableTextFlag) &&
-           o.FontKind != 2 && o.UserGroup == 0;
+           o.Part->FontKind != 2 && o.UserGroup == 0;
 }
 
 bool within(double v, double a, double b) {

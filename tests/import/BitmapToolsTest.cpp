@@ -9,7 +9,7 @@ class BitmapToolsTest : public testsupport::ModelFixture {
   protected:
     TQVObject* picture(const QImage& image) {
         TQVObject* o = addObject(qokBitmap);
-        o->Picture = image;
+        o->Part.edit().Picture = image;
         o->Selected = 1;
         return o;
     }
@@ -35,9 +35,9 @@ TEST_F(BitmapToolsTest, ThePictureAmongTheSelectionIsChangedElseAMessage) {
     other->Selected = 0;
     TQVObject* target = picture(colourful());
     EXPECT_TRUE(import::InvertBitmapObject());
-    EXPECT_EQ(target->Picture.pixel(0, 0), qRgba(245, 235, 225, 255));
-    EXPECT_EQ(target->Picture.pixel(1, 0), qRgba(55, 155, 255, 128)); // alpha unchanged
-    EXPECT_EQ(other->Picture, colourful());
+    EXPECT_EQ(target->Part->Picture.pixel(0, 0), qRgba(245, 235, 225, 255));
+    EXPECT_EQ(target->Part->Picture.pixel(1, 0), qRgba(55, 155, 255, 128)); // alpha unchanged
+    EXPECT_EQ(other->Part->Picture, colourful());
     EXPECT_EQ(target->PictureChanged, 1);
     EXPECT_EQ(prompts_->messageCount(), 1);
 }
@@ -45,19 +45,19 @@ TEST_F(BitmapToolsTest, ThePictureAmongTheSelectionIsChangedElseAMessage) {
 TEST_F(BitmapToolsTest, GreyAndMirrors) {
     TQVObject* o = picture(colourful());
     ASSERT_TRUE(import::MirrorBitmapObjectX());
-    EXPECT_EQ(o->Picture.pixel(2, 0), qRgba(10, 20, 30, 255));
-    EXPECT_EQ(o->Picture.pixel(0, 1), qRgba(90, 180, 45, 255));
+    EXPECT_EQ(o->Part->Picture.pixel(2, 0), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(o->Part->Picture.pixel(0, 1), qRgba(90, 180, 45, 255));
     ASSERT_TRUE(import::MirrorBitmapObjectX());
-    EXPECT_EQ(o->Picture, colourful());
+    EXPECT_EQ(o->Part->Picture, colourful());
     ASSERT_TRUE(import::MirrorBitmapObjectY());
-    EXPECT_EQ(o->Picture.pixel(0, 0), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(o->Part->Picture.pixel(0, 0), qRgba(0, 0, 0, 255));
     ASSERT_TRUE(import::MirrorBitmapObjectY());
-    EXPECT_EQ(o->Picture, colourful());
+    EXPECT_EQ(o->Part->Picture, colourful());
 
     ASSERT_TRUE(import::GrayscaleBitmapObject());
     const int grey = (61 * 90 + 174 * 180 + 21 * 45) / 256;
-    EXPECT_EQ(o->Picture.pixel(2, 1), qRgba(grey, grey, grey, 255));
-    EXPECT_EQ(o->Picture.pixel(1, 1), qRgba(1, 1, 1, 255));
+    EXPECT_EQ(o->Part->Picture.pixel(2, 1), qRgba(grey, grey, grey, 255));
+    EXPECT_EQ(o->Part->Picture.pixel(1, 1), qRgba(1, 1, 1, 255));
 }
 
 QImage blackWithWhiteColumn(int column) {
@@ -108,11 +108,11 @@ TEST_F(BitmapToolsTest, MonochromePictureIsStampedOnlyWhenTheUserAgrees) {
     for (platform::PromptResult answer : {platform::PromptResult::No, platform::PromptResult::Cancel}) {
         prompts_->answer(answer);
         EXPECT_FALSE(import::CreateStampOnTarget(10));
-        EXPECT_EQ(o->Picture, mono);
+        EXPECT_EQ(o->Part->Picture, mono);
     }
     prompts_->answer(platform::PromptResult::Yes);
     EXPECT_TRUE(import::CreateStampOnTarget(10));
-    EXPECT_EQ(import::ReadPixelInfo(o->Picture, 9, 4).grey, 230);
+    EXPECT_EQ(import::ReadPixelInfo(o->Part->Picture, 9, 4).grey, 230);
     EXPECT_EQ(prompts_->asked().back().buttons, platform::PromptButtons::YesNoCancel);
 }
 

@@ -43,7 +43,7 @@ class DxfImportTest : public testsupport::RenderFixture {
         };
         previous_ = model::installTextLayoutHooks(hooks);
         DefaultObject->TrueType = 0;
-        DefaultObject->FontName = QStringLiteral("Default.EF2");
+        DefaultObject->Part.edit().FontName = QStringLiteral("Default.EF2");
         CurrentJob->PlateObject()->Width = 20000;
         CurrentJob->PlateObject()->Height = 10000;
         first_ = CurrentJob->Count();
@@ -360,10 +360,10 @@ TEST_F(DxfImportTest, Texts) {
         if (o->Kind == qokTextBlock) blocks.push_back(o);
     ASSERT_EQ(blocks.size(), 2u);
     const TQVObject& big = *blocks[0];
-    ASSERT_EQ(big.Lines.size(), 1u);
-    EXPECT_EQ(big.Lines[0], QStringLiteral("xAy")) << "%%065 is the letter A";
-    EXPECT_EQ(big.FontName, QStringLiteral("UNIVRS55.EF2"));
-    EXPECT_EQ(big.FontHeight, 500);
+    ASSERT_EQ(big.Part->Lines.size(), 1u);
+    EXPECT_EQ(big.Part->Lines[0], QStringLiteral("xAy")) << "%%065 is the letter A";
+    EXPECT_EQ(big.Part->FontName, QStringLiteral("UNIVRS55.EF2"));
+    EXPECT_EQ(big.Part->FontHeight, 500);
     EXPECT_EQ(big.Rotation, 0) << "the arc's angle does not carry over";
     EXPECT_EQ(big.ReferenceKind, apBottomLeft);
     EXPECT_EQ(big.ReferenceX, 100);
@@ -376,7 +376,7 @@ TEST_F(DxfImportTest, Texts) {
     EXPECT_EQ(characters, 3);
 
     const TQVObject& small = *blocks[1];
-    EXPECT_EQ(small.FontName, QStringLiteral("Default.EF2")) << "3 mm keeps the defaults' font";
+    EXPECT_EQ(small.Part->FontName, QStringLiteral("Default.EF2")) << "3 mm keeps the defaults' font";
     EXPECT_EQ(small.ReferenceKind, apBottomRight);
     EXPECT_EQ(small.ReferenceX, 600) << "a right-aligned text stands at its alignment point";
     EXPECT_EQ(small.BoxRight, 600);
@@ -485,8 +485,8 @@ TEST_F(DxfImportTest, DrawingWrittenByEzdxf) {
     EXPECT_EQ(lines[2]->Points.size(), 1u + 24u) << "Trunc(200 / 15 + 10) + 1 points drawn";
     EXPECT_EQ(lines[2]->Points.front(), TPolyPoint(700, -500, 0));
     ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0]->Lines.value(0), QStringLiteral("Hi"));
-    EXPECT_EQ(blocks[0]->FontHeight, 250);
+    EXPECT_EQ(blocks[0]->Part->Lines.value(0), QStringLiteral("Hi"));
+    EXPECT_EQ(blocks[0]->Part->FontHeight, 250);
     EXPECT_EQ(blocks[0]->ReferenceX, 300);
     EXPECT_EQ(blocks[0]->ReferenceY, -100);
 }

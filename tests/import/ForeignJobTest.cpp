@@ -75,7 +75,7 @@ class ForeignJobTest : public testsupport::ModelFixture {
     static QStringList characterFonts() {
         QStringList fonts;
         for (int i = 1; i < CurrentJob->Count(); ++i)
-            if (CurrentJob->Items(i)->Kind == qokCharacter) fonts << CurrentJob->Items(i)->FontName;
+            if (CurrentJob->Items(i)->Kind == qokCharacter) fonts << CurrentJob->Items(i)->Part->FontName;
         return fonts;
     }
 
@@ -94,13 +94,13 @@ TEST_F(ForeignJobTest, TextAreaBecomesOneBlockWithALetterPerCharacter) {
     const TQVObject* b = block();
     ASSERT_NE(b, nullptr);
     // The utility font's letters are its symbols; with rotation 0 an "N" is character 127.
-    EXPECT_EQ(b->Lines, QStringList{QString(u'~') + QChar(127) + u')' + QChar(0xE4) + u'x'});
-    EXPECT_EQ(b->FontName, kUtility);
-    EXPECT_EQ(b->FontHeight, 600); // the last line's height
+    EXPECT_EQ(b->Part->Lines, QStringList{QString(u'~') + QChar(127) + u')' + QChar(0xE4) + u'x'});
+    EXPECT_EQ(b->Part->FontName, kUtility);
+    EXPECT_EQ(b->Part->FontHeight, 600); // the last line's height
     EXPECT_EQ(b->Width, 12000);
     EXPECT_EQ(b->Rotation, 0);
     EXPECT_EQ(b->FlagSet & 0x1128u, 0x1128u);
-    EXPECT_EQ(b->FixedFrame, 1);
+    EXPECT_EQ(b->Part->FixedFrame, 1);
     EXPECT_DOUBLE_EQ(b->ScaleX, core::roundToReal48(0.9));
     // The font search is case-sensitive: "Gothic" is not "GOTHIC".
     EXPECT_EQ(characterFonts(), (QStringList{kUtility, kUtility, kUtility, kNormWest, kNormWest}));
@@ -141,7 +141,7 @@ TEST_F(ForeignJobTest, UtilityNTurnsTheAreaUprightOnce) {
     import::importForeignJob(
         jobFile(header("100 100", "0 0", "0", 1) + area("4.71238898038469", "PFEILE", "NN")));
     ASSERT_NE(block(), nullptr);
-    EXPECT_EQ(block()->Lines, QStringList{QString(u'v') + QChar(127)});
+    EXPECT_EQ(block()->Part->Lines, QStringList{QString(u'v') + QChar(127)});
     EXPECT_EQ(block()->Rotation, 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(ForeignJobTest, EdgeCasesOfLinesAndNumbers) {
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 15000);
     EXPECT_EQ(CurrentJob->PlateObject()->Height, 15000);
     ASSERT_NE(block(), nullptr);
-    EXPECT_EQ(block()->Lines, QStringList{QStringLiteral(" ")});
+    EXPECT_EQ(block()->Part->Lines, QStringList{QStringLiteral(" ")});
 
     // Lines ending with CR alone lose their next byte; a missing last CR ends the file.
     CurrentJob->Clear();
@@ -164,14 +164,14 @@ TEST_F(ForeignJobTest, EdgeCasesOfLinesAndNumbers) {
     crOnly.chop(2);
     EXPECT_TRUE(import::importForeignJob(crOnly).complete);
     ASSERT_NE(block(), nullptr);
-    EXPECT_EQ(block()->Lines, QStringList{QStringLiteral("Tail")});
+    EXPECT_EQ(block()->Part->Lines, QStringList{QStringLiteral("Tail")});
 }
 
 TEST_F(ForeignJobTest, LongAreasAreKeptWhole) {
     const QByteArray text(500, 'A');
     import::importForeignJob(jobFile(header("100 50", "0 0", "0", 1) + area("0", "X", text)));
     ASSERT_NE(block(), nullptr);
-    EXPECT_EQ(block()->Lines.front().size(), 500);
+    EXPECT_EQ(block()->Part->Lines.front().size(), 500);
     EXPECT_EQ(CurrentJob->Count(), 1 + 1 + 500);
 }
 
@@ -198,7 +198,7 @@ TEST_F(ForeignJobTest, ABadNumberStopsWithAMessageAndKeepsTheAreasBefore) {
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(41140).arg(27).arg(QStringLiteral("5,5.5 ")));
     ASSERT_NE(block(), nullptr);
-    EXPECT_EQ(block()->Lines, QStringList{QStringLiteral("Ok")});
+    EXPECT_EQ(block()->Part->Lines, QStringList{QStringLiteral("Ok")});
     EXPECT_EQ(block(2), nullptr);
 
     // Values no plate field holds are refused the same way, and a count beyond the file's end stops.

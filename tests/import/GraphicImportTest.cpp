@@ -127,14 +127,14 @@ TEST_F(GraphicImportTest, CircleLabelAndGroupAngle) {
         (o->GroupId == result.groupId ? group : block) = o;
     ASSERT_NE(block, nullptr);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(block->Lines, QStringList{QStringLiteral("ABC")});
-    EXPECT_EQ(block->FontHeight, 210);
+    EXPECT_EQ(block->Part->Lines, QStringList{QStringLiteral("ABC")});
+    EXPECT_EQ(block->Part->FontHeight, 210);
     EXPECT_EQ(block->BoxBottom, 0);
     EXPECT_TRUE(block->FlagSet & TextFlag);
     const std::vector<TQVObject*> letters = ofKind(qokCharacter);
     ASSERT_EQ(letters.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(letters[size_t(i)]->Lines, QStringList{QString(QChar(u'A' + i))});
+        EXPECT_EQ(letters[size_t(i)]->Part->Lines, QStringList{QString(QChar(u'A' + i))});
         EXPECT_EQ(letters[size_t(i)]->GroupHistory.back().GroupId, block->GroupId);
     }
     // The group alone carries the dialog's angle.
@@ -249,8 +249,8 @@ TEST_F(ImportFilterTest, PictureIsMeasuredInPixelsAndPlacedAtTwentyUnitsEach) {
     EXPECT_EQ(o->Height, 500);
     EXPECT_EQ(o->BoxLeft, 500);
     EXPECT_EQ(o->BoxTop, 0);
-    EXPECT_EQ(o->PictureInvert, 1);
-    EXPECT_EQ(o->Picture.size(), QSize(100, 50));
+    EXPECT_EQ(o->Part->PictureInvert, 1);
+    EXPECT_EQ(o->Part->Picture.size(), QSize(100, 50));
     EXPECT_EQ(o->Selected, 1);
 }
 
@@ -423,10 +423,10 @@ TEST_F(GraphicImportTest, MetafileOriginTextPolygonAndPicture) {
 
     TQVObject* block = nullptr;
     for (TQVObject* o : ofKind(qokTextBlock))
-        if (!o->Lines.isEmpty()) block = o;
+        if (!o->Part->Lines.isEmpty()) block = o;
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->FontHeight, 330);
-    EXPECT_EQ(block->FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(block->Part->FontHeight, 330);
+    EXPECT_EQ(block->Part->FontName, QStringLiteral("Arial"));
     EXPECT_EQ(block->FontStyle, 1);
     EXPECT_EQ(ofKind(qokCharacter).size(), 5u);
 
@@ -434,7 +434,7 @@ TEST_F(GraphicImportTest, MetafileOriginTextPolygonAndPicture) {
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0]->Width, 2540);
     EXPECT_EQ(pictures[0]->Height, 1270);
-    EXPECT_EQ(pictures[0]->Picture.size(), QSize(2540, 1270));
+    EXPECT_EQ(pictures[0]->Part->Picture.size(), QSize(2540, 1270));
 
     // Several objects are grouped with their top-left corner at the position.
     EXPECT_EQ(lines[0]->GroupId, pictures[0]->GroupId);
@@ -485,8 +485,8 @@ TEST_F(ImportFilterTest, MetafileIsMeasuredByItsHeaderAndComesInAsOnePicture) {
     EXPECT_EQ(o->Kind, qokBitmap);
     EXPECT_EQ(o->Width, 2540);
     // 96 x 48 screen pixels at the factory resolution of 10.
-    EXPECT_EQ(o->Picture.size(), QSize(960, 480));
-    EXPECT_EQ(o->Picture.pixelColor(480, 240), QColor(Qt::black));
+    EXPECT_EQ(o->Part->Picture.size(), QSize(960, 480));
+    EXPECT_EQ(o->Part->Picture.pixelColor(480, 240), QColor(Qt::black));
 
     import::ImportFilter foreign;
     foreign.FileName = file(QStringLiteral("plain.wmf"), QByteArray(64, '\1'));

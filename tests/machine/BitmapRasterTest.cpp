@@ -65,8 +65,8 @@ class BitmapRasterTest : public machinetest::MachineTest {
         o->BoxTop = 1000;
         o->BoxRight = 1200;
         o->BoxBottom = 1100;
-        o->Picture = picture({"##"});
-        o->Picture.setPixel(0, 0, qRgb(200, 10, 10)); // a colour, to be kept
+        o->Part.edit().Picture = picture({"##"});
+        o->Part.edit().Picture.setPixel(0, 0, qRgb(200, 10, 10)); // a colour, to be kept
         return o;
     }
     void SetUp() override {
@@ -81,8 +81,8 @@ TEST_F(BitmapRasterTest, EngraverLanguageStartsAtTheCornerAndCountsEveryRun) {
     addPath({{1300, 1100, 0}, {1400, 1100, 1}});
     expectProgram(write(), {"M1100,1000,", "200,0,", "M0,100,", // the picture
                             "M100,0,", "100,0,"}); // the path after it, from where the raster ended
-    EXPECT_EQ(o->Picture.pixel(0, 0), qRgb(200, 10, 10)) << "the job's picture keeps its colours";
-    EXPECT_EQ(o->Picture.format(), QImage::Format_RGB32);
+    EXPECT_EQ(o->Part->Picture.pixel(0, 0), qRgb(200, 10, 10)) << "the job's picture keeps its colours";
+    EXPECT_EQ(o->Part->Picture.format(), QImage::Format_RGB32);
 }
 
 TEST_F(BitmapRasterTest, HpglAbsoluteRoundedFromTheExactPosition) {

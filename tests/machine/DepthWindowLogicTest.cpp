@@ -31,8 +31,8 @@ class DepthWindowLogicTest : public testsupport::ModelFixture {
         o->Selected = 1;
         o->EngravingType = type;
         o->EngravingParameters = TEngraveParameters();
-        o->EngravingParameters.Depth = depth;
-        o->EngravingParameters.CutOutDepth = pass;
+        o->EngravingParameters.edit().Depth = depth;
+        o->EngravingParameters.edit().CutOutDepth = pass;
         o->PauseMode = pause;
         return o;
     }
@@ -53,11 +53,11 @@ TEST_F(DepthWindowLogicTest, MixedValuesShowEmpty) {
     ASSERT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::Applied);
     EXPECT_EQ(a->PauseMode, 1);
     EXPECT_EQ(b->PauseMode, 2);
-    EXPECT_EQ(letter->EngravingParameters.Depth, 50) << "characters take the values";
+    EXPECT_EQ(letter->EngravingParameters->Depth, 50) << "characters take the values";
 
     // A cut-out shows its thickness as the total.
     b->EngravingType = 3;
-    b->EngravingParameters.MaterialThickness = 300;
+    b->EngravingParameters.edit().MaterialThickness = 300;
     f = machine::LoadDepthFields(*CurrentJob);
     EXPECT_TRUE(f.total.isEmpty());
     EXPECT_EQ(f.pass, QStringLiteral("0.20"));
@@ -81,7 +81,7 @@ TEST_F(DepthWindowLogicTest, PassCountAndMultiPassFlag) {
         f.pass = QString::fromLatin1(c.pass);
         f.cleaning = c.cleaning;
         ASSERT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::Applied);
-        EXPECT_EQ(o->EngravingParameters.CutOutPasses, c.passes) << c.total << " / " << c.pass;
+        EXPECT_EQ(o->EngravingParameters->CutOutPasses, c.passes) << c.total << " / " << c.pass;
         EXPECT_EQ(o->MultiPass, c.multiPass) << c.total << " / " << c.pass;
     }
 }
@@ -89,24 +89,24 @@ TEST_F(DepthWindowLogicTest, PassCountAndMultiPassFlag) {
 TEST_F(DepthWindowLogicTest, EmptyFieldsAndCutOuts) {
     TQVObject* normal = selected(1, 50, 20);
     TQVObject* cut = selected(3, 60, 20);
-    cut->EngravingParameters.MaterialThickness = 100;
+    cut->EngravingParameters.edit().MaterialThickness = 100;
     DepthFields f;
     f.pass = QStringLiteral("0.30");
     f.last = QStringLiteral("0.05");
     f.pauseMode = 2;
     ASSERT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::Applied);
-    EXPECT_EQ(normal->EngravingParameters.Depth, 50) << "an empty total leaves the total";
-    EXPECT_EQ(cut->EngravingParameters.MaterialThickness, 100);
-    EXPECT_EQ(normal->EngravingParameters.CutOutDepth, 30);
+    EXPECT_EQ(normal->EngravingParameters->Depth, 50) << "an empty total leaves the total";
+    EXPECT_EQ(cut->EngravingParameters->MaterialThickness, 100);
+    EXPECT_EQ(normal->EngravingParameters->CutOutDepth, 30);
     EXPECT_EQ(normal->CleaningDepth, 5);
     EXPECT_EQ(normal->PauseMode, 2);
 
     f.total = QStringLiteral("1.50");
     ASSERT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::Applied);
-    EXPECT_EQ(cut->EngravingParameters.MaterialThickness, 150);
-    EXPECT_EQ(cut->EngravingParameters.Depth, 60) << "the cut-out's depth stays";
-    EXPECT_EQ(cut->EngravingParameters.CutOutPasses, 2) << "passes from the depth: 60 / 30";
-    EXPECT_EQ(normal->EngravingParameters.Depth, 150);
+    EXPECT_EQ(cut->EngravingParameters->MaterialThickness, 150);
+    EXPECT_EQ(cut->EngravingParameters->Depth, 60) << "the cut-out's depth stays";
+    EXPECT_EQ(cut->EngravingParameters->CutOutPasses, 2) << "passes from the depth: 60 / 30";
+    EXPECT_EQ(normal->EngravingParameters->Depth, 150);
 }
 
 TEST_F(DepthWindowLogicTest, RefusalsChangeNothing) {
@@ -115,7 +115,7 @@ TEST_F(DepthWindowLogicTest, RefusalsChangeNothing) {
     DepthFields f;
     f.total = QStringLiteral("0.40");
     EXPECT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::ZeroPassDepth) << "b keeps pass 0";
-    EXPECT_EQ(a->EngravingParameters.Depth, 50);
+    EXPECT_EQ(a->EngravingParameters->Depth, 50);
 
     f.pass = QStringLiteral("0");
     EXPECT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::ZeroPassDepth);
@@ -125,8 +125,8 @@ TEST_F(DepthWindowLogicTest, RefusalsChangeNothing) {
     QString bad;
     EXPECT_EQ(machine::ApplyDepthFields(*CurrentJob, f, &bad), DepthApplyResult::NotANumber);
     EXPECT_EQ(bad, QStringLiteral("abc"));
-    EXPECT_EQ(a->EngravingParameters.Depth, 50);
-    EXPECT_EQ(b->EngravingParameters.CutOutDepth, 0) << "nothing half-applied";
+    EXPECT_EQ(a->EngravingParameters->Depth, 50);
+    EXPECT_EQ(b->EngravingParameters->CutOutDepth, 0) << "nothing half-applied";
 
     f.last = QStringLiteral("99999999999");
     EXPECT_EQ(machine::ApplyDepthFields(*CurrentJob, f), DepthApplyResult::NotANumber) << "does not fit";

@@ -63,8 +63,8 @@ TEST_F(Dml2WriterTest, PageWithOneMultiPassLine) {
     plate.Depth = 30;
     plate.Delay = 0;
     TQVObject* line = addPath({{0, 0, 0}, {1000, 0, 1}});
-    line->EngravingParameters.Depth = 30;
-    line->EngravingParameters.CutOutDepth = 20;
+    line->EngravingParameters.edit().Depth = 30;
+    line->EngravingParameters.edit().CutOutDepth = 20;
     line->MultiPass = 1;
     line->PauseMode = 1;
     LastParameters = line->EngravingParameters;
@@ -109,11 +109,11 @@ TEST_F(Dml2WriterTest, PassDepthsAndPrompts) {
         clearJob();
         LastParameters = TEngraveParameters();
         TQVObject* o = addPath({{0, 0, 0}}, c.type);
-        o->EngravingParameters.Depth = c.depthOrThickness;
-        o->EngravingParameters.MaterialThickness = c.depthOrThickness;
-        o->EngravingParameters.CutOutDepth = c.step;
-        o->EngravingParameters.CutOutSpeed = o->EngravingParameters.Speed;
-        o->EngravingParameters.CutOutDownSpeed = o->EngravingParameters.DownSpeed;
+        o->EngravingParameters.edit().Depth = c.depthOrThickness;
+        o->EngravingParameters.edit().MaterialThickness = c.depthOrThickness;
+        o->EngravingParameters.edit().CutOutDepth = c.step;
+        o->EngravingParameters.edit().CutOutSpeed = o->EngravingParameters->Speed;
+        o->EngravingParameters.edit().CutOutDownSpeed = o->EngravingParameters->DownSpeed;
         o->MultiPass = c.multi;
         o->CleaningPass = c.cleaning;
         o->CleaningDepth = c.extra;
@@ -127,15 +127,15 @@ TEST_F(Dml2WriterTest, PassDepthsAndPrompts) {
 
 TEST_F(Dml2WriterTest, SpeedsAndToolWrittenWhenTheyChange) {
     TQVObject* o = addPath({{0, 0, 0}});
-    o->EngravingParameters.Speed = 2540;
-    o->EngravingParameters.DownSpeed = 1000;
-    o->EngravingParameters.ToolWidth = 80;
+    o->EngravingParameters.edit().Speed = 2540;
+    o->EngravingParameters.edit().DownSpeed = 1000;
+    o->EngravingParameters.edit().ToolWidth = 80;
     TQVObject* cut = addPath({{0, 0, 0}}, 3);
-    cut->EngravingParameters.CutOutSpeed = 800;
-    cut->EngravingParameters.CutOutDownSpeed = 1000;
-    cut->EngravingParameters.ToolWidth = 80;
-    cut->EngravingParameters.MaterialThickness = 20;
-    cut->EngravingParameters.CutOutDepth = 20;
+    cut->EngravingParameters.edit().CutOutSpeed = 800;
+    cut->EngravingParameters.edit().CutOutDownSpeed = 1000;
+    cut->EngravingParameters.edit().ToolWidth = 80;
+    cut->EngravingParameters.edit().MaterialThickness = 20;
+    cut->EngravingParameters.edit().CutOutDepth = 20;
     EXPECT_EQ(writeObjects(), "VS10;ZS393;SS0;DSChange Tool 0.80mm;PW;SS1;PU;ZD19;PA;PU0,0;"
                               "VS3;PU;ZD7;PA;PU0,0;");
 
@@ -143,7 +143,7 @@ TEST_F(Dml2WriterTest, SpeedsAndToolWrittenWhenTheyChange) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     clearJob();
     LastParameters = TEngraveParameters();
-    addPath({{0, 0, 0}})->EngravingParameters.ToolWidth = 80;
+    addPath({{0, 0, 0}})->EngravingParameters.edit().ToolWidth = 80;
     EXPECT_TRUE(writeObjects().startsWith("SS0;DSChange Tool 0,80mm;PW;SS1;"));
     dml2_.inch = true;
     LastParameters = TEngraveParameters();
@@ -151,8 +151,8 @@ TEST_F(Dml2WriterTest, SpeedsAndToolWrittenWhenTheyChange) {
 }
 
 TEST_F(Dml2WriterTest, FramesAndUnengravedObjectsWriteNothing) {
-    addPath({{0, 0, 0}, {1000, 0, 1}}, 2)->EngravingParameters.ToolWidth = 80;
-    addPath({{0, 0, 0}, {1000, 0, 1}}, 0)->EngravingParameters.ToolWidth = 80;
+    addPath({{0, 0, 0}, {1000, 0, 1}}, 2)->EngravingParameters.edit().ToolWidth = 80;
+    addPath({{0, 0, 0}, {1000, 0, 1}}, 0)->EngravingParameters.edit().ToolWidth = 80;
     EXPECT_EQ(writeObjects(), "");
 }
 
@@ -189,8 +189,8 @@ TEST_F(Dml2WriterTest, CharactersFollowTheirTextBlockAfterTheFirstPass) {
     TQVObject* c = addObject(qokCharacter, 5);
     c->EngravingType = 1;
     c->EngravingParameters = TEngraveParameters();
-    c->EngravingParameters.Depth = 30;
-    c->EngravingParameters.CutOutDepth = 20;
+    c->EngravingParameters.edit().Depth = 30;
+    c->EngravingParameters.edit().CutOutDepth = 20;
     c->MultiPass = 1;
     c->AddPoint(0, 0, 0);
     EXPECT_EQ(writeObjects(), "PU;ZD20;PA;PU0,0;SS0;DSNext Pass?;PW;SS1;PU;ZD30;PA;PU0,0;");

@@ -121,7 +121,7 @@ TEST_F(EngraveJobTest, RectangleToAFile) {
 
 TEST_F(EngraveJobTest, StartPointShiftsTheOrigin) {
     addRectangle(1000, 1000, 3000, 2000);
-    CurrentJob->PlateObject()->EngravingParameters.StartPoint = 2; // centre of the 100 x 50 mm sheet
+    CurrentJob->PlateObject()->EngravingParameters.edit().StartPoint = 2; // centre of the 100 x 50 mm sheet
     CurrentJob->OriginX = 300;
     prompts_->answerFile(send(QStringLiteral("job.plt")));
     EXPECT_TRUE(machine::EngraveJob());
@@ -171,9 +171,9 @@ TEST_F(EngraveJobTest, GgisMatrixPagesWorkedOutByHand) {
     ProgramOptions->Protocol = 4;
     smallPlatesInAMatrix(5); // pages of plates 1-4 and 5
     TQVObject* path = CurrentJob->Items(CurrentJob->Count() - 1);
-    path->EngravingParameters.ToolWidth = 50;
-    path->EngravingParameters.Depth = 30;
-    path->EngravingParameters.CutOutDepth = 20;
+    path->EngravingParameters.edit().ToolWidth = 50;
+    path->EngravingParameters.edit().Depth = 30;
+    path->EngravingParameters.edit().CutOutDepth = 20;
     path->MultiPass = 1;
     prompts_->answerFile(send(QStringLiteral("g.plt")));
     EXPECT_TRUE(machine::EngraveJob());
@@ -208,8 +208,8 @@ TEST_F(EngraveJobTest, GgisPictureIsWrittenAsAPathOfItsRows) {
     picture->BoxLeft = picture->BoxTop = 1000;
     picture->BoxRight = 1200;
     picture->BoxBottom = 1100;
-    picture->Picture = QImage(2, 1, QImage::Format_RGB32);
-    picture->Picture.fill(Qt::black);
+    picture->Part.edit().Picture = QImage(2, 1, QImage::Format_RGB32);
+    picture->Part.edit().Picture.fill(Qt::black);
     prompts_->answerFile(send(QStringLiteral("g.plt")));
     EXPECT_TRUE(machine::EngraveJob());
     // Two black pixels of 1 mm: a move to the corner, the row drawn, the step down to the next row.
@@ -240,7 +240,7 @@ TEST_F(EngraveJobTest, BufferedMultipleMatrixIsOneProgram) {
 TEST_F(EngraveJobTest, OrderedProtocolWritesThePageByPassAndTool) {
     ProgramOptions->Protocol = 5;
     TQVObject* cut = addRectangle(4000, 1000, 5000, 2000, 3);
-    cut->EngravingParameters.CutOutDepth = 50; // thickness 100: two passes
+    cut->EngravingParameters.edit().CutOutDepth = 50; // thickness 100: two passes
     addRectangle(1000, 1000, 3000, 2000);
     prompts_->answerFile(send(QStringLiteral("job.plt")));
     EXPECT_TRUE(machine::EngraveJob());
@@ -265,7 +265,7 @@ TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
         {"pass depth 0",
          [](EngraveJobTest&) {
              TQVObject* c = addRectangle(0, 0, 100, 100, 3);
-             c->EngravingParameters.CutOutDepth = 0;
+             c->EngravingParameters.edit().CutOutDepth = 0;
          },
          39100},
         {"VBI", [](EngraveJobTest&) { ProgramOptions->Protocol = 3; }, 244},

@@ -31,8 +31,8 @@ const QByteArray kEngraving100 = "W0,S0,DChange tool Engraving/01.00 mm,t4,S1,";
 
 TEST_F(OrderedWriterTest, CutOutInSeveralPassesAfterTheNormalWork) {
     TQVObject* cut = addPath({{3000, 1000, 0}, {4000, 1000, 1}, {4000, 2000, 1}, {3000, 1000, 1}}, 3);
-    cut->EngravingParameters.CutOutDepth = 40;
-    cut->EngravingParameters.MaterialThickness = 150;
+    cut->EngravingParameters.edit().CutOutDepth = 40;
+    cut->EngravingParameters.edit().MaterialThickness = 150;
     addPath({{1000, 1000, 0}, {2000, 1000, 1}, {2000, 2000, 1}, {1000, 1000, 1}});
     const QByteArray path = "1000,0,0,1000,-1000,-1000,";
     // The move to the first point comes before the tool change; each pass then
@@ -53,7 +53,7 @@ TEST_F(OrderedWriterTest, MultiPassWithPausesAndCleaningDepth) {
     o->PauseMode = 1;
     o->CleaningPass = 1;
     o->CleaningDepth = 5;
-    o->EngravingParameters.CutOutDepth = 20;                // depth 50: 20, 40 and 55 with the cleaning depth
+    o->EngravingParameters.edit().CutOutDepth = 20;         // depth 50: 20, 40 and 55 with the cleaning depth
     expectProgram(writeWith({}), {"M0,100,", kEngraving100, //
                                   "W0,S0,DPause           Pass 01/03,t4,S1,", "DProgress 000%Pass 01/03,", //
                                   "P200,20,1500,0,1500,", "100,0,",                                        //
@@ -77,7 +77,7 @@ TEST_F(OrderedWriterTest, PauseBeforeTheLastPassOnly) {
     TQVObject* o = addPath({{0, 100, 0}, {100, 100, 1}});
     o->MultiPass = 1;
     o->PauseMode = 2;
-    o->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
+    o->EngravingParameters.edit().CutOutDepth = 25; // depth 50: two passes
     expectProgram(writeWith({}), {"M0,100,", kEngraving100, "DProgress 000%Pass 01/02,",
                                   "P200,25,1500,0,1500,", "100,0,", "W0,S0,DPause,t4,S1,",
                                   "DProgress 000%Pass 02/02,", "P200,50,1500,0,1500,", "M-100,0,", "100,0,"});
@@ -85,9 +85,9 @@ TEST_F(OrderedWriterTest, PauseBeforeTheLastPassOnly) {
 
 TEST_F(OrderedWriterTest, SortedByToolWidthWithOneChangePerWidth) {
     setup_.sortCutterWidth = true;
-    addPath({{0, 100, 0}, {100, 100, 1}})->EngravingParameters.ToolWidth = 300;
+    addPath({{0, 100, 0}, {100, 100, 1}})->EngravingParameters.edit().ToolWidth = 300;
     addPath({{0, 200, 0}, {100, 200, 1}});
-    addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.ToolWidth = 300;
+    addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.edit().ToolWidth = 300;
     expectProgram(writeWith({}),
                   {"M0,200,", kEngraving100, "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,",
                    "100,0,", //
@@ -113,7 +113,7 @@ TEST_F(OrderedWriterTest, ToolChangerSelectsTheSlotByUsage) {
     setup_.tools[4] = {100, ToolUsageCutOut, 0};
     addPath({{0, 100, 0}, {100, 100, 1}});
     TQVObject* cut = addPath({{0, 200, 0}, {100, 200, 1}}, 3);
-    cut->EngravingParameters.CutOutDepth = 100; // thickness 100: one pass
+    cut->EngravingParameters.edit().CutOutDepth = 100; // thickness 100: one pass
     expectProgram(writeWith({}),
                   {"M0,100,", "c3,", "DProgress 000%Pass 01/01,", "P200,50,1500,0,1500,", "100,0,",
                    "M-100,100,", "c5,", "DProgress 050%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
@@ -122,7 +122,7 @@ TEST_F(OrderedWriterTest, ToolChangerSelectsTheSlotByUsage) {
 TEST_F(OrderedWriterTest, LaserJobWritesOnlyCutOutsAndFrames) {
     addPath({{0, 100, 0}, {100, 100, 1}});
     TQVObject* frame = addPath({{0, 200, 0}, {100, 200, 1}}, 2);
-    frame->EngravingParameters.CutOutDepth = 100;
+    frame->EngravingParameters.edit().CutOutDepth = 100;
     const render::FlagGuard laser(LaserJobActive, uint8_t(1));
     expectProgram(writeWith({}), {"M0,200,", "W0,S0,DChange tool Frame/01.00 mm,t4,S1,",
                                   "DProgress 000%Pass 01/01,", "P300,100,1500,0,800,", "100,0,"});
@@ -147,7 +147,7 @@ TEST_F(OrderedWriterTest, ToolSlots) {
 TEST_F(OrderedWriterTest, SortByCutterWidthGroupsNormalThenCutOut) {
     TQVObject* frame = addPath({{0, 0, 0}}, 2);
     TQVObject* normal200 = addPath({{0, 0, 0}});
-    normal200->EngravingParameters.ToolWidth = 200;
+    normal200->EngravingParameters.edit().ToolWidth = 200;
     TQVObject* cut100 = addPath({{0, 0, 0}}, 3);
     TQVObject* normal100 = addPath({{0, 0, 0}});
     TQVObject* none = addPath({{0, 0, 0}}, 0);

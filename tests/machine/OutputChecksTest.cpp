@@ -73,7 +73,7 @@ TEST_F(OutputChecksTest, TravelFromTheStartPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         prompts_->clear();
-        CurrentJob->PlateObject()->EngravingParameters.StartPoint = c.start;
+        CurrentJob->PlateObject()->EngravingParameters.edit().StartPoint = c.start;
         CurrentJob->OriginX = c.originX;
         prompts_->answer(PromptResult::No);
         EXPECT_EQ(checks_.CheckMachineTravel(), !c.asks);

@@ -63,8 +63,8 @@ TEST_F(PlotterWriterTest, HpglObjectsWithParametersAndPen) {
     setup_.protocol = 1;
     setup_.tools[2].Size = 200;
     TQVObject* a = addPath({{1000, 1000, 0}, {3540, 1000, 1}, {3540, 2270, 1}});
-    a->EngravingParameters.Speed = 1000;
-    a->EngravingParameters.ToolWidth = 200;
+    a->EngravingParameters.edit().Speed = 1000;
+    a->EngravingParameters.edit().ToolWidth = 200;
     TQVObject* b = addPath({{0, 0, 1}, {254, 0, 1}}); // its first point's pen is ignored
     b->EngravingParameters = a->EngravingParameters;
     expectProgram(write(), {"AS1000;VS1500;ZO50;", "PU393 -393;", "SP3;", "PD1393 -393;", "PD1393 -893;",
@@ -77,7 +77,7 @@ TEST_F(PlotterWriterTest, GCodeNormalPathThenCutOutInPassesWithToolChange) {
     setup_.tools[1].Size = 100;
     addPath({{0, 100, 0}, {100, 100, 1}});
     TQVObject* cut = addPath({{0, 0, 0}, {1000, 0, 1}}, 3);
-    cut->EngravingParameters.CutOutDepth = 40; // thickness 100: 40, 80 and 100
+    cut->EngravingParameters.edit().CutOutDepth = 40; // thickness 100: 40, 80 and 100
     const QByteArray program = write();
     machinetest::checkGCode(program);
     const auto plunge = [](int n, const char* depth, const char* feed, const char* lift) {
@@ -101,8 +101,8 @@ TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
     TQVObject* o = addPath({{0, 0, 0}, {100, 0, 1}});
     o->MultiPass = 1;
     o->PauseMode = 2;
-    o->ToolPathCorrection = 2;
-    o->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
+    o->Part.edit().ToolPathCorrection = 2;
+    o->EngravingParameters.edit().CutOutDepth = 25; // depth 50: two passes
     const QByteArray program = write();
     machinetest::checkGCode(program);
     expectProgram(program,
@@ -139,7 +139,7 @@ TEST_F(PlotterWriterTest, GCodeSortedByWidthChangesToolsOnce) {
     setup_.tools[0].Size = 100;
     setup_.tools[1].Size = 300;
     for (const auto& [y, width] : {std::pair{0, 300}, {100, 100}, {200, 300}})
-        addPath({{0, y, 0}, {100, y, 1}})->EngravingParameters.ToolWidth = width;
+        addPath({{0, y, 0}, {100, y, 1}})->EngravingParameters.edit().ToolWidth = width;
     const QByteArray program = write();
     machinetest::checkGCode(program);
     EXPECT_EQ(program.count(" T"), 1);
@@ -150,10 +150,10 @@ TEST_F(PlotterWriterTest, GCodeSortedByWidthChangesToolsOnce) {
 
 TEST_F(PlotterWriterTest, ZeroPassDepthIsFoundByTheProtocolsRule) {
     TQVObject* cut = addPath({{0, 0, 0}, {100, 0, 1}}, 3);
-    cut->EngravingParameters.CutOutDepth = 0;
+    cut->EngravingParameters.edit().CutOutDepth = 0;
     EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 7), 1);
     EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 1), 0) << "HPGL machines run no passes";
-    cut->EngravingParameters.CutOutDepth = 30; // 100 does not divide by 30: still written
+    cut->EngravingParameters.edit().CutOutDepth = 30; // 100 does not divide by 30: still written
     EXPECT_EQ(machine::FindZeroPassDepth(*CurrentJob, 7), 0);
 }
 

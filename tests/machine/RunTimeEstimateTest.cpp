@@ -19,11 +19,11 @@ class RunTimeEstimateTest : public testsupport::ModelFixture {
         TQVObject* o = addObject(kind);
         o->EngravingType = type;
         o->EngravingParameters = TEngraveParameters();
-        o->EngravingParameters.Speed = 1500;
-        o->EngravingParameters.DownSpeed = 1500;
-        o->EngravingParameters.Height = 200;
-        o->EngravingParameters.Delay = 0;
-        o->EngravingParameters.CutOutDepth = 20;
+        o->EngravingParameters.edit().Speed = 1500;
+        o->EngravingParameters.edit().DownSpeed = 1500;
+        o->EngravingParameters.edit().Height = 200;
+        o->EngravingParameters.edit().Delay = 0;
+        o->EngravingParameters.edit().CutOutDepth = 20;
         o->AddPoint(1000, 0, 0);
         o->AddPoint(2000, 0, 1);
         return o;
@@ -46,17 +46,17 @@ TEST_F(RunTimeEstimateTest, ObjectTimes) {
         {"two passes",
          [](TQVObject& o) {
              o.MultiPass = 1;
-             o.EngravingParameters.Depth = 40;
+             o.EngravingParameters.edit().Depth = 40;
          },
          149 + 40 + 2 + 13 + 67 + 16 + 15},
         // cut-out: feed BSPEED 800 -> 1000/8 = 125, Z cycle 300/15 = 20, thickness 40 / 20 = 2 passes
         {"cut-out of two passes",
          [](TQVObject& o) {
              o.EngravingType = 3;
-             o.EngravingParameters.CutOutSpeed = 800;
-             o.EngravingParameters.CutOutDownSpeed = 1500;
-             o.EngravingParameters.CutOutHeight = 300;
-             o.EngravingParameters.MaterialThickness = 40;
+             o.EngravingParameters.edit().CutOutSpeed = 800;
+             o.EngravingParameters.edit().CutOutDownSpeed = 1500;
+             o.EngravingParameters.edit().CutOutHeight = 300;
+             o.EngravingParameters.edit().MaterialThickness = 40;
          },
          /*pass 1*/ 125 + 20 + 1 + 20 + 1 + 40 + 2 + 20 + /*pass 2*/ 125 + 20 + 3 + 20 + 2 + /*end*/ 1 + 40 +
              20},
@@ -72,11 +72,11 @@ TEST_F(RunTimeEstimateTest, ObjectTimes) {
 TEST_F(RunTimeEstimateTest, ZeroDivisorsAreRefused) {
     TQVObject* o = stroke();
     EXPECT_FALSE(machine::ObjectRunTime(*o, 0, 0, 0)) << "travel speed 0";
-    o->EngravingParameters.Speed = 0;
+    o->EngravingParameters.edit().Speed = 0;
     EXPECT_FALSE(machine::ObjectRunTime(*o, 0, 0, 25)) << "feed 0";
-    o->EngravingParameters.Speed = 1500;
+    o->EngravingParameters.edit().Speed = 1500;
     o->MultiPass = 1;
-    o->EngravingParameters.CutOutDepth = 0;
+    o->EngravingParameters.edit().CutOutDepth = 0;
     EXPECT_FALSE(machine::ObjectRunTime(*o, 0, 0, 25)) << "pass depth 0";
     EXPECT_FALSE(machine::EstimateJobRunTime(*CurrentJob, 25));
 }
@@ -84,20 +84,20 @@ TEST_F(RunTimeEstimateTest, ZeroDivisorsAreRefused) {
 TEST_F(RunTimeEstimateTest, JobTimeToolChangesAndText) {
     TQVObject* text = addObject(qokTextBlock);
     text->EngravingType = 1;
-    text->EngravingParameters.ToolWidth = 50;
+    text->EngravingParameters.edit().ToolWidth = 50;
     auto onlyText = machine::EstimateJobRunTime(*CurrentJob, 25);
     ASSERT_TRUE(onlyText);
     EXPECT_EQ(onlyText->text, QStringLiteral("00:00:00")) << "texts carry no stored points";
     EXPECT_EQ(onlyText->toolChanges, 0);
 
-    stroke()->EngravingParameters.ToolWidth = 80;
-    stroke()->EngravingParameters.ToolWidth = 50;
+    stroke()->EngravingParameters.edit().ToolWidth = 80;
+    stroke()->EngravingParameters.edit().ToolWidth = 50;
     auto two = machine::EstimateJobRunTime(*CurrentJob, 25);
     ASSERT_TRUE(two);
     EXPECT_EQ(two->toolChanges, 1);
     EXPECT_EQ(two->hundredths, 298);
     EXPECT_EQ(two->text, QStringLiteral("00:00:03"));
-    EXPECT_EQ(CurrentJob->Items(1)->EngravingParameters.ToolWidth, 50) << "reordered by cutter width";
+    EXPECT_EQ(CurrentJob->Items(1)->EngravingParameters->ToolWidth, 50) << "reordered by cutter width";
 
     const struct {
         int64_t seconds;

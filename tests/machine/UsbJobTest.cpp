@@ -163,7 +163,7 @@ class UsbJobTest : public machinetest::MachineTest {
     // A stroke with a narrower tool than the last one.
     void stroke() {
         TQVObject* o = addPath({{100, 100, 0}, {200, 100, 1}});
-        o->EngravingParameters.ToolWidth = 80;
+        o->EngravingParameters.edit().ToolWidth = 80;
         o->BorderColor = uint32_t(ProgramOptions->Tools[0].Color);
     }
 };

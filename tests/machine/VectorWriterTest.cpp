@@ -28,10 +28,10 @@ TEST_F(EngraverWriterTest, Rectangle) {
 TEST_F(EngraverWriterTest, ParametersAndToolPromptOnlyWhenTheyChange) {
     addPath({{0, 100, 0}, {100, 100, 1}});
     addPath({{0, 200, 0}, {100, 200, 1}}); // same record: nothing but the path
-    addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.Depth = 80; // new depth, same tool
+    addPath({{0, 300, 0}, {100, 300, 1}})->EngravingParameters.edit().Depth = 80; // new depth, same tool
     TQVObject* wide = addPath({{0, 400, 0}, {100, 400, 1}});
-    wide->EngravingParameters.Depth = 80;
-    wide->EngravingParameters.ToolWidth = 250;
+    wide->EngravingParameters.edit().Depth = 80;
+    wide->EngravingParameters.edit().ToolWidth = 250;
     OutputOriginX = 500;
     OutputOriginY = 250;
     expectProgram(write(), {"P200,50,1500,0,1500,", "M500,350,", kToolPrompt100, "100,0,", // 1
@@ -75,8 +75,8 @@ TEST_F(EngraverWriterTest, TextOfEngravingFontCharacters) {
 
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
-    o->EngravingParameters.CutOutDepth = 40;
-    o->EngravingParameters.MaterialThickness = 160;
+    o->EngravingParameters.edit().CutOutDepth = 40;
+    o->EngravingParameters.edit().MaterialThickness = 160;
     // Announced when met in the first pass; no parameter command and no tool prompt for cut-outs.
     expectProgram(write(), {kCutOut, "M500,500,", "B1,DPass 1,Z40,0,WO,P300,40,1500,0,800,b,W1,",
                             "B2,DPass 2,Z40,0,WO,P300,80,1500,0,800,b,W1,",
@@ -87,8 +87,8 @@ TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
 
 TEST_F(EngraverWriterTest, CutOutRemainderGetsNoPassOfItsOwn) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}}, 3);
-    o->EngravingParameters.CutOutDepth = 40;
-    o->EngravingParameters.MaterialThickness = 150;
+    o->EngravingParameters.edit().CutOutDepth = 40;
+    o->EngravingParameters.edit().MaterialThickness = 150;
     expectProgram(write(), {kCutOut, "M500,500,", "B1,DPass 1,Z40,0,WO,P300,40,1500,0,800,b,W1,",
                             "B2,DPass 2,Z40,0,WO,P300,80,1500,0,800,b,W1,",
                             "B3,DPass 3,Z40,0,WO,P300,120,1500,0,800,b,W1,", "B0,f,", "1000,0,", "l,"});
@@ -97,8 +97,8 @@ TEST_F(EngraverWriterTest, CutOutRemainderGetsNoPassOfItsOwn) {
 TEST_F(EngraverWriterTest, MultiPassWithRemainderAndPauses) {
     TQVObject* o = addPath({{0, 100, 0}, {100, 100, 1}});
     o->MultiPass = 1;
-    o->EngravingParameters.Depth = 50;
-    o->EngravingParameters.CutOutDepth = 20;
+    o->EngravingParameters.edit().Depth = 50;
+    o->EngravingParameters.edit().CutOutDepth = 20;
     expectProgram(write(), {"P200,50,1500,0,1500,", "M0,100,", kToolPrompt100,
                             "B1,Z20,0,P200,20,1500,0,1500,b,", "B2,Z20,0,P200,40,1500,0,1500,b,",
                             "B3,Z10,0,P200,50,1500,0,1500,b,", "B0,f,", "100,0,", "l,"});
@@ -107,8 +107,8 @@ TEST_F(EngraverWriterTest, MultiPassWithRemainderAndPauses) {
     TQVObject* paused = addPath({{0, 100, 0}, {100, 100, 1}});
     paused->MultiPass = 1;
     paused->PauseMode = 1;
-    paused->EngravingParameters.Depth = 50;
-    paused->EngravingParameters.CutOutDepth = 20;
+    paused->EngravingParameters.edit().Depth = 50;
+    paused->EngravingParameters.edit().CutOutDepth = 20;
     machine::createOutputState(folder_);
     QFile::remove(CommandFile);
     const QByteArray pause = ",W0,S0,DPause,t4,DPress start,S1";
@@ -126,7 +126,7 @@ TEST_F(EngraverWriterTest, CharactersTakeTheMultiPassFlagOfTheirText) {
     c->TrueType = 0;
     c->EngravingType = 1;
     c->EngravingParameters = TEngraveParameters();
-    c->EngravingParameters.CutOutDepth = 25; // depth 50: two passes
+    c->EngravingParameters.edit().CutOutDepth = 25; // depth 50: two passes
     c->AddPoint(0, 0, 0);
     c->AddPoint(0, 100, 1);
     OutputOriginX = 10;
@@ -166,7 +166,7 @@ TEST_F(EngraverWriterTest, ToolPathOffsetReplacesTheContour) {
 TEST_F(EngraverWriterTest, ObjectOfOnePoint) {
     addPath({{300, 300, 1}});
     TQVObject* c = addPath({{400, 400, 1}}, 3);
-    c->EngravingParameters.CutOutDepth = 40;
+    c->EngravingParameters.edit().CutOutDepth = 40;
     expectProgram(write(), {"P200,50,1500,0,1500,", "M300,300,", kCutOut, "M100,100,", "l,"});
 }
 

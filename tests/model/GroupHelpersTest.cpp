@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "model/GroupHelpers.h"
 #include "support/ModelFixture.h"
 
@@ -59,6 +61,29 @@ TEST_F(GroupHelpersTest, RecalcAllGroupBoxesTakesTheUnionWithItself) {
     EXPECT_EQ(group->OuterBottom, 91);
 }
 
+TEST_F(GroupHelpersTest, RecalcAllGroupBoxesKeepsGroupsApartAndReadsEarlierResultsInJobOrder) {
+    using Boxes = std::array<int32_t, 8>;
+    const auto boxes = [](const TQVObject* o) {
+        return Boxes{o->BoxLeft,   o->BoxTop,   o->BoxRight,   o->BoxBottom,
+                     o->OuterLeft, o->OuterTop, o->OuterRight, o->OuterBottom};
+    };
+    TQVObject* first = addObject(qokTextBlock, 2);
+    setBox(first, 0, 0, 10, 10);
+    setBox(addObject(qokRectangle, 2), 50, 60, 70, 80);
+    TQVObject* other = addObject(qokTextBlock, 4);
+    setBox(other, 100, 100, 110, 110);
+    setBox(addObject(qokEllipse, 4), 200, -5, 210, 5);
+    setBox(addObject(qokEllipse, 2), -20, 30, 40, 90);
+    // A second group object of id 2 after its members: the first one takes it in
+    // as it was; it takes the first one in as that came out.
+    TQVObject* second = addObject(qokTextBlock, 2);
+    setBox(second, 1000, 1000, 1001, 1001);
+    RecalcAllGroupBoxes();
+    EXPECT_EQ(boxes(first), (Boxes{-20, 0, 1001, 1001, -21, -1, 1002, 1002}));
+    EXPECT_EQ(boxes(other), (Boxes{100, -5, 210, 110, 99, -6, 211, 111}));
+    EXPECT_EQ(boxes(second), (Boxes{-20, 0, 1001, 1001, -21, -1, 1002, 1002}));
+}
+
 TEST_F(GroupHelpersTest, RecalcAllGroupBoxesIgnoresAGroupObjectWithoutId) {
     TQVObject* orphan = addObject(qokTextBlock, 0);
     setBox(orphan, 0, 0, 10, 10);
@@ -116,19 +141,19 @@ TEST_F(GroupHelpersTest, EngraveParameterRecords) {
     EXPECT_TRUE(AllObjectsUseDefaultParams());
     TQVObject* same = addObject(qokRectangle);
     same->EngravingParameters = plate;
-    same->EngravingParameters.StartPoint = 4; // not compared
+    same->EngravingParameters.edit().StartPoint = 4; // not compared
     TQVObject* own = addObject(qokRectangle);
-    own->EngravingParameters.Depth = 999;
+    own->EngravingParameters.edit().Depth = 999;
     EXPECT_FALSE(AllObjectsUseDefaultParams());
 
     TEngraveParameters next;
     next.Depth = 120;
     ApplyEngraveParamsToJob(next, false);
-    EXPECT_EQ(same->EngravingParameters.Depth, 120);
-    EXPECT_EQ(own->EngravingParameters.Depth, 999);
-    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.Depth, plate.Depth);
+    EXPECT_EQ(same->EngravingParameters->Depth, 120);
+    EXPECT_EQ(own->EngravingParameters->Depth, 999);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters->Depth, plate.Depth);
     ApplyEngraveParamsToJob(next, true);
-    EXPECT_EQ(own->EngravingParameters.Depth, 120);
+    EXPECT_EQ(own->EngravingParameters->Depth, 120);
 }
 
 TEST_F(GroupHelpersTest, DeleteOutputHelperObjects) {

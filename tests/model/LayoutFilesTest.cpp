@@ -56,7 +56,7 @@ class LayoutFilesTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         texttable::createTextTableGlobals();
         folder_ = testsupport::makeTempFolder(QStringLiteral("layoutfiles"));
-        DefaultObject->EngravingParameters.Speed = 777;
+        DefaultObject->EngravingParameters.edit().Speed = 777;
     }
     QString path(const QString& name) const { return folder_ + u'/' + name; }
 
@@ -65,8 +65,8 @@ class LayoutFilesTest : public testsupport::ModelFixture {
         TQVObject* block = addBox(qokTextBlock, 100, 100, 900, 400);
         block->FlagSet = TextFlag;
         block->GroupId = 1;
-        block->Lines = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
-        block->LineCopies = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+        block->Part.edit().Lines = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+        block->Part.edit().LineCopies = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
         block->AddPoint(100, 100, 1);
         for (int i = 0; i < 3; ++i) {
             TQVObject* letter = addBox(qokCharacter, 100 + 50 * i, 100, 150 + 50 * i, 200);
@@ -95,10 +95,10 @@ TEST_F(LayoutFilesTest, ALayoutHoldsNoTextsAndTheJobLosesThem) {
     EXPECT_EQ(CurrentJob->Saved, 1);
     EXPECT_EQ(CurrentJob->LayoutFlag, 0);
     EXPECT_EQ(CurrentJob->SavedPlateWidth, 4000);
-    EXPECT_TRUE(CurrentJob->Items(1)->Lines.isEmpty());
-    EXPECT_TRUE(CurrentJob->Items(1)->LineCopies.isEmpty());
+    EXPECT_TRUE(CurrentJob->Items(1)->Part->Lines.isEmpty());
+    EXPECT_TRUE(CurrentJob->Items(1)->Part->LineCopies.isEmpty());
     EXPECT_TRUE(CurrentJob->Items(1)->Points.empty());
-    EXPECT_TRUE(CurrentJob->PlateObject()->Lines.isEmpty());
+    EXPECT_TRUE(CurrentJob->PlateObject()->Part->Lines.isEmpty());
     EXPECT_EQ(countKind(qokCharacter), 0);
     EXPECT_EQ(countKind(qokArc), 1);
     EXPECT_EQ(countKind(qokPolyline), 1);
@@ -110,7 +110,7 @@ TEST_F(LayoutFilesTest, ALayoutHoldsNoTextsAndTheJobLosesThem) {
     EXPECT_EQ(CurrentJob->LayoutFlag, 1);
     ASSERT_EQ(CurrentJob->Count(), 3);
     EXPECT_EQ(CurrentJob->Items(1)->Kind, qokTextBlock);
-    EXPECT_TRUE(CurrentJob->Items(1)->Lines.isEmpty());
+    EXPECT_TRUE(CurrentJob->Items(1)->Part->Lines.isEmpty());
     EXPECT_EQ(CurrentJob->Items(2)->Kind, qokPolyline);
     EXPECT_EQ(CurrentJob->Items(2)->Points.size(), 2u);
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 4000);
@@ -152,7 +152,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
         EXPECT_EQ(readAll(file), QByteArray("old file")) << c.name;
         EXPECT_EQ(CurrentJob->Saved, 0) << c.name;
         EXPECT_EQ(CurrentJob->Count(), count) << c.name;
-        EXPECT_EQ(CurrentJob->Items(1)->Lines.size(), 3) << c.name;
+        EXPECT_EQ(CurrentJob->Items(1)->Part->Lines.size(), 3) << c.name;
         EXPECT_EQ(CurrentJob->LayoutFlag, 0) << c.name;
         ASSERT_EQ(prompts_->messageCount(), 1) << c.name;
         EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(10))) << c.name;
@@ -162,7 +162,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
 TEST_F(LayoutFilesTest, ASymbolReadsBackAsOneNewGroupAtItsPositions) {
     TQVObject* line = addBox(qokPolyline, 1000, 1000, 2000, 1500);
     line->Points = {TPolyPoint(1000, 1000, 0), TPolyPoint(2000, 1000, 1), TPolyPoint(2000, 1500, 0)};
-    line->EngravingParameters.Speed = 5;
+    line->EngravingParameters.edit().Speed = 5;
     addBox(qokRectangle, 1200, 1100, 1800, 1400);
     CurrentSelection->SelectAll();
     CurrentSelection->RecalcBoxQuiet();
@@ -226,7 +226,7 @@ TEST_F(LayoutFilesTest, ASymbolWithTheOldHeaderReadsRecordsOfTheOldLayout) {
     EXPECT_EQ(read.Points, source.Points);
     EXPECT_EQ(read.BoxLeft, source.BoxLeft);
     EXPECT_EQ(read.BoxBottom, source.BoxBottom);
-    EXPECT_EQ(read.FontHeight, source.FontHeight);
+    EXPECT_EQ(read.Part->FontHeight, source.Part->FontHeight);
     EXPECT_EQ(read.GroupId, CurrentJob->Items(2)->GroupId);
 }
 

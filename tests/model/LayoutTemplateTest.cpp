@@ -26,7 +26,7 @@ Snapshot snapshot() {
     const TQVJob& j = *CurrentJob;
     const TQVObject& p = *j.PlateObject();
     return {j.MaterialType, j.MaterialColor, j.SurfaceColor,
-            p.Radius,       p.BorderType,    {p.OuterLeft, p.OuterRight, p.OuterTop, p.OuterBottom},
+            p.Part->Radius, p.BorderType,    {p.OuterLeft, p.OuterRight, p.OuterTop, p.OuterBottom},
             p.Width,        p.Height,        p.BoxRight,
             p.BoxBottom,    j.PrintLayout};
 }
@@ -44,7 +44,7 @@ class LayoutTemplateTest : public testsupport::ModelFixture {
         j.MaterialColor = 12;
         j.SurfaceColor = 0x336699;
         TQVObject& p = *j.PlateObject();
-        p.Radius = 250;
+        p.Part.edit().Radius = 250;
         p.BorderType = 3;
         p.OuterLeft = 11;
         p.OuterRight = 12;
@@ -77,7 +77,7 @@ class LayoutTemplateTest : public testsupport::ModelFixture {
         j.MaterialType = j.MaterialColor = 0;
         j.SurfaceColor = 0;
         TQVObject& p = *j.PlateObject();
-        p.Radius = p.OuterLeft = p.OuterRight = p.OuterTop = p.OuterBottom = 0;
+        p.Part.edit().Radius = p.OuterLeft = p.OuterRight = p.OuterTop = p.OuterBottom = 0;
         p.BorderType = 1;
         p.Width = p.Height = 1;
         j.PrintLayout = TSheetLayout();

@@ -78,7 +78,7 @@ TEST_F(MarkObjEditingTest, ScalingLeavesCharactersAndCircleTextsAndRebuildsBlock
     TQVObject* character = addBoxed(qokCharacter, 0, 0, 100, 200, 3);
     TQVObject* circle = addBoxed(qokTextBlock, 0, 0, 400, 400, 4);
     circle->FlagSet = TextFlag;
-    circle->Radius = 200;
+    circle->Part.edit().Radius = 200;
     TQVObject* member = addBoxed(qokRectangle, 0, 300, 100, 400, 6);
     TQVObject* group = addBoxed(qokTextBlock, 0, 300, 100, 400, 6);
     for (int i = 1; i < CurrentJob->Count(); ++i)

@@ -17,31 +17,31 @@ class MarkObjPropertiesTest : public SelectionFixture {
 
 TEST_F(MarkObjPropertiesTest, GettersOverAMixedSelection) {
     TQVObject* red = selected(qokRectangle);
-    red->FillColor = 0x0000FF;
+    red->Part.edit().FillColor = 0x0000FF;
     red->ReferenceKind = 1;
     red->Rotation = 100;
-    red->FontName = "Arial";
+    red->Part.edit().FontName = "Arial";
     red->TrueType = 1;
     red->FontStyle = fsBold;
-    red->LineSpacing = 1.25;
-    red->Radius = 50;
+    red->Part.edit().LineSpacing = 1.25;
+    red->Part.edit().Radius = 50;
     TQVObject* blue = selected(qokEllipse);
-    blue->FillColor = 0xFF0000;
+    blue->Part.edit().FillColor = 0xFF0000;
     blue->ReferenceKind = 1;
     blue->Rotation = 100;
-    blue->FontName = "Liberation Sans";
+    blue->Part.edit().FontName = "Liberation Sans";
     blue->TrueType = 0;
     blue->FontStyle = fsBold;
-    blue->LineSpacing = 1.25;
+    blue->Part.edit().LineSpacing = 1.25;
     TQVObject* third = selected(qokRectangle);
-    third->FillColor = 0xFF0000;
+    third->Part.edit().FillColor = 0xFF0000;
     third->ReferenceKind = 5;
     third->Rotation = 100;
-    third->FontName = "Arial";
+    third->Part.edit().FontName = "Arial";
     third->FontStyle = fsBold;
-    third->LineSpacing = 1.25;
-    third->Radius = 50;
-    addObject(qokRectangle)->FillColor = 0x00FF00; // not selected
+    third->Part.edit().LineSpacing = 1.25;
+    third->Part.edit().Radius = 50;
+    addObject(qokRectangle)->Part.edit().FillColor = 0x00FF00; // not selected
 
     uint32_t color = 1;
     EXPECT_FALSE(selection().GetCommonFillColor(color));
@@ -73,7 +73,7 @@ TEST_F(MarkObjPropertiesTest, GettersOverAMixedSelection) {
 }
 
 TEST_F(MarkObjPropertiesTest, GettersWithNothingSelected) {
-    addObject(qokRectangle)->FillColor = 0x123456;
+    addObject(qokRectangle)->Part.edit().FillColor = 0x123456;
     uint32_t color = 5;
     EXPECT_TRUE(selection().GetCommonFillColor(color));
     EXPECT_EQ(color, 0u);
@@ -117,22 +117,22 @@ TEST_F(MarkObjPropertiesTest, TheSetOfEachGetter) {
     block->FlagSet = VariableTextFlag;
     block->Rotation = 50;
     block->Width = 1000;
-    block->FieldText = "2,3";
-    block->UseLineBreak = 0;
-    block->LineBreakString = ";";
-    block->FillMode = 2;
+    block->Part.edit().FieldText = "2,3";
+    block->Part.edit().UseLineBreak = 0;
+    block->Part.edit().LineBreakString = ";";
+    block->Part.edit().FillMode = 2;
     TQVObject* character = selected(qokCharacter, 3);
     character->Rotation = 900;
-    character->FillMode = 1;
-    character->FontKind = 1;
+    character->Part.edit().FillMode = 1;
+    character->Part.edit().FontKind = 1;
     TQVObject* nested = selected(qokTextBlock, 8);
     nested->Rotation = 300;
     addObject(qokEllipse, 9)->GroupHistory.emplace_back(8, 1);
     TQVObject* loose = selected(qokRectangle);
     loose->Rotation = 50;
     loose->Width = 1000;
-    loose->FillMode = 1;
-    loose->FontKind = 1;
+    loose->Part.edit().FillMode = 1;
+    loose->Part.edit().FontKind = 1;
 
     int32_t value = 0;
     EXPECT_TRUE(selection().GetCommonRotation(value)); // the characters and the nested group do not count
@@ -156,15 +156,15 @@ TEST_F(MarkObjPropertiesTest, EngravingParameterMaskMarksTheFieldsThatDiffer) {
     a->EngravingParameters = TEngraveParameters();
     TQVObject* b = selected(qokEllipse);
     b->EngravingParameters = TEngraveParameters();
-    b->EngravingParameters.Delay = 5;
-    b->EngravingParameters.StartPoint = 3; // does not count
+    b->EngravingParameters.edit().Delay = 5;
+    b->EngravingParameters.edit().StartPoint = 3; // does not count
     TEngraveParameters common;
     uint16_t mask = 0;
     selection().GetCommonEngraveParams(common, mask);
     EXPECT_EQ(mask, 0x7FDF);
     EXPECT_EQ(common.Delay, 0);
 
-    b->EngravingParameters.CutOutSpeed = 1;
+    b->EngravingParameters.edit().CutOutSpeed = 1;
     selection().GetCommonEngraveParams(common, mask);
     EXPECT_EQ(mask, 0x6FDF);
 
@@ -173,11 +173,11 @@ TEST_F(MarkObjPropertiesTest, EngravingParameterMaskMarksTheFieldsThatDiffer) {
         given.setField(i, 1000 + i);
     given.MatrixFlag = 1;
     selection().SetEngraveParams(given, 0x0003);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 1000);
-    EXPECT_EQ(b->EngravingParameters.Speed, 1001);
-    EXPECT_EQ(b->EngravingParameters.DownSpeed, 1500);
-    EXPECT_EQ(b->EngravingParameters.MatrixFlag, 0);
-    EXPECT_EQ(b->EngravingParameters.StartPoint, 3);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 1000);
+    EXPECT_EQ(b->EngravingParameters->Speed, 1001);
+    EXPECT_EQ(b->EngravingParameters->DownSpeed, 1500);
+    EXPECT_EQ(b->EngravingParameters->MatrixFlag, 0);
+    EXPECT_EQ(b->EngravingParameters->StartPoint, 3);
 }
 
 TEST_F(MarkObjPropertiesTest, EngravingTypeBringsTheOptionColours) {
@@ -191,19 +191,19 @@ TEST_F(MarkObjPropertiesTest, EngravingTypeBringsTheOptionColours) {
     for (const auto& c : cases) {
         CurrentJob->Clear();
         TQVObject* o = selected(qokRectangle);
-        o->BorderColor = o->FillColor = 0xABCDEF;
+        o->BorderColor = o->Part.edit().FillColor = 0xABCDEF;
         o->AddPoint(0, 0, 0);
         selection().SetEngraveType(c.type);
         EXPECT_EQ(o->EngravingType, c.type);
         EXPECT_EQ(o->BorderColor, c.color) << int(c.type);
-        EXPECT_EQ(o->FillColor, c.color) << int(c.type);
+        EXPECT_EQ(o->Part->FillColor, c.color) << int(c.type);
         EXPECT_EQ(o->PointCount(), 1);
     }
 }
 
 TEST_F(MarkObjPropertiesTest, ColourSettersReachTheBarcodeColoursOfBarcodeBlocks) {
     TQVObject* barcode = selected(qokTextBlock, 2);
-    barcode->FontKind = 2;
+    barcode->Part.edit().FontKind = 2;
     TQVObject* plain = selected(qokRectangle);
     selection().SetBorderColor(0x0000FF);
     selection().SetFillColor(0x00FF00);
@@ -214,7 +214,7 @@ TEST_F(MarkObjPropertiesTest, ColourSettersReachTheBarcodeColoursOfBarcodeBlocks
     EXPECT_EQ(barcode->BorderColor, 0x00FF00u);
     EXPECT_EQ(barcode->Barcode->ForeColor, 0x00FF00u);
     EXPECT_EQ(barcode->Barcode->BackColor, 0x0000FFu);
-    EXPECT_EQ(plain->FillColor, 0x0000FFu);
+    EXPECT_EQ(plain->Part->FillColor, 0x0000FFu);
     EXPECT_EQ(plain->Barcode->BackColor, 0xFFFFFFu);
     selection().SetBarcodeForeColor(0x123456);
     EXPECT_EQ(plain->Barcode->ForeColor, 0x123456u);
@@ -255,13 +255,13 @@ TEST_F(MarkObjPropertiesTest, KeyedAndPlainSetters) {
     block->FlagSet = TextFlag | (1u << 18) | (1u << 24);
 
     selection().SetFont(6, 0, QString(300, u'F'));
-    EXPECT_EQ(member->FontName.size(), 255);
+    EXPECT_EQ(member->Part->FontName.size(), 255);
     EXPECT_EQ(member->TrueType, 0);
     EXPECT_EQ(member->PointCount(), 0);
-    EXPECT_EQ(a->FontName, "Arial");
+    EXPECT_EQ(a->Part->FontName, "Arial");
     selection().SetFontSize(0, 700);
-    EXPECT_EQ(a->FontHeight, 700);
-    EXPECT_EQ(member->FontHeight, 0);
+    EXPECT_EQ(a->Part->FontHeight, 700);
+    EXPECT_EQ(member->Part->FontHeight, 0);
     selection().SetFontStyle(6, fsItalic);
     EXPECT_EQ(member->FontStyle, fsItalic);
 
@@ -270,13 +270,13 @@ TEST_F(MarkObjPropertiesTest, KeyedAndPlainSetters) {
     EXPECT_EQ(a->FlagSet, 0u);
 
     selection().SetFontKind(2);
-    EXPECT_EQ(a->FontKind, 2);
+    EXPECT_EQ(a->Part->FontKind, 2);
     EXPECT_EQ(a->TrueType, 1);
     selection().SetFontKind(0);
     EXPECT_EQ(block->TrueType, 0);
 
     selection().SetFieldName(QString(300, u'N'));
-    EXPECT_EQ(a->FieldText.size(), 255);
+    EXPECT_EQ(a->Part->FieldText.size(), 255);
     QString name;
     selection().GetFieldName(name);
     EXPECT_EQ(name.size(), 255);
@@ -298,7 +298,7 @@ TEST_F(MarkObjPropertiesTest, KeyedAndPlainSetters) {
     EXPECT_EQ(v, 1);
     EXPECT_TRUE(selection().GetCommonUseBorderColor(v));
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(member->ToolPathCorrection, 0);
+    EXPECT_EQ(member->Part->ToolPathCorrection, 0);
 }
 
 } // namespace

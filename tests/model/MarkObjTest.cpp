@@ -165,7 +165,7 @@ TEST_F(MarkObjTest, RubberBandOverNothingKeepsTheBox) {
 TEST_F(MarkObjTest, SelectAllLeavesBarcodeCharactersOutOfTheBox) {
     addBoxed(qokRectangle, 100, 100, 200, 200);
     TQVObject* bar = addBoxed(qokCharacter, -5000, -5000, 5000, 5000, 3);
-    bar->FontKind = 2;
+    bar->Part.edit().FontKind = 2;
     addBoxed(qokEllipse, 300, 50, 400, 150);
     selection().SelectAll();
     EXPECT_EQ(selection().SelectedObjectCount(), 3);
@@ -278,7 +278,7 @@ TEST_F(MarkObjTest, LookupsAnswerNothingWhenNothingMatches) {
     addObject(qokRectangle)->Selected = 1;
     TQVObject* second = addObject(qokEllipse);
     second->Selected = 1;
-    second->FieldText = "B";
+    second->Part.edit().FieldText = "B";
     TQVObject* text = addObject(qokTextBlock, 4);
     text->FlagSet = VariableTextFlag;
     addObject(qokTextBlock, 6); // a user group: no text block

@@ -142,11 +142,11 @@ class MatrixTest : public ModelFixture {
     static TQVObject* addVariableText(int32_t id, const QStringList& lines, const QList<int32_t>& copies) {
         TQVObject* b = addObject(qokTextBlock, id);
         b->FlagSet = VariableTextFlag | TWXLEFT | TWYTOP;
-        b->FontHeight = 100;
+        b->Part.edit().FontHeight = 100;
         b->TrueType = 0;
-        b->LineSpacing = 1.0;
-        b->CharacterSpacing = 1.0;
-        b->CondensingFactor = 1.0;
+        b->Part.edit().LineSpacing = 1.0;
+        b->Part.edit().CharacterSpacing = 1.0;
+        b->Part.edit().CondensingFactor = 1.0;
         b->ReferenceKind = apTopLeft;
         for (int i = 0; i < lines.size(); ++i) {
             b->AddLine(lines[i]);
@@ -264,7 +264,7 @@ TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
             EXPECT_EQ(b.GroupId, 5 + 5 * p); // ids stay apart from plate to plate
             const bool expanded = page[i].text != nullptr;
             EXPECT_EQ(b.FlagSet & (VariableTextFlag | TextFlag), expanded ? TextFlag : VariableTextFlag);
-            EXPECT_EQ(b.Lines.join(u'|').toStdString(), expanded ? page[i].text : "A|BB|C") << p;
+            EXPECT_EQ(b.Part->Lines.join(u'|').toStdString(), expanded ? page[i].text : "A|BB|C") << p;
             EXPECT_EQ(b.BoxLeft, dx);
             EXPECT_EQ(b.BoxTop, dy);
             EXPECT_EQ(b.BoxRight,
@@ -290,14 +290,14 @@ TEST_F(MatrixTest, ThreeByTwoMatrixOverTwoPagesWithPlateTexts) {
 
 // What a page build gives a copy: its text, group, place, frame and scales.
 std::string describe(const TQVObject& o) {
-    std::string s = std::to_string(o.Kind) + " " + o.Lines.join(u'|').toStdString();
+    std::string s = std::to_string(o.Kind) + " " + o.Part->Lines.join(u'|').toStdString();
     for (const int64_t v :
          {int64_t(o.GroupId), int64_t(o.GroupIndex), int64_t(o.BoxLeft), int64_t(o.BoxTop),
           int64_t(o.BoxRight), int64_t(o.BoxBottom), int64_t(o.ReferenceX), int64_t(o.ReferenceY),
           int64_t(o.CircleCenterX), int64_t(o.CircleCenterY), int64_t(o.Width), int64_t(o.Height),
-          int64_t(o.FontHeight), int64_t(o.FlagSet), int64_t(o.FixedFrame), int64_t(o.PointCount())})
+          int64_t(o.Part->FontHeight), int64_t(o.FlagSet), int64_t(o.Part->FixedFrame), int64_t(o.PointCount())})
         s += " " + std::to_string(v);
-    for (const double v : {o.ScaleX, o.ScaleY, o.CharacterSpacing})
+    for (const double v : {o.ScaleX, o.ScaleY, o.Part->CharacterSpacing})
         s += " " + std::to_string(v);
     return s;
 }
@@ -402,9 +402,9 @@ TEST_F(MatrixTest, GroupIdsGrowByTheLargestIdPerPlate) {
 TEST_F(MatrixTest, PictureListsTakeOneLinePerPlateFromTheStartLabel) {
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
-    list->Lines = {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp"),
-                   QStringLiteral("d.plt"), QStringLiteral("e.PLT"), QString()};
+    list->Part.edit().PictureList = 1;
+    list->Part.edit().Lines = {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp"),
+                               QStringLiteral("d.plt"), QStringLiteral("e.PLT"), QString()};
     const QString fallback = options->DirProgram + QStringLiteral("/Fehler.jpg");
     struct Case {
         int32_t start;
@@ -442,13 +442,13 @@ TEST_F(MatrixTest, APlotFileThatCannotBeReadShowsTheErrorPicture) {
     ScreenFactors->Scale = 1.0;
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
+    list->Part.edit().PictureList = 1;
     list->Width = list->Height = 100000;
     list->AddLine(QStringLiteral("missing.plt"));
     buildPage(1, 1);
     const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
     ASSERT_EQ(bitmaps.size(), 1u);
-    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
+    EXPECT_FALSE(bitmaps[0]->Part->Picture.isNull());
     EXPECT_GT(bitmaps[0]->Width, 0);
 }
 
@@ -466,10 +466,10 @@ TEST_F(MatrixTest, PlotFilesOfPictureListsAreDrawnInTheirPlatesBox) {
     }
     TQVObject* list = addObject(qokTextBlock, 1);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
+    list->Part.edit().PictureList = 1;
     list->BoxRight = list->Width = 1000;
     list->BoxBottom = list->Height = 500;
-    list->Lines = {folder + QStringLiteral("/good.plt"), folder + QStringLiteral("/bad.plt")};
+    list->Part.edit().Lines = {folder + QStringLiteral("/good.plt"), folder + QStringLiteral("/bad.plt")};
     buildPage(1, 2);
     const auto polylines = ofKind(host->drawn[0], qokPolyline);
     ASSERT_EQ(polylines.size(), 1u);
@@ -478,7 +478,7 @@ TEST_F(MatrixTest, PlotFilesOfPictureListsAreDrawnInTheirPlatesBox) {
               (std::vector<TPolyPoint>{{200, 800, 1}, {700, 800, 1}, {700, 800, 1}, {700, 300, 1}}));
     const auto bitmaps = ofKind(host->drawn[0], qokBitmap);
     ASSERT_EQ(bitmaps.size(), 1u); // the damaged file shows the error picture
-    EXPECT_FALSE(bitmaps[0]->Picture.isNull());
+    EXPECT_FALSE(bitmaps[0]->Part->Picture.isNull());
 }
 
 TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {
@@ -508,7 +508,7 @@ TEST_F(MatrixTest, ListPicturesAreScaledIntoTheListBox) {
         // Without an extension the name is tried with ".bmp", ".jpg" and ".wmf".
         model::loadMatrixListPicture(copy, source, folder + QStringLiteral("/logo"), o);
         EXPECT_EQ(copy.Kind, qokBitmap);
-        EXPECT_EQ(copy.Picture.size(), QSize(20, 10));
+        EXPECT_EQ(copy.Part->Picture.size(), QSize(20, 10));
         EXPECT_EQ(copy.Width, c.w);
         EXPECT_EQ(copy.Height, c.h);
         EXPECT_EQ(copy.Rotation, 150);
@@ -537,7 +537,7 @@ TEST_F(MatrixTest, GridPolylineCutsGaplessPlates) {
     EXPECT_EQ(grid.BoxBottom, 1300);
     EXPECT_EQ(grid.EngravingType, 3);
     EXPECT_EQ(grid.BorderColor, uint32_t(options->BreachColor));
-    EXPECT_EQ(grid.UseBorderColor, 1);
+    EXPECT_EQ(grid.Part->UseBorderColor, 1);
     EXPECT_EQ(grid.ReferenceKind, apCenter);
     EXPECT_EQ(CurrentJob->Count(), 1);
 }
@@ -545,7 +545,7 @@ TEST_F(MatrixTest, GridPolylineCutsGaplessPlates) {
 TEST_F(MatrixTest, BorderPerPlateFollowsTheBorderType) {
     TQVObject* plate = CurrentJob->PlateObject();
     plate->EngraveBorder = 1;
-    plate->Radius = 80;
+    plate->Part.edit().Radius = 80;
     options->BorAllowance = 20;
     CurrentJob->BorderLineColor = 0x123456;
     CurrentJob->BorderLineWidth = 33;
@@ -574,13 +574,13 @@ TEST_F(MatrixTest, BorderPerPlateFollowsTheBorderType) {
         if (c.count == 0) continue;
         const TQVObject& second = borders[1]; // column 1, row 0
         EXPECT_EQ(second.Kind, c.kind);
-        EXPECT_EQ(second.Radius, c.radius);
+        EXPECT_EQ(second.Part->Radius, c.radius);
         EXPECT_EQ(second.EngravingType, c.engravingType);
         EXPECT_EQ(QRect(QPoint(second.BoxLeft, second.BoxTop), QPoint(second.BoxRight, second.BoxBottom)),
                   QRect(QPoint(1320, 320), QPoint(2280, 780)));
         EXPECT_EQ(borders[3].BoxTop, 300 + 550 + 20); // plate 4 starts the second row
         EXPECT_EQ(second.BorderColor, c.preview ? 0x123456u : uint32_t(options->BreachColor));
-        EXPECT_EQ(second.EngravingParameters.ToolWidth, c.preview ? 33 : 0);
+        EXPECT_EQ(second.EngravingParameters->ToolWidth, c.preview ? 33 : 0);
     }
 }
 
@@ -696,13 +696,13 @@ TEST_F(MatrixTest, GlobalCounterRequestsAreCarriedOutAtTheNextPlate) {
 TEST_F(MatrixTest, VerticalCondensingFitsTheDividedLines) {
     options->VertCondensing = true;
     TQVObject* b = addObject(qokTextBlock, 0);
-    b->Lines = {QStringLiteral("a | b | c"), QStringLiteral("d")};
+    b->Part.edit().Lines = {QStringLiteral("a | b | c"), QStringLiteral("d")};
     b->Height = 1000;
-    b->LineSpacing = 1.5;
-    b->FontHeight = 400;
+    b->Part.edit().LineSpacing = 1.5;
+    b->Part.edit().FontHeight = 400;
     buildPage(1, 1);
     ASSERT_EQ(host->drawn[0].size(), 1u);
-    EXPECT_EQ(host->drawn[0][0].FontHeight, 250); // 1000 / (1.5 * 2 + 1)
+    EXPECT_EQ(host->drawn[0][0].Part->FontHeight, 250); // 1000 / (1.5 * 2 + 1)
 }
 
 TEST_F(MatrixTest, ModulePrintingAddsSeparatorLinesAndTheSheetBorder) {
@@ -727,7 +727,7 @@ TEST_F(MatrixTest, ModulePrintingAddsSeparatorLinesAndTheSheetBorder) {
         EXPECT_EQ(parts[size_t(i)].BoxTop, 125);
         EXPECT_EQ(parts[size_t(i)].BoxBottom, 375);
         EXPECT_EQ(parts[size_t(i)].EngravingType, 1);
-        EXPECT_EQ(parts[size_t(i)].EngravingParameters.ToolWidth, 1);
+        EXPECT_EQ(parts[size_t(i)].EngravingParameters->ToolWidth, 1);
     }
     const TQVObject& border = parts[4];
     EXPECT_EQ(QRect(QPoint(border.BoxLeft, border.BoxTop), QPoint(border.BoxRight, border.BoxBottom)),

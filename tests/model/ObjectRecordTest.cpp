@@ -42,10 +42,11 @@ class ObjectRecordTest : public testsupport::ModelFixture {
 
 TEST_F(ObjectRecordTest, VariableLinesAfterTheFirstAreDropped) {
     TQVObject text = fixture::textBlockObject();
-    text.Lines = {QStringLiteral("@#first#@"), QStringLiteral("two @# x"), QStringLiteral("three")};
-    const QStringList current = read(fixture::objectRecord(text, 35), 35).Lines;
+    text.Part.edit().Lines = {QStringLiteral("@#first#@"), QStringLiteral("two @# x"),
+                              QStringLiteral("three")};
+    const QStringList current = read(fixture::objectRecord(text, 35), 35).Part->Lines;
     EXPECT_EQ(current, (QStringList{"@#first#@", "three"}));
-    EXPECT_EQ(read(fixture::objectRecord(text, 5), 5).Lines, text.Lines);
+    EXPECT_EQ(read(fixture::objectRecord(text, 5), 5).Part->Lines, text.Part->Lines);
 }
 
 TEST_F(ObjectRecordTest, PointCountOnlyForPolylinesAndDrillPoints) {
@@ -104,8 +105,8 @@ TEST_F(ObjectRecordTest, DamagedCountsAreRefusedBeforeAllocating) {
     lines[lineCountAt] = char(0xFF);
     lines[lineCountAt + 1] = char(0x7F);
     QByteArray points = good;
-    ASSERT_TRUE(fixture::polylineObject().Lines.isEmpty());
-    ASSERT_TRUE(fixture::polylineObject().LineCopies.isEmpty());
+    ASSERT_TRUE(fixture::polylineObject().Part->Lines.isEmpty());
+    ASSERT_TRUE(fixture::polylineObject().Part->LineCopies.isEmpty());
     const qsizetype pointsAt = lineCountAt + 2 + 2; // after the empty line and copy lists
     points[pointsAt] = char(0xFF);
     points[pointsAt + 1] = char(0x7F);
@@ -119,13 +120,13 @@ TEST_F(ObjectRecordTest, DamagedCountsAreRefusedBeforeAllocating) {
 
 TEST_F(ObjectRecordTest, NegativeStringCountsReadEmpty) {
     TQVObject text = fixture::textBlockObject();
-    text.Lines = {QStringLiteral("one")};
+    text.Part.edit().Lines = {QStringLiteral("one")};
     QByteArray bytes = fixture::objectRecord(text, 35);
     const qsizetype firstLineAt = 1 + 1 + 6 * 4 + 256 + 1 + 4 + 2;
     core::BinaryWriter negative;
     negative.writeInt32(-1);
     bytes.replace(firstLineAt, 4 + 3 * 2, negative.data());
-    EXPECT_EQ(read(bytes, 35).Lines, QStringList{QString()});
+    EXPECT_EQ(read(bytes, 35).Part->Lines, QStringList{QString()});
 }
 
 TEST_F(ObjectRecordTest, ReadingReplacesListsInsteadOfAppending) {
@@ -136,7 +137,7 @@ TEST_F(ObjectRecordTest, ReadingReplacesListsInsteadOfAppending) {
     model::RecordReadContext c;
     core::BinaryReader r(bytes);
     o.ReadObjectRecord(r, c);
-    EXPECT_TRUE(o.Lines.isEmpty());
+    EXPECT_TRUE(o.Part->Lines.isEmpty());
     EXPECT_EQ(o.GroupHistory, fixture::polylineObject().GroupHistory);
     EXPECT_EQ(o.Points.size(), 3u);
 }
@@ -150,7 +151,7 @@ TEST_F(ObjectRecordTest, PlainReadUsesTheCurrentJobsTagAndTheEnvironment) {
     core::BinaryReader r(bytes);
     o.ReadObjectRecord(r);
     EXPECT_TRUE(r.atEnd());
-    EXPECT_EQ(o.Lines, text.Lines);
+    EXPECT_EQ(o.Part->Lines, text.Part->Lines);
     EXPECT_EQ(env_->settings().Options.XOrigin, 3);
 
     CurrentJob->VersionTag.clear();
@@ -174,8 +175,8 @@ class FontRepairTest : public ObjectRecordTest {
     static TQVObject text(uint8_t trueType, const QString& font, int32_t fontKind = 0) {
         TQVObject o = fixture::textBlockObject();
         o.TrueType = trueType;
-        o.FontName = font;
-        o.FontKind = fontKind;
+        o.Part.edit().FontName = font;
+        o.Part.edit().FontKind = fontKind;
         return o;
     }
 };
@@ -186,24 +187,25 @@ TEST_F(FontRepairTest, ReplacesWhatIsMissingAndListsItOnce) {
         return read(fixture::objectRecord(o, 35), 35, nullptr, &fonts);
     };
 
-    EXPECT_EQ(repaired(text(0, QStringLiteral("Old Script.EF2"))).FontName, "Helvet1.ef2");
-    EXPECT_EQ(repaired(text(0, QStringLiteral("Old Script.EF2"))).FontName, "Helvet1.ef2");
-    EXPECT_EQ(repaired(text(0, QStringLiteral("Unknown.EF2"))).FontName, "Norm West 1L (1451-3).EF2");
-    EXPECT_EQ(repaired(text(0, QStringLiteral("HELVET1.EF2"))).FontName, "HELVET1.EF2"); // files: any case
-    EXPECT_EQ(repaired(text(1, QStringLiteral("Wingdings"))).FontName, "Arial");
-    EXPECT_EQ(repaired(text(1, QStringLiteral("Arial"))).FontName, "Arial");
-    EXPECT_EQ(repaired(text(1, QStringLiteral("Wingdings"), 2)).FontName, "Wingdings"); // barcode font
+    EXPECT_EQ(repaired(text(0, QStringLiteral("Old Script.EF2"))).Part->FontName, "Helvet1.ef2");
+    EXPECT_EQ(repaired(text(0, QStringLiteral("Old Script.EF2"))).Part->FontName, "Helvet1.ef2");
+    EXPECT_EQ(repaired(text(0, QStringLiteral("Unknown.EF2"))).Part->FontName, "Norm West 1L (1451-3).EF2");
+    EXPECT_EQ(repaired(text(0, QStringLiteral("HELVET1.EF2"))).Part->FontName,
+              "HELVET1.EF2"); // files: any case
+    EXPECT_EQ(repaired(text(1, QStringLiteral("Wingdings"))).Part->FontName, "Arial");
+    EXPECT_EQ(repaired(text(1, QStringLiteral("Arial"))).Part->FontName, "Arial");
+    EXPECT_EQ(repaired(text(1, QStringLiteral("Wingdings"), 2)).Part->FontName, "Wingdings"); // barcode font
     const TQVObject empty = repaired(text(1, QString()));
-    EXPECT_EQ(empty.FontName, "Arial"); // an empty TrueType name is a missing face first
+    EXPECT_EQ(empty.Part->FontName, "Arial"); // an empty TrueType name is a missing face first
 
     TQVObject engraving = text(0, QString());
     const TQVObject emptyEngraving = repaired(engraving);
-    EXPECT_EQ(emptyEngraving.FontName, "Norm West 1L (1451-3).EF2");
+    EXPECT_EQ(emptyEngraving.Part->FontName, "Norm West 1L (1451-3).EF2");
     EXPECT_EQ(emptyEngraving.TrueType, 0);
 
     TQVObject ellipse = fixture::sampleObject(qokEllipse, 1);
-    ellipse.FontName = QStringLiteral("Wingdings");
-    EXPECT_EQ(repaired(ellipse).FontName, "Wingdings"); // not a text
+    ellipse.Part.edit().FontName = QStringLiteral("Wingdings");
+    EXPECT_EQ(repaired(ellipse).Part->FontName, "Wingdings"); // not a text
 
     EXPECT_EQ(fonts.missing().Engraving,
               (QStringList{"Old Script.EF2 => Helvet1.ef2", "Unknown.EF2 => Norm West 1L (1451-3).EF2"}));

@@ -65,7 +65,7 @@ TEST_F(ObjectTransformsTest, ScalingKeepsTheReferencePoint) {
 TEST_F(ObjectTransformsTest, CharactersCircleTextsAndMissingIndexesStay) {
     TQVObject* letter = boxed(qokCharacter, 0, 0, 100, 100, apTopLeft);
     TQVObject* circle = boxed(qokTextBlock, 0, 0, 100, 100, apTopLeft);
-    circle->Radius = 500;
+    circle->Part.edit().Radius = 500;
     ScaleObjectsAnchored(1, 2.0, 2.0);
     ScaleObjectsAnchored(2, 2.0, 2.0);
     ScaleObjectsAnchored(7, 2.0, 2.0);

@@ -164,18 +164,18 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
     w.writeUInt8(o.Kind);
     for (int32_t v : {o.BoxLeft, o.BoxRight, o.BoxTop, o.BoxBottom, o.Height, o.Width})
         w.writeInt32(v);
-    w.writeShortString(o.FontName);
+    w.writeShortString(o.Part->FontName);
     w.writeUInt8(o.FontStyle);
-    w.writeInt32(o.FontHeight);
-    w.writeInt16(int16_t(o.Lines.size()));
-    for (const QString& line : o.Lines) {
+    w.writeInt32(o.Part->FontHeight);
+    w.writeInt16(int16_t(o.Part->Lines.size()));
+    for (const QString& line : o.Part->Lines) {
         if (lacks(gate::ShortStringLines, tag))
             w.writeShortString(line);
         else
             w.writeUnicodeString(line);
     }
-    w.writeInt16(int16_t(o.LineCopies.size()));
-    for (const QString& c : o.LineCopies)
+    w.writeInt16(int16_t(o.Part->LineCopies.size()));
+    for (const QString& c : o.Part->LineCopies)
         w.writeInt16(int16_t(c.toInt()));
     if (o.Kind == 3 || o.Kind == 11) {
         w.writeInt16(int16_t(o.Points.size()));
@@ -186,26 +186,26 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
         }
     }
     // Picture by tag.
-    sizedPicture(w, o.Picture);
+    sizedPicture(w, o.Part->Picture);
     if (tag >= 32) w.writeUInt8(asWritten ? 0 : 0xEE); // the reserved byte, ignored
-    pixels(w, o.Picture, tag >= 5 && tag <= 21);
+    pixels(w, o.Part->Picture, tag >= 5 && tag <= 21);
     if (tag <= 21) {
-        sizedPicture(w, o.SecondPicture);
-        pixels(w, o.SecondPicture);
+        sizedPicture(w, o.Part->SecondPicture);
+        pixels(w, o.Part->SecondPicture);
     }
     w.writeUInt32(o.BorderColor);
-    w.writeUInt8(o.ReservedByteB);
+    w.writeUInt8(o.Part->ReservedByteB);
     w.writeInt32(o.Rotation);
-    w.writeInt32(o.FillLineCount);
-    w.writeReal48(o.LineSpacing);
-    w.writeUInt8(o.ReservedByteA);
+    w.writeInt32(o.Part->FillLineCount);
+    w.writeReal48(o.Part->LineSpacing);
+    w.writeUInt8(o.Part->ReservedByteA);
     w.writeInt32(o.Slant);
     w.writeInt32(o.GroupIndex);
     w.writeInt32(o.GroupId);
     w.writeInt32(o.MarginSumX);
     w.writeInt32(o.MarginSumY);
-    for (uint8_t b : {o.OutputPage, o.EngraveBorder, o.BorderType, o.FixedFrame, o.UserGroup, o.ReferenceKind,
-                      o.TrueType})
+    for (uint8_t b : {o.OutputPage, o.EngraveBorder, o.BorderType, o.Part->FixedFrame, o.UserGroup,
+                      o.ReferenceKind, o.TrueType})
         w.writeUInt8(b);
     for (int32_t v : {o.OuterLeft, o.OuterRight, o.OuterTop, o.OuterBottom})
         w.writeInt32(v);
@@ -229,17 +229,17 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
                       p.CutOutDelay, p.CutOutSpeed})
         w.writeInt32(v);
     if (!lacks(gate::ToolPath, tag)) {
-        w.writeUInt8(o.ToolPathCorrection);
-        w.writeUInt8(o.MillingDirection);
+        w.writeUInt8(o.Part->ToolPathCorrection);
+        w.writeUInt8(o.Part->MillingDirection);
     }
-    for (int32_t v : {o.Radius, o.CircleCenterX, o.CircleCenterY, o.StartAngle, o.EndAngle})
+    for (int32_t v : {o.Part->Radius, o.CircleCenterX, o.CircleCenterY, o.Part->StartAngle, o.Part->EndAngle})
         w.writeInt32(v);
-    if (!lacks(gate::CirclePosition, tag)) w.writeUInt8(o.CirclePosition);
+    if (!lacks(gate::CirclePosition, tag)) w.writeUInt8(o.Part->CirclePosition);
     if (lacks(gate::IntSpacing, tag)) {
         w.writeInt32(123);
         w.writeInt32(456);
     } else {
-        w.writeReal48(o.CharacterSpacing);
+        w.writeReal48(o.Part->CharacterSpacing);
         w.writeReal48(o.SpacingReserve);
     }
     if (!lacks(gate::PassSettings, tag)) {
@@ -248,7 +248,7 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
         w.writeUInt8(o.MultiPass);
         w.writeUInt8(o.CleaningPass);
     }
-    if (!lacks(gate::Condensing, tag)) w.writeReal48(o.CondensingFactor);
+    if (!lacks(gate::Condensing, tag)) w.writeReal48(o.Part->CondensingFactor);
     if (!lacks(gate::LayoutCell, tag)) {
         w.writeInt32(o.LayoutRow);
         w.writeInt32(o.LayoutColumn);
@@ -260,22 +260,23 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
         w.writeUInt8(g.UserGroup);
     }
     if (!lacks(gate::FillColor, tag)) {
-        w.writeUInt32(o.FillColor);
-        w.writeUInt8(o.ReservedByteC);
+        w.writeUInt32(o.Part->FillColor);
+        w.writeUInt8(o.Part->ReservedByteC);
     }
     if (!lacks(gate::ReservedValues, tag)) {
-        for (int32_t v : {o.ReservedValueA, o.ReservedValueB, o.ReservedValueC, o.ReservedValueD, o.FontKind})
+        for (int32_t v : {o.Part->ReservedValueA, o.Part->ReservedValueB, o.Part->ReservedValueC,
+                          o.Part->ReservedValueD, o.Part->FontKind})
             w.writeInt32(v);
         w.writeUInt8(o.Temporary);
-        w.writeShortString(o.FieldText);
+        w.writeShortString(o.Part->FieldText);
     }
     if (!lacks(gate::BarcodeBlock, tag)) barcodeBlock(w, o.Barcode, asWritten);
     if (!lacks(gate::UseColors, tag)) {
-        w.writeUInt8(o.UseFillColor);
-        w.writeUInt8(o.UseBorderColor);
+        w.writeUInt8(o.Part->UseFillColor);
+        w.writeUInt8(o.Part->UseBorderColor);
     }
-    if (!lacks(gate::PictureList, tag)) w.writeUInt8(o.PictureList);
-    if (!lacks(gate::SeparatorMode1, tag)) w.writeUInt8(o.UseLineBreak);
+    if (!lacks(gate::PictureList, tag)) w.writeUInt8(o.Part->PictureList);
+    if (!lacks(gate::SeparatorMode1, tag)) w.writeUInt8(o.Part->UseLineBreak);
     if (!lacks(gate::OptionValues, tag)) {
         for (int32_t v : {opt.Machine, opt.OriginX, opt.OriginY, opt.StartX, opt.StartY})
             w.writeInt32(v);
@@ -292,9 +293,9 @@ QByteArray objectRecord(const TQVObject& o, int tag, const RecordOptions& opt, b
         w.writeInt32(o.Barcode->GS1Subtype);
     }
     if (!lacks(gate::Separators, tag)) {
-        w.writeShortString(o.LineBreakString);
-        w.writeUInt8(o.UseSeparator);
-        w.writeShortString(o.SeparatorString);
+        w.writeShortString(o.Part->LineBreakString);
+        w.writeUInt8(o.Part->UseSeparator);
+        w.writeShortString(o.Part->SeparatorString);
     }
     if (!lacks(gate::Zint, tag)) {
         const model::ZintSettings& z = o.Zint;
@@ -324,13 +325,13 @@ void fillCommon(TQVObject& o, int seed) {
     o.Height = 500;
     o.Width = 800;
     o.FontStyle = fsBold | fsItalic;
-    o.FontHeight = 450;
+    o.Part.edit().FontHeight = 450;
     o.BorderColor = 0x112233;
-    o.ReservedByteB = 7;
+    o.Part.edit().ReservedByteB = 7;
     o.Rotation = 450;
-    o.FillLineCount = 3;
-    o.LineSpacing = 1.25;
-    o.ReservedByteA = 9;
+    o.Part.edit().FillLineCount = 3;
+    o.Part.edit().LineSpacing = 1.25;
+    o.Part.edit().ReservedByteA = 9;
     o.Slant = 120;
     o.GroupIndex = 4;
     o.GroupId = 17 + seed;
@@ -339,7 +340,7 @@ void fillCommon(TQVObject& o, int seed) {
     o.OutputPage = 2;
     o.EngraveBorder = 1;
     o.BorderType = 3;
-    o.FixedFrame = 1;
+    o.Part.edit().FixedFrame = 1;
     o.UserGroup = 1;
     o.ReferenceKind = 5;
     o.OuterLeft = 90;
@@ -354,39 +355,39 @@ void fillCommon(TQVObject& o, int seed) {
     o.PictureChanged = 0;
     o.ScaleX = 0.75;
     o.ScaleY = 1.5;
-    TEngraveParameters& p = o.EngravingParameters;
+    TEngraveParameters& p = o.EngravingParameters.edit();
     for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
         p.setField(i, 1000 + 10 * i + seed);
     p.MatrixFlag = 1;
     p.StartPoint = 5;
-    o.ToolPathCorrection = 2;
-    o.MillingDirection = 1;
-    o.Radius = 3000;
+    o.Part.edit().ToolPathCorrection = 2;
+    o.Part.edit().MillingDirection = 1;
+    o.Part.edit().Radius = 3000;
     o.CircleCenterX = 4000;
     o.CircleCenterY = 5000;
-    o.StartAngle = 100;
-    o.EndAngle = 1700;
-    o.CirclePosition = 6;
-    o.CharacterSpacing = 1.125;
+    o.Part.edit().StartAngle = 100;
+    o.Part.edit().EndAngle = 1700;
+    o.Part.edit().CirclePosition = 6;
+    o.Part.edit().CharacterSpacing = 1.125;
     o.SpacingReserve = 0.5;
     o.PauseMode = 2;
     o.CleaningDepth = 25;
     o.MultiPass = 1;
     o.CleaningPass = 1;
-    o.CondensingFactor = 0.8;
+    o.Part.edit().CondensingFactor = 0.8;
     o.LayoutRow = 3;
     o.LayoutColumn = 2;
     o.GroupHistory = {TGroupData(5, 1), TGroupData(6, 2)};
     o.GroupHistory[1].UserGroup = 1;
-    o.FillColor = 0x445566;
-    o.ReservedByteC = 11;
-    o.ReservedValueA = 1;
-    o.ReservedValueB = 2;
-    o.ReservedValueC = 3;
-    o.ReservedValueD = 4;
-    o.FontKind = 1;
+    o.Part.edit().FillColor = 0x445566;
+    o.Part.edit().ReservedByteC = 11;
+    o.Part.edit().ReservedValueA = 1;
+    o.Part.edit().ReservedValueB = 2;
+    o.Part.edit().ReservedValueC = 3;
+    o.Part.edit().ReservedValueD = 4;
+    o.Part.edit().FontKind = 1;
     o.Temporary = 0;
-    o.FieldText = QStringLiteral("Feld ä");
+    o.Part.edit().FieldText = QStringLiteral("Feld ä");
     o.Barcode->BarcodeType = 13;
     o.Barcode->HeightSize = 44;
     o.Barcode->Klartext = 0;
@@ -404,13 +405,13 @@ void fillCommon(TQVObject& o, int seed) {
     o.Barcode->CompositeType = 2;
     o.Barcode->PDFModuleHeight = 4;
     o.Barcode->GS1Subtype = 6;
-    o.UseFillColor = 1;
-    o.UseBorderColor = 1;
-    o.PictureList = 1;
-    o.UseLineBreak = 0;
-    o.LineBreakString = QStringLiteral(";");
-    o.UseSeparator = 1;
-    o.SeparatorString = QStringLiteral(" / ");
+    o.Part.edit().UseFillColor = 1;
+    o.Part.edit().UseBorderColor = 1;
+    o.Part.edit().PictureList = 1;
+    o.Part.edit().UseLineBreak = 0;
+    o.Part.edit().LineBreakString = QStringLiteral(";");
+    o.Part.edit().UseSeparator = 1;
+    o.Part.edit().SeparatorString = QStringLiteral(" / ");
     o.Zint->BarcodeType = 20;
     o.Zint->ShowText = 1;
     o.Zint->DotHeight = 60;
@@ -431,7 +432,7 @@ TQVObject defaultsObject() {
     TQVObject o;
     fillCommon(o, 1);
     o.Kind = 1;
-    o.FontName = QStringLiteral("Arial");
+    o.Part.edit().FontName = QStringLiteral("Arial");
     return o;
 }
 
@@ -439,7 +440,7 @@ TQVObject plateObject() {
     TQVObject o;
     fillCommon(o, 2);
     o.Kind = 5;
-    o.FontName = QStringLiteral("Arial");
+    o.Part.edit().FontName = QStringLiteral("Arial");
     o.Width = 10000;
     o.Height = 5000;
     return o;
@@ -450,10 +451,10 @@ TQVObject textBlockObject() {
     fillCommon(o, 3);
     o.Kind = 2;
     o.TrueType = 0;
-    o.FontKind = 0;
-    o.FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
-    o.Lines = {QStringLiteral(u"Schild ä"), QStringLiteral("@#TEXT1#@"), QStringLiteral("Ende")};
-    o.LineCopies = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    o.Part.edit().FontKind = 0;
+    o.Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+    o.Part.edit().Lines = {QStringLiteral(u"Schild ä"), QStringLiteral("@#TEXT1#@"), QStringLiteral("Ende")};
+    o.Part.edit().LineCopies = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     return o;
 }
 
@@ -461,7 +462,7 @@ TQVObject polylineObject() {
     TQVObject o;
     fillCommon(o, 4);
     o.Kind = 3;
-    o.FontName = QStringLiteral("Arial");
+    o.Part.edit().FontName = QStringLiteral("Arial");
     o.FlagSet = 0;
     o.Points = {TPolyPoint(1, 2, 0), TPolyPoint(300, 400, 1), TPolyPoint(-5, 600, 1)};
     return o;
@@ -471,10 +472,10 @@ TQVObject bitmapObject() {
     TQVObject o;
     fillCommon(o, 5);
     o.Kind = 8;
-    o.FontName = QStringLiteral("Arial");
+    o.Part.edit().FontName = QStringLiteral("Arial");
     o.FlagSet = 0;
-    o.Picture = image(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000});
-    o.SecondPicture = image(1, 1, {0x123456});
+    o.Part.edit().Picture = image(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000});
+    o.Part.edit().SecondPicture = image(1, 1, {0x123456});
     return o;
 }
 
@@ -482,17 +483,17 @@ TQVObject sampleObject(uint8_t kind, int seed) {
     TQVObject o;
     fillCommon(o, seed);
     o.Kind = kind;
-    o.FontName = QStringLiteral("Arial");
+    o.Part.edit().FontName = QStringLiteral("Arial");
     if (kind == 2) {
         o.TrueType = 0;
-        o.FontKind = 0;
-        o.FontName = QStringLiteral("Helvet1.ef2");
-        o.Lines = {QStringLiteral(u"Zeile €"), QStringLiteral(u"Ω and 中"), QString()};
-        o.LineCopies = {QStringLiteral("4"), QStringLiteral("5")};
+        o.Part.edit().FontKind = 0;
+        o.Part.edit().FontName = QStringLiteral("Helvet1.ef2");
+        o.Part.edit().Lines = {QStringLiteral(u"Zeile €"), QStringLiteral(u"Ω and 中"), QString()};
+        o.Part.edit().LineCopies = {QStringLiteral("4"), QStringLiteral("5")};
     }
     if (kind == 3 || kind == 11)
         o.Points = {TPolyPoint(seed, 2, 0), TPolyPoint(300, -400, 1), TPolyPoint(5, 600, 1)};
-    if (kind == 8) o.Picture = image(3, 2, {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0xFFFFFF, 0});
+    if (kind == 8) o.Part.edit().Picture = image(3, 2, {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0xFFFFFF, 0});
     o.PictureChanged = 1;
     return o;
 }

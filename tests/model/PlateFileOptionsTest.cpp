@@ -86,9 +86,9 @@ TEST_F(PlateFileOptionsTest, LoadSetsTheProgramOptions) {
 TEST_F(PlateFileOptionsTest, MissingFacesAreListedAndReplaced) {
     // Characters of a text: one in a Windows face, one in a face nobody has.
     TQVObject arial = fixture::sampleObject(qokCharacter, 1);
-    arial.FontName = QStringLiteral("Arial");
+    arial.Part.edit().FontName = QStringLiteral("Arial");
     TQVObject unknown = fixture::sampleObject(qokCharacter, 2);
-    unknown.FontName = QStringLiteral("Qzx Nonexistent Face");
+    unknown.Part.edit().FontName = QStringLiteral("Qzx Nonexistent Face");
     QByteArray bytes = fixture::plateFile(35);
     core::BinaryWriter count;
     count.writeInt32(7);
@@ -98,8 +98,8 @@ TEST_F(PlateFileOptionsTest, MissingFacesAreListedAndReplaced) {
     bytes += fixture::objectRecord(arial, 35) + fixture::objectRecord(unknown, 35);
     ASSERT_TRUE(load(bytes));
     ASSERT_EQ(CurrentJob->Count(), 7);
-    EXPECT_EQ(CurrentJob->Items(5)->FontName, "Arial");
-    const QString replacement = CurrentJob->Items(6)->FontName;
+    EXPECT_EQ(CurrentJob->Items(5)->Part->FontName, "Arial");
+    const QString replacement = CurrentJob->Items(6)->Part->FontName;
     EXPECT_NE(replacement, "Qzx Nonexistent Face");
     EXPECT_EQ(model::plateFileEnvironment().missingFonts().TrueType,
               QStringList{QStringLiteral("Qzx Nonexistent Face => ") + replacement});

@@ -251,25 +251,25 @@ TEST_P(PlateFileLayoutTest, RoundTrip) {
         const TQVObject& got = i == 0 ? *DefaultObject : *j.Items(int(i) - 1);
         const TQVObject& src = sources[i];
         EXPECT_EQ(got.Kind, src.Kind);
-        EXPECT_EQ(got.Lines, src.Lines);
-        EXPECT_EQ(got.LineCopies, src.LineCopies);
+        EXPECT_EQ(got.Part->Lines, src.Part->Lines);
+        EXPECT_EQ(got.Part->LineCopies, src.Part->LineCopies);
         EXPECT_EQ(got.Points, (src.Kind == qokPolyline || src.Kind == qokDrillPoint)
                                   ? src.Points
                                   : std::vector<TPolyPoint>());
-        EXPECT_EQ(got.Picture.size(), src.Picture.size());
+        EXPECT_EQ(got.Part->Picture.size(), src.Part->Picture.size());
         EXPECT_EQ(got.GroupHistory, src.GroupHistory);
         EXPECT_EQ(got.FlagSet, src.FlagSet & 0xFFFFFF);
         EXPECT_EQ(got.ScaleY, core::roundToReal48(src.ScaleY));
         EXPECT_EQ(got.EngravingParameters, src.EngravingParameters);
-        EXPECT_EQ(got.FieldText, src.FieldText);
-        EXPECT_EQ(got.SeparatorString,
-                  lacks(gate::Separators, tag) ? TQVObject().SeparatorString : src.SeparatorString);
+        EXPECT_EQ(got.Part->FieldText, src.Part->FieldText);
+        EXPECT_EQ(got.Part->SeparatorString, lacks(gate::Separators, tag) ? TQVObject().Part->SeparatorString
+                                                                          : src.Part->SeparatorString);
         EXPECT_EQ(got.Barcode->GS1Subtype, lacks(gate::BarcodeExtras, tag) ? 0 : src.Barcode->GS1Subtype);
         EXPECT_EQ(got.Barcode->Data, src.Barcode->Data);
         EXPECT_EQ(got.Zint, lacks(gate::Zint, tag) ? TQVObject().Zint : src.Zint);
     }
     if (layout.tag == model::kCurrentTagNumber) {
-        EXPECT_EQ(colorAt(j.Items(6)->Picture, 2, 0), 0xFF0000u);
+        EXPECT_EQ(colorAt(j.Items(6)->Part->Picture, 2, 0), 0xFF0000u);
     }
 
     // A second save of what was read writes the same bytes.
@@ -412,7 +412,7 @@ TEST_F(PlateFileSaveTest, CountsAboveTheFieldRefuseTheSave) {
     };
     const std::vector<Case> cases = {
         {"points", [](TQVObject& o) { o.Points.resize(32768); }, 36704},
-        {"lines", [](TQVObject& o) { o.Lines = QStringList(32768, QStringLiteral("x")); }, 36702},
+        {"lines", [](TQVObject& o) { o.Part.edit().Lines = QStringList(32768, QStringLiteral("x")); }, 36702},
         {"history", [](TQVObject& o) { o.GroupHistory.resize(40000); }, 36705},
     };
     for (const Case& c : cases) {

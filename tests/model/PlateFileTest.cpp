@@ -73,20 +73,20 @@ void expectRecord(const TQVObject& got, const TQVObject& src, int tag) {
     EXPECT_EQ(got.BoxBottom, src.BoxBottom);
     EXPECT_EQ(got.Height, src.Height);
     EXPECT_EQ(got.Width, src.Width);
-    EXPECT_EQ(got.FontName, src.FontName);
+    EXPECT_EQ(got.Part->FontName, src.Part->FontName);
     EXPECT_EQ(got.FontStyle, src.FontStyle);
-    EXPECT_EQ(got.FontHeight, src.FontHeight);
-    EXPECT_EQ(got.LineCopies, src.LineCopies);
+    EXPECT_EQ(got.Part->FontHeight, src.Part->FontHeight);
+    EXPECT_EQ(got.Part->LineCopies, src.Part->LineCopies);
     if (src.Kind == qokPolyline)
         EXPECT_EQ(got.Points, src.Points);
     else
         EXPECT_TRUE(got.Points.empty());
     EXPECT_EQ(got.BorderColor, src.BorderColor);
-    EXPECT_EQ(got.ReservedByteB, src.ReservedByteB);
+    EXPECT_EQ(got.Part->ReservedByteB, src.Part->ReservedByteB);
     EXPECT_EQ(got.Rotation, src.Rotation);
-    EXPECT_EQ(got.FillLineCount, src.FillLineCount);
-    EXPECT_EQ(got.LineSpacing, roundToReal48(src.LineSpacing));
-    EXPECT_EQ(got.ReservedByteA, src.ReservedByteA);
+    EXPECT_EQ(got.Part->FillLineCount, src.Part->FillLineCount);
+    EXPECT_EQ(got.Part->LineSpacing, roundToReal48(src.Part->LineSpacing));
+    EXPECT_EQ(got.Part->ReservedByteA, src.Part->ReservedByteA);
     EXPECT_EQ(got.Slant, src.Slant);
     EXPECT_EQ(got.GroupIndex, src.GroupIndex);
     EXPECT_EQ(got.GroupId, src.GroupId);
@@ -95,7 +95,7 @@ void expectRecord(const TQVObject& got, const TQVObject& src, int tag) {
     EXPECT_EQ(got.OutputPage, src.OutputPage);
     EXPECT_EQ(got.EngraveBorder, src.EngraveBorder);
     EXPECT_EQ(got.BorderType, src.BorderType);
-    EXPECT_EQ(got.FixedFrame, src.FixedFrame);
+    EXPECT_EQ(got.Part->FixedFrame, src.Part->FixedFrame);
     EXPECT_EQ(got.UserGroup, src.UserGroup);
     EXPECT_EQ(got.ReferenceKind, src.ReferenceKind);
     EXPECT_EQ(got.TrueType, src.TrueType);
@@ -112,42 +112,43 @@ void expectRecord(const TQVObject& got, const TQVObject& src, int tag) {
     EXPECT_EQ(got.ScaleX, roundToReal48(src.ScaleX));
     EXPECT_EQ(got.ScaleY, roundToReal48(src.ScaleY));
     EXPECT_EQ(got.EngravingParameters, src.EngravingParameters);
-    EXPECT_EQ(got.EngravingParameters.MatrixFlag, src.EngravingParameters.MatrixFlag);
-    EXPECT_EQ(got.EngravingParameters.StartPoint, src.EngravingParameters.StartPoint);
+    EXPECT_EQ(got.EngravingParameters->MatrixFlag, src.EngravingParameters->MatrixFlag);
+    EXPECT_EQ(got.EngravingParameters->StartPoint, src.EngravingParameters->StartPoint);
     const bool toolPath = !lacks(gate::ToolPath, tag);
-    EXPECT_EQ(got.ToolPathCorrection, toolPath ? src.ToolPathCorrection : 0);
-    EXPECT_EQ(got.MillingDirection, toolPath ? src.MillingDirection : 0);
-    EXPECT_EQ(got.Radius, src.Radius);
+    EXPECT_EQ(got.Part->ToolPathCorrection, toolPath ? src.Part->ToolPathCorrection : 0);
+    EXPECT_EQ(got.Part->MillingDirection, toolPath ? src.Part->MillingDirection : 0);
+    EXPECT_EQ(got.Part->Radius, src.Part->Radius);
     EXPECT_EQ(got.CircleCenterX, src.CircleCenterX);
     EXPECT_EQ(got.CircleCenterY, src.CircleCenterY);
-    EXPECT_EQ(got.StartAngle, src.StartAngle);
-    EXPECT_EQ(got.EndAngle, src.EndAngle);
-    EXPECT_EQ(got.CirclePosition,
-              lacks(gate::CirclePosition, tag) ? keep.CirclePosition : src.CirclePosition);
+    EXPECT_EQ(got.Part->StartAngle, src.Part->StartAngle);
+    EXPECT_EQ(got.Part->EndAngle, src.Part->EndAngle);
+    EXPECT_EQ(got.Part->CirclePosition,
+              lacks(gate::CirclePosition, tag) ? keep.Part->CirclePosition : src.Part->CirclePosition);
     const bool intSpacing = lacks(gate::IntSpacing, tag);
-    EXPECT_EQ(got.CharacterSpacing, intSpacing ? 1.0 : roundToReal48(src.CharacterSpacing));
+    EXPECT_EQ(got.Part->CharacterSpacing, intSpacing ? 1.0 : roundToReal48(src.Part->CharacterSpacing));
     EXPECT_EQ(got.SpacingReserve, intSpacing ? 1.0 : roundToReal48(src.SpacingReserve));
     const bool passes = !lacks(gate::PassSettings, tag);
     EXPECT_EQ(got.PauseMode, passes ? src.PauseMode : 0);
     EXPECT_EQ(got.CleaningDepth, passes ? src.CleaningDepth : 0);
     EXPECT_EQ(got.MultiPass, passes ? src.MultiPass : 0);
     EXPECT_EQ(got.CleaningPass, passes ? src.CleaningPass : 0);
-    EXPECT_EQ(got.CondensingFactor, lacks(gate::Condensing, tag) ? 1.0 : roundToReal48(src.CondensingFactor));
+    EXPECT_EQ(got.Part->CondensingFactor,
+              lacks(gate::Condensing, tag) ? 1.0 : roundToReal48(src.Part->CondensingFactor));
     const bool cell = !lacks(gate::LayoutCell, tag);
     EXPECT_EQ(got.LayoutRow, cell ? src.LayoutRow : 0);
     EXPECT_EQ(got.LayoutColumn, cell ? src.LayoutColumn : 0);
     EXPECT_EQ(got.GroupHistory, src.GroupHistory);
     const TQVObject& fill = lacks(gate::FillColor, tag) ? keep : src;
-    EXPECT_EQ(got.FillColor, fill.FillColor);
-    EXPECT_EQ(got.ReservedByteC, fill.ReservedByteC);
+    EXPECT_EQ(got.Part->FillColor, fill.Part->FillColor);
+    EXPECT_EQ(got.Part->ReservedByteC, fill.Part->ReservedByteC);
     const TQVObject& reserved = lacks(gate::ReservedValues, tag) ? keep : src;
-    EXPECT_EQ(got.ReservedValueA, reserved.ReservedValueA);
-    EXPECT_EQ(got.ReservedValueB, reserved.ReservedValueB);
-    EXPECT_EQ(got.ReservedValueC, reserved.ReservedValueC);
-    EXPECT_EQ(got.ReservedValueD, reserved.ReservedValueD);
-    EXPECT_EQ(got.FontKind, reserved.FontKind);
+    EXPECT_EQ(got.Part->ReservedValueA, reserved.Part->ReservedValueA);
+    EXPECT_EQ(got.Part->ReservedValueB, reserved.Part->ReservedValueB);
+    EXPECT_EQ(got.Part->ReservedValueC, reserved.Part->ReservedValueC);
+    EXPECT_EQ(got.Part->ReservedValueD, reserved.Part->ReservedValueD);
+    EXPECT_EQ(got.Part->FontKind, reserved.Part->FontKind);
     EXPECT_EQ(got.Temporary, reserved.Temporary);
-    EXPECT_EQ(got.FieldText, reserved.FieldText);
+    EXPECT_EQ(got.Part->FieldText, reserved.Part->FieldText);
     model::BarcodeControlSettings barcode = lacks(gate::BarcodeBlock, tag) ? keep.Barcode : src.Barcode;
     barcode.HIBCArtikel = keep.Barcode->HIBCArtikel;
     const TQVObject& extras = lacks(gate::BarcodeExtras, tag) ? keep : src;
@@ -158,14 +159,16 @@ void expectRecord(const TQVObject& got, const TQVObject& src, int tag) {
     barcode.GS1Subtype = extras.Barcode->GS1Subtype;
     EXPECT_EQ(got.Barcode, barcode);
     const TQVObject& colors = lacks(gate::UseColors, tag) ? keep : src;
-    EXPECT_EQ(got.UseFillColor, colors.UseFillColor);
-    EXPECT_EQ(got.UseBorderColor, colors.UseBorderColor);
-    EXPECT_EQ(got.PictureList, lacks(gate::PictureList, tag) ? keep.PictureList : src.PictureList);
-    EXPECT_EQ(got.UseLineBreak, lacks(gate::SeparatorMode1, tag) ? keep.UseLineBreak : src.UseLineBreak);
+    EXPECT_EQ(got.Part->UseFillColor, colors.Part->UseFillColor);
+    EXPECT_EQ(got.Part->UseBorderColor, colors.Part->UseBorderColor);
+    EXPECT_EQ(got.Part->PictureList,
+              lacks(gate::PictureList, tag) ? keep.Part->PictureList : src.Part->PictureList);
+    EXPECT_EQ(got.Part->UseLineBreak,
+              lacks(gate::SeparatorMode1, tag) ? keep.Part->UseLineBreak : src.Part->UseLineBreak);
     const TQVObject& separators = lacks(gate::Separators, tag) ? keep : src;
-    EXPECT_EQ(got.LineBreakString, separators.LineBreakString);
-    EXPECT_EQ(got.UseSeparator, separators.UseSeparator);
-    EXPECT_EQ(got.SeparatorString, separators.SeparatorString);
+    EXPECT_EQ(got.Part->LineBreakString, separators.Part->LineBreakString);
+    EXPECT_EQ(got.Part->UseSeparator, separators.Part->UseSeparator);
+    EXPECT_EQ(got.Part->SeparatorString, separators.Part->SeparatorString);
     EXPECT_EQ(got.Zint, lacks(gate::Zint, tag) ? keep.Zint : src.Zint);
 }
 
@@ -305,20 +308,21 @@ TEST_F(PlateFileTest, ReadsEveryLayout) {
         expectRecord(*j.Items(0), fixture::plateObject(), tag);
         const TQVObject text = fixture::textBlockObject();
         expectRecord(*j.Items(1), text, tag);
-        const QStringList lines =
-            lacks(gate::ShortStringLines, tag) ? text.Lines : QStringList{text.Lines[0], text.Lines[2]};
-        EXPECT_EQ(j.Items(1)->Lines, lines);
+        const QStringList lines = lacks(gate::ShortStringLines, tag)
+                                      ? text.Part->Lines
+                                      : QStringList{text.Part->Lines[0], text.Part->Lines[2]};
+        EXPECT_EQ(j.Items(1)->Part->Lines, lines);
         expectRecord(*j.Items(2), fixture::polylineObject(), tag);
         const TQVObject bitmap = fixture::bitmapObject();
         expectRecord(*j.Items(3), bitmap, tag);
-        ASSERT_EQ(j.Items(3)->Picture.size(), QSize(2, 2));
-        EXPECT_EQ(colorAt(j.Items(3)->Picture, 1, 0), 0xFFFFFFu);
-        EXPECT_EQ(colorAt(j.Items(3)->Picture, 1, 1), 0u);
+        ASSERT_EQ(j.Items(3)->Part->Picture.size(), QSize(2, 2));
+        EXPECT_EQ(colorAt(j.Items(3)->Part->Picture, 1, 0), 0xFFFFFFu);
+        EXPECT_EQ(colorAt(j.Items(3)->Part->Picture, 1, 1), 0u);
         if (tag <= 21) {
-            ASSERT_EQ(j.Items(3)->SecondPicture.size(), QSize(1, 1));
-            EXPECT_EQ(colorAt(j.Items(3)->SecondPicture, 0, 0), 0x123456u);
+            ASSERT_EQ(j.Items(3)->Part->SecondPicture.size(), QSize(1, 1));
+            EXPECT_EQ(colorAt(j.Items(3)->Part->SecondPicture, 0, 0), 0x123456u);
         } else {
-            EXPECT_TRUE(j.Items(3)->SecondPicture.isNull());
+            EXPECT_TRUE(j.Items(3)->Part->SecondPicture.isNull());
         }
 
         // The option values of the records: the last record decides.
@@ -452,7 +456,7 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         CurrentJob->JobInformation = {QStringLiteral("unchanged")};
         CurrentJob->PlateObject()->AddLine(QStringLiteral("plate line"));
         auto* kept = addObject(qokEllipse);
-        DefaultObject->FontHeight = 321;
+        DefaultObject->Part.edit().FontHeight = 321;
         prompts_->clear();
 
         writeAll(path(QStringLiteral("bad.bxf")), c.bytes);
@@ -466,8 +470,8 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         ASSERT_EQ(CurrentJob->Count(), 2);
         EXPECT_EQ(CurrentJob->Items(1), kept);
         EXPECT_EQ(CurrentJob->JobInformation, QStringList{"unchanged"});
-        EXPECT_EQ(CurrentJob->PlateObject()->Lines, QStringList{"plate line"});
-        EXPECT_EQ(DefaultObject->FontHeight, 321);
+        EXPECT_EQ(CurrentJob->PlateObject()->Part->Lines, QStringList{"plate line"});
+        EXPECT_EQ(DefaultObject->Part->FontHeight, 321);
         EXPECT_EQ(env->settings().Options.XOrigin, 77);
         EXPECT_EQ(env->settings().Matrix.Columns, 9);
         EXPECT_EQ(env->settings().Grid.StepX, 33);
@@ -595,7 +599,7 @@ TEST_F(PlateFileTest, RepeatedLoadsDoNotAppend) {
     ASSERT_TRUE(load(bytes));
     const TQVObject plate = fixture::plateObject();
     EXPECT_EQ(CurrentJob->PlateObject()->GroupHistory, plate.GroupHistory);
-    EXPECT_EQ(CurrentJob->PlateObject()->LineCopies, plate.LineCopies);
+    EXPECT_EQ(CurrentJob->PlateObject()->Part->LineCopies, plate.Part->LineCopies);
     EXPECT_EQ(DefaultObject->GroupHistory.size(), 2u);
     EXPECT_EQ(CurrentJob->Count(), 5);
 }

@@ -102,7 +102,7 @@ TEST_F(QVJobTest, GroupIds) {
 
 TEST_F(QVJobTest, SetPlateOutputFlag) {
     CurrentJob->SetPlateOutputFlag(1);
-    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters.MatrixFlag, 1);
+    EXPECT_EQ(CurrentJob->PlateObject()->EngravingParameters->MatrixFlag, 1);
 }
 
 TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
@@ -112,20 +112,20 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.Rotation = 450;
     source.BoxRight = 900;
     source.ReferenceKind = apCenter;
-    source.FontName = "Courier New";
-    source.Lines = {"a", "b"};
-    source.LineCopies = {"2", "3"};
-    source.Picture = QImage(4, 3, QImage::Format_ARGB32);
-    source.Picture.fill(Qt::red);
-    source.FillMode = 2;
+    source.Part.edit().FontName = "Courier New";
+    source.Part.edit().Lines = {"a", "b"};
+    source.Part.edit().LineCopies = {"2", "3"};
+    source.Part.edit().Picture = QImage(4, 3, QImage::Format_ARGB32);
+    source.Part.edit().Picture.fill(Qt::red);
+    source.Part.edit().FillMode = 2;
     source.CorrectionMark = 5;
-    source.ReservedValueC = 9;
-    source.FieldText = "Name";
-    source.SeparatorString = "#";
+    source.Part.edit().ReservedValueC = 9;
+    source.Part.edit().FieldText = "Name";
+    source.Part.edit().SeparatorString = "#";
     source.Barcode->HIBCCharge = u"Ω"_qs;
     source.Barcode->Font.Height = -20;
     source.Zint->Option2 = 4;
-    source.EngravingParameters.Depth = 77;
+    source.EngravingParameters.edit().Depth = 77;
     source.AddPoint(1, 1, 0);
     source.AddPoint(2, 2, 1);
     source.AddPoint(3, 3, 1);
@@ -159,8 +159,8 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     const Copy intoUsed = [](const TQVObject& s) {
         auto used = std::make_unique<TQVObject>();
         used->Kind = qokCharacter;
-        used->Lines = {"x"};
-        used->FontName = "Arial";
+        used->Part.edit().Lines = {"x"};
+        used->Part.edit().FontName = "Arial";
         used->GroupHistory.emplace_back(8, 2);
         used->OuterLeft = -5;
         used->GeneratedCopy = 1;
@@ -179,18 +179,18 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         EXPECT_EQ(target.Rotation, 450);
         EXPECT_EQ(target.BoxRight, 900);
         EXPECT_EQ(target.ReferenceKind, apCenter);
-        EXPECT_EQ(target.FontName, "Courier New");
-        EXPECT_EQ(target.Lines, source.Lines);
-        EXPECT_EQ(target.LineCopies, source.LineCopies);
-        EXPECT_EQ(target.Picture, source.Picture);
-        EXPECT_EQ(target.FillMode, 2);
+        EXPECT_EQ(target.Part->FontName, "Courier New");
+        EXPECT_EQ(target.Part->Lines, source.Part->Lines);
+        EXPECT_EQ(target.Part->LineCopies, source.Part->LineCopies);
+        EXPECT_EQ(target.Part->Picture, source.Part->Picture);
+        EXPECT_EQ(target.Part->FillMode, 2);
         EXPECT_EQ(target.CorrectionMark, 5);
-        EXPECT_EQ(target.ReservedValueC, 9);
-        EXPECT_EQ(target.FieldText, "Name");
-        EXPECT_EQ(target.SeparatorString, "#");
+        EXPECT_EQ(target.Part->ReservedValueC, 9);
+        EXPECT_EQ(target.Part->FieldText, "Name");
+        EXPECT_EQ(target.Part->SeparatorString, "#");
         EXPECT_EQ(target.Barcode, source.Barcode);
         EXPECT_EQ(target.Zint->Option2, 4);
-        EXPECT_EQ(target.EngravingParameters.Depth, 77);
+        EXPECT_EQ(target.EngravingParameters->Depth, 77);
         EXPECT_EQ(target.PointCount(), 3);
 
         TQVObject fresh;
@@ -320,7 +320,7 @@ class SaveTextsTest : public ModelFixture {
     void addText(uint32_t flags, const QStringList& lines) {
         TQVObject* o = addObject(qokTextBlock, 1);
         o->FlagSet = flags;
-        o->Lines = lines;
+        o->Part.edit().Lines = lines;
     }
 };
 
@@ -329,7 +329,7 @@ TEST_F(SaveTextsTest, WritesTheLinesOfTextBlocks) {
     addText(TextFlag, {u"Größe"_qs, "2"});
     addText(VariableTextFlag, {"variable"});
     TQVObject* c = addObject(qokCharacter, 1);
-    c->Lines = {"char"};
+    c->Part.edit().Lines = {"char"};
     const QString longLine(300, 'x');
     addText(TextFlag | TWXCENTER, {longLine});
     ASSERT_TRUE(CurrentJob->SaveTexts());

@@ -15,25 +15,25 @@ class QVObjectTest : public ModelFixture {};
 
 TEST_F(QVObjectTest, NewObjectHasTheFieldDefaults) {
     TQVObject o;
-    EXPECT_EQ(o.FontName, "Arial");
+    EXPECT_EQ(o.Part->FontName, "Arial");
     EXPECT_EQ(o.TrueType, 1);
     EXPECT_EQ(o.GroupIndex, 1);
     EXPECT_EQ(o.OutputPage, 1);
     EXPECT_EQ(o.ScaleX, 1.0);
     EXPECT_EQ(o.ScaleY, 1.0);
-    EXPECT_EQ(o.EndAngle, 1800);
+    EXPECT_EQ(o.Part->EndAngle, 1800);
     EXPECT_EQ(o.CorrectionMark, -1);
     EXPECT_EQ(o.FillMark, -1);
-    EXPECT_EQ(o.LineBreakString, "\t");
-    EXPECT_EQ(o.UseLineBreak, 1);
+    EXPECT_EQ(o.Part->LineBreakString, "\t");
+    EXPECT_EQ(o.Part->UseLineBreak, 1);
     EXPECT_EQ(o.PictureChanged, 1);
-    EXPECT_EQ(o.ReservedValueC, 50);
+    EXPECT_EQ(o.Part->ReservedValueC, 50);
     EXPECT_EQ(o.Zint->DotHeight, 50);
     EXPECT_EQ(o.Zint->BackColor, 0xFFFFFFu);
     EXPECT_EQ(o.Zint->Option3, 928);
     for (int i = 0; i < TEngraveParameters::kFieldCount; ++i)
-        EXPECT_EQ(o.EngravingParameters.field(i), 0);
-    EXPECT_EQ(o.SeparatorString, " | ");
+        EXPECT_EQ(o.EngravingParameters->field(i), 0);
+    EXPECT_EQ(o.Part->SeparatorString, " | ");
 }
 
 TEST_F(QVObjectTest, NewObjectTakesTheCurrentDividerAndBarcodeDefaults) {
@@ -41,7 +41,7 @@ TEST_F(QVObjectTest, NewObjectTakesTheCurrentDividerAndBarcodeDefaults) {
     DefaultBarcode.BarcodeType = 13;
     DefaultBarcode.Font.Name = "Liberation Sans";
     TQVObject o;
-    EXPECT_EQ(o.SeparatorString, " - ");
+    EXPECT_EQ(o.Part->SeparatorString, " - ");
     EXPECT_EQ(o.Barcode->BarcodeType, 13);
     EXPECT_EQ(o.Barcode->Font.Name, "Liberation Sans");
 }
@@ -292,7 +292,7 @@ TEST_F(GroupTransformTest, FindsTheTextBlockOfTheGroup) {
     EXPECT_DOUBLE_EQ(rotation, kPi / 2);
     EXPECT_DOUBLE_EQ(slant, kPi / 12);
 
-    block->Radius = 500; // a circle text turns about its circle centre
+    block->Part.edit().Radius = 500; // a circle text turns about its circle centre
     block->CircleCenterX = 11;
     block->CircleCenterY = 22;
     block->MirrorBits = 3;

@@ -52,22 +52,22 @@ class TextLayoutTest : public ModelFixture {
     static TQVObject* makeBlock(int32_t id, const QStringList& lines, int32_t fontHeight, uint32_t flags,
                                 bool trueType = false) {
         TQVObject* b = addObject(qokTextBlock, id);
-        b->Lines = lines;
-        b->FontHeight = fontHeight;
+        b->Part.edit().Lines = lines;
+        b->Part.edit().FontHeight = fontHeight;
         b->TrueType = trueType ? 1 : 0;
         b->FlagSet = TextFlag | flags;
-        b->LineSpacing = 1.0;
-        b->CharacterSpacing = 1.0;
-        b->CondensingFactor = 1.0;
+        b->Part.edit().LineSpacing = 1.0;
+        b->Part.edit().CharacterSpacing = 1.0;
+        b->Part.edit().CondensingFactor = 1.0;
         b->ReferenceKind = apTopLeft;
         int32_t index = 0;
         for (const QString& line : lines)
             for (const QString& letter : model::letterTexts(line)) {
                 TQVObject* ch = addObject(qokCharacter, id);
                 ch->GroupIndex = ++index;
-                ch->FontHeight = fontHeight;
+                ch->Part.edit().FontHeight = fontHeight;
                 ch->TrueType = b->TrueType;
-                ch->CharacterSpacing = 1.0;
+                ch->Part.edit().CharacterSpacing = 1.0;
                 ch->AddLine(letter);
             }
         return b;
@@ -87,14 +87,14 @@ class TextLayoutTest : public ModelFixture {
 
 TEST_F(TextLayoutTest, EmptyFrameTakesTheNaturalSizeAboutItsReferencePoint) {
     TQVObject* b = makeBlock(1, {QStringLiteral("AA")}, 500, TWXLEFT | TWYTOP);
-    b->LineSpacing = 1.2; // not applied to a single line
+    b->Part.edit().LineSpacing = 1.2; // not applied to a single line
     setFrame(b, 1000, 1000, 0, 0);
     b->ReferenceKind = apCenter;
     b->FlagSet |= KerningDoneFlag;
     model::connectTextLayout(); // as the selection lays out a block it changed
     model::selectionEngineHooks().layoutTextBlock(1);
 
-    EXPECT_EQ(b->FixedFrame, 0);
+    EXPECT_EQ(b->Part->FixedFrame, 0);
     EXPECT_EQ(b->Width, 500);
     EXPECT_EQ(b->Height, 501);
     EXPECT_EQ(b->FlagSet & KerningDoneFlag, 0u);
@@ -114,7 +114,7 @@ TEST_F(TextLayoutTest, ABlockOfOneEmptyLineKeepsTheFrameThatWasDrawn) {
     TQVObject* b = makeBlock(1, {QString()}, 500, TWXLEFT | TWYTOP);
     setFrame(b, 0, 0, 2000, 1000);
     LayoutTextBlock(1);
-    EXPECT_EQ(b->FixedFrame, 1);
+    EXPECT_EQ(b->Part->FixedFrame, 1);
     EXPECT_EQ(b->Width, 2000);
     EXPECT_EQ(b->Height, 1000);
 }
@@ -131,7 +131,7 @@ TEST_F(TextLayoutTest, EngravingAndTrueTypeLinesAdvanceDifferently) {
         model::createModelGlobals();
         TQVObject* b = makeBlock(1, {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A")}, 500,
                                  TWXLEFT | TWYTOP, c.trueType);
-        b->LineSpacing = 1.2;
+        b->Part.edit().LineSpacing = 1.2;
         LayoutTextBlock(1);
         EXPECT_EQ(b->Height, 1701) << c.trueType;
         for (int k = 1; k <= 3; ++k)
@@ -152,10 +152,10 @@ TEST_F(TextLayoutTest, HorizontalLimitCondensesByTheBlockOrTheJobFactor) {
         CurrentJob->IdealWidthFlag = c.jobMode;
         CurrentJob->IdealWidth = 0.5;
         TQVObject* b = makeBlock(1, {QStringLiteral("AAAA")}, 500, TWHORLIMIT | TWXLEFT | TWYTOP);
-        b->CondensingFactor = 0.8;
+        b->Part.edit().CondensingFactor = 0.8;
         setFrame(b, 0, 0, c.frameWidth, 501);
         LayoutTextBlock(1);
-        EXPECT_EQ(b->FixedFrame, 1);
+        EXPECT_EQ(b->Part->FixedFrame, 1);
         const TQVObject* first = letter(1, 1);
         EXPECT_NEAR(first->ScaleX, c.expected, 1e-9) << c.frameWidth;
         EXPECT_NEAR(first->ScaleY, 1.0, 1e-12);
@@ -208,10 +208,10 @@ TEST_F(TextLayoutTest, AlignmentBitsPlaceTheLineInTheFrame) {
 
 TEST_F(TextLayoutTest, LineHeightsComeFromTheLettersOfEachLine) {
     TQVObject* b = makeBlock(1, {QStringLiteral("AB"), QStringLiteral("C")}, 800, TWXLEFT | TWYTOP);
-    letter(1, 1)->FontHeight = 300;
-    letter(1, 2)->FontHeight = 300;
+    letter(1, 1)->Part.edit().FontHeight = 300;
+    letter(1, 2)->Part.edit().FontHeight = 300;
     letter(1, 2)->FlagSet |= SuperscriptFlag;
-    letter(1, 3)->FontHeight = 600;
+    letter(1, 3)->Part.edit().FontHeight = 600;
     // A raised letter stands for the block's height, however small it is drawn.
     EXPECT_EQ(TextLineHeight(1, 1), 800);
     EXPECT_EQ(TextLineHeight(1, 2), 600);
@@ -224,19 +224,19 @@ TEST_F(TextLayoutTest, LineHeightsComeFromTheLettersOfEachLine) {
 TEST_F(TextLayoutTest, LineWidthDropsTheSpacingAfterTheLastLetter) {
     makeBlock(1, {QStringLiteral("AA"), QStringLiteral("Wi")}, 500, TWXLEFT | TWYTOP);
     for (int k = 1; k <= 4; ++k)
-        letter(1, k)->CharacterSpacing = 1.5;
+        letter(1, k)->Part.edit().CharacterSpacing = 1.5;
     // 250 + 75 spacing, then 250 without.
     EXPECT_EQ(EngravingLineWidth(1, 1), 575);
-    EXPECT_EQ(letter(1, 1)->CharacterSpacing, 1.5);
-    EXPECT_EQ(letter(1, 2)->CharacterSpacing, 1.0);
+    EXPECT_EQ(letter(1, 1)->Part->CharacterSpacing, 1.5);
+    EXPECT_EQ(letter(1, 2)->Part->CharacterSpacing, 1.0);
     EXPECT_EQ(TextBlockWidth(1), 575);
-    EXPECT_EQ(letter(1, 4)->CharacterSpacing, 1.0);
+    EXPECT_EQ(letter(1, 4)->Part->CharacterSpacing, 1.0);
     EXPECT_EQ(EngravingLineWidth(1, 3), 0); // no such line
 }
 
 TEST_F(TextLayoutTest, BarcodeAndEmptyBlocksMeasureOneByOne) {
     TQVObject* barcode = makeBlock(1, {QStringLiteral("123")}, 500, TWXLEFT, true);
-    barcode->FontKind = 2;
+    barcode->Part.edit().FontKind = 2;
     EXPECT_EQ(TextBlockWidth(1), 1);
     EXPECT_EQ(TextBlockHeight(1), 1);
     EXPECT_EQ(TrueTypeLineWidth(1, 1), 0);
@@ -248,28 +248,28 @@ TEST_F(TextLayoutTest, BarcodeAndEmptyBlocksMeasureOneByOne) {
 
 TEST_F(TextLayoutTest, TrueTypeWidthsAreMeasuredOnUnicodeLetters) {
     TQVObject* o = addObject(qokTextBlock, 1);
-    o->FontHeight = 1000;
+    o->Part.edit().FontHeight = 1000;
     o->AddLine(QStringLiteral("A\u03A9\u20AC") + QString::fromUcs4(U"\U0001D11E"));
     // 500 for "A", then each letter by its own code; the letter outside the basic plane counts once.
     EXPECT_EQ(TrueTypeTextWidth(*o), 500 + 0x3A9 + 0x20AC + 0xFFFD);
-    o->FontName = QStringLiteral("NoOutline");
+    o->Part.edit().FontName = QStringLiteral("NoOutline");
     EXPECT_EQ(TrueTypeCharWidth(*o, u'A'), 0);
 }
 
 TEST_F(TextLayoutTest, CircleBlocksPutTheBaselineCentreOnTheCircle) {
     TQVObject* b = makeBlock(1, {QStringLiteral("A")}, 400, TWXCENTER, true);
-    b->Radius = 1000;
-    b->StartAngle = 0;
-    b->EndAngle = 1800;
+    b->Part.edit().Radius = 1000;
+    b->Part.edit().StartAngle = 0;
+    b->Part.edit().EndAngle = 1800;
     b->Slant = 300;
     TQVObject* ch = letter(1, 1);
     ch->Slant = 300;
-    ch->FontHeight = 500; // 250 wide
+    ch->Part.edit().FontHeight = 500; // 250 wide
     LayoutTextBlock(1);
     // Centred between 0 and 180 degrees: the letter stands upright on top of the circle.
     EXPECT_EQ(ch->Rotation, 0);
     EXPECT_EQ(ch->ReferenceKind, apBottomLeft);
-    EXPECT_EQ(ch->FontHeight, 500);
+    EXPECT_EQ(ch->Part->FontHeight, 500);
     EXPECT_EQ(ch->BoxLeft, -126);
     EXPECT_EQ(ch->BoxRight, 124);
     EXPECT_EQ(ch->BoxTop, -1500);
@@ -284,13 +284,13 @@ TEST_F(TextLayoutTest, CircleAnglesAreNormalisedAndMirroredPositionsTurnOrNot) {
     for (uint8_t position : {0, 3, 4, 5, 6, 7}) {
         model::createModelGlobals();
         TQVObject* b = makeBlock(1, {QStringLiteral("AB")}, 500, TWXLEFT);
-        b->Radius = 2000;
-        b->StartAngle = 3000;
-        b->EndAngle = 600;
-        b->CirclePosition = position;
+        b->Part.edit().Radius = 2000;
+        b->Part.edit().StartAngle = 3000;
+        b->Part.edit().EndAngle = 600;
+        b->Part.edit().CirclePosition = position;
         LayoutTextBlock(1);
         const bool mirrored = position >= 4;
-        EXPECT_EQ(b->StartAngle, -600);
+        EXPECT_EQ(b->Part->StartAngle, -600);
         EXPECT_EQ(b->Slant, mirrored ? 1800 : 0) << int(position);
         EXPECT_EQ(letter(1, 1)->Slant, mirrored ? 1800 : 0) << int(position);
         EXPECT_EQ(letter(1, 2)->Slant, mirrored ? 1800 : 0) << int(position);
@@ -319,7 +319,7 @@ TEST_F(TextLayoutTest, UniformCondensingAppliesOneFactorOrOnePerHeight) {
         for (int i = 0; i < 3; ++i) {
             TQVObject* b =
                 makeBlock(i + 1, {QStringLiteral("AAAA")}, heights[i], TWHORLIMIT | TWXLEFT | TWYTOP);
-            b->CondensingFactor = factors[i];
+            b->Part.edit().CondensingFactor = factors[i];
             setFrame(b, 0, 0, 5000, 1000);
         }
         CurrentJob->Items(1)->Selected = 1;
@@ -349,14 +349,15 @@ TEST_F(TextLayoutTest, TrueTypeLettersAreMeasuredWithTheStrokeConverter) {
 
 TEST_F(TextLayoutTest, CondensingHeightKeys) {
     TQVObject* b = addObject(qokTextBlock, 1);
-    b->FontHeight = 700;
+    b->Part.edit().FontHeight = 700;
     b->Height = 1000;
     int32_t key = 0;
     EXPECT_TRUE(model::condensingHeightKey(*b, key));
     EXPECT_EQ(key, 700);
     b->FlagSet = TWVERSTRETCH | TWVERLIMIT;
     EXPECT_FALSE(model::condensingHeightKey(*b, key)); // both vertical bits and no lines: no key
-    b->Lines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    b->Part.edit().Lines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                            QStringLiteral("d")};
     EXPECT_TRUE(model::condensingHeightKey(*b, key));
     EXPECT_EQ(key, 250);
 }

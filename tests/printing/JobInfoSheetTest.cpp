@@ -25,8 +25,8 @@ class JobInfoSheetTest : public printingtest::PrintingFixture {
         o->FlagSet = flags;
         o->ReferenceX = 1234;
         o->ReferenceY = 500;
-        o->FontName = QStringLiteral("Arial");
-        o->FontHeight = 350;
+        o->Part.edit().FontName = QStringLiteral("Arial");
+        o->Part.edit().FontHeight = 350;
         o->ReferenceKind = apCenter;
         for (const QString& l : lines)
             o->AddLine(l);

@@ -76,7 +76,7 @@ class OrderSheetTest : public printingtest::PrintingFixture {
         TQVObject* plate = job.PlateObject();
         plate->Width = plate->BoxRight = 7000;
         plate->Height = plate->BoxBottom = 4200;
-        plate->Radius = 250;
+        plate->Part.edit().Radius = 250;
         job.PrintLayout = TSheetLayout();
         job.PrintLayout.PageWidth = 21000; // 3 x 7 labels
         job.PrintLayout.PageHeight = 29700;

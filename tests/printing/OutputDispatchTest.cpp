@@ -123,14 +123,14 @@ class OutputDispatchTest : public printingtest::PrintingFixture {
         barcode_->BoxRight = 6500;
         barcode_->BoxBottom = 3700;
         barcode_->Width = 6000;
-        barcode_->Height = barcode_->FontHeight = 3200;
+        barcode_->Height = barcode_->Part.edit().FontHeight = 3200;
         barcode_->ReferenceKind = apTopLeft;
         barcode_->UpdateAnchor();
         barcode_->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
-        barcode_->FontKind = 2;
+        barcode_->Part.edit().FontKind = 2;
         barcode_->GroupId = job.NewGroupId();
         barcode_->Zint->BarcodeType = tBARCODE_CODE128;
-        barcode_->FieldText = QStringLiteral("1");
+        barcode_->Part.edit().FieldText = QStringLiteral("1");
         barcode_->AddLine(QStringLiteral("X"));
     }
     void TearDown() override {

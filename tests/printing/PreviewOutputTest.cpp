@@ -108,10 +108,10 @@ class PreviewOutputTest : public printingtest::PrintingFixture {
         setBarcodeBox(500, 6500);
         barcode_->ReferenceKind = apTopLeft;
         barcode_->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
-        barcode_->FontKind = 2;
+        barcode_->Part.edit().FontKind = 2;
         barcode_->GroupId = job.NewGroupId();
         barcode_->Zint->BarcodeType = tBARCODE_CODE128;
-        barcode_->FieldText = QStringLiteral("1");
+        barcode_->Part.edit().FieldText = QStringLiteral("1");
         barcode_->AddLine(QStringLiteral("X"));
     }
     void TearDown() override {
@@ -128,7 +128,7 @@ class PreviewOutputTest : public printingtest::PrintingFixture {
         barcode_->BoxRight = right;
         barcode_->BoxBottom = 3700;
         barcode_->Width = right - left;
-        barcode_->Height = barcode_->FontHeight = 3200;
+        barcode_->Height = barcode_->Part.edit().FontHeight = 3200;
         barcode_->UpdateAnchor();
     }
     static void fillTable(int n) {

@@ -157,12 +157,12 @@ TEST_F(CopyExpansionTest, CopiesRepeatTheValuesInTheChosenOrder) {
     };
     for (const Case& c : cases) {
         TQVObject& o = variableText(c.values);
-        const QStringList before = o.Lines, copiesBefore = o.LineCopies;
+        const QStringList before = o.Part->Lines, copiesBefore = o.Part->LineCopies;
         printing::CopyExpansion expansion = printing::ExpandCopies(*CurrentJob, 3, c.sorted, c.start);
         EXPECT_EQ(plates(o), c.plates) << c.sorted << c.start;
         printing::UndoCopyExpansion(expansion);
-        EXPECT_EQ(o.Lines, before);
-        EXPECT_EQ(o.LineCopies, copiesBefore);
+        EXPECT_EQ(o.Part->Lines, before);
+        EXPECT_EQ(o.Part->LineCopies, copiesBefore);
         CurrentJob->DeleteObject(CurrentJob->Count() - 1);
     }
 }
@@ -175,9 +175,9 @@ TEST_F(CopyExpansionTest, UndoKeepsValueListsTheUserTyped) {
         printing::CopyExpansion expansion = printing::ExpandCopies(*CurrentJob, 2, run % 2, 1);
         printing::UndoCopyExpansion(expansion);
     }
-    EXPECT_EQ(typed.Lines, (QStringList{"@#COUNTER1#@", "second", "third"}));
-    EXPECT_EQ(typed.LineCopies, (QStringList{"1", "1", "1"}));
-    EXPECT_EQ(plain.Lines, QStringList{"not variable"});
+    EXPECT_EQ(typed.Part->Lines, (QStringList{"@#COUNTER1#@", "second", "third"}));
+    EXPECT_EQ(typed.Part->LineCopies, (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(plain.Part->Lines, QStringList{"not variable"});
 }
 
 } // namespace
@@ -197,7 +197,7 @@ class OutputRangeRunTest : public printingtest::PrintingFixture {
             TextList->setCell(1, r, QStringLiteral("v%1").arg(r));
         text_ = addObject(qokTextBlock);
         text_->FlagSet = VariableTextFlag;
-        text_->FieldText = QStringLiteral("1");
+        text_->Part.edit().FieldText = QStringLiteral("1");
         ApplyTextTableToLayout(1, 4, 0);
         PlateMatrix->Columns = PlateMatrix->Rows = 2;
     }
@@ -216,7 +216,7 @@ class OutputRangeRunTest : public printingtest::PrintingFixture {
 };
 
 TEST_F(OutputRangeRunTest, TheRangeFillsTheLayoutAndEverythingComesBack) {
-    const QStringList before = text_->Lines, copiesBefore = text_->LineCopies;
+    const QStringList before = text_->Part->Lines, copiesBefore = text_->Part->LineCopies;
     CurrentJob->PrintedCounter = 5;
     printing::OutputRangeRun run;
     ASSERT_TRUE(run.begin({RangeKind::Area, 2, 3, 2, 2, 0, 4}, OutputRoute::Printer, false));
@@ -224,19 +224,19 @@ TEST_F(OutputRangeRunTest, TheRangeFillsTheLayoutAndEverythingComesBack) {
     EXPECT_EQ(PlateMatrix->PlateCount, 2);
     EXPECT_EQ(PlateMatrix->LastPlate, 4);
     run.end();
-    EXPECT_EQ(text_->Lines, before);
-    EXPECT_EQ(text_->LineCopies, copiesBefore);
+    EXPECT_EQ(text_->Part->Lines, before);
+    EXPECT_EQ(text_->Part->LineCopies, copiesBefore);
     EXPECT_EQ(CurrentJob->PrintedCounter, 9);
 }
 
 TEST_F(OutputRangeRunTest, ARefusedRangeChangesNothing) {
-    const QStringList before = text_->Lines;
+    const QStringList before = text_->Part->Lines;
     CurrentJob->PrintedCounter = 5;
     printing::OutputRangeRun run;
     EXPECT_FALSE(run.begin({RangeKind::Area, 3, 2, 1, 1, 0, 4}, OutputRoute::Printer, false));
     EXPECT_EQ(prompts_->messageCount(), 1);
     run.end();
-    EXPECT_EQ(text_->Lines, before);
+    EXPECT_EQ(text_->Part->Lines, before);
     EXPECT_EQ(CurrentJob->PrintedCounter, 5);
 }
 

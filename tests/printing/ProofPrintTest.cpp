@@ -49,14 +49,14 @@ class ProofPrintTest : public printingtest::PrintingFixture {
         code->BoxRight = 7000;
         code->BoxBottom = 4000;
         code->Width = 4000;
-        code->Height = code->FontHeight = 3000;
+        code->Height = code->Part.edit().FontHeight = 3000;
         code->ReferenceKind = apTopLeft;
         code->UpdateAnchor();
         code->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
-        code->FontKind = 2;
+        code->Part.edit().FontKind = 2;
         code->GroupId = job.NewGroupId();
         code->Zint->BarcodeType = tBARCODE_CODE128;
-        code->FieldText = QStringLiteral("1");
+        code->Part.edit().FieldText = QStringLiteral("1");
         code->AddLine(QStringLiteral("X"));
         TextList->setSize(2, 4);
         for (int r = 1; r <= 3; ++r)

@@ -20,9 +20,9 @@ class BarcodeAndFillSteps : public testsupport::RenderFixture {
 
 TEST_F(BarcodeAndFillSteps, WalkCorrectsAndFillsOnce) {
     TQVObject* square = addShape(qokRectangle, 0, 0, 1000, 1000);
-    square->EngravingParameters.ToolWidth = 30;
-    square->ToolPathCorrection = 1;
-    square->FillMode = 1;
+    square->EngravingParameters.edit().ToolWidth = 30;
+    square->Part.edit().ToolPathCorrection = 1;
+    square->Part.edit().FillMode = 1;
     QImage image = blankImage();
     ASSERT_TRUE(draw(image));
     EXPECT_EQ(square->CorrectionMark, 4);
@@ -37,7 +37,7 @@ TEST_F(BarcodeAndFillSteps, WalkDrawsBarcodeBlocks) {
     ScreenFactors->Scale = 0.06;
     TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 5000);
     block->FlagSet = TextFlag | TWHORSTRETCH | TWVERSTRETCH;
-    block->FontKind = 2;
+    block->Part.edit().FontKind = 2;
     block->GroupId = CurrentJob->NewGroupId();
     block->Zint->BarcodeType = tBARCODE_CODE128;
     block->AddLine(QStringLiteral("Walk 128"));

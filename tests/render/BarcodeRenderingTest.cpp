@@ -28,7 +28,7 @@ class BarcodeRenderingTest : public testsupport::ModelFixture {
     static TQVObject barcodeObject(uint8_t type) {
         TQVObject o;
         o.Kind = qokTextBlock;
-        o.FontKind = 2;
+        o.Part.edit().FontKind = 2;
         o.FlagSet = TextFlag;
         o.BoxLeft = 1000;
         o.BoxTop = 2000;
@@ -191,7 +191,7 @@ TEST_F(BarcodeRenderingTest, FittedAndAlignedInTheBox) {
     EXPECT_EQ(d->x, o.BoxLeft);
     EXPECT_EQ(d->y, o.BoxTop + (100000 - 2500) / 2);
     EXPECT_EQ(o.OuterRight, o.BoxRight);
-    EXPECT_EQ(o.Picture.size(), d->image.size());
+    EXPECT_EQ(o.Part->Picture.size(), d->image.size());
     o.Barcode->Klartext = 0; // the control's own text off
     d = RenderControlBarcode(o, QStringLiteral("A"), BarcodeTarget{});
     ASSERT_TRUE(d);
@@ -276,7 +276,7 @@ TEST_F(BarcodeRenderingTest, MirroredPageLayout) {
     target.pageHeight = 150000;
     const std::optional<render::BarcodeDrawing> d = RenderZintBarcode(o, QStringLiteral("A"), target);
     ASSERT_TRUE(d);
-    const QImage upright = o.Picture;
+    const QImage upright = o.Part->Picture;
     EXPECT_EQ(d->image, upright.mirrored(true, false));
     const int32_t halfWidth = ScreenToWorld(upright.width() / 2);
     const int32_t cx = ScreenToWorld(upright.width()) / 2 + o.BoxLeft;
@@ -394,7 +394,7 @@ TEST_F(BarcodeRenderingTest, ListPictureScaledIntoTheBox) {
     EXPECT_EQ(copy.BoxRight, 2500);
     EXPECT_EQ(copy.BoxBottom, 1700);
     EXPECT_EQ(copy.Rotation, 450);
-    EXPECT_EQ(copy.SecondPicture.size(), QSize(60, 30));
+    EXPECT_EQ(copy.Part->SecondPicture.size(), QSize(60, 30));
 }
 
 } // namespace

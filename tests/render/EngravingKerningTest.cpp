@@ -49,8 +49,8 @@ class AutoKerning : public testsupport::ModelFixture {
 
     TQVObject* block(const QStringList& lines, uint32_t flags = TextFlag) {
         TQVObject* b = addObject(qokTextBlock, kGroup);
-        b->Lines = lines;
-        b->CharacterSpacing = 1.0;
+        b->Part.edit().Lines = lines;
+        b->Part.edit().CharacterSpacing = 1.0;
         b->FlagSet = flags;
         return b;
     }
@@ -61,17 +61,17 @@ class AutoKerning : public testsupport::ModelFixture {
                          int32_t height = 1000) {
         TQVObject* o = addObject(qokCharacter, kGroup);
         o->GroupIndex = index;
-        o->Lines = QStringList{QString(c)};
-        o->FontName = font;
+        o->Part.edit().Lines = QStringList{QString(c)};
+        o->Part.edit().FontName = font;
         o->TrueType = 0;
-        o->FontHeight = height;
+        o->Part.edit().FontHeight = height;
         o->BoxLeft = o->OuterLeft = x;
         o->BoxRight = o->OuterRight = x + 1000;
         o->BoxTop = o->OuterTop = 0;
         o->BoxBottom = o->OuterBottom = height;
-        o->CharacterSpacing = 1.0;
-        o->LineSpacing = 1.0;
-        o->EngravingParameters.ToolWidth = 0;
+        o->Part.edit().CharacterSpacing = 1.0;
+        o->Part.edit().LineSpacing = 1.0;
+        o->EngravingParameters.edit().ToolWidth = 0;
         o->AddPoint(x + 500, 0, 0);
         o->AddPoint(x + 500, height, 1);
         return o;
@@ -100,8 +100,8 @@ TEST_F(AutoKerning, ToolWidthsAndPositivePairsWiden) {
     TQVObject* b = block({QStringLiteral("To")});
     TQVObject* t = character(1, 'T', 0);
     TQVObject* o = character(2, 'o', 1000);
-    t->EngravingParameters.ToolWidth = 30;
-    o->EngravingParameters.ToolWidth = 60;
+    t->EngravingParameters.edit().ToolWidth = 30;
+    o->EngravingParameters.edit().ToolWidth = 60;
     ApplyAutoKerning(*b);
     EXPECT_EQ(o->BoxLeft, 1000 + 50); // (30 + (30 + 60) / 2) * 1000 / 1500
 }

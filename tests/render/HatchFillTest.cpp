@@ -45,7 +45,7 @@ class HatchFillTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
-        CurrentJob->PlateObject()->EngravingParameters.ToolWidth = 100;
+        CurrentJob->PlateObject()->EngravingParameters.edit().ToolWidth = 100;
         previous_ = platform::setProgressService(std::make_unique<RecordingProgress>(progress_));
     }
     void TearDown() override {
@@ -60,7 +60,7 @@ class HatchFillTest : public testsupport::ModelFixture {
         o->UpdateBoxFromPoints();
         o->OuterLeft = o->BoxLeft, o->OuterTop = o->BoxTop, o->OuterRight = o->BoxRight,
         o->OuterBottom = o->BoxBottom;
-        o->EngravingParameters.ToolWidth = toolWidth;
+        o->EngravingParameters.edit().ToolWidth = toolWidth;
         o->Selected = 1;
         return o;
     }

@@ -59,21 +59,21 @@ TEST_F(JobRenderer, OneObjectOfEachKindIsDrawn) {
     line->AddPoint(9000, 1000, 1);
     TQVObject* ellipse = addShape(qokEllipse, 1000, 2000, 3000, 4000, kGreen);
     TQVObject* rectangle = addShape(qokRectangle, 4000, 2000, 9000, 4000, kBlue);
-    rectangle->Radius = 1000;
+    rectangle->Part.edit().Radius = 1000;
     TQVObject* engraved = addShape(qokCharacter, 1000, 4500, 2000, 6000, kYellow);
     engraved->TrueType = 0;
-    engraved->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
-    engraved->FontHeight = 1500;
+    engraved->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+    engraved->Part.edit().FontHeight = 1500;
     engraved->AddLine(QStringLiteral("H"));
     TQVObject* trueType = addShape(qokCharacter, 3000, 4500, 4000, 6000, kCyan);
     trueType->TrueType = 1;
-    trueType->FontName = QStringLiteral("Arial");
-    trueType->FontHeight = 1500;
+    trueType->Part.edit().FontName = QStringLiteral("Arial");
+    trueType->Part.edit().FontHeight = 1500;
     trueType->AddLine(QStringLiteral("H"));
     TQVObject* bitmap = addShape(qokBitmap, 5000, 4500, 7000, 6500, 0);
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(QColor(0, 128, 0));
-    bitmap->Picture = picture;
+    bitmap->Part.edit().Picture = picture;
     TQVObject* arc = addShape(qokArc, 7500, 4500, 9500, 6000, kMagenta);
     TQVObject* hole = addShape(qokDrillHole, 1000, 7000, 3000, 9000, kOlive);
     TQVObject* drillPoint = addShape(qokDrillPoint, 0, 0, 0, 0, kTeal);
@@ -123,7 +123,7 @@ TEST_F(JobRenderer, OutlinesShowWithOrWithoutTheBorderColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.useBorderColour) << " printing " << c.printing);
         TQVObject* rectangle = addShape(qokRectangle, 1000, 1000, 5000, 5000, kRed);
-        rectangle->UseBorderColor = c.useBorderColour;
+        rectangle->Part.edit().UseBorderColor = c.useBorderColour;
         const int pixelsPerMm = c.printing ? 10 : 1; // 254 dpi on the printed page
         QImage image = blankImage(60 * pixelsPerMm, 60 * pixelsPerMm);
         {
@@ -172,7 +172,7 @@ TEST_F(JobRenderer, VariableTextBecomesTemporaryCharactersForOneWalk) {
     QStringList linesSeen;
     std::vector<std::pair<int32_t, int32_t>> charactersSeen; // group id, index
     render::renderHooks().layoutTextBlock = [&](TQVObject& block) {
-        linesSeen = block.Lines;
+        linesSeen = block.Part->Lines;
         EXPECT_TRUE(block.Temporary);
         EXPECT_EQ(block.FlagSet & (VariableTextFlag | TextFlag), TextFlag);
         EXPECT_NE(block.GroupId, source->GroupId);
@@ -205,7 +205,7 @@ TEST_F(JobRenderer, VariableTextBeyondItsPlatesIsAnEmptyBlock) {
     int characters = -1;
     QStringList lines;
     render::renderHooks().layoutTextBlock = [&](TQVObject& block) {
-        lines = block.Lines;
+        lines = block.Part->Lines;
         characters = 0;
         for (int i = 1; i < CurrentJob->Count(); ++i)
             characters += CurrentJob->Items(i)->Kind == qokCharacter;
@@ -225,7 +225,7 @@ TEST_F(JobRenderer, VariableTokensAreExpandedForThePlate) {
         plates.push_back(plate);
         return QString(text).replace(QStringLiteral("@#CNT1#@"), QString::number(plate));
     };
-    render::renderHooks().layoutTextBlock = [&](TQVObject& block) { lines = block.Lines; };
+    render::renderHooks().layoutTextBlock = [&](TQVObject& block) { lines = block.Part->Lines; };
     QImage image = blankImage();
     draw(image, TCanvasRole::DrawingSurface); // the editor shows the first plate
     draw(image, TCanvasRole::PreviewMetafile);
@@ -240,9 +240,9 @@ TEST_F(JobRenderer, VariableTokensAreExpandedForThePlate) {
 TEST_F(JobRenderer, PictureListsLoadTheLineOfThePlate) {
     TQVObject* list = addShape(qokTextBlock, 1000, 1000, 3000, 3000);
     list->FlagSet = VariableTextFlag;
-    list->PictureList = 1;
-    list->Lines = {QStringLiteral("a.jpg"), QString(), QStringLiteral("drawing.PLT"),
-                   QStringLiteral("x").repeated(252) + QStringLiteral(".plt")};
+    list->Part.edit().PictureList = 1;
+    list->Part.edit().Lines = {QStringLiteral("a.jpg"), QString(), QStringLiteral("drawing.PLT"),
+                               QStringLiteral("x").repeated(252) + QStringLiteral(".plt")};
     QStringList loaded, imported;
     int countDuringWalk = 0;
     render::RenderHooks& h = render::renderHooks();
@@ -427,12 +427,12 @@ TEST_F(JobRenderer, CharacterExtentCoversTheDrawnCharacters) {
     EXPECT_EQ(CharacterExtent.Bottom, 4);
 
     TQVObject* a = addShape(qokCharacter, 2000, 1000, 3000, 3000);
-    a->FontKind = 2; // a barcode's character only reports its box
+    a->Part.edit().FontKind = 2; // a barcode's character only reports its box
     draw(image);
     EXPECT_EQ(CharacterExtent.Left, 2000);
     EXPECT_EQ(CharacterExtent.Right, 3000);
     TQVObject* b = addShape(qokCharacter, 6000, 500, 7000, 2000);
-    b->FontKind = 2;
+    b->Part.edit().FontKind = 2;
     draw(image);
     EXPECT_EQ(CharacterExtent.Left, 2000);
     EXPECT_EQ(CharacterExtent.Top, 500);
@@ -462,7 +462,7 @@ TEST_F(JobRenderer, RotatedBitmapHasTheBoxOfTheTurnedPicture) {
     bitmap->Rotation = 900;
     QImage picture(200, 100, QImage::Format_ARGB32);
     picture.fill(Qt::black);
-    bitmap->Picture = picture;
+    bitmap->Part.edit().Picture = picture;
     QImage image = blankImage(1000, 1000);
     draw(image);
     EXPECT_EQ(bitmap->OuterLeft, 1500);
@@ -485,7 +485,7 @@ TEST_F(JobRenderer, RenderJobDrawsAnyJobAndPutsTheCurrentOneBack) {
     rect->BoxRight = 3000;
     rect->BoxBottom = 3000;
     rect->BorderColor = kRed;
-    rect->UseBorderColor = 1;
+    rect->Part.edit().UseBorderColor = 1;
     TQVObject* drawn = other.AddObject(std::move(rect));
     TQVJob* current = CurrentJob;
     TScreenFactors* factors = ScreenFactors;
@@ -511,10 +511,10 @@ namespace {
 TEST_F(JobRenderer, BarcodeStepDrawsItsPictureAndGivesTheRotationBack) {
     TQVObject* fixed = addShape(qokTextBlock, 1000, 1000, 4000, 3000);
     fixed->FlagSet = TextFlag;
-    fixed->FontKind = 2;
+    fixed->Part.edit().FontKind = 2;
     fixed->Rotation = 450;
     TQVObject* variable = variableText(QStringLiteral("4711"));
-    variable->FontKind = 2;
+    variable->Part.edit().FontKind = 2;
     std::vector<QString> texts;
     render::renderHooks().drawBarcode = [&](TQVObject& block, const QString& working) {
         texts.push_back(working);
@@ -541,13 +541,13 @@ TEST_F(JobRenderer, TextOnACircleShowsItsGuides) {
     TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
     block->FlagSet = TextFlag;
     block->GroupId = 4;
-    block->Radius = 2000;
+    block->Part.edit().Radius = 2000;
     block->CircleCenterX = 5000;
     block->CircleCenterY = 5000;
-    block->StartAngle = 0;
-    block->EndAngle = 1800;
-    block->FontHeight = 1000;
-    block->FixedFrame = 1;
+    block->Part.edit().StartAngle = 0;
+    block->Part.edit().EndAngle = 1800;
+    block->Part.edit().FontHeight = 1000;
+    block->Part.edit().FixedFrame = 1;
     std::vector<int32_t> boxesUpdated;
     render::renderHooks().updateGroupBox = [&](int32_t id) { boxesUpdated.push_back(id); };
     QImage image = blankImage();
@@ -563,7 +563,7 @@ TEST_F(JobRenderer, TextOnACircleShowsItsGuides) {
     EXPECT_EQ(boxesUpdated, std::vector<int32_t>{4});
 
     // Without the fixed frame a fixed text shows no guides.
-    block->FixedFrame = 0;
+    block->Part.edit().FixedFrame = 0;
     block->ClearPoints();
     draw(image);
     EXPECT_EQ(block->PointCount(), 0);
@@ -575,7 +575,7 @@ TEST_F(JobRenderer, PicturesTurnWithThePageOfAPrintedLayout) {
     picture.fill(Qt::black);
     for (int y = 0; y < 10; ++y)
         picture.setPixelColor(0, y, Qt::red); // the left edge is red
-    bitmap->Picture = picture;
+    bitmap->Part.edit().Picture = picture;
     CurrentJob->LayoutType = 1; // mirrored left to right on a plate 10000 wide
     QImage page = blankImage();
     draw(page, TCanvasRole::PreviewMetafile);
@@ -615,7 +615,7 @@ TEST_F(JobRenderer, ExtremeBitmapBoxesStopAtTheEndsOfTheRange) {
         bitmap->Rotation = c.rotation;
         QImage picture(20, 10, QImage::Format_ARGB32);
         picture.fill(Qt::black);
-        bitmap->Picture = picture;
+        bitmap->Part.edit().Picture = picture;
         CurrentJob->LayoutType = c.layout;
         QImage image = blankImage();
         draw(image, c.role);

@@ -16,12 +16,12 @@ TEST_F(MatrixRenderHooks, VariableTextsTakeThePlateLineAndAreLaidOut) {
     TQVObject* source = addShape(qokTextBlock, 1000, 1000, 1000, 1000);
     source->FlagSet = VariableTextFlag | TWXLEFT | TWYTOP;
     source->GroupId = 1;
-    source->FontHeight = 500;
-    source->LineSpacing = 1.0;
-    source->CharacterSpacing = 1.0;
-    source->CondensingFactor = 1.0;
-    source->Lines = {QStringLiteral("A"), QStringLiteral("Wi")};
-    source->LineCopies = {QStringLiteral("1"), QStringLiteral("1")};
+    source->Part.edit().FontHeight = 500;
+    source->Part.edit().LineSpacing = 1.0;
+    source->Part.edit().CharacterSpacing = 1.0;
+    source->Part.edit().CondensingFactor = 1.0;
+    source->Part.edit().Lines = {QStringLiteral("A"), QStringLiteral("Wi")};
+    source->Part.edit().LineCopies = {QStringLiteral("1"), QStringLiteral("1")};
     CurrentPlateNo = 2;
 
     QStringList lines;
@@ -29,7 +29,7 @@ TEST_F(MatrixRenderHooks, VariableTextsTakeThePlateLineAndAreLaidOut) {
     const auto layout = render::renderHooks().layoutTextBlock;
     render::renderHooks().layoutTextBlock = [&](TQVObject& block) {
         layout(block);
-        lines = block.Lines;
+        lines = block.Part->Lines;
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             const TQVObject* o = CurrentJob->Items(i);
             if (o->Kind == qokCharacter && o->GroupId == block.GroupId)

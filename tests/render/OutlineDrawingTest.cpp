@@ -153,8 +153,8 @@ TEST_F(OutlineDrawing, FillOfContoursUsesWinding) {
                              {7000, 3000, 1},
                              {3000, 3000, 1}},
                             kRed);
-    o->UseFillColor = 1;
-    o->FillColor = kBlue;
+    o->Part.edit().UseFillColor = 1;
+    o->Part.edit().FillColor = kBlue;
     QImage image = blankImage();
     drawOne(o, image);
     EXPECT_TRUE(colourNear(image, 20, 50, kBlue));
@@ -170,7 +170,7 @@ TEST_F(OutlineDrawing, LargeOutlinesAreDrawnWhole) {
         for (int k = 1; k <= 60; ++k)
             o->AddPoint(1000 + k * 100, y, 1);
     }
-    o->UseFillColor = 1;
+    o->Part.edit().UseFillColor = 1;
     QImage image = blankImage();
     drawOne(o, image);
     EXPECT_TRUE(colourNear(image, 50, 88, kRed));
@@ -328,7 +328,7 @@ TEST_F(OutlineDrawing, OvalPlateOverrunAsksForTheMarkTool) {
 TEST_F(OutlineDrawing, ToolSimulationDrawsTheToolWidth) {
     CurrentJob->ToolSimulation = 1;
     TQVObject* o = polyline({{1000, 5000, 0}, {9000, 5000, 1}});
-    o->EngravingParameters.ToolWidth = 600; // 6 pixels
+    o->EngravingParameters.edit().ToolWidth = 600; // 6 pixels
     QImage image = blankImage();
     drawOne(o, image);
     EXPECT_TRUE(colourNear(image, 50, 47, kRed));

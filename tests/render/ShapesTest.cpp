@@ -11,7 +11,7 @@ class Shapes : public testsupport::RenderFixture {
   protected:
     TQVObject* rectangle(int32_t radius) {
         TQVObject* o = addShape(qokRectangle, 0, 0, 1000, 500);
-        o->Radius = radius;
+        o->Part.edit().Radius = radius;
         CurrentObject = o;
         Engrave->BuildRectanglePoints(0, 0, 1000, 500);
         return o;
@@ -26,7 +26,7 @@ TEST_F(Shapes, SharpRectangleIsFivePoints) {
 
 TEST_F(Shapes, RoundedCornersAreClampedAndStoredBack) {
     TQVObject* o = rectangle(400);
-    EXPECT_EQ(o->Radius, 250);
+    EXPECT_EQ(o->Part->Radius, 250);
     EXPECT_EQ(o->GetPoint(1), TPolyPoint(0, 250, 0));
     EXPECT_EQ(o->Points.back(), TPolyPoint(0, 250, 1));
     // Every point lies on the box's edge or on a corner circle inside it.
@@ -49,7 +49,7 @@ TEST_F(Shapes, RoundedCornersAreClampedAndStoredBack) {
 
 TEST_F(Shapes, InvertedCornersBulgeIntoTheBox) {
     TQVObject* o = rectangle(-400);
-    EXPECT_EQ(o->Radius, -250);
+    EXPECT_EQ(o->Part->Radius, -250);
     EXPECT_EQ(o->GetPoint(1), TPolyPoint(0, 250, 0));
     bool nearMiddle = false;
     for (const TPolyPoint& p : o->Points) {
@@ -68,7 +68,7 @@ TEST_F(Shapes, CornerArcPointsFollowTheCurveResolution) {
     for (Case c : {Case{5, 314}, Case{50, 31}, Case{0, 1570}, Case{1, 1570}}) {
         render::fallbackRenderOptions().curveResolution = c.resolution;
         TQVObject* o = addShape(qokRectangle, 0, 0, 4000, 4000);
-        o->Radius = 1000;
+        o->Part.edit().Radius = 1000;
         CurrentObject = o;
         Engrave->BuildRectanglePoints(0, 0, 4000, 4000);
         // Four corners, four corner starts and the closing point.

@@ -62,10 +62,10 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
     for (int k = 0; k < text.size(); ++k) {
         TQVObject* o = addObject(qokCharacter, 3);
         o->TrueType = 0;
-        o->FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
-        o->Lines = QStringList{QString(text[k])};
-        o->FontHeight = 500;
-        const int32_t w = EngravingCharWidth(text[k].unicode(), o->FontName, 500, 1.0);
+        o->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+        o->Part.edit().Lines = QStringList{QString(text[k])};
+        o->Part.edit().FontHeight = 500;
+        const int32_t w = EngravingCharWidth(text[k].unicode(), o->Part->FontName, 500, 1.0);
         o->BoxLeft = x;
         o->BoxRight = x + w;
         o->BoxTop = 0;
@@ -76,8 +76,8 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
     RenderEngravingCharacters(*CurrentJob, render::glyphContextFor(*CurrentJob, false, false));
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
-        SCOPED_TRACE(o.Lines.first().toStdString());
-        if (o.Lines.first() == QStringLiteral(" ")) {
+        SCOPED_TRACE(o.Part->Lines.first().toStdString());
+        if (o.Part->Lines.first() == QStringLiteral(" ")) {
             EXPECT_EQ(o.PointCount(), 2);
             EXPECT_FALSE(HasDrawnPoint(o));
             continue;
@@ -208,12 +208,12 @@ TEST(ShippedFonts, CharacterObjectsWithKeptGlyphsEqualNewBuilds) {
                 TQVObject o;
                 o.Kind = qokCharacter;
                 o.TrueType = 0;
-                o.Lines = QStringList{QString::fromUtf8(c.text)};
+                o.Part.edit().Lines = QStringList{QString::fromUtf8(c.text)};
                 o.FlagSet = c.flags;
                 o.FontStyle = c.style;
-                o.FontHeight = 500;
+                o.Part.edit().FontHeight = 500;
                 o.ScaleY = c.scaleY;
-                o.EngravingParameters.ToolWidth = c.toolWidth;
+                o.EngravingParameters.edit().ToolWidth = c.toolWidth;
                 o.BoxLeft = -1000 + 2713 * (place % 20); // across powers of two, odd and even
                 o.BoxRight = o.BoxLeft + 400;
                 o.BoxBottom = 800 + 1901 * (place / 2);

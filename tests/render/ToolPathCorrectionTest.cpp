@@ -18,9 +18,9 @@ TQVObject square(int32_t side, int32_t toolWidth, uint8_t correction, uint8_t fi
     o.AddPoint(side, side, 1);
     o.AddPoint(0, side, 1);
     o.AddPoint(0, 0, 1);
-    o.EngravingParameters.ToolWidth = toolWidth;
-    o.ToolPathCorrection = correction;
-    o.FillMode = fill;
+    o.EngravingParameters.edit().ToolWidth = toolWidth;
+    o.Part.edit().ToolPathCorrection = correction;
+    o.Part.edit().FillMode = fill;
     return o;
 }
 
@@ -121,8 +121,8 @@ TEST(ToolPathCorrectionTest, FillEndsOnShapesWithoutInterior) {
         TQVObject o;
         o.Kind = qokPolyline;
         o.Points = c.points;
-        o.EngravingParameters.ToolWidth = c.toolWidth;
-        o.FillMode = 1;
+        o.EngravingParameters.edit().ToolWidth = c.toolWidth;
+        o.Part.edit().FillMode = 1;
         AddIslandFill(o);
         EXPECT_EQ(o.FillMark, int(c.points.size()) - 1) << c.name;
         EXPECT_LT(o.PointCount(), 2000) << c.name;

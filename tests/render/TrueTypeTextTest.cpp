@@ -171,8 +171,8 @@ TEST(TrueTypeText, ArabicAndHebrewWordsDrawInTheDefaultFace) {
 TQVObject characterObject(char16_t letter) {
     TQVObject o;
     o.Kind = qokCharacter;
-    o.FontName = QStringLiteral("Arial");
-    o.FontHeight = 1000;
+    o.Part.edit().FontName = QStringLiteral("Arial");
+    o.Part.edit().FontHeight = 1000;
     o.BoxLeft = 0;
     o.BoxTop = 0;
     o.BoxRight = 800;
@@ -193,7 +193,7 @@ TEST(TrueTypeText, ACharacterObjectGetsItsLetterAndKeepsItsFields) {
         EXPECT_EQ(o.GetPoint(i), TPolyPoint(expected[i - 1].x, expected[i - 1].y, expected[i - 1].pen));
     // Raised to the top half; the underline under it at 500 + 0.1 x 500.
     EXPECT_EQ(o.GetPoint(o.PointCount()), TPolyPoint(800, 550, 1));
-    EXPECT_EQ(o.FontHeight, 1000);
+    EXPECT_EQ(o.Part->FontHeight, 1000);
     EXPECT_EQ(o.BoxTop, 0);
     EXPECT_EQ(o.BoxBottom, 1000);
 }

@@ -362,10 +362,10 @@ TEST_F(LaserParameterTest, OkCarriesVectorValuesIntoTheObjects) {
     auto add = [](int32_t speed) {
         auto o = std::make_unique<TQVObject>();
         o->EngravingParameters = CurrentJob->Items(0)->EngravingParameters;
-        o->EngravingParameters.Speed = speed;
+        o->EngravingParameters.edit().Speed = speed;
         return CurrentJob->AddObject(std::move(o));
     };
-    const int32_t plateSpeed = CurrentJob->Items(0)->EngravingParameters.Speed;
+    const int32_t plateSpeed = CurrentJob->Items(0)->EngravingParameters->Speed;
     TQVObject* a = add(plateSpeed);
     LaserParameterLogic l;
     l.FormShow(*options, CurrentJob->LaserSettings);
@@ -374,9 +374,9 @@ TEST_F(LaserParameterTest, OkCarriesVectorValuesIntoTheObjects) {
     // Every object uses the plate's parameters: no question.
     ASSERT_TRUE(l.OkayButtonClick(CurrentJob->LaserSettings, texts));
     EXPECT_EQ(prompts->messageCount(), 0);
-    EXPECT_EQ(a->EngravingParameters.Speed, 12);
-    EXPECT_EQ(a->EngravingParameters.CutOutDepth, 34);
-    EXPECT_EQ(CurrentJob->Items(0)->EngravingParameters.Speed, plateSpeed);
+    EXPECT_EQ(a->EngravingParameters->Speed, 12);
+    EXPECT_EQ(a->EngravingParameters->CutOutDepth, 34);
+    EXPECT_EQ(CurrentJob->Items(0)->EngravingParameters->Speed, plateSpeed);
 
     // Objects of their own: asked, No keeps them.
     l.vectorSpeed = 20;
@@ -384,7 +384,7 @@ TEST_F(LaserParameterTest, OkCarriesVectorValuesIntoTheObjects) {
     ASSERT_TRUE(l.OkayButtonClick(CurrentJob->LaserSettings, texts));
     EXPECT_EQ(prompts->lastMessage(), QStringLiteral("apply?"));
     EXPECT_EQ(CurrentJob->LaserSettings.VectorSpeed, 20);
-    EXPECT_EQ(a->EngravingParameters.Speed, 12);
+    EXPECT_EQ(a->EngravingParameters->Speed, 12);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(ConfigDialogsWinTest, EngraverSetupFollowsTheOffsetRightAndTheViceBox) {
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(ProgramOptions->XOrigin, 1250);
     EXPECT_TRUE(ProgramOptions->UseSt);
-    EXPECT_EQ(CurrentJob->Items(0)->EngravingParameters.StartPoint, settings::kStartPointCenter);
+    EXPECT_EQ(CurrentJob->Items(0)->EngravingParameters->StartPoint, settings::kStartPointCenter);
     EXPECT_EQ(CurrentJob->Items(0)->EngraveBorder, 1);
     EXPECT_EQ(ProgramOptions->DefaultParams.StartPoint, settings::kStartPointCenter);
 }

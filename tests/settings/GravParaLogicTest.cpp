@@ -46,8 +46,8 @@ class GravParaTest : public SettingsTest {
     // The plate as a set with that tool width would make it.
     void plateLikeSet(int toolWidth) {
         plate().EngravingParameters = TEngraveParameters();
-        plate().EngravingParameters.ToolWidth = toolWidth;
-        plate().EngravingParameters.CutOutPasses = 1;
+        plate().EngravingParameters.edit().ToolWidth = toolWidth;
+        plate().EngravingParameters.edit().CutOutPasses = 1;
     }
     QString key(int n, const char* k) {
         return core::IniFile(mainIniPath()).readString(QStringLiteral("PARA%1").arg(n), QLatin1String(k));
@@ -188,7 +188,7 @@ TEST_F(GravParaTest, OkAsksAboutOwnParametersAndTheNoAnswerChangesOnlyFollowers)
             auto obj = std::make_unique<TQVObject>();
             obj->Kind = qokPolyline;
             obj->EngravingParameters = CurrentJob->PlateObject()->EngravingParameters;
-            obj->EngravingParameters.ToolWidth = width;
+            obj->EngravingParameters.edit().ToolWidth = width;
             return CurrentJob->AddObject(std::move(obj));
         };
         TQVObject* follower = add(100);
@@ -203,11 +203,11 @@ TEST_F(GravParaTest, OkAsksAboutOwnParametersAndTheNoAnswerChangesOnlyFollowers)
         ASSERT_TRUE(logic.ok(o, *CurrentJob));
         ASSERT_EQ(prompts->asked().size(), asked + 1);
         EXPECT_EQ(prompts->asked().back().buttons, platform::PromptButtons::YesNo);
-        EXPECT_EQ(plate().EngravingParameters.ToolWidth, 200);
-        EXPECT_EQ(follower->EngravingParameters.ToolWidth, 200);
-        EXPECT_EQ(own->EngravingParameters.ToolWidth, answer == platform::PromptResult::Yes ? 200 : 777);
+        EXPECT_EQ(plate().EngravingParameters->ToolWidth, 200);
+        EXPECT_EQ(follower->EngravingParameters->ToolWidth, 200);
+        EXPECT_EQ(own->EngravingParameters->ToolWidth, answer == platform::PromptResult::Yes ? 200 : 777);
         // Whole part of 1.6 / 0.5, while the field shows 4.
-        EXPECT_EQ(plate().EngravingParameters.CutOutPasses, 3);
+        EXPECT_EQ(plate().EngravingParameters->CutOutPasses, 3);
         EXPECT_EQ(o.DefaultParams.ToolWidth, 200);
         EXPECT_EQ(CurrentJob->SpindleSpeed, 12000);
         CurrentJob->DeleteObject(2);
@@ -245,7 +245,7 @@ TEST_F(GravParaTest, OkStoresNothingWhileAFieldIsRefused) {
         EXPECT_FALSE(logic.ok(o, *CurrentJob)) << c.what;
         EXPECT_EQ(prompts->messageCount(), before + 1) << c.what;
         EXPECT_EQ(c.shownAfter(logic), QLatin1String(c.restored)) << c.what;
-        EXPECT_EQ(plate().EngravingParameters.ToolWidth, 100) << c.what;
+        EXPECT_EQ(plate().EngravingParameters->ToolWidth, 100) << c.what;
         EXPECT_EQ(o.UseSt, !logic.useVice) << c.what;
         EXPECT_EQ(CurrentJob->SpindleSpeed, spindle);
         settings::destroyProgramOptions();
@@ -255,7 +255,7 @@ TEST_F(GravParaTest, OkStoresNothingWhileAFieldIsRefused) {
 TEST_F(GravParaTest, WithoutTheOffsetRightOriginViceAndStartPointStay) {
     TProgramOption& o = withSets({}, QStringLiteral("XORIGIN=30\r\nSXPOS=40\r\n"));
     plateLikeSet(100);
-    plate().EngravingParameters.StartPoint = 4;
+    plate().EngravingParameters.edit().StartPoint = 4;
     logic.offsetAllowed = false;
     logic.show(o, *CurrentJob);
     logic.viceClicked(true);
@@ -263,7 +263,7 @@ TEST_F(GravParaTest, WithoutTheOffsetRightOriginViceAndStartPointStay) {
     ASSERT_TRUE(logic.ok(o, *CurrentJob));
     EXPECT_EQ(o.XOrigin, 30);
     EXPECT_FALSE(o.UseSt);
-    EXPECT_EQ(plate().EngravingParameters.StartPoint, 4);
+    EXPECT_EQ(plate().EngravingParameters->StartPoint, 4);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ class ParamDialogsWinTest : public SettingsTest {
 };
 
 TEST_F(ParamDialogsWinTest, ParameterDialogCancelKeepsThePlateAndOkSetsIt) {
-    TEngraveParameters& plate = CurrentJob->PlateObject()->EngravingParameters;
+    TEngraveParameters& plate = CurrentJob->PlateObject()->EngravingParameters.edit();
     plate = TEngraveParameters();
     plate.ToolWidth = 80;
     plate.CutOutPasses = 2; // as a set read from the INI holds it

@@ -63,17 +63,17 @@ TEST_F(GravPropTest, TypedPassCountDerivesTheDepth) {
 TEST_F(GravPropTest, ShowsWhatTheSelectionShares) {
     TQVObject* a = addSelected();
     TQVObject* b = addSelected();
-    a->EngravingParameters.ToolWidth = b->EngravingParameters.ToolWidth = 250;
-    a->EngravingParameters.Speed = 1000;
-    b->EngravingParameters.Speed = 2000;
-    a->EngravingParameters.CutOutHeight = b->EngravingParameters.CutOutHeight = 400;
-    a->EngravingParameters.CutOutDepth = 40;
-    b->EngravingParameters.CutOutDepth = 50;
-    a->EngravingParameters.Delay = b->EngravingParameters.Delay = 150;
+    a->EngravingParameters.edit().ToolWidth = b->EngravingParameters.edit().ToolWidth = 250;
+    a->EngravingParameters.edit().Speed = 1000;
+    b->EngravingParameters.edit().Speed = 2000;
+    a->EngravingParameters.edit().CutOutHeight = b->EngravingParameters.edit().CutOutHeight = 400;
+    a->EngravingParameters.edit().CutOutDepth = 40;
+    b->EngravingParameters.edit().CutOutDepth = 50;
+    a->EngravingParameters.edit().Delay = b->EngravingParameters.edit().Delay = 150;
     a->EngravingType = 3;
-    a->FillMode = b->FillMode = 2;
-    a->ToolPathCorrection = 1;
-    b->ToolPathCorrection = 2;
+    a->Part.edit().FillMode = b->Part.edit().FillMode = 2;
+    a->Part.edit().ToolPathCorrection = 1;
+    b->Part.edit().ToolPathCorrection = 2;
     logic.show(*CurrentSelection);
     EXPECT_EQ(logic.fields[GravPropLogic::ToolWidth], QStringLiteral("2.50"));
     EXPECT_EQ(logic.fields[GravPropLogic::Speed], QString());
@@ -91,32 +91,32 @@ TEST_F(GravPropTest, ShowsWhatTheSelectionShares) {
 TEST_F(GravPropTest, OkSetsFilledFieldsAndKeepsEmptyOnes) {
     TQVObject* a = addSelected();
     TQVObject* b = addSelected();
-    a->EngravingParameters.Speed = 1000;
-    b->EngravingParameters.Speed = 2000;
-    a->EngravingParameters.CutOutPasses = b->EngravingParameters.CutOutPasses = 5;
-    a->UseFillColor = b->UseFillColor = 0;
-    a->UseBorderColor = b->UseBorderColor = 0;
+    a->EngravingParameters.edit().Speed = 1000;
+    b->EngravingParameters.edit().Speed = 2000;
+    a->EngravingParameters.edit().CutOutPasses = b->EngravingParameters.edit().CutOutPasses = 5;
+    a->Part.edit().UseFillColor = b->Part.edit().UseFillColor = 0;
+    a->Part.edit().UseBorderColor = b->Part.edit().UseBorderColor = 0;
     a->BorderColor = b->BorderColor = 0x123456;
     logic.show(*CurrentSelection);
     logic.fields[GravPropLogic::ToolWidth] = QStringLiteral("0.305"); // 30.5 -> 30
     logic.fillItem = 2;                                               // "Spiral-Fill"
     logic.toolPathCorrection = 2;
     ASSERT_TRUE(logic.ok(*CurrentSelection));
-    EXPECT_EQ(a->EngravingParameters.Speed, 1000);
-    EXPECT_EQ(b->EngravingParameters.Speed, 2000);
+    EXPECT_EQ(a->EngravingParameters->Speed, 1000);
+    EXPECT_EQ(b->EngravingParameters->Speed, 2000);
     for (TQVObject* o : {a, b}) {
-        EXPECT_EQ(o->EngravingParameters.ToolWidth, 30);
-        EXPECT_EQ(o->EngravingParameters.CutOutPasses, 0);
+        EXPECT_EQ(o->EngravingParameters->ToolWidth, 30);
+        EXPECT_EQ(o->EngravingParameters->CutOutPasses, 0);
         EXPECT_EQ(o->BorderColor, 0u);
-        EXPECT_EQ(o->FillMode, 0);
-        EXPECT_EQ(o->ToolPathCorrection, 2);
+        EXPECT_EQ(o->Part->FillMode, 0);
+        EXPECT_EQ(o->Part->ToolPathCorrection, 2);
     }
 }
 
 TEST_F(GravPropTest, OkStoresNothingWhileAFieldIsRefused) {
     TQVObject* a = addSelected();
-    a->EngravingParameters.ToolWidth = 100;
-    a->EngravingParameters.Delay = 300;
+    a->EngravingParameters.edit().ToolWidth = 100;
+    a->EngravingParameters.edit().Delay = 300;
     a->EngravingType = 1;
     logic.show(*CurrentSelection);
     struct Case {
@@ -143,10 +143,10 @@ TEST_F(GravPropTest, OkStoresNothingWhileAFieldIsRefused) {
 
 TEST_F(GravPropTest, OkPassesValuesShownAsTheObjectsHoldThem) {
     TQVObject* a = addSelected();
-    a->EngravingParameters.Speed = 0; // below the range, but not typed
+    a->EngravingParameters.edit().Speed = 0; // below the range, but not typed
     logic.show(*CurrentSelection);
     EXPECT_TRUE(logic.ok(*CurrentSelection));
-    EXPECT_EQ(a->EngravingParameters.Speed, 0);
+    EXPECT_EQ(a->EngravingParameters->Speed, 0);
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 

@@ -26,8 +26,8 @@ class GravPropWinTest : public testsupport::ModelFixture {
         TQVObject* o = addObject(qokPolyline);
         o->Selected = 1;
         o->EngravingParameters = TEngraveParameters();
-        o->EngravingParameters.ToolWidth = toolWidth;
-        o->EngravingParameters.Speed = speed;
+        o->EngravingParameters.edit().ToolWidth = toolWidth;
+        o->EngravingParameters.edit().Speed = speed;
         o->EngravingType = 1;
         return o;
     }
@@ -49,7 +49,7 @@ TEST_F(GravPropWinTest, CancelLeavesTheSelectionAndOkSetsIt) {
     win.fieldEdit(GravPropLogic::ToolWidth)->setText(QStringLiteral("2"));
     win.typeRadio(0)->click();
     win.reject();
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 120);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 120);
     EXPECT_EQ(a->EngravingType, 1);
     EXPECT_EQ(refreshed, 0);
 
@@ -60,17 +60,17 @@ TEST_F(GravPropWinTest, CancelLeavesTheSelectionAndOkSetsIt) {
     win.OkButtonClick();
     EXPECT_TRUE(win.isVisible());
     EXPECT_EQ(prompts->messageCount(), 1);
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 120);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 120);
 
     win.fillCombo()->setCurrentIndex(3);
     win.OkButtonClick();
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 200);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 200);
-    EXPECT_EQ(a->EngravingParameters.Speed, 1000);
-    EXPECT_EQ(b->EngravingParameters.Speed, 2000);
-    EXPECT_EQ(a->FillMode, 2);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 200);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 200);
+    EXPECT_EQ(a->EngravingParameters->Speed, 1000);
+    EXPECT_EQ(b->EngravingParameters->Speed, 2000);
+    EXPECT_EQ(a->Part->FillMode, 2);
 }
 
 } // namespace

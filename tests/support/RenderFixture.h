@@ -85,7 +85,7 @@ class RenderFixture : public ModelFixture {
         o->ReferenceKind = apTopLeft;
         o->UpdateAnchor();
         o->BorderColor = colour;
-        o->UseBorderColor = 1;
+        o->Part.edit().UseBorderColor = 1;
         o->EngravingType = 1;
         return o;
     }

@@ -85,11 +85,11 @@ class PourTest : public testsupport::ModelFixture {
     static TQVObject* variableText(const QString& assignment, uint32_t flags = VariableTextFlag) {
         TQVObject* o = addObject(qokTextBlock);
         o->FlagSet = flags;
-        o->FieldText = assignment;
-        o->UseLineBreak = 0;
-        o->LineBreakString.clear();
-        o->UseSeparator = 1;
-        o->SeparatorString = QStringLiteral(" | ");
+        o->Part.edit().FieldText = assignment;
+        o->Part.edit().UseLineBreak = 0;
+        o->Part.edit().LineBreakString.clear();
+        o->Part.edit().UseSeparator = 1;
+        o->Part.edit().SeparatorString = QStringLiteral(" | ");
         o->AddLine(QStringLiteral("typed"));
         o->AddLineCopies(3);
         return o;
@@ -137,8 +137,8 @@ TEST_F(PourTest, OnlyTextBlocksWithAValidListTakePart) {
     TQVObject* line = variableText(QStringLiteral("1"));
     line->Kind = qokPolyline;
     TQVObject* lineBreak = variableText(QStringLiteral("1,3"));
-    lineBreak->UseLineBreak = 1;
-    lineBreak->LineBreakString = QStringLiteral("\t");
+    lineBreak->Part.edit().UseLineBreak = 1;
+    lineBreak->Part.edit().LineBreakString = QStringLiteral("\t");
 
     ApplyTextTableToLayout(1, 2, 0);
     EXPECT_EQ(lines(fixed), QStringLiteral("r1c1/r2c1"));
@@ -191,7 +191,7 @@ TEST_F(PourTest, MarksFollowTheSelectedVariableText) {
     EXPECT_EQ(TextList->cell(2, 0), QStringLiteral("2 / B"));
     EXPECT_EQ(TextList->cell(3, 0), QStringLiteral("*3 / C"));
 
-    o->FieldText = QStringLiteral("2,9");
+    o->Part.edit().FieldText = QStringLiteral("2,9");
     ShowSelectionColumns();
     EXPECT_FALSE(TextList->isColumnMarked(1));
     EXPECT_TRUE(TextList->isColumnMarked(2));
@@ -209,16 +209,16 @@ TEST_F(PourTest, HeaderClicksAddAndRemoveColumnsOfTheOneSelectedText) {
     ShowSelectionColumns();
 
     ASSERT_TRUE(TextTableHeaderClick(1));
-    EXPECT_EQ(o->FieldText, QStringLiteral("1,2"));
+    EXPECT_EQ(o->Part->FieldText, QStringLiteral("1,2"));
     EXPECT_EQ(lines(o).section(u'/', 0, 0), QStringLiteral("r1c1 | r1c2"));
     EXPECT_TRUE(TextList->isColumnMarked(1) && TextList->isColumnMarked(2));
 
     ASSERT_TRUE(TextTableHeaderClick(2));
-    EXPECT_EQ(o->FieldText, QStringLiteral("1"));
+    EXPECT_EQ(o->Part->FieldText, QStringLiteral("1"));
     EXPECT_FALSE(TextList->isColumnMarked(2));
 
     ASSERT_TRUE(TextTableHeaderClick(1));
-    EXPECT_EQ(o->FieldText, noColumnsKeyword());
+    EXPECT_EQ(o->Part->FieldText, noColumnsKeyword());
     EXPECT_EQ(o->LineCount(), 0);
     EXPECT_FALSE(TextList->isColumnMarked(1));
 
@@ -228,8 +228,8 @@ TEST_F(PourTest, HeaderClicksAddAndRemoveColumnsOfTheOneSelectedText) {
     other->Selected = 0;
     o->FlagSet = TextFlag;
     EXPECT_FALSE(TextTableHeaderClick(3));
-    EXPECT_EQ(o->FieldText, noColumnsKeyword());
-    EXPECT_EQ(other->FieldText, QStringLiteral("1"));
+    EXPECT_EQ(o->Part->FieldText, noColumnsKeyword());
+    EXPECT_EQ(other->Part->FieldText, QStringLiteral("1"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ class JobVariableSourcesTest : public testsupport::ModelFixture {
                            const QStringList& lines) {
         TQVObject* o = addObject(kind);
         o->FlagSet = flags;
-        o->FieldText = assignment;
+        o->Part.edit().FieldText = assignment;
         for (const QString& l : lines) {
             o->AddLine(l);
             o->AddLineCopies(1);

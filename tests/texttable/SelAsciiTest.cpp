@@ -133,7 +133,7 @@ class SelAsciiLayoutTest : public testsupport::ModelFixture {
     TQVObject* addBlock(uint32_t flags, const QStringList& lines, uint8_t fontKind = 0) {
         TQVObject* o = addObject(qokTextBlock, CurrentJob->NewGroupId());
         o->FlagSet = flags;
-        o->FontKind = fontKind;
+        o->Part.edit().FontKind = fontKind;
         for (const QString& l : lines)
             o->AddLine(l);
         return o;
@@ -143,7 +143,7 @@ class SelAsciiLayoutTest : public testsupport::ModelFixture {
         QString text;
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             const TQVObject* o = CurrentJob->Items(i);
-            if (o->Kind == qokCharacter && o->GroupId == groupId) text += o->Lines.value(0);
+            if (o->Kind == qokCharacter && o->GroupId == groupId) text += o->Part->Lines.value(0);
         }
         return text;
     }
@@ -167,10 +167,10 @@ TEST_F(SelAsciiLayoutTest, FieldsFillTheVariableBlocksInJobOrder) {
     EXPECT_TRUE(texttable::jobHasVariableBlocks());
     EXPECT_EQ(import({"a#b#c", "d", "", "e#f"}, LineTarget::FillVariableBlocks), 4);
     // The first line cleared the values and copies; a third field finds no block.
-    EXPECT_EQ(first->Lines, (QStringList{"a", "d", " ", "e"}));
-    EXPECT_EQ(first->LineCopies, (QStringList{"1", "1", "1", "1"}));
-    EXPECT_EQ(second->Lines, (QStringList{"b", "f"}));
-    EXPECT_EQ(second->LineCopies, (QStringList{"1", "1"}));
+    EXPECT_EQ(first->Part->Lines, (QStringList{"a", "d", " ", "e"}));
+    EXPECT_EQ(first->Part->LineCopies, (QStringList{"1", "1", "1", "1"}));
+    EXPECT_EQ(second->Part->Lines, (QStringList{"b", "f"}));
+    EXPECT_EQ(second->Part->LineCopies, (QStringList{"1", "1"}));
 }
 
 TEST_F(SelAsciiLayoutTest, LinesReplaceTheTextsOfTheBlocksAndTheirCharacters) {
@@ -184,10 +184,10 @@ TEST_F(SelAsciiLayoutTest, LinesReplaceTheTextsOfTheBlocksAndTheirCharacters) {
     TQVObject* barcode = addBlock(TextFlag, {"123"}, 2);
     EXPECT_FALSE(texttable::jobHasVariableBlocks());
     EXPECT_EQ(import({"Köln", "", "4711", "more than blocks"}, LineTarget::ReplaceBlockTexts), 4);
-    EXPECT_EQ(one->Lines, QStringList{"Köln"});
+    EXPECT_EQ(one->Part->Lines, QStringList{"Köln"});
     EXPECT_EQ(characters(one->GroupId), QStringLiteral("Köln"));
-    EXPECT_EQ(two->Lines, QStringList{" "});
-    EXPECT_EQ(barcode->Lines, QStringList{"4711"});
+    EXPECT_EQ(two->Part->Lines, QStringList{" "});
+    EXPECT_EQ(barcode->Part->Lines, QStringList{"4711"});
     EXPECT_TRUE(characters(barcode->GroupId).isEmpty());
     EXPECT_EQ(CurrentJob->Saved, 0);
 }
@@ -201,15 +201,15 @@ TEST_F(SelAsciiLayoutTest, AppendedLinesBecomeNewTextBlocks) {
     for (int i = before; i < CurrentJob->Count(); ++i)
         if (CurrentJob->Items(i)->Kind == qokTextBlock) blocks.push_back(CurrentJob->Items(i));
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0]->Lines, QStringList{"cde"});
-    EXPECT_EQ(blocks[1]->Lines, QStringList{"f"});
+    EXPECT_EQ(blocks[0]->Part->Lines, QStringList{"cde"});
+    EXPECT_EQ(blocks[1]->Part->Lines, QStringList{"f"});
     for (const TQVObject* b : blocks) {
         EXPECT_EQ(b->FlagSet & (TextFlag | VariableTextFlag), TextFlag);
         EXPECT_NE(b->GroupId, kept->GroupId);
-        EXPECT_EQ(characters(b->GroupId), b->Lines.first());
+        EXPECT_EQ(characters(b->GroupId), b->Part->Lines.first());
     }
     EXPECT_NE(blocks[0]->GroupId, blocks[1]->GroupId);
-    EXPECT_EQ(kept->Lines, QStringList{"kept"});
+    EXPECT_EQ(kept->Part->Lines, QStringList{"kept"});
 }
 
 TEST(SelAscii, UnicodeFilesByTheirMarkElseAsEightBitText) {

@@ -23,11 +23,11 @@ class SelectLayoutOrderLogicTest : public testsupport::ModelFixture {
                                    uint8_t separator, const QString& separatorString) {
         TQVObject* o = addObject(qokTextBlock);
         o->FlagSet = VariableTextFlag;
-        o->FieldText = list;
-        o->UseLineBreak = lineBreak;
-        o->LineBreakString = lineBreakString;
-        o->UseSeparator = separator;
-        o->SeparatorString = separatorString;
+        o->Part.edit().FieldText = list;
+        o->Part.edit().UseLineBreak = lineBreak;
+        o->Part.edit().LineBreakString = lineBreakString;
+        o->Part.edit().UseSeparator = separator;
+        o->Part.edit().SeparatorString = separatorString;
         o->Selected = 1;
         return o;
     }
@@ -117,20 +117,20 @@ TEST_F(SelectLayoutOrderLogicTest, SelectionModeShowsTheLaterTextAndWritesAllSel
     // OK without a change keeps the shown settings.
     logic.ok(CurrentJob);
     for (const TQVObject* o : {first, later}) {
-        EXPECT_EQ(o->FieldText, QStringLiteral("2,3"));
-        EXPECT_EQ(o->UseLineBreak, 0);
-        EXPECT_EQ(o->LineBreakString, QString());
-        EXPECT_EQ(o->UseSeparator, 1);
-        EXPECT_EQ(o->SeparatorString, QStringLiteral(" - "));
+        EXPECT_EQ(o->Part->FieldText, QStringLiteral("2,3"));
+        EXPECT_EQ(o->Part->UseLineBreak, 0);
+        EXPECT_EQ(o->Part->LineBreakString, QString());
+        EXPECT_EQ(o->Part->UseSeparator, 1);
+        EXPECT_EQ(o->Part->SeparatorString, QStringLiteral(" - "));
     }
-    EXPECT_EQ(unselected->FieldText, QStringLiteral("4"));
-    EXPECT_EQ(fixed->FieldText, QStringLiteral("5"));
+    EXPECT_EQ(unselected->Part->FieldText, QStringLiteral("4"));
+    EXPECT_EQ(fixed->Part->FieldText, QStringLiteral("5"));
 
     // Detached mode touches no object.
     logic.SelectionMode = 0;
     logic.useColsText = QStringLiteral("7");
     logic.ok(CurrentJob);
-    EXPECT_EQ(first->FieldText, QStringLiteral("2,3"));
+    EXPECT_EQ(first->Part->FieldText, QStringLiteral("2,3"));
     EXPECT_EQ(logic.ColumnList, QStringLiteral("7"));
 }
 
@@ -142,7 +142,7 @@ TEST_F(SelectLayoutOrderLogicTest, TheDialogCancelsWithoutChangesAndCopiesItsCon
     EXPECT_FALSE(dialog.ZeilenTrennEdit->isEnabled());
     dialog.UseColsEdit->setText(QStringLiteral("9"));
     dialog.CancelButton->click();
-    EXPECT_EQ(o->FieldText, QStringLiteral("2"));
+    EXPECT_EQ(o->Part->FieldText, QStringLiteral("2"));
     EXPECT_EQ(dialog.logic().ColumnList, QStringLiteral("2"));
 
     dialog.show();
@@ -151,10 +151,10 @@ TEST_F(SelectLayoutOrderLogicTest, TheDialogCancelsWithoutChangesAndCopiesItsCon
     dialog.SeparationComboBox->setCurrentIndex(0);
     dialog.SeparationStrEdit->setText(QStringLiteral("/"));
     dialog.OKButton->click();
-    EXPECT_EQ(o->FieldText, QStringLiteral("3,1"));
-    EXPECT_EQ(o->UseSeparator, 1);
-    EXPECT_EQ(o->SeparatorString, QStringLiteral("/"));
-    EXPECT_EQ(o->UseLineBreak, 0);
+    EXPECT_EQ(o->Part->FieldText, QStringLiteral("3,1"));
+    EXPECT_EQ(o->Part->UseSeparator, 1);
+    EXPECT_EQ(o->Part->SeparatorString, QStringLiteral("/"));
+    EXPECT_EQ(o->Part->UseLineBreak, 0);
 }
 
 TEST_F(SelectLayoutOrderLogicTest, TheCommandWithoutAVariableTextSaysSo) {

@@ -23,8 +23,8 @@ class DepthWindowTest : public testsupport::ModelFixture {
         o->Selected = 1;
         o->EngravingType = 1;
         o->EngravingParameters = TEngraveParameters();
-        o->EngravingParameters.Depth = depth;
-        o->EngravingParameters.CutOutDepth = 25;
+        o->EngravingParameters.edit().Depth = depth;
+        o->EngravingParameters.edit().CutOutDepth = 25;
         o->PauseMode = pause;
         return o;
     }
@@ -45,14 +45,14 @@ TEST_F(DepthWindowTest, MixedValuesAndRefusedOk) {
     win.PassEdit->setText(QStringLiteral("0"));
     EXPECT_FALSE(win.OKButtonClick());
     EXPECT_EQ(prompts_->asked().size(), 1u);
-    EXPECT_EQ(a->EngravingParameters.CutOutDepth, 25);
+    EXPECT_EQ(a->EngravingParameters->CutOutDepth, 25);
 
     win.PassEdit->setText(QStringLiteral("0.20"));
     win.LastP->setChecked(true);
     EXPECT_TRUE(win.OKButtonClick());
-    EXPECT_EQ(a->EngravingParameters.CutOutDepth, 20);
+    EXPECT_EQ(a->EngravingParameters->CutOutDepth, 20);
     EXPECT_EQ(a->PauseMode, 2);
-    EXPECT_EQ(a->EngravingParameters.Depth, 50);
+    EXPECT_EQ(a->EngravingParameters->Depth, 50);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(DrawingToolsTest, ShapesOfOneMillimetreOrLessInBothDirectionsAreNotMade) 
         {ui::ToolEllipse, {210, 160}, false, 0},             // exactly 1 x 1 mm
         {ui::ToolEllipse, {260, 230}, true, qokEllipse},
     };
-    DefaultObject->FontName = QStringLiteral("Default font");
+    DefaultObject->Part.edit().FontName = QStringLiteral("Default font");
     for (const Case& c : cases) {
         const int before = CurrentJob->Count();
         dragWith(c.tool, {200, 150}, c.to);
@@ -84,7 +84,7 @@ TEST_F(DrawingToolsTest, ShapesOfOneMillimetreOrLessInBothDirectionsAreNotMade) 
         EXPECT_EQ(o->BoxTop, 1000);
         EXPECT_EQ(o->Width, ScreenToWorld(c.to.x() - 200));
         EXPECT_EQ(o->Height, ScreenToWorld(c.to.y() - 150));
-        EXPECT_EQ(o->FontName, QStringLiteral("Default font")); // made from the defaults
+        EXPECT_EQ(o->Part->FontName, QStringLiteral("Default font")); // made from the defaults
         EXPECT_TRUE(o->Selected);
     }
     EXPECT_EQ(tools->GetToolInUse(), ui::ToolEllipse); // the tool stays for the next shape
@@ -207,7 +207,7 @@ TEST_F(DrawingToolsTest, DrillHolesTakeTheirSizesFromTheEditsAndMendWhatIsNoNumb
         EXPECT_EQ(hole->BoxBottom, 4000 + c.half);
         EXPECT_EQ(hole->Width, 2 * c.half);
         EXPECT_EQ(hole->EngravingType, c.type == 2 ? 3 : 1);
-        if (c.type == 2) EXPECT_EQ(hole->EngravingParameters.ToolWidth, 300);
+        if (c.type == 2) EXPECT_EQ(hole->EngravingParameters->ToolWidth, 300);
     }
 }
 

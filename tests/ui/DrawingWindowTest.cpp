@@ -157,7 +157,7 @@ TEST_F(DrawingWindowTest, PlateInfoShowsSizeMatrixAndMaterial) {
     EXPECT_TRUE(window->PlateSizeLabel->text().endsWith(u' ' + CurrentJob->UnitName));
     EXPECT_TRUE(window->PlateSizeLabel->text().contains(u'*'));
     EXPECT_EQ(window->MultipleEngrave->text(),
-              GetLanguageText(plate.EngravingParameters.MatrixFlag ? 58 : 59));
+              GetLanguageText(plate.EngravingParameters->MatrixFlag ? 58 : 59));
     CurrentJob->JobInformation = QStringList{"a", "b", "c", "d", "comment"};
     window->UpdatePlateInfo();
     EXPECT_EQ(window->MaterialLabel->text(), GetLanguageText(169));

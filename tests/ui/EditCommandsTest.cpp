@@ -2,7 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <array>
+#include <vector>
 
+#include "import/HpglImport.h"
 #include "language/LanguageText.h"
 #include "model/GroupHelpers.h"
 #include "model/MarkObj.h"
@@ -260,7 +263,7 @@ TEST_F(EditCommandsTest, APictureFromTheSystemClipboardGoesToTheMarginCorner) {
     EXPECT_EQ(p.BoxTop, 400);
     EXPECT_EQ(p.Width, 10000);
     EXPECT_EQ(p.Height, 5000);
-    EXPECT_EQ(p.Picture.size(), QSize(500, 250));
+    EXPECT_EQ(p.Part->Picture.size(), QSize(500, 250));
     // The picture wins over the program's own objects, which it clears.
     EXPECT_EQ(InternalClipboard->Count(), 0);
 }
@@ -291,6 +294,44 @@ TEST_F(EditCommandsTest, UndoPutsTheSelectionBackAtTheEnd) {
     EXPECT_TRUE(CurrentJob->Items(2)->Selected);
     ui::Undo(host);
     EXPECT_EQ(CurrentJob->Count(), 3);
+}
+
+TEST_F(EditCommandsTest, UndoAfterAnImportedPlotFileWasMovedBringsBackWhatWasImported) {
+    // Two polylines and a circle, grouped by the import.
+    const import::HpglImportResult result =
+        import::ImportHPGL("IN;PU0,0;PD1000,0,1000,1000;PU2000,0;PD3000,0;CI500;", {});
+    ASSERT_EQ(result.outcome, import::HpglOutcome::Done);
+    struct Shape {
+        uint8_t kind;
+        int32_t groupId, groupIndex, rotation;
+        std::array<int32_t, 8> boxes;
+        std::vector<TPolyPoint> keptPoints;
+        bool operator==(const Shape&) const = default;
+    };
+    const auto shapes = [] {
+        std::vector<Shape> all;
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TQVObject& o = *CurrentJob->Items(i);
+            EXPECT_TRUE(o.Selected);
+            all.push_back({o.Kind,
+                           o.GroupId,
+                           o.GroupIndex,
+                           o.Rotation,
+                           {o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom, o.OuterLeft, o.OuterTop,
+                            o.OuterRight, o.OuterBottom},
+                           o.Kind == qokPolyline ? o.Points : std::vector<TPolyPoint>{}});
+        }
+        return all;
+    };
+    const std::vector<Shape> imported = shapes();
+    ASSERT_EQ(imported.size(), 4u);
+    EXPECT_EQ(imported[3].kind, qokTextBlock);
+    EXPECT_EQ(imported[3].groupId, result.groupId);
+
+    CurrentSelection->MoveSelection(700, -300, false);
+    ASSERT_NE(shapes(), imported);
+    ui::Undo(host);
+    EXPECT_EQ(shapes(), imported);
 }
 
 TEST_F(EditCommandsTest, SplitTextGivesOneBlockPerLetter) {

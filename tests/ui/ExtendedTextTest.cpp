@@ -21,20 +21,21 @@ class ExtendedTextTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         block = addObject(qokTextBlock, 5);
         block->FlagSet = TextFlag;
-        block->Lines = QStringList{"AB", "CDE"};
-        block->FontHeight = 500;
-        block->CharacterSpacing = block->LineSpacing = block->CondensingFactor = 1.0;
+        block->Part.edit().Lines = QStringList{"AB", "CDE"};
+        block->Part.edit().FontHeight = 500;
+        block->Part.edit().CharacterSpacing = block->Part.edit().LineSpacing =
+            block->Part.edit().CondensingFactor = 1.0;
         // The letters lie in the job out of their order.
         const int order[] = {3, 1, 5, 2, 4};
         for (int n : order) {
             TQVObject* ch = addObject(qokCharacter, 5);
             ch->GroupIndex = n;
             ch->AddLine(QString(QChar(u'A' + n - 1)));
-            ch->FontName = QStringLiteral("Arial");
+            ch->Part.edit().FontName = QStringLiteral("Arial");
             ch->TrueType = 1;
-            ch->FontHeight = 500 + n;
-            ch->EngravingParameters.ToolWidth = 10 * n;
-            ch->CharacterSpacing = 1.0;
+            ch->Part.edit().FontHeight = 500 + n;
+            ch->EngravingParameters.edit().ToolWidth = 10 * n;
+            ch->Part.edit().CharacterSpacing = 1.0;
         }
         TQVObject* c = letterObject(3);
         c->FontStyle = fsBold | fsUnderline;
@@ -89,7 +90,7 @@ TEST_F(ExtendedTextTest, OnlyApplyWritesTheLettersBack) {
     TCharacter& c = text[1][0];
     c.bold = false;
     c.superscript = false;
-    EXPECT_EQ(letterObject(4)->FontHeight, 504);
+    EXPECT_EQ(letterObject(4)->Part->FontHeight, 504);
 
     letterObject(4)->AddPoint(1, 2, 1);
     text.ApplyToJob(*CurrentJob);
@@ -97,12 +98,12 @@ TEST_F(ExtendedTextTest, OnlyApplyWritesTheLettersBack) {
     EXPECT_EQ(o->FontStyle, fsItalic);
     EXPECT_EQ(o->FlagSet & (SuperscriptFlag | SubscriptFlag), SubscriptFlag);
     EXPECT_EQ(o->TrueType, 0);
-    EXPECT_EQ(o->FontName, QStringLiteral("VUtility.ef2"));
-    EXPECT_EQ(o->FontHeight, 900);
-    EXPECT_EQ(o->EngravingParameters.ToolWidth, 25);
+    EXPECT_EQ(o->Part->FontName, QStringLiteral("VUtility.ef2"));
+    EXPECT_EQ(o->Part->FontHeight, 900);
+    EXPECT_EQ(o->EngravingParameters->ToolWidth, 25);
     EXPECT_EQ(letterObject(3)->FontStyle, fsUnderline);
     EXPECT_EQ(letterObject(3)->FlagSet & SuperscriptFlag, 0u);
-    EXPECT_EQ(letterObject(1)->FontHeight, 501);
+    EXPECT_EQ(letterObject(1)->Part->FontHeight, 501);
 }
 
 TEST_F(ExtendedTextTest, TheEditorChangesTheSelectedLettersAndCancelKeepsTheJob) {
@@ -133,7 +134,7 @@ TEST_F(ExtendedTextTest, TheEditorChangesTheSelectedLettersAndCancelKeepsTheJob)
     EXPECT_EQ(line[0].fontHeight, 1250);
 
     window.CancelButtonClick();
-    EXPECT_EQ(letterObject(3)->FontHeight, 503);
+    EXPECT_EQ(letterObject(3)->Part->FontHeight, 503);
     EXPECT_EQ(letterObject(5)->FontStyle, 0);
 
     ASSERT_TRUE(window.load());
@@ -151,7 +152,7 @@ TEST_F(ExtendedTextTest, TheEditorChangesTheSelectedLettersAndCancelKeepsTheJob)
 TEST_F(ExtendedTextTest, ATrueTypeFaceForAnEngravingLetterDropsItsOutline) {
     TQVObject* b = letterObject(2);
     b->TrueType = 0;
-    b->FontName = QStringLiteral("missing.ef2");
+    b->Part.edit().FontName = QStringLiteral("missing.ef2");
     block->Selected = 1;
     TExtendedTextEditWin window;
     ASSERT_TRUE(window.load());

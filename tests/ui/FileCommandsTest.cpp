@@ -322,12 +322,12 @@ TEST_F(FileCommandsTest, SaveOfAJobNamedAfterATextFileWritesText) {
     TQVObject* block = addRectangle(2000, 2000, 4000, 3000);
     block->Kind = qokTextBlock;
     block->FlagSet = TextFlag;
-    block->Lines = QStringList{QStringLiteral("Exit")};
+    block->Part.edit().Lines = QStringList{QStringLiteral("Exit")};
     const QString notes = path(QStringLiteral("notes.txt"));
     prompts->answerFile(notes);
     window->SaveAsText->trigger();
     EXPECT_EQ(CurrentJob->FileName, notes);
-    block->Lines = QStringList{QStringLiteral("Entrance")};
+    block->Part.edit().Lines = QStringList{QStringLiteral("Entrance")};
     window->Speichern2->trigger();
     EXPECT_EQ(fileBytes(notes).trimmed(), QByteArray("Entrance"));
 }
@@ -346,7 +346,7 @@ TEST_F(FileCommandsTest, AForeignJobOpensAsANewPlateOfTheSameName) {
     EXPECT_EQ(prompts->messageCount(), 0);
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
     ASSERT_EQ(CurrentJob->Count(), 1 + 1 + 4);
-    EXPECT_EQ(CurrentJob->Items(1)->Lines, QStringList{QStringLiteral("EXIT")});
+    EXPECT_EQ(CurrentJob->Items(1)->Part->Lines, QStringList{QStringLiteral("EXIT")});
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Door sign.bxf")));
     EXPECT_TRUE(CurrentJob->Saved);
 

@@ -28,11 +28,11 @@ TEST_F(InfoBarsTest, ATextBlockShowsFontWidthsHeightAndBaselineAndAZeroYScaleNoR
     TQVObject* block = rectangle(1000, 1000, 5000, 2000);
     block->Kind = qokTextBlock;
     block->FlagSet = TextFlag;
-    block->FontName = QStringLiteral("Norm West");
-    block->FontHeight = 500;
+    block->Part.edit().FontName = QStringLiteral("Norm West");
+    block->Part.edit().FontHeight = 500;
     block->ScaleX = 0.8;
     block->ScaleY = 1.0;
-    block->CondensingFactor = 0.9;
+    block->Part.edit().CondensingFactor = 0.9;
     CurrentSelection->SelectObject(block);
     testsupport::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
     ui::ObjectInfoTexts info = ui::SelectionInfo();

@@ -97,7 +97,7 @@ TEST_F(JobDefaultsTest, PlateTakesSizeMarginsBorderAndEngravingSet) {
     EXPECT_EQ(plate.MarginSumY, 700);
     EXPECT_EQ(plate.BorderType, 3);
     EXPECT_EQ(plate.EngraveBorder, 1);
-    EXPECT_EQ(plate.EngravingParameters.Depth, 77);
+    EXPECT_EQ(plate.EngravingParameters->Depth, 77);
     EXPECT_EQ(CurrentJob->LayoutTextShare, core::roundToReal48(0.45));
     EXPECT_EQ(CurrentJob->GridStepX, 250);
     EXPECT_EQ(CurrentJob->UseGrid, 1);
@@ -120,14 +120,14 @@ TEST_F(JobDefaultsTest, DefaultsObjectTakesTheObjectOptions) {
     EXPECT_EQ(d.ReferenceY, 3500);
     EXPECT_EQ(d.CircleCenterX, 5000);
     EXPECT_EQ(d.Height, 800);
-    EXPECT_EQ(d.FontHeight, 800);
+    EXPECT_EQ(d.Part->FontHeight, 800);
     EXPECT_EQ(d.Width, 0);
     EXPECT_EQ(d.TrueType, 1);
-    EXPECT_EQ(d.FontKind, 1);
-    EXPECT_EQ(d.FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(d.Part->FontKind, 1);
+    EXPECT_EQ(d.Part->FontName, QStringLiteral("Arial"));
     EXPECT_EQ(d.EngravingType, 3);
-    EXPECT_EQ(d.FixedFrame, 1);
-    EXPECT_DOUBLE_EQ(d.LineSpacing, 1.5);
+    EXPECT_EQ(d.Part->FixedFrame, 1);
+    EXPECT_DOUBLE_EQ(d.Part->LineSpacing, 1.5);
     EXPECT_EQ(CurrentJob->IdealWidthFlag, 2);
     EXPECT_DOUBLE_EQ(CurrentJob->IdealWidth, 0.8);
 }

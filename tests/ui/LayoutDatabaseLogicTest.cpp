@@ -107,7 +107,7 @@ TEST_F(LayoutDatabaseLogicTest, OkRebuildsTheRecordAndColoursEveryObject) {
     EXPECT_EQ(CurrentJob->SurfaceColor, 4660u);
     EXPECT_EQ(ProgramOptions->SurfaceColor, 4660);
     EXPECT_EQ(ProgramOptions->SubstrateColor, 16711680);
-    EXPECT_EQ(text->FillColor, 16711680u);
+    EXPECT_EQ(text->Part->FillColor, 16711680u);
     EXPECT_EQ(text->BorderColor, 16711680u);
     EXPECT_EQ(CurrentSelection->SelectedCount(), 0);
 }

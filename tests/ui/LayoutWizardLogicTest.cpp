@@ -70,7 +70,7 @@ class LayoutWizardLogicTest : public testsupport::ModelFixture {
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             const TQVObject& o = *CurrentJob->Items(i);
             if (o.Kind != qokTextBlock) continue;
-            fieldTexts().push_back(o.FieldText.toUtf8());
+            fieldTexts().push_back(o.Part->FieldText.toUtf8());
             list.push_back({o.LayoutRow, o.LayoutColumn, o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom,
                             fieldTexts().back().constData()});
         }

@@ -105,11 +105,11 @@ TEST_F(MainWindowEditTest, WeldingARealTextEndsAsOneCurve) {
     block->Kind = qokTextBlock;
     block->GroupId = id;
     block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
-    block->Lines = QStringList{QStringLiteral("WOMBAT")};
-    block->FontHeight = 2000;
+    block->Part.edit().Lines = QStringList{QStringLiteral("WOMBAT")};
+    block->Part.edit().FontHeight = 2000;
     block->TrueType = 1;
-    block->LineSpacing = block->CondensingFactor = 1.0;
-    block->CharacterSpacing = 0.5; // the letters overlap
+    block->Part.edit().LineSpacing = block->Part.edit().CondensingFactor = 1.0;
+    block->Part.edit().CharacterSpacing = 0.5; // the letters overlap
     block->BoxLeft = 1000;
     block->BoxTop = 2000;
     block->BoxRight = 9000;
@@ -117,7 +117,7 @@ TEST_F(MainWindowEditTest, WeldingARealTextEndsAsOneCurve) {
     block->Width = 8000;
     block->Height = 2000;
     block->ReferenceKind = apTopLeft;
-    const QString font = block->FontName;
+    const QString font = block->Part->FontName;
     CurrentJob->AddObject(std::move(block));
     int32_t index = 0;
     for (const QString& letter : model::letterTexts(QStringLiteral("WOMBAT"))) {
@@ -125,10 +125,10 @@ TEST_F(MainWindowEditTest, WeldingARealTextEndsAsOneCurve) {
         ch->Kind = qokCharacter;
         ch->GroupId = id;
         ch->GroupIndex = ++index;
-        ch->FontName = font;
-        ch->FontHeight = 2000;
+        ch->Part.edit().FontName = font;
+        ch->Part.edit().FontHeight = 2000;
         ch->TrueType = 1;
-        ch->CharacterSpacing = 0.5;
+        ch->Part.edit().CharacterSpacing = 0.5;
         ch->AddLine(letter);
         CurrentJob->AddObject(std::move(ch));
     }

@@ -86,7 +86,7 @@ class MainWindowTest : public ::testing::Test {
     // A rectangle whose drawn extent is its box, in world units.
     static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
         TQVObject* o = uitest::addDefaultRectangle(l, t, r, b, 1);
-        o->UseBorderColor = 1;
+        o->Part.edit().UseBorderColor = 1;
         o->BorderColor = 0x804000;
         return o;
     }
@@ -435,9 +435,9 @@ TEST_F(MainWindowTest, Screenshot) {
     window->resize(1280, 860);
     TQVObject* first = addRectangle(1500, 1500, 6000, 3500);
     TQVObject* second = addRectangle(6500, 4500, 9000, 8000);
-    second->Radius = 500;
-    second->UseFillColor = 1;
-    second->FillColor = 0x80E0FF;
+    second->Part.edit().Radius = 500;
+    second->Part.edit().UseFillColor = 1;
+    second->Part.edit().FillColor = 0x80E0FF;
     TQVObject* ellipse = addRectangle(1500, 5000, 5000, 8500);
     ellipse->Kind = qokEllipse;
     auto hole = std::make_unique<TQVObject>();
@@ -455,10 +455,11 @@ TEST_F(MainWindowTest, Screenshot) {
     block->Kind = qokTextBlock;
     block->GroupId = id;
     block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
-    block->Lines = QStringList{QStringLiteral("Quorvel 3.0")};
-    block->FontHeight = 900;
+    block->Part.edit().Lines = QStringList{QStringLiteral("Quorvel 3.0")};
+    block->Part.edit().FontHeight = 900;
     block->TrueType = 0;
-    block->LineSpacing = block->CharacterSpacing = block->CondensingFactor = 1.0;
+    block->Part.edit().LineSpacing = block->Part.edit().CharacterSpacing =
+        block->Part.edit().CondensingFactor = 1.0;
     block->BoxLeft = 1500;
     block->BoxTop = 8600;
     block->BoxRight = 9000;
@@ -466,7 +467,7 @@ TEST_F(MainWindowTest, Screenshot) {
     block->Width = 7500;
     block->Height = 900;
     block->ReferenceKind = apTopLeft;
-    const QString font = block->FontName;
+    const QString font = block->Part->FontName;
     CurrentJob->AddObject(std::move(block));
     int32_t index = 0;
     for (const QString& letter : model::letterTexts(QStringLiteral("Quorvel 3.0"))) {
@@ -474,11 +475,11 @@ TEST_F(MainWindowTest, Screenshot) {
         ch->Kind = qokCharacter;
         ch->GroupId = id;
         ch->GroupIndex = ++index;
-        ch->FontName = font;
-        ch->FontHeight = 900;
+        ch->Part.edit().FontName = font;
+        ch->Part.edit().FontHeight = 900;
         ch->TrueType = 0;
-        ch->CharacterSpacing = 1.0;
-        ch->UseBorderColor = 1;
+        ch->Part.edit().CharacterSpacing = 1.0;
+        ch->Part.edit().UseBorderColor = 1;
         ch->BorderColor = 0x303030;
         ch->AddLine(letter);
         CurrentJob->AddObject(std::move(ch));
@@ -553,11 +554,11 @@ TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
 
     window->SMFontHeight->setText(QStringLiteral("2,5"));
     QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
-    EXPECT_EQ(block->FontHeight, 250);
-    EXPECT_EQ(letter->FontHeight, 250);
+    EXPECT_EQ(block->Part->FontHeight, 250);
+    EXPECT_EQ(letter->Part->FontHeight, 250);
     window->SMFontHeight->setText(QStringLiteral("2.5"));
     QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
-    EXPECT_EQ(block->FontHeight, 250);
+    EXPECT_EQ(block->Part->FontHeight, 250);
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked().back().caption, GetLanguageText(51));
 
@@ -568,14 +569,14 @@ TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
     EXPECT_EQ(block->FontStyle & 1, 1);
 
     // The checked kind does nothing; another kind takes the first font of its list.
-    block->FontName = letter->FontName = QStringLiteral("Kept");
+    block->Part.edit().FontName = letter->Part.edit().FontName = QStringLiteral("Kept");
     window->SM_TrueTypeFontButton->trigger();
-    EXPECT_EQ(block->FontName, QStringLiteral("Kept"));
+    EXPECT_EQ(block->Part->FontName, QStringLiteral("Kept"));
     EXPECT_TRUE(window->SM_TrueTypeFontButton->isChecked());
     window->SM_EngraveFontButton->trigger();
-    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_EQ(block->Part->FontKind, 0);
     EXPECT_EQ(block->TrueType, 0);
-    EXPECT_NE(block->FontName, QStringLiteral("Kept"));
+    EXPECT_NE(block->Part->FontName, QStringLiteral("Kept"));
     EXPECT_TRUE(window->SM_EngraveFontButton->isChecked());
     EXPECT_FALSE(window->SM_TrueTypeFontButton->isChecked());
 
@@ -587,7 +588,7 @@ TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
     };
     window->SM_BarCodeFontButton->trigger();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_EQ(block->Part->FontKind, 0);
     EXPECT_FALSE(window->SM_BarCodeFontButton->isChecked());
     EXPECT_TRUE(window->SM_FontComboboxAction->isVisible());
 }
@@ -599,12 +600,12 @@ TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry)
     EXPECT_EQ(window->LineWidthPropComboBox->itemData(7).toInt(), 8);
     TQVObject* a = addRectangle(1000, 1000, 2000, 2000);
     TQVObject* b = addRectangle(3000, 1000, 4000, 2000);
-    a->EngravingParameters.ToolWidth = 100;
-    b->EngravingParameters.ToolWidth = 30;
+    a->EngravingParameters.edit().ToolWidth = 100;
+    b->EngravingParameters.edit().ToolWidth = 30;
     a->Selected = b->Selected = 1;
     window->LineWidthPropComboBoxChange(6);
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 100);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 30);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 30);
     EXPECT_EQ(window->LineWidthPropComboBox->currentIndex(), 0);
     window->ColorPropComboBoxChange(2);
     EXPECT_EQ(a->EngravingType, 3);

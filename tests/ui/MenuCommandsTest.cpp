@@ -83,8 +83,8 @@ TEST_F(MenuCommandsTest, KerningBuildsOnceAndKeepsTheOptionWhileUndoTurnsItOff) 
     block->Kind = qokTextBlock;
     block->GroupId = id;
     block->FlagSet = TextFlag;
-    block->Lines = QStringList{QStringLiteral("AV")};
-    block->FontHeight = 900;
+    block->Part.edit().Lines = QStringList{QStringLiteral("AV")};
+    block->Part.edit().FontHeight = 900;
     block->TrueType = 0;
     CurrentJob->AddObject(std::move(block));
     for (int i = 1; i <= 2; ++i) {
@@ -92,10 +92,10 @@ TEST_F(MenuCommandsTest, KerningBuildsOnceAndKeepsTheOptionWhileUndoTurnsItOff) 
         ch->Kind = qokCharacter;
         ch->GroupId = id;
         ch->GroupIndex = i;
-        ch->FontName = CurrentJob->Items(1)->FontName;
-        ch->FontHeight = 900;
+        ch->Part.edit().FontName = CurrentJob->Items(1)->Part->FontName;
+        ch->Part.edit().FontHeight = 900;
         ch->TrueType = 0;
-        ch->CharacterSpacing = 1.0;
+        ch->Part.edit().CharacterSpacing = 1.0;
         ch->AddLine(QStringLiteral("AV").mid(i - 1, 1));
         CurrentJob->AddObject(std::move(ch));
     }

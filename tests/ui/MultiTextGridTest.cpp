@@ -18,7 +18,7 @@ class MultiTextGridTest : public testsupport::ModelFixture {
     static TQVObject* block(int32_t groupId, uint32_t flags, const QStringList& lines, int letters = 0) {
         TQVObject* b = addObject(qokTextBlock, groupId);
         b->FlagSet = flags;
-        b->Lines = lines;
+        b->Part.edit().Lines = lines;
         for (int i = 0; i < letters; ++i) {
             TQVObject* ch = addObject(qokCharacter, groupId);
             ch->FlagSet = flags;
@@ -64,17 +64,17 @@ TEST_F(MultiTextGridTest, ColumnsShowVariableLinesPerPlateAndTheFirstFixedLine) 
 
 TEST_F(MultiTextGridTest, WriteBackGivesEachVariableTextOneLinePerPlate) {
     TQVObject* variable = block(1, VariableTextFlag, {"a1"}, 2);
-    variable->LineCopies = QStringList{"4"};
+    variable->Part.edit().LineCopies = QStringList{"4"};
     TQVObject* fixed = block(2, TextFlag, {"fixed"}, 5);
     TMultiTextGrid grid;
     grid.Fill(3);
     grid.Columns()[0].cells = QStringList{"x", "", "z"};
     grid.Columns()[1].cells = QStringList{"changed", "changed", "changed"};
     grid.WriteBack();
-    EXPECT_EQ(variable->Lines, (QStringList{"x", "", "z"}));
-    EXPECT_EQ(variable->LineCopies, (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(variable->Part->Lines, (QStringList{"x", "", "z"}));
+    EXPECT_EQ(variable->Part->LineCopies, (QStringList{"1", "1", "1"}));
     EXPECT_TRUE(variable->Selected);
-    EXPECT_EQ(fixed->Lines, QStringList{"fixed"});
+    EXPECT_EQ(fixed->Part->Lines, QStringList{"fixed"});
     int letters1 = 0, letters2 = 0;
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TQVObject* o = CurrentJob->Items(i);

@@ -17,7 +17,7 @@ TEST_F(ObjectListTest, AJobOfThePlateAloneHasNoRows) {
 TEST_F(ObjectListTest, RowsDescribeEveryObjectAndTheSelection) {
     TQVObject* block = addObject(qokTextBlock, 7);
     block->FlagSet = TextFlag;
-    block->FontHeight = 500;
+    block->Part.edit().FontHeight = 500;
     block->BoxLeft = 10;
     block->BoxTop = 20;
     block->BoxRight = 30;
@@ -32,9 +32,9 @@ TEST_F(ObjectListTest, RowsDescribeEveryObjectAndTheSelection) {
     block->Selected = 1;
     TQVObject* letter = addObject(qokCharacter, 7);
     letter->AddLine(QStringLiteral("A"));
-    letter->FontHeight = 500;
+    letter->Part.edit().FontHeight = 500;
     TQVObject* group = addObject(qokTextBlock, 8); // a plain group: no size
-    group->FontHeight = 900;
+    group->Part.edit().FontHeight = 900;
     group->EngravingType = 9;
     addObject(qokArc);
     CurrentSelection->MinX = 1;

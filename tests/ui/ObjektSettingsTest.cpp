@@ -246,16 +246,16 @@ TEST_F(ObjektSettingsTest, ABarcodeShowsItsSettingsButtonInsteadOfTheFontList) {
     window->show();
     TQVObject& o = add(qokTextBlock, 0, 0, 3000, 1000);
     o.FlagSet = TextFlag;
-    o.FontKind = ui::FontKindBarcode;
+    o.Part.edit().FontKind = ui::FontKindBarcode;
     o.TrueType = 0;
-    o.FontName = QStringLiteral("Norm.EF2");
+    o.Part.edit().FontName = QStringLiteral("Norm.EF2");
     ui::RefreshRollUp();
     EXPECT_EQ(window->FontTypeComboBox->currentIndex(), ui::FontKindBarcode);
     EXPECT_FALSE(window->FontComboBox->isVisible());
     EXPECT_TRUE(window->SpeedButton1->isVisible());
     EXPECT_EQ(window->toolbarState().checkedKind, ui::FontKindBarcode);
 
-    o.FontKind = ui::FontKindEngraving;
+    o.Part.edit().FontKind = ui::FontKindEngraving;
     ui::RefreshRollUp();
     EXPECT_EQ(window->FontTypeComboBox->currentIndex(), ui::FontKindEngraving);
     EXPECT_TRUE(window->FontComboBox->isVisible());
@@ -286,7 +286,7 @@ TEST_F(ObjektSettingsTest, MixedFontsEmptyTheFontList) {
         TQVObject& o = add(qokTextBlock, 0, 0, 3000, 1000);
         o.FlagSet = TextFlag;
         o.TrueType = 0;
-        o.FontName = QLatin1String(font);
+        o.Part.edit().FontName = QLatin1String(font);
     }
     ui::RefreshRollUp();
     ASSERT_EQ(window->FontComboBox->count(), 1);
@@ -483,7 +483,7 @@ TEST_F(ObjektSettingsTest, CancellingTheTextEditKeepsTheCharacters) {
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(CurrentJob->Count(), 4);
     EXPECT_EQ(CurrentJob->Items(2)->FontStyle, fsItalic);
-    EXPECT_EQ(block.Lines, QStringList{QStringLiteral("Hi")});
+    EXPECT_EQ(block.Part->Lines, QStringList{QStringLiteral("Hi")});
     EXPECT_EQ(dialog.Entry.TemplateObject().LineCount(), 0);
 }
 
@@ -501,7 +501,7 @@ TEST_F(ObjektSettingsTest, TheBarcodeButtonConfirmsThroughTheDialog) {
 
     TQVObject& code = add(qokTextBlock, 0, 0, 3000, 1000);
     code.FlagSet = TextFlag;
-    code.FontKind = ui::FontKindBarcode;
+    code.Part.edit().FontKind = ui::FontKindBarcode;
     code.AddLine(QStringLiteral("4711"));
     for (uint8_t version : {1, 2}) {
         SCOPED_TRACE(int(version));
@@ -515,10 +515,10 @@ TEST_F(ObjektSettingsTest, TheBarcodeButtonConfirmsThroughTheDialog) {
     }
     EXPECT_EQ(shown, 2);
     // From the menu only a barcode opens it.
-    code.FontKind = ui::FontKindTrueType;
+    code.Part.edit().FontKind = ui::FontKindTrueType;
     window->EditSelectedBarcode();
     EXPECT_EQ(shown, 2);
-    code.FontKind = ui::FontKindBarcode;
+    code.Part.edit().FontKind = ui::FontKindBarcode;
     window->EditSelectedBarcode();
     EXPECT_EQ(shown, 3);
     delete ZintModuleSettings;
@@ -533,21 +533,21 @@ TEST_F(ObjektSettingsTest, DISABLED_Screenshot) {
     window->show();
     TQVObject& t = add(qokTextBlock, 1000, 1000, 6000, 2000);
     t.FlagSet = TextFlag;
-    t.FontKind = ui::FontKindTrueType;
+    t.Part.edit().FontKind = ui::FontKindTrueType;
     t.TrueType = 1;
-    t.FontName = QStringLiteral("Arial");
-    t.FontHeight = 500;
+    t.Part.edit().FontName = QStringLiteral("Arial");
+    t.Part.edit().FontHeight = 500;
     t.FontStyle = fsBold;
-    t.LineSpacing = 1.5;
-    t.CharacterSpacing = 1.0;
-    t.CondensingFactor = 1.0;
+    t.Part.edit().LineSpacing = 1.5;
+    t.Part.edit().CharacterSpacing = 1.0;
+    t.Part.edit().CondensingFactor = 1.0;
     ui::RefreshRollUp();
     window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-text.png"));
     t.Selected = 0;
     TQVObject& b = add(qokTextBlock, 1000, 3000, 6000, 5000);
     b.FlagSet = TextFlag;
-    b.FontKind = ui::FontKindBarcode;
-    b.FontName = QStringLiteral("Code 128");
+    b.Part.edit().FontKind = ui::FontKindBarcode;
+    b.Part.edit().FontName = QStringLiteral("Code 128");
     ui::RefreshRollUp();
     window->grab().save(QDir::tempPath() + QStringLiteral("/rollup-barcode.png"));
     window->PosSizeButtonClick();

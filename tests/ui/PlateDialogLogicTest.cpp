@@ -122,7 +122,7 @@ TEST_F(PlateDialogLogicTest, OkWritesPlateMarginsAndOptionsByMode) {
         EXPECT_EQ(p.MarginSumY, c.top + c.bottom);
         EXPECT_EQ(p.BorderType, c.borderType);
         EXPECT_EQ(ProgramOptions->PlateType, c.borderType);
-        EXPECT_EQ(p.Radius, c.radius[0] == '2' ? 250 : 0);
+        EXPECT_EQ(p.Part->Radius, c.radius[0] == '2' ? 250 : 0);
         EXPECT_EQ(CurrentJob->BorderLineWidth, 30);
         EXPECT_EQ(ProgramOptions->EngBorTolSize, 30);
         EXPECT_EQ(ProgramOptions->BorAllowance, int32_t(1.5 * c.factor));

@@ -58,8 +58,8 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         block->Kind = qokTextBlock;
         block->GroupId = id;
         block->FlagSet = TextFlag;
-        block->Lines = QStringList{text};
-        block->FontHeight = 1000;
+        block->Part.edit().Lines = QStringList{text};
+        block->Part.edit().FontHeight = 1000;
         block->TrueType = 0;
         TQVObject* b = CurrentJob->AddObject(std::move(block));
         for (int i = 1; i <= text.size(); ++i) {
@@ -68,10 +68,10 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
             ch->Kind = qokCharacter;
             ch->GroupId = id;
             ch->GroupIndex = i;
-            ch->FontName = b->FontName;
-            ch->FontHeight = 1000;
+            ch->Part.edit().FontName = b->Part->FontName;
+            ch->Part.edit().FontHeight = 1000;
             ch->TrueType = 0;
-            ch->CharacterSpacing = 1.0;
+            ch->Part.edit().CharacterSpacing = 1.0;
             ch->AddLine(text.mid(i - 1, 1));
             CurrentJob->AddObject(std::move(ch));
         }
@@ -187,8 +187,8 @@ TEST_F(PlateDialogTest, TextOnACircleKeepsTheAnchorOfTheBlock) {
         TextAnKreis->TempEdit->setText(QStringLiteral("40"));
         TextAnKreis->OkButtonClick();
     });
-    EXPECT_EQ(block->Radius, 4000);
-    EXPECT_EQ(block->StartAngle + block->EndAngle, 1800);
+    EXPECT_EQ(block->Part->Radius, 4000);
+    EXPECT_EQ(block->Part->StartAngle + block->Part->EndAngle, 1800);
     EXPECT_EQ(block->ReferenceX, x0);
     EXPECT_EQ(block->ReferenceY, y0);
     // Drawn again, the block's anchor is where it was before.

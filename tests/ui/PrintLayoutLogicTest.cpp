@@ -174,7 +174,7 @@ TEST_F(PrintLayoutLogicTest, NonNumbersLeaveTheRecordAsItWas) {
     }
     logic.cornerRadius = QStringLiteral("x");
     EXPECT_FALSE(logic.cornerRadiusExit(*CurrentJob, *ProgramOptions, *catalogue));
-    EXPECT_EQ(CurrentJob->PlateObject()->Radius, 0);
+    EXPECT_EQ(CurrentJob->PlateObject()->Part->Radius, 0);
 }
 
 TEST_F(PrintLayoutLogicTest, CountsShowPerMaterialAndPerPage) {
@@ -200,7 +200,7 @@ TEST_F(PrintLayoutLogicTest, ShapeAndCornerRadiusUseTheDisplayUnit) {
     logic.show(*CurrentJob, *catalogue);
     logic.cornerRadius = QStringLiteral("0,5");
     ASSERT_TRUE(logic.cornerRadiusExit(*CurrentJob, *ProgramOptions, *catalogue));
-    EXPECT_EQ(CurrentJob->PlateObject()->Radius, 500);
+    EXPECT_EQ(CurrentJob->PlateObject()->Part->Radius, 500);
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 3);
     EXPECT_EQ(logic.cornerRadius, QStringLiteral("0,50"));
     EXPECT_EQ(logic.labelShape, QStringLiteral("Form: Eckig mit Radien (0,50 mm)"));
@@ -208,7 +208,7 @@ TEST_F(PrintLayoutLogicTest, ShapeAndCornerRadiusUseTheDisplayUnit) {
     ASSERT_TRUE(logic.shapeClicked(true, *CurrentJob, *ProgramOptions, *catalogue));
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 1);
     EXPECT_EQ(logic.labelShape, QStringLiteral("Form: Rund"));
-    CurrentJob->PlateObject()->Radius = 0;
+    CurrentJob->PlateObject()->Part.edit().Radius = 0;
     ASSERT_TRUE(logic.shapeClicked(false, *CurrentJob, *ProgramOptions, *catalogue));
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 0);
 }

@@ -29,8 +29,8 @@ class RollUpApplyTest : public testsupport::ModelFixture {
     static TQVObject& textBlock(int32_t group, const QString& font) {
         TQVObject& o = add(qokTextBlock, 0, 0, 3000, 1000, group);
         o.FlagSet = TextFlag;
-        o.FontName = font;
-        o.FontHeight = 300;
+        o.Part.edit().FontName = font;
+        o.Part.edit().FontHeight = 300;
         return o;
     }
     static TQVObject& object(int i) { return *CurrentJob->Items(i); }
@@ -55,11 +55,11 @@ TEST_F(RollUpApplyTest, FilledFieldsChangeTheSelectionAndEmptyOnesLeaveIt) {
          },
          [] {
              for (int i : {1, 2}) {
-                 EXPECT_EQ(object(i).FontHeight, 500);
-                 EXPECT_EQ(object(i).FontKind, 1);
+                 EXPECT_EQ(object(i).Part->FontHeight, 500);
+                 EXPECT_EQ(object(i).Part->FontKind, 1);
              }
-             EXPECT_EQ(object(1).FontName, QStringLiteral("Arial"));
-             EXPECT_EQ(object(2).FontName, QStringLiteral("Courier"));
+             EXPECT_EQ(object(1).Part->FontName, QStringLiteral("Arial"));
+             EXPECT_EQ(object(2).Part->FontName, QStringLiteral("Courier"));
          }},
         {"a group's members scale with the group",
          [] {
@@ -130,8 +130,8 @@ TEST_F(RollUpApplyTest, FilledFieldsChangeTheSelectionAndEmptyOnesLeaveIt) {
          [] {
              EXPECT_EQ(object(1).Rotation, 125);
              EXPECT_EQ(object(1).Slant, -30);
-             EXPECT_EQ(object(1).Radius, 150);
-             EXPECT_NEAR(object(1).CondensingFactor, 0.8, 1e-9);
+             EXPECT_EQ(object(1).Part->Radius, 150);
+             EXPECT_NEAR(object(1).Part->CondensingFactor, 0.8, 1e-9);
              EXPECT_EQ(object(1).Width, 1000);
          }},
         {"unselected objects stay as they are", [] { add(qokRectangle, 0, 0, 1000, 1000, 0, false); },
@@ -172,7 +172,7 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
         DefaultBarcode.BarcodeType = 7;
         DefaultBarcode.ForeColor = 0x0000FF;
         DefaultBarcode.Data.clear();
-        code.FontKind = 2;
+        code.Part.edit().FontKind = 2;
         code.Barcode->BarcodeType = 3;
         code.AddLine(QStringLiteral("4711"));
         code.Barcode->Data = QStringLiteral("4711");
@@ -189,7 +189,7 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
 
 TEST_F(RollUpApplyTest, BarcodesAlwaysStretchWhenTheOptionIsOn) {
     TQVObject& code = textBlock(1, QStringLiteral("Arial"));
-    code.FontKind = 2;
+    code.Part.edit().FontKind = 2;
     ui::RollUpValues v;
     v.fontKind = 2;
     v.textFlags = TextFlag;
@@ -199,10 +199,10 @@ TEST_F(RollUpApplyTest, BarcodesAlwaysStretchWhenTheOptionIsOn) {
     // Turning text into a barcode makes it black on white.
     TQVObject& text = textBlock(2, QStringLiteral("Arial"));
     text.BorderColor = 0xFF;
-    text.FillColor = 0xFF00;
+    text.Part.edit().FillColor = 0xFF00;
     ui::applyRollUpValues(v);
     EXPECT_EQ(text.BorderColor, 0u);
-    EXPECT_EQ(text.FillColor, 0xFFFFFFu);
+    EXPECT_EQ(text.Part->FillColor, 0xFFFFFFu);
 }
 
 TEST_F(RollUpApplyTest, ToolsThatDrawThroughTheRollUpGetTheirObject) {
@@ -221,7 +221,7 @@ TEST_F(RollUpApplyTest, ToolsThatDrawThroughTheRollUpGetTheirObject) {
         model::createModelGlobals();
         // The text bits are set, not kept; the fitting bits keep a text's frame.
         DefaultObject->FlagSet = (c.tool == 17 ? VariableTextFlag : TextFlag) | TWHORLIMIT | TWVERLIMIT;
-        DefaultObject->FillColor = 0x123456;
+        DefaultObject->Part.edit().FillColor = 0x123456;
         ui::RollUpValues v;
         v.width = 30.0;
         v.height = 20.0;
@@ -232,7 +232,7 @@ TEST_F(RollUpApplyTest, ToolsThatDrawThroughTheRollUpGetTheirObject) {
         EXPECT_EQ(made->Width, 3000);
         EXPECT_EQ(made->Height, 2000);
         EXPECT_EQ(made->Selected, 0);
-        EXPECT_EQ(made->FillColor, 0x123456u);
+        EXPECT_EQ(made->Part->FillColor, 0x123456u);
         if (c.kind == qokTextBlock) {
             EXPECT_EQ(made->FlagSet & (TextFlag | VariableTextFlag), c.flags);
             EXPECT_NE(made->GroupId, 0);
@@ -246,7 +246,7 @@ TEST_F(RollUpApplyTest, ToolsThatDrawThroughTheRollUpGetTheirObject) {
 
 TEST_F(RollUpApplyTest, ADuplicatedTextBlockGetsANewGroupWithItsCharacters) {
     TQVObject& block = textBlock(4, QStringLiteral("Arial"));
-    block.FieldText = QStringLiteral("Name");
+    block.Part.edit().FieldText = QStringLiteral("Name");
     for (int k = 1; k <= 2; ++k)
         add(qokCharacter, 0, 0, 100, 100, 4).GroupIndex = k;
     TQVObject& variable = add(qokTextBlock, 0, 0, 100, 100, 8);
@@ -258,11 +258,11 @@ TEST_F(RollUpApplyTest, ADuplicatedTextBlockGetsANewGroupWithItsCharacters) {
         EXPECT_EQ(object(i).Selected, 0) << i;
     const int32_t copyGroup = object(6).GroupId;
     EXPECT_NE(copyGroup, 4);
-    EXPECT_EQ(object(6).FieldText, QStringLiteral("-"));
+    EXPECT_EQ(object(6).Part->FieldText, QStringLiteral("-"));
     EXPECT_EQ(object(7).GroupId, copyGroup);
     EXPECT_EQ(object(8).GroupIndex, 2);
     EXPECT_EQ(object(8).GroupId, copyGroup);
-    EXPECT_EQ(object(9).FieldText, QStringLiteral("none"));
+    EXPECT_EQ(object(9).Part->FieldText, QStringLiteral("none"));
     EXPECT_NE(object(9).GroupId, 8);
     for (int i = 6; i <= 9; ++i)
         EXPECT_EQ(object(i).Selected, 1) << i;
@@ -274,15 +274,15 @@ TEST_F(RollUpApplyTest, RebuildingATextMakesOneCharacterPerLetter) {
     add(qokCharacter, 0, 0, 100, 100, 3).AddLine(QStringLiteral("X"));
     ui::rebuildTextBlock(block, {QStringLiteral("Ab"), QStringLiteral("c")}, QStringLiteral("Field"));
     ASSERT_EQ(CurrentJob->Count(), 5);
-    EXPECT_EQ(block.Lines, (QStringList{QStringLiteral("Ab"), QStringLiteral("c")}));
-    EXPECT_EQ(block.FieldText, QStringLiteral("Field"));
+    EXPECT_EQ(block.Part->Lines, (QStringList{QStringLiteral("Ab"), QStringLiteral("c")}));
+    EXPECT_EQ(block.Part->FieldText, QStringLiteral("Field"));
     const char* letters[] = {"A", "b", "c"};
     for (int k = 1; k <= 3; ++k) {
         const TQVObject& ch = object(k + 1);
         EXPECT_EQ(ch.Kind, qokCharacter);
         EXPECT_EQ(ch.GroupIndex, k);
         EXPECT_EQ(ch.GroupId, 3);
-        EXPECT_EQ(ch.Lines, QStringList{QString::fromLatin1(letters[k - 1])});
+        EXPECT_EQ(ch.Part->Lines, QStringList{QString::fromLatin1(letters[k - 1])});
     }
     // No lines: the block is fitted into its frame when nothing said how.
     ui::rebuildTextBlock(block, {}, QString());

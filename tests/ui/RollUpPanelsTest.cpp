@@ -48,11 +48,11 @@ class RollUpPanelsTest : public ::testing::Test {
     static TQVObject& text(int32_t height, uint32_t flags, int lines, double spacing) {
         TQVObject& o = add(qokTextBlock, 1000, 1000, 6000, 1000 + height);
         o.FlagSet = TextFlag | flags;
-        o.LineSpacing = spacing;
-        o.FontHeight = 500;
-        o.FontKind = ui::FontKindEngraving;
+        o.Part.edit().LineSpacing = spacing;
+        o.Part.edit().FontHeight = 500;
+        o.Part.edit().FontKind = ui::FontKindEngraving;
         o.TrueType = 0;
-        o.FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+        o.Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
         for (int i = 0; i < lines; ++i)
             o.AddLine(QStringLiteral("x"));
         return o;
@@ -70,12 +70,12 @@ TEST_F(RollUpPanelsTest, NothingSelectedShowsTheDefaultsAndResetsTheToolbar) {
     DefaultObject->Height = 2000;
     DefaultObject->Slant = 150;
     DefaultObject->Rotation = -900;
-    DefaultObject->FontHeight = 600;
-    DefaultObject->FillLineCount = 3;
-    DefaultObject->LineSpacing = 1.5;
-    DefaultObject->CharacterSpacing = 1.0;
-    DefaultObject->CondensingFactor = 0.8;
-    DefaultObject->Radius = 250;
+    DefaultObject->Part.edit().FontHeight = 600;
+    DefaultObject->Part.edit().FillLineCount = 3;
+    DefaultObject->Part.edit().LineSpacing = 1.5;
+    DefaultObject->Part.edit().CharacterSpacing = 1.0;
+    DefaultObject->Part.edit().CondensingFactor = 0.8;
+    DefaultObject->Part.edit().Radius = 250;
     DefaultObject->ReferenceX = 1234;
     DefaultObject->ReferenceY = 500;
     const ui::RollUpPanelValues v = ui::rollUpPanelValues(
@@ -128,12 +128,12 @@ TEST_F(RollUpPanelsTest, SelectionsShowCommonValuesOrEmptyFields) {
         {"text without height fitting shows its font height", [] { text(3400, TWVERSTRETCH, 3, 1.2); },
          [](const ui::RollUpPanelValues& v) { EXPECT_EQ(v.fontHeight, QStringLiteral("5,00")); }},
         {"text on a circle shows its font height whatever its fitting",
-         [] { text(3400, TWVERSTRETCH | TWVERLIMIT, 3, 1.2).Radius = 2000; },
+         [] { text(3400, TWVERSTRETCH | TWVERLIMIT, 3, 1.2).Part.edit().Radius = 2000; },
          [](const ui::RollUpPanelValues& v) { EXPECT_EQ(v.fontHeight, QStringLiteral("5,00")); }},
         {"mixed fonts empty both lists",
          [] {
              text(1000, 0, 1, 1.0);
-             text(1000, 0, 1, 1.0).FontName = QStringLiteral("Other.EF2");
+             text(1000, 0, 1, 1.0).Part.edit().FontName = QStringLiteral("Other.EF2");
          },
          [](const ui::RollUpPanelValues& v) { EXPECT_EQ(v.fontList, FontList::Empty); }},
         {"a text and a rectangle leave the toolbar but set the script buttons",
@@ -163,9 +163,9 @@ TEST_F(RollUpPanelsTest, SelectionsShowCommonValuesOrEmptyFields) {
         {"bold TrueType text",
          [] {
              TQVObject& o = text(1000, 0, 1, 1.0);
-             o.FontKind = ui::FontKindTrueType;
+             o.Part.edit().FontKind = ui::FontKindTrueType;
              o.TrueType = 1;
-             o.FontName = QStringLiteral("Arial");
+             o.Part.edit().FontName = QStringLiteral("Arial");
              o.FontStyle = fsBold | fsItalic;
          },
          [](const ui::RollUpPanelValues& v) {
@@ -178,8 +178,8 @@ TEST_F(RollUpPanelsTest, SelectionsShowCommonValuesOrEmptyFields) {
         {"barcode",
          [] {
              TQVObject& o = text(1000, 0, 1, 1.0);
-             o.FontKind = ui::FontKindBarcode;
-             o.FontName = QStringLiteral("Code 128");
+             o.Part.edit().FontKind = ui::FontKindBarcode;
+             o.Part.edit().FontName = QStringLiteral("Code 128");
          },
          [](const ui::RollUpPanelValues& v) {
              EXPECT_EQ(v.textFontKind, ui::FontKindBarcode);
@@ -214,7 +214,7 @@ TEST_F(RollUpPanelsTest, SelectionsShowCommonValuesOrEmptyFields) {
              TQVObject& o = add(qokRectangle, 0, 0, 100, 100);
              o.Slant = 125;
              o.Rotation = 3599;
-             o.Radius = 150;
+             o.Part.edit().Radius = 150;
          },
          [](const ui::RollUpPanelValues& v) {
              EXPECT_EQ(v.slant, QStringLiteral("12,50"));

@@ -31,9 +31,9 @@ class RunTimeWinTest : public testsupport::ModelFixture {
             TQVObject* o = addObject(qokRectangle);
             o->EngravingType = 1;
             o->EngravingParameters = TEngraveParameters();
-            o->EngravingParameters.Speed = 10;
-            o->EngravingParameters.Height = 0;
-            o->EngravingParameters.CutOutDepth = 0;
+            o->EngravingParameters.edit().Speed = 10;
+            o->EngravingParameters.edit().Height = 0;
+            o->EngravingParameters.edit().CutOutDepth = 0;
             o->AddPoint(0, 0, 1);
             o->AddPoint(1000, 0, 1);
         }

@@ -119,7 +119,7 @@ TEST_F(SurfaceRepaintTest, NothingIsDrawnAfterClosingOrWhileBusy) {
 TEST_F(SurfaceRepaintTest, ObjectsAreDrawnByTheEngineWithTheGripsOverThem) {
     auto o = std::make_unique<TQVObject>();
     o->Kind = qokRectangle;
-    o->UseBorderColor = 1;
+    o->Part.edit().UseBorderColor = 1;
     o->BoxLeft = o->OuterLeft = 2000;
     o->BoxTop = o->OuterTop = 2000;
     o->BoxRight = o->OuterRight = 6000;

@@ -74,10 +74,10 @@ TEST_F(TextAnKreisLogicTest, StraightBlocksGoOnTheCircleAtExactAngles) {
         logic.placement = c.placement;
         logic.mirror = c.mirror;
         ASSERT_TRUE(logic.ok(*block, host));
-        EXPECT_EQ(block->Radius, c.storedRadius);
-        EXPECT_EQ(block->StartAngle, c.start);
-        EXPECT_EQ(block->EndAngle, c.end);
-        EXPECT_EQ(block->CirclePosition, c.position);
+        EXPECT_EQ(block->Part->Radius, c.storedRadius);
+        EXPECT_EQ(block->Part->StartAngle, c.start);
+        EXPECT_EQ(block->Part->EndAngle, c.end);
+        EXPECT_EQ(block->Part->CirclePosition, c.position);
         EXPECT_EQ(bool(block->FlagSet & TWHORLIMIT), c.fitted);
         EXPECT_EQ(block->MarginSumX, c.width); // the arc length
         EXPECT_EQ(block->CircleCenterX, 3000);
@@ -90,11 +90,11 @@ TEST_F(TextAnKreisLogicTest, StraightBlocksGoOnTheCircleAtExactAngles) {
 }
 
 TEST_F(TextAnKreisLogicTest, ABlockOnACircleKeepsItsArcLengthAndStraightensAtRadiusZero) {
-    block->Radius = 5000;
-    block->StartAngle = 327;
-    block->EndAngle = 1473;
+    block->Part.edit().Radius = 5000;
+    block->Part.edit().StartAngle = 327;
+    block->Part.edit().EndAngle = 1473;
     block->CircleCenterX = 100;
-    block->CirclePosition = 6;
+    block->Part.edit().CirclePosition = 6;
     logic.show(*block);
     EXPECT_EQ(logic.placement, ui::CircleBottom);
     EXPECT_TRUE(logic.mirror);
@@ -103,10 +103,10 @@ TEST_F(TextAnKreisLogicTest, ABlockOnACircleKeepsItsArcLengthAndStraightensAtRad
     logic.mirror = false;
     logic.placement = ui::CircleTop;
     ASSERT_TRUE(logic.ok(*block, host));
-    EXPECT_EQ(block->Radius, 0);
+    EXPECT_EQ(block->Part->Radius, 0);
     EXPECT_EQ(block->Width, 10001); // round(1146 * pi / 1800 * 5000)
-    EXPECT_EQ(block->StartAngle, 327);
-    EXPECT_EQ(block->EndAngle, 1473);
+    EXPECT_EQ(block->Part->StartAngle, 327);
+    EXPECT_EQ(block->Part->EndAngle, 1473);
     EXPECT_EQ(block->CircleCenterX, 3000);
     EXPECT_EQ(block->CircleCenterY, 4000);
     EXPECT_TRUE(fontSizes.empty());
@@ -147,8 +147,8 @@ TEST_F(TextAnKreisLogicTest, UnusableFieldsAreRefusedAndChangeNothing) {
         prompts->clear();
         EXPECT_FALSE(logic.ok(*block, host));
         EXPECT_EQ(prompts->lastMessage(), GetLanguageText(c.message));
-        EXPECT_EQ(block->Radius, 0);
-        EXPECT_EQ(block->StartAngle, 0);
+        EXPECT_EQ(block->Part->Radius, 0);
+        EXPECT_EQ(block->Part->StartAngle, 0);
         EXPECT_TRUE(layouts.empty());
     }
     // A radius that is no number does not matter when an arc height is given.

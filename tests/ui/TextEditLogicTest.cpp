@@ -35,12 +35,12 @@ class TextEditLogicTest : public testsupport::ModelFixture {
     TQVObject* block(int32_t group, const QStringList& lines, uint32_t flags = TextFlag) {
         TQVObject* b = addObject(qokTextBlock, group);
         b->FlagSet = flags;
-        b->Lines = lines;
-        b->FontHeight = 500;
+        b->Part.edit().Lines = lines;
+        b->Part.edit().FontHeight = 500;
         b->Height = 500;
         b->Width = 3000;
         b->ReferenceKind = apTopLeft;
-        b->FontName = QStringLiteral("Arial");
+        b->Part.edit().FontName = QStringLiteral("Arial");
         int index = 1;
         if (!(flags & VariableTextFlag))
             for (const QString& line : lines)
@@ -72,19 +72,19 @@ TEST_F(TextEditLogicTest, LoadingShowsEveryTextRowWithItsFields) {
     a->ReferenceY = 2500;
     a->FlagSet |= TWXRIGHT | TWHORSTRETCH | TWHORLIMIT;
     a->EngravingType = 3;
-    a->EngravingParameters.MaterialThickness = 30;
-    a->EngravingParameters.Depth = 99;
-    a->EngravingParameters.CutOutDepth = 10;
+    a->EngravingParameters.edit().MaterialThickness = 30;
+    a->EngravingParameters.edit().Depth = 99;
+    a->EngravingParameters.edit().CutOutDepth = 10;
     a->CleaningPass = 1;
     a->PauseMode = 2;
     a->Rotation = 455;
     a->MirrorBits = 3;
-    a->CirclePosition = 5;
+    a->Part.edit().CirclePosition = 5;
     TQVObject* v = block(2, {"one", "two"}, VariableTextFlag);
     v->PauseMode = 7;
     TQVObject* linked = block(3, {"x", "y", "z"});
     linked->FlagSet |= TWVERSTRETCH | TWVERLIMIT;
-    linked->LineSpacing = 1.5;
+    linked->Part.edit().LineSpacing = 1.5;
     linked->Height = 2400;
     addObject(qokTextBlock, 4); // a plain group is no row
 
@@ -155,24 +155,24 @@ TEST_F(TextEditLogicTest, TheTextCellBecomesLinesAndCharacters) {
         logic.FormShow();
         ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcText, 1, k.cell));
         const TQVObject* b = CurrentJob->Items(1);
-        EXPECT_EQ(b->Lines, k.lines) << k.cell.toStdString();
+        EXPECT_EQ(b->Part->Lines, k.lines) << k.cell.toStdString();
         EXPECT_EQ(characters(7), k.letters) << k.cell.toStdString();
     }
 }
 
 TEST_F(TextEditLogicTest, TypingAValuePadsTheValuesToThePlateNumber) {
     TQVObject* v = block(1, {"a", "b"}, VariableTextFlag);
-    v->LineCopies = {"4", "5"};
+    v->Part.edit().LineCopies = {"4", "5"};
     logic.PlateNumber = 3;
     logic.FormShow();
     EXPECT_EQ(logic.cellText(TextGridTexts, TcText, 1), "");
     ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcText, 1, "c"));
-    EXPECT_EQ(v->Lines, QStringList({"a", "b", "c"}));
-    EXPECT_EQ(v->LineCopies, QStringList({"4", "5", "1"}));
+    EXPECT_EQ(v->Part->Lines, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(v->Part->LineCopies, QStringList({"4", "5", "1"}));
     logic.PlateNumber = 1;
     logic.FormShow();
     ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcText, 1, "A"));
-    EXPECT_EQ(v->Lines, QStringList({"A", "b", "c"}));
+    EXPECT_EQ(v->Part->Lines, QStringList({"A", "b", "c"}));
     EXPECT_EQ(v->GetLineCopies(1), 4);
     EXPECT_EQ(characters(1), 0);
 }
@@ -190,24 +190,24 @@ TEST_F(TextEditLogicTest, DepthAbovePassDepthSetsMultiPass) {
         c(TextGridParameters, PcPassDepth, 1) = k.pass;
         ASSERT_FALSE(logic.StoreTexts());
         EXPECT_EQ(b->MultiPass, k.multi) << k.depth.toStdString();
-        EXPECT_EQ(b->EngravingParameters.Depth, k.storedDepth);
+        EXPECT_EQ(b->EngravingParameters->Depth, k.storedDepth);
     }
 }
 
 TEST_F(TextEditLogicTest, LinkedHeightsFollowTheCellThatChanged) {
     TQVObject* b = block(1, {"a", "b", "c"});
     b->FlagSet |= TWVERSTRETCH | TWVERLIMIT;
-    b->LineSpacing = 1.5;
+    b->Part.edit().LineSpacing = 1.5;
     b->Height = 2000;
     logic.FormShow();
     ASSERT_EQ(logic.cellText(TextGridTexts, TcHeight, 1), "5,00");
     ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcHeight, 1, "6,00"));
-    EXPECT_EQ(b->FontHeight, 600);
+    EXPECT_EQ(b->Part->FontHeight, 600);
     EXPECT_EQ(b->Height, 2400);
     EXPECT_EQ(logic.cellText(TextGridLayout, LcHeight, 1), "24,00");
     ASSERT_FALSE(logic.cellEdited(TextGridLayout, LcHeight, 1, "20,00"));
     EXPECT_EQ(b->Height, 2000);
-    EXPECT_EQ(b->FontHeight, 500);
+    EXPECT_EQ(b->Part->FontHeight, 500);
     EXPECT_EQ(logic.cellText(TextGridTexts, TcHeight, 1), "5,00");
 }
 
@@ -242,7 +242,7 @@ TEST_F(TextEditLogicTest, ABadNumberIsNamedAndNothingIsStored) {
     EXPECT_EQ(bad->grid, TextGridCircle);
     EXPECT_EQ(bad->column, CcStart);
     EXPECT_EQ(bad->row, 2);
-    EXPECT_EQ(a->Lines, QStringList({"a"}));
+    EXPECT_EQ(a->Part->Lines, QStringList({"a"}));
 
     TextEditCell cell;
     EXPECT_EQ(logic.Apply(&cell), TextEditLogic::ApplyResult::BadCell);
@@ -254,15 +254,15 @@ TEST_F(TextEditLogicTest, BarcodeRowsStayBarcodes) {
     TQVObject* b = block(1, {"123"});
     for (int i = CurrentJob->Count() - 1; i > 1; --i)
         CurrentJob->DeleteObject(i);
-    b->FontKind = 2;
-    b->FontName = "Code 128";
+    b->Part.edit().FontKind = 2;
+    b->Part.edit().FontName = "Code 128";
     logic.FormShow();
     EXPECT_FALSE(logic.cellEdited(TextGridTexts, TcFont, 1, "Arial"));
     EXPECT_EQ(logic.cellText(TextGridTexts, TcFont, 1), "Code 128");
     ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcText, 1, "456"));
-    EXPECT_EQ(b->FontKind, 2);
-    EXPECT_EQ(b->FontName, "Code 128");
-    EXPECT_EQ(b->Lines, QStringList({"456"}));
+    EXPECT_EQ(b->Part->FontKind, 2);
+    EXPECT_EQ(b->Part->FontName, "Code 128");
+    EXPECT_EQ(b->Part->Lines, QStringList({"456"}));
     EXPECT_EQ(characters(1), 0);
 }
 
@@ -297,7 +297,7 @@ TEST_F(TextEditLogicTest, ArrangeVerticallySpreadsTheRowsWithEqualGaps) {
         model::destroyModelGlobals();
         SetUp();
         for (int32_t g = 1; g <= 3; ++g)
-            block(g, {"x"})->FontHeight = k.height;
+            block(g, {"x"})->Part.edit().FontHeight = k.height;
         logic.FormShow();
         ASSERT_FALSE(logic.arrangeVertically());
         for (int r = 1; r <= 3; ++r) {
@@ -326,7 +326,7 @@ TEST_F(TextEditLogicTest, EasyLayoutStacksTheRowsInTheMiddle) {
         SetUp();
         for (int32_t g = 1; g <= k.rows; ++g) {
             TQVObject* b = block(g, {"x"});
-            b->FontHeight = k.height;
+            b->Part.edit().FontHeight = k.height;
             b->ReferenceKind = apMiddleLeft;
         }
         logic.FormShow();
@@ -350,7 +350,7 @@ TEST_F(TextEditLogicTest, ShiftMarksARangeAndTypingFillsIt) {
     logic.ShiftHeld = false;
     ASSERT_FALSE(logic.cellEdited(TextGridTexts, TcHeight, 5, "4,00"));
     for (int r = 1; r <= 6; ++r)
-        EXPECT_EQ(logic.rowObject(r)->FontHeight, r >= 2 && r <= 5 ? 400 : 500) << r;
+        EXPECT_EQ(logic.rowObject(r)->Part->FontHeight, r >= 2 && r <= 5 ? 400 : 500) << r;
 
     // Ctrl marks two rows; a choice goes to both.
     logic.selectCell(TextGridLayout, LcReference, 2);
@@ -415,7 +415,7 @@ TEST_F(TextEditLogicTest, EnterStartsANewLine) {
     ASSERT_FALSE(logic.appendSeparator());
     ASSERT_FALSE(
         logic.cellEdited(TextGridTexts, TcText, 1, logic.cellText(TextGridTexts, TcText, 1) + "two"));
-    EXPECT_EQ(b->Lines, QStringList({"one", "two"}));
+    EXPECT_EQ(b->Part->Lines, QStringList({"one", "two"}));
 }
 
 TEST_F(TextEditLogicTest, CleaningRemovesSeparatorsAtTheEnds) {
@@ -426,12 +426,12 @@ TEST_F(TextEditLogicTest, CleaningRemovesSeparatorsAtTheEnds) {
         EXPECT_EQ(cleanSeparators(k.line, " | "), k.cleaned) << k.line.toStdString();
     TQVObject* b = block(1, {" | x | ", "y | z"});
     logic.cleanAllSeparators();
-    EXPECT_EQ(b->Lines, QStringList({"x", "y | z"}));
+    EXPECT_EQ(b->Part->Lines, QStringList({"x", "y | z"}));
     EXPECT_EQ(logic.TextRowCount, 1);
 }
 
 TEST_F(TextEditLogicTest, ANewRowTakesThePlateWidthAndItsAnchorAsCentre) {
-    DefaultObject->FontHeight = 700;
+    DefaultObject->Part.edit().FontHeight = 700;
     DefaultObject->ReferenceX = 250;
     DefaultObject->ReferenceY = 350;
     logic.FormShow();
@@ -482,15 +482,15 @@ TEST_F(TextEditLogicTest, ChangingTheKindEmptiesTheText) {
     EXPECT_EQ(b->FlagSet & 3u, VariableTextFlag);
     EXPECT_EQ(b->LineCount(), 0);
     EXPECT_EQ(characters(1), 0);
-    EXPECT_EQ(b->FieldText, "Keine");
+    EXPECT_EQ(b->Part->FieldText, "Keine");
     EXPECT_EQ(logic.cellText(TextGridTexts, TcText, 1), "");
     EXPECT_EQ(logic.cellText(TextGridTexts, TcKind, 1), "variabel");
-    b->Lines = {"v1"};
+    b->Part.edit().Lines = {"v1"};
     logic.changeToVariable(); // already variable: nothing changes
-    EXPECT_EQ(b->Lines, QStringList({"v1"}));
+    EXPECT_EQ(b->Part->Lines, QStringList({"v1"}));
     logic.changeToFixed();
     EXPECT_EQ(b->FlagSet & 3u, TextFlag);
-    EXPECT_EQ(b->FieldText, "-");
+    EXPECT_EQ(b->Part->FieldText, "-");
     EXPECT_EQ(b->LineCount(), 0);
 }
 
@@ -513,7 +513,7 @@ TEST_F(TextEditLogicTest, ApplyLaysOutAndCondensesButALockedJobOnlyDeselects) {
     EXPECT_EQ(logic.Apply(), TextEditLogic::ApplyResult::Locked);
     EXPECT_TRUE(laidOut.empty());
     EXPECT_EQ(CurrentSelection->SelectedObjectCount(), 0);
-    EXPECT_EQ(CurrentJob->Items(1)->Lines, QStringList({"a"}));
+    EXPECT_EQ(CurrentJob->Items(1)->Part->Lines, QStringList({"a"}));
 }
 
 TEST_F(TextEditLogicTest, CancelRestoresTheSavedJob) {
@@ -530,7 +530,7 @@ TEST_F(TextEditLogicTest, CancelRestoresTheSavedJob) {
     ASSERT_TRUE(logic.Cancel(QDir(folder).filePath("plate.tmp")));
     EXPECT_TRUE(logic.Cancelled);
     EXPECT_EQ(CurrentJob->FileName, "/jobs/mine.bxf");
-    EXPECT_EQ(CurrentJob->Items(1)->Lines, QStringList({"a"}));
+    EXPECT_EQ(CurrentJob->Items(1)->Part->Lines, QStringList({"a"}));
     EXPECT_EQ(CurrentJob->Items(CurrentJob->Count() - 1)->BoxRight, 77);
 
     testsupport::ScriptedPrompts prompts;

@@ -39,8 +39,8 @@ class TextEditTest : public testsupport::ModelFixture {
         for (int32_t g = 1; g <= 3; ++g) {
             TQVObject* b = addObject(qokTextBlock, g);
             b->FlagSet = TextFlag;
-            b->Lines = {QStringLiteral("Zeile %1").arg(g)};
-            b->FontHeight = 500;
+            b->Part.edit().Lines = {QStringLiteral("Zeile %1").arg(g)};
+            b->Part.edit().FontHeight = 500;
             b->Height = 500;
             b->Width = 4000;
             b->ReferenceKind = apTopLeft;
@@ -125,7 +125,7 @@ TEST_F(TextEditTest, ABadNumberKeepsApplyOpenAndNamesTheCell) {
 TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {
     int edited = 0;
     setTextEditServices({[&](TQVObject& b, QWidget*) {
-                             b.Lines = {"v1", "v2"};
+                             b.Part.edit().Lines = {"v1", "v2"};
                              ++edited;
                          },
                          {},
@@ -160,9 +160,9 @@ TEST_F(TextEditTest, ImportButtonsFillTheRowsAndClosingEmptiesTheTextEntry) {
     // Without a file shown in the chooser the range stays at line 1.
     prompts->answerFile(path, TSelAsciiDlg::AsciiFilter);
     form->ASCIIButtonClick();
-    EXPECT_EQ(form->logic.rowObject(1)->Lines, QStringList{"Neu"});
+    EXPECT_EQ(form->logic.rowObject(1)->Part->Lines, QStringList{"Neu"});
     EXPECT_TRUE(form->TextTab2->item(0, TcText)->text().startsWith("Neu"));
-    EXPECT_EQ(form->logic.rowObject(2)->Lines, QStringList{"Zeile 2"});
+    EXPECT_EQ(form->logic.rowObject(2)->Part->Lines, QStringList{"Zeile 2"});
 
     // "Anzahl ermitteln" turns "Eins 2" into two lines and drops "Zwei".
     QTimer::singleShot(0, [] {
@@ -173,8 +173,8 @@ TEST_F(TextEditTest, ImportButtonsFillTheRowsAndClosingEmptiesTheTextEntry) {
     });
     form->ClipboardSpeedButtonClick();
     for (int r = 1; r <= 2; ++r)
-        EXPECT_EQ(form->logic.rowObject(r)->Lines, QStringList{"Eins "}) << r;
-    EXPECT_EQ(form->logic.rowObject(3)->Lines, QStringList{"Zeile 3"});
+        EXPECT_EQ(form->logic.rowObject(r)->Part->Lines, QStringList{"Eins "}) << r;
+    EXPECT_EQ(form->logic.rowObject(3)->Part->Lines, QStringList{"Zeile 3"});
     setTextEditServices({});
 
     Texteingabe = new TTexteingabe;
@@ -194,7 +194,7 @@ TEST_F(TextEditTest, Screenshot) {
     const QString path = qEnvironmentVariable("QV_SCREENSHOT_TEXTEDIT");
     if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT_TEXTEDIT not set";
     CurrentJob->Items(2)->FlagSet = VariableTextFlag;
-    CurrentJob->Items(2)->Lines = {"Wert 1", "Wert 2"};
+    CurrentJob->Items(2)->Part.edit().Lines = {"Wert 1", "Wert 2"};
     ASSERT_TRUE(form->prepare(1));
     form->show();
     form->selectCell(TextGridLayout, 0, LcReference, false, false);

@@ -34,14 +34,14 @@ class TextEntryTest : public ::testing::Test {
         };
         hooks.trueTypeCharWidth = [](const QString&, int32_t size, uint8_t, uint16_t) { return size / 2; };
         previous_ = model::installTextLayoutHooks(hooks);
-        DefaultObject->FontName = QStringLiteral("Norm.EF2");
+        DefaultObject->Part.edit().FontName = QStringLiteral("Norm.EF2");
         DefaultObject->TrueType = 0;
-        DefaultObject->FontHeight = 600;
-        DefaultObject->FixedFrame = 1;
+        DefaultObject->Part.edit().FontHeight = 600;
+        DefaultObject->Part.edit().FixedFrame = 1;
         DefaultObject->FlagSet = 0;
-        DefaultObject->LineSpacing = 1.0;
-        DefaultObject->CharacterSpacing = 1.0;
-        DefaultObject->CondensingFactor = 1.0;
+        DefaultObject->Part.edit().LineSpacing = 1.0;
+        DefaultObject->Part.edit().CharacterSpacing = 1.0;
+        DefaultObject->Part.edit().CondensingFactor = 1.0;
     }
     void TearDown() override {
         model::installTextLayoutHooks(previous_);
@@ -119,11 +119,11 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
         TQVObject* block = entry.Accept(typed(c.typed));
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->Kind, qokTextBlock);
-        EXPECT_EQ(block->Lines, c.stored);
-        EXPECT_EQ(block->FieldText, QStringLiteral("Name"));
+        EXPECT_EQ(block->Part->Lines, c.stored);
+        EXPECT_EQ(block->Part->FieldText, QStringLiteral("Name"));
         EXPECT_TRUE(block->FlagSet & TextFlag);
         EXPECT_EQ(block->BoxLeft, c.frame.left());
-        EXPECT_EQ(block->FixedFrame, 1);
+        EXPECT_EQ(block->Part->FixedFrame, 1);
         EXPECT_EQ(bool(block->FlagSet & TWHORSTRETCH), c.autoSized);
         if (!c.autoSized) {
             EXPECT_EQ(block->Width, c.frame.width() - 1);
@@ -132,7 +132,7 @@ TEST_F(TextEntryTest, NewBlockHasOneCharacterPerLetterLaidOutAtOnce) {
         const std::vector<TQVObject*> chars = characters(block->GroupId);
         ASSERT_EQ(chars.size(), size_t(c.letters.size()));
         for (size_t i = 0; i < chars.size(); ++i) {
-            EXPECT_EQ(chars[i]->Lines, QStringList{c.letters[int(i)]});
+            EXPECT_EQ(chars[i]->Part->Lines, QStringList{c.letters[int(i)]});
             EXPECT_EQ(chars[i]->GroupIndex, int32_t(i + 1));
             EXPECT_TRUE(chars[i]->Selected);
             EXPECT_EQ(chars[i]->TrueType, 0);
@@ -153,16 +153,16 @@ TEST_F(TextEntryTest, TypedFontHeightAndFontGoToTheBlockAndItsLetters) {
     t.fontName = QStringLiteral("DejaVu Sans");
     TQVObject* block = entry.Accept(t);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->FontHeight, 1250);
+    EXPECT_EQ(block->Part->FontHeight, 1250);
     EXPECT_EQ(block->TrueType, 1);
-    EXPECT_EQ(entry.TemplateObject().FontKind, 1);
+    EXPECT_EQ(entry.TemplateObject().Part->FontKind, 1);
     for (TQVObject* ch : characters(block->GroupId)) {
-        EXPECT_EQ(ch->FontHeight, 1250);
-        EXPECT_EQ(ch->FontName, QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(ch->Part->FontHeight, 1250);
+        EXPECT_EQ(ch->Part->FontName, QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(ch->TrueType, 1);
     }
     // The defaults object keeps its height.
-    EXPECT_EQ(DefaultObject->FontHeight, 600);
+    EXPECT_EQ(DefaultObject->Part->FontHeight, 600);
 }
 
 TEST_F(TextEntryTest, ShowTakesTheCommonHeightOfTheSelectionElseTheDefaults) {
@@ -187,10 +187,10 @@ TEST_F(TextEntryTest, ShowTakesTheCommonHeightOfTheSelectionElseTheDefaults) {
 
 TEST_F(TextEntryTest, ShowChoosesTheTemplateFontInTheListOfItsKind) {
     TQVObject block;
-    block.Lines = QStringList{QString::fromUtf8("םולש"), QStringLiteral("B")};
-    block.FontName = QStringLiteral("dejavu sans");
-    block.FontKind = 1;
-    block.FieldText = QStringLiteral("F1");
+    block.Part.edit().Lines = QStringList{QString::fromUtf8("םולש"), QStringLiteral("B")};
+    block.Part.edit().FontName = QStringLiteral("dejavu sans");
+    block.Part.edit().FontKind = 1;
+    block.Part.edit().FieldText = QStringLiteral("F1");
     entry.PrepareEdit(block);
     const TTextEntry::Shown s = entry.Show({"b.EF2", "a.EF2"}, {"Liberation", "DejaVu Sans", "Arial"});
     EXPECT_TRUE(s.trueType);
@@ -199,8 +199,8 @@ TEST_F(TextEntryTest, ShowChoosesTheTemplateFontInTheListOfItsKind) {
     EXPECT_EQ(s.fieldText, QStringLiteral("F1"));
     EXPECT_EQ(s.memoLines, (QStringList{QString::fromUtf8("שלום"), QStringLiteral("B")}));
 
-    block.FontKind = 0;
-    block.FontName = QStringLiteral("missing.EF2");
+    block.Part.edit().FontKind = 0;
+    block.Part.edit().FontName = QStringLiteral("missing.EF2");
     entry.PrepareEdit(block);
     const TTextEntry::Shown e = entry.Show({"b.EF2", "a.EF2"}, {"Arial"});
     EXPECT_FALSE(e.trueType);
@@ -220,14 +220,14 @@ TEST_F(TextEntryTest, EditGoesThroughTheTemplateAndChangesOnlyTheFontOfTheSelect
     t.fontName = QStringLiteral("Other.EF2");
     EXPECT_EQ(entry.Accept(t), nullptr);
     EXPECT_EQ(CurrentJob->Count(), count);
-    EXPECT_EQ(entry.TemplateObject().Lines, (QStringList{"New", " "}));
-    EXPECT_EQ(block->Lines, QStringList{"Old"});
-    EXPECT_EQ(block->FontName, QStringLiteral("Other.EF2"));
-    EXPECT_EQ(block->FontKind, 0);
+    EXPECT_EQ(entry.TemplateObject().Part->Lines, (QStringList{"New", " "}));
+    EXPECT_EQ(block->Part->Lines, QStringList{"Old"});
+    EXPECT_EQ(block->Part->FontName, QStringLiteral("Other.EF2"));
+    EXPECT_EQ(block->Part->FontKind, 0);
 
     entry.WriteBack(*block);
-    EXPECT_EQ(block->Lines, (QStringList{"New", " "}));
-    EXPECT_EQ(block->FieldText, QStringLiteral("Renamed"));
+    EXPECT_EQ(block->Part->Lines, (QStringList{"New", " "}));
+    EXPECT_EQ(block->Part->FieldText, QStringLiteral("Renamed"));
 }
 
 TEST(TextEntryRules, FontButtonsChooseAnEntryThatExists) {
@@ -291,9 +291,9 @@ TEST_F(TextEntryDialogTest, OkMakesTheBlockAndABadHeightAsksAgain) {
     dialog.FontSizeEdit->setText(QStringLiteral("8"));
     dialog.OKButtonClick();
     ASSERT_NE(dialog.CreatedBlock(), nullptr);
-    EXPECT_EQ(dialog.CreatedBlock()->Lines, (QStringList{"AB", "C"}));
-    EXPECT_EQ(dialog.CreatedBlock()->FontHeight, 800);
-    EXPECT_EQ(dialog.CreatedBlock()->FieldText, QStringLiteral("-"));
+    EXPECT_EQ(dialog.CreatedBlock()->Part->Lines, (QStringList{"AB", "C"}));
+    EXPECT_EQ(dialog.CreatedBlock()->Part->FontHeight, 800);
+    EXPECT_EQ(dialog.CreatedBlock()->Part->FieldText, QStringLiteral("-"));
     EXPECT_EQ(CurrentJob->Count(), 1 + 1 + 3);
     EXPECT_TRUE(dialog.TextEingabeMemo->toPlainText().isEmpty());
 }

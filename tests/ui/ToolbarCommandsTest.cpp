@@ -12,8 +12,8 @@ class ToolbarCommandsTest : public uitest::ToolFixture {
         CurrentSelection->DeselectAll();
         a = rectangle(1000, 1000, 2000, 2000);
         b = rectangle(3000, 1000, 4000, 2000);
-        a->EngravingParameters.ToolWidth = widthA;
-        b->EngravingParameters.ToolWidth = widthB;
+        a->EngravingParameters.edit().ToolWidth = widthA;
+        b->EngravingParameters.edit().ToolWidth = widthB;
         a->Selected = b->Selected = 1;
     }
     TQVObject* a = nullptr;
@@ -33,13 +33,13 @@ TEST_F(ToolbarCommandsTest, LineWidthItemsSetTheirToolWidthOnlyOnACommonOne) {
     for (int item = 0; item < 8; ++item) {
         selectTwo(100, 100);
         EXPECT_TRUE(ui::applyLineWidthItem(*CurrentSelection, item));
-        EXPECT_EQ(a->EngravingParameters.ToolWidth, expected[item]) << item;
-        EXPECT_EQ(b->EngravingParameters.ToolWidth, expected[item]) << item;
+        EXPECT_EQ(a->EngravingParameters->ToolWidth, expected[item]) << item;
+        EXPECT_EQ(b->EngravingParameters->ToolWidth, expected[item]) << item;
     }
     selectTwo(100, 30);
     EXPECT_FALSE(ui::applyLineWidthItem(*CurrentSelection, 6));
-    EXPECT_EQ(a->EngravingParameters.ToolWidth, 100);
-    EXPECT_EQ(b->EngravingParameters.ToolWidth, 30);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 30);
 }
 
 TEST_F(ToolbarCommandsTest, ColourItemsSetEngravingTypeColoursOrFill) {
@@ -66,16 +66,16 @@ TEST_F(ToolbarCommandsTest, ColourItemsSetEngravingTypeColoursOrFill) {
         for (TQVObject* o : {a, b}) {
             o->EngravingType = 1;
             o->BorderColor = 0x123456;
-            o->FillColor = 0x654321;
-            o->UseBorderColor = o->UseFillColor = 0;
+            o->Part.edit().FillColor = 0x654321;
+            o->Part.edit().UseBorderColor = o->Part.edit().UseFillColor = 0;
         }
         EXPECT_TRUE(ui::applyColorItem(*CurrentSelection, entries[size_t(c.item)]));
         for (TQVObject* o : {a, b}) {
             EXPECT_EQ(o->EngravingType, c.type) << c.item;
             EXPECT_EQ(o->BorderColor, c.border) << c.item;
-            EXPECT_EQ(o->FillColor, c.fill) << c.item;
-            EXPECT_EQ(o->UseBorderColor, c.useBorder) << c.item;
-            EXPECT_EQ(o->UseFillColor, c.useFill) << c.item;
+            EXPECT_EQ(o->Part->FillColor, c.fill) << c.item;
+            EXPECT_EQ(o->Part->UseBorderColor, c.useBorder) << c.item;
+            EXPECT_EQ(o->Part->UseFillColor, c.useFill) << c.item;
         }
     }
     // The swatches of the first entries come from the options.
@@ -87,13 +87,13 @@ TEST_F(ToolbarCommandsTest, ColourItemsSetEngravingTypeColoursOrFill) {
 
 TEST_F(ToolbarCommandsTest, FontHeightWithTheGermanCommaAndNoNumberChangesNothing) {
     selectTwo(100, 100);
-    a->FontHeight = b->FontHeight = 600;
+    a->Part.edit().FontHeight = b->Part.edit().FontHeight = 600;
     EXPECT_TRUE(ui::applyFontHeightText(*CurrentSelection, QStringLiteral("2,5")));
-    EXPECT_EQ(a->FontHeight, 250);
-    EXPECT_EQ(b->FontHeight, 250);
+    EXPECT_EQ(a->Part->FontHeight, 250);
+    EXPECT_EQ(b->Part->FontHeight, 250);
     for (const char* bad : {"2.5", "abc", "", "1e12", "0", "-2"}) {
         EXPECT_FALSE(ui::applyFontHeightText(*CurrentSelection, QString::fromLatin1(bad))) << bad;
-        EXPECT_EQ(a->FontHeight, 250) << bad;
+        EXPECT_EQ(a->Part->FontHeight, 250) << bad;
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F(ToolbarCommandsTest, InverseSwapsBorderAndFillOfTheSelection) {
     EXPECT_FALSE(ui::invertSelectionColors(*CurrentSelection));
     selectTwo(100, 100);
     a->BorderColor = 0x0000FF;
-    a->FillColor = 0xFFFFFF;
+    a->Part.edit().FillColor = 0xFFFFFF;
     EXPECT_TRUE(ui::invertSelectionColors(*CurrentSelection));
     EXPECT_EQ(a->BorderColor, 0xFFFFFFu);
-    EXPECT_EQ(a->FillColor, 0x0000FFu);
+    EXPECT_EQ(a->Part->FillColor, 0x0000FFu);
 }
 
 TEST_F(ToolbarCommandsTest, DrillEditsAreMendedWithTheirWarning) {

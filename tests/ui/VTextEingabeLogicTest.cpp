@@ -23,8 +23,8 @@ class VTextEingabeLogicTest : public ::testing::Test {
         model::resetSelectionServices();
         model::createModelGlobals();
         DefaultObject->FlagSet = 0;
-        DefaultObject->UseSeparator = 1;
-        DefaultObject->SeparatorString = QStringLiteral(";");
+        DefaultObject->Part.edit().UseSeparator = 1;
+        DefaultObject->Part.edit().SeparatorString = QStringLiteral(";");
     }
     void TearDown() override {
         model::destroyModelGlobals();
@@ -37,9 +37,9 @@ class VTextEingabeLogicTest : public ::testing::Test {
         o->Kind = qokTextBlock;
         o->FlagSet = VariableTextFlag;
         o->GroupId = CurrentJob->NewGroupId();
-        o->Lines = values;
-        o->LineCopies = copies;
-        o->FieldText = QStringLiteral("2");
+        o->Part.edit().Lines = values;
+        o->Part.edit().LineCopies = copies;
+        o->Part.edit().FieldText = QStringLiteral("2");
         return CurrentJob->AddObject(std::move(o));
     }
 
@@ -94,16 +94,16 @@ TEST_F(VTextEingabeLogicTest, OkOnANewTextWithoutValues) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Kind, qokTextBlock);
     EXPECT_TRUE(made->FlagSet & VariableTextFlag);
-    EXPECT_TRUE(made->Lines.isEmpty());
-    EXPECT_TRUE(made->LineCopies.isEmpty());
-    EXPECT_EQ(made->FieldText, GetLanguageText(990));
-    EXPECT_EQ(made->UseLineBreak, 1);
-    EXPECT_EQ(made->LineBreakString, QStringLiteral("\t"));
+    EXPECT_TRUE(made->Part->Lines.isEmpty());
+    EXPECT_TRUE(made->Part->LineCopies.isEmpty());
+    EXPECT_EQ(made->Part->FieldText, GetLanguageText(990));
+    EXPECT_EQ(made->Part->UseLineBreak, 1);
+    EXPECT_EQ(made->Part->LineBreakString, QStringLiteral("\t"));
     EXPECT_EQ(made->Width, 5000);
     EXPECT_EQ(made->Height, 0); // 50 is not more than 1 mm
     EXPECT_TRUE(made->Selected);
-    EXPECT_EQ(made->UseSeparator, 1);
-    EXPECT_EQ(made->SeparatorString, QStringLiteral(";"));
+    EXPECT_EQ(made->Part->UseSeparator, 1);
+    EXPECT_EQ(made->Part->SeparatorString, QStringLiteral(";"));
 }
 
 TEST_F(VTextEingabeLogicTest, OkOnANewTextWritesValuesInEngravingOrder) {
@@ -114,8 +114,8 @@ TEST_F(VTextEingabeLogicTest, OkOnANewTextWritesValuesInEngravingOrder) {
     logic.rows[1].copies = QStringLiteral("4");
     TQVObject* made = logic.Ok();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->Lines, (QStringList{QStringLiteral("A"), TextToVisualOrder(hebrew)}));
-    EXPECT_EQ(made->LineCopies, (QStringList{"1", "4"}));
+    EXPECT_EQ(made->Part->Lines, (QStringList{QStringLiteral("A"), TextToVisualOrder(hebrew)}));
+    EXPECT_EQ(made->Part->LineCopies, (QStringList{"1", "4"}));
     EXPECT_EQ(logic.ValueCount, 0);
     // Opened again, the values read as typed.
     logic.PrepareEdit(*made);
@@ -131,15 +131,15 @@ TEST_F(VTextEingabeLogicTest, OkRewritesAnExistingText) {
     logic.InsertValue(2, QStringLiteral("three"), QStringLiteral("3"));
     logic.GraphicVariable = true;
     EXPECT_EQ(logic.Ok(), text);
-    EXPECT_EQ(text->Lines, (QStringList{"one", "two", "three"}));
-    EXPECT_EQ(text->LineCopies, (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(text->GraphicVariable, 1);
-    EXPECT_EQ(text->FieldText, QStringLiteral("2")); // the assignment stays
+    EXPECT_EQ(text->Part->Lines, (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(text->Part->LineCopies, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(text->Part->GraphicVariable, 1);
+    EXPECT_EQ(text->Part->FieldText, QStringLiteral("2")); // the assignment stays
     logic.PrepareEdit(*text);
     logic.ResetGrid(); // "Alle Zeilen löschen"
     EXPECT_EQ(logic.Ok(), text);
-    EXPECT_TRUE(text->Lines.isEmpty());
-    EXPECT_TRUE(text->LineCopies.isEmpty());
+    EXPECT_TRUE(text->Part->Lines.isEmpty());
+    EXPECT_TRUE(text->Part->LineCopies.isEmpty());
 }
 
 TEST_F(VTextEingabeLogicTest, ACopyCountThatIsNoNumberWritesNothing) {
@@ -149,7 +149,7 @@ TEST_F(VTextEingabeLogicTest, ACopyCountThatIsNoNumberWritesNothing) {
     logic.rows[1].copies = QStringLiteral("2x");
     EXPECT_EQ(logic.invalidCopiesRow(), 2);
     EXPECT_EQ(logic.Ok(), nullptr);
-    EXPECT_EQ(text->Lines, (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(text->Part->Lines, (QStringList{"one", "two", "three"}));
     EXPECT_EQ(logic.ValueCount, 3); // the dialog keeps what was typed
 }
 

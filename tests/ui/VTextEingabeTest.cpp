@@ -67,8 +67,8 @@ TEST_F(VTextEingabeTest, EnterInAnEditedCellCommitsItAndMeansOk) {
     EXPECT_TRUE(ui::enterNewVariableText(QRect(0, 0, 3000, 1000)));
     TQVObject* made = variableText();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->Lines, QStringList{QStringLiteral("Typed")});
-    EXPECT_EQ(made->LineCopies, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(made->Part->Lines, QStringList{QStringLiteral("Typed")});
+    EXPECT_EQ(made->Part->LineCopies, QStringList{QStringLiteral("1")});
 }
 
 TEST_F(VTextEingabeTest, ASmallFrameOpensNothing) {
@@ -104,8 +104,8 @@ TEST_F(VTextEingabeTest, ACopyCountThatIsNoNumberIsNamedAndOkRefused) {
     o->Kind = qokTextBlock;
     o->FlagSet = VariableTextFlag;
     o->GroupId = CurrentJob->NewGroupId();
-    o->Lines = QStringList{"x", "y"};
-    o->LineCopies = QStringList{"1", "1"};
+    o->Part.edit().Lines = QStringList{"x", "y"};
+    o->Part.edit().LineCopies = QStringList{"1", "1"};
     TQVObject* text = CurrentJob->AddObject(std::move(o));
     TVTextEingabe& dialog = ui::VTextEingabe();
     QTimer::singleShot(0, &dialog, [&dialog] {
@@ -115,7 +115,7 @@ TEST_F(VTextEingabeTest, ACopyCountThatIsNoNumberIsNamedAndOkRefused) {
         dialog.CancelButton->click();
     });
     EXPECT_FALSE(ui::editVariableText(*text));
-    EXPECT_EQ(text->Lines, (QStringList{"x", "y"}));
+    EXPECT_EQ(text->Part->Lines, (QStringList{"x", "y"}));
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(42241).arg(2));
 }

@@ -150,7 +150,7 @@ TEST_F(WeldTest, OnlyFixedTextBlocksGiveWayToTheirLetters) {
     square(qokCharacter, 50, 0, 150, 100)->GroupId = 1;
     TQVObject* barcode = addObject(qokTextBlock, 2);
     barcode->FlagSet = TextFlag;
-    barcode->FontKind = 2;
+    barcode->Part.edit().FontKind = 2;
     barcode->Selected = 1;
     TQVObject* bar = square(qokCharacter, 1000, 0, 1100, 100);
     bar->GroupId = 2;

@@ -73,7 +73,7 @@ TEST_F(WizardsTest, DrillHoleKindsGiveTheirObjectsAndBoxes) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->Kind, qokDrillHole);
     EXPECT_EQ(made[0]->EngravingType, 3);
-    EXPECT_EQ(made[0]->EngravingParameters.ToolWidth, 100);
+    EXPECT_EQ(made[0]->EngravingParameters->ToolWidth, 100);
     EXPECT_EQ(made[0]->BoxLeft, 5000 - 200);
     EXPECT_EQ(made[0]->BoxRight, 5000 + 200);
     EXPECT_EQ(made[0]->Width, 400);
@@ -285,7 +285,7 @@ TEST_F(WizardsTest, ScaleWizardMakesSelectedLabelsAndTheScaleAndKeepsItsSettings
     EXPECT_EQ(made.back()->Kind, qokPolyline);
     EXPECT_EQ(made.back()->BoxLeft, 2500);
     EXPECT_EQ(made[2]->Kind, qokTextBlock);
-    EXPECT_EQ(made[2]->Lines, QStringList{QStringLiteral("50")});
+    EXPECT_EQ(made[2]->Part->Lines, QStringList{QStringLiteral("50")});
     EXPECT_EQ(made[3]->Kind, qokCharacter);
     EXPECT_EQ(made[3]->GroupIndex, 1);
     EXPECT_EQ(made[3]->GroupId, made[2]->GroupId);
@@ -337,16 +337,16 @@ TEST_F(WizardsTest, SymbolBlockStandsWithItsTopLeftCornerOnThePlateCentre) {
     EXPECT_EQ(block->BoxBottom, 5000);
     EXPECT_GT(block->Width, 0);
     EXPECT_EQ(block->BoxRight, 5000 + block->Width);
-    EXPECT_EQ(block->FontHeight, 1000);
+    EXPECT_EQ(block->Part->FontHeight, 1000);
     EXPECT_TRUE(block->FlagSet & TextFlag);
-    EXPECT_EQ(block->Lines, QStringList{QStringLiteral("A")});
+    EXPECT_EQ(block->Part->Lines, QStringList{QStringLiteral("A")});
     EXPECT_EQ(block->GroupIndex, 0);
     const TQVObject* ch = made[1];
     EXPECT_EQ(ch->Kind, qokCharacter);
     EXPECT_EQ(ch->GroupId, block->GroupId);
     EXPECT_EQ(ch->GroupIndex, 1);
     EXPECT_EQ(ch->BoxLeft, 5000);
-    EXPECT_EQ(ch->Lines, block->Lines);
+    EXPECT_EQ(ch->Part->Lines, block->Part->Lines);
     EXPECT_TRUE(block->Selected && ch->Selected);
     EXPECT_EQ(ui::CreateSymbolBlock(0x41, QStringLiteral("DejaVu Sans"), 100.0, 0.0), nullptr);
     EXPECT_EQ(count(), before + 2);

@@ -81,7 +81,7 @@ class ZintModuleSettingsTest : public testsupport::ModelFixture {
         const QString base = testsupport::makeTempFolder(QStringLiteral("zintdialog"));
         options = &settings::createProgramOptions(TOptionPaths{base + "/p", base + "/d", base + "/o"});
         object.Kind = qokTextBlock;
-        object.FontKind = 2;
+        object.Part.edit().FontKind = 2;
         object.Zint->BarcodeType = tBARCODE_CODE128;
         object.Zint->DotHeight = 50;
         object.Zint->ModuleWidth = 40;
