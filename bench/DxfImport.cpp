@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <functional>
 #include <sys/resource.h>
 
 #include "import/DxfImport.h"
@@ -116,13 +118,9 @@ void ImportDxf100kEntities(benchmark::State& state) {
 }
 BENCHMARK(ImportDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The reading alone: no outer boxes drawn, no undo snapshot.
-void ReadDxf100kEntities(benchmark::State& state) {
-    Setup& s = setup();
-    if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
-    QFile f(s.path);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray data = f.readAll();
+// Times reading data into a fresh model, as a running program has it; after
+// each read, afterRead may look at the job before the label takes its hash.
+void timeReads(benchmark::State& state, const QByteArray& data, const std::function<void()>& afterRead = {}) {
     for (auto _ : state) {
         state.PauseTiming();
         model::createModelGlobals();
@@ -130,11 +128,21 @@ void ReadDxf100kEntities(benchmark::State& state) {
         state.ResumeTiming();
         import::ReadDXF(data, {});
         state.PauseTiming();
+        if (afterRead) afterRead();
         state.SetLabel(geometryHash());
         render::destroyEngineState();
         model::destroyModelGlobals();
         state.ResumeTiming();
     }
+}
+
+// The reading alone: no outer boxes drawn, no undo snapshot.
+void ReadDxf100kEntities(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
+    QFile f(s.path);
+    f.open(QIODevice::ReadOnly);
+    timeReads(state, f.readAll());
 }
 BENCHMARK(ReadDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -147,19 +155,9 @@ void ReadBlockOfCircles(benchmark::State& state) {
                 "\n40\n5\n";
     data += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA$CIRCLES\n10\n0\n20\n0\n"
             "0\nENDSEC\n0\nEOF\n";
-    for (auto _ : state) {
-        state.PauseTiming();
-        model::createModelGlobals();
-        render::createEngineState();
-        state.ResumeTiming();
-        import::ReadDXF(data, {});
-        state.PauseTiming();
+    timeReads(state, data, [&] {
         state.counters["points"] = double(CurrentJob->Items(CurrentJob->Count() - 1)->Points.size());
-        state.SetLabel(geometryHash());
-        render::destroyEngineState();
-        model::destroyModelGlobals();
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(ReadBlockOfCircles)
     ->Arg(2000)

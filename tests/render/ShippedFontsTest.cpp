@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CodePage.h"
 #include "platform/Folders.h"
 #include "render/EngravingCharacters.h"
@@ -92,10 +94,9 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
     }
 }
 
-// Glyphs kept while a page is written and moved to another plate's height are
-// exactly the glyphs a new build gives there: rows of an odd pitch, across
-// powers of two, in fonts of lines, curves and ellipses.
-TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
+// Builds 60 places of a row of letters twice, the second time with glyphs
+// kept, in fonts of lines, curves and ellipses; both must give the same points.
+static void expectKeptGlyphsEqualNewBuilds(const std::function<void(int, int, render::EngravingCharacter&)>& place) {
     render::setEngravingFontFolder(QString());
     const QString text = QString::fromUtf8("Ag8@&%QßO0");
     struct Case {
@@ -112,67 +113,44 @@ TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
         SCOPED_TRACE(c.font);
         const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
         ASSERT_TRUE(font->IsValid());
-        const auto buildRows = [&] {
+        const auto build = [&] {
             std::vector<std::vector<render::GlyphPoint>> glyphs;
-            for (int row = 0; row < 60; ++row)
+            for (int at = 0; at < 60; ++at)
                 for (int i = 0; i < text.size(); ++i) {
                     render::EngravingCharacter ch;
                     ch.text = text.mid(i, 1);
                     ch.fontHeight = c.height;
                     ch.scaleY = c.scaleY;
-                    ch.boxLeft = 300 + 411 * i;
-                    ch.boxBottom = 900 + 2713 * row; // up to 161,000, past 2^17
+                    place(at, i, ch);
                     render::buildEngravingGlyph(ch, *font, ctx);
                     glyphs.push_back(std::move(ch.points));
                 }
             return glyphs;
         };
-        const auto fresh = buildRows();
+        const auto fresh = build();
         render::GlyphReuseScope scope;
-        EXPECT_EQ(buildRows(), fresh);
+        EXPECT_EQ(build(), fresh);
         EXPECT_GT(scope.reused(), 0);
     }
+}
+
+// Glyphs kept while a page is written and moved to another plate's height are
+// exactly the glyphs a new build gives there: rows of an odd pitch, across
+// powers of two.
+TEST(ShippedFonts, KeptGlyphsMovedToAnotherHeightEqualNewBuilds) {
+    expectKeptGlyphsEqualNewBuilds([](int row, int i, render::EngravingCharacter& ch) {
+        ch.boxLeft = 300 + 411 * i;
+        ch.boxBottom = 900 + 2713 * row; // up to 161,000, past 2^17
+    });
 }
 
 // The same for glyphs moved sideways to another column of plates: columns of an
 // odd pitch from left of 0 to past 2^17, each letter also a little lower.
 TEST(ShippedFonts, KeptGlyphsMovedToAnotherColumnEqualNewBuilds) {
-    render::setEngravingFontFolder(QString());
-    const QString text = QString::fromUtf8("Ag8@&%QßO0");
-    struct Case {
-        const char* font;
-        int32_t height;
-        double scaleY;
-    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
-                       {"Hershey Script.EF2", 400, 0.9},
-                       {"Helvet1.ef2", 613, 1.25},
-                       {"UNIVRS55.EF2", 250, 1.0}};
-    render::GlyphBuildContext ctx;
-    ctx.machineOutputMode = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.font);
-        const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
-        ASSERT_TRUE(font->IsValid());
-        const auto buildColumns = [&] {
-            std::vector<std::vector<render::GlyphPoint>> glyphs;
-            for (int column = 0; column < 60; ++column)
-                for (int i = 0; i < text.size(); ++i) {
-                    render::EngravingCharacter ch;
-                    ch.text = text.mid(i, 1);
-                    ch.fontHeight = c.height;
-                    ch.scaleY = c.scaleY;
-                    ch.boxLeft = -3000 + 411 * i + 2713 * column; // up to 160,000
-                    ch.boxBottom = 900 + (column % 3);
-                    render::buildEngravingGlyph(ch, *font, ctx);
-                    glyphs.push_back(std::move(ch.points));
-                }
-            return glyphs;
-        };
-        const auto fresh = buildColumns();
-        render::GlyphReuseScope scope;
-        EXPECT_EQ(buildColumns(), fresh);
-        EXPECT_GT(scope.reused(), 0);
-    }
+    expectKeptGlyphsEqualNewBuilds([](int column, int i, render::EngravingCharacter& ch) {
+        ch.boxLeft = -3000 + 411 * i + 2713 * column; // up to 160,000
+        ch.boxBottom = 900 + (column % 3);
+    });
 }
 
 // Character objects drawn while glyphs are kept get the points of a new build:
