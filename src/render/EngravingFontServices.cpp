@@ -151,6 +151,9 @@ const TEngravingFontV2& EngravingFontCache::font(const QString& fontName) {
     if (!same || !CachedEngravingFont) {
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
+    } else if (fontName.constData() != CachedEngravingFontName.constData()) {
+        // Equal by its letters: share this text, so that the next letter is recognised by it.
+        CachedEngravingFontName = fontName;
     }
     return *CachedEngravingFont;
 }

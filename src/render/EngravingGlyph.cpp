@@ -38,6 +38,13 @@ int clampResolution(int r) {
     return std::clamp(r, 0, 2);
 }
 
+// std::ilogb of a positive double, read off its exponent bits where it is
+// normal: asked twice for every kept glyph a character takes.
+int binaryExponent(double v) {
+    const int biased = int(std::bit_cast<uint64_t>(v) >> 52);
+    return biased != 0 ? biased - 1023 : std::ilogb(v);
+}
+
 // Whether a glyph built with its box moved by dx and dy comes out as exactly
 // its points moved by dx and dy. Every sum that holds the box left or bottom
 // rounds on the spacing of doubles (and of Real48) at its size, so moving all
@@ -61,7 +68,7 @@ struct AxisLimits {
         if (!(low > 0) || !(high < kTop) || (tie && (d & 1))) return false;
         const double lowest = std::min(low, low + double(d)) * (1 - 0x1p-20);
         const double highest = std::max(high, high + double(d)) * (1 + 0x1p-20);
-        return lowest > 0 && highest < kTop && std::ilogb(lowest) == std::ilogb(highest);
+        return lowest > 0 && highest < kTop && binaryExponent(lowest) == binaryExponent(highest);
     }
 };
 

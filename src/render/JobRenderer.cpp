@@ -287,9 +287,10 @@ void TEngrave::buildCharacter(TQVObject& o) {
         correctAndFill(o);
         DrawPolyObject();
     } else {
-        if (o.Points.empty() && hooks.buildEngravingCharacter &&
-            !(o.LineCount() >= 1 && o.Part->Lines.constFirst() == QStringLiteral(" ")))
-            hooks.buildEngravingCharacter(o);
+        // A space has no glyph; asked letter by letter, so no string comparison.
+        const bool space = o.LineCount() >= 1 && o.Part->Lines.constFirst().size() == 1 &&
+                           o.Part->Lines.constFirst().front() == u' ';
+        if (o.Points.empty() && hooks.buildEngravingCharacter && !space) hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;

@@ -52,6 +52,33 @@ double angleOf(int32_t tenths) {
     return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
 }
 
+// Keeps the extent of the points, each scaled about the box's corner when
+// scaled: the scale is monotonic (a finite factor, then rounding), so the
+// extent of the scaled points is the scaled extent of the raw ones.
+void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy) {
+    const std::vector<TPolyPoint>& pts = o.Points;
+    if (pts.empty()) return;
+    const TPolyPoint* at = pts.data();
+    const TPolyPoint* const end = pts.data() + pts.size();
+    int32_t loX = at->X, hiX = loX, loY = at->Y, hiY = loY;
+    for (++at; at != end; ++at) {
+        loX = std::min(loX, at->X);
+        hiX = std::max(hiX, at->X);
+        loY = std::min(loY, at->Y);
+        hiY = std::max(hiY, at->Y);
+    }
+    if (scaled) {
+        loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
+        hiX = core::roundHalfEven(sx * (double(hiX) - o.BoxLeft) + o.BoxLeft);
+        loY = core::roundHalfEven(sy * (double(loY) - o.BoxTop) + o.BoxTop);
+        hiY = core::roundHalfEven(sy * (double(hiY) - o.BoxTop) + o.BoxTop);
+    }
+    o.OuterLeft = std::min(loX, hiX);
+    o.OuterRight = std::max(loX, hiX);
+    o.OuterTop = std::min(loY, hiY);
+    o.OuterBottom = std::max(loY, hiY);
+}
+
 QPainterPath contourPath(const std::vector<QPoint>& points, const std::vector<int>& lengths, size_t count) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -296,6 +323,25 @@ void TEngrave::drawPointList() {
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     const bool toScreenPoints = p != nullptr;
     const bool keepFill = toScreenPoints && fillWanted_;
+    const bool preview = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen;
+    const bool layoutTurn = preview || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
+    const uint8_t layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
+    const bool turnForPage = layoutTurn && layoutType != 0;
+    const bool scaleCharacter =
+        o.Kind == qokCharacter && !o.TrueType && (ObjectScaleX != 1.0 || ObjectScaleY != 1.0);
+
+    fill_.clear();
+    contourLengths_.clear();
+    run_.clear();
+
+    // A machine output draws nothing and nothing turns: the extent alone, which
+    // every object of every plate comes through.
+    if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_ &&
+        (!scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY)))) {
+        keepScaledExtent(o, scaleCharacter, ObjectScaleX, ObjectScaleY);
+        return;
+    }
 
     int contourCount = 0;
     if (keepFill)
@@ -303,13 +349,8 @@ void TEngrave::drawPointList() {
             if (pt.Pen == 0) ++contourCount;
     int currentLength = 0;
     int contourIndex = 0;
-    fill_.clear();
-    contourLengths_.clear();
-    run_.clear();
 
     // 2. Colours of the target.
-    const bool preview = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen;
-    const bool layoutTurn = preview || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
     QRgb colours[3] = {runColour_, runColour_, runColour_}; // border, first and second mark
     const bool plainGroup = o.Kind == qokTextBlock && !isTextBlock(o);
     bool invisible = false;
@@ -324,7 +365,6 @@ void TEngrave::drawPointList() {
     const bool drawLines = !invisible && p;
     runColour_ = colours[0];
     int colourNow = 0;
-    const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
     const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || LaserJobActive ||
                                 RenderToMarkerBitmap || MatrixPreviewOnScreen);
     const bool frameMoves = editorScreen && isTextBlock(o);
@@ -336,8 +376,6 @@ void TEngrave::drawPointList() {
 
     // Page size for the layout turn.
     int32_t pageWidth = 0, pageHeight = 0;
-    const uint8_t layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
-    const bool turnForPage = layoutTurn && layoutType != 0;
     if (turnForPage) {
         if (CurrentCanvasRole == TCanvasRole::FullScreenPreview || !render::renderHooks().matrixPageSize) {
             if (const TQVObject* plate = CurrentJob->PlateObject()) {
@@ -351,8 +389,6 @@ void TEngrave::drawPointList() {
         }
     }
 
-    const bool scaleCharacter =
-        o.Kind == qokCharacter && !o.TrueType && (ObjectScaleX != 1.0 || ObjectScaleY != 1.0);
     const double scale = ScreenFactors ? ScreenFactors->Scale : 0.0;
     const int32_t originX = ScreenFactors ? ScreenFactors->OffsetX : 0;
     const int32_t originY = ScreenFactors ? ScreenFactors->OffsetY : 0;
@@ -380,34 +416,11 @@ void TEngrave::drawPointList() {
     };
 
     if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_) {
-        // A machine output draws nothing and nothing turns: the extent alone.
-        // The character scale is monotonic (a finite factor, then rounding),
-        // so the extent of the scaled points is the scaled extent of the raw
-        // ones, and the loop over the points stays plain integer work.
-        const bool monotonic = !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
-        if (monotonic && first <= n) {
-            int32_t loX = pts[size_t(first - 1)].X, hiX = loX;
-            int32_t loY = pts[size_t(first - 1)].Y, hiY = loY;
-            for (int i = first + 1; i <= n; ++i) {
-                const TPolyPoint& pt = pts[size_t(i - 1)];
-                loX = std::min(loX, pt.X);
-                hiX = std::max(hiX, pt.X);
-                loY = std::min(loY, pt.Y);
-                hiY = std::max(hiY, pt.Y);
-            }
-            int32_t x0, y0, x1, y1;
-            place(TPolyPoint(loX, loY, 0), x0, y0);
-            place(TPolyPoint(hiX, hiY, 0), x1, y1);
-            left = std::min(x0, x1);
-            right = std::max(x0, x1);
-            top = std::min(y0, y1);
-            bottom = std::max(y0, y1);
-        } else {
-            for (int i = first; i <= n; ++i) {
-                int32_t x, y;
-                place(pts[size_t(i - 1)], x, y);
-                widen(i == first, x, y);
-            }
+        // Nothing drawn and nothing turns, but a scale that is not finite: point by point.
+        for (int i = first; i <= n; ++i) {
+            int32_t x, y;
+            place(pts[size_t(i - 1)], x, y);
+            widen(i == first, x, y);
         }
     } else {
         QPoint penPos;
