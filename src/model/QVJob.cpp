@@ -275,7 +275,7 @@ void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
 
     // Everything else follows the source; these stay the target's own.
     const OwnFields own(t);
-    std::vector<TGroupData> history = std::move(t.GroupHistory);
+    TGroupHistory history = std::move(t.GroupHistory);
     std::vector<TPolyPoint> points = std::move(t.Points);
 
     t = s;
