@@ -31,11 +31,10 @@ void* mapAligned(size_t size) {
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + 2 * size;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
-    void* chunk = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(chunk, size, MADV_HUGEPAGE);
-#endif
-    return chunk;
+    // No huge pages asked for: where fresh ones come slowly (a virtual machine
+    // that hands free memory back to its host), a process's first million
+    // objects took several times as long to fault in as in 4 KB pages.
+    return reinterpret_cast<void*>(aligned);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// Blocks of one size carved from 2 MB chunks that the kernel may back with huge
-// pages. A job of a million objects (an imported plot file, its undo copy)
-// otherwise spends most of its time in page faults of 4 KB pages and in the
-// general allocator's search through its bins.
+// Blocks of one size carved from 2 MB chunks, with no header per block and no
+// search through the general allocator's bins: a job of a million objects (an
+// imported plot file, its undo copy) otherwise spends much of its time there.
 #include <cstddef>
 #include <mutex>
 

@@ -90,35 +90,35 @@ bool isGroupObjectWithId(const TQVObject& o) {
 void RecalcAllGroupBoxes() {
     if (!CurrentJob) return;
     const int n = CurrentJob->Count();
-    int groups = 0;
+    int groups = 0, firstGroup = 0;
     for (int i = 1; i < n; ++i)
-        if (isGroupObjectWithId(*CurrentJob->Items(i))) ++groups;
+        if (isGroupObjectWithId(*CurrentJob->Items(i)) && groups++ == 0) firstGroup = i;
     if (groups == 0) return;
-    // One group (an import, a new user group): one scan. With more, the
-    // objects are sorted by id once, so that a job of many text blocks and a
-    // million imported lines is not scanned once per group.
-    std::unordered_map<int32_t, std::vector<const TQVObject*>> carriers;
-    if (groups > 1) {
-        for (int i = 1; i < n; ++i) {
-            const TQVObject* o = CurrentJob->Items(i);
-            if (o->GroupId != 0) carriers[o->GroupId].push_back(o);
-        }
+    // One group (an import, a new user group): one more scan, from the group
+    // object the count found. With more, the objects are sorted by id once, so
+    // that a job of many text blocks and a million imported lines is not
+    // scanned once per group.
+    if (groups == 1) {
+        TQVObject& g = *CurrentJob->Items(firstGroup);
+        takeGroupBox(g, [&](auto f) {
+            for (int i = 1; i < n; ++i)
+                if (CurrentJob->Items(i)->GroupId == g.GroupId) f(CurrentJob->Items(i));
+        });
+        return;
     }
-    for (int gi = 1; gi < n; ++gi) {
+    std::unordered_map<int32_t, std::vector<const TQVObject*>> carriers;
+    for (int i = 1; i < n; ++i) {
+        const TQVObject* o = CurrentJob->Items(i);
+        if (o->GroupId != 0) carriers[o->GroupId].push_back(o);
+    }
+    for (int gi = firstGroup; gi < n; ++gi) {
         TQVObject& g = *CurrentJob->Items(gi);
         // A group object without an id has no members to take a box from.
         if (!isGroupObjectWithId(g)) continue;
-        if (groups > 1) {
-            takeGroupBox(g, [&](auto f) {
-                for (const TQVObject* o : carriers[g.GroupId])
-                    f(o);
-            });
-        } else {
-            takeGroupBox(g, [&](auto f) {
-                for (int i = 1; i < n; ++i)
-                    if (CurrentJob->Items(i)->GroupId == g.GroupId) f(CurrentJob->Items(i));
-            });
-        }
+        takeGroupBox(g, [&](auto f) {
+            for (const TQVObject* o : carriers[g.GroupId])
+                f(o);
+        });
     }
 }
 

@@ -70,7 +70,7 @@ void TMarkObj::SaveUndoSnapshot() {
         forEachSelected([&](TQVObject& o) {
             // A copy starts without group history: the object's own is lent
             // out meanwhile rather than copied and dropped.
-            std::vector<TGroupData> history;
+            TGroupHistory history;
             history.swap(o.GroupHistory);
             // Generated points (outlines of letters and shapes) are drawn again
             // from the restored object; only the points an object keeps are copied.

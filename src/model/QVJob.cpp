@@ -275,7 +275,7 @@ void TQVJob::CopyObject(const TQVObject* source, TQVObject* target) {
 
     // Everything else follows the source; these stay the target's own.
     const OwnFields own(t);
-    std::vector<TGroupData> history = std::move(t.GroupHistory);
+    TGroupHistory history = std::move(t.GroupHistory);
     std::vector<TPolyPoint> points = std::move(t.Points);
 
     t = s;
@@ -316,18 +316,18 @@ void TQVJob::SetPlateOutputFlag(uint8_t flag) {
 }
 
 int32_t TQVJob::NewGroupId() const {
-    std::vector<int32_t> used;
-    used.reserve(objects_.size());
-    for (int i = 1; i < Count(); ++i)
-        used.push_back(objects_[static_cast<size_t>(i)]->GroupId);
-    std::sort(used.begin(), used.end());
-    int32_t id = 1;
-    for (int32_t u : used) {
-        if (u < id) continue;
-        if (u > id) break;
-        ++id;
+    // The n - 1 objects after the plate carry at most n - 1 of the ids 1..n, so
+    // the answer lies among those and only they need marking (no sort).
+    const size_t n = objects_.size();
+    std::vector<bool> used(n + 1, false);
+    for (size_t i = 1; i < n; ++i) {
+        const int32_t id = objects_[i]->GroupId;
+        if (id >= 1 && size_t(id) <= n) used[size_t(id)] = true;
     }
-    return id;
+    size_t id = 1;
+    while (id <= n && used[id])
+        ++id;
+    return int32_t(id);
 }
 
 int32_t TQVJob::MaxGroupId() const {

@@ -170,7 +170,7 @@ class TQVObject {
     double ScaleX = 1.0;
     double ScaleY = 1.0;
     std::vector<TPolyPoint> Points;
-    std::vector<TGroupData> GroupHistory;   // oldest first
+    TGroupHistory GroupHistory;             // oldest first
     // All zero in a new object; shared like Part, as most objects carry the
     // parameters they were made with.
     core::SharedPart<TEngraveParameters> EngravingParameters;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "model/ScreenFactors.h"
 #include "support/ModelFixture.h"
@@ -98,6 +99,26 @@ TEST_F(QVJobTest, GroupIds) {
     EXPECT_EQ(CurrentJob->NewGroupId(), 3);
     EXPECT_EQ(CurrentJob->MaxGroupId(), 4);
     EXPECT_EQ(CurrentJob->TextBlockCount(), 4);
+}
+
+TEST_F(QVJobTest, NewGroupIdIsTheSmallestFreeIdAboveZero) {
+    const struct {
+        std::vector<int32_t> ids;
+        int32_t expected;
+    } cases[] = {
+        {{1, 2, 3}, 4},          // every id up to the count taken
+        {{3, 2, 1, 1}, 4},       // unsorted, with a repeat
+        {{-1, 0, 2}, 1},         // none and negative ids free nothing
+        {{1, 1000000}, 2},       // far above the count
+        {{2, 3, 5, -4, 1, 7}, 4},
+        {{INT32_MAX, INT32_MIN, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        CurrentJob->Clear();
+        for (int32_t id : c.ids)
+            addObject(qokPolyline, id);
+        EXPECT_EQ(CurrentJob->NewGroupId(), c.expected) << ::testing::PrintToString(c.ids);
+    }
 }
 
 TEST_F(QVJobTest, SetPlateOutputFlag) {
