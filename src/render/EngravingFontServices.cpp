@@ -8,6 +8,7 @@
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "platform/Folders.h"
+#include "render/EngravingGlyph.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ EngravingFontCache& engravingFontCache() {
 
 void resetEngravingFontCache() {
     state().cache.reset();
+    dropKeptGlyphs();
 }
 
 } // namespace render

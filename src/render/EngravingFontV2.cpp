@@ -1,6 +1,7 @@
 #include "render/EngravingFontV2.h"
 
 #include <QFile>
+#include <atomic>
 
 #include "core/BinaryStream.h"
 #include "render/EngravingFontCipher.h"
@@ -9,14 +10,22 @@ namespace {
 constexpr int kGlyphTableSize = 65536;
 constexpr int kTextFieldSize = 250;
 constexpr qsizetype kV4HeaderEnd = 4 + 3 * kTextFieldSize;
+
+std::atomic<uint64_t> lastIdentity{0};
 } // namespace
 
 TEngravingFontV2::TEngravingFontV2() : glyphs_(kGlyphTableSize) {
     for (int i = 0; i < kGlyphTableSize; ++i)
         glyphs_[size_t(i)].code = uint16_t(i);
+    renewIdentity();
+}
+
+void TEngravingFontV2::renewIdentity() {
+    identity_ = lastIdentity.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void TEngravingFontV2::clearGlyphs() {
+    renewIdentity();
     for (int i = 0; i < kGlyphTableSize; ++i) {
         TEngravingGlyph& g = glyphs_[size_t(i)];
         g = TEngravingGlyph();
@@ -146,6 +155,7 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
     }
     status_ = LoadStatus::Loaded;
     error_.clear();
+    renewIdentity();
     return true;
 }
 
@@ -153,11 +163,13 @@ void TEngravingFontV2::AddStroke(uint16_t code, uint8_t pen, int32_t x, int32_t 
     TEngravingGlyph& g = glyphs_[code];
     g.strokes.push_back({pen, x, y});
     ++g.strokeCount;
+    renewIdentity();
 }
 
 void TEngravingFontV2::ClearStrokes(uint16_t code) {
     glyphs_[code].strokeCount = 0;
     glyphs_[code].strokes.clear();
+    renewIdentity();
 }
 
 void TEngravingFontV2::AddKerningPair(uint16_t first, uint16_t second, int32_t value) {

@@ -81,11 +81,18 @@ class TEngravingFontV2 {
     void ClearKerningPairs() { KerningPairs.clear(); }
     int32_t GetKerning(uint16_t first, uint16_t second) const;
 
+    // Changes with every load and every change of the glyphs: two fonts, or one
+    // font at two times, with the same value hold the same glyphs, even where a
+    // font was freed and another made at its address.
+    uint64_t glyphIdentity() const { return identity_; }
+
   private:
+    void renewIdentity();
     void clearGlyphs();
     bool fail(LoadStatus status, const QString& message);
 
     std::vector<TEngravingGlyph> glyphs_;
     LoadStatus status_ = LoadStatus::NotLoaded;
     QString error_;
+    uint64_t identity_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -350,26 +351,41 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
     pen_ = q;
 }
 
-// Where a kept glyph is mostly movable to: a box left above 0 by its power of
-// two (the place itself otherwise), and the evenness of left and bottom, since
-// a rounding that met a half moves exactly only by an even amount.
-int64_t placeBand(int32_t boxLeft, int32_t boxBottom) {
-    const int64_t band = boxLeft > 0 ? (int64_t(1) << 40) + std::bit_width(uint32_t(boxLeft)) : boxLeft;
-    return band * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
+// Where a kept glyph is mostly movable to: the powers of two of the ends of a
+// span above 0 (its start itself otherwise).
+int64_t spanBand(int64_t from, int64_t to) {
+    if (from <= 0) return (int64_t(1) << 40) + from;
+    return std::bit_width(uint64_t(from)) * 64 + std::bit_width(uint64_t(to));
+}
+// The glyph's likely span across and up and down at height h, with the evenness
+// of left and bottom, since a rounding that met a half moves exactly only by an
+// even amount. A glyph across a power of two has its own place: it must not push
+// out the kept glyph of the plates beside it.
+int64_t placeBand(int32_t boxLeft, int32_t boxBottom, int32_t h) {
+    const int64_t a = std::abs(int64_t(h));
+    return spanBand(boxLeft, boxLeft + 2 * a) * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
+}
+int64_t riseBand(int32_t boxBottom, int32_t h) {
+    const int64_t a = std::abs(int64_t(h));
+    return spanBand(boxBottom - a, boxBottom + a / 2);
 }
 
-// What a glyph's points depend on, but for the box: its place by placeBand.
+// What a glyph's points depend on, but for the box: its place by placeBand and riseBand.
 struct GlyphKey {
-    uint32_t font = 0; // the font and its file by GlyphReuse::fontNumber
+    uint64_t font = 0;  // the font's glyph identity
+    uint32_t units = 0; // the font's units, a field anyone may set
     uint16_t code = 0;
     int32_t height = 0, toolWidth = 0;
     int64_t place = 0;
+    // Up and down too: kept glyphs stay for the next output, which starts again
+    // at the top of the page.
+    int64_t rise = 0;
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
     render::GlyphBuildContext ctx;
     bool operator==(const GlyphKey& o) const {
-        return font == o.font && code == o.code && height == o.height && place == o.place &&
-               toolWidth == o.toolWidth && scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
-               ctx.toolSimulation == o.ctx.toolSimulation &&
+        return font == o.font && units == o.units && code == o.code && height == o.height &&
+               place == o.place && rise == o.rise && toolWidth == o.toolWidth && scaleY == o.scaleY &&
+               ctx.resolution == o.ctx.resolution && ctx.toolSimulation == o.ctx.toolSimulation &&
                ctx.machineOutputMode == o.ctx.machineOutputMode &&
                ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
     }
@@ -382,13 +398,27 @@ struct GlyphKeyHash {
                                uint64_t(k.ctx.machineOutputMode) << 33 |
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
-        for (const uint64_t v :
-             {uint64_t(k.font) << 32 | uint32_t(k.height), uint64_t(k.code) << 32 | uint32_t(k.toolWidth),
-              uint64_t(k.place), k.scaleY, flags})
+        for (const uint64_t v : {k.font, uint64_t(k.units) << 32 | uint32_t(k.height),
+                                 uint64_t(k.code) << 32 | uint32_t(k.toolWidth), uint64_t(k.place),
+                                 uint64_t(k.rise), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
 };
+
+GlyphKey keyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, uint16_t code, int32_t s0,
+               int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom) {
+    const int32_t h = core::roundHalfEven(scaleY * s0);
+    return {font.glyphIdentity(),
+            uint32_t(font.effectiveUnits()),
+            code,
+            s0,
+            toolWidth,
+            placeBand(boxLeft, boxBottom, h),
+            riseBand(boxBottom, h),
+            std::bit_cast<uint64_t>(scaleY),
+            ctx};
+}
 
 struct KeptGlyph {
     int32_t boxLeft = 0;
@@ -406,35 +436,12 @@ struct GlyphReuse {
     static constexpr size_t kMostKept = 20000;
     std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
     int64_t reused = 0;
-    // The fonts met, by their place and file: a font freed and another read at its place are told apart.
-    std::vector<std::pair<const TEngravingFontV2*, QString>> fonts;
-    size_t lastFont = 0;
-
-    uint32_t fontNumber(const TEngravingFontV2& font) {
-        const auto same = [&font](const std::pair<const TEngravingFontV2*, QString>& f) {
-            // The file names are mostly one shared text: the same text needs no comparing.
-            return f.first == &font && ((f.second.constData() == font.FileName.constData() &&
-                                         f.second.size() == font.FileName.size()) ||
-                                        f.second == font.FileName);
-        };
-        if (lastFont < fonts.size() && same(fonts[lastFont])) return uint32_t(lastFont);
-        const auto found = std::find_if(fonts.begin(), fonts.end(), same);
-        if (found == fonts.end()) fonts.emplace_back(&font, font.FileName);
-        lastFont = found == fonts.end() ? fonts.size() - 1 : size_t(found - fonts.begin());
-        return uint32_t(lastFont);
-    }
 
     // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
     const KeptGlyph* movable(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t code,
                              int32_t s0, int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom,
                              int64_t& dx, int64_t& dy) {
-        const GlyphKey key{fontNumber(font),
-                           code,
-                           s0,
-                           toolWidth,
-                           placeBand(boxLeft, boxBottom),
-                           std::bit_cast<uint64_t>(scaleY),
-                           ctx};
+        const GlyphKey key = keyOf(font, ctx, code, s0, toolWidth, scaleY, boxLeft, boxBottom);
         const auto found = kept.find(key);
         if (found == kept.end()) return nullptr;
         const KeptGlyph& k = found->second;
@@ -445,13 +452,7 @@ struct GlyphReuse {
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
-        GlyphKey key{fontNumber(font),
-                     code,
-                     s0,
-                     ch.toolWidth,
-                     placeBand(ch.boxLeft, ch.boxBottom),
-                     std::bit_cast<uint64_t>(ch.scaleY),
-                     ctx};
+        const GlyphKey key = keyOf(font, ctx, code, s0, ch.toolWidth, ch.scaleY, ch.boxLeft, ch.boxBottom);
         const auto found = kept.find(key);
         if (found != kept.end()) {
             const KeptGlyph& k = found->second;
@@ -472,34 +473,42 @@ struct GlyphReuse {
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
         if (walker.limits().arc) return;
-        if (kept.size() >= kMostKept) {
-            kept.clear();
-            fonts.clear();
-            lastFont = 0;
-            key.font = fontNumber(font);
-        }
+        if (kept.size() >= kMostKept) kept.clear();
         kept.insert_or_assign(key, KeptGlyph{ch.boxLeft, ch.boxBottom, ch.points, walker.limits()});
     }
 };
 
 namespace {
-// The living scopes, the newest last; writers need not end in the order they began.
-std::vector<GlyphReuse*> reuseScopes;
+// The kept glyphs outlive the scopes: the next output of the same job builds
+// none again, and nothing is freed at the end of each output.
+GlyphReuse keptGlyphs;
+int livingScopes = 0;
 GlyphReuse* activeReuse = nullptr;
 } // namespace
 
-GlyphReuseScope::GlyphReuseScope() : reuse_(std::make_unique<GlyphReuse>()) {
-    reuseScopes.push_back(reuse_.get());
-    activeReuse = reuse_.get();
+GlyphReuseScope::GlyphReuseScope() : reusedBefore_(keptGlyphs.reused) {
+    ++livingScopes;
+    activeReuse = &keptGlyphs;
 }
 
 GlyphReuseScope::~GlyphReuseScope() {
-    std::erase(reuseScopes, reuse_.get());
-    activeReuse = reuseScopes.empty() ? nullptr : reuseScopes.back();
+    if (--livingScopes == 0) activeReuse = nullptr;
 }
 
 int64_t GlyphReuseScope::reused() const {
-    return reuse_->reused;
+    return keptGlyphs.reused - reusedBefore_;
+}
+
+void dropKeptGlyphs() {
+    keptGlyphs.kept.clear();
+}
+
+size_t keptGlyphCount() {
+    return keptGlyphs.kept.size();
+}
+
+size_t mostKeptGlyphs() {
+    return GlyphReuse::kMostKept;
 }
 
 namespace {

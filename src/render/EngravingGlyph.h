@@ -68,19 +68,23 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
 // a character built again at the same x, size and scale but another height on
 // the plate takes the kept points moved, where that gives exactly the points a
 // new build would give. A machine output keeps one for its whole page, where
-// every plate of a column repeats the glyphs of the plate above.
-struct GlyphReuse;
+// every plate of a column repeats the glyphs of the plate above. The kept
+// glyphs stay for the next scope, told apart by the font's glyph identity, up
+// to mostKeptGlyphs(); dropKeptGlyphs() forgets them (the font cache's reset).
 class GlyphReuseScope {
   public:
     GlyphReuseScope();
     ~GlyphReuseScope();
     GlyphReuseScope(const GlyphReuseScope&) = delete;
     GlyphReuseScope& operator=(const GlyphReuseScope&) = delete;
-    int64_t reused() const; // glyphs taken from the kept ones
+    int64_t reused() const; // glyphs taken from the kept ones while this lives
 
   private:
-    std::unique_ptr<GlyphReuse> reuse_;
+    int64_t reusedBefore_ = 0;
 };
+void dropKeptGlyphs();
+size_t keptGlyphCount();
+size_t mostKeptGlyphs();
 
 // One character as the renderer builds it: superscript or subscript size and
 // position, the glyph, and the underline; box and height are restored after.

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "FontFixtures.h"
+#include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
 
 using render::GlyphPoint;
@@ -162,6 +165,95 @@ TEST(EngravingGlyph, ArcsAreBuiltAgainAtEveryHeight) {
     for (size_t i = 0; i < fresh.size(); ++i)
         EXPECT_EQ(build(at(bottoms[i]), font), fresh[i]);
     EXPECT_EQ(scope.reused(), 0);
+}
+
+// Glyphs kept by one output serve the next one only while the font holds the
+// same glyphs: a font changed in memory, replaced or reloaded at the same
+// address under the same file name gives its new glyphs.
+TEST(EngravingGlyph, KeptGlyphsFollowTheFontAcrossOutputs) {
+    const fixtures::GlyphSpec wide{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}};
+    const fixtures::GlyphSpec narrow{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 400, 0}, {2, 0, 0}}};
+    struct Case {
+        const char* change;
+        std::function<void(std::optional<TEngravingFontV2>&)> apply;
+    } const cases[] = {
+        {"none", [](std::optional<TEngravingFontV2>&) {}},
+        {"strokes replaced in memory",
+         [&](std::optional<TEngravingFontV2>& f) {
+             f->ClearStrokes('L');
+             for (const TEngravingStroke& s : narrow.strokes)
+                 f->AddStroke('L', s.pen, s.x, s.y);
+         }},
+        {"font assigned anew", [&](std::optional<TEngravingFontV2>& f) { *f = fontWith({narrow}); }},
+        {"font made again in its place",
+         [&](std::optional<TEngravingFontV2>& f) {
+             f.reset();
+             f.emplace();
+             fixtures::FontSpec spec;
+             spec.glyphs = {narrow};
+             f->LoadFromBytes(fixtures::fontBytes(spec));
+         }},
+        {"units set", [](std::optional<TEngravingFontV2>& f) { f->Units = 3000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::optional<TEngravingFontV2> font(fontWith({wide}));
+        font->FileName = QStringLiteral("kept.ef2");
+        const TEngravingFontV2* const address = &*font;
+        std::vector<GlyphPoint> before;
+        {
+            render::GlyphReuseScope output;
+            before = build(character('L'), *font);
+        }
+        c.apply(font);
+        font->FileName = QStringLiteral("kept.ef2");
+        ASSERT_EQ(&*font, address);
+        const auto fresh = build(character('L'), *font);
+        render::GlyphReuseScope output;
+        EXPECT_EQ(build(character('L'), *font), fresh);
+        const bool unchanged = std::string_view(c.change) == "none";
+        EXPECT_EQ(fresh == before, unchanged);
+        EXPECT_EQ(output.reused(), unchanged ? 1 : 0);
+    }
+}
+
+// Past its bound the kept list starts again and still gives exact glyphs,
+// kept ones moved to another height included; resetting the font cache drops it.
+TEST(EngravingGlyph, KeptGlyphsOverTheirBoundStayExact) {
+    auto font = fontWith({{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}}});
+    font.FileName = QStringLiteral("bound.ef2");
+    const int32_t kinds = int32_t(render::mostKeptGlyphs()) + 500; // one key per tool width
+    const auto at = [](int32_t toolWidth, int32_t bottom) {
+        auto ch = character('L');
+        ch.toolWidth = toolWidth;
+        ch.boxLeft = 5000; // the glyph within one power of two, where it moves exactly
+        ch.boxRight = 6000;
+        ch.boxTop += bottom - ch.boxBottom;
+        ch.boxBottom = bottom;
+        return ch;
+    };
+    const int32_t bottoms[] = {6000, 6002}; // the second moves every kept glyph
+    std::vector<std::vector<GlyphPoint>> fresh[2];
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t w = 0; w < kinds; ++w)
+            fresh[pass].push_back(build(at(w, bottoms[pass]), font));
+    render::GlyphReuseScope output;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int64_t reusedBefore = output.reused();
+        for (int32_t i = 0; i < kinds; ++i) {
+            // Backwards the second time: the newest kept ones come first.
+            const int32_t w = pass == 0 ? i : kinds - 1 - i;
+            ASSERT_EQ(build(at(w, bottoms[pass]), font), fresh[pass][size_t(w)]) << pass << " " << w;
+        }
+        EXPECT_LE(render::keptGlyphCount(), render::mostKeptGlyphs());
+        if (pass == 1) {
+            EXPECT_GT(output.reused(), reusedBefore);
+            EXPECT_LT(output.reused() - reusedBefore, kinds);
+        }
+    }
+    EXPECT_GT(render::keptGlyphCount(), 0u);
+    render::resetEngravingFontCache();
+    EXPECT_EQ(render::keptGlyphCount(), 0u);
 }
 
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
