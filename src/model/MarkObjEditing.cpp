@@ -67,6 +67,8 @@ void alignedSpan(int mode, bool toPlate, int32_t plateSize, int32_t low, int32_t
 void TMarkObj::SaveUndoSnapshot() {
     if (UndoJob) {
         UndoJob->Clear();
+        // At most every object of the job is selected: the list grows once.
+        if (CurrentJob) UndoJob->ReserveObjects(CurrentJob->Count());
         forEachSelected([&](TQVObject& o) {
             // A copy starts without group history: the object's own is lent
             // out meanwhile rather than copied and dropped.

@@ -154,6 +154,8 @@ class TQVJob : public model::JobFields {
 
     // Appends the object (the job owns it from then on) and clears Saved.
     TQVObject* AddObject(std::unique_ptr<TQVObject> object);
+    // Room for n objects in all, so that appending that many moves no list.
+    void ReserveObjects(int n) { objects_.reserve(n > 0 ? size_t(n) : 0); }
     // Inserts the object at index (0 < index <= Count) and clears Saved.
     TQVObject* InsertObject(int index, std::unique_ptr<TQVObject> object);
     // Object 0; null while the job has none.
