@@ -46,7 +46,7 @@ std::optional<BarcodePicture> drawBarcodeBlock(TQVObject& block, const QString& 
 
 void addBarcodeAndFillSteps(RenderHooks& hooks) {
     hooks.correctAndFill = [](TQVObject& object) { correctAndFill(object); };
-    hooks.updateGroupBox = [](int32_t groupId) { UpdateGroupBox(groupId); };
+    hooks.updateGroupBox = [](int32_t groupId) { UpdateTopGroupBox(groupId); };
     hooks.drawBarcode = drawBarcodeBlock;
     hooks.loadListPicture = [](TQVObject& copy, const QString& fileName) {
         LoadListPicture(copy, fileName, [](const QString& name, QImage& picture) {

@@ -68,7 +68,10 @@ void correctAndFill(TQVObject& o) {
     if (const auto& step = render::renderHooks().correctAndFill) step(o);
 }
 
-void updateGroupBox(int32_t groupId) {
+// A nested group keeps its box. The walk knows its nested groups already,
+// which a scan of every object's history would otherwise find again.
+void updateGroupBox(int32_t groupId, bool nested) {
+    if (nested) return;
     if (const auto& step = render::renderHooks().updateGroupBox) step(groupId);
 }
 
@@ -438,7 +441,7 @@ void TEngrave::drawTextBlock(TQVObject& block) {
     if (textBlock && block.Part->Radius != 0)
         drawCircleGuides(block);
     else if (!textBlock)
-        updateGroupBox(block.GroupId);
+        updateGroupBox(block.GroupId, isNestedGroup(block.GroupId));
 }
 
 void TEngrave::drawFieldName(TQVObject& block) {
@@ -461,7 +464,7 @@ void TEngrave::drawCircleGuides(TQVObject& block) {
     const uint32_t programColour = render::renderOptions().programColor;
     ObjectSlant = 0.0;
     ObjectRotation = 0.0;
-    if (!(block.FlagSet & kStretchAndLimitFlags)) updateGroupBox(block.GroupId);
+    if (!(block.FlagSet & kStretchAndLimitFlags)) updateGroupBox(block.GroupId, isNestedGroup(block.GroupId));
     block.ClearPoints();
     if (block.Part->FixedFrame ||
         ((block.FlagSet & VariableTextFlag) && CurrentCanvasRole == TCanvasRole::DrawingSurface)) {
@@ -480,7 +483,7 @@ void TEngrave::drawCircleGuides(TQVObject& block) {
         CurrentObject = &block;
         DrawPolyObject();
     } else {
-        updateGroupBox(block.GroupId);
+        updateGroupBox(block.GroupId, isNestedGroup(block.GroupId));
     }
     block.BorderColor = programColour;
 }

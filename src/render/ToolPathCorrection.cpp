@@ -101,6 +101,11 @@ void AddIslandFill(TQVObject& o) {
 
 void UpdateGroupBox(int32_t groupId) {
     if (!CurrentJob || IsNestedGroup(groupId)) return;
+    UpdateTopGroupBox(groupId);
+}
+
+void UpdateTopGroupBox(int32_t groupId) {
+    if (!CurrentJob) return;
     int32_t left = 1000000, top = 1000000, right = -1000000, bottom = -1000000;
     TQVObject* block = nullptr;
     bool anyMember = false;

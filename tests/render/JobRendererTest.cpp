@@ -537,6 +537,36 @@ TEST_F(JobRenderer, BarcodeStepDrawsItsPictureAndGivesTheRotationBack) {
     EXPECT_EQ(temporaryCount(), 0); // a variable barcode makes no characters
 }
 
+TEST_F(JobRenderer, AGroupTakesItsMembersBoxUnlessItIsNested) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    struct Case {
+        int32_t group;
+        bool nested;
+        int32_t left, right; // the group's box after the walk
+    };
+    const Case cases[] = {{5, false, 2000, 6000}, {6, true, 100, 200}};
+    std::vector<TQVObject*> groups;
+    for (const Case& c : cases) {
+        TQVObject* g = addShape(qokTextBlock, 100, 100, 200, 200);
+        g->GroupId = c.group;
+        groups.push_back(g);
+        TQVObject* line = addShape(qokPolyline, 0, 0, 0, 0);
+        line->GroupId = c.group;
+        line->AddPoint(2000, 3000, 0);
+        line->AddPoint(6000, 4000, 1);
+        if (c.nested) { // the line's history records the group inside another
+            line->GroupHistory.push_back({});
+            line->GroupHistory.back().GroupId = c.group;
+        }
+    }
+    QImage image = blankImage();
+    ASSERT_TRUE(draw(image, TCanvasRole::DrawingSurface));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(groups[i]->BoxLeft, cases[i].left) << cases[i].group;
+        EXPECT_EQ(groups[i]->BoxRight, cases[i].right) << cases[i].group;
+    }
+}
+
 TEST_F(JobRenderer, TextOnACircleShowsItsGuides) {
     TQVObject* block = addShape(qokTextBlock, 2000, 2000, 8000, 8000, kBlue);
     block->FlagSet = TextFlag;
