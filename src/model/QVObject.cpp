@@ -198,10 +198,8 @@ void TQVObject::MovePoint(int i, int32_t a, int32_t b, bool relative) {
 }
 
 void TQVObject::ClearPoints() {
-    if (Kind != qokPolyline && Kind != qokDrillPoint) {
-        Points.clear();
-        Points.shrink_to_fit();
-    }
+    // Keeps the room: the letters are rebuilt into the same objects plate after plate.
+    if (Kind != qokPolyline && Kind != qokDrillPoint) Points.clear();
     CorrectionMark = -1;
     FillMark = -1;
 }
