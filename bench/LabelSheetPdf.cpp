@@ -84,7 +84,7 @@ void makeJob() {
     text.Part.edit().FieldText = QStringLiteral("1");
     TQVObject& code = addBlock(1400, 2400, VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH);
     code.Part.edit().FontKind = 2;
-    code.Zint->BarcodeType = tBARCODE_CODE128;
+    code.Zint.edit().BarcodeType = tBARCODE_CODE128;
     code.Part.edit().FieldText = QStringLiteral("2");
     TextList->setSize(3, kLabels + 1);
     for (int i = 0; i < kLabels; ++i) {

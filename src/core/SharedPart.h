@@ -1,7 +1,8 @@
 #pragma once
 // A record many owners hold at once and that is copied only for the owner that
-// edits it. Unlike SharedValue, reading never copies, not even through a
-// non-const owner: reads go through -> and *, writes through edit().
+// edits it: a large settings record that a million objects carry unchanged
+// costs one pointer each. Reading never copies, not even through a non-const
+// owner: reads go through -> and *, writes through edit().
 #include <QSharedData>
 #include <QSharedDataPointer>
 #include <cstddef>

@@ -53,13 +53,13 @@ bool isSelected(const TQVObject& o) {
 
 void setBarcodeForeColor(TQVObject& o, uint32_t color) {
     // Both engines' colour pairs stay equal, as the barcode dialog keeps them.
-    o.Barcode->ForeColor = color;
-    o.Zint->ForeColor = color;
+    o.Barcode.edit().ForeColor = color;
+    o.Zint.edit().ForeColor = color;
 }
 
 void setBarcodeBackColor(TQVObject& o, uint32_t color) {
-    o.Barcode->BackColor = color;
-    o.Zint->BackColor = color;
+    o.Barcode.edit().BackColor = color;
+    o.Zint.edit().BackColor = color;
 }
 
 } // namespace

@@ -554,7 +554,7 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
         Temporary = r.readUInt8();
         Part.edit().FieldText = r.readShortString();
     }
-    if (!absent::BarcodeControl.contains(tag)) readBarcodeControl(r, *Barcode);
+    if (!absent::BarcodeControl.contains(tag)) readBarcodeControl(r, Barcode.edit());
     if (!absent::UseColors.contains(tag)) {
         Part.edit().UseFillColor = r.readUInt8();
         Part.edit().UseBorderColor = r.readUInt8();
@@ -563,18 +563,18 @@ void TQVObject::ReadObjectRecord(BinaryReader& r, RecordReadContext& c) {
     if (!absent::SeparatorMode1.contains(tag)) Part.edit().UseLineBreak = r.readUInt8();
     if (!absent::OptionValues.contains(tag)) readOptionValues(r, c);
     if (!absent::BarcodeExtras.contains(tag)) {
-        Barcode->Strichbreitenreduktion = r.readInt16();
-        Barcode->SecondaryData = readWideString(r);
-        Barcode->CompositeType = r.readInt32();
-        Barcode->PDFModuleHeight = r.readInt16();
-        Barcode->GS1Subtype = r.readInt32();
+        Barcode.edit().Strichbreitenreduktion = r.readInt16();
+        Barcode.edit().SecondaryData = readWideString(r);
+        Barcode.edit().CompositeType = r.readInt32();
+        Barcode.edit().PDFModuleHeight = r.readInt16();
+        Barcode.edit().GS1Subtype = r.readInt32();
     }
     if (!absent::Separators.contains(tag)) {
         Part.edit().LineBreakString = r.readShortString();
         Part.edit().UseSeparator = r.readUInt8();
         Part.edit().SeparatorString = r.readShortString();
     }
-    if (!absent::Zint.contains(tag)) readZint(r, *Zint);
+    if (!absent::Zint.contains(tag)) readZint(r, Zint.edit());
 
     if (c.Fonts) c.Fonts->repair(*this);
 }

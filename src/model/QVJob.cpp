@@ -261,7 +261,7 @@ struct OwnFields {
         t.FillMark = fillMark;
         t.Temporary = temporary;
         // Written only when it differs, so that the copy keeps sharing the settings.
-        if (std::as_const(t.Zint)->WorkByte != zintWorkByte) t.Zint->WorkByte = zintWorkByte;
+        if (t.Zint->WorkByte != zintWorkByte) t.Zint.edit().WorkByte = zintWorkByte;
         t.BorderToolCorrection = borderToolCorrection;
     }
 };

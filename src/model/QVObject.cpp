@@ -83,8 +83,8 @@ constexpr bool kPooled = true;
 
 // New objects share one copy of the default barcode settings while those stay
 // the same; an object that changes its own gets a copy then.
-const core::SharedValue<model::BarcodeControlSettings>& defaultBarcodeShare() {
-    thread_local core::SharedValue<model::BarcodeControlSettings> held;
+const core::SharedPart<model::BarcodeControlSettings>& defaultBarcodeShare() {
+    thread_local core::SharedPart<model::BarcodeControlSettings> held;
     if (!(held == DefaultBarcode)) held = DefaultBarcode;
     return held;
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/SharedPart.h"
-#include "core/SharedValue.h"
 #include "model/BarcodeSettings.h"
 #include "model/GroupData.h"
 #include "model/PolyPoint.h"
@@ -208,8 +207,8 @@ class TQVObject {
     double SpacingReserve = 0.0;
     // Shared between copies until one of them writes: most objects carry the
     // settings they were made with.
-    core::SharedValue<model::BarcodeControlSettings> Barcode; // includes the barcode font
-    core::SharedValue<model::ZintSettings> Zint;
+    core::SharedPart<model::BarcodeControlSettings> Barcode; // includes the barcode font
+    core::SharedPart<model::ZintSettings> Zint;
     // The fields only text blocks, characters, pictures, shapes and barcodes
     // use: held once by every object made from the same one, until one of them
     // edits them (Part.edit()), so that a polyline costs a few hundred bytes.

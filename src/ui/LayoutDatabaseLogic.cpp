@@ -112,8 +112,8 @@ void LayoutDatabaseLogic::ok(TQVJob& job, TProgramOption& options, const Materia
         const QImage surface(platform::nativePath(job.SurfacePictureFile));
         if (surface.width() > 1 && surface.height() > 1) {
             const uint32_t back = model::colorOfPixel(surface.pixel(1, 1));
-            DefaultObject->Barcode->BackColor = back;
-            DefaultObject->Zint->BackColor = back;
+            DefaultObject->Barcode.edit().BackColor = back;
+            DefaultObject->Zint.edit().BackColor = back;
         }
     }
     if (&job == CurrentJob && CurrentSelection) {

@@ -1267,7 +1267,7 @@ void TObjektSettings::SpeedButton1Click() {
         if (version == 1) {
             // The outside control's stand-in: its settings go through the
             // control, and its dialog is ours, on the object's zint settings.
-            if (o->LineCount() > 0) o->Barcode->Data = o->GetLine(1);
+            if (o->LineCount() > 0) o->Barcode.edit().Data = o->GetLine(1);
             DefaultBarcode = o->Barcode;
             confirmed = edit();
             if (confirmed) DefaultBarcode = o->Barcode;

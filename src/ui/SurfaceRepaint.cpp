@@ -92,7 +92,7 @@ void drawPlate(QPainter& p, const TQVJob& job, const TQVObject& plate) {
             picture.pixel(std::min(1, picture.width() - 1), std::min(1, picture.height() - 1));
         SurfaceColour =
             uint32_t(qRed(corner)) | uint32_t(qGreen(corner)) << 8 | uint32_t(qBlue(corner)) << 16;
-        if (DefaultObject) DefaultObject->Barcode->BackColor = SurfaceColour;
+        if (DefaultObject) DefaultObject->Barcode.edit().BackColor = SurfaceColour;
         p.save();
         p.setClipPath(shape);
         tileSurfacePicture(p, picture, r);

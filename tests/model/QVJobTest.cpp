@@ -143,9 +143,9 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.Part.edit().ReservedValueC = 9;
     source.Part.edit().FieldText = "Name";
     source.Part.edit().SeparatorString = "#";
-    source.Barcode->HIBCCharge = u"Ω"_qs;
-    source.Barcode->Font.Height = -20;
-    source.Zint->Option2 = 4;
+    source.Barcode.edit().HIBCCharge = u"Ω"_qs;
+    source.Barcode.edit().Font.Height = -20;
+    source.Zint.edit().Option2 = 4;
     source.EngravingParameters.edit().Depth = 77;
     source.AddPoint(1, 1, 0);
     source.AddPoint(2, 2, 1);
@@ -167,7 +167,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
     source.GeneratedCopy = 1;
     source.FillMark = 7;
     source.Temporary = 1;
-    source.Zint->WorkByte = 6;
+    source.Zint.edit().WorkByte = 6;
 
     // A copy into a new object, and the new object CopyOf makes, are the same.
     using Copy = std::unique_ptr<TQVObject> (*)(const TQVObject&);
@@ -187,7 +187,7 @@ TEST_F(QVJobTest, CopyObjectTakesTheSharedFieldsOnly) {
         used->GeneratedCopy = 1;
         used->Temporary = 1;
         used->FillMark = 2;
-        used->Zint->WorkByte = 3;
+        used->Zint.edit().WorkByte = 3;
         for (int i = 0; i < 9; ++i)
             used->AddPoint(i, i, 1);
         return TQVJob::CopyOf(s, std::move(used));

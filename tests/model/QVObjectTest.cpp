@@ -53,8 +53,8 @@ TEST_F(QVObjectTest, BarcodeSettingsAreSharedUntilAnObjectChangesItsOwn) {
     EXPECT_TRUE(c->Barcode.sharesWith(a.Barcode));
     EXPECT_TRUE(c->Zint.sharesWith(a.Zint));
 
-    c->Barcode->Data = QStringLiteral("4711");
-    c->Zint->TextSize = 250;
+    c->Barcode.edit().Data = QStringLiteral("4711");
+    c->Zint.edit().TextSize = 250;
     EXPECT_FALSE(c->Barcode.sharesWith(a.Barcode));
     EXPECT_EQ(a.Barcode->Data, QString());
     EXPECT_EQ(b.Barcode->Data, QString());

@@ -129,7 +129,7 @@ class OutputDispatchTest : public printingtest::PrintingFixture {
         barcode_->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
         barcode_->Part.edit().FontKind = 2;
         barcode_->GroupId = job.NewGroupId();
-        barcode_->Zint->BarcodeType = tBARCODE_CODE128;
+        barcode_->Zint.edit().BarcodeType = tBARCODE_CODE128;
         barcode_->Part.edit().FieldText = QStringLiteral("1");
         barcode_->AddLine(QStringLiteral("X"));
     }

@@ -55,7 +55,7 @@ class ProofPrintTest : public printingtest::PrintingFixture {
         code->FlagSet = VariableTextFlag | TWHORSTRETCH | TWVERSTRETCH;
         code->Part.edit().FontKind = 2;
         code->GroupId = job.NewGroupId();
-        code->Zint->BarcodeType = tBARCODE_CODE128;
+        code->Zint.edit().BarcodeType = tBARCODE_CODE128;
         code->Part.edit().FieldText = QStringLiteral("1");
         code->AddLine(QStringLiteral("X"));
         TextList->setSize(2, 4);

@@ -39,7 +39,7 @@ TEST_F(BarcodeAndFillSteps, WalkDrawsBarcodeBlocks) {
     block->FlagSet = TextFlag | TWHORSTRETCH | TWVERSTRETCH;
     block->Part.edit().FontKind = 2;
     block->GroupId = CurrentJob->NewGroupId();
-    block->Zint->BarcodeType = tBARCODE_CODE128;
+    block->Zint.edit().BarcodeType = tBARCODE_CODE128;
     block->AddLine(QStringLiteral("Walk 128"));
     QImage image = blankImage(600, 400);
     ASSERT_TRUE(draw(image));

@@ -38,9 +38,9 @@ class BarcodeRenderingTest : public testsupport::ModelFixture {
         o.Height = o.BoxBottom - o.BoxTop;
         o.ReferenceKind = apCenter;
         o.UpdateAnchor();
-        o.Zint->BarcodeType = type;
-        o.Zint->ModuleWidth = 50;
-        o.Zint->DotHeight = 50;
+        o.Zint.edit().BarcodeType = type;
+        o.Zint.edit().ModuleWidth = 50;
+        o.Zint.edit().DotHeight = 50;
         return o;
     }
 
@@ -85,7 +85,7 @@ TEST_F(BarcodeRenderingTest, ScannersReadWhatIsDrawn) {
 
 TEST_F(BarcodeRenderingTest, InterleavedTwoOfFiveCheckDigit) {
     TQVObject o = barcodeObject(tBARCODE_C25INTER);
-    o.Barcode->Checksum = -1;
+    o.Barcode.edit().Checksum = -1;
     // Seven digits and their check digit; six digits get a leading 0.
     EXPECT_EQ(drawAndRead(o, QStringLiteral("1234567")), QStringList{QStringLiteral("12345670")});
     EXPECT_EQ(drawAndRead(o, QStringLiteral("123456")), QStringList{QStringLiteral("01234565")});
@@ -93,9 +93,9 @@ TEST_F(BarcodeRenderingTest, InterleavedTwoOfFiveCheckDigit) {
 
 TEST_F(BarcodeRenderingTest, Code128CheckValueShowsOnlyInTheText) {
     TQVObject o = barcodeObject(tBARCODE_CODE128);
-    o.Barcode->Checksum = -1;
-    o.Zint->ShowText = 1;
-    o.Zint->TextSize = 300;
+    o.Barcode.edit().Checksum = -1;
+    o.Zint.edit().ShowText = 1;
+    o.Zint.edit().TextSize = 300;
     BarcodeTarget shown;
     shown.viewChecksum = true;
     const std::optional<render::BarcodeDrawing> with = RenderZintBarcode(o, QStringLiteral("AB"), shown);
@@ -113,7 +113,7 @@ TEST_F(BarcodeRenderingTest, Code128CheckValueShowsOnlyInTheText) {
 
 TEST_F(BarcodeRenderingTest, LettersInInterleavedDataDrawTheErrorPicture) {
     TQVObject o = barcodeObject(tBARCODE_C25INTER);
-    o.Barcode->Checksum = -1;
+    o.Barcode.edit().Checksum = -1;
     const std::optional<render::BarcodeDrawing> d =
         RenderZintBarcode(o, QStringLiteral("12A4"), BarcodeTarget{});
     ASSERT_TRUE(d.has_value());
@@ -192,7 +192,7 @@ TEST_F(BarcodeRenderingTest, FittedAndAlignedInTheBox) {
     EXPECT_EQ(d->y, o.BoxTop + (100000 - 2500) / 2);
     EXPECT_EQ(o.OuterRight, o.BoxRight);
     EXPECT_EQ(o.Part->Picture.size(), d->image.size());
-    o.Barcode->Klartext = 0; // the control's own text off
+    o.Barcode.edit().Klartext = 0; // the control's own text off
     d = RenderControlBarcode(o, QStringLiteral("A"), BarcodeTarget{});
     ASSERT_TRUE(d);
     EXPECT_EQ(d->image.height(), WorldToScreen(5000)); // the control engine keeps the height
@@ -200,8 +200,8 @@ TEST_F(BarcodeRenderingTest, FittedAndAlignedInTheBox) {
 
 TEST_F(BarcodeRenderingTest, ColourOfTheSurfacePrintsWhite) {
     TQVObject o = barcodeObject(tBARCODE_CODE128);
-    o.Barcode->ForeColor = 0x000000;
-    o.Barcode->BackColor = 0xFF0000; // blue
+    o.Barcode.edit().ForeColor = 0x000000;
+    o.Barcode.edit().BackColor = 0xFF0000; // blue
     BarcodeTarget target;
     target.printingToPrinter = true;
     target.surfaceColour = 0x000000;
@@ -213,8 +213,8 @@ TEST_F(BarcodeRenderingTest, ColourOfTheSurfacePrintsWhite) {
 
 TEST_F(BarcodeRenderingTest, EanTextUnderTheSymbol) {
     TQVObject o = barcodeObject(tBARCODE_EANX);
-    o.Zint->ShowText = 1;
-    o.Zint->TextSize = 400;
+    o.Zint.edit().ShowText = 1;
+    o.Zint.edit().TextSize = 400;
     const std::optional<render::BarcodeDrawing> d =
         RenderZintBarcode(o, QStringLiteral("400638133393"), BarcodeTarget{});
     ASSERT_TRUE(d);
@@ -227,8 +227,8 @@ TEST_F(BarcodeRenderingTest, EanTextUnderTheSymbol) {
     EXPECT_GT(dark, 0);
     // Other lengths get the plain text.
     TQVObject ean8 = barcodeObject(tBARCODE_EANX);
-    ean8.Zint->ShowText = 1;
-    ean8.Zint->TextSize = 400;
+    ean8.Zint.edit().ShowText = 1;
+    ean8.Zint.edit().TextSize = 400;
     const std::optional<render::BarcodeDrawing> short8 =
         RenderZintBarcode(ean8, QStringLiteral("1234567"), BarcodeTarget{});
     ASSERT_TRUE(short8);
@@ -325,12 +325,12 @@ TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
         target.pageWidth = 200000;
         target.pageHeight = 150000;
         TQVObject screen = barcodeObject(c.type);
-        screen.Barcode->ForeColor = 0x800000;
+        screen.Barcode.edit().ForeColor = 0x800000;
         const std::optional<render::BarcodeDrawing> picture =
             RenderZintBarcode(screen, QString::fromLatin1(c.data), target);
         target.vectorBars = true;
         TQVObject printed = barcodeObject(c.type);
-        printed.Barcode->ForeColor = 0x800000;
+        printed.Barcode.edit().ForeColor = 0x800000;
         const std::optional<render::BarcodeDrawing> bars =
             RenderZintBarcode(printed, QString::fromLatin1(c.data), target);
         ASSERT_TRUE(picture && bars);
@@ -362,7 +362,7 @@ TEST_F(BarcodeRenderingTest, PrintedBarsMatchThePicture) {
     target.vectorBars = true;
     TQVObject maxi = barcodeObject(tBARCODE_MAXICODE);
     TQVObject text = barcodeObject(tBARCODE_CODE128);
-    text.Zint->ShowText = 1;
+    text.Zint.edit().ShowText = 1;
     TQVObject turnedObject = barcodeObject(tBARCODE_CODE128);
     turnedObject.Rotation = 450;
     for (TQVObject* o : {&maxi, &text, &turnedObject}) {

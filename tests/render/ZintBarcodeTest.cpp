@@ -257,14 +257,14 @@ TEST(ZBTypeTest, EveryOrdinalEncodesASample) {
 
 TEST(GetBarcodeBitmapSizeTest, SizeOfTheSymbolOrZero) {
     TQVObject o;
-    o.Zint->BarcodeType = tBARCODE_CODE128;
-    o.Barcode->Data = QStringLiteral("A");
+    o.Zint.edit().BarcodeType = tBARCODE_CODE128;
+    o.Barcode.edit().Data = QStringLiteral("A");
     int w = -1, h = -1;
     GetBarcodeBitmapSize(o, QString(), w, h);
     EXPECT_EQ(w, 92);
     EXPECT_EQ(h, 100);
-    o.Zint->BarcodeType = tBARCODE_EANX;
-    o.Barcode->Data = QStringLiteral("letters");
+    o.Zint.edit().BarcodeType = tBARCODE_EANX;
+    o.Barcode.edit().Data = QStringLiteral("letters");
     GetBarcodeBitmapSize(o, QString(), w, h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);

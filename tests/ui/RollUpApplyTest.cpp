@@ -173,9 +173,9 @@ TEST_F(RollUpApplyTest, BarcodesTakeTheMainWindowSettingsOnlyWhenConfirmed) {
         DefaultBarcode.ForeColor = 0x0000FF;
         DefaultBarcode.Data.clear();
         code.Part.edit().FontKind = 2;
-        code.Barcode->BarcodeType = 3;
+        code.Barcode.edit().BarcodeType = 3;
         code.AddLine(QStringLiteral("4711"));
-        code.Barcode->Data = QStringLiteral("4711");
+        code.Barcode.edit().Data = QStringLiteral("4711");
         ui::RollUpValues v;
         v.fontKind = c.fontKind;
         v.copyBarcodeSettings = c.confirmed;

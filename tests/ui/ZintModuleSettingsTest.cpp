@@ -82,10 +82,10 @@ class ZintModuleSettingsTest : public testsupport::ModelFixture {
         options = &settings::createProgramOptions(TOptionPaths{base + "/p", base + "/d", base + "/o"});
         object.Kind = qokTextBlock;
         object.Part.edit().FontKind = 2;
-        object.Zint->BarcodeType = tBARCODE_CODE128;
-        object.Zint->DotHeight = 50;
-        object.Zint->ModuleWidth = 40;
-        object.Zint->TextSize = 250;
+        object.Zint.edit().BarcodeType = tBARCODE_CODE128;
+        object.Zint.edit().DotHeight = 50;
+        object.Zint.edit().ModuleWidth = 40;
+        object.Zint.edit().TextSize = 250;
         dialog.object = &object;
     }
     void TearDown() override {
@@ -114,8 +114,8 @@ class ZintModuleSettingsTest : public testsupport::ModelFixture {
 };
 
 TEST_F(ZintModuleSettingsTest, AHibcQrCodeOpensOnTheQrEntry) {
-    object.Zint->BarcodeType = tBARCODE_HIBC_QR;
-    object.Zint->Option1 = 3;
+    object.Zint.edit().BarcodeType = tBARCODE_HIBC_QR;
+    object.Zint.edit().Option1 = 3;
     EXPECT_TRUE(edit([](TZintModuleSettings& d) {
         EXPECT_EQ(d.BarcodeTypeComboBox->currentText(), QStringLiteral("QR - Code"));
         EXPECT_TRUE(d.HIBCCheck->isChecked());
@@ -169,11 +169,11 @@ TEST_F(ZintModuleSettingsTest, OkStoresSymbologyAndOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        object.Zint->BarcodeType = tBARCODE_CODE128;
-        object.Zint->Option1 = 4;
-        object.Zint->Option2 = 7;
-        object.Zint->Option3 = 5;
-        object.Zint->ModuleWidth = 40;
+        object.Zint.edit().BarcodeType = tBARCODE_CODE128;
+        object.Zint.edit().Option1 = 4;
+        object.Zint.edit().Option2 = 7;
+        object.Zint.edit().Option3 = 5;
+        object.Zint.edit().ModuleWidth = 40;
         EXPECT_TRUE(edit(c.act));
         EXPECT_EQ(object.Zint->BarcodeType, c.symbology);
         EXPECT_EQ(object.Zint->Option1, c.option1);
@@ -204,8 +204,8 @@ TEST_F(ZintModuleSettingsTest, OkWritesColoursTextBorderAndCheckDigit) {
 }
 
 TEST_F(ZintModuleSettingsTest, CancelChangesNothing) {
-    object.Zint->Option1 = 4;
-    object.Barcode->Checksum = -1;
+    object.Zint.edit().Option1 = 4;
+    object.Barcode.edit().Checksum = -1;
     const model::ZintSettings before = object.Zint;
     const model::BarcodeControlSettings control = object.Barcode;
     dialog.chooseColour = [](uint32_t) { return std::optional<uint32_t>(0x00FF00); };
@@ -278,7 +278,7 @@ TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
 
 // Run by hand with --gtest_also_run_disabled_tests; writes the dialog's picture to look at.
 TEST_F(ZintModuleSettingsTest, DISABLED_Screenshot) {
-    object.Zint->BarcodeType = tBARCODE_QRCODE;
+    object.Zint.edit().BarcodeType = tBARCODE_QRCODE;
     dialog.runModal = [](TZintModuleSettings& d) {
         d.show();
         d.grab().save(QDir::tempPath() + QStringLiteral("/barcode-dialog.png"));
