@@ -64,15 +64,6 @@ double realNumber(QByteArrayView line) {
     return std::clamp(d, -kValueLimit, kValueLimit);
 }
 
-// std::nearbyint in the default rounding mode, without a library call for each
-// of the many points of an arc: below 2^52, adding and taking away 2^52 rounds
-// to the nearest whole number, halves to even.
-double nearestWhole(double v) {
-    const double a = std::fabs(v);
-    if (!(a < 0x1p52)) return v;
-    return std::copysign((a + 0x1p52) - 0x1p52, v);
-}
-
 QString textValue(QByteArrayView v) {
     return core::isValidUtf8(v) ? QString::fromUtf8(v) : core::fromCp1252(v);
 }
@@ -258,13 +249,14 @@ class DxfReader {
     void finishObject();
     // Inline: arcs and circles add their points by the million.
     [[gnu::always_inline]] void addPoint(double x, double y, uint8_t pen) {
-        const double rx = nearestWhole(x), ry = nearestWhole(y);
-        // What a plate's coordinates cannot hold is left out, never wrapped.
-        if (!(std::fabs(rx) <= double(INT32_MAX)) || !(std::fabs(ry) <= double(INT32_MAX))) {
+        // What a plate's coordinates cannot hold is left out, never wrapped:
+        // beyond these bounds (and NaN) the nearest whole number is past INT32_MAX.
+        constexpr double kHeld = 2147483647.5;
+        if (!(std::fabs(x) < kHeld) || !(std::fabs(y) < kHeld)) {
             tooFar_ = true;
             return;
         }
-        const int32_t ix = int32_t(rx), iy = int32_t(ry);
+        const int32_t ix = core::roundHalfEven(x), iy = core::roundHalfEven(y);
         if (recording_) return recordPoint(ix, iy, pen);
         // The box holds the points drawn and the moves that start them.
         left_ = std::min<int64_t>(left_, ix);
