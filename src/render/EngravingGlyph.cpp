@@ -437,11 +437,8 @@ struct GlyphReuse {
     std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
     int64_t reused = 0;
 
-    // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
-    const KeptGlyph* movable(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t code,
-                             int32_t s0, int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom,
-                             int64_t& dx, int64_t& dy) {
-        const GlyphKey key = keyOf(font, ctx, code, s0, toolWidth, scaleY, boxLeft, boxBottom);
+    // The kept glyph of key that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    const KeptGlyph* movable(const GlyphKey& key, int32_t boxLeft, int32_t boxBottom, int64_t& dx, int64_t& dy) const {
         const auto found = kept.find(key);
         if (found == kept.end()) return nullptr;
         const KeptGlyph& k = found->second;
@@ -453,22 +450,17 @@ struct GlyphReuse {
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
         const GlyphKey key = keyOf(font, ctx, code, s0, ch.toolWidth, ch.scaleY, ch.boxLeft, ch.boxBottom);
-        const auto found = kept.find(key);
-        if (found != kept.end()) {
-            const KeptGlyph& k = found->second;
-            const int64_t dx = int64_t(ch.boxLeft) - k.boxLeft;
-            const int64_t dy = int64_t(ch.boxBottom) - k.boxBottom;
-            if (k.limits.movableBy(dx, dy)) {
-                const size_t from = ch.points.size();
-                ch.points.insert(ch.points.end(), k.points.begin(), k.points.end());
-                if (dx != 0 || dy != 0)
-                    for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p) {
-                        p->x = int32_t(p->x + dx);
-                        p->y = int32_t(p->y + dy);
-                    }
-                ++reused;
-                return;
-            }
+        int64_t dx = 0, dy = 0;
+        if (const KeptGlyph* k = movable(key, ch.boxLeft, ch.boxBottom, dx, dy)) {
+            const size_t from = ch.points.size();
+            ch.points.insert(ch.points.end(), k->points.begin(), k->points.end());
+            if (dx != 0 || dy != 0)
+                for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p) {
+                    p->x = int32_t(p->x + dx);
+                    p->y = int32_t(p->y + dy);
+                }
+            ++reused;
+            return;
         }
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
@@ -532,8 +524,9 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     const uint16_t c = drawnCode(font, g.text);
     if (drawnAsBox(font, ctx, c)) return false;
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = activeReuse->movable(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft,
-                                              g.boxBottom, dx, dy);
+    const KeptGlyph* k = activeReuse->movable(
+        keyOf(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft, g.boxBottom), g.boxLeft, g.boxBottom,
+        dx, dy);
     if (!k) return false;
     out.reserve(out.size() + k->points.size());
     for (const GlyphPoint& p : k->points)

@@ -57,7 +57,7 @@ struct RenderHooks {
     std::function<void(TQVObject& copy, const QString& fileName)> loadListPicture;
     // Tool-path correction and fill of CurrentObject's points.
     std::function<void(TQVObject& object)> correctAndFill;
-    // Box of a group from its members; the walk asks only for groups that are no nested ones.
+    // Box of a group from its members; the walk asks only for groups that are not nested.
     std::function<void(int32_t groupId)> updateGroupBox;
     // Points of a character object without points: TrueType strokes, and an
     // engraving-font glyph (the object's scale Y applied, scale X left to the drawing).

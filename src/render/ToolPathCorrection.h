@@ -16,7 +16,7 @@ void ApplyToolPathCorrection(TQVObject& object);
 void AddIslandFill(TQVObject& object);
 // The box of the last text block of the group: the union of its other members' outer boxes.
 void UpdateGroupBox(int32_t groupId);
-// The same for a caller that already knows the group is no nested one.
+// The same for a caller that already knows the group is not nested.
 void UpdateTopGroupBox(int32_t groupId);
 
 namespace render {
