@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/EngineState.h"
+#include "render/PointBox.h"
 
 class TQVJob;
 class TQVObject;
@@ -96,7 +97,9 @@ class TEngrave {
     void reportOnce(const QString& key, const QString& text);
     void flushUi();
 
-    void drawPointList();
+    // DrawPolyObject, told the box of the object's points where it is known.
+    void drawPolyObject(const render::PointBox* knownBox);
+    void drawPointList(const render::PointBox* knownBox);
     void flushRun();
     bool isNestedGroup(int32_t groupId) const;
     void collectNestedGroups();

@@ -420,11 +420,28 @@ GlyphKey keyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ct
             ctx};
 }
 
+// Kept as the objects hold their points, so that taking one is a copy and a move.
 struct KeptGlyph {
     int32_t boxLeft = 0;
     int32_t boxBottom = 0;
-    std::vector<render::GlyphPoint> points;
+    std::vector<TPolyPoint> points;
+    render::PointBox extent; // of points, when there are any
     MoveLimits limits;
+
+    KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
+        : boxLeft(left), boxBottom(bottom), limits(l) {
+        points.reserve(from.size());
+        for (const render::GlyphPoint& p : from)
+            points.emplace_back(p.x, p.y, p.pen);
+        if (from.empty()) return;
+        extent = {from[0].x, from[0].y, from[0].x, from[0].y};
+        for (const render::GlyphPoint& p : from) {
+            extent.left = std::min(extent.left, p.x);
+            extent.right = std::max(extent.right, p.x);
+            extent.top = std::min(extent.top, p.y);
+            extent.bottom = std::max(extent.bottom, p.y);
+        }
+    }
 };
 
 } // namespace
@@ -452,13 +469,9 @@ struct GlyphReuse {
         const GlyphKey key = keyOf(font, ctx, code, s0, ch.toolWidth, ch.scaleY, ch.boxLeft, ch.boxBottom);
         int64_t dx = 0, dy = 0;
         if (const KeptGlyph* k = movable(key, ch.boxLeft, ch.boxBottom, dx, dy)) {
-            const size_t from = ch.points.size();
-            ch.points.insert(ch.points.end(), k->points.begin(), k->points.end());
-            if (dx != 0 || dy != 0)
-                for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p) {
-                    p->x = int32_t(p->x + dx);
-                    p->y = int32_t(p->y + dy);
-                }
+            ch.points.reserve(ch.points.size() + k->points.size());
+            for (const TPolyPoint& p : k->points)
+                ch.points.push_back({int32_t(p.X + dx), int32_t(p.Y + dy), p.Pen});
             ++reused;
             return;
         }
@@ -466,7 +479,7 @@ struct GlyphReuse {
         walker.walk();
         if (walker.limits().arc) return;
         if (kept.size() >= kMostKept) kept.clear();
-        kept.insert_or_assign(key, KeptGlyph{ch.boxLeft, ch.boxBottom, ch.points, walker.limits()});
+        kept.insert_or_assign(key, KeptGlyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits()));
     }
 };
 
@@ -519,7 +532,7 @@ bool drawnAsBox(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint
 } // namespace
 
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                     std::vector<TPolyPoint>& out) {
+                     std::vector<TPolyPoint>& out, PointBox* box) {
     if (!activeReuse || font.FileName.isEmpty()) return false;
     const uint16_t c = drawnCode(font, g.text);
     if (drawnAsBox(font, ctx, c)) return false;
@@ -528,9 +541,22 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
         keyOf(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft, g.boxBottom), g.boxLeft, g.boxBottom,
         dx, dy);
     if (!k) return false;
-    out.reserve(out.size() + k->points.size());
-    for (const GlyphPoint& p : k->points)
-        out.emplace_back(int32_t(p.x + dx), int32_t(p.y + dy), p.pen);
+    // A copy, then the move in place: no check of room per point. A move that
+    // is allowed keeps every point well inside 32 bits, so the box moves with them.
+    const size_t from = out.size();
+    out.insert(out.end(), k->points.begin(), k->points.end());
+    if (dx != 0 || dy != 0) {
+        const int32_t mx = int32_t(dx), my = int32_t(dy);
+        TPolyPoint* p = out.data() + from;
+        TPolyPoint* const end = out.data() + out.size();
+        for (; p != end; ++p) {
+            p->X += mx;
+            p->Y += my;
+        }
+    }
+    if (box && !k->points.empty())
+        *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
+                int32_t(k->extent.bottom + dy)};
     ++activeReuse->reused;
     return true;
 }

@@ -54,18 +54,28 @@ double angleOf(int32_t tenths) {
 
 // Keeps the extent of the points, each scaled about the box's corner when
 // scaled: the scale is monotonic (a finite factor, then rounding), so the
-// extent of the scaled points is the scaled extent of the raw ones.
-void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy) {
+// extent of the scaled points is the scaled extent of the raw ones. A known
+// box of the points stands in for the walk over them.
+void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
     const std::vector<TPolyPoint>& pts = o.Points;
     if (pts.empty()) return;
-    const TPolyPoint* at = pts.data();
-    const TPolyPoint* const end = pts.data() + pts.size();
-    int32_t loX = at->X, hiX = loX, loY = at->Y, hiY = loY;
-    for (++at; at != end; ++at) {
-        loX = std::min(loX, at->X);
-        hiX = std::max(hiX, at->X);
-        loY = std::min(loY, at->Y);
-        hiY = std::max(hiY, at->Y);
+    int32_t loX, hiX, loY, hiY;
+    if (known) {
+        loX = known->left;
+        hiX = known->right;
+        loY = known->top;
+        hiY = known->bottom;
+    } else {
+        const TPolyPoint* at = pts.data();
+        const TPolyPoint* const end = pts.data() + pts.size();
+        loX = hiX = at->X;
+        loY = hiY = at->Y;
+        for (++at; at != end; ++at) {
+            loX = std::min(loX, at->X);
+            hiX = std::max(hiX, at->X);
+            loY = std::min(loY, at->Y);
+            hiY = std::max(hiY, at->Y);
+        }
     }
     if (scaled) {
         loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
@@ -162,6 +172,10 @@ void TEngrave::checkPlateOverrun(const TQVObject& o) {
 // --- Outline drawing ---
 
 void TEngrave::DrawPolyObject() {
+    drawPolyObject(nullptr);
+}
+
+void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     if (!CurrentObject) return;
     TQVObject& o = *CurrentObject;
 
@@ -238,7 +252,7 @@ void TEngrave::DrawPolyObject() {
     fillWanted_ = filled || hatched;
 
     // 4. The outline.
-    drawPointList();
+    drawPointList(knownBox);
 
     // 5. The fill, of every contour but an underline's.
     if (filled) {
@@ -316,7 +330,7 @@ void TEngrave::flushRun() {
     }
 }
 
-void TEngrave::drawPointList() {
+void TEngrave::drawPointList(const render::PointBox* knownBox) {
     TQVObject& o = *CurrentObject;
     const std::vector<TPolyPoint>& pts = o.Points;
     const int n = int(pts.size());
@@ -339,7 +353,7 @@ void TEngrave::drawPointList() {
     // every object of every plate comes through.
     if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_ &&
         (!scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY)))) {
-        keepScaledExtent(o, scaleCharacter, ObjectScaleX, ObjectScaleY);
+        keepScaledExtent(o, scaleCharacter, ObjectScaleX, ObjectScaleY, knownBox);
         return;
     }
 

@@ -391,10 +391,11 @@ TEST_F(JobRenderer, AutomaticKerningDrawsTheKernedJobOnce) {
     int builds = 0, kerned = 0, drawnPasses = 0;
     uint8_t busyWhileDrawing = 9;
     render::RenderHooks& h = render::renderHooks();
-    h.buildEngravingCharacter = [&](TQVObject& c) {
+    h.buildEngravingCharacter = [&](TQVObject& c) -> std::optional<render::PointBox> {
         ++builds;
         c.AddPoint(c.BoxLeft, c.BoxBottom, 0);
         c.AddPoint(c.BoxLeft, c.BoxTop, 1);
+        return std::nullopt;
     };
     h.applyAutoKerning = [&](TQVObject&) {
         ++kerned;
