@@ -163,6 +163,7 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
+        seenGroupBlock_ = {};
         CurrentObject = CurrentJob->PlateObject();
     }
     flushUi();
@@ -218,6 +219,7 @@ void TEngrave::renderPass(bool expandVariables) {
         expandVariableContent(first, last);
 
     collectNestedGroups();
+    seenGroupBlock_ = {};
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
