@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -453,6 +454,36 @@ struct KeptGlyph {
     }
 };
 
+// Walks kept points giving each moved: what vector::insert needs to take them
+// in one pass.
+struct MovedPoint {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TPolyPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TPolyPoint*;
+    using reference = TPolyPoint;
+
+    const TPolyPoint* at;
+    int32_t dx, dy;
+
+    TPolyPoint operator*() const { return {at->X + dx, at->Y + dy, at->Pen}; }
+    MovedPoint& operator++() {
+        ++at;
+        return *this;
+    }
+    MovedPoint& operator--() {
+        --at;
+        return *this;
+    }
+    MovedPoint& operator+=(std::ptrdiff_t n) {
+        at += n;
+        return *this;
+    }
+    MovedPoint operator+(std::ptrdiff_t n) const { return {at + n, dx, dy}; }
+    std::ptrdiff_t operator-(const MovedPoint& o) const { return at - o.at; }
+    bool operator==(const MovedPoint& o) const { return at == o.at; }
+};
+
 } // namespace
 
 namespace render {
@@ -587,19 +618,10 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     const KeptGlyph* k =
         activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c, g.boxLeft, g.boxBottom, dx, dy);
     if (!k) return false;
-    // A copy, then the move in place: no check of room per point. A move that
-    // is allowed keeps every point well inside 32 bits, so the box moves with them.
-    const size_t from = out.size();
-    out.insert(out.end(), k->points.begin(), k->points.end());
-    if (dx != 0 || dy != 0) {
-        const int32_t mx = int32_t(dx), my = int32_t(dy);
-        TPolyPoint* p = out.data() + from;
-        TPolyPoint* const end = out.data() + out.size();
-        for (; p != end; ++p) {
-            p->X += mx;
-            p->Y += my;
-        }
-    }
+    // Each point written once, moved, with room made once. A move that is
+    // allowed keeps every point well inside 32 bits, so the box moves with them.
+    const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
+    out.insert(out.end(), first, first + std::ptrdiff_t(k->points.size()));
     if (box && !k->points.empty())
         *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
                 int32_t(k->extent.bottom + dy)};
