@@ -106,6 +106,7 @@ class TEngrave {
     void flushRun();
     bool isNestedGroup(int32_t groupId) const;
     const TQVObject* groupBlock(int32_t groupId);
+    const TQVObject* lookUpGroupBlock(int32_t groupId);
     void collectNestedGroups();
     void checkPlateOverrun(const TQVObject& object);
 

@@ -426,7 +426,7 @@ struct GlyphPlaceHash {
 };
 
 // h: the scaled height, roundHalfEven(scaleY * height).
-GlyphPlace placeOf(uint16_t code, int32_t h, int32_t boxLeft, int32_t boxBottom) {
+inline GlyphPlace placeOf(uint16_t code, int32_t h, int32_t boxLeft, int32_t boxBottom) {
     return {code, placeBand(boxLeft, boxBottom, h), riseBand(boxBottom, h)};
 }
 

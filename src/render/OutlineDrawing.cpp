@@ -183,6 +183,32 @@ void TEngrave::checkPlateOverrun(const TQVObject& o) {
 
 // --- Outline drawing ---
 
+// Both asked for every object of a walk, the letters of a machine output above all.
+inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const {
+    if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty()) return false;
+    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
+                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    if (layoutTurn && CurrentJob && CurrentJob->LayoutType != 0) return false;
+    return !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
+}
+
+inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
+    // The letters of a text block come one after another: its block is looked
+    // up once for them. Objects come and go only between walks, and a count
+    // that changed or a block that no longer heads the group asks the job again.
+    const SeenGroupBlock& seen = seenGroupBlock_;
+    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() && seen.groupId == groupId &&
+        seen.block && seen.block->Kind == qokTextBlock && seen.block->GroupId == groupId)
+        return seen.block;
+    return lookUpGroupBlock(groupId);
+}
+
+const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
+    const TQVObject* block = CurrentJob->GroupBlock(groupId);
+    seenGroupBlock_ = {CurrentJob, CurrentJob->Count(), groupId, block};
+    return block;
+}
+
 void TEngrave::DrawPolyObject() {
     drawPolyObject(nullptr);
 }
@@ -314,27 +340,6 @@ const QPen& TEngrave::pen(QRgb colour, double width) {
     if (pens_.size() >= 32) pens_.erase(pens_.begin());
     pens_.push_back({colour, width, QPen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)});
     return pens_.back().pen;
-}
-
-bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const {
-    if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty()) return false;
-    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
-                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
-    if (layoutTurn && CurrentJob && CurrentJob->LayoutType != 0) return false;
-    return !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
-}
-
-const TQVObject* TEngrave::groupBlock(int32_t groupId) {
-    // The letters of a text block come one after another: its block is looked
-    // up once for them. Objects come and go only between walks, and a count
-    // that changed or a block that no longer heads the group asks the job again.
-    SeenGroupBlock& seen = seenGroupBlock_;
-    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() && seen.groupId == groupId &&
-        seen.block && seen.block->Kind == qokTextBlock && seen.block->GroupId == groupId)
-        return seen.block;
-    const TQVObject* block = CurrentJob->GroupBlock(groupId);
-    seen = {CurrentJob, CurrentJob->Count(), groupId, block};
-    return block;
 }
 
 bool TEngrave::isNestedGroup(int32_t groupId) const {
