@@ -383,7 +383,8 @@ struct GlyphFamily {
     bool operator==(const GlyphFamily& o) const {
         return font == o.font && units == o.units && height == o.height && toolWidth == o.toolWidth &&
                scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
-               ctx.toolSimulation == o.ctx.toolSimulation && ctx.machineOutputMode == o.ctx.machineOutputMode &&
+               ctx.toolSimulation == o.ctx.toolSimulation &&
+               ctx.machineOutputMode == o.ctx.machineOutputMode &&
                ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
     }
 };
@@ -394,8 +395,8 @@ struct GlyphFamilyHash {
                                uint64_t(k.ctx.machineOutputMode) << 33 |
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
-        for (const uint64_t v : {k.font, uint64_t(k.units) << 32 | uint32_t(k.height), uint64_t(uint32_t(k.toolWidth)),
-                                 k.scaleY, flags})
+        for (const uint64_t v : {k.font, uint64_t(k.units) << 32 | uint32_t(k.height),
+                                 uint64_t(uint32_t(k.toolWidth)), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
@@ -403,7 +404,11 @@ struct GlyphFamilyHash {
 
 GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
                      int32_t toolWidth, double scaleY) {
-    return {font.glyphIdentity(), uint32_t(font.effectiveUnits()), s0, toolWidth, std::bit_cast<uint64_t>(scaleY),
+    return {font.glyphIdentity(),
+            uint32_t(font.effectiveUnits()),
+            s0,
+            toolWidth,
+            std::bit_cast<uint64_t>(scaleY),
             ctx};
 }
 
@@ -615,8 +620,8 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     const uint16_t c = drawnCode(font, g.text);
     if (drawnAsBox(font, ctx, c)) return false;
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k =
-        activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c, g.boxLeft, g.boxBottom, dx, dy);
+    const KeptGlyph* k = activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c,
+                                              g.boxLeft, g.boxBottom, dx, dy);
     if (!k) return false;
     // Each point written once, moved, with room made once. A move that is
     // allowed keeps every point well inside 32 bits, so the box moves with them.

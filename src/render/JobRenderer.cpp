@@ -296,7 +296,8 @@ void TEngrave::buildCharacter(TQVObject& o) {
         const bool space = o.LineCount() >= 1 && o.Part->Lines.constFirst().size() == 1 &&
                            o.Part->Lines.constFirst().front() == u' ';
         std::optional<render::PointBox> box;
-        if (o.Points.empty() && hooks.buildEngravingCharacter && !space) box = hooks.buildEngravingCharacter(o);
+        if (o.Points.empty() && hooks.buildEngravingCharacter && !space)
+            box = hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;

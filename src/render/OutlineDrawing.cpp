@@ -185,7 +185,8 @@ void TEngrave::checkPlateOverrun(const TQVObject& o) {
 
 // Both asked for every object of a walk, the letters of a machine output above all.
 inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const {
-    if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty()) return false;
+    if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty())
+        return false;
     const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
                             CurrentCanvasRole == TCanvasRole::PreviewMetafile;
     if (layoutTurn && CurrentJob && CurrentJob->LayoutType != 0) return false;
@@ -197,8 +198,9 @@ inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
     // up once for them. Objects come and go only between walks, and a count
     // that changed or a block that no longer heads the group asks the job again.
     const SeenGroupBlock& seen = seenGroupBlock_;
-    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() && seen.groupId == groupId &&
-        seen.block && seen.block->Kind == qokTextBlock && seen.block->GroupId == groupId)
+    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
+        seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
+        seen.block->GroupId == groupId)
         return seen.block;
     return lookUpGroupBlock(groupId);
 }
