@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/EngineState.h"
+#include "render/PointBox.h"
 
 class TQVJob;
 class TQVObject;
@@ -96,9 +97,16 @@ class TEngrave {
     void reportOnce(const QString& key, const QString& text);
     void flushUi();
 
+    // DrawPolyObject, told the box of the object's points where it is known.
+    void drawPolyObject(const render::PointBox* knownBox);
     void drawPointList();
+    // Whether nothing turns o's points (nor the page), and its scale, if any, is
+    // finite: where nothing is drawn, the walk then keeps their extent alone.
+    bool extentAlone(const TQVObject& o, bool scaleCharacter) const;
     void flushRun();
     bool isNestedGroup(int32_t groupId) const;
+    const TQVObject* groupBlock(int32_t groupId);
+    const TQVObject* lookUpGroupBlock(int32_t groupId);
     void collectNestedGroups();
     void checkPlateOverrun(const TQVObject& object);
 
@@ -131,6 +139,14 @@ class TEngrave {
     std::vector<CachedPen> pens_;
     bool fillWanted_ = false;
     std::vector<int32_t> nestedGroups_; // ids in some object's group history, during a walk
+    // The text block last looked up during a walk, for the letters after it.
+    struct SeenGroupBlock {
+        const TQVJob* job = nullptr;
+        int count = -1;
+        int32_t groupId = 0;
+        const TQVObject* block = nullptr;
+    };
+    SeenGroupBlock seenGroupBlock_;
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

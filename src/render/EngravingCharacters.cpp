@@ -56,9 +56,9 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
     takePoints(obj, ch);
 }
 
-void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
-                              const render::GlyphBuildContext& ctx) {
-    // A plain character whose glyph is kept takes its points straight.
+std::optional<render::PointBox> RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
+                                                         const render::GlyphBuildContext& ctx) {
+    // A plain character whose glyph is kept takes its points straight, and their box.
     if (obj.Points.empty() && !(obj.FlagSet & (SuperscriptFlag | SubscriptFlag)) &&
         !(obj.FontStyle & fsUnderline)) {
         render::PlainGlyph g;
@@ -69,7 +69,11 @@ void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
         g.boxLeft = obj.BoxLeft;
         g.boxBottom = obj.BoxBottom;
         g.toolWidth = obj.EngravingParameters->ToolWidth;
-        if (render::appendKeptGlyph(g, font, ctx, obj.Points)) return;
+        render::PointBox box;
+        if (render::appendKeptGlyph(g, font, ctx, obj.Points, &box)) {
+            if (obj.Points.empty()) return std::nullopt;
+            return box;
+        }
     }
     const render::EngravingTextOptions& o = render::engravingTextOptions();
     const render::CharacterStyleFactors factors{o.upCharSize, o.upCharPos, o.downCharSize, o.downCharPos,
@@ -78,6 +82,7 @@ void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
     fillCharacter(ch, obj);
     render::renderEngravingCharacter(ch, font, ctx, factors);
     takePoints(obj, ch);
+    return std::nullopt;
 }
 
 void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx) {

@@ -3,6 +3,7 @@
 // kerning of the text blocks they belong to. Thin entry points over the
 // builders of EngravingGlyph and EngravingKerning.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "render/EngravingGlyph.h"
@@ -17,8 +18,9 @@ void BuildEngravingGlyph(TQVObject& obj, const TEngravingFontV2& font, const ren
 // no points yet, with superscript, subscript and underline.
 void RenderEngravingCharacters(TQVJob& job, const render::GlyphBuildContext& ctx);
 // One character object with the program's super/subscript and underline factors.
-void RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
-                              const render::GlyphBuildContext& ctx);
+// Gives the box of obj's points where it knows it without a walk over them.
+std::optional<render::PointBox> RenderEngravingCharacter(TQVObject& obj, const TEngravingFontV2& font,
+                                                         const render::GlyphBuildContext& ctx);
 bool HasDrawnPoint(const TQVObject& obj);
 // Left or right ink edge of obj per band, from its points as its group places them.
 bool KerningProfile(const TQVObject& obj, std::vector<int32_t>& table, int bandCount, bool rightSide);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -370,61 +371,122 @@ int64_t riseBand(int32_t boxBottom, int32_t h) {
     return spanBand(boxBottom - a, boxBottom + a / 2);
 }
 
-// What a glyph's points depend on, but for the box: its place by placeBand and riseBand.
-struct GlyphKey {
+// What a glyph's points depend on besides the character and its place: the
+// same for every letter of a line, so that a letter mostly finds its glyphs
+// where the letter before it found its own.
+struct GlyphFamily {
     uint64_t font = 0;  // the font's glyph identity
     uint32_t units = 0; // the font's units, a field anyone may set
-    uint16_t code = 0;
     int32_t height = 0, toolWidth = 0;
-    int64_t place = 0;
-    // Up and down too: kept glyphs stay for the next output, which starts again
-    // at the top of the page.
-    int64_t rise = 0;
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
     render::GlyphBuildContext ctx;
-    bool operator==(const GlyphKey& o) const {
-        return font == o.font && units == o.units && code == o.code && height == o.height &&
-               place == o.place && rise == o.rise && toolWidth == o.toolWidth && scaleY == o.scaleY &&
-               ctx.resolution == o.ctx.resolution && ctx.toolSimulation == o.ctx.toolSimulation &&
+    bool operator==(const GlyphFamily& o) const {
+        return font == o.font && units == o.units && height == o.height && toolWidth == o.toolWidth &&
+               scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
+               ctx.toolSimulation == o.ctx.toolSimulation &&
                ctx.machineOutputMode == o.ctx.machineOutputMode &&
                ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
     }
 };
 
-struct GlyphKeyHash {
-    size_t operator()(const GlyphKey& k) const {
-        // A multiply-and-rotate mix: the key is hashed once for every character output.
+struct GlyphFamilyHash {
+    size_t operator()(const GlyphFamily& k) const {
         const uint64_t flags = uint64_t(uint32_t(k.ctx.resolution)) | uint64_t(k.ctx.toolSimulation) << 32 |
                                uint64_t(k.ctx.machineOutputMode) << 33 |
                                uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
         uint64_t h = 0;
         for (const uint64_t v : {k.font, uint64_t(k.units) << 32 | uint32_t(k.height),
-                                 uint64_t(k.code) << 32 | uint32_t(k.toolWidth), uint64_t(k.place),
-                                 uint64_t(k.rise), k.scaleY, flags})
+                                 uint64_t(uint32_t(k.toolWidth)), k.scaleY, flags})
             h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
         return size_t(h);
     }
 };
 
-GlyphKey keyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, uint16_t code, int32_t s0,
-               int32_t toolWidth, double scaleY, int32_t boxLeft, int32_t boxBottom) {
-    const int32_t h = core::roundHalfEven(scaleY * s0);
+GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
+                     int32_t toolWidth, double scaleY) {
     return {font.glyphIdentity(),
             uint32_t(font.effectiveUnits()),
-            code,
             s0,
             toolWidth,
-            placeBand(boxLeft, boxBottom, h),
-            riseBand(boxBottom, h),
             std::bit_cast<uint64_t>(scaleY),
             ctx};
 }
 
+// The character and its place by placeBand and riseBand, up and down too:
+// kept glyphs stay for the next output, which starts again at the top of the page.
+struct GlyphPlace {
+    uint16_t code = 0;
+    int64_t place = 0;
+    int64_t rise = 0;
+    bool operator==(const GlyphPlace&) const = default;
+};
+
+struct GlyphPlaceHash {
+    size_t operator()(const GlyphPlace& k) const {
+        // A multiply-and-rotate mix: a place is hashed once for every character output.
+        uint64_t h = std::rotl((uint64_t(k.code) ^ uint64_t(k.place) << 16) * 0x9E3779B97F4A7C15ull, 29);
+        h = std::rotl((h ^ uint64_t(k.rise)) * 0x9E3779B97F4A7C15ull, 29);
+        return size_t(h);
+    }
+};
+
+// h: the scaled height, roundHalfEven(scaleY * height).
+inline GlyphPlace placeOf(uint16_t code, int32_t h, int32_t boxLeft, int32_t boxBottom) {
+    return {code, placeBand(boxLeft, boxBottom, h), riseBand(boxBottom, h)};
+}
+
+// Kept as the objects hold their points, so that taking one is a copy and a move.
 struct KeptGlyph {
     int32_t boxLeft = 0;
     int32_t boxBottom = 0;
-    std::vector<render::GlyphPoint> points;
+    std::vector<TPolyPoint> points;
+    render::PointBox extent; // of points, when there are any
     MoveLimits limits;
+
+    KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
+        : boxLeft(left), boxBottom(bottom), limits(l) {
+        points.reserve(from.size());
+        for (const render::GlyphPoint& p : from)
+            points.emplace_back(p.x, p.y, p.pen);
+        if (from.empty()) return;
+        extent = {from[0].x, from[0].y, from[0].x, from[0].y};
+        for (const render::GlyphPoint& p : from) {
+            extent.left = std::min(extent.left, p.x);
+            extent.right = std::max(extent.right, p.x);
+            extent.top = std::min(extent.top, p.y);
+            extent.bottom = std::max(extent.bottom, p.y);
+        }
+    }
+};
+
+// Walks kept points giving each moved: what vector::insert needs to take them
+// in one pass.
+struct MovedPoint {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TPolyPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TPolyPoint*;
+    using reference = TPolyPoint;
+
+    const TPolyPoint* at;
+    int32_t dx, dy;
+
+    TPolyPoint operator*() const { return {at->X + dx, at->Y + dy, at->Pen}; }
+    MovedPoint& operator++() {
+        ++at;
+        return *this;
+    }
+    MovedPoint& operator--() {
+        --at;
+        return *this;
+    }
+    MovedPoint& operator+=(std::ptrdiff_t n) {
+        at += n;
+        return *this;
+    }
+    MovedPoint operator+(std::ptrdiff_t n) const { return {at + n, dx, dy}; }
+    std::ptrdiff_t operator-(const MovedPoint& o) const { return at - o.at; }
+    bool operator==(const MovedPoint& o) const { return at == o.at; }
 };
 
 } // namespace
@@ -434,13 +496,47 @@ namespace render {
 struct GlyphReuse {
     // Many fonts, sizes and columns at once; the list starts again beyond this.
     static constexpr size_t kMostKept = 20000;
-    std::unordered_map<GlyphKey, KeptGlyph, GlyphKeyHash> kept;
+    struct Family {
+        int32_t scaledHeight = 0;
+        std::unordered_map<GlyphPlace, KeptGlyph, GlyphPlaceHash> glyphs;
+    };
+    std::unordered_map<GlyphFamily, Family, GlyphFamilyHash> families;
+    size_t count = 0; // kept glyphs in all families
     int64_t reused = 0;
+    // The family last asked for; its node stays where it is until the list starts again.
+    GlyphFamily lastKey;
+    Family* last = nullptr;
 
-    // The kept glyph of key that moves exactly to (boxLeft, boxBottom), with the move; null for none.
-    const KeptGlyph* movable(const GlyphKey& key, int32_t boxLeft, int32_t boxBottom, int64_t& dx, int64_t& dy) const {
-        const auto found = kept.find(key);
-        if (found == kept.end()) return nullptr;
+    Family* find(const GlyphFamily& key) {
+        if (last && key == lastKey) return last;
+        const auto found = families.find(key);
+        if (found == families.end()) return nullptr;
+        lastKey = key;
+        last = &found->second;
+        return last;
+    }
+    Family& make(const GlyphFamily& key, double scaleY) {
+        if (Family* f = find(key)) return *f;
+        Family& f = families[key];
+        f.scaledHeight = core::roundHalfEven(scaleY * key.height);
+        lastKey = key;
+        last = &f;
+        return f;
+    }
+
+    void clear() {
+        families.clear();
+        count = 0;
+        last = nullptr;
+    }
+
+    // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    const KeptGlyph* movable(const GlyphFamily& key, uint16_t code, int32_t boxLeft, int32_t boxBottom,
+                             int64_t& dx, int64_t& dy) {
+        const Family* f = find(key);
+        if (!f) return nullptr;
+        const auto found = f->glyphs.find(placeOf(code, f->scaledHeight, boxLeft, boxBottom));
+        if (found == f->glyphs.end()) return nullptr;
         const KeptGlyph& k = found->second;
         dx = int64_t(boxLeft) - k.boxLeft;
         dy = int64_t(boxBottom) - k.boxBottom;
@@ -449,24 +545,24 @@ struct GlyphReuse {
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
-        const GlyphKey key = keyOf(font, ctx, code, s0, ch.toolWidth, ch.scaleY, ch.boxLeft, ch.boxBottom);
+        const GlyphFamily key = familyOf(font, ctx, s0, ch.toolWidth, ch.scaleY);
         int64_t dx = 0, dy = 0;
-        if (const KeptGlyph* k = movable(key, ch.boxLeft, ch.boxBottom, dx, dy)) {
-            const size_t from = ch.points.size();
-            ch.points.insert(ch.points.end(), k->points.begin(), k->points.end());
-            if (dx != 0 || dy != 0)
-                for (auto p = ch.points.begin() + std::ptrdiff_t(from); p != ch.points.end(); ++p) {
-                    p->x = int32_t(p->x + dx);
-                    p->y = int32_t(p->y + dy);
-                }
+        if (const KeptGlyph* k = movable(key, code, ch.boxLeft, ch.boxBottom, dx, dy)) {
+            ch.points.reserve(ch.points.size() + k->points.size());
+            for (const TPolyPoint& p : k->points)
+                ch.points.push_back({int32_t(p.X + dx), int32_t(p.Y + dy), p.Pen});
             ++reused;
             return;
         }
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
         if (walker.limits().arc) return;
-        if (kept.size() >= kMostKept) kept.clear();
-        kept.insert_or_assign(key, KeptGlyph{ch.boxLeft, ch.boxBottom, ch.points, walker.limits()});
+        if (count >= kMostKept || families.size() >= kMostKept) clear();
+        Family& f = make(key, ch.scaleY);
+        const auto [at, added] =
+            f.glyphs.insert_or_assign(placeOf(code, f.scaledHeight, ch.boxLeft, ch.boxBottom),
+                                      KeptGlyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits()));
+        if (added) ++count;
     }
 };
 
@@ -492,11 +588,11 @@ int64_t GlyphReuseScope::reused() const {
 }
 
 void dropKeptGlyphs() {
-    keptGlyphs.kept.clear();
+    keptGlyphs.clear();
 }
 
 size_t keptGlyphCount() {
-    return keptGlyphs.kept.size();
+    return keptGlyphs.count;
 }
 
 size_t mostKeptGlyphs() {
@@ -519,18 +615,21 @@ bool drawnAsBox(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint
 } // namespace
 
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                     std::vector<TPolyPoint>& out) {
+                     std::vector<TPolyPoint>& out, PointBox* box) {
     if (!activeReuse || font.FileName.isEmpty()) return false;
     const uint16_t c = drawnCode(font, g.text);
     if (drawnAsBox(font, ctx, c)) return false;
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = activeReuse->movable(
-        keyOf(font, ctx, c, g.fontHeight, g.toolWidth, g.scaleY, g.boxLeft, g.boxBottom), g.boxLeft, g.boxBottom,
-        dx, dy);
+    const KeptGlyph* k = activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c,
+                                              g.boxLeft, g.boxBottom, dx, dy);
     if (!k) return false;
-    out.reserve(out.size() + k->points.size());
-    for (const GlyphPoint& p : k->points)
-        out.emplace_back(int32_t(p.x + dx), int32_t(p.y + dy), p.pen);
+    // Each point written once, moved, with room made once. A move that is
+    // allowed keeps every point well inside 32 bits, so the box moves with them.
+    const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
+    out.insert(out.end(), first, first + std::ptrdiff_t(k->points.size()));
+    if (box && !k->points.empty())
+        *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
+                int32_t(k->extent.bottom + dy)};
     ++activeReuse->reused;
     return true;
 }

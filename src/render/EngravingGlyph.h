@@ -10,6 +10,7 @@
 
 #include "model/PolyPoint.h"
 #include "render/EngravingFontV2.h"
+#include "render/PointBox.h"
 
 namespace render {
 
@@ -59,10 +60,10 @@ struct PlainGlyph {
     int32_t toolWidth = 0;
 };
 // Where a glyph reuse scope keeps a glyph that moves exactly to g's place,
-// appends the points buildEngravingGlyph would give to out and returns true;
-// otherwise changes nothing.
+// appends the points buildEngravingGlyph would give to out, puts their box in
+// box when there is one and given, and returns true; otherwise changes nothing.
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                     std::vector<TPolyPoint>& out);
+                     std::vector<TPolyPoint>& out, PointBox* box = nullptr);
 
 // While one lives, the glyph builder keeps what it builds from font files, and
 // a character built again at the same x, size and scale but another height on

@@ -163,6 +163,7 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
+        seenGroupBlock_ = {};
         CurrentObject = CurrentJob->PlateObject();
     }
     flushUi();
@@ -218,6 +219,7 @@ void TEngrave::renderPass(bool expandVariables) {
         expandVariableContent(first, last);
 
     collectNestedGroups();
+    seenGroupBlock_ = {};
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
@@ -293,13 +295,15 @@ void TEngrave::buildCharacter(TQVObject& o) {
         // A space has no glyph; asked letter by letter, so no string comparison.
         const bool space = o.LineCount() >= 1 && o.Part->Lines.constFirst().size() == 1 &&
                            o.Part->Lines.constFirst().front() == u' ';
-        if (o.Points.empty() && hooks.buildEngravingCharacter && !space) hooks.buildEngravingCharacter(o);
+        std::optional<render::PointBox> box;
+        if (o.Points.empty() && hooks.buildEngravingCharacter && !space)
+            box = hooks.buildEngravingCharacter(o);
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;
         else
             ObjectScaleY = 1.0;
-        DrawPolyObject();
+        drawPolyObject(box ? &*box : nullptr);
     }
     CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
     CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);

@@ -54,18 +54,28 @@ double angleOf(int32_t tenths) {
 
 // Keeps the extent of the points, each scaled about the box's corner when
 // scaled: the scale is monotonic (a finite factor, then rounding), so the
-// extent of the scaled points is the scaled extent of the raw ones.
-void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy) {
+// extent of the scaled points is the scaled extent of the raw ones. A known
+// box of the points stands in for the walk over them.
+void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
     const std::vector<TPolyPoint>& pts = o.Points;
     if (pts.empty()) return;
-    const TPolyPoint* at = pts.data();
-    const TPolyPoint* const end = pts.data() + pts.size();
-    int32_t loX = at->X, hiX = loX, loY = at->Y, hiY = loY;
-    for (++at; at != end; ++at) {
-        loX = std::min(loX, at->X);
-        hiX = std::max(hiX, at->X);
-        loY = std::min(loY, at->Y);
-        hiY = std::max(hiY, at->Y);
+    int32_t loX, hiX, loY, hiY;
+    if (known) {
+        loX = known->left;
+        hiX = known->right;
+        loY = known->top;
+        hiY = known->bottom;
+    } else {
+        const TPolyPoint* at = pts.data();
+        const TPolyPoint* const end = pts.data() + pts.size();
+        loX = hiX = at->X;
+        loY = hiY = at->Y;
+        for (++at; at != end; ++at) {
+            loX = std::min(loX, at->X);
+            hiX = std::max(hiX, at->X);
+            loY = std::min(loY, at->Y);
+            hiY = std::max(hiY, at->Y);
+        }
     }
     if (scaled) {
         loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
@@ -77,6 +87,18 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy) {
     o.OuterRight = std::max(loX, hiX);
     o.OuterTop = std::min(loY, hiY);
     o.OuterBottom = std::max(loY, hiY);
+}
+
+// Polylines and drill points take their size from what was drawn.
+void takeSizeFromOutline(TQVObject& o) {
+    if (o.Kind == qokPolyline) {
+        o.Width = std::abs(o.OuterRight - o.OuterLeft);
+        o.Height = std::abs(o.OuterBottom - o.OuterTop);
+    } else {
+        o.Width = o.Height = 1;
+    }
+    o.UpdateAnchor();
+    o.UpdateBoxFromAnchor();
 }
 
 QPainterPath contourPath(const std::vector<QPoint>& points, const std::vector<int>& lengths, size_t count) {
@@ -161,7 +183,39 @@ void TEngrave::checkPlateOverrun(const TQVObject& o) {
 
 // --- Outline drawing ---
 
+// Both asked for every object of a walk, the letters of a machine output above all.
+inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const {
+    if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty())
+        return false;
+    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
+                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    if (layoutTurn && CurrentJob && CurrentJob->LayoutType != 0) return false;
+    return !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
+}
+
+inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
+    // The letters of a text block come one after another: its block is looked
+    // up once for them. Objects come and go only between walks, and a count
+    // that changed or a block that no longer heads the group asks the job again.
+    const SeenGroupBlock& seen = seenGroupBlock_;
+    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
+        seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
+        seen.block->GroupId == groupId)
+        return seen.block;
+    return lookUpGroupBlock(groupId);
+}
+
+const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
+    const TQVObject* block = CurrentJob->GroupBlock(groupId);
+    seenGroupBlock_ = {CurrentJob, CurrentJob->Count(), groupId, block};
+    return block;
+}
+
 void TEngrave::DrawPolyObject() {
+    drawPolyObject(nullptr);
+}
+
+void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     if (!CurrentObject) return;
     TQVObject& o = *CurrentObject;
 
@@ -186,7 +240,9 @@ void TEngrave::DrawPolyObject() {
                                     g->Rotation * kTenthDegree);
         int32_t gx = 0, gy = 0;
         double gSlant = 0.0, gRotation = 0.0;
-        if (o.GetGroupTransform(o.GroupId, gx, gy, gSlant, gRotation)) {
+        const TQVObject* block = CurrentJob ? groupBlock(o.GroupId) : nullptr;
+        if (block) {
+            model::groupTransformOf(*block, gx, gy, gSlant, gRotation);
             if (((o.Kind == qokTextBlock && (o.FlagSet & TextFlag)) || o.Kind == qokCharacter) &&
                 (o.FontStyle & fsItalic))
                 gSlant += kItalicSlant;
@@ -211,34 +267,43 @@ void TEngrave::DrawPolyObject() {
 
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
 
-    // 3. The pen: the object's border colour, or with tool simulation the tool's width.
-    const double savedWidth = p ? p->pen().widthF() : 1.0;
-    double penWidth = savedWidth;
-    if (CurrentJob && CurrentJob->ToolSimulation) {
-        if (o.Kind == qokTextBlock) {
-            const render::RenderOptionValues opt = render::renderOptions();
-            const int32_t w = (o.FlagSet & (1u << 23))   ? opt.borderThickLineWidth
-                              : (o.FlagSet & (1u << 22)) ? opt.borderMiddleLineWidth
-                                                         : opt.borderThinLineWidth;
-            penWidth = WorldToScreen(w);
-        } else {
-            penWidth = WorldToScreen(o.EngravingParameters->ToolWidth + ToolWidthOffset);
+    // 3. The pen: the object's border colour, or with tool simulation the tool's
+    // width; the fill buffer is kept only where something fills it. Without a
+    // canvas nothing is drawn, and none of them is asked.
+    double savedWidth = 1.0;
+    bool filled = false, hatched = false;
+    if (p) {
+        savedWidth = p->pen().widthF();
+        double penWidth = savedWidth;
+        if (CurrentJob && CurrentJob->ToolSimulation) {
+            if (o.Kind == qokTextBlock) {
+                const render::RenderOptionValues opt = render::renderOptions();
+                const int32_t w = (o.FlagSet & (1u << 23))   ? opt.borderThickLineWidth
+                                  : (o.FlagSet & (1u << 22)) ? opt.borderMiddleLineWidth
+                                                             : opt.borderThinLineWidth;
+                penWidth = WorldToScreen(w);
+            } else {
+                penWidth = WorldToScreen(o.EngravingParameters->ToolWidth + ToolWidthOffset);
+            }
         }
+        runWidth_ = penWidth;
+        // The byte chooses the border colour over black; the outline is drawn either way.
+        runColour_ = o.Part->UseBorderColor ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
+        filled = o.Part->UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
+        const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
+                                    LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
+        hatched = editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag);
     }
-    runWidth_ = penWidth;
-    // The byte chooses the border colour over black; the outline is drawn either way.
-    runColour_ = o.Part->UseBorderColor && p ? render::windowsColor(o.BorderColor).rgb() : qRgb(0, 0, 0);
-
-    // The fill buffer is kept only where something fills it.
-    const bool filled =
-        p && o.Part->UseFillColor && o.Kind != qokTextBlock && !(o.Kind == qokCharacter && !o.TrueType);
-    const bool editorScreen = !(RenderToMetafile || RenderToValentinBitmap || RenderToMarkerBitmap ||
-                                LaserJobActive || MatrixPreviewOnScreen || PrintingToPrinter);
-    const bool hatched = p && editorScreen && o.Kind == qokTextBlock && (o.FlagSet & VariableTextFlag);
     fillWanted_ = filled || hatched;
 
-    // 4. The outline.
-    drawPointList();
+    // 4. The outline; without a canvas and with nothing turning, its extent
+    // alone, which every object of every plate of a machine output comes through.
+    const bool scaleCharacter =
+        o.Kind == qokCharacter && !o.TrueType && (ObjectScaleX != 1.0 || ObjectScaleY != 1.0);
+    if (!p && extentAlone(o, scaleCharacter))
+        keepScaledExtent(o, scaleCharacter, ObjectScaleX, ObjectScaleY, knownBox);
+    else
+        drawPointList();
 
     // 5. The fill, of every contour but an underline's.
     if (filled) {
@@ -264,16 +329,7 @@ void TEngrave::DrawPolyObject() {
         checkPlateOverrun(o);
 
     // 8. Polylines and drill points take their size from what was drawn.
-    if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) {
-        if (o.Kind == qokPolyline) {
-            o.Width = std::abs(o.OuterRight - o.OuterLeft);
-            o.Height = std::abs(o.OuterBottom - o.OuterTop);
-        } else {
-            o.Width = o.Height = 1;
-        }
-        o.UpdateAnchor();
-        o.UpdateBoxFromAnchor();
-    }
+    if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) takeSizeFromOutline(o);
 
     // 7. and 10. The pen ends solid black in its former width.
     if (p) p->setPen(pen(qRgb(0, 0, 0), savedWidth));
@@ -334,14 +390,6 @@ void TEngrave::drawPointList() {
     fill_.clear();
     contourLengths_.clear();
     run_.clear();
-
-    // A machine output draws nothing and nothing turns: the extent alone, which
-    // every object of every plate comes through.
-    if (!toScreenPoints && !hasMarks && !turnForPage && !ownTurnOn_ && chain_.empty() && !groupTurnOn_ &&
-        (!scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY)))) {
-        keepScaledExtent(o, scaleCharacter, ObjectScaleX, ObjectScaleY);
-        return;
-    }
 
     int contourCount = 0;
     if (keepFill)

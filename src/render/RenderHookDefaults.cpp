@@ -22,11 +22,11 @@
 
 namespace {
 
-void buildEngravingCharacterObject(TQVObject& obj) {
-    if (!CurrentJob) return;
+std::optional<render::PointBox> buildEngravingCharacterObject(TQVObject& obj) {
+    if (!CurrentJob) return std::nullopt;
     const render::GlyphBuildContext ctx =
         render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.Part->FontName), ctx);
+    return RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.Part->FontName), ctx);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "render/PointBox.h"
+
 class TQVObject;
 
 namespace render {
@@ -60,9 +62,10 @@ struct RenderHooks {
     // Box of a group from its members; the walk asks only for groups that are not nested.
     std::function<void(int32_t groupId)> updateGroupBox;
     // Points of a character object without points: TrueType strokes, and an
-    // engraving-font glyph (the object's scale Y applied, scale X left to the drawing).
+    // engraving-font glyph (the object's scale Y applied, scale X left to the drawing)
+    // with the box of its points where the step knows it without a walk over them.
     std::function<void(TQVObject& character)> buildTrueTypeText;
-    std::function<void(TQVObject& character)> buildEngravingCharacter;
+    std::function<std::optional<PointBox>(TQVObject& character)> buildEngravingCharacter;
     // Automatic kerning of a text block's characters.
     std::function<void(TQVObject& block)> applyAutoKerning;
     // A barcode block drawn into a picture; workingText is the expanded text

@@ -391,10 +391,11 @@ TEST_F(JobRenderer, AutomaticKerningDrawsTheKernedJobOnce) {
     int builds = 0, kerned = 0, drawnPasses = 0;
     uint8_t busyWhileDrawing = 9;
     render::RenderHooks& h = render::renderHooks();
-    h.buildEngravingCharacter = [&](TQVObject& c) {
+    h.buildEngravingCharacter = [&](TQVObject& c) -> std::optional<render::PointBox> {
         ++builds;
         c.AddPoint(c.BoxLeft, c.BoxBottom, 0);
         c.AddPoint(c.BoxLeft, c.BoxTop, 1);
+        return std::nullopt;
     };
     h.applyAutoKerning = [&](TQVObject&) {
         ++kerned;
@@ -657,3 +658,50 @@ TEST_F(JobRenderer, ExtremeBitmapBoxesStopAtTheEndsOfTheRange) {
 }
 
 } // namespace
+
+// A machine output turns each letter with its own text block, however the
+// letters of several blocks follow one another, and a later output sees the
+// blocks as they are then.
+TEST_F(JobRenderer, MachineOutputTurnsEachLetterWithItsOwnBlock) {
+    TQVObject* turned = addShape(qokTextBlock, 0, 0, 10000, 10000);
+    turned->FlagSet = TextFlag;
+    turned->GroupId = 1;
+    turned->ReferenceX = 5000;
+    turned->ReferenceY = 5000;
+    turned->Rotation = 900;
+    TQVObject* upright = addShape(qokTextBlock, 0, 0, 10000, 10000);
+    upright->FlagSet = TextFlag;
+    upright->GroupId = 2;
+    const int32_t groups[] = {1, 1, 2, 1, 2, 2};
+    std::vector<TQVObject*> letters;
+    for (int i = 0; i < 6; ++i) {
+        TQVObject* ch = addShape(qokCharacter, 6000, 4000, 9000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = groups[i];
+        ch->AddPoint(6000 + 100 * i, 5000, 0);
+        ch->AddPoint(9000, 5000, 1);
+        letters.push_back(ch);
+    }
+    MachineOutputMode = 1;
+    for (int output = 0; output < 2; ++output) {
+        ASSERT_TRUE(Engrave->RenderJob());
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(testing::Message() << "output " << output << ", letter " << i);
+            const TQVObject& ch = *letters[size_t(i)];
+            if (groups[i] == 1 && output == 0) {
+                // Right of the block's anchor, the line now points up from it.
+                EXPECT_EQ(ch.OuterLeft, 5000);
+                EXPECT_EQ(ch.OuterRight, 5000);
+                EXPECT_EQ(ch.OuterTop, 1000);
+                EXPECT_EQ(ch.OuterBottom, 4000 - 100 * i);
+            } else {
+                EXPECT_EQ(ch.OuterLeft, 6000 + 100 * i);
+                EXPECT_EQ(ch.OuterRight, 9000);
+                EXPECT_EQ(ch.OuterTop, 5000);
+                EXPECT_EQ(ch.OuterBottom, 5000);
+            }
+        }
+        turned->Rotation = 0; // the next output finds the block upright
+    }
+    MachineOutputMode = 0;
+}

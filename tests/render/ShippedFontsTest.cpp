@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/CodePage.h"
 #include "platform/Folders.h"
@@ -205,4 +207,57 @@ TEST(ShippedFonts, CharacterObjectsWithKeptGlyphsEqualNewBuilds) {
     render::GlyphReuseScope scope;
     EXPECT_EQ(drawAll(), fresh);
     EXPECT_GT(scope.reused(), 0);
+}
+
+// A character object that takes a kept glyph learns the box of its points with
+// them, without a walk over them: that box is exactly the walked one, for
+// glyphs of lines, curves and ellipses at several sizes and scales, moved
+// across powers of two by odd and even amounts.
+TEST(ShippedFonts, KeptGlyphBoxIsTheBoxOfItsPoints) {
+    render::setEngravingFontFolder(QString());
+    const QString text = QString::fromUtf8("Ag8@&%QßO0.-");
+    struct Case {
+        const char* font;
+        int32_t height;
+        double scaleY;
+    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
+                       {"Hershey Script.EF2", 400, 0.9},
+                       {"Helvet1.ef2", 613, 1.25},
+                       {"UNIVRS55.EF2", 250, 1.0}};
+    render::GlyphBuildContext ctx;
+    ctx.machineOutputMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
+        ASSERT_TRUE(font->IsValid());
+        render::GlyphReuseScope scope;
+        int boxes = 0;
+        for (int place = 0; place < 40; ++place)
+            for (int i = 0; i < text.size(); ++i) {
+                TQVObject o;
+                o.Kind = qokCharacter;
+                o.TrueType = 0;
+                o.Part.edit().Lines = QStringList{text.mid(i, 1)};
+                o.Part.edit().FontHeight = c.height;
+                o.ScaleY = c.scaleY;
+                o.BoxLeft = -3000 + 411 * i + 2713 * (place % 20);
+                o.BoxRight = o.BoxLeft + 400;
+                o.BoxBottom = 900 + 1901 * (place / 2);
+                o.BoxTop = o.BoxBottom - c.height;
+                const std::optional<render::PointBox> box = RenderEngravingCharacter(o, *font, ctx);
+                if (!box) continue;
+                ++boxes;
+                ASSERT_FALSE(o.Points.empty());
+                render::PointBox walked{o.Points[0].X, o.Points[0].Y, o.Points[0].X, o.Points[0].Y};
+                for (const TPolyPoint& p : o.Points) {
+                    walked.left = std::min(walked.left, p.X);
+                    walked.right = std::max(walked.right, p.X);
+                    walked.top = std::min(walked.top, p.Y);
+                    walked.bottom = std::max(walked.bottom, p.Y);
+                }
+                EXPECT_TRUE(*box == walked) << "place " << place << " letter " << i;
+            }
+        EXPECT_GT(boxes, 0);
+        EXPECT_EQ(boxes, scope.reused());
+    }
 }
