@@ -50,6 +50,23 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
     EXPECT_EQ(line, 6);
 }
 
+TEST(HpglGCodeTexts, LineNumbersCountOnAcrossEveryEdge) {
+    // Each start runs through a carry, a new digit or a change of how the number is held.
+    for (const int32_t start : {-3, 0, 1, 7, 95, 995, 9999995, 99999995, 123456789, INT32_MAX - 7}) {
+        machine::GCodeLineText line = machine::GCodeLineText::of(start);
+        for (int32_t n = start; n < start + 7; ++n) {
+            char text[16];
+            EXPECT_EQ(QByteArray(text, line.put(text) - text), "N" + QByteArray::number(n));
+        }
+        EXPECT_EQ(line.number, start + 7);
+        line.follow(98); // numbered elsewhere in between
+        char text[16];
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N98");
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N99");
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N100");
+    }
+}
+
 class PlotterWriterTest : public machinetest::MachineTest {
   protected:
     void SetUp() override {
