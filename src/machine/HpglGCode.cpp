@@ -20,7 +20,7 @@ QByteArray hpglParameters(const TEngraveParameters& p) {
 }
 
 void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y) {
-    char text[28];
+    char text[32];
     out.append(text, putHpglPoint(text, penDown, x, y) - text);
 }
 

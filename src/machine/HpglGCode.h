@@ -95,15 +95,25 @@ __attribute__((always_inline)) inline char* putGCodePosition(char* p, const GCod
 inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {
     return putGCodePosition(p, GCodeAxes(setup), penX, penY);
 }
-// "PD" or "PU", X " " Y ";" at p (room for 28 bytes); returns its end.
-inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
-    *p++ = 'P';
-    *p++ = penDown ? 'D' : 'U';
-    p = putSigned(p, hpglUnits(x));
-    *p++ = ' ';
-    p = putSigned(p, -hpglUnits(y)); // Y points up; the units' range leaves room for the sign
-    *p++ = ';';
-    return p;
+// The HPGL units of a position, negated when Flip, at p (room for 12 bytes); returns its end.
+template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
+    const uint32_t a = position < 0 ? 0u - uint32_t(position) : uint32_t(position);
+    if (a < 2540000) { // any real plate: below a million units, found by one multiplication
+        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127; // 50/127 in 33 fraction bits, rounded up
+        *p = '-';
+        p += Flip ? position > 2 : position < -2; // a sign unless the units are 0
+        return putBelowMillion(p, uint32_t((a * kScale) >> 33)); // exact for a below 2^26
+    }
+    return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
+}
+// "PD" or "PU", X " " Y ";" at p (room for 32 bytes); returns its end.
+__attribute__((always_inline)) inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
+    std::memcpy(p, penDown ? "PD" : "PU", 2);
+    p = putHpglUnits<false>(p + 2, x);
+    *p = ' ';
+    p = putHpglUnits<true>(p + 1, y); // Y points up; the units' range leaves room for the sign
+    *p = ';';
+    return p + 1;
 }
 // The words of one line and its CR LF in a block of fixed size, so that a line is copied whole in one move.
 struct GCodeWords {

@@ -23,42 +23,51 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const PointTransform t = transformFor(job, o, false);
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
         out_.write(hpglParameters(params));
-    withMapping(t, [&](auto mapping) {
-        constexpr RunMapping kMapping = decltype(mapping)::value;
-        // The object starts with a move, whatever its first point's pen says.
-        writeHpglRunAs<kMapping>(o, t, first, first, true);
-        if (first == count) return;
+    // The pen is chosen between the first point, a move, and the second.
+    char slot[kMostBetween] = {};
+    char* slotEnd = slot;
+    if (first < count) {
         if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
-            QByteArray slot("SP");
-            appendNumber(slot, ToolSlotFor(params.ToolWidth, o.BorderColor));
-            out_.write(slot + ';');
+            std::memcpy(slot, "SP", 2);
+            slotEnd = putSigned(slot + 2, ToolSlotFor(params.ToolWidth, o.BorderColor));
+            *slotEnd++ = ';';
         }
         LastParameters = params;
-        writeHpglRunAs<kMapping>(o, t, first + 1, count, false);
+    }
+    withMapping(t, [&](auto mapping) {
+        writeHpglRunAs<decltype(mapping)::value>(o, t, first, count, slot, size_t(slotEnd - slot));
     });
 }
 
 template <VectorWriter::RunMapping Mapping>
-void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
+void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
+                                  const char (&between)[kMostBetween], size_t betweenLength) {
     // The pen bookkeeping in locals, the text straight into the buffer.
-    constexpr size_t kMostPoint = 28;
+    constexpr size_t kMostPoint = 32;
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     int32_t x = 0, y = 0;
+    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
+        placeAs<Mapping>(pt, t, m, x, y);
+        penX += x - lastX;
+        penY += y - lastY;
+        lastX = penX;
+        lastY = penY;
+        return putHpglPoint(p, down, x, y);
+    };
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
-        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint);
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            placeAs<Mapping>(pt, t, m, x, y);
-            penX += x - lastX;
-            penY += y - lastY;
-            lastX = penX;
-            lastY = penY;
-            p = putHpglPoint(p, pt.Pen != 0 && !(firstUp && i == from), x, y);
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
+        if (i == from) { // the object starts with a move, whatever its first point's pen says
+            p = put(p, points[i - 1], false);
+            std::memcpy(p, between, kMostBetween);
+            p += betweenLength;
+            ++i;
         }
+        for (; i <= end; ++i)
+            p = put(p, points[i - 1], points[i - 1].Pen != 0);
         out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;

@@ -220,9 +220,12 @@ class VectorWriter {
     void writeGCodeRun(const TQVObject& object, const PointTransform& t, int from, int to);
     template <RunMapping Mapping>
     void writeGCodeRunAs(const TQVObject& object, const PointTransform& t, int from, int to);
-    // HPGL: points from..to at their absolute positions; the first reached with the pen up when firstUp.
+    // HPGL: points from..to at their absolute positions, the first reached with
+    // the pen up and followed by the first betweenLength bytes of between.
+    static constexpr size_t kMostBetween = 16; // "SP" slot ";", copied as a block
     template <RunMapping Mapping>
-    void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to, bool firstUp);
+    void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to,
+                        const char (&between)[kMostBetween], size_t betweenLength);
     // The text of the last G-code line number written here, counted on from line to line.
     GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.

@@ -50,6 +50,33 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
     EXPECT_EQ(line, 6);
 }
 
+TEST(HpglGCodeTexts, HpglPointsAtTheEdgesOfTheirDigitsAndSigns) {
+    struct Case {
+        int32_t x, y;
+        const char* text;
+    };
+    // Units truncate toward zero: no sign on a unit of 0; lengths change at 10, 1000 and a million units.
+    for (const Case& c : {Case{0, 0, "PD0 0;"}, Case{-2, 2, "PD0 0;"}, Case{-3, 3, "PD-1 -1;"},
+                          Case{3, -3, "PD1 1;"}, Case{25, -26, "PD9 10;"}, Case{2539, 2540, "PD999 -1000;"},
+                          Case{253999, -254000, "PD99999 100000;"},
+                          Case{2539999, -2540000, "PD999999 1000000;"},
+                          Case{-67108864, 67108863, "PD-26420812 -26420812;"}}) {
+        QByteArray point;
+        machine::appendHpglPoint(point, true, c.x, c.y);
+        EXPECT_EQ(point, c.text) << c.x << ", " << c.y;
+    }
+    // Every position of a plate a metre and a half wide, as the rule in whole numbers has it.
+    int wrong = 0;
+    for (int32_t v = -150000; v <= 150000; ++v) {
+        QByteArray point;
+        machine::appendHpglPoint(point, false, v, v);
+        const QByteArray expected = "PU" + QByteArray::number(machine::hpglUnits(v)) + ' ' +
+                                    QByteArray::number(-machine::hpglUnits(v)) + ';';
+        if (point != expected && ++wrong <= 5) ADD_FAILURE() << v << " written as " << point.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(HpglGCodeTexts, LineNumbersCountOnAcrossEveryEdge) {
     // Each start runs through a carry, a new digit or a change of how the number is held.
     for (const int32_t start : {-3, 0, 1, 7, 95, 995, 9999995, 99999995, 123456789, INT32_MAX - 7}) {
