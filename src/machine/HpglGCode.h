@@ -48,8 +48,8 @@ QByteArray gcodeNumber(int64_t hundredths);
 // point writers below: G-code writes two of them a point.
 __attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundredths) {
     if (uint64_t(hundredths) < 1000000) { // nearly every position: a whole part of up to four digits
-        const uint32_t a = uint32_t(hundredths);
-        const uint32_t whole = a / 100, fraction = a - whole * 100;
+        const uint32_t a = uint32_t(hundredths), whole = a / 100;
+        const size_t fraction = a - whole * 100;
         const uint64_t e = CommandWriter::smallFields_[whole + CommandWriter::kSmallField]; // "<whole>,"
         std::memcpy(p, &e, 8);
         if constexpr (std::endian::native == std::endian::little)
