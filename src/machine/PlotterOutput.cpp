@@ -172,6 +172,9 @@ void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, in
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, int from, int to) {
     // Every value of the loop in a local, the lines straight into the command buffer.
+    // The start of the path and of the generated contours is reached with the
+    // pen up: each such point starts a stretch of its own, so that the loop
+    // over a stretch tests no index.
     const int correctionStart = o.CorrectionMark >= 0 ? o.CorrectionMark + 2 : -1;
     const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : -1;
     const TPolyPoint* points = o.Points.data();
@@ -182,23 +185,27 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     int32_t x = 0, y = 0;
+    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
+        placeAs<Mapping>(pt, t, m, x, y);
+        const int32_t dx = x - lastX, dy = y - lastY;
+        penX += dx;
+        penY += dy;
+        lastX = penX;
+        lastY = penY;
+        p = putGCodePoint(p, line, o, down, previousDown, dx, dy, axes, penX, penY);
+        previousDown = down;
+        return p;
+    };
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostGCodePoint / 2);
     for (int i = from; i <= to;) {
-        const int end = std::min(to, i + kChunk - 1);
+        int end = std::min(to, i + kChunk - 1);
+        for (const int up : {1, correctionStart, fillStart})
+            if (up > i && up <= end) end = up - 1;
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostGCodePoint);
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            placeAs<Mapping>(pt, t, m, x, y);
-            // The start of the path and of the generated contours is reached with the pen up.
-            const bool down = pt.Pen != 0 && i != 1 && i != correctionStart && i != fillStart;
-            const int32_t dx = x - lastX, dy = y - lastY;
-            penX += dx;
-            penY += dy;
-            lastX = penX;
-            lastY = penY;
-            p = putGCodePoint(p, line, o, down, previousDown, dx, dy, axes, penX, penY);
-            previousDown = down;
-        }
+        const bool up = i == 1 || i == correctionStart || i == fillStart;
+        p = put(p, points[i - 1], points[i - 1].Pen != 0 && !up);
+        for (++i; i <= end; ++i)
+            p = put(p, points[i - 1], points[i - 1].Pen != 0);
         out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
