@@ -40,16 +40,6 @@ void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words)
     out += "\r\n";
 }
 
-char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words) {
-    *p++ = 'N';
-    p = putSigned(p, lineNumber++);
-    std::memcpy(p, words.data(), size_t(words.size()));
-    p += words.size();
-    *p++ = '\r';
-    *p++ = '\n';
-    return p;
-}
-
 GCodeLineText GCodeLineText::of(int32_t lineNumber) {
     GCodeLineText t;
     t.number = lineNumber;

@@ -188,8 +188,6 @@ inline constexpr size_t kMostGCodeMoveLine = 80;
 QByteArray gcodeFeed(int32_t speed);
 // Appends "N" line words CR LF; words start with a blank. The line number moves on.
 void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words);
-// The same at p (room for 14 bytes and the words); returns its end.
-char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words);
 // The job header; numbering goes on from 5 and lineNumber ends at the next number.
 QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber);
 // "X" x " Y" y of a pen position (the plate's Y is the machine's X).
