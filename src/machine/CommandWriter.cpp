@@ -60,9 +60,11 @@ namespace {
 constexpr std::array<uint32_t, 1000> makeDigitTriples() {
     std::array<uint32_t, 1000> triples{};
     for (int i = 0; i < 1000; ++i) {
-        const uint32_t digits[3] = {uint32_t('0' + i / 100), uint32_t('0' + i / 10 % 10), uint32_t('0' + i % 10)};
+        const uint32_t digits[3] = {uint32_t('0' + i / 100), uint32_t('0' + i / 10 % 10),
+                                    uint32_t('0' + i % 10)};
         for (int k = 0; k < 3; ++k)
-            triples[size_t(i)] |= digits[k] << (std::endian::native == std::endian::little ? 8 * k : 24 - 8 * k);
+            triples[size_t(i)] |= digits[k]
+                                  << (std::endian::native == std::endian::little ? 8 * k : 24 - 8 * k);
     }
     return triples;
 }

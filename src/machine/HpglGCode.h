@@ -99,10 +99,11 @@ inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, in
 template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
     const uint32_t a = position < 0 ? 0u - uint32_t(position) : uint32_t(position);
     if (a < 2540000) { // any real plate: below a million units, found by one multiplication
-        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127; // 50/127 in 33 fraction bits, rounded up
+        // 50/127 in 33 fraction bits, rounded up: exact for a below 2^26.
+        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
         *p = '-';
         p += Flip ? position > 2 : position < -2; // a sign unless the units are 0
-        return putBelowMillion(p, uint32_t((a * kScale) >> 33)); // exact for a below 2^26
+        return putBelowMillion(p, uint32_t((a * kScale) >> 33));
     }
     return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
 }
@@ -167,7 +168,8 @@ struct GCodeLineText {
     }
 };
 // "N" line words CR LF at p (room for 60 bytes); the line number moves on.
-__attribute__((always_inline)) inline char* putGCodeWordsLine(char* p, GCodeLineText& line, const GCodeWords& words) {
+__attribute__((always_inline)) inline char* putGCodeWordsLine(char* p, GCodeLineText& line,
+                                                              const GCodeWords& words) {
     p = line.put(p);
     std::memcpy(p, words.text, sizeof words.text);
     return p + words.length;
@@ -175,7 +177,8 @@ __attribute__((always_inline)) inline char* putGCodeWordsLine(char* p, GCodeLine
 // "N" line " G01 X" x " Y" y CR LF, with " G00 " for a move with the pen up, at p
 // (room for 80 bytes); the line number moves on.
 __attribute__((always_inline)) inline char* putGCodeMoveLine(char* p, GCodeLineText& line, bool penDown,
-                                                             const GCodeAxes& axes, int32_t penX, int32_t penY) {
+                                                             const GCodeAxes& axes, int32_t penX,
+                                                             int32_t penY) {
     static constexpr char kMove[2][8] = {" G00 ", " G01 "};
     p = line.put(p);
     std::memcpy(p, kMove[penDown], 8);

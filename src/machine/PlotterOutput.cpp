@@ -109,13 +109,15 @@ const VectorWriter::PlungeWords& VectorWriter::plungeWords() {
     // The words change with the pass values only: made once for them.
     PlungeWords& w = plunge_;
     const TEngraveParameters& v = lastSent_;
-    if (!w.made || w.depth != v.Depth || w.plungeSpeed != v.DownSpeed || w.delay != v.Delay || w.feed != v.Speed) {
+    if (!w.made || w.depth != v.Depth || w.plungeSpeed != v.DownSpeed || w.delay != v.Delay ||
+        w.feed != v.Speed) {
         makeWords(w.lines[0], [&](char* p) {
             p = putHundredths(putWords(p, " G01 Z-"), v.Depth);
             return putHundredths(putWords(p, " F"), int64_t(v.DownSpeed) * 60);
         });
         makeWords(w.lines[1], [&](char* p) { return putHundredths(putWords(p, " G04 H"), v.Delay); });
-        makeWords(w.lines[2], [&](char* p) { return putHundredths(putWords(p, " F"), int64_t(v.Speed) * 60); });
+        makeWords(w.lines[2],
+                  [&](char* p) { return putHundredths(putWords(p, " F"), int64_t(v.Speed) * 60); });
         w.depth = v.Depth;
         w.plungeSpeed = v.DownSpeed;
         w.delay = v.Delay;
@@ -125,11 +127,9 @@ const VectorWriter::PlungeWords& VectorWriter::plungeWords() {
     return w;
 }
 
-__attribute__((always_inline)) inline char* VectorWriter::putGCodePoint(char* p, GCodeLineText& line,
-                                                                       const TQVObject& o, bool penDown,
-                                                                       bool previousDown, int32_t dx, int32_t dy,
-                                                                       const GCodeAxes& axes, int32_t penX,
-                                                                       int32_t penY) {
+__attribute__((always_inline)) inline char*
+VectorWriter::putGCodePoint(char* p, GCodeLineText& line, const TQVObject& o, bool penDown, bool previousDown,
+                            int32_t dx, int32_t dy, const GCodeAxes& axes, int32_t penX, int32_t penY) {
     if (penDown != previousDown) {
         if (penDown) {
             followLiftHeight();
@@ -158,7 +158,8 @@ void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx,
     GCodeLineText line = lineText_;
     line.follow(GCodeLineNumber);
     char* p = out_.beginSteps(kMostGCodePoint);
-    p = putGCodePoint(p, line, o, penDown, previousPenDown_, dx, dy, GCodeAxes(setup_.gcode), PenPosX, PenPosY);
+    p = putGCodePoint(p, line, o, penDown, previousPenDown_, dx, dy, GCodeAxes(setup_.gcode), PenPosX,
+                      PenPosY);
     out_.endSteps(p);
     lineText_ = line;
     GCodeLineNumber = line.number;

@@ -212,8 +212,9 @@ class VectorWriter {
     void writeGCodePoint(const TQVObject& object, bool penDown, int32_t dx, int32_t dy);
     // The lines of one point at p (room for kMostGCodePoint bytes): the lift or
     // the plunge where the pen changes, then the move. line moves on.
-    char* putGCodePoint(char* p, GCodeLineText& line, const TQVObject& object, bool penDown, bool previousDown,
-                        int32_t dx, int32_t dy, const GCodeAxes& axes, int32_t penX, int32_t penY);
+    char* putGCodePoint(char* p, GCodeLineText& line, const TQVObject& object, bool penDown,
+                        bool previousDown, int32_t dx, int32_t dy, const GCodeAxes& axes, int32_t penX,
+                        int32_t penY);
     static constexpr size_t kMostGCodePoint = 5 * 60 + kMostGCodeMoveLine;
     void writeGCodeToolChange(int slot, int32_t width);
     // Points from..to of the object, as OutputPoint writes them one by one.

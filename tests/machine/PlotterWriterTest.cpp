@@ -56,11 +56,11 @@ TEST(HpglGCodeTexts, HpglPointsAtTheEdgesOfTheirDigitsAndSigns) {
         const char* text;
     };
     // Units truncate toward zero: no sign on a unit of 0; lengths change at 10, 1000 and a million units.
-    for (const Case& c : {Case{0, 0, "PD0 0;"}, Case{-2, 2, "PD0 0;"}, Case{-3, 3, "PD-1 -1;"},
-                          Case{3, -3, "PD1 1;"}, Case{25, -26, "PD9 10;"}, Case{2539, 2540, "PD999 -1000;"},
-                          Case{253999, -254000, "PD99999 100000;"},
-                          Case{2539999, -2540000, "PD999999 1000000;"},
-                          Case{-67108864, 67108863, "PD-26420812 -26420812;"}}) {
+    for (const Case& c :
+         {Case{0, 0, "PD0 0;"}, Case{-2, 2, "PD0 0;"}, Case{-3, 3, "PD-1 -1;"}, Case{3, -3, "PD1 1;"},
+          Case{25, -26, "PD9 10;"}, Case{2539, 2540, "PD999 -1000;"},
+          Case{253999, -254000, "PD99999 100000;"}, Case{2539999, -2540000, "PD999999 1000000;"},
+          Case{-67108864, 67108863, "PD-26420812 -26420812;"}}) {
         QByteArray point;
         machine::appendHpglPoint(point, true, c.x, c.y);
         EXPECT_EQ(point, c.text) << c.x << ", " << c.y;
