@@ -34,11 +34,12 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
         int64_t hundredths;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0.00"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{99, "0.99"},
-                          Case{-100, "-1.00"}, Case{123456, "1234.56"}, Case{2147483647, "21474836.47"},
-                          Case{-2147483648, "-21474836.48"}, Case{int64_t(2147483647) * 60, "1288490188.20"},
-                          Case{429496729599, "4294967295.99"}, Case{429496729600, "4294967296.00"},
-                          Case{INT64_MIN, "-92233720368547758.08"}})
+    for (const Case& c :
+         {Case{0, "0.00"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{99, "0.99"}, Case{-100, "-1.00"},
+          Case{123456, "1234.56"}, Case{999999, "9999.99"}, Case{1000000, "10000.00"},
+          Case{2147483647, "21474836.47"}, Case{-2147483648, "-21474836.48"},
+          Case{int64_t(2147483647) * 60, "1288490188.20"}, Case{429496729599, "4294967295.99"},
+          Case{429496729600, "4294967296.00"}, Case{INT64_MIN, "-92233720368547758.08"}})
         EXPECT_EQ(machine::gcodeNumber(c.hundredths), c.text);
     QByteArray extremes;
     machine::appendHpglPoint(extremes, false, INT32_MAX, INT32_MIN);
