@@ -200,8 +200,8 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostGCodePoint / 2);
     for (int i = from; i <= to;) {
         int end = std::min(to, i + kChunk - 1);
-        for (const int up : {1, correctionStart, fillStart})
-            if (up > i && up <= end) end = up - 1;
+        for (const int start : {1, correctionStart, fillStart})
+            if (start > i && start <= end) end = start - 1;
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostGCodePoint);
         const bool up = i == 1 || i == correctionStart || i == fillStart;
         p = put(p, points[i - 1], points[i - 1].Pen != 0 && !up);
