@@ -56,6 +56,22 @@ constexpr std::array<char, 200> makeDigitPairs() {
 
 constinit const std::array<char, 200> kDigitPairs = makeDigitPairs();
 
+namespace {
+constexpr std::array<uint32_t, 1000> makeDigitTriples() {
+    std::array<uint32_t, 1000> triples{};
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t digits[3] = {uint32_t('0' + i / 100), uint32_t('0' + i / 10 % 10),
+                                    uint32_t('0' + i % 10)};
+        for (int k = 0; k < 3; ++k)
+            triples[size_t(i)] |= digits[k]
+                                  << (std::endian::native == std::endian::little ? 8 * k : 24 - 8 * k);
+    }
+    return triples;
+}
+} // namespace
+
+constinit const std::array<uint32_t, 1000> kDigitTriples = makeDigitTriples();
+
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);

@@ -20,7 +20,7 @@ QByteArray hpglParameters(const TEngraveParameters& p) {
 }
 
 void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y) {
-    char text[28];
+    char text[32];
     out.append(text, putHpglPoint(text, penDown, x, y) - text);
 }
 
@@ -40,14 +40,40 @@ void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words)
     out += "\r\n";
 }
 
-char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words) {
-    *p++ = 'N';
-    p = putSigned(p, lineNumber++);
-    std::memcpy(p, words.data(), size_t(words.size()));
-    p += words.size();
-    *p++ = '\r';
-    *p++ = '\n';
-    return p;
+GCodeLineText GCodeLineText::of(int32_t lineNumber) {
+    GCodeLineText t;
+    t.number = lineNumber;
+    if (lineNumber < 1 || lineNumber > 99999999) return t; // written out each time
+    char digits[16] = {};
+    t.length = uint32_t(putUnsigned(digits, uint32_t(lineNumber)) - digits);
+    std::memcpy(&t.text, digits, 8);
+    t.last = uint32_t(lineNumber % 10);
+    char one[8] = {};
+    one[t.length - 1] = 1;
+    std::memcpy(&t.unit, one, 8);
+    return t;
+}
+
+GCodeLineText GCodeLineText::carried(GCodeLineText t) {
+    char digits[8];
+    std::memcpy(digits, &t.text, 8);
+    int k = int(t.length) - 1;
+    digits[k--] = '0';
+    while (k >= 0 && digits[k] == '9')
+        digits[k--] = '0';
+    if (k >= 0) {
+        ++digits[k];
+    } else { // 9..9 becomes 10..0
+        if (t.length == 8) return of(t.number);
+        digits[0] = '1';
+        digits[t.length++] = '0';
+        char one[8] = {};
+        one[t.length - 1] = 1;
+        std::memcpy(&t.unit, one, 8);
+    }
+    std::memcpy(&t.text, digits, 8);
+    t.last = 0;
+    return t;
 }
 
 QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber) {

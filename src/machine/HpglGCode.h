@@ -4,6 +4,7 @@
 // one per line ended by CR LF, millimetres with two decimals and "." always.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,19 @@ QByteArray gcodeNumber(int64_t hundredths);
 // The same text at p (room for 24 bytes); returns its end. Inline, as the
 // point writers below: G-code writes two of them a point.
 __attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundredths) {
+    if (uint64_t(hundredths) < 1000000) { // nearly every position: a whole part of up to four digits
+        const uint32_t a = uint32_t(hundredths), whole = a / 100;
+        const size_t fraction = a - whole * 100;
+        const uint64_t e = CommandWriter::smallFields_[whole + CommandWriter::kSmallField]; // "<whole>,"
+        std::memcpy(p, &e, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            p += e >> 56;
+        else
+            p += e & 0xFF;
+        p[-1] = '.';
+        std::memcpy(p, kDigitPairs.data() + 2 * fraction, 2);
+        return p + 2;
+    }
     uint64_t a = uint64_t(hundredths);
     if (hundredths < 0) {
         *p++ = '-';
@@ -59,48 +73,124 @@ __attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundr
         p = whole <= UINT32_MAX ? putUnsigned(p, uint32_t(whole)) : std::to_chars(p, p + 20, whole).ptr;
         *p++ = '.';
     }
-    std::memcpy(p, kDigitPairs.data() + 2 * (a % 100), 2);
+    std::memcpy(p, kDigitPairs.data() + 2 * (a - whole * 100), 2);
     return p + 2;
 }
+// Where the machine counts from: the plate's Y is the machine's X, and each
+// axis counts from the table's far side for the corners that ask for it.
+struct GCodeAxes {
+    int64_t addX = 0, addY = 0;
+    explicit GCodeAxes(const GCodeSetup& setup)
+        : addX(setup.coordinates == 2 || setup.coordinates == 3 ? setup.tableWidth : 0),
+          addY(setup.coordinates == 1 || setup.coordinates == 3 ? setup.tableHeight : 0) {}
+};
 // "X" x " Y" y at p (room for 52 bytes); returns its end.
+__attribute__((always_inline)) inline char* putGCodePosition(char* p, const GCodeAxes& axes, int32_t penX,
+                                                             int32_t penY) {
+    *p = 'X';
+    p = putHundredths(p + 1, penY + axes.addX);
+    std::memcpy(p, " Y", 2);
+    return putHundredths(p + 2, penX + axes.addY);
+}
 inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, int32_t penY) {
-    int64_t x = penY, y = penX;
-    if (setup.coordinates == 2 || setup.coordinates == 3) x += setup.tableWidth;
-    if (setup.coordinates == 1 || setup.coordinates == 3) y += setup.tableHeight;
-    *p++ = 'X';
-    p = putHundredths(p, x);
-    *p++ = ' ';
-    *p++ = 'Y';
-    return putHundredths(p, y);
+    return putGCodePosition(p, GCodeAxes(setup), penX, penY);
 }
-// "PD" or "PU", X " " Y ";" at p (room for 28 bytes); returns its end.
-inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
-    *p++ = 'P';
-    *p++ = penDown ? 'D' : 'U';
-    p = putSigned(p, hpglUnits(x));
-    *p++ = ' ';
-    p = putSigned(p, -hpglUnits(y)); // Y points up; the units' range leaves room for the sign
-    *p++ = ';';
-    return p;
+// The HPGL units of a position, negated when Flip, at p (room for 12 bytes); returns its end.
+template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
+    const uint32_t a = position < 0 ? 0u - uint32_t(position) : uint32_t(position);
+    if (a < 2540000) { // any real plate: below a million units, found by one multiplication
+        // 50/127 in 33 fraction bits, rounded up: exact for a below 2^26.
+        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
+        *p = '-';
+        p += Flip ? position > 2 : position < -2; // a sign unless the units are 0
+        return putBelowMillion(p, uint32_t((a * kScale) >> 33));
+    }
+    return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
 }
-// The words of one line in a block of fixed size, so that a line is copied whole in one move.
+// "PD" or "PU", X " " Y ";" at p (room for 32 bytes); returns its end.
+__attribute__((always_inline)) inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
+    std::memcpy(p, penDown ? "PD" : "PU", 2);
+    p = putHpglUnits<false>(p + 2, x);
+    *p = ' ';
+    p = putHpglUnits<true>(p + 1, y); // Y points up; the units' range leaves room for the sign
+    *p = ';';
+    return p + 1;
+}
+// The words of one line and its CR LF in a block of fixed size, so that a line is copied whole in one move.
 struct GCodeWords {
     char text[48] = {};
     uint8_t length = 0;
 };
+// Words start with a blank; at most 46 characters are kept.
 constexpr GCodeWords gcodeWords(std::string_view text) {
     GCodeWords w;
-    for (size_t i = 0; i < text.size() && i < sizeof w.text; ++i)
-        w.text[i] = text[i];
-    w.length = uint8_t(text.size() < sizeof w.text ? text.size() : sizeof w.text);
+    size_t n = 0;
+    for (; n < text.size() && n + 2 < sizeof w.text; ++n)
+        w.text[n] = text[n];
+    w.text[n++] = '\r';
+    w.text[n++] = '\n';
+    w.length = uint8_t(n);
     return w;
 }
+// The line number's text, counted on in place from line to line: a number
+// of 1 to 99,999,999 is held as its digits in one word, and the last digit
+// steps without a division; any other number is written out each time.
+struct GCodeLineText {
+    int32_t number = 0;  // the number of the next line
+    uint32_t length = 0; // digits of number held in text; 0: written out each time
+    uint32_t last = 0;   // the value of its last digit
+    uint64_t text = 0;   // its digits in memory order
+    uint64_t unit = 0;   // one in the byte of the last digit
+    // The text of lineNumber. By value, so that a writer's copy can live in registers.
+    static GCodeLineText of(int32_t lineNumber);
+    // The text of t's number after its last digit went past 9.
+    static GCodeLineText carried(GCodeLineText t);
+    // Takes lineNumber unless the text holds it already.
+    void follow(int32_t lineNumber) {
+        if (lineNumber != number) *this = of(lineNumber);
+    }
+    // "N" and the number at p (room for 12 bytes); returns its end. The number moves on.
+    __attribute__((always_inline)) char* put(char* p) {
+        *p = 'N';
+        if (length == 0) {
+            p = putSigned(p + 1, number);
+            *this = of(int32_t(uint32_t(number) + 1u));
+            return p;
+        }
+        std::memcpy(p + 1, &text, 8);
+        p += 1 + length;
+        ++number;
+        if (++last < 10)
+            text += unit;
+        else
+            *this = carried(*this);
+        return p;
+    }
+};
+// "N" line words CR LF at p (room for 60 bytes); the line number moves on.
+__attribute__((always_inline)) inline char* putGCodeWordsLine(char* p, GCodeLineText& line,
+                                                              const GCodeWords& words) {
+    p = line.put(p);
+    std::memcpy(p, words.text, sizeof words.text);
+    return p + words.length;
+}
+// "N" line " G01 X" x " Y" y CR LF, with " G00 " for a move with the pen up, at p
+// (room for 80 bytes); the line number moves on.
+__attribute__((always_inline)) inline char* putGCodeMoveLine(char* p, GCodeLineText& line, bool penDown,
+                                                             const GCodeAxes& axes, int32_t penX,
+                                                             int32_t penY) {
+    static constexpr char kMove[2][8] = {" G00 ", " G01 "};
+    p = line.put(p);
+    std::memcpy(p, kMove[penDown], 8);
+    p = putGCodePosition(p + 5, axes, penX, penY);
+    std::memcpy(p, "\r\n", 2);
+    return p + 2;
+}
+inline constexpr size_t kMostGCodeMoveLine = 80;
 // A feed of 1/100 mm per second in millimetres per minute.
 QByteArray gcodeFeed(int32_t speed);
 // Appends "N" line words CR LF; words start with a blank. The line number moves on.
 void appendGCodeLine(QByteArray& out, int32_t& lineNumber, QByteArrayView words);
-// The same at p (room for 14 bytes and the words); returns its end.
-char* putGCodeLine(char* p, int32_t& lineNumber, QByteArrayView words);
 // The job header; numbering goes on from 5 and lineNumber ends at the next number.
 QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber);
 // "X" x " Y" y of a pen position (the plate's Y is the machine's X).

@@ -23,42 +23,51 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const PointTransform t = transformFor(job, o, false);
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
         out_.write(hpglParameters(params));
-    withMapping(t, [&](auto mapping) {
-        constexpr RunMapping kMapping = decltype(mapping)::value;
-        // The object starts with a move, whatever its first point's pen says.
-        writeHpglRunAs<kMapping>(o, t, first, first, true);
-        if (first == count) return;
+    // The pen is chosen between the first point, a move, and the second.
+    char slot[kMostBetween] = {};
+    char* slotEnd = slot;
+    if (first < count) {
         if (params.ToolWidth != LastParameters.ToolWidth || o.BorderColor != CurrentToolColour) {
-            QByteArray slot("SP");
-            appendNumber(slot, ToolSlotFor(params.ToolWidth, o.BorderColor));
-            out_.write(slot + ';');
+            std::memcpy(slot, "SP", 2);
+            slotEnd = putSigned(slot + 2, ToolSlotFor(params.ToolWidth, o.BorderColor));
+            *slotEnd++ = ';';
         }
         LastParameters = params;
-        writeHpglRunAs<kMapping>(o, t, first + 1, count, false);
+    }
+    withMapping(t, [&](auto mapping) {
+        writeHpglRunAs<decltype(mapping)::value>(o, t, first, count, slot, size_t(slotEnd - slot));
     });
 }
 
 template <VectorWriter::RunMapping Mapping>
-void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
+void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
+                                  const char (&between)[kMostBetween], size_t betweenLength) {
     // The pen bookkeeping in locals, the text straight into the buffer.
-    constexpr size_t kMostPoint = 28;
+    constexpr size_t kMostPoint = 32;
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     int32_t x = 0, y = 0;
+    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
+        placeAs<Mapping>(pt, t, m, x, y);
+        penX += x - lastX;
+        penY += y - lastY;
+        lastX = penX;
+        lastY = penY;
+        return putHpglPoint(p, down, x, y);
+    };
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
-        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint);
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            placeAs<Mapping>(pt, t, m, x, y);
-            penX += x - lastX;
-            penY += y - lastY;
-            lastX = penX;
-            lastY = penY;
-            p = putHpglPoint(p, pt.Pen != 0 && !(firstUp && i == from), x, y);
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
+        if (i == from) { // the object starts with a move, whatever its first point's pen says
+            p = put(p, points[i - 1], false);
+            std::memcpy(p, between, kMostBetween);
+            p += betweenLength;
+            ++i;
         }
+        for (; i <= end; ++i)
+            p = put(p, points[i - 1], points[i - 1].Pen != 0);
         out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
@@ -75,85 +84,85 @@ char* putWords(char* p, std::string_view text) {
     return p + text.size();
 }
 
-char* putLineEnd(char* p) {
-    *p++ = '\r';
-    *p++ = '\n';
-    return p;
-}
-
 constexpr GCodeWords kLeftCorrection = gcodeWords(" G41");
 constexpr GCodeWords kRightCorrection = gcodeWords(" G42");
 constexpr GCodeWords kRapidNoCorrection = gcodeWords(" G00 G40");
 
-// Words made by put at the start of w's block.
+// Words made by put at the start of w's block, with the line's end.
 template <typename Put> void makeWords(GCodeWords& w, Put put) {
-    w.length = uint8_t(put(w.text) - w.text);
+    char* p = put(w.text);
+    *p++ = '\r';
+    *p++ = '\n';
+    w.length = uint8_t(p - w.text);
 }
 
 } // namespace
 
-void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
-    // The plunge and lift lines go straight into the command buffer: one a stroke.
-    constexpr size_t kMostLines = 6 * 80;
-    if (penDown) {
-        if (!previousPenDown_) {
-            if (gcodeLift_.isEmpty() || gcodeLiftHeight_ != lastSent_.Height) {
-                gcodeLift_ = " G00 Z" + gcodeNumber(lastSent_.Height);
-                gcodeLiftHeight_ = lastSent_.Height;
-                liftWords_ = gcodeWords(std::string_view(gcodeLift_.constData(), size_t(gcodeLift_.size())));
-            }
-            if (GCodeToolUp) {
-                // The words change with the pass values only: made once for them.
-                PlungeWords& w = plunge_;
-                const TEngraveParameters& v = lastSent_;
-                if (!w.made || w.depth != v.Depth || w.plungeSpeed != v.DownSpeed || w.delay != v.Delay ||
-                    w.feed != v.Speed) {
-                    makeWords(w.lines[0], [&](char* p) {
-                        p = putHundredths(putWords(p, " G01 Z-"), v.Depth);
-                        return putHundredths(putWords(p, " F"), int64_t(v.DownSpeed) * 60);
-                    });
-                    makeWords(w.lines[1], [&](char* p) { return putHundredths(putWords(p, " G04 H"), v.Delay); });
-                    makeWords(w.lines[2],
-                              [&](char* p) { return putHundredths(putWords(p, " F"), int64_t(v.Speed) * 60); });
-                    w.depth = v.Depth;
-                    w.plungeSpeed = v.DownSpeed;
-                    w.delay = v.Delay;
-                    w.feed = v.Speed;
-                    w.made = true;
-                }
-                char* p = out_.beginSteps(kMostLines);
-                p = putNumberedLine(p, GCodeLineNumber, liftWords_);
-                for (const GCodeWords& line : w.lines)
-                    p = putNumberedLine(p, GCodeLineNumber, line);
-                // The controller offsets the path by the tool itself.
-                if (o.Part->ToolPathCorrection == 1)
-                    p = putNumberedLine(p, GCodeLineNumber, kLeftCorrection);
-                else if (o.Part->ToolPathCorrection == 2)
-                    p = putNumberedLine(p, GCodeLineNumber, kRightCorrection);
-                out_.endSteps(p);
-                GCodeToolUp = false;
-            }
-        }
-        writePositionLine(" G01 ");
-        return;
-    }
-    if (previousPenDown_ && !GCodeToolUp) {
-        char* p = out_.beginSteps(kMostLines);
-        p = putNumberedLine(p, GCodeLineNumber, kRapidNoCorrection);
-        p = putNumberedLine(p, GCodeLineNumber, liftWords_);
-        out_.endSteps(p);
-        GCodeToolUp = true;
-    }
-    if (dx != 0 || dy != 0) writePositionLine(" G00 ");
+void VectorWriter::followLiftHeight() {
+    if (!gcodeLift_.isEmpty() && gcodeLiftHeight_ == lastSent_.Height) return;
+    gcodeLift_ = " G00 Z" + gcodeNumber(lastSent_.Height);
+    gcodeLiftHeight_ = lastSent_.Height;
+    liftWords_ = gcodeWords(std::string_view(gcodeLift_.constData(), size_t(gcodeLift_.size())));
 }
 
-void VectorWriter::writePositionLine(const char (&move)[6]) {
-    // One line a point: straight into the command buffer.
-    char* p = out_.beginSteps(96);
-    *p++ = 'N';
-    p = putLineNumber(p, GCodeLineNumber);
-    std::memcpy(p, move, 5);
-    out_.endSteps(putLineEnd(putGCodePosition(p + 5, setup_.gcode, PenPosX, PenPosY)));
+const VectorWriter::PlungeWords& VectorWriter::plungeWords() {
+    // The words change with the pass values only: made once for them.
+    PlungeWords& w = plunge_;
+    const TEngraveParameters& v = lastSent_;
+    if (!w.made || w.depth != v.Depth || w.plungeSpeed != v.DownSpeed || w.delay != v.Delay ||
+        w.feed != v.Speed) {
+        makeWords(w.lines[0], [&](char* p) {
+            p = putHundredths(putWords(p, " G01 Z-"), v.Depth);
+            return putHundredths(putWords(p, " F"), int64_t(v.DownSpeed) * 60);
+        });
+        makeWords(w.lines[1], [&](char* p) { return putHundredths(putWords(p, " G04 H"), v.Delay); });
+        makeWords(w.lines[2],
+                  [&](char* p) { return putHundredths(putWords(p, " F"), int64_t(v.Speed) * 60); });
+        w.depth = v.Depth;
+        w.plungeSpeed = v.DownSpeed;
+        w.delay = v.Delay;
+        w.feed = v.Speed;
+        w.made = true;
+    }
+    return w;
+}
+
+__attribute__((always_inline)) inline char*
+VectorWriter::putGCodePoint(char* p, GCodeLineText& line, const TQVObject& o, bool penDown, bool previousDown,
+                            int32_t dx, int32_t dy, const GCodeAxes& axes, int32_t penX, int32_t penY) {
+    if (penDown != previousDown) {
+        if (penDown) {
+            followLiftHeight();
+            if (GCodeToolUp) {
+                p = putGCodeWordsLine(p, line, liftWords_);
+                for (const GCodeWords& words : plungeWords().lines)
+                    p = putGCodeWordsLine(p, line, words);
+                // The controller offsets the path by the tool itself.
+                if (o.Part->ToolPathCorrection == 1)
+                    p = putGCodeWordsLine(p, line, kLeftCorrection);
+                else if (o.Part->ToolPathCorrection == 2)
+                    p = putGCodeWordsLine(p, line, kRightCorrection);
+                GCodeToolUp = false;
+            }
+        } else if (!GCodeToolUp) {
+            p = putGCodeWordsLine(p, line, kRapidNoCorrection);
+            p = putGCodeWordsLine(p, line, liftWords_);
+            GCodeToolUp = true;
+        }
+    }
+    if (penDown || dx != 0 || dy != 0) p = putGCodeMoveLine(p, line, penDown, axes, penX, penY);
+    return p;
+}
+
+void VectorWriter::writeGCodePoint(const TQVObject& o, bool penDown, int32_t dx, int32_t dy) {
+    GCodeLineText line = lineText_;
+    line.follow(GCodeLineNumber);
+    char* p = out_.beginSteps(kMostGCodePoint);
+    p = putGCodePoint(p, line, o, penDown, previousPenDown_, dx, dy, GCodeAxes(setup_.gcode), PenPosX,
+                      PenPosY);
+    out_.endSteps(p);
+    lineText_ = line;
+    GCodeLineNumber = line.number;
 }
 
 void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, int from, int to) {
@@ -161,84 +170,52 @@ void VectorWriter::writeGCodeRun(const TQVObject& o, const PointTransform& t, in
     withMapping(t, [&](auto mapping) { writeGCodeRunAs<decltype(mapping)::value>(o, t, from, to); });
 }
 
-void VectorWriter::LineNumberText::set(int32_t lineNumber) {
-    length = int(putSigned(text, lineNumber) - text);
-    value = lineNumber;
-}
-
-void VectorWriter::LineNumberText::carry(int32_t next) {
-    if (next <= 0) { // a sign in the text: made anew at the next line
-        value = INT32_MIN;
-        return;
-    }
-    int k = length - 1;
-    while (k >= 0 && text[k] == '9')
-        text[k--] = '0';
-    if (k >= 0) {
-        ++text[k];
-    } else { // 9..9 becomes 10..0
-        text[0] = '1';
-        text[length++] = '0';
-    }
-    value = next;
-}
-
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, int from, int to) {
-    // Mostly the pen stays as it was and each point is one line: those are
-    // written here with the bookkeeping in locals; a plunge or a lift goes
-    // through writeGCodePoint with the globals brought up to date.
-    constexpr size_t kMostLine = 96;
+    // Every value of the loop in a local, the lines straight into the command buffer.
+    // The start of the path and of the generated contours is reached with the
+    // pen up: each such point starts a stretch of its own, so that the loop
+    // over a stretch tests no index.
     const int correctionStart = o.CorrectionMark >= 0 ? o.CorrectionMark + 2 : -1;
     const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : -1;
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
-    const GCodeSetup setup = setup_.gcode;
+    const GCodeAxes axes(setup_.gcode);
+    GCodeLineText line = lineText_;
+    line.follow(GCodeLineNumber);
     int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
-    int32_t line = GCodeLineNumber;
     bool previousDown = previousPenDown_;
     int32_t x = 0, y = 0;
-    const auto publish = [&] {
-        PenPosX = LastPosX = penX;
-        PenPosY = LastPosY = penY;
-        AbsolutePosX = x;
-        AbsolutePosY = y;
-        GCodeLineNumber = line;
-        previousPenDown_ = previousDown;
+    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
+        placeAs<Mapping>(pt, t, m, x, y);
+        const int32_t dx = x - lastX, dy = y - lastY;
+        penX += dx;
+        penY += dy;
+        lastX = penX;
+        lastY = penY;
+        p = putGCodePoint(p, line, o, down, previousDown, dx, dy, axes, penX, penY);
+        previousDown = down;
+        return p;
     };
-    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostLine / 2);
+    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostGCodePoint / 2);
     for (int i = from; i <= to;) {
-        const int end = std::min(to, i + kChunk - 1);
-        char* p = out_.beginSteps(size_t(end - i + 1) * kMostLine);
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            placeAs<Mapping>(pt, t, m, x, y);
-            // The start of the path and of the generated contours is reached with the pen up.
-            const bool down = pt.Pen != 0 && i != 1 && i != correctionStart && i != fillStart;
-            const int32_t dx = x - lastX, dy = y - lastY;
-            penX += dx;
-            penY += dy;
-            lastX = penX;
-            lastY = penY;
-            if (down != previousDown) {
-                out_.endSteps(p);
-                publish();
-                writeGCodePoint(o, down, dx, dy);
-                line = GCodeLineNumber;
-                p = out_.beginSteps(size_t(end - i + 1) * kMostLine);
-            } else if (down || dx != 0 || dy != 0) {
-                *p++ = 'N';
-                p = putLineNumber(p, line);
-                std::memcpy(p, down ? " G01 " : " G00 ", 5);
-                p = putGCodePosition(p + 5, setup, penX, penY);
-                *p++ = '\r';
-                *p++ = '\n';
-            }
-            previousDown = down;
-        }
+        int end = std::min(to, i + kChunk - 1);
+        for (const int start : {1, correctionStart, fillStart})
+            if (start > i && start <= end) end = start - 1;
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostGCodePoint);
+        const bool up = i == 1 || i == correctionStart || i == fillStart;
+        p = put(p, points[i - 1], points[i - 1].Pen != 0 && !up);
+        for (++i; i <= end; ++i)
+            p = put(p, points[i - 1], points[i - 1].Pen != 0);
         out_.endSteps(p);
     }
-    publish();
+    PenPosX = LastPosX = penX;
+    PenPosY = LastPosY = penY;
+    AbsolutePosX = x;
+    AbsolutePosY = y;
+    lineText_ = line;
+    GCodeLineNumber = line.number;
+    previousPenDown_ = previousDown;
 }
 
 void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {

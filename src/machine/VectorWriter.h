@@ -210,53 +210,25 @@ class VectorWriter {
     void outputObjectHpgl(TQVJob& job, TQVObject& object);
     // G-code: one point, reached with the pen down or up.
     void writeGCodePoint(const TQVObject& object, bool penDown, int32_t dx, int32_t dy);
+    // The lines of one point at p (room for kMostGCodePoint bytes): the lift or
+    // the plunge where the pen changes, then the move. line moves on.
+    char* putGCodePoint(char* p, GCodeLineText& line, const TQVObject& object, bool penDown,
+                        bool previousDown, int32_t dx, int32_t dy, const GCodeAxes& axes, int32_t penX,
+                        int32_t penY);
+    static constexpr size_t kMostGCodePoint = 5 * 60 + kMostGCodeMoveLine;
     void writeGCodeToolChange(int slot, int32_t width);
-    // "N" line move position CR LF, move being " G00 " or " G01 ".
-    void writePositionLine(const char (&move)[6]);
     // Points from..to of the object, as OutputPoint writes them one by one.
     void writeGCodeRun(const TQVObject& object, const PointTransform& t, int from, int to);
     template <RunMapping Mapping>
     void writeGCodeRunAs(const TQVObject& object, const PointTransform& t, int from, int to);
-    // HPGL: points from..to at their absolute positions; the first reached with the pen up when firstUp.
+    // HPGL: points from..to at their absolute positions, the first reached with
+    // the pen up and followed by the first betweenLength bytes of between.
+    static constexpr size_t kMostBetween = 16; // "SP" slot ";", copied as a block
     template <RunMapping Mapping>
-    void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to, bool firstUp);
-    // The G-code line number's text, counted on as text from line to line.
-    struct LineNumberText {
-        int32_t value = INT32_MIN; // the number text holds; INT32_MIN: none
-        int length = 0;
-        char text[16] = {};
-        void set(int32_t lineNumber);
-        // Counts the text on from value, which is one below next, through its trailing nines.
-        void carry(int32_t next);
-    };
-    LineNumberText lineText_;
-    // The text of lineNumber at p (room for 16 bytes); the number moves on.
-    __attribute__((always_inline)) char* putLineNumber(char* p, int32_t& lineNumber) {
-        LineNumberText& c = lineText_;
-        if (c.value != lineNumber) c.set(lineNumber);
-        std::memcpy(p, c.text, sizeof c.text);
-        p += c.length;
-        ++lineNumber;
-        // The next number is the last digit counted on.
-        char& last = c.text[c.length - 1];
-        if (last != '9' && lineNumber > 0) {
-            ++last;
-            c.value = lineNumber;
-        } else {
-            c.carry(lineNumber);
-        }
-        return p;
-    }
-    // "N" line words CR LF at p (room for 64 bytes past the end); the line number moves on.
-    __attribute__((always_inline)) char* putNumberedLine(char* p, int32_t& lineNumber, const GCodeWords& words) {
-        *p++ = 'N';
-        p = putLineNumber(p, lineNumber);
-        std::memcpy(p, words.text, sizeof words.text);
-        p += words.length;
-        *p++ = '\r';
-        *p++ = '\n';
-        return p;
-    }
+    void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to,
+                        const char (&between)[kMostBetween], size_t betweenLength);
+    // The text of the last G-code line number written here, counted on from line to line.
+    GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.
     struct PlungeWords {
         bool made = false;
@@ -264,6 +236,10 @@ class VectorWriter {
         GCodeWords lines[3]; // plunge with its feed, dwell, feed
     };
     PlungeWords plunge_;
+    // The plunge words for the pass values now sent.
+    const PlungeWords& plungeWords();
+    // The lift words for the lift height now sent.
+    void followLiftHeight();
 
     // Ordered output.
     void outputOrderedObject(TQVJob& job, TQVObject& object);

@@ -40,6 +40,11 @@ TEST(CommandNumbers, DecimalTextAtEveryLength) {
         const QByteArrayView a(mine, machine::putUnsigned(mine, v) - mine);
         const QByteArrayView b(theirs, std::to_chars(theirs, theirs + 16, v).ptr - theirs);
         if (a != b && ++wrong <= 5) ADD_FAILURE() << v << " written as " << a.toByteArray().toStdString();
+        if (v < 1000000) { // the same by the table of triples
+            char triples[16];
+            const QByteArrayView c(triples, machine::putBelowMillion(triples, v) - triples);
+            if (c != b && ++wrong <= 5) ADD_FAILURE() << v << " written as " << c.toByteArray().toStdString();
+        }
     }
     EXPECT_EQ(wrong, 0);
 }

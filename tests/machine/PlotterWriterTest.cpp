@@ -34,11 +34,12 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
         int64_t hundredths;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0.00"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{99, "0.99"},
-                          Case{-100, "-1.00"}, Case{123456, "1234.56"}, Case{2147483647, "21474836.47"},
-                          Case{-2147483648, "-21474836.48"}, Case{int64_t(2147483647) * 60, "1288490188.20"},
-                          Case{429496729599, "4294967295.99"}, Case{429496729600, "4294967296.00"},
-                          Case{INT64_MIN, "-92233720368547758.08"}})
+    for (const Case& c :
+         {Case{0, "0.00"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{99, "0.99"}, Case{-100, "-1.00"},
+          Case{123456, "1234.56"}, Case{999999, "9999.99"}, Case{1000000, "10000.00"},
+          Case{2147483647, "21474836.47"}, Case{-2147483648, "-21474836.48"},
+          Case{int64_t(2147483647) * 60, "1288490188.20"}, Case{429496729599, "4294967295.99"},
+          Case{429496729600, "4294967296.00"}, Case{INT64_MIN, "-92233720368547758.08"}})
         EXPECT_EQ(machine::gcodeNumber(c.hundredths), c.text);
     QByteArray extremes;
     machine::appendHpglPoint(extremes, false, INT32_MAX, INT32_MIN);
@@ -48,6 +49,50 @@ TEST(HpglGCodeTexts, NumbersAndPositions) {
     int32_t line = 0;
     EXPECT_EQ(machine::gcodeHeader(setup, line), "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S20000\r\nN5 M08\r\n");
     EXPECT_EQ(line, 6);
+}
+
+TEST(HpglGCodeTexts, HpglPointsAtTheEdgesOfTheirDigitsAndSigns) {
+    struct Case {
+        int32_t x, y;
+        const char* text;
+    };
+    // Units truncate toward zero: no sign on a unit of 0; lengths change at 10, 1000 and a million units.
+    for (const Case& c :
+         {Case{0, 0, "PD0 0;"}, Case{-2, 2, "PD0 0;"}, Case{-3, 3, "PD-1 -1;"}, Case{3, -3, "PD1 1;"},
+          Case{25, -26, "PD9 10;"}, Case{2539, 2540, "PD999 -1000;"},
+          Case{253999, -254000, "PD99999 100000;"}, Case{2539999, -2540000, "PD999999 1000000;"},
+          Case{-67108864, 67108863, "PD-26420812 -26420812;"}}) {
+        QByteArray point;
+        machine::appendHpglPoint(point, true, c.x, c.y);
+        EXPECT_EQ(point, c.text) << c.x << ", " << c.y;
+    }
+    // Every position of a plate a metre and a half wide, as the rule in whole numbers has it.
+    int wrong = 0;
+    for (int32_t v = -150000; v <= 150000; ++v) {
+        QByteArray point;
+        machine::appendHpglPoint(point, false, v, v);
+        const QByteArray expected = "PU" + QByteArray::number(machine::hpglUnits(v)) + ' ' +
+                                    QByteArray::number(-machine::hpglUnits(v)) + ';';
+        if (point != expected && ++wrong <= 5) ADD_FAILURE() << v << " written as " << point.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(HpglGCodeTexts, LineNumbersCountOnAcrossEveryEdge) {
+    // Each start runs through a carry, a new digit or a change of how the number is held.
+    for (const int32_t start : {-3, 0, 1, 7, 95, 995, 9999995, 99999995, 123456789, INT32_MAX - 7}) {
+        machine::GCodeLineText line = machine::GCodeLineText::of(start);
+        for (int32_t n = start; n < start + 7; ++n) {
+            char text[16];
+            EXPECT_EQ(QByteArray(text, line.put(text) - text), "N" + QByteArray::number(n));
+        }
+        EXPECT_EQ(line.number, start + 7);
+        line.follow(98); // numbered elsewhere in between
+        char text[16];
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N98");
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N99");
+        EXPECT_EQ(QByteArray(text, line.put(text) - text), "N100");
+    }
 }
 
 class PlotterWriterTest : public machinetest::MachineTest {
