@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/BlockPool.h"
 #include "core/Rounding.h"
@@ -11,6 +12,9 @@
 #include "model/GroupHelpers.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
+
+// A copy moves the plain fields as one block.
+static_assert(std::is_trivially_copyable_v<model::ObjectFields>);
 
 namespace {
 
