@@ -262,6 +262,7 @@ class TQVJob : public model::JobFields {
   private:
     struct GroupIndex;
     GroupIndex& groupIndex() const;
+    TQVObject* lookUpGroupBlock(int32_t groupId) const;
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     void removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into);
