@@ -248,6 +248,10 @@ struct TMatrixObj::LaidOutBlock {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     std::optional<TQVObject> block;
     std::vector<TQVObject> letters;
+    // The advance of each kept letter as laid out, measured when a plate first asks.
+    mutable std::vector<std::optional<int32_t>> keptAdvances;
+    // Room for the letters that differ, reused plate after plate.
+    mutable std::vector<std::pair<size_t, QString>> otherLetters;
 
     void widen(const TQVObject& o) {
         const auto take = [this](int64_t x, int64_t y) {
@@ -268,6 +272,7 @@ struct TMatrixObj::LaidOutBlock {
               int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) {
         block.reset();
         letters.clear();
+        keptAdvances.clear();
         const int32_t id = laidOut.GroupId;
         if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
             job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
@@ -285,6 +290,7 @@ struct TMatrixObj::LaidOutBlock {
             letters.push_back(*job.Items(i));
             widen(letters.back());
         }
+        keptAdvances.assign(letters.size(), std::nullopt);
         block.emplace(laidOut);
     }
 
@@ -305,7 +311,7 @@ struct TMatrixObj::LaidOutBlock {
         if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
         const bool sameText = text == plateText;
         QStringList lines;
-        std::vector<std::pair<size_t, QString>> otherLetters; // index into letters, its new text
+        otherLetters.clear(); // index into letters, its new text
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
@@ -324,6 +330,12 @@ struct TMatrixObj::LaidOutBlock {
             job.AddObject(std::move(ch));
         }
         return true;
+    }
+
+    // The advance of kept letter k, whose code is code.
+    int32_t keptAdvance(size_t k, uint16_t code) const {
+        if (!keptAdvances[k]) keptAdvances[k] = EngravingCharAdvance(code, letters[k]);
+        return *keptAdvances[k];
     }
 
     // Whether plateText has the kept text's lines and letter counts, and every
@@ -348,9 +360,8 @@ struct TMatrixObj::LaidOutBlock {
                     if (k >= letters.size()) return false;
                     const TQVObject& kept = letters[k];
                     if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                        kept.Part->Lines.front() != QString(before[j]) ||
-                        EngravingCharAdvance(line[j].unicode(), kept) !=
-                            EngravingCharAdvance(before[j].unicode(), kept))
+                        kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
+                        EngravingCharAdvance(line[j].unicode(), kept) != keptAdvance(k, before[j].unicode()))
                         return false;
                     otherLetters.emplace_back(k, QString(line[j]));
                 }
@@ -469,8 +480,12 @@ void TMatrixObj::applyLayout(bool module, int32_t modules) {
 
 // --- Page build ---
 
+TMatrixObj::CopyRoom::CopyRoom() = default;
+TMatrixObj::CopyRoom::CopyRoom(const CopyRoom&) {}
+TMatrixObj::CopyRoom::~CopyRoom() = default;
+
 void TMatrixObj::RemoveMatrixCopies() {
-    if (CurrentJob) CurrentJob->DeleteGeneratedCopies();
+    if (CurrentJob) CurrentJob->TakeGeneratedCopies(room_.objects);
 }
 
 void TMatrixObj::removeCopies(UnusedCopies& unused) {
@@ -521,7 +536,7 @@ void TMatrixObj::BuildMatrixPage() {
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
     std::vector<LaidOutBlock> laidOut(sums.size());
-    UnusedCopies unused;
+    UnusedCopies& unused = room_.objects;
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();
