@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Rounding.h"
+#include "core/SharedPart.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -207,6 +208,9 @@ MatrixOptions MatrixOptions::current() {
 struct TMatrixObj::LineCopySums {
     std::vector<int64_t> sums; // sums[i]: the counts of lines 1 .. i + 1
     bool rising = true;        // no count below 0: the first line reaching n is found by halving
+    // The first line last asked about and whether it holds a variable token.
+    mutable QString firstLine;
+    mutable std::optional<bool> firstLineVariable;
 
     explicit LineCopySums(const TQVObject& object) {
         sums.reserve(size_t(object.Part->LineCopies.size()));
@@ -252,6 +256,10 @@ struct TMatrixObj::LaidOutBlock {
     mutable std::vector<std::optional<int32_t>> keptAdvances;
     // Room for the letters that differ, reused plate after plate.
     mutable std::vector<std::pair<size_t, QString>> otherLetters;
+    // Per kept letter, its shared part holding another text: a counter's
+    // digits come back plate after plate, and their copies share one part each.
+    mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
+    static constexpr size_t kOtherPartsPerLetter = 16;
 
     void widen(const TQVObject& o) {
         const auto take = [this](int64_t x, int64_t y) {
@@ -273,6 +281,7 @@ struct TMatrixObj::LaidOutBlock {
         block.reset();
         letters.clear();
         keptAdvances.clear();
+        otherParts.clear();
         const int32_t id = laidOut.GroupId;
         if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
             job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
@@ -291,6 +300,7 @@ struct TMatrixObj::LaidOutBlock {
             widen(letters.back());
         }
         keptAdvances.assign(letters.size(), std::nullopt);
+        otherParts.resize(letters.size());
         block.emplace(laidOut);
     }
 
@@ -323,13 +333,25 @@ struct TMatrixObj::LaidOutBlock {
             std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
             if (other != otherLetters.end() && other->first == k) {
-                ch->Part.edit().Lines = QStringList{other->second};
+                setLetterText(*ch, k, other->second);
                 ++other;
             }
             movePlaced(*ch, mx, my);
             job.AddObject(std::move(ch));
         }
         return true;
+    }
+
+    // Gives ch, a copy of kept letter k, the text letter instead.
+    void setLetterText(TQVObject& ch, size_t k, const QString& letter) const {
+        std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
+        for (const auto& [text, part] : parts)
+            if (text == letter) {
+                ch.Part = part;
+                return;
+            }
+        ch.Part.edit().Lines = QStringList{letter};
+        if (parts.size() < kOtherPartsPerLetter) parts.emplace_back(letter, ch.Part);
     }
 
     // The advance of kept letter k, whose code is code.
@@ -392,9 +414,13 @@ int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
 
 int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySums& sums) {
     if (object.LineCount() > 0) {
+        // Asked for every plate: a line seen before is not searched again.
         const QString& first = object.Part->Lines.front();
-        if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
-            return kVariablePlateCount;
+        if (!sums.firstLineVariable || sums.firstLine != first) {
+            sums.firstLine = first;
+            sums.firstLineVariable = first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@"));
+        }
+        if (*sums.firstLineVariable) return kVariablePlateCount;
     }
     return int32_t(std::clamp<int64_t>(sums.total(), std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()));

@@ -163,7 +163,7 @@ TQVJob::~TQVJob() {
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
     if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
     GroupIndex& index = *groupIndex_;
-    for (; index.filed < objects_.size(); ++index.filed)
+    for (const size_t n = objects_.size(); index.filed < n; ++index.filed)
         index.add(objects_[index.filed].get(), index.filed == 0);
     return index;
 }
