@@ -346,7 +346,7 @@ struct TMatrixObj::LaidOutBlock {
     void setLetterText(TQVObject& ch, size_t k, const QString& letter) const {
         std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
         for (const auto& [text, part] : parts)
-            if (text == letter) {
+            if (text.size() == letter.size() && text.front() == letter.front() && text == letter) {
                 ch.Part = part;
                 return;
             }
