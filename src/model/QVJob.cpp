@@ -223,13 +223,6 @@ int TQVJob::IndexOf(const TQVObject* object) const {
     return -1;
 }
 
-TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
-    TQVObject* o = object.get();
-    objects_.push_back(std::move(object)); // filed at the next lookup
-    Saved = 0;
-    return o;
-}
-
 TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
     if (index < 1 || index > Count()) throw std::out_of_range("insert index out of range");
     TQVObject* o = object.get();

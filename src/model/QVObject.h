@@ -206,6 +206,14 @@ class TQVObject : public model::ObjectFields {
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
 
+    TQVObject(const TQVObject&) = default;
+    TQVObject(TQVObject&&) noexcept = default;
+    TQVObject& operator=(TQVObject&&) noexcept = default;
+    ~TQVObject() = default;
+    // Every field of other; an object copied over a drawn one (a plate copy
+    // taking the room of the last plate's) keeps the room of its points.
+    TQVObject& operator=(const TQVObject& other);
+
     // --- Fields (the plain ones in ObjectFields) ---
     std::vector<TPolyPoint> Points;
     TGroupHistory GroupHistory; // oldest first
