@@ -252,14 +252,15 @@ struct TMatrixObj::LaidOutBlock {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     std::optional<TQVObject> block;
     std::vector<TQVObject> letters;
-    // The advance of each kept letter as laid out, measured when a plate first asks.
-    mutable std::vector<std::optional<int32_t>> keptAdvances;
+    // Per kept letter, its advance with the codes plates asked about (its own
+    // and a counter's digits, say), each measured once.
+    mutable std::vector<std::vector<std::pair<uint16_t, int32_t>>> advances;
     // Room for the letters that differ, reused plate after plate.
     mutable std::vector<std::pair<size_t, QString>> otherLetters;
     // Per kept letter, its shared part holding another text: a counter's
     // digits come back plate after plate, and their copies share one part each.
     mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
-    static constexpr size_t kOtherPartsPerLetter = 16;
+    static constexpr size_t kRememberedPerLetter = 16; // other texts and advances a kept letter keeps
 
     void widen(const TQVObject& o) {
         const auto take = [this](int64_t x, int64_t y) {
@@ -280,7 +281,7 @@ struct TMatrixObj::LaidOutBlock {
               int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) {
         block.reset();
         letters.clear();
-        keptAdvances.clear();
+        advances.clear();
         otherParts.clear();
         const int32_t id = laidOut.GroupId;
         if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
@@ -299,7 +300,7 @@ struct TMatrixObj::LaidOutBlock {
             letters.push_back(*job.Items(i));
             widen(letters.back());
         }
-        keptAdvances.assign(letters.size(), std::nullopt);
+        advances.resize(letters.size());
         otherParts.resize(letters.size());
         block.emplace(laidOut);
     }
@@ -351,13 +352,17 @@ struct TMatrixObj::LaidOutBlock {
                 return;
             }
         ch.Part.edit().Lines = QStringList{letter};
-        if (parts.size() < kOtherPartsPerLetter) parts.emplace_back(letter, ch.Part);
+        if (parts.size() < kRememberedPerLetter) parts.emplace_back(letter, ch.Part);
     }
 
-    // The advance of kept letter k, whose code is code.
-    int32_t keptAdvance(size_t k, uint16_t code) const {
-        if (!keptAdvances[k]) keptAdvances[k] = EngravingCharAdvance(code, letters[k]);
-        return *keptAdvances[k];
+    // The advance of kept letter k with code in its place.
+    int32_t advance(size_t k, uint16_t code) const {
+        std::vector<std::pair<uint16_t, int32_t>>& known = advances[k];
+        for (const auto& [c, a] : known)
+            if (c == code) return a;
+        const int32_t a = EngravingCharAdvance(code, letters[k]);
+        if (known.size() < kRememberedPerLetter) known.emplace_back(code, a);
+        return a;
     }
 
     // Whether plateText has the kept text's lines and letter counts, and every
@@ -383,7 +388,7 @@ struct TMatrixObj::LaidOutBlock {
                     const TQVObject& kept = letters[k];
                     if (kept.TrueType != 0 || kept.LineCount() != 1 ||
                         kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
-                        EngravingCharAdvance(line[j].unicode(), kept) != keptAdvance(k, before[j].unicode()))
+                        advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
                         return false;
                     otherLetters.emplace_back(k, QString(line[j]));
                 }
