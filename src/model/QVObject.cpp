@@ -136,7 +136,10 @@ TQVObject& TQVObject::operator=(const TQVObject& other) {
         Points.clear(); // the usual case: no call, and the room stays as it would
     else
         Points = other.Points;
-    GroupHistory = other.GroupHistory;
+    if (other.GroupHistory.empty())
+        GroupHistory.clear();
+    else
+        GroupHistory = other.GroupHistory;
     EngravingParameters = other.EngravingParameters;
     Barcode = other.Barcode;
     Zint = other.Zint;
