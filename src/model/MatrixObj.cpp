@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Rounding.h"
+#include "core/SharedPart.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -207,6 +208,9 @@ MatrixOptions MatrixOptions::current() {
 struct TMatrixObj::LineCopySums {
     std::vector<int64_t> sums; // sums[i]: the counts of lines 1 .. i + 1
     bool rising = true;        // no count below 0: the first line reaching n is found by halving
+    // The first line last asked about and whether it holds a variable token.
+    mutable QString firstLine;
+    mutable std::optional<bool> firstLineVariable;
 
     explicit LineCopySums(const TQVObject& object) {
         sums.reserve(size_t(object.Part->LineCopies.size()));
@@ -248,6 +252,15 @@ struct TMatrixObj::LaidOutBlock {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     std::optional<TQVObject> block;
     std::vector<TQVObject> letters;
+    // Per kept letter, its advance with the codes plates asked about (its own
+    // and a counter's digits, say), each measured once.
+    mutable std::vector<std::vector<std::pair<uint16_t, int32_t>>> advances;
+    // Room for the letters that differ, reused plate after plate.
+    mutable std::vector<std::pair<size_t, QString>> otherLetters;
+    // Per kept letter, its shared part holding another text: a counter's
+    // digits come back plate after plate, and their copies share one part each.
+    mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
+    static constexpr size_t kRememberedPerLetter = 16; // other texts and advances a kept letter keeps
 
     void widen(const TQVObject& o) {
         const auto take = [this](int64_t x, int64_t y) {
@@ -268,6 +281,8 @@ struct TMatrixObj::LaidOutBlock {
               int32_t heightBefore, uint32_t flagsBefore, int32_t plateX, int32_t plateY) {
         block.reset();
         letters.clear();
+        advances.clear();
+        otherParts.clear();
         const int32_t id = laidOut.GroupId;
         if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
             job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
@@ -285,6 +300,8 @@ struct TMatrixObj::LaidOutBlock {
             letters.push_back(*job.Items(i));
             widen(letters.back());
         }
+        advances.resize(letters.size());
+        otherParts.resize(letters.size());
         block.emplace(laidOut);
     }
 
@@ -305,7 +322,7 @@ struct TMatrixObj::LaidOutBlock {
         if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
         const bool sameText = text == plateText;
         QStringList lines;
-        std::vector<std::pair<size_t, QString>> otherLetters; // index into letters, its new text
+        otherLetters.clear(); // index into letters, its new text
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
@@ -317,13 +334,35 @@ struct TMatrixObj::LaidOutBlock {
             std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
             if (other != otherLetters.end() && other->first == k) {
-                ch->Part.edit().Lines = QStringList{other->second};
+                setLetterText(*ch, k, other->second);
                 ++other;
             }
             movePlaced(*ch, mx, my);
             job.AddObject(std::move(ch));
         }
         return true;
+    }
+
+    // Gives ch, a copy of kept letter k, the text letter instead.
+    void setLetterText(TQVObject& ch, size_t k, const QString& letter) const {
+        std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
+        for (const auto& [text, part] : parts)
+            if (text.size() == letter.size() && text.front() == letter.front() && text == letter) {
+                ch.Part = part;
+                return;
+            }
+        ch.Part.edit().Lines = QStringList{letter};
+        if (parts.size() < kRememberedPerLetter) parts.emplace_back(letter, ch.Part);
+    }
+
+    // The advance of kept letter k with code in its place.
+    int32_t advance(size_t k, uint16_t code) const {
+        std::vector<std::pair<uint16_t, int32_t>>& known = advances[k];
+        for (const auto& [c, a] : known)
+            if (c == code) return a;
+        const int32_t a = EngravingCharAdvance(code, letters[k]);
+        if (known.size() < kRememberedPerLetter) known.emplace_back(code, a);
+        return a;
     }
 
     // Whether plateText has the kept text's lines and letter counts, and every
@@ -348,9 +387,8 @@ struct TMatrixObj::LaidOutBlock {
                     if (k >= letters.size()) return false;
                     const TQVObject& kept = letters[k];
                     if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                        kept.Part->Lines.front() != QString(before[j]) ||
-                        EngravingCharAdvance(line[j].unicode(), kept) !=
-                            EngravingCharAdvance(before[j].unicode(), kept))
+                        kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
+                        advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
                         return false;
                     otherLetters.emplace_back(k, QString(line[j]));
                 }
@@ -381,9 +419,13 @@ int32_t TMatrixObj::TextLinePlateCount(const TQVObject& object) {
 
 int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySums& sums) {
     if (object.LineCount() > 0) {
+        // Asked for every plate: a line seen before is not searched again.
         const QString& first = object.Part->Lines.front();
-        if (first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@")))
-            return kVariablePlateCount;
+        if (!sums.firstLineVariable || sums.firstLine != first) {
+            sums.firstLine = first;
+            sums.firstLineVariable = first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@"));
+        }
+        if (*sums.firstLineVariable) return kVariablePlateCount;
     }
     return int32_t(std::clamp<int64_t>(sums.total(), std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()));
@@ -469,8 +511,12 @@ void TMatrixObj::applyLayout(bool module, int32_t modules) {
 
 // --- Page build ---
 
+TMatrixObj::CopyRoom::CopyRoom() = default;
+TMatrixObj::CopyRoom::CopyRoom(const CopyRoom&) {}
+TMatrixObj::CopyRoom::~CopyRoom() = default;
+
 void TMatrixObj::RemoveMatrixCopies() {
-    if (CurrentJob) CurrentJob->DeleteGeneratedCopies();
+    if (CurrentJob) CurrentJob->TakeGeneratedCopies(room_.objects);
 }
 
 void TMatrixObj::removeCopies(UnusedCopies& unused) {
@@ -521,7 +567,7 @@ void TMatrixObj::BuildMatrixPage() {
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));
     std::vector<LaidOutBlock> laidOut(sums.size());
-    UnusedCopies unused;
+    UnusedCopies& unused = room_.objects;
     int32_t col = 0, row = 0;
     for (int32_t p = FirstPlate; p <= LastPlate; ++p) {
         beginPlateCounters();

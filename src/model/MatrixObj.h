@@ -53,7 +53,7 @@ class TMatrixObj {
     // Appends the copies of plates FirstPlate..LastPlate, the separator lines of
     // module printing and the plate borders, and has them drawn or output.
     void BuildMatrixPage();
-    // Deletes every generated copy of the current job, last first.
+    // Takes every generated copy out of the current job, last first, as room for the next page build.
     void RemoveMatrixCopies();
 
     // Takes sheet, columns, rows, gaps, margins and offsets from the job's print layout.
@@ -66,6 +66,20 @@ class TMatrixObj {
     struct LaidOutBlock;
     // Copies of plates already written, whose room the next plate's copies take.
     using UnusedCopies = std::vector<std::unique_ptr<TQVObject>>;
+    // The copies of the last page, kept as room for the next page build (of
+    // this output or the next): its copies take objects whose lists and shared
+    // parts are in place instead of making and freeing a page of objects. It
+    // holds no more than the largest page built. A copy of the matrix starts
+    // without any.
+    class CopyRoom {
+      public:
+        CopyRoom();
+        CopyRoom(const CopyRoom&);
+        CopyRoom& operator=(const CopyRoom&) { return *this; }
+        ~CopyRoom();
+        UnusedCopies objects;
+    };
+    CopyRoom room_;
     static int32_t textLinePlateCount(const TQVObject& object, const LineCopySums& sums);
     QString plateText(TQVObject& object, int32_t n, const LineCopySums& sums) const;
     void applyLayout(bool module, int32_t moduleCount);

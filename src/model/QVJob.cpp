@@ -39,40 +39,115 @@ struct TQVJob::GroupIndex {
         std::vector<TQVObject*> blocks;
         std::vector<TQVObject*> members;
     };
-    std::unordered_map<int32_t, Lists> byId;
+    using Map = std::unordered_map<int32_t, Lists>;
+    Map byId;
     // Objects 0 .. filed - 1 are in the lists; those added since are filed at
     // the next lookup, with the ids and kinds they were given meanwhile.
     size_t filed = 0;
-
-    // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
-    void add(TQVObject* o, bool first) {
-        if (o->Kind != qokTextBlock && first) return;
-        // Letters come in runs of one id: the lists of the last id are at hand.
-        if (!lastLists || o->GroupId != lastId) {
-            lastLists = &byId[o->GroupId];
-            lastId = o->GroupId;
-        }
-        (o->Kind == qokTextBlock ? lastLists->blocks : lastLists->members).push_back(o);
-    }
+    // Nodes of ids that left, with the room of their lists: a page build
+    // brings new ids plate after plate and takes them away again.
+    std::vector<Map::node_type> spare;
+    static constexpr size_t kSpareNodes = 4096;
     Lists* lastLists = nullptr; // the map's nodes stay where they are until erased
     int32_t lastId = 0;
+    // The last block lookup's answer (null for none): it stands until a block
+    // of that id is filed or any block leaves the index.
+    bool memoValid = false;
+    int32_t memoId = 0;
+    TQVObject* memoBlock = nullptr;
+
+    // Letters come in runs of one id: the lists of the last id are at hand.
+    Lists& listsOf(int32_t id) {
+        if (lastLists && lastId == id) [[likely]]
+            return *lastLists;
+        return newListsOf(id);
+    }
+    Lists& newListsOf(int32_t id) {
+        auto at = byId.find(id);
+        if (at == byId.end()) {
+            if (spare.empty()) {
+                at = byId.try_emplace(id).first;
+            } else {
+                Map::node_type node = std::move(spare.back());
+                spare.pop_back();
+                node.key() = id;
+                at = byId.insert(std::move(node)).position;
+            }
+        }
+        lastLists = &at->second;
+        lastId = id;
+        return *lastLists;
+    }
+    Lists* findLists(int32_t id) {
+        if (lastLists && lastId == id) return lastLists;
+        const auto at = byId.find(id);
+        return at == byId.end() ? nullptr : &at->second;
+    }
+    // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
+    void add(TQVObject* o, bool first) {
+        if (o->Kind != qokTextBlock) {
+            if (!first) listsOf(o->GroupId).members.push_back(o);
+            return;
+        }
+        if (memoId == o->GroupId) memoValid = false;
+        listsOf(o->GroupId).blocks.push_back(o);
+    }
+    // Drops the id's node once both its lists are empty.
+    void dropIfEmpty(int32_t id, Lists& lists) {
+        if (!lists.blocks.empty() || !lists.members.empty()) [[likely]]
+            return;
+        dropEmpty(id, lists);
+    }
+    void dropEmpty(int32_t id, Lists& lists) {
+        if (lastLists == &lists) lastLists = nullptr;
+        const auto at = byId.find(id);
+        if (spare.size() < kSpareNodes)
+            spare.push_back(byId.extract(at));
+        else
+            byId.erase(at);
+    }
     // False when the object is not where its id and kind put it (they changed unannounced).
     bool remove(TQVObject* o) {
-        const auto found = byId.find(o->GroupId);
-        if (found == byId.end()) return false;
-        std::vector<TQVObject*>& list =
-            o->Kind == qokTextBlock ? found->second.blocks : found->second.members;
+        Lists* lists = findLists(o->GroupId);
+        if (!lists) return false;
+        std::vector<TQVObject*>& list = o->Kind == qokTextBlock ? lists->blocks : lists->members;
         // Objects mostly go last first: search from the end.
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (*it == o) {
                 list.erase(std::next(it).base());
-                if (found->second.blocks.empty() && found->second.members.empty()) {
-                    if (lastLists == &found->second) lastLists = nullptr;
-                    byId.erase(found);
-                }
+                if (o->Kind == qokTextBlock) memoValid = false;
+                dropIfEmpty(o->GroupId, *lists);
                 return true;
             }
         return false;
+    }
+    // Takes out the object filed last; false as remove() has it.
+    bool removeLast(TQVObject* o) {
+        Lists* lists = findLists(o->GroupId);
+        if (!lists) return false;
+        std::vector<TQVObject*>& list = o->Kind == qokTextBlock ? lists->blocks : lists->members;
+        if (list.empty() || list.back() != o) return false;
+        list.pop_back();
+        if (o->Kind == qokTextBlock) memoValid = false;
+        dropIfEmpty(o->GroupId, *lists);
+        return true;
+    }
+    // Files nothing, keeping the nodes' room.
+    void clear() {
+        for (auto at = byId.begin(); at != byId.end();) {
+            const auto next = std::next(at);
+            if (spare.size() < kSpareNodes) {
+                at->second.blocks.clear();
+                at->second.members.clear();
+                spare.push_back(byId.extract(at));
+            } else {
+                byId.erase(at);
+            }
+            at = next;
+        }
+        filed = 0;
+        lastLists = nullptr;
+        memoValid = false;
     }
 };
 
@@ -88,37 +163,54 @@ TQVJob::~TQVJob() {
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
     if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
     GroupIndex& index = *groupIndex_;
-    for (; index.filed < objects_.size(); ++index.filed)
+    for (const size_t n = objects_.size(); index.filed < n; ++index.filed)
         index.add(objects_[index.filed].get(), index.filed == 0);
     return index;
 }
 
 void TQVJob::GroupKeysChanged() const {
-    groupIndex_.reset();
+    if (groupIndex_) groupIndex_->clear();
 }
 
 TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
-    const GroupIndex& index = groupIndex();
-    const auto found = index.byId.find(groupId);
-    if (found == index.byId.end() || found->second.blocks.empty()) return nullptr;
-    TQVObject* o = found->second.blocks.front();
-    if (o->Kind == qokTextBlock && o->GroupId == groupId) return o;
+    // Asked for every letter drawn or written, mostly with the id asked last.
+    const GroupIndex* index = groupIndex_.get();
+    if (index && index->memoValid && index->memoId == groupId && index->filed == objects_.size()) {
+        TQVObject* o = index->memoBlock;
+        if (!o || (o->Kind == qokTextBlock && o->GroupId == groupId)) return o;
+    }
+    return lookUpGroupBlock(groupId);
+}
+
+TQVObject* TQVJob::lookUpGroupBlock(int32_t groupId) const {
+    GroupIndex& index = groupIndex();
+    TQVObject* o = nullptr;
+    if (index.memoValid && index.memoId == groupId) {
+        o = index.memoBlock;
+    } else {
+        const GroupIndex::Lists* lists = index.findLists(groupId);
+        o = lists && !lists->blocks.empty() ? lists->blocks.front() : nullptr;
+        index.memoValid = true;
+        index.memoId = groupId;
+        index.memoBlock = o;
+    }
+    if (!o || (o->Kind == qokTextBlock && o->GroupId == groupId)) return o;
     // Changed without notice: look again from scratch.
     GroupKeysChanged();
-    return GroupBlock(groupId);
+    return lookUpGroupBlock(groupId);
 }
 
 const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
     static const std::vector<TQVObject*> none;
-    const GroupIndex& index = groupIndex();
-    const auto found = index.byId.find(groupId);
-    if (found == index.byId.end()) return none;
-    for (const TQVObject* o : found->second.members)
+    GroupIndex& index = groupIndex();
+    const GroupIndex::Lists* lists = index.findLists(groupId);
+    if (!lists) return none;
+    for (const TQVObject* o : lists->members)
         if (o->GroupId != groupId || o->Kind == qokTextBlock) {
             GroupKeysChanged(); // changed without notice
             return GroupMembers(groupId);
         }
-    return found->second.members;
+    return lists->members;
 }
 
 void TQVJob::throwBadIndex() {
@@ -129,13 +221,6 @@ int TQVJob::IndexOf(const TQVObject* object) const {
     for (int i = 0; i < Count(); ++i)
         if (objects_[static_cast<size_t>(i)].get() == object) return i;
     return -1;
-}
-
-TQVObject* TQVJob::AddObject(std::unique_ptr<TQVObject> object) {
-    TQVObject* o = object.get();
-    objects_.push_back(std::move(object)); // filed at the next lookup
-    Saved = 0;
-    return o;
 }
 
 TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
@@ -175,20 +260,49 @@ void TQVJob::TakeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>& into) 
 }
 
 void TQVJob::removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into) {
-    size_t kept = objects_.size();
-    for (size_t i = objects_.size(); i-- > 1;)
-        if (objects_[i]->GeneratedCopy) {
-            if (into)
-                into->push_back(std::move(objects_[i]));
-            else
-                objects_[i].reset();
-            kept = i;
-        }
-    if (kept == objects_.size()) return;
-    objects_.erase(std::remove(objects_.begin() + 1, objects_.end(), nullptr), objects_.end());
-    // Where the copies stood at the end and none of them was filed, the lookups stay as they are.
-    const bool tailOnly = objects_.size() == kept;
-    if (groupIndex_ && !(tailOnly && groupIndex_->filed <= kept)) GroupKeysChanged();
+    const size_t n = objects_.size();
+    if (n <= 1) return;
+    size_t tail = n; // copies at the end: tail .. n - 1
+    while (tail > 1 && objects_[tail - 1]->GeneratedCopy)
+        --tail;
+    const bool tailOnly = std::none_of(objects_.begin() + 1, objects_.begin() + ptrdiff_t(tail),
+                                       [](const std::unique_ptr<TQVObject>& o) { return o->GeneratedCopy != 0; });
+    if (!tailOnly) {
+        size_t kept = n;
+        for (size_t i = n; i-- > 1;)
+            if (objects_[i]->GeneratedCopy) {
+                if (into)
+                    into->push_back(std::move(objects_[i]));
+                else
+                    objects_[i].reset();
+                kept = i;
+            }
+        objects_.erase(std::remove(objects_.begin() + 1, objects_.end(), nullptr), objects_.end());
+        if (kept != n) GroupKeysChanged();
+        return;
+    }
+    if (tail == n) return;
+    // The copies filed are the last of their lists: a few leave the index as
+    // they came; where they outnumber the objects that stay (a page of copies),
+    // filing those again costs less.
+    if (groupIndex_ && groupIndex_->filed > tail) {
+        GroupIndex& index = *groupIndex_;
+        if (index.filed - tail > tail) GroupKeysChanged();
+        for (; index.filed > tail; --index.filed)
+            if (!index.removeLast(objects_[index.filed - 1].get())) {
+                GroupKeysChanged(); // changed without notice
+                break;
+            }
+    }
+    if (into) {
+        into->reserve(into->size() + (n - tail));
+        for (size_t i = n; i-- > tail;)
+            into->push_back(std::move(objects_[i]));
+    } else {
+        for (size_t i = n; i-- > tail;)
+            objects_[i].reset();
+    }
+    objects_.resize(tail);
 }
 
 void TQVJob::ReorderObjects(const std::vector<int>& order) {

@@ -153,7 +153,12 @@ class TQVJob : public model::JobFields {
     int IndexOf(const TQVObject* object) const;
 
     // Appends the object (the job owns it from then on) and clears Saved.
-    TQVObject* AddObject(std::unique_ptr<TQVObject> object);
+    TQVObject* AddObject(std::unique_ptr<TQVObject> object) {
+        TQVObject* o = object.get();
+        objects_.push_back(std::move(object)); // filed at the next lookup
+        Saved = 0;
+        return o;
+    }
     // Room for n objects in all, so that appending that many moves no list.
     void ReserveObjects(int n) { objects_.reserve(n > 0 ? size_t(n) : 0); }
     // Inserts the object at index (0 < index <= Count) and clears Saved.
@@ -262,6 +267,7 @@ class TQVJob : public model::JobFields {
   private:
     struct GroupIndex;
     GroupIndex& groupIndex() const;
+    TQVObject* lookUpGroupBlock(int32_t groupId) const;
     [[noreturn]] static void throwBadIndex();
     void moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int32_t>& visited);
     void removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/BlockPool.h"
 #include "core/Rounding.h"
@@ -11,6 +12,9 @@
 #include "model/GroupHelpers.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
+
+// A copy moves the plain fields as one block.
+static_assert(std::is_trivially_copyable_v<model::ObjectFields>);
 
 namespace {
 
@@ -119,6 +123,29 @@ void TQVObject::operator delete(void* p, size_t size) noexcept {
 
 TQVObject::TQVObject()
     : EngravingParameters(zeroParametersShare()), Barcode(defaultBarcodeShare()), Part(defaultPartShare()) {}
+
+// Names every member: one added to the object must be added here too.
+static_assert(sizeof(TQVObject) == sizeof(model::ObjectFields) + sizeof(std::vector<TPolyPoint>) +
+                                       sizeof(TGroupHistory) + 4 * sizeof(void*),
+              "a member of TQVObject that its copy assignment does not know");
+
+TQVObject& TQVObject::operator=(const TQVObject& other) {
+    if (this == &other) return *this;
+    static_cast<model::ObjectFields&>(*this) = other;
+    if (other.Points.empty())
+        Points.clear(); // the usual case: no call, and the room stays as it would
+    else
+        Points = other.Points;
+    if (other.GroupHistory.empty())
+        GroupHistory.clear();
+    else
+        GroupHistory = other.GroupHistory;
+    EngravingParameters = other.EngravingParameters;
+    Barcode = other.Barcode;
+    Zint = other.Zint;
+    Part = other.Part;
+    return *this;
+}
 
 // --- Text lines ---
 

@@ -133,17 +133,10 @@ struct ObjectPart {
 };
 } // namespace model
 
-class TQVObject {
-  public:
-    // Every default of the field table; the barcode settings come from
-    // DefaultBarcode and the divider from the option DIVSTRING at this moment.
-    TQVObject();
-
-    // Objects come from a pool of their own: jobs hold them by the million.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
-
-    // --- Fields ---
+namespace model {
+// Every plain field of an object in one block: a copy of an object (a letter
+// of a plate copy, by the thousand) moves them at once.
+struct ObjectFields {
     // First the fields the machine output reads for every object, together, so
     // that a page of many thousand objects costs few cache lines.
     uint8_t Kind = qokNone;    // TQVObjectKind; other values are carried as read
@@ -168,11 +161,6 @@ class TQVObject {
     int32_t CleaningDepth = 0;
     double ScaleX = 1.0;
     double ScaleY = 1.0;
-    std::vector<TPolyPoint> Points;
-    TGroupHistory GroupHistory;             // oldest first
-    // All zero in a new object; shared like Part, as most objects carry the
-    // parameters they were made with.
-    core::SharedPart<TEngraveParameters> EngravingParameters;
 
     // The rest, grouped by size so that no padding is spent between them.
     int32_t WorkLineCount = 0; // scratch line/value count; neither stored nor copied
@@ -205,6 +193,34 @@ class TQVObject {
     uint8_t BorderToolCorrection = 0; // plate: correct the outline by the tool; not stored
     double LayoutFactor = 0.0;        // wizard's working factor; neither stored nor copied
     double SpacingReserve = 0.0;
+};
+} // namespace model
+
+class TQVObject : public model::ObjectFields {
+  public:
+    // Every default of the field table; the barcode settings come from
+    // DefaultBarcode and the divider from the option DIVSTRING at this moment.
+    TQVObject();
+
+    // Objects come from a pool of their own: jobs hold them by the million.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
+    TQVObject(const TQVObject&) = default;
+    TQVObject(TQVObject&&) noexcept = default;
+    TQVObject& operator=(TQVObject&&) noexcept = default;
+    ~TQVObject() = default;
+    // Every field of other; an object copied over a drawn one (a plate copy
+    // taking the room of the last plate's) keeps the room of its points.
+    TQVObject& operator=(const TQVObject& other);
+
+    // --- Fields (the plain ones in ObjectFields) ---
+    std::vector<TPolyPoint> Points;
+    TGroupHistory GroupHistory; // oldest first
+    // All zero in a new object; shared like Part, as most objects carry the
+    // parameters they were made with.
+    core::SharedPart<TEngraveParameters> EngravingParameters;
+
     // Shared between copies until one of them writes: most objects carry the
     // settings they were made with.
     core::SharedPart<model::BarcodeControlSettings> Barcode; // includes the barcode font

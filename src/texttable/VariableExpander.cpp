@@ -390,7 +390,6 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     bool openKnown = false;
     qsizetype shift = 0; // length change of text from rewritten tokens
     QString result;
-    result.reserve(32);
     for (;;) {
         // Each search starts where the last one ended, so a long text of
         // unmatched markers is read once.
@@ -400,10 +399,13 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
         }
         const qsizetype close = open < 0 ? -1 : find2(s, u'#', u'@', pos);
         if (open < 0 || close < 0) {
+            if (pos == 0 && !source.isNull()) return source; // no token: the text as it is, without a copy
+            if (result.isNull()) result.reserve(32);
             result += s.mid(pos);
             break;
         }
         if (close > open) {
+            if (result.isNull()) result.reserve(32);
             const QStringView token = s.mid(open, close - open + 2);
             QString rewritten;
             appendTokenValue(token, n, result, &rewritten);

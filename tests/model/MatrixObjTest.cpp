@@ -378,6 +378,42 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
     model::installTextLayoutHooks(before);
 }
 
+TEST_F(MatrixTest, APageBuiltInTheRoomOfAnEarlierPageIsThePageBuiltAfresh) {
+    // The earlier page's copies differ in kind, texts, points and fields from the next page's.
+    TQVObject* wide = addVariableText(7, {QStringLiteral("WIDE TEXT"), QStringLiteral("W")}, {4, 4});
+    wide->Rotation = 450;
+    wide->MultiPass = 3;
+    TQVObject* line = addPolyline(0, 0);
+    line->AddPoint(70, 80, 1);
+    line->OutputPage = 2;
+    buildPage(1, 6);
+    CurrentJob->Clear();
+    addPolyline(10, 20);
+    addVariableText(5, {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC")}, {2, 2, 2});
+
+    const auto page = [this](TMatrixObj& matrix) {
+        host->drawn.clear();
+        matrix.FirstPlate = 1;
+        matrix.LastPlate = 6;
+        matrix.BuildMatrixPage();
+        std::vector<std::string> copies;
+        for (const TQVObject& o : host->drawn.at(0)) {
+            std::string s = describe(o);
+            for (const int64_t v : {int64_t(o.Rotation), int64_t(o.MultiPass), int64_t(o.OutputPage),
+                                    int64_t(o.GeneratedCopy), int64_t(o.Temporary), int64_t(o.GroupHistory.size())})
+                s += " " + std::to_string(v);
+            for (const TPolyPoint& p : o.Points)
+                s += " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Pen) + ")";
+            copies.push_back(s);
+        }
+        return copies;
+    };
+    TMatrixObj afresh = *m; // a copy of the matrix holds no room
+    const std::vector<std::string> inRoom = page(*m);
+    EXPECT_EQ(inRoom.size(), 6u * 2 + 2 * (2 + 2 + 3)); // a polyline and a block a plate, and the letters
+    EXPECT_EQ(inRoom, page(afresh));
+}
+
 TEST_F(MatrixTest, PlatesBeforeTheStartLabelStayEmpty) {
     addPolyline(0, 0);
     m->Columns = 4;

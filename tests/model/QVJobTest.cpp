@@ -533,6 +533,17 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              job.Swap(other);
          }},
         {"cleared", [&] { job.Clear(); }},
+        {"a block comes for the id looked up last, which had none", [&] { add(qokTextBlock, 9); }},
+        {"copies at the end are looked up and taken out, and objects of other ids come",
+         [&] {
+             add(qokTextBlock, 3)->GeneratedCopy = 1;
+             add(qokCharacter, 3)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             std::vector<std::unique_ptr<TQVObject>> taken;
+             job.TakeGeneratedCopies(taken);
+             add(qokCharacter, 1);
+             add(qokTextBlock, 1);
+         }},
     };
     for (const Step& s : steps) {
         s.change();
