@@ -369,6 +369,41 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
         p = CommandWriter::putField(p, dx);
         return CommandWriter::putField(p, dy);
     };
+    if constexpr (Mapping != RunMapping::Full) {
+        const int n = to - from + 1;
+        if (firstUp && n >= 2 && n <= RunBytesCache::kMaxPoints) {
+            char* p = out_.beginSteps(size_t(n) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack);
+            p = put(p, points[from - 1], false);
+            // After a first point reached with the pen up, the steps depend on the points' places
+            // against the scale's base (or the first point) alone.
+            constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+            constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+            const RunBytesCache::Run run{uint32_t(Mapping),
+                                         scaleX,
+                                         scaleY,
+                                         scaleX ? m.sx : 1.0,
+                                         scaleY ? m.sy : 1.0,
+                                         points + from - 1,
+                                         n,
+                                         scaleX ? m.left : points[from - 1].X,
+                                         scaleY ? m.top : points[from - 1].Y};
+            if (char* end = runBytes_.copyStored(run, p)) {
+                p = end;
+                placeAs<Mapping>(points[to - 1], t, m, px, py);
+                down0 = points[to - 1].Pen != 0;
+            } else {
+                char* const start = p;
+                for (int i = from + 1; i <= to; ++i)
+                    p = put(p, points[i - 1], points[i - 1].Pen != 0);
+                runBytes_.store(run, start, size_t(p - start));
+            }
+            out_.endSteps(p);
+            lastX = px;
+            lastY = py;
+            previousDown = down0;
+            return;
+        }
+    }
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * CommandWriter::kMaxStep);

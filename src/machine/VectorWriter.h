@@ -20,6 +20,7 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
+#include "machine/RunBytesCache.h"
 #include "model/QVObject.h"
 #include "render/EngravingGlyph.h"
 #include "settings/MachineConfigBlock.h"
@@ -303,6 +304,8 @@ class VectorWriter {
     std::vector<Entry> entries_;
     // The plates of a page repeat their glyphs column by column.
     render::GlyphReuseScope glyphReuse_;
+    // The steps of letters met before, for the engraver language's runs.
+    RunBytesCache runBytes_;
 
     // Text blocks by group id, for the pass values of characters.
     struct TextBlock {

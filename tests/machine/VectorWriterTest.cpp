@@ -73,6 +73,49 @@ TEST_F(EngraverWriterTest, TextOfEngravingFontCharacters) {
                             "M774,15,", "-174,985,"});
 }
 
+TEST_F(EngraverWriterTest, RepeatedLetterShapesAtNewPlaces) {
+    // Condensed to half width about each letter's left edge: the steps depend
+    // on where the points lie against that edge, not against the first point.
+    TQVObject* block = addObject(qokTextBlock, 7);
+    block->FlagSet = TextFlag;
+    block->EngravingType = 1;
+    block->EngravingParameters = TEngraveParameters();
+    addPath({{10, 10, 0}, {100, 10, 1}}); // takes the tool prompt
+    struct Letter {
+        int32_t left;
+        TPolyPoint a, b, c;
+    } letters[] = {
+        {1000, {1000, 500, 0}, {1003, 900, 1}, {1007, 500, 1}},  // 0, 1.5, 3.5 from the edge: 0, 2, 4
+        {2000, {2000, 500, 0}, {2003, 900, 1}, {2007, 500, 1}},  // the same shape
+        {3000, {3000, 500, 0}, {3003, 900, 1}, {3005, 500, 1}},  // last point 2.5: 2
+        {4001, {4002, 600, 0}, {4005, 1000, 1}, {4007, 600, 1}}, // the last moved by one: 0.5, 2, 3
+        {5000, {5000, 700, 0}, {5003, 1100, 1}, {5007, 700, 1}}, // the first shape, lower
+        {6000, {6000, 500, 0}, {6003, 900, 0}, {6007, 500, 1}},  // the first shape, one pen up
+        {7001, {7001, 500, 0}, {7004, 900, 1}, {7008, 500, 1}},  // the first shape, odd edge: ties go down
+    };
+    for (const Letter& l : letters) {
+        TQVObject* c = addObject(qokCharacter, 7);
+        c->TrueType = 0;
+        c->EngravingType = 1;
+        c->EngravingParameters = TEngraveParameters();
+        c->ScaleX = 0.5;
+        c->BoxLeft = l.left;
+        c->BoxTop = 500;
+        for (const TPolyPoint& p : {l.a, l.b, l.c})
+            c->AddPoint(p.X, p.Y, p.Pen);
+    }
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M900,490,", "2,400,", "2,-400,",                          //
+                            "M996,0,", "2,400,", "2,-400,",                            //
+                            "M996,0,", "2,400,", "0,-400,",                            //
+                            "M1000,100,", "1,400,", "1,-400,",                         //
+                            "M996,100,", "2,400,", "2,-400,",                          //
+                            "M996,-200,", "M2,400,", "2,-400,",                        //
+                            "M997,0,", "1,400,", "2,-400,"});
+    EXPECT_EQ(PenPosX, 7004);
+    EXPECT_EQ(PenPosY, 500);
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
