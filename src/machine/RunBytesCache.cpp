@@ -54,7 +54,11 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
         (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
         (run.scaledY && !narrowBases(run.scaleY, run.points, run.count, true, run.baseY, lowY, highY)))
         return;
-    if (!slots_) slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
+    if (!slots_ || relative_.size() > kPoolLimit || bytes_.size() > kPoolLimit) {
+        slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
+        relative_.clear();
+        bytes_.clear();
+    }
     Slot& s = slots_[slotOf(run)];
     s.kind = kindOf(run);
     s.count = run.count;
@@ -64,15 +68,18 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
     s.highX = highX;
     s.lowY = lowY;
     s.highY = highY;
-    s.relative.resize(size_t(3 * run.count));
-    for (int i = 0; i < run.count; ++i) {
+    s.relativeAt = relative_.size();
+    relative_.resize(s.relativeAt + size_t(3 * run.count));
+    int32_t* r = relative_.data() + s.relativeAt;
+    for (int i = 0; i < run.count; ++i, r += 3) {
         const TPolyPoint& p = run.points[i];
-        s.relative[size_t(3 * i)] = int32_t(uint32_t(p.X) - uint32_t(run.baseX));
-        s.relative[size_t(3 * i + 1)] = int32_t(uint32_t(p.Y) - uint32_t(run.baseY));
-        s.relative[size_t(3 * i + 2)] = p.Pen;
+        r[0] = int32_t(uint32_t(p.X) - uint32_t(run.baseX));
+        r[1] = int32_t(uint32_t(p.Y) - uint32_t(run.baseY));
+        r[2] = p.Pen;
     }
-    s.bytes.resize(size + kCopySlack);
-    std::memcpy(s.bytes.data(), bytes, size);
+    s.bytesAt = bytes_.size();
+    bytes_.resize(s.bytesAt + size + kCopySlack);
+    std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
     s.size = size;
 }
 

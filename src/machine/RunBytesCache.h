@@ -50,10 +50,10 @@ class RunBytesCache {
         const Slot& s = slots_[slotOf(run)];
         if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX || s.scaleY != run.scaleY ||
             run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY || run.baseY > s.highY ||
-            !samePoints(s.relative.data(), run))
+            !samePoints(relative_.data() + s.relativeAt, run))
             return nullptr;
         // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
-        const char* from = s.bytes.data();
+        const char* from = bytes_.data() + s.bytesAt;
         for (size_t k = 0; k < s.size; k += 16)
             std::memcpy(p + k, from + k, 16);
         return p + s.size;
@@ -67,8 +67,8 @@ class RunBytesCache {
         int count = 0;
         double scaleX = 0.0, scaleY = 0.0;
         int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
-        std::vector<int32_t> relative; // x, y, pen of each point, against the base
-        std::vector<char> bytes;       // with kCopySlack bytes of room after them
+        size_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
+        size_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
         size_t size = 0;
     };
     static constexpr int kSlotBits = 12;
@@ -141,6 +141,11 @@ class RunBytesCache {
                             int32_t& low, int32_t& high);
 
     std::unique_ptr<Slot[]> slots_;
+    // What the slots hold, appended: a few allocations, not two per letter. A
+    // replaced run's room is not reused; past kPoolLimit all is dropped.
+    std::vector<int32_t> relative_;
+    std::vector<char> bytes_;
+    static constexpr size_t kPoolLimit = size_t(1) << 22;
 };
 
 } // namespace machine
