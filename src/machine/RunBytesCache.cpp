@@ -38,10 +38,22 @@ bool RunBytesCache::narrowBases(double scale, const TPolyPoint* points, int coun
         if (tie == 0.0 || tie > kSumError) continue;
         const double sum = s + base;
         if (std::fabs(sum) < 1.0) return false; // a base of its own: not worth keeping
-        const int e = std::bit_width(uint64_t(std::fabs(sum))); // |sum| in [2^(e-1), 2^e)
-        const double from = double(int64_t(1) << (e - 1)), to = double(int64_t(1) << e);
-        // Bases whose sum lies in the same half-open range; none of these bounds is an integer.
-        const double lowSum = sum > 0 ? from - s : -to - s, highSum = sum > 0 ? to - s : -from - s;
+        // Below 2^near the sum is off by less than the distance to the tie: every
+        // such base rounds like the value itself. Further out, the sum's own
+        // power of two decides.
+        const int near = std::min(31, std::ilogb(tie) + 53);
+        double from = 0.0, to = std::ldexp(1.0, near);
+        if (!(std::fabs(sum) < to)) {
+            const int e = std::bit_width(uint64_t(std::fabs(sum))); // |sum| in [2^(e-1), 2^e)
+            from = double(int64_t(1) << (e - 1));
+            to = double(int64_t(1) << e);
+        }
+        // Bases whose sum lies in that range (from 0: of either sign); none of these bounds is an integer.
+        double lowSum = -to - s, highSum = to - s;
+        if (from > 0.0 && sum > 0)
+            lowSum = from - s;
+        else if (from > 0.0)
+            highSum = -from - s;
         low = int32_t(std::max<int64_t>(low, floorOf(lowSum) + 1));
         high = int32_t(std::min<int64_t>(high, floorOf(highSum)));
     }

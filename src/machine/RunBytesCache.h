@@ -86,13 +86,10 @@ class RunBytesCache {
                (!run.scaledY || uint32_t(run.baseY) + shift < span);
     }
     static size_t slotOf(const Run& run) {
-        // The first and last points tell most letters apart; the check decides. A
-        // scaled base's power of two keeps a shape's variants near ties apart.
+        // The first and last points tell most letters apart; the check decides.
         const TPolyPoint& a = run.points[0];
         const TPolyPoint& b = run.points[run.count - 1];
-        const uint32_t bx = run.scaledX ? uint32_t(std::bit_width(uint32_t(run.baseX ^ (run.baseX >> 31)))) : 0u;
-        const uint32_t by = run.scaledY ? uint32_t(std::bit_width(uint32_t(run.baseY ^ (run.baseY >> 31)))) : 0u;
-        uint64_t h = uint64_t(uint32_t(run.count) << 16 | kindOf(run) << 10 | bx << 5 | by);
+        uint64_t h = uint64_t(uint32_t(run.count) << 16 | kindOf(run));
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(a.X) - uint32_t(run.baseX));
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(a.Y) - uint32_t(run.baseY));
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.X) - uint32_t(run.baseX));

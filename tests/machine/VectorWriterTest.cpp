@@ -10,7 +10,37 @@ using machinetest::expectProgram;
 
 namespace {
 
-class EngraverWriterTest : public machinetest::MachineTest {};
+class EngraverWriterTest : public machinetest::MachineTest {
+  protected:
+    // Letters of a text (group 7) condensed by scale about each letter's left
+    // edge, after a path that takes the tool prompt and leaves the pen at (100, 10).
+    struct CondensedLetter {
+        int32_t left;
+        TPolyPoint a, b, c;
+    };
+    void addCondensedLetters(double scale, std::initializer_list<CondensedLetter> letters) {
+        TQVObject* block = addObject(qokTextBlock, 7);
+        block->FlagSet = TextFlag;
+        block->EngravingType = 1;
+        block->EngravingParameters = TEngraveParameters();
+        TQVObject* path = addObject(qokPolyline);
+        path->EngravingType = 1;
+        path->EngravingParameters = TEngraveParameters();
+        path->AddPoint(10, 10, 0);
+        path->AddPoint(100, 10, 1);
+        for (const CondensedLetter& l : letters) {
+            TQVObject* c = addObject(qokCharacter, 7);
+            c->TrueType = 0;
+            c->EngravingType = 1;
+            c->EngravingParameters = TEngraveParameters();
+            c->ScaleX = scale;
+            c->BoxLeft = l.left;
+            c->BoxTop = 500;
+            for (const TPolyPoint& p : {l.a, l.b, l.c})
+                c->AddPoint(p.X, p.Y, p.Pen);
+        }
+    }
+};
 
 const QByteArray kToolPrompt100 = "W0,S0,DChange tool(1.00 mm) !,t4,DPress start,S1,";
 const QByteArray kCutOut = "W0,S0,DCut-out,t4,DPress start,S1,";
@@ -74,36 +104,17 @@ TEST_F(EngraverWriterTest, TextOfEngravingFontCharacters) {
 }
 
 TEST_F(EngraverWriterTest, RepeatedLetterShapesAtNewPlaces) {
-    // Condensed to half width about each letter's left edge: the steps depend
-    // on where the points lie against that edge, not against the first point.
-    TQVObject* block = addObject(qokTextBlock, 7);
-    block->FlagSet = TextFlag;
-    block->EngravingType = 1;
-    block->EngravingParameters = TEngraveParameters();
-    addPath({{10, 10, 0}, {100, 10, 1}}); // takes the tool prompt
-    struct Letter {
-        int32_t left;
-        TPolyPoint a, b, c;
-    } letters[] = {
-        {1000, {1000, 500, 0}, {1003, 900, 1}, {1007, 500, 1}},  // 0, 1.5, 3.5 from the edge: 0, 2, 4
-        {2000, {2000, 500, 0}, {2003, 900, 1}, {2007, 500, 1}},  // the same shape
-        {3000, {3000, 500, 0}, {3003, 900, 1}, {3005, 500, 1}},  // last point 2.5: 2
-        {4001, {4002, 600, 0}, {4005, 1000, 1}, {4007, 600, 1}}, // the last moved by one: 0.5, 2, 3
-        {5000, {5000, 700, 0}, {5003, 1100, 1}, {5007, 700, 1}}, // the first shape, lower
-        {6000, {6000, 500, 0}, {6003, 900, 0}, {6007, 500, 1}},  // the first shape, one pen up
-        {7001, {7001, 500, 0}, {7004, 900, 1}, {7008, 500, 1}},  // the first shape, odd edge: ties go down
-    };
-    for (const Letter& l : letters) {
-        TQVObject* c = addObject(qokCharacter, 7);
-        c->TrueType = 0;
-        c->EngravingType = 1;
-        c->EngravingParameters = TEngraveParameters();
-        c->ScaleX = 0.5;
-        c->BoxLeft = l.left;
-        c->BoxTop = 500;
-        for (const TPolyPoint& p : {l.a, l.b, l.c})
-            c->AddPoint(p.X, p.Y, p.Pen);
-    }
+    // Half width: the steps depend on where the points lie against the edge,
+    // not against the first point, and a tie rounds to even after the edge is added.
+    addCondensedLetters(0.5, {
+                                 {1000, {1000, 500, 0}, {1003, 900, 1}, {1007, 500, 1}},  // 0, 1.5, 3.5: 0, 2, 4
+                                 {2000, {2000, 500, 0}, {2003, 900, 1}, {2007, 500, 1}},  // the same shape
+                                 {3000, {3000, 500, 0}, {3003, 900, 1}, {3005, 500, 1}},  // last point 2.5: 2
+                                 {4001, {4002, 600, 0}, {4005, 1000, 1}, {4007, 600, 1}}, // moved by one: 0.5, 2, 3
+                                 {5000, {5000, 700, 0}, {5003, 1100, 1}, {5007, 700, 1}}, // the first shape, lower
+                                 {6000, {6000, 500, 0}, {6003, 900, 0}, {6007, 500, 1}},  // one pen up
+                                 {7001, {7001, 500, 0}, {7004, 900, 1}, {7008, 500, 1}},  // odd edge: ties go down
+                             });
     expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
                             "M900,490,", "2,400,", "2,-400,",                          //
                             "M996,0,", "2,400,", "2,-400,",                            //
@@ -114,6 +125,28 @@ TEST_F(EngraverWriterTest, RepeatedLetterShapesAtNewPlaces) {
                             "M997,0,", "1,400,", "2,-400,"});
     EXPECT_EQ(PenPosX, 7004);
     EXPECT_EQ(PenPosY, 500);
+}
+
+TEST_F(EngraverWriterTest, LetterStepsNearATieFarFromTheOrigin) {
+    // A scale just below 0.9 puts 5 from the edge a hair below 4.5: near the
+    // origin that rounds to 4, but beyond 2^25 the sum with the edge is a tie
+    // and an odd edge rounds it up to 5.
+    addCondensedLetters(0.8999999999996362,
+                        {
+                            {1000, {1000, 500, 0}, {1005, 900, 1}, {1010, 500, 1}},
+                            {2000, {2000, 500, 0}, {2005, 900, 1}, {2010, 500, 1}},
+                            {33554433, {33554433, 500, 0}, {33554438, 900, 1}, {33554443, 500, 1}},
+                            {33554435, {33554435, 500, 0}, {33554440, 900, 1}, {33554445, 500, 1}},
+                            {33554434, {33554434, 500, 0}, {33554439, 900, 1}, {33554444, 500, 1}},
+                            {3001, {3001, 500, 0}, {3006, 900, 1}, {3011, 500, 1}},
+                        });
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M900,490,", "4,400,", "5,-400,",                          //
+                            "M991,0,", "4,400,", "5,-400,",                            //
+                            "M33552424,0,", "5,400,", "4,-400,",                       //
+                            "M-7,0,", "5,400,", "4,-400,",                             //
+                            "M-10,0,", "4,400,", "5,-400,",                            //
+                            "M-33551442,0,", "4,400,", "5,-400,"});
 }
 
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
