@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -42,6 +45,25 @@ bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }
 
+// The records' equality (the thirteen fields, not the matrix flag and start
+// point) in a few wide compares: asked for every object written.
+bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
+    static_assert(std::is_trivially_copyable_v<TEngraveParameters> && sizeof(TEngraveParameters) == 56 &&
+                      offsetof(TEngraveParameters, MatrixFlag) == 24 &&
+                      offsetof(TEngraveParameters, CutOutPasses) == 28,
+                  "six fields, the flag and start point, then seven fields");
+    const auto words = [](const TEngraveParameters& p, uint64_t (&w)[6]) {
+        const char* bytes = reinterpret_cast<const char*>(&p);
+        std::memcpy(w, bytes, 24);
+        std::memcpy(&w[3], bytes + 32, 24);
+    };
+    uint64_t x[6], y[6];
+    words(a, x);
+    words(b, y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4]) | (x[5] ^ y[5])) == 0 &&
+           a.CutOutPasses == b.CutOutPasses;
+}
+
 } // namespace
 
 PointTransform::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
@@ -62,13 +84,6 @@ VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const E
     : out_(out), setup_(setup), texts_(texts), hooks_(std::move(hooks)) {}
 
 // --- Object values --------------------------------------------------------
-
-TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
-    // Characters come in runs of one text block: the last answer is asked for again and again.
-    if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
-        return lastLookup_;
-    return findTextObject(job, groupId);
-}
 
 TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
     if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
@@ -223,12 +238,6 @@ void VectorWriter::writePoint(bool penDown, int32_t dx, int32_t dy) {
         out_.writeStep('M', dx, dy);
 }
 
-int VectorWriter::firstWrittenPoint(const TQVObject& o) {
-    if (o.CorrectionMark >= 0) return o.CorrectionMark + 2;
-    if (o.FillMark >= 0) return o.FillMark + 2;
-    return 1;
-}
-
 // --- Unordered output (protocols 0 to 4) ------------------------------------
 
 QByteArrayView VectorWriter::processingTypeCommand(uint8_t newType, uint8_t lastType) const {
@@ -251,27 +260,6 @@ void VectorWriter::forgetTextBlocks() {
     textBlocksJob_ = nullptr;
     textBlocksCount_ = -1;
     turnGroup_ = nullptr;
-}
-
-// The writer touches a few fields of each object far apart in memory: ask for
-// those of the next objects while this one is written.
-void VectorWriter::prefetchObjects(size_t k) const {
-    if (k + 8 < entries_.size()) {
-        // The fields the writer reads lead the object, from its kind to its engraving parameters.
-        const TQVObject* n = entries_[k + 8].object;
-        const char* from = reinterpret_cast<const char*>(&n->Kind);
-        const char* to = reinterpret_cast<const char*>(&n->EngravingParameters + 1);
-        for (const char* at = from; at < to; at += 64)
-            __builtin_prefetch(at);
-        __builtin_prefetch(to - 1);
-    }
-    if (k + 4 < entries_.size()) {
-        const TQVObject* n = entries_[k + 4].object;
-        const char* points = reinterpret_cast<const char*>(n->Points.data());
-        const size_t bytes = n->Points.size() * sizeof(TPolyPoint);
-        for (size_t at = 0; at < bytes && at < 256; at += 64)
-            __builtin_prefetch(points + at);
-    }
 }
 
 void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
@@ -335,13 +323,6 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             }
         }
     }
-}
-
-void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                            int32_t& lastY, bool& previousDown, bool firstUp) {
-    withMapping(t, [&](auto mapping) {
-        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    });
 }
 
 template <VectorWriter::RunMapping Mapping>
@@ -423,7 +404,9 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
 void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
-    writeRun(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    withMapping(t, [&](auto mapping) {
+        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    });
     PenPosX = LastPosX = AbsolutePosX = lastX;
     PenPosY = LastPosY = AbsolutePosY = lastY;
     previousPenDown_ = previousDown;
@@ -480,7 +463,8 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     const PassValues pv = passValues(job, o);
     const PointTransform t = transformFor(job, o, false);
 
-    if (outputOn() && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
+    if (outputOn() && o.EngravingType == 1 && !sameRecord(params, LastParameters))
+        out_.write(parameterCommand(params));
     // Between the first point (reached with the pen up) and the second: tool
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
