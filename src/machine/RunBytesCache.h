@@ -45,7 +45,7 @@ class RunBytesCache {
     // The bytes stored for a run equal to run, copied to p (with room for
     // their size and kCopySlack); returns their end, or nullptr when no equal
     // run is stored. Inline: one call per letter.
-    char* copyStored(const Run& run, char* p) const {
+    __attribute__((always_inline)) char* copyStored(const Run& run, char* p) const {
         if (!slots_ || !baseInRange(run)) return nullptr;
         const Slot& s = slots_[slotOf(run)];
         if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX || s.scaleY != run.scaleY ||
@@ -85,7 +85,7 @@ class RunBytesCache {
         return (!run.scaledX || uint32_t(run.baseX) + shift < span) &&
                (!run.scaledY || uint32_t(run.baseY) + shift < span);
     }
-    static size_t slotOf(const Run& run) {
+    __attribute__((always_inline)) static size_t slotOf(const Run& run) {
         // The first and last points tell most letters apart; the check decides.
         const TPolyPoint& a = run.points[0];
         const TPolyPoint& b = run.points[run.count - 1];
@@ -96,7 +96,7 @@ class RunBytesCache {
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
         return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
-    static bool samePoints(const int32_t* relative, const Run& run) {
+    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;
 #if defined(__SSE2__)
         if (n >= 4) {

@@ -275,16 +275,20 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     // One walk over the objects; the three passes then skip without touching them again.
     entries_.clear();
     size_t firstCutOut = SIZE_MAX;
+    size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
         if (!inThisStep(*o)) continue;
         if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
+        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
         entries_.push_back({o, o->EngravingType, entries_.empty()});
     }
 
     uint8_t lastType = 0;
     for (uint8_t pass = 1; pass <= 3; ++pass) {
+        // A pass with nothing to write has nothing to announce either once the first pass is done.
+        if (ofType[pass] == 0 && (pass > 1 || firstCutOut == SIZE_MAX)) continue;
         for (size_t k = 0; k < entries_.size(); ++k) {
             const Entry& e = entries_[k];
             // Cut-outs are announced where the first of them is met in list order, in whichever pass.
