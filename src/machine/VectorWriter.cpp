@@ -108,13 +108,6 @@ TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
     return lastLookup_;
 }
 
-VectorWriter::PassValues VectorWriter::passValues(TQVJob& job, const TQVObject& object) {
-    const TQVObject* source = &object;
-    if (object.Kind == qokCharacter)
-        if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
-    return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
-}
-
 PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
     PointTransform t;
     if (isEngravingCharacter(o)) {
@@ -472,7 +465,16 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     // Between the first point (reached with the pen up) and the second: tool
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
-    const QByteArray leadIn = first < count ? leadInCommands(o, pv) : QByteArray();
+    QByteArray leadIn;
+    if (first < count) {
+        if (o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
+            // Same tool, no type change, no pass blocks: what leadInCommands would note, without its text.
+            LastParameters = params;
+            objectLastType_ = 1;
+        } else {
+            leadIn = leadInCommands(o, pv);
+        }
+    }
     previousPenDown_ = false;
     if (leadIn.isEmpty()) {
         writePoints(o, t, first, count, true);

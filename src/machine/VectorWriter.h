@@ -138,7 +138,13 @@ class VectorWriter {
         int32_t cleaningDepth = 0;
     };
 
-    PassValues passValues(TQVJob& job, const TQVObject& object);
+    // Characters take the pass values of their text block.
+    PassValues passValues(TQVJob& job, const TQVObject& object) const {
+        const TQVObject* source = &object;
+        if (object.Kind == qokCharacter)
+            if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
+        return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
+    }
     // The first text block (kind 2) with that group id; looked up in a table
     // made once per call of OutputJobVectors.
     TQVObject* textObject(TQVJob& job, int32_t groupId) const {
