@@ -347,6 +347,15 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
         p = CommandWriter::putField(p, dx);
         return CommandWriter::putField(p, dy);
     };
+    if (from == to) { // the move to a path's start, before anything else of it
+        char* p = out_.beginSteps(CommandWriter::kMaxStep);
+        p = put(p, points[from - 1], !firstUp && points[from - 1].Pen != 0);
+        out_.endSteps(p);
+        lastX = px;
+        lastY = py;
+        previousDown = down0;
+        return;
+    }
     if constexpr (Mapping != RunMapping::Full) {
         const int n = to - from + 1;
         if (firstUp && n >= 2 && n <= RunBytesCache::kMaxPoints) {
