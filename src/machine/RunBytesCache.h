@@ -11,7 +11,6 @@
 // the base's parity decides a tie, so it is part of the key, and a scaled
 // value so near a tie that adding the base could tip it keeps its bytes for
 // the bases that tip it alike.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,12 +33,12 @@ class RunBytesCache {
 
     // The points of a run and what their steps depend on besides them.
     struct Run {
-        uint32_t mapping;            // how the points are placed: the writer's kind of mapping
-        bool scaledX, scaledY;       // whether that axis is scaled about its base
-        double scaleX, scaleY;       // 1 where not scaled
-        const TPolyPoint* points;    // at least two
+        uint32_t mapping;         // how the points are placed: the writer's kind of mapping
+        bool scaledX, scaledY;    // whether that axis is scaled about its base
+        double scaleX, scaleY;    // 1 where not scaled
+        const TPolyPoint* points; // at least two
         int count;
-        int32_t baseX, baseY;        // the reference the points are taken against
+        int32_t baseX, baseY; // the reference the points are taken against
     };
 
     // The bytes stored for a run equal to run, copied to p (with room for
@@ -48,9 +47,9 @@ class RunBytesCache {
     __attribute__((always_inline)) char* copyStored(const Run& run, char* p) const {
         if (!slots_ || !baseInRange(run)) return nullptr;
         const Slot& s = slots_[slotOf(run)];
-        if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX || s.scaleY != run.scaleY ||
-            run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY || run.baseY > s.highY ||
-            !samePoints(relative_.data() + s.relativeAt, run))
+        if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
+            s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
+            run.baseY > s.highY || !samePoints(relative_.data() + s.relativeAt, run))
             return nullptr;
         // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
         const char* from = bytes_.data() + s.bytesAt;

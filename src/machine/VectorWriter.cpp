@@ -60,8 +60,10 @@ bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
     uint64_t x[6], y[6];
     words(a, x);
     words(b, y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4]) | (x[5] ^ y[5])) == 0 &&
-           a.CutOutPasses == b.CutOutPasses;
+    uint64_t differ = 0;
+    for (int i = 0; i < 6; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0 && a.CutOutPasses == b.CutOutPasses;
 }
 
 } // namespace
