@@ -88,25 +88,10 @@ VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const E
 // --- Object values --------------------------------------------------------
 
 TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
-    if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
-        // Sorted by id, keeping list order among equal ids: the first of an id is
-        // the one a search from the start finds.
-        textBlocks_.clear();
-        for (int i = 0; i < job.Count(); ++i) {
-            if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->Kind);
-            TQVObject* o = job.Items(i);
-            if (o->Kind == qokTextBlock) textBlocks_.push_back({o->GroupId, i, o});
-        }
-        std::sort(textBlocks_.begin(), textBlocks_.end(), [](const TextBlock& a, const TextBlock& b) {
-            return a.groupId != b.groupId ? a.groupId < b.groupId : a.index < b.index;
-        });
-        textBlocksJob_ = &job;
-        textBlocksCount_ = job.Count();
-    }
-    const auto it = std::lower_bound(textBlocks_.begin(), textBlocks_.end(), groupId,
-                                     [](const TextBlock& e, int32_t id) { return e.groupId < id; });
+    textBlocksJob_ = &job;
+    textBlocksCount_ = job.Count();
     lastLookupId_ = groupId;
-    lastLookup_ = it != textBlocks_.end() && it->groupId == groupId ? it->object : nullptr;
+    lastLookup_ = job.GroupBlock(groupId);
     return lastLookup_;
 }
 
@@ -251,7 +236,6 @@ uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
 void VectorWriter::forgetTextBlocks() {
     lastLookupId_ = INT32_MIN;
     lastLookup_ = nullptr;
-    textBlocks_.clear();
     textBlocksJob_ = nullptr;
     textBlocksCount_ = -1;
     turnGroup_ = nullptr;

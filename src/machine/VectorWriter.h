@@ -145,8 +145,7 @@ class VectorWriter {
             if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
         return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
     }
-    // The first text block (kind 2) with that group id; looked up in a table
-    // made once per call of OutputJobVectors.
+    // The first text block (kind 2) with that group id, through the job's index.
     TQVObject* textObject(TQVJob& job, int32_t groupId) const {
         // Characters come in runs of one text block: the last answer is asked for again and again.
         if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
@@ -338,13 +337,8 @@ class VectorWriter {
     // The steps of letters met before, for the engraver language's runs.
     RunBytesCache runBytes_;
 
-    // Text blocks by group id, for the pass values of characters.
-    struct TextBlock {
-        int32_t groupId;
-        int index;
-        TQVObject* object;
-    };
-    mutable std::vector<TextBlock> textBlocks_;
+    // The last text block looked up by group id, for the pass values of
+    // characters, and the job and object count it was found in.
     mutable const TQVJob* textBlocksJob_ = nullptr;
     mutable int textBlocksCount_ = -1;
     mutable int32_t lastLookupId_ = INT32_MIN;
