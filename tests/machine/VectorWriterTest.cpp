@@ -13,12 +13,13 @@ namespace {
 class EngraverWriterTest : public machinetest::MachineTest {
   protected:
     // Letters of a text (group 7) condensed by scale about each letter's left
-    // edge, after a path that takes the tool prompt and leaves the pen at (100, 10).
+    // edge (its top edge in a job turned for output), after a path that takes
+    // the tool prompt and leaves the pen at (100, 10).
     struct CondensedLetter {
-        int32_t left;
+        int32_t edge;
         TPolyPoint a, b, c;
     };
-    void addCondensedLetters(double scale, std::initializer_list<CondensedLetter> letters) {
+    void addCondensedLetters(double scale, std::initializer_list<CondensedLetter> letters, bool turned = false) {
         TQVObject* block = addObject(qokTextBlock, 7);
         block->FlagSet = TextFlag;
         block->EngravingType = 1;
@@ -33,9 +34,9 @@ class EngraverWriterTest : public machinetest::MachineTest {
             c->TrueType = 0;
             c->EngravingType = 1;
             c->EngravingParameters = TEngraveParameters();
-            c->ScaleX = scale;
-            c->BoxLeft = l.left;
-            c->BoxTop = 500;
+            (turned ? c->ScaleY : c->ScaleX) = scale;
+            c->BoxLeft = turned ? 500 : l.edge;
+            c->BoxTop = turned ? l.edge : 500;
             for (const TPolyPoint& p : {l.a, l.b, l.c})
                 c->AddPoint(p.X, p.Y, p.Pen);
         }
@@ -125,6 +126,22 @@ TEST_F(EngraverWriterTest, RepeatedLetterShapesAtNewPlaces) {
                             "M997,0,", "1,400,", "2,-400,"});
     EXPECT_EQ(PenPosX, 7004);
     EXPECT_EQ(PenPosY, 500);
+}
+
+TEST_F(EngraverWriterTest, RepeatedLetterShapesOfATurnedJob) {
+    // Turned for output, the letters are condensed along Y about their top edges.
+    const render::FlagGuard turned(JobTurnedForSplit, uint8_t(1));
+    addCondensedLetters(0.5,
+                        {
+                            {1000, {500, 1000, 0}, {900, 1003, 1}, {500, 1007, 1}}, // 0, 1.5, 3.5: 0, 2, 4
+                            {2000, {500, 2000, 0}, {900, 2003, 1}, {500, 2007, 1}}, // the same shape
+                            {3001, {500, 3001, 0}, {900, 3004, 1}, {500, 3008, 1}}, // odd edge: ties go down
+                        },
+                        true);
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M400,990,", "400,2,", "-400,2,",                          //
+                            "M0,996,", "400,2,", "-400,2,",                            //
+                            "M0,997,", "400,1,", "-400,2,"});
 }
 
 TEST_F(EngraverWriterTest, LetterStepsNearATieFarFromTheOrigin) {
