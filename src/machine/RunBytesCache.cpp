@@ -80,7 +80,7 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
     s.highX = highX;
     s.lowY = lowY;
     s.highY = highY;
-    s.relativeAt = relative_.size();
+    s.relativeAt = uint32_t(relative_.size());
     relative_.resize(s.relativeAt + size_t(3 * run.count));
     int32_t* r = relative_.data() + s.relativeAt;
     for (int i = 0; i < run.count; ++i, r += 3) {
@@ -89,10 +89,10 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
         r[1] = int32_t(uint32_t(p.Y) - uint32_t(run.baseY));
         r[2] = p.Pen;
     }
-    s.bytesAt = bytes_.size();
+    s.bytesAt = uint32_t(bytes_.size());
     bytes_.resize(s.bytesAt + size + kCopySlack);
     std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
-    s.size = size;
+    s.size = uint32_t(size);
 }
 
 } // namespace machine

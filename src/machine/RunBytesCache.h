@@ -66,11 +66,12 @@ class RunBytesCache {
         int count = 0;
         double scaleX = 0.0, scaleY = 0.0;
         int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
-        size_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
-        size_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
-        size_t size = 0;
+        uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
+        uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
+        uint32_t size = 0;
     };
-    static constexpr int kSlotBits = 12;
+    // Few enough that the table is a small block of the heap, not fresh pages for every output.
+    static constexpr int kSlotBits = 11;
     static constexpr int32_t kBaseLimit = 1 << 30;
 
     static uint32_t kindOf(const Run& run) {
@@ -142,6 +143,7 @@ class RunBytesCache {
     std::vector<int32_t> relative_;
     std::vector<char> bytes_;
     static constexpr size_t kPoolLimit = size_t(1) << 22;
+    static_assert(kPoolLimit + size_t(kMaxPoints) * 64 < UINT32_MAX, "pool offsets fit in 32 bits");
 };
 
 } // namespace machine
