@@ -309,9 +309,11 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 template <VectorWriter::RunMapping Mapping>
-void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                              int32_t& lastY, bool& previousDown, bool firstUp) {
-    // The hot loop of the output: every value in a local, the text straight into the buffer.
+__attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
+                                                       int32_t& lastX, int32_t& lastY, bool& previousDown,
+                                                       bool firstUp) {
+    // The hot loop of the output: every value in a local, the text straight into the buffer;
+    // everything it calls is inlined, the number fields above all.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
