@@ -225,7 +225,8 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.Delay = delay;
     lastSent_.DownSpeed = plunge;
     // G-code takes the values into its plunge lines.
-    if (setup_.protocol == 5) out_.write(parameterText_(lift, depth, plunge, delay, feed));
+    if (setup_.protocol == 5)
+        out_.endSteps(parameterText_.put(out_.beginSteps(ParameterCommandText::kRoom), lift, depth, plunge, delay, feed));
     if (setup_.protocol == 6) usb_->AddParameters(feed, plunge, lift, depth, delay);
 }
 
