@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "settings/EngraveParameters.h"
 
@@ -50,10 +52,21 @@ QByteArray parameterCommand(int32_t lift, int32_t depth, int32_t plunge, int32_t
 class ParameterCommandText {
   public:
     QByteArrayView operator()(int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed);
+    // "P" and five numbers with commas, the delay × 10 in 64 bits.
+    static constexpr size_t kRoom = 1 + 4 * 12 + 21;
+    // The command copied to p, which has room for kRoom bytes (those past the
+    // command are scratch); returns its end. Inline: once per pass of every path.
+    char* put(char* p, int32_t lift, int32_t depth, int32_t plunge, int32_t delay, int32_t feed) {
+        if (size_ == 0 || values_[0] != lift || values_[1] != depth || values_[2] != plunge ||
+            values_[3] != delay || values_[4] != feed)
+            (*this)(lift, depth, plunge, delay, feed);
+        std::memcpy(p, bytes_, kRoom);
+        return p + size_;
+    }
 
   private:
     std::array<int32_t, 5> values_{};
-    char bytes_[1 + 4 * 12 + 21]; // "P" and five numbers with commas, the delay × 10 in 64 bits
+    char bytes_[kRoom];
     size_t size_ = 0;
 };
 // The parameter command of a record's engraving values.

@@ -43,6 +43,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     objectsToWrite_ = 0;
     // One walk over the objects: the passes then visit only those they write.
     entries_.clear();
+    size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) {
             const TQVObject* ahead = job.Items(i + kWalkAhead);
@@ -52,6 +53,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
         TQVObject* o = job.Items(i);
         if (o->EngravingType == 0 || !hasPath(*o) || !inThisStep(*o)) continue;
         if (o->Kind != qokTextBlock) ++objectsToWrite_;
+        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
         entries_.push_back({o, o->EngravingType, false});
     }
     lastPercent_ = 0;
@@ -60,6 +62,7 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     const bool laserJob = LaserJobActive != 0;
     for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
         if (type == 1 && laserJob) continue; // the laser raster engraves the normal objects
+        if (ofType[type] == 0) continue;
         const bool byWidth = type != 2 && setup_.sortCutterWidth;
         for (int32_t width : byWidth ? (type == 1 ? normalWidths : cutOutWidths) : std::vector<int32_t>{0})
             for (size_t k = 0; k < entries_.size(); ++k) {
@@ -222,7 +225,8 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     lastSent_.Delay = delay;
     lastSent_.DownSpeed = plunge;
     // G-code takes the values into its plunge lines.
-    if (setup_.protocol == 5) out_.write(parameterText_(lift, depth, plunge, delay, feed));
+    if (setup_.protocol == 5)
+        out_.endSteps(parameterText_.put(out_.beginSteps(ParameterCommandText::kRoom), lift, depth, plunge, delay, feed));
     if (setup_.protocol == 6) usb_->AddParameters(feed, plunge, lift, depth, delay);
 }
 

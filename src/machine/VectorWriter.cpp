@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -42,6 +45,27 @@ bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }
 
+// The records' equality (the thirteen fields, not the matrix flag and start
+// point) in a few wide compares: asked for every object written.
+bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
+    static_assert(std::is_trivially_copyable_v<TEngraveParameters> && sizeof(TEngraveParameters) == 56 &&
+                      offsetof(TEngraveParameters, MatrixFlag) == 24 &&
+                      offsetof(TEngraveParameters, CutOutPasses) == 28,
+                  "six fields, the flag and start point, then seven fields");
+    const auto words = [](const TEngraveParameters& p, uint64_t (&w)[6]) {
+        const char* bytes = reinterpret_cast<const char*>(&p);
+        std::memcpy(w, bytes, 24);
+        std::memcpy(&w[3], bytes + 32, 24);
+    };
+    uint64_t x[6], y[6];
+    words(a, x);
+    words(b, y);
+    uint64_t differ = 0;
+    for (int i = 0; i < 6; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0 && a.CutOutPasses == b.CutOutPasses;
+}
+
 } // namespace
 
 PointTransform::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
@@ -63,41 +87,12 @@ VectorWriter::VectorWriter(CommandWriter& out, const WriterSetup& setup, const E
 
 // --- Object values --------------------------------------------------------
 
-TQVObject* VectorWriter::textObject(TQVJob& job, int32_t groupId) const {
-    // Characters come in runs of one text block: the last answer is asked for again and again.
-    if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
-        return lastLookup_;
-    return findTextObject(job, groupId);
-}
-
 TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
-    if (textBlocksJob_ != &job || textBlocksCount_ != job.Count()) {
-        // Sorted by id, keeping list order among equal ids: the first of an id is
-        // the one a search from the start finds.
-        textBlocks_.clear();
-        for (int i = 0; i < job.Count(); ++i) {
-            if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->Kind);
-            TQVObject* o = job.Items(i);
-            if (o->Kind == qokTextBlock) textBlocks_.push_back({o->GroupId, i, o});
-        }
-        std::sort(textBlocks_.begin(), textBlocks_.end(), [](const TextBlock& a, const TextBlock& b) {
-            return a.groupId != b.groupId ? a.groupId < b.groupId : a.index < b.index;
-        });
-        textBlocksJob_ = &job;
-        textBlocksCount_ = job.Count();
-    }
-    const auto it = std::lower_bound(textBlocks_.begin(), textBlocks_.end(), groupId,
-                                     [](const TextBlock& e, int32_t id) { return e.groupId < id; });
+    textBlocksJob_ = &job;
+    textBlocksCount_ = job.Count();
     lastLookupId_ = groupId;
-    lastLookup_ = it != textBlocks_.end() && it->groupId == groupId ? it->object : nullptr;
+    lastLookup_ = job.GroupBlock(groupId);
     return lastLookup_;
-}
-
-VectorWriter::PassValues VectorWriter::passValues(TQVJob& job, const TQVObject& object) {
-    const TQVObject* source = &object;
-    if (object.Kind == qokCharacter)
-        if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
-    return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
 }
 
 PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
@@ -223,12 +218,6 @@ void VectorWriter::writePoint(bool penDown, int32_t dx, int32_t dy) {
         out_.writeStep('M', dx, dy);
 }
 
-int VectorWriter::firstWrittenPoint(const TQVObject& o) {
-    if (o.CorrectionMark >= 0) return o.CorrectionMark + 2;
-    if (o.FillMark >= 0) return o.FillMark + 2;
-    return 1;
-}
-
 // --- Unordered output (protocols 0 to 4) ------------------------------------
 
 QByteArrayView VectorWriter::processingTypeCommand(uint8_t newType, uint8_t lastType) const {
@@ -247,31 +236,9 @@ uint8_t VectorWriter::SetProcessingType(uint8_t newType, uint8_t lastType) {
 void VectorWriter::forgetTextBlocks() {
     lastLookupId_ = INT32_MIN;
     lastLookup_ = nullptr;
-    textBlocks_.clear();
     textBlocksJob_ = nullptr;
     textBlocksCount_ = -1;
     turnGroup_ = nullptr;
-}
-
-// The writer touches a few fields of each object far apart in memory: ask for
-// those of the next objects while this one is written.
-void VectorWriter::prefetchObjects(size_t k) const {
-    if (k + 8 < entries_.size()) {
-        // The fields the writer reads lead the object, from its kind to its engraving parameters.
-        const TQVObject* n = entries_[k + 8].object;
-        const char* from = reinterpret_cast<const char*>(&n->Kind);
-        const char* to = reinterpret_cast<const char*>(&n->EngravingParameters + 1);
-        for (const char* at = from; at < to; at += 64)
-            __builtin_prefetch(at);
-        __builtin_prefetch(to - 1);
-    }
-    if (k + 4 < entries_.size()) {
-        const TQVObject* n = entries_[k + 4].object;
-        const char* points = reinterpret_cast<const char*>(n->Points.data());
-        const size_t bytes = n->Points.size() * sizeof(TPolyPoint);
-        for (size_t at = 0; at < bytes && at < 256; at += 64)
-            __builtin_prefetch(points + at);
-    }
 }
 
 void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
@@ -287,16 +254,20 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     // One walk over the objects; the three passes then skip without touching them again.
     entries_.clear();
     size_t firstCutOut = SIZE_MAX;
+    size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
         if (!inThisStep(*o)) continue;
         if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
+        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
         entries_.push_back({o, o->EngravingType, entries_.empty()});
     }
 
     uint8_t lastType = 0;
     for (uint8_t pass = 1; pass <= 3; ++pass) {
+        // A pass with nothing to write has nothing to announce either once the first pass is done.
+        if (ofType[pass] == 0 && (pass > 1 || firstCutOut == SIZE_MAX)) continue;
         for (size_t k = 0; k < entries_.size(); ++k) {
             const Entry& e = entries_[k];
             // Cut-outs are announced where the first of them is met in list order, in whichever pass.
@@ -337,17 +308,12 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     }
 }
 
-void VectorWriter::writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                            int32_t& lastY, bool& previousDown, bool firstUp) {
-    withMapping(t, [&](auto mapping) {
-        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
-    });
-}
-
 template <VectorWriter::RunMapping Mapping>
-void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                              int32_t& lastY, bool& previousDown, bool firstUp) {
-    // The hot loop of the output: every value in a local, the text straight into the buffer.
+__attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
+                                                       int32_t& lastX, int32_t& lastY, bool& previousDown,
+                                                       bool firstUp) {
+    // The hot loop of the output: every value in a local, the text straight into the buffer;
+    // everything it calls is inlined, the number fields above all.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
@@ -369,6 +335,50 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
         p = CommandWriter::putField(p, dx);
         return CommandWriter::putField(p, dy);
     };
+    if (from == to) { // the move to a path's start, before anything else of it
+        char* p = out_.beginSteps(CommandWriter::kMaxStep);
+        p = put(p, points[from - 1], !firstUp && points[from - 1].Pen != 0);
+        out_.endSteps(p);
+        lastX = px;
+        lastY = py;
+        previousDown = down0;
+        return;
+    }
+    if constexpr (Mapping != RunMapping::Full) {
+        const int n = to - from + 1;
+        if (firstUp && n >= 2 && n <= RunBytesCache::kMaxPoints) {
+            char* p = out_.beginSteps(size_t(n) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack);
+            p = put(p, points[from - 1], false);
+            // After a first point reached with the pen up, the steps depend on the points' places
+            // against the scale's base (or the first point) alone.
+            constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+            constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+            const RunBytesCache::Run run{uint32_t(Mapping),
+                                         scaleX,
+                                         scaleY,
+                                         scaleX ? m.sx : 1.0,
+                                         scaleY ? m.sy : 1.0,
+                                         points + from - 1,
+                                         n,
+                                         scaleX ? m.left : points[from - 1].X,
+                                         scaleY ? m.top : points[from - 1].Y};
+            if (char* end = runBytes_.copyStored(run, p)) {
+                p = end;
+                placeAs<Mapping>(points[to - 1], t, m, px, py);
+                down0 = points[to - 1].Pen != 0;
+            } else {
+                char* const start = p;
+                for (int i = from + 1; i <= to; ++i)
+                    p = put(p, points[i - 1], points[i - 1].Pen != 0);
+                runBytes_.store(run, start, size_t(p - start));
+            }
+            out_.endSteps(p);
+            lastX = px;
+            lastY = py;
+            previousDown = down0;
+            return;
+        }
+    }
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * CommandWriter::kMaxStep);
@@ -388,7 +398,9 @@ void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int f
 void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
-    writeRun(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    withMapping(t, [&](auto mapping) {
+        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+    });
     PenPosX = LastPosX = AbsolutePosX = lastX;
     PenPosY = LastPosY = AbsolutePosY = lastY;
     previousPenDown_ = previousDown;
@@ -445,11 +457,21 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     const PassValues pv = passValues(job, o);
     const PointTransform t = transformFor(job, o, false);
 
-    if (outputOn() && o.EngravingType == 1 && params != LastParameters) out_.write(parameterCommand(params));
+    if (outputOn() && o.EngravingType == 1 && !sameRecord(params, LastParameters))
+        out_.write(parameterCommand(params));
     // Between the first point (reached with the pen up) and the second: tool
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
-    const QByteArray leadIn = first < count ? leadInCommands(o, pv) : QByteArray();
+    QByteArray leadIn;
+    if (first < count) {
+        if (o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
+            // Same tool, no type change, no pass blocks: what leadInCommands would note, without its text.
+            LastParameters = params;
+            objectLastType_ = 1;
+        } else {
+            leadIn = leadInCommands(o, pv);
+        }
+    }
     previousPenDown_ = false;
     if (leadIn.isEmpty()) {
         writePoints(o, t, first, count, true);

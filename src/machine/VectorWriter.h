@@ -20,11 +20,11 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
+#include "machine/RunBytesCache.h"
+#include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngravingGlyph.h"
 #include "settings/MachineConfigBlock.h"
-
-class TQVJob;
 
 namespace machine {
 
@@ -138,25 +138,51 @@ class VectorWriter {
         int32_t cleaningDepth = 0;
     };
 
-    PassValues passValues(TQVJob& job, const TQVObject& object);
-    // The first text block (kind 2) with that group id; looked up in a table
-    // made once per call of OutputJobVectors.
-    TQVObject* textObject(TQVJob& job, int32_t groupId) const;
+    // Characters take the pass values of their text block.
+    PassValues passValues(TQVJob& job, const TQVObject& object) const {
+        const TQVObject* source = &object;
+        if (object.Kind == qokCharacter)
+            if (const TQVObject* text = textObject(job, object.GroupId)) source = text;
+        return {source->MultiPass, source->PauseMode, source->CleaningPass, source->CleaningDepth};
+    }
+    // The first text block (kind 2) with that group id, through the job's index.
+    TQVObject* textObject(TQVJob& job, int32_t groupId) const {
+        // Characters come in runs of one text block: the last answer is asked for again and again.
+        if (lastLookupId_ == groupId && textBlocksJob_ == &job && textBlocksCount_ == job.Count())
+            return lastLookup_;
+        return findTextObject(job, groupId);
+    }
     TQVObject* findTextObject(TQVJob& job, int32_t groupId) const;
     void forgetTextBlocks();
-    void prefetchObjects(size_t k) const;
+    // The writer touches a few fields of each object far apart in memory: ask for
+    // those of the next objects while this one is written.
+    void prefetchObjects(size_t k) const {
+        if (k + 8 < entries_.size()) {
+            // The fields the writer reads lead the object, from its kind to its engraving parameters.
+            const TQVObject* n = entries_[k + 8].object;
+            const char* from = reinterpret_cast<const char*>(&n->Kind);
+            const char* to = reinterpret_cast<const char*>(&n->EngravingParameters + 1);
+            for (const char* at = from; at < to; at += 64)
+                __builtin_prefetch(at);
+            __builtin_prefetch(to - 1);
+        }
+        if (k + 4 < entries_.size()) {
+            const TQVObject* n = entries_[k + 4].object;
+            const char* points = reinterpret_cast<const char*>(n->Points.data());
+            const size_t bytes = n->Points.size() * sizeof(TPolyPoint);
+            for (size_t at = 0; at < bytes && at < 256; at += 64)
+                __builtin_prefetch(points + at);
+        }
+    }
     // How far ahead a walk over the objects asks for the fields it reads.
     static constexpr int kWalkAhead = 64;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
-    // Points from..to of the object, after the pen stood at (lastX, lastY); both and the pen state move on.
-    // Points from..to from the pen's place and state, which move on with them.
-    void writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp);
+    // Points from..to from the pen's place and state, which move on with them;
     // firstUp: the first of them is reached with the pen up.
-    void writeRun(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                  int32_t& lastY, bool& previousDown, bool firstUp);
+    void writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp);
     enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
     // Calls run with the RunMapping of t as a compile-time constant, so that
     // a point loop tests nothing but the points.
@@ -193,13 +219,18 @@ class VectorWriter {
             y = (scaleY ? scaleAbout(pt.Y, m.sy, m.top) : pt.Y) + m.shiftY;
         }
     }
+    // Points from..to after the pen stood at (lastX, lastY); both and the pen state move on.
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                     int32_t& lastY, bool& previousDown, bool firstUp);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
-    static int firstWrittenPoint(const TQVObject& object);
+    static int firstWrittenPoint(const TQVObject& o) {
+        if (o.CorrectionMark >= 0) return o.CorrectionMark + 2;
+        if (o.FillMark >= 0) return o.FillMark + 2;
+        return 1;
+    }
 
     // GGIS: every pass of one object into the program set with setGgisProgram.
     void outputObjectGgis(TQVJob& job, TQVObject& object);
@@ -279,14 +310,11 @@ class VectorWriter {
     std::vector<Entry> entries_;
     // The plates of a page repeat their glyphs column by column.
     render::GlyphReuseScope glyphReuse_;
+    // The steps of letters met before, for the engraver language's runs.
+    RunBytesCache runBytes_;
 
-    // Text blocks by group id, for the pass values of characters.
-    struct TextBlock {
-        int32_t groupId;
-        int index;
-        TQVObject* object;
-    };
-    mutable std::vector<TextBlock> textBlocks_;
+    // The last text block looked up by group id, for the pass values of
+    // characters, and the job and object count it was found in.
     mutable const TQVJob* textBlocksJob_ = nullptr;
     mutable int textBlocksCount_ = -1;
     mutable int32_t lastLookupId_ = INT32_MIN;

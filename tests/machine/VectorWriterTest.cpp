@@ -10,7 +10,38 @@ using machinetest::expectProgram;
 
 namespace {
 
-class EngraverWriterTest : public machinetest::MachineTest {};
+class EngraverWriterTest : public machinetest::MachineTest {
+  protected:
+    // Letters of a text (group 7) condensed by scale about each letter's left
+    // edge (its top edge in a job turned for output), after a path that takes
+    // the tool prompt and leaves the pen at (100, 10).
+    struct CondensedLetter {
+        int32_t edge;
+        TPolyPoint a, b, c;
+    };
+    void addCondensedLetters(double scale, std::initializer_list<CondensedLetter> letters, bool turned = false) {
+        TQVObject* block = addObject(qokTextBlock, 7);
+        block->FlagSet = TextFlag;
+        block->EngravingType = 1;
+        block->EngravingParameters = TEngraveParameters();
+        TQVObject* path = addObject(qokPolyline);
+        path->EngravingType = 1;
+        path->EngravingParameters = TEngraveParameters();
+        path->AddPoint(10, 10, 0);
+        path->AddPoint(100, 10, 1);
+        for (const CondensedLetter& l : letters) {
+            TQVObject* c = addObject(qokCharacter, 7);
+            c->TrueType = 0;
+            c->EngravingType = 1;
+            c->EngravingParameters = TEngraveParameters();
+            (turned ? c->ScaleY : c->ScaleX) = scale;
+            c->BoxLeft = turned ? 500 : l.edge;
+            c->BoxTop = turned ? l.edge : 500;
+            for (const TPolyPoint& p : {l.a, l.b, l.c})
+                c->AddPoint(p.X, p.Y, p.Pen);
+        }
+    }
+};
 
 const QByteArray kToolPrompt100 = "W0,S0,DChange tool(1.00 mm) !,t4,DPress start,S1,";
 const QByteArray kCutOut = "W0,S0,DCut-out,t4,DPress start,S1,";
@@ -71,6 +102,68 @@ TEST_F(EngraverWriterTest, TextOfEngravingFontCharacters) {
     b->AddPoint(2000, 1500, 1); // on the reference line: unchanged
     expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,500,", kToolPrompt100, "200,400,", "200,-400,",
                             "M774,15,", "-174,985,"});
+}
+
+TEST_F(EngraverWriterTest, RepeatedLetterShapesAtNewPlaces) {
+    // Half width: the steps depend on where the points lie against the edge,
+    // not against the first point, and a tie rounds to even after the edge is added.
+    addCondensedLetters(0.5, {
+                                 {1000, {1000, 500, 0}, {1003, 900, 1}, {1007, 500, 1}},  // 0, 1.5, 3.5: 0, 2, 4
+                                 {2000, {2000, 500, 0}, {2003, 900, 1}, {2007, 500, 1}},  // the same shape
+                                 {3000, {3000, 500, 0}, {3003, 900, 1}, {3005, 500, 1}},  // last point 2.5: 2
+                                 {4001, {4002, 600, 0}, {4005, 1000, 1}, {4007, 600, 1}}, // moved by one: 0.5, 2, 3
+                                 {5000, {5000, 700, 0}, {5003, 1100, 1}, {5007, 700, 1}}, // the first shape, lower
+                                 {6000, {6000, 500, 0}, {6003, 900, 0}, {6007, 500, 1}},  // one pen up
+                                 {7001, {7001, 500, 0}, {7004, 900, 1}, {7008, 500, 1}},  // odd edge: ties go down
+                             });
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M900,490,", "2,400,", "2,-400,",                          //
+                            "M996,0,", "2,400,", "2,-400,",                            //
+                            "M996,0,", "2,400,", "0,-400,",                            //
+                            "M1000,100,", "1,400,", "1,-400,",                         //
+                            "M996,100,", "2,400,", "2,-400,",                          //
+                            "M996,-200,", "M2,400,", "2,-400,",                        //
+                            "M997,0,", "1,400,", "2,-400,"});
+    EXPECT_EQ(PenPosX, 7004);
+    EXPECT_EQ(PenPosY, 500);
+}
+
+TEST_F(EngraverWriterTest, RepeatedLetterShapesOfATurnedJob) {
+    // Turned for output, the letters are condensed along Y about their top edges.
+    const render::FlagGuard turned(JobTurnedForSplit, uint8_t(1));
+    addCondensedLetters(0.5,
+                        {
+                            {1000, {500, 1000, 0}, {900, 1003, 1}, {500, 1007, 1}}, // 0, 1.5, 3.5: 0, 2, 4
+                            {2000, {500, 2000, 0}, {900, 2003, 1}, {500, 2007, 1}}, // the same shape
+                            {3001, {500, 3001, 0}, {900, 3004, 1}, {500, 3008, 1}}, // odd edge: ties go down
+                        },
+                        true);
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M400,990,", "400,2,", "-400,2,",                          //
+                            "M0,996,", "400,2,", "-400,2,",                            //
+                            "M0,997,", "400,1,", "-400,2,"});
+}
+
+TEST_F(EngraverWriterTest, LetterStepsNearATieFarFromTheOrigin) {
+    // A scale just below 0.9 puts 5 from the edge a hair below 4.5: near the
+    // origin that rounds to 4, but beyond 2^25 the sum with the edge is a tie
+    // and an odd edge rounds it up to 5.
+    addCondensedLetters(0.8999999999996362,
+                        {
+                            {1000, {1000, 500, 0}, {1005, 900, 1}, {1010, 500, 1}},
+                            {2000, {2000, 500, 0}, {2005, 900, 1}, {2010, 500, 1}},
+                            {33554433, {33554433, 500, 0}, {33554438, 900, 1}, {33554443, 500, 1}},
+                            {33554435, {33554435, 500, 0}, {33554440, 900, 1}, {33554445, 500, 1}},
+                            {33554434, {33554434, 500, 0}, {33554439, 900, 1}, {33554444, 500, 1}},
+                            {3001, {3001, 500, 0}, {3006, 900, 1}, {3011, 500, 1}},
+                        });
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M10,10,", kToolPrompt100, "90,0,", //
+                            "M900,490,", "4,400,", "5,-400,",                          //
+                            "M991,0,", "4,400,", "5,-400,",                            //
+                            "M33552424,0,", "5,400,", "4,-400,",                       //
+                            "M-7,0,", "5,400,", "4,-400,",                             //
+                            "M-10,0,", "4,400,", "5,-400,",                            //
+                            "M-33551442,0,", "4,400,", "5,-400,"});
 }
 
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {

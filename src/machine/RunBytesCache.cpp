@@ -1,0 +1,98 @@
+#include "machine/RunBytesCache.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+
+namespace machine {
+
+static_assert(sizeof(TPolyPoint) == 12 && offsetof(TPolyPoint, Y) == 4 && offsetof(TPolyPoint, Pen) == 8,
+              "the point check reads points as three 32-bit words");
+
+namespace {
+// How far below 2^31 a sum of a scaled value and a base can be off.
+constexpr double kSumError = 0x1p-23;
+} // namespace
+
+// A scaled value s is placed as round(fl(s + base)). The sum is rounded to
+// the spacing of doubles of its power of two, on which an integer base lies:
+// so fl(s + base) - base depends on s and on that power alone, and the final
+// rounding on base's parity only where it is a tie. A value further than the
+// largest spacing's half from a tie rounds alike for every base; one nearer
+// (a scale such as 0.8999999999996 makes many) only while the sum stays
+// within the same power of two, which bounds the bases that may share it.
+bool RunBytesCache::narrowBases(double scale, const TPolyPoint* points, int count, bool y, int32_t base,
+                                int32_t& low, int32_t& high) {
+    // Below 2^31 in magnitude: floors by integer conversion, no library calls (a miss costs them per point).
+    const auto floorOf = [](double v) {
+        const int64_t t = int64_t(v);
+        return t - int64_t(double(t) > v);
+    };
+    low = -kBaseLimit + 1;
+    high = kBaseLimit - 1;
+    for (int i = 0; i < count; ++i) {
+        const double d = double(y ? points[i].Y : points[i].X) - base, s = scale * d;
+        if (!(std::fabs(d) < double(kBaseLimit) && std::fabs(s) < double(kBaseLimit))) return false;
+        const double tie = std::fabs(s - double(floorOf(s)) - 0.5);
+        if (tie == 0.0 || tie > kSumError) continue;
+        const double sum = s + base;
+        if (std::fabs(sum) < 1.0) return false; // a base of its own: not worth keeping
+        // Below 2^near the sum is off by less than the distance to the tie: every
+        // such base rounds like the value itself. Further out, the sum's own
+        // power of two decides.
+        const int near = std::min(31, std::ilogb(tie) + 53);
+        double from = 0.0, to = std::ldexp(1.0, near);
+        if (!(std::fabs(sum) < to)) {
+            const int e = std::bit_width(uint64_t(std::fabs(sum))); // |sum| in [2^(e-1), 2^e)
+            from = double(int64_t(1) << (e - 1));
+            to = double(int64_t(1) << e);
+        }
+        // Bases whose sum lies in that range (from 0: of either sign); none of these bounds is an integer.
+        double lowSum = -to - s, highSum = to - s;
+        if (from > 0.0 && sum > 0)
+            lowSum = from - s;
+        else if (from > 0.0)
+            highSum = -from - s;
+        low = int32_t(std::max<int64_t>(low, floorOf(lowSum) + 1));
+        high = int32_t(std::min<int64_t>(high, floorOf(highSum)));
+    }
+    return true;
+}
+
+void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
+    int32_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
+    if (!baseInRange(run) ||
+        (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
+        (run.scaledY && !narrowBases(run.scaleY, run.points, run.count, true, run.baseY, lowY, highY)))
+        return;
+    if (!slots_ || relative_.size() > kPoolLimit || bytes_.size() > kPoolLimit) {
+        slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
+        relative_.clear();
+        bytes_.clear();
+    }
+    Slot& s = slots_[slotOf(run)];
+    s.kind = kindOf(run);
+    s.count = run.count;
+    s.scaleX = run.scaleX;
+    s.scaleY = run.scaleY;
+    s.lowX = lowX;
+    s.highX = highX;
+    s.lowY = lowY;
+    s.highY = highY;
+    s.relativeAt = uint32_t(relative_.size());
+    relative_.resize(s.relativeAt + size_t(3 * run.count));
+    int32_t* r = relative_.data() + s.relativeAt;
+    for (int i = 0; i < run.count; ++i, r += 3) {
+        const TPolyPoint& p = run.points[i];
+        r[0] = int32_t(uint32_t(p.X) - uint32_t(run.baseX));
+        r[1] = int32_t(uint32_t(p.Y) - uint32_t(run.baseY));
+        r[2] = p.Pen;
+    }
+    s.bytesAt = uint32_t(bytes_.size());
+    bytes_.resize(s.bytesAt + size + kCopySlack);
+    std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
+    s.size = uint32_t(size);
+}
+
+} // namespace machine

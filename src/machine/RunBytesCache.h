@@ -1,0 +1,149 @@
+#pragma once
+// The steps of a run of points reached first with the pen up depend only on
+// where the points lie relative to a fixed reference (the scale's base, or
+// the run's first point where there is no scale), on the scale and on their
+// pens. A text repeats its letters again and again, each at a new place: the
+// steps of a letter met before are copied instead of formatted again. Every
+// hit is checked point by point, so the bytes are always those the points
+// would give.
+//
+// A scaled coordinate is rounded half to even after the base is added back:
+// the base's parity decides a tie, so it is part of the key, and a scaled
+// value so near a tie that adding the base could tip it keeps its bytes for
+// the bases that tip it alike.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "model/PolyPoint.h"
+
+namespace machine {
+
+class RunBytesCache {
+  public:
+    // Longer runs are rare and gain nothing: they are written directly.
+    static constexpr int kMaxPoints = 256;
+    // A copy moves whole 16-byte blocks: the room past its end that it may overwrite.
+    static constexpr size_t kCopySlack = 16;
+
+    // The points of a run and what their steps depend on besides them.
+    struct Run {
+        uint32_t mapping;         // how the points are placed: the writer's kind of mapping
+        bool scaledX, scaledY;    // whether that axis is scaled about its base
+        double scaleX, scaleY;    // 1 where not scaled
+        const TPolyPoint* points; // at least two
+        int count;
+        int32_t baseX, baseY; // the reference the points are taken against
+    };
+
+    // The bytes stored for a run equal to run, copied to p (with room for
+    // their size and kCopySlack); returns their end, or nullptr when no equal
+    // run is stored. Inline: one call per letter.
+    __attribute__((always_inline)) char* copyStored(const Run& run, char* p) const {
+        if (!slots_ || !baseInRange(run)) return nullptr;
+        const Slot& s = slots_[slotOf(run)];
+        if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
+            s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
+            run.baseY > s.highY || !samePoints(relative_.data() + s.relativeAt, run))
+            return nullptr;
+        // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
+        const char* from = bytes_.data() + s.bytesAt;
+        for (size_t k = 0; k < s.size; k += 16)
+            std::memcpy(p + k, from + k, 16);
+        return p + s.size;
+    }
+    // Stores the bytes written for run in place of any run of the same slot.
+    void store(const Run& run, const char* bytes, size_t size);
+
+  private:
+    struct Slot {
+        uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
+        int count = 0;
+        double scaleX = 0.0, scaleY = 0.0;
+        int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
+        uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
+        uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
+        uint32_t size = 0;
+    };
+    // Few enough that the table is a small block of the heap, not fresh pages for every output.
+    static constexpr int kSlotBits = 11;
+    static constexpr int32_t kBaseLimit = 1 << 30;
+
+    static uint32_t kindOf(const Run& run) {
+        const uint32_t oddX = run.scaledX ? uint32_t(run.baseX) & 1u : 0u;
+        const uint32_t oddY = run.scaledY ? uint32_t(run.baseY) & 1u : 0u;
+        return (run.mapping + 1) << 2 | oddX << 1 | oddY;
+    }
+    // Far enough from the limits that a scaled base and its sums cannot overflow.
+    static bool baseInRange(const Run& run) {
+        constexpr uint32_t shift = kBaseLimit - 1, span = 2 * uint32_t(kBaseLimit) - 1;
+        return (!run.scaledX || uint32_t(run.baseX) + shift < span) &&
+               (!run.scaledY || uint32_t(run.baseY) + shift < span);
+    }
+    __attribute__((always_inline)) static size_t slotOf(const Run& run) {
+        // The first and last points tell most letters apart; the check decides.
+        const TPolyPoint& a = run.points[0];
+        const TPolyPoint& b = run.points[run.count - 1];
+        uint64_t h = uint64_t(uint32_t(run.count) << 16 | kindOf(run));
+        h = h * 0x9E3779B97F4A7C15ull + (uint32_t(a.X) - uint32_t(run.baseX));
+        h = h * 0x9E3779B97F4A7C15ull + (uint32_t(a.Y) - uint32_t(run.baseY));
+        h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.X) - uint32_t(run.baseX));
+        h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
+        return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
+        const int n = run.count;
+#if defined(__SSE2__)
+        if (n >= 4) {
+            // Four points are three 16-byte blocks; the bytes after the pen are
+            // padding and masked off. The last block may overlap the one before.
+            const char* src = reinterpret_cast<const char*>(run.points);
+            const int32_t bx = run.baseX, by = run.baseY;
+            const __m128i baseA = _mm_setr_epi32(bx, by, 0, bx), maskA = _mm_setr_epi32(-1, -1, 0xFF, -1);
+            const __m128i baseB = _mm_setr_epi32(by, 0, bx, by), maskB = _mm_setr_epi32(-1, 0xFF, -1, -1);
+            const __m128i baseC = _mm_setr_epi32(0, bx, by, 0), maskC = _mm_setr_epi32(0xFF, -1, -1, 0xFF);
+            __m128i differ = _mm_setzero_si128();
+            for (int i = 0;; i += 4) {
+                if (i > n - 4) i = n - 4;
+                const __m128i* s = reinterpret_cast<const __m128i*>(src + 12 * i);
+                const __m128i* r = reinterpret_cast<const __m128i*>(relative + 3 * i);
+                const __m128i a = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), maskA);
+                const __m128i b = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), maskB);
+                const __m128i c = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), maskC);
+                differ = _mm_or_si128(differ, _mm_xor_si128(a, _mm_loadu_si128(r)));
+                differ = _mm_or_si128(differ, _mm_xor_si128(b, _mm_loadu_si128(r + 1)));
+                differ = _mm_or_si128(differ, _mm_xor_si128(c, _mm_loadu_si128(r + 2)));
+                if (i == n - 4) break;
+            }
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+        }
+#endif
+        for (int i = 0; i < n; ++i) {
+            const TPolyPoint& p = run.points[i];
+            const int32_t* r = relative + 3 * i;
+            if (int32_t(uint32_t(p.X) - uint32_t(run.baseX)) != r[0] ||
+                int32_t(uint32_t(p.Y) - uint32_t(run.baseY)) != r[1] || int32_t(p.Pen) != r[2])
+                return false;
+        }
+        return true;
+    }
+    // The bases (low..high) for which the scaled coordinates (y: the Y ones)
+    // of points, taken against base, are placed alike; false: keep none.
+    static bool narrowBases(double scale, const TPolyPoint* points, int count, bool y, int32_t base,
+                            int32_t& low, int32_t& high);
+
+    std::unique_ptr<Slot[]> slots_;
+    // What the slots hold, appended: a few allocations, not two per letter. A
+    // replaced run's room is not reused; past kPoolLimit all is dropped.
+    std::vector<int32_t> relative_;
+    std::vector<char> bytes_;
+    static constexpr size_t kPoolLimit = size_t(1) << 22;
+    static_assert(kPoolLimit + size_t(kMaxPoints) * 64 < UINT32_MAX, "pool offsets fit in 32 bits");
+};
+
+} // namespace machine
