@@ -97,13 +97,14 @@ inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, in
 }
 // The HPGL units of a position, negated when Flip, at p (room for 12 bytes); returns its end.
 template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
-    const uint32_t a = position < 0 ? 0u - uint32_t(position) : uint32_t(position);
-    if (a < 2540000) { // any real plate: below a million units, found by one multiplication
-        // 50/127 in 33 fraction bits, rounded up: exact for a below 2^26.
+    if (uint32_t(position) < 2540000) { // any real plate: 0 to a million units, found by one multiplication
+        // 50/127 in 33 fraction bits, rounded up: exact for a position below 2^26.
         constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
-        *p = '-';
-        p += Flip ? position > 2 : position < -2; // a sign unless the units are 0
-        return putBelowMillion(p, uint32_t((a * kScale) >> 33));
+        if constexpr (Flip) {
+            *p = '-';
+            p += position > 2; // a sign unless the units are 0
+        }
+        return putBelowMillion(p, uint32_t((uint64_t(uint32_t(position)) * kScale) >> 33));
     }
     return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
 }
