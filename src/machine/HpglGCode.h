@@ -24,6 +24,12 @@ inline int32_t hpglUnits(int32_t position) {
     // 1/100 mm ÷ 2.54 exactly: integer division truncates toward zero as the machine expects.
     return int32_t(int64_t(position) * 50 / 127);
 }
+// The same for a position of 0 to 2,539,999 by one multiplication: 50/127 in
+// 33 fraction bits, rounded up, is exact for a position below 2^26.
+inline uint32_t hpglUnitsBelowMillion(uint32_t position) {
+    constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
+    return uint32_t((uint64_t(position) * kScale) >> 33);
+}
 // "AS" feed ";VS" plunge ";ZO" depth ";".
 QByteArray hpglParameters(const TEngraveParameters& p);
 // "PD" or "PU", X " " Y ";" for a machine position (Y inverted).
@@ -98,13 +104,11 @@ inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, in
 // The HPGL units of a position, negated when Flip, at p (room for 12 bytes); returns its end.
 template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
     if (uint32_t(position) < 2540000) { // any real plate: 0 to a million units, found by one multiplication
-        // 50/127 in 33 fraction bits, rounded up: exact for a position below 2^26.
-        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
         if constexpr (Flip) {
             *p = '-';
             p += position > 2; // a sign unless the units are 0
         }
-        return putBelowMillion(p, uint32_t((uint64_t(uint32_t(position)) * kScale) >> 33));
+        return putBelowMillion(p, hpglUnitsBelowMillion(uint32_t(position)));
     }
     return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
 }
@@ -112,8 +116,14 @@ template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(ch
 __attribute__((always_inline)) inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
     std::memcpy(p, penDown ? "PD" : "PU", 2);
     p = putHpglUnits<false>(p + 2, x);
-    *p = ' ';
-    p = putHpglUnits<true>(p + 1, y); // Y points up; the units' range leaves room for the sign
+    // Y points up: nearly every Y is a negative number of units, written with its blank in one store.
+    if (uint32_t(y) - 3u < 2540000u - 3u) {
+        std::memcpy(p, " -", 2);
+        p = putBelowMillion(p + 2, hpglUnitsBelowMillion(uint32_t(y)));
+    } else {
+        *p = ' ';
+        p = putHpglUnits<true>(p + 1, y); // the units' range leaves room for the sign
+    }
     *p = ';';
     return p + 1;
 }

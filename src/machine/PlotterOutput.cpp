@@ -58,11 +58,11 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
             p += betweenLength;
             ++i;
         }
-        for (; i <= end; ++i) {
-            const TPolyPoint& pt = points[i - 1];
-            placeAs<Mapping>(pt, t, m, x, y);
-            p = putHpglPoint(p, pt.Pen != 0, x, y);
+        for (const TPolyPoint *pt = points + (i - 1), *stop = points + end; pt < stop; ++pt) {
+            placeAs<Mapping>(*pt, t, m, x, y);
+            p = putHpglPoint(p, pt->Pen != 0, x, y);
         }
+        i = end + 1;
         out_.endSteps(p);
     }
     // Each point moves the pen by its step from the last: from the second on, the pen stands on the point.
