@@ -4,6 +4,7 @@
 // one per line ended by CR LF, millimetres with two decimals and "." always.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -48,6 +49,8 @@ struct GCodeSetup {
     int32_t spindleSpeed = 20000;
 };
 
+// ".00" to ".99", each in the first three bytes of four, in memory order.
+extern const std::array<uint32_t, 100> kDotPairs;
 // A value given in hundredths as a number with two decimals and ".".
 QByteArray gcodeNumber(int64_t hundredths);
 // The same text at p (room for 24 bytes); returns its end. Inline, as the
@@ -62,8 +65,7 @@ __attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundr
             p += e >> 56;
         else
             p += e & 0xFF;
-        p[-1] = '.';
-        std::memcpy(p, kDigitPairs.data() + 2 * fraction, 2);
+        std::memcpy(p - 1, &kDotPairs[fraction], 4); // ".dd" over the comma
         return p + 2;
     }
     uint64_t a = uint64_t(hundredths);

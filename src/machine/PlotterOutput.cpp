@@ -208,8 +208,9 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostGCodePoint);
         const bool up = i == 1 || i == correctionStart || i == fillStart;
         p = put(p, points[i - 1], points[i - 1].Pen != 0 && !up);
-        for (++i; i <= end; ++i)
-            p = put(p, points[i - 1], points[i - 1].Pen != 0);
+        for (const TPolyPoint *pt = points + i, *stop = points + end; pt < stop; ++pt)
+            p = put(p, *pt, pt->Pen != 0);
+        i = end + 1;
         out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
