@@ -170,7 +170,8 @@ inline char* putBelowMillion(char* p, uint32_t v) {
     const uint32_t high = v / 1000, low = v - high * 1000;
     const uint32_t lead = kLeadingTriples[high != 0 ? high : low];
     std::memcpy(p, &lead, 4);
-    if (high == 0) return p + (lead >> 24);
+    if (high == 0) [[unlikely]]
+        return p + (lead >> 24);
     p += lead >> 24;
     std::memcpy(p, &kDigitTriples[low], 4);
     return p + 3;
