@@ -72,6 +72,22 @@ constexpr std::array<uint32_t, 1000> makeDigitTriples() {
 
 constinit const std::array<uint32_t, 1000> kDigitTriples = makeDigitTriples();
 
+namespace {
+constexpr std::array<uint32_t, 1000> makeLeadingTriples() {
+    std::array<uint32_t, 1000> lead{};
+    for (int i = 0; i < 1000; ++i) {
+        const int length = i < 10 ? 1 : i < 100 ? 2 : 3;
+        uint32_t e = uint32_t(length) << 24;
+        for (int k = 0, ten = length == 3 ? 100 : length == 2 ? 10 : 1; k < length; ++k, ten /= 10)
+            e |= uint32_t('0' + i / ten % 10) << (8 * k);
+        lead[size_t(i)] = e;
+    }
+    return lead;
+}
+} // namespace
+
+constinit const std::array<uint32_t, 1000> kLeadingTriples = makeLeadingTriples();
+
 void appendNumber(QByteArray& out, int64_t v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);

@@ -156,18 +156,25 @@ inline char* putUnsigned(char* p, uint32_t v) {
 // "000" to "999", each in the first three bytes of four, in memory order.
 extern const std::array<uint32_t, 1000> kDigitTriples;
 
+// "0" to "999" without leading zeros in the first bytes of four, in memory
+// order, and the text's length in the last byte (little-endian machines).
+extern const std::array<uint32_t, 1000> kLeadingTriples;
+
 // The decimal text of v < 1,000,000 at p (room for 8 bytes); returns its end.
-// Two table reads and no branch on the number of digits: the coordinates of a
-// plotter program change their length from point to point.
+// Two table reads: the leading part and its length from one, the last three
+// digits from the other. The coordinates of a plotter program change their
+// length from point to point, so no branch on the number of digits but one
+// on a value below 1000, which real plates rarely hold.
 inline char* putBelowMillion(char* p, uint32_t v) {
     if constexpr (std::endian::native != std::endian::little) return putUnsigned(p, v);
-    const uint32_t high = v / 1000;
-    const uint64_t text = kDigitTriples[high] | uint64_t(kDigitTriples[v - high * 1000]) << 24;
-    const uint64_t digits = text - 0x303030303030ULL; // each byte its digit's value
-    const unsigned zeros = unsigned(std::countr_zero(digits | (uint64_t(1) << 40))) >> 3; // keeps the last
-    const uint64_t shifted = text >> (8 * zeros);
-    std::memcpy(p, &shifted, 8);
-    return p + 6 - zeros;
+    const uint32_t high = v / 1000, low = v - high * 1000;
+    const uint32_t lead = kLeadingTriples[high != 0 ? high : low];
+    std::memcpy(p, &lead, 4);
+    if (high == 0) [[unlikely]]
+        return p + (lead >> 24);
+    p += lead >> 24;
+    std::memcpy(p, &kDigitTriples[low], 4);
+    return p + 3;
 }
 
 // The same for a signed value (room for 11 bytes).

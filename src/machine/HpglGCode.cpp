@@ -24,6 +24,21 @@ void appendHpglPoint(QByteArray& out, bool penDown, int32_t x, int32_t y) {
     out.append(text, putHpglPoint(text, penDown, x, y) - text);
 }
 
+namespace {
+constexpr std::array<uint32_t, 100> makeDotPairs() {
+    std::array<uint32_t, 100> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        const char text[4] = {'.', char('0' + i / 10), char('0' + i % 10), 0};
+        for (int k = 0; k < 4; ++k)
+            pairs[size_t(i)] |= uint32_t(uint8_t(text[k]))
+                                << (std::endian::native == std::endian::little ? 8 * k : 24 - 8 * k);
+    }
+    return pairs;
+}
+} // namespace
+
+constinit const std::array<uint32_t, 100> kDotPairs = makeDotPairs();
+
 QByteArray gcodeNumber(int64_t hundredths) {
     char text[24];
     return QByteArray(text, putHundredths(text, hundredths) - text);

@@ -4,6 +4,7 @@
 // one per line ended by CR LF, millimetres with two decimals and "." always.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -24,6 +25,12 @@ inline int32_t hpglUnits(int32_t position) {
     // 1/100 mm ÷ 2.54 exactly: integer division truncates toward zero as the machine expects.
     return int32_t(int64_t(position) * 50 / 127);
 }
+// The same for a position of 0 to 2,539,999 by one multiplication: 50/127 in
+// 33 fraction bits, rounded up, is exact for a position below 2^26.
+inline uint32_t hpglUnitsBelowMillion(uint32_t position) {
+    constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
+    return uint32_t((uint64_t(position) * kScale) >> 33);
+}
 // "AS" feed ";VS" plunge ";ZO" depth ";".
 QByteArray hpglParameters(const TEngraveParameters& p);
 // "PD" or "PU", X " " Y ";" for a machine position (Y inverted).
@@ -42,6 +49,8 @@ struct GCodeSetup {
     int32_t spindleSpeed = 20000;
 };
 
+// ".00" to ".99", each in the first three bytes of four, in memory order.
+extern const std::array<uint32_t, 100> kDotPairs;
 // A value given in hundredths as a number with two decimals and ".".
 QByteArray gcodeNumber(int64_t hundredths);
 // The same text at p (room for 24 bytes); returns its end. Inline, as the
@@ -56,8 +65,7 @@ __attribute__((always_inline)) inline char* putHundredths(char* p, int64_t hundr
             p += e >> 56;
         else
             p += e & 0xFF;
-        p[-1] = '.';
-        std::memcpy(p, kDigitPairs.data() + 2 * fraction, 2);
+        std::memcpy(p - 1, &kDotPairs[fraction], 4); // ".dd" over the comma
         return p + 2;
     }
     uint64_t a = uint64_t(hundredths);
@@ -97,13 +105,12 @@ inline char* putGCodePosition(char* p, const GCodeSetup& setup, int32_t penX, in
 }
 // The HPGL units of a position, negated when Flip, at p (room for 12 bytes); returns its end.
 template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(char* p, int32_t position) {
-    const uint32_t a = position < 0 ? 0u - uint32_t(position) : uint32_t(position);
-    if (a < 2540000) { // any real plate: below a million units, found by one multiplication
-        // 50/127 in 33 fraction bits, rounded up: exact for a below 2^26.
-        constexpr uint64_t kScale = ((uint64_t(50) << 33) + 126) / 127;
-        *p = '-';
-        p += Flip ? position > 2 : position < -2; // a sign unless the units are 0
-        return putBelowMillion(p, uint32_t((a * kScale) >> 33));
+    if (uint32_t(position) < 2540000) { // any real plate: 0 to a million units, found by one multiplication
+        if constexpr (Flip) {
+            *p = '-';
+            p += position > 2; // a sign unless the units are 0
+        }
+        return putBelowMillion(p, hpglUnitsBelowMillion(uint32_t(position)));
     }
     return putSigned(p, Flip ? -hpglUnits(position) : hpglUnits(position));
 }
@@ -111,8 +118,14 @@ template <bool Flip> __attribute__((always_inline)) inline char* putHpglUnits(ch
 __attribute__((always_inline)) inline char* putHpglPoint(char* p, bool penDown, int32_t x, int32_t y) {
     std::memcpy(p, penDown ? "PD" : "PU", 2);
     p = putHpglUnits<false>(p + 2, x);
-    *p = ' ';
-    p = putHpglUnits<true>(p + 1, y); // Y points up; the units' range leaves room for the sign
+    // Y points up: nearly every Y is a negative number of units, written with its blank in one store.
+    if (uint32_t(y) - 3u < 2540000u - 3u) {
+        std::memcpy(p, " -", 2);
+        p = putBelowMillion(p + 2, hpglUnitsBelowMillion(uint32_t(y)));
+    } else {
+        *p = ' ';
+        p = putHpglUnits<true>(p + 1, y); // the units' range leaves room for the sign
+    }
     *p = ';';
     return p + 1;
 }

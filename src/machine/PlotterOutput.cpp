@@ -42,36 +42,39 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
                                   const char (&between)[kMostBetween], size_t betweenLength) {
-    // The pen bookkeeping in locals, the text straight into the buffer.
+    // The text straight into the buffer; the pen bookkeeping once for the run.
     constexpr size_t kMostPoint = 32;
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
-    int32_t penX = PenPosX, penY = PenPosY, lastX = LastPosX, lastY = LastPosY;
     int32_t x = 0, y = 0;
-    const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
-        placeAs<Mapping>(pt, t, m, x, y);
-        penX += x - lastX;
-        penY += y - lastY;
-        lastX = penX;
-        lastY = penY;
-        return putHpglPoint(p, down, x, y);
-    };
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
         if (i == from) { // the object starts with a move, whatever its first point's pen says
-            p = put(p, points[i - 1], false);
+            placeAs<Mapping>(points[i - 1], t, m, x, y);
+            p = putHpglPoint(p, false, x, y);
             std::memcpy(p, between, kMostBetween);
             p += betweenLength;
             ++i;
         }
-        for (; i <= end; ++i)
-            p = put(p, points[i - 1], points[i - 1].Pen != 0);
+        for (const TPolyPoint *pt = points + (i - 1), *stop = points + end; pt < stop; ++pt) {
+            placeAs<Mapping>(*pt, t, m, x, y);
+            p = putHpglPoint(p, pt->Pen != 0, x, y);
+        }
+        i = end + 1;
         out_.endSteps(p);
     }
-    PenPosX = LastPosX = penX;
-    PenPosY = LastPosY = penY;
+    // Each point moves the pen by its step from the last: from the second on, the pen stands on the point.
+    if (to == from) {
+        PenPosX = int32_t(uint32_t(PenPosX) + uint32_t(x) - uint32_t(LastPosX));
+        PenPosY = int32_t(uint32_t(PenPosY) + uint32_t(y) - uint32_t(LastPosY));
+    } else {
+        PenPosX = x;
+        PenPosY = y;
+    }
+    LastPosX = PenPosX;
+    LastPosY = PenPosY;
     AbsolutePosX = x;
     AbsolutePosY = y;
 }
@@ -205,8 +208,9 @@ void VectorWriter::writeGCodeRunAs(const TQVObject& o, const PointTransform& t, 
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostGCodePoint);
         const bool up = i == 1 || i == correctionStart || i == fillStart;
         p = put(p, points[i - 1], points[i - 1].Pen != 0 && !up);
-        for (++i; i <= end; ++i)
-            p = put(p, points[i - 1], points[i - 1].Pen != 0);
+        for (const TPolyPoint *pt = points + i, *stop = points + end; pt < stop; ++pt)
+            p = put(p, *pt, pt->Pen != 0);
+        i = end + 1;
         out_.endSteps(p);
     }
     PenPosX = LastPosX = penX;
