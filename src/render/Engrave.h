@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/EngineState.h"
+#include "render/EngravingGlyph.h"
 #include "render/PointBox.h"
 
 class TQVJob;
@@ -115,6 +116,10 @@ class TEngrave {
     bool overrun_ = false;
     bool markToolWanted_ = false;
     std::vector<QString> problems_; // reported after the walk
+    // Taken once per pass: whether the character step is the built-in one, and
+    // what it reads of the job and the target flags, which a walk never changes.
+    bool defaultCharacterStep_ = false;
+    render::GlyphBuildContext glyphContext_;
     const TQVJob* reportedJob_ = nullptr;
     QString reportedJobName_;
     QSet<QString> reported_;

@@ -16,6 +16,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
+#include "render/EngravingCharacters.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
 #include "render/ScreenBitmap.h"
@@ -220,6 +221,8 @@ void TEngrave::renderPass(bool expandVariables) {
 
     collectNestedGroups();
     seenGroupBlock_ = {};
+    defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
+    glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
@@ -296,8 +299,12 @@ void TEngrave::buildCharacter(TQVObject& o) {
         const bool space = o.LineCount() >= 1 && o.Part->Lines.constFirst().size() == 1 &&
                            o.Part->Lines.constFirst().front() == u' ';
         std::optional<render::PointBox> box;
-        if (o.Points.empty() && hooks.buildEngravingCharacter && !space)
-            box = hooks.buildEngravingCharacter(o);
+        if (o.Points.empty() && !space) {
+            if (defaultCharacterStep_)
+                box = render::buildEngravingCharacterFor(o, glyphContext_);
+            else if (hooks.buildEngravingCharacter)
+                box = hooks.buildEngravingCharacter(o);
+        }
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;
