@@ -100,6 +100,9 @@ class TEngrave {
 
     // DrawPolyObject, told the box of the object's points where it is known.
     void drawPolyObject(const render::PointBox* knownBox);
+    // drawPolyObject for an engraving-font letter where nothing is drawn and
+    // nothing turns it: its extent alone. False, changing nothing, otherwise.
+    bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
     void drawPointList();
     // Whether nothing turns o's points (nor the page), and its scale, if any, is
     // finite: where nothing is drawn, the walk then keeps their extent alone.

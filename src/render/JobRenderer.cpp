@@ -310,7 +310,7 @@ void TEngrave::buildCharacter(TQVObject& o) {
             ObjectScaleX = 1.0;
         else
             ObjectScaleY = 1.0;
-        drawPolyObject(box ? &*box : nullptr);
+        if (!keepLetterExtent(o, box ? &*box : nullptr)) drawPolyObject(box ? &*box : nullptr);
     }
     CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
     CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
