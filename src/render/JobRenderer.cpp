@@ -286,10 +286,10 @@ void TEngrave::buildAndDrawObject(TQVObject& o) {
 }
 
 void TEngrave::buildCharacter(TQVObject& o) {
-    const render::RenderHooks& hooks = render::renderHooks();
     if (o.Part->FontKind == 2) {
         copyBoxToOuter(o);
     } else if (o.TrueType) {
+        const render::RenderHooks& hooks = render::renderHooks();
         if (o.Points.empty() && hooks.buildTrueTypeText) hooks.buildTrueTypeText(o);
         ObjectScaleX = ObjectScaleY = 1.0;
         correctAndFill(o);
@@ -302,8 +302,8 @@ void TEngrave::buildCharacter(TQVObject& o) {
         if (o.Points.empty() && !space) {
             if (defaultCharacterStep_)
                 box = render::buildEngravingCharacterFor(o, glyphContext_);
-            else if (hooks.buildEngravingCharacter)
-                box = hooks.buildEngravingCharacter(o);
+            else if (const auto& step = render::renderHooks().buildEngravingCharacter)
+                box = step(o);
         }
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
