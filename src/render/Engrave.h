@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/EngineState.h"
+#include "render/EngravingGlyph.h"
 #include "render/PointBox.h"
 
 class TQVJob;
@@ -99,6 +100,9 @@ class TEngrave {
 
     // DrawPolyObject, told the box of the object's points where it is known.
     void drawPolyObject(const render::PointBox* knownBox);
+    // drawPolyObject for an engraving-font letter where nothing is drawn and
+    // nothing turns it: its extent alone. False, changing nothing, otherwise.
+    bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
     void drawPointList();
     // Whether nothing turns o's points (nor the page), and its scale, if any, is
     // finite: where nothing is drawn, the walk then keeps their extent alone.
@@ -115,6 +119,10 @@ class TEngrave {
     bool overrun_ = false;
     bool markToolWanted_ = false;
     std::vector<QString> problems_; // reported after the walk
+    // Taken once per pass: whether the character step is the built-in one, and
+    // what it reads of the job and the target flags, which a walk never changes.
+    bool defaultCharacterStep_ = false;
+    render::GlyphBuildContext glyphContext_;
     const TQVJob* reportedJob_ = nullptr;
     QString reportedJobName_;
     QSet<QString> reported_;

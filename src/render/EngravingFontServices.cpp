@@ -144,8 +144,7 @@ int32_t engravingLineHeight(const TEngravingFontV2& font, int32_t height) {
     return core::roundHalfEven(double(font.LineMetric1 + font.LineMetric2) / font.effectiveUnits() * height);
 }
 
-const TEngravingFontV2& EngravingFontCache::font(const QString& fontName) {
-    // Letters share their block's name: the same text is the same name, unread.
+const TEngravingFontV2& EngravingFontCache::fontByName(const QString& fontName) {
     const bool same = (fontName.constData() == CachedEngravingFontName.constData() &&
                        fontName.size() == CachedEngravingFontName.size()) ||
                       fontName == CachedEngravingFontName;
@@ -168,13 +167,21 @@ int32_t EngravingFontCache::lineHeight(const QString& fontName, int32_t height) 
     return engravingLineHeight(font(fontName), height);
 }
 
+namespace {
+// The cache while it lives: asked for by every letter of an output.
+EngravingFontCache* liveCache = nullptr;
+} // namespace
+
 EngravingFontCache& engravingFontCache() {
+    if (liveCache) return *liveCache;
     FontState& s = state();
     if (!s.cache) s.cache = std::make_unique<EngravingFontCache>();
-    return *s.cache;
+    liveCache = s.cache.get();
+    return *liveCache;
 }
 
 void resetEngravingFontCache() {
+    liveCache = nullptr;
     state().cache.reset();
     dropKeptGlyphs();
 }

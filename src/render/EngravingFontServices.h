@@ -65,13 +65,20 @@ class EngravingFontCache {
   public:
     EngravingFontCache() : CachedEngravingFont(std::make_unique<TEngravingFontV2>()) {}
 
-    const TEngravingFontV2& font(const QString& fontName);
+    // Letters share their block's name: the same text is the same name, unread.
+    const TEngravingFontV2& font(const QString& fontName) {
+        if (fontName.constData() == CachedEngravingFontName.constData() &&
+            fontName.size() == CachedEngravingFontName.size() && CachedEngravingFont)
+            return *CachedEngravingFont;
+        return fontByName(fontName);
+    }
     int32_t charWidth(uint16_t ch, const QString& fontName, int32_t height, double spacing,
                       bool manualKerning);
     int32_t lineHeight(const QString& fontName, int32_t height);
     const QString& cachedName() const { return CachedEngravingFontName; }
 
   private:
+    const TEngravingFontV2& fontByName(const QString& fontName);
     std::unique_ptr<TEngravingFontV2> CachedEngravingFont;
     QString CachedEngravingFontName;
 };

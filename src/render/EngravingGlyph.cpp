@@ -354,7 +354,7 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
 
 // Where a kept glyph is mostly movable to: the powers of two of the ends of a
 // span above 0 (its start itself otherwise).
-int64_t spanBand(int64_t from, int64_t to) {
+inline int64_t spanBand(int64_t from, int64_t to) {
     if (from <= 0) return (int64_t(1) << 40) + from;
     return std::bit_width(uint64_t(from)) * 64 + std::bit_width(uint64_t(to));
 }
@@ -362,11 +362,11 @@ int64_t spanBand(int64_t from, int64_t to) {
 // of left and bottom, since a rounding that met a half moves exactly only by an
 // even amount. A glyph across a power of two has its own place: it must not push
 // out the kept glyph of the plates beside it.
-int64_t placeBand(int32_t boxLeft, int32_t boxBottom, int32_t h) {
+inline int64_t placeBand(int32_t boxLeft, int32_t boxBottom, int32_t h) {
     const int64_t a = std::abs(int64_t(h));
     return spanBand(boxLeft, boxLeft + 2 * a) * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
 }
-int64_t riseBand(int32_t boxBottom, int32_t h) {
+inline int64_t riseBand(int32_t boxBottom, int32_t h) {
     const int64_t a = std::abs(int64_t(h));
     return spanBand(boxBottom - a, boxBottom + a / 2);
 }

@@ -16,6 +16,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
+#include "render/EngravingCharacters.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
 #include "render/ScreenBitmap.h"
@@ -220,6 +221,8 @@ void TEngrave::renderPass(bool expandVariables) {
 
     collectNestedGroups();
     seenGroupBlock_ = {};
+    defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
+    glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
@@ -283,10 +286,10 @@ void TEngrave::buildAndDrawObject(TQVObject& o) {
 }
 
 void TEngrave::buildCharacter(TQVObject& o) {
-    const render::RenderHooks& hooks = render::renderHooks();
     if (o.Part->FontKind == 2) {
         copyBoxToOuter(o);
     } else if (o.TrueType) {
+        const render::RenderHooks& hooks = render::renderHooks();
         if (o.Points.empty() && hooks.buildTrueTypeText) hooks.buildTrueTypeText(o);
         ObjectScaleX = ObjectScaleY = 1.0;
         correctAndFill(o);
@@ -296,14 +299,18 @@ void TEngrave::buildCharacter(TQVObject& o) {
         const bool space = o.LineCount() >= 1 && o.Part->Lines.constFirst().size() == 1 &&
                            o.Part->Lines.constFirst().front() == u' ';
         std::optional<render::PointBox> box;
-        if (o.Points.empty() && hooks.buildEngravingCharacter && !space)
-            box = hooks.buildEngravingCharacter(o);
+        if (o.Points.empty() && !space) {
+            if (defaultCharacterStep_)
+                box = render::buildEngravingCharacterFor(o, glyphContext_);
+            else if (const auto& step = render::renderHooks().buildEngravingCharacter)
+                box = step(o);
+        }
         // The glyph builder applied one scale; the drawing applies the other.
         if (JobTurnedForOutput)
             ObjectScaleX = 1.0;
         else
             ObjectScaleY = 1.0;
-        drawPolyObject(box ? &*box : nullptr);
+        if (!keepLetterExtent(o, box ? &*box : nullptr)) drawPolyObject(box ? &*box : nullptr);
     }
     CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
     CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);

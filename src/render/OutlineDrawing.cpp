@@ -77,9 +77,12 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
             hiY = std::max(hiY, at->Y);
         }
     }
-    if (scaled) {
+    // A factor of 1 gives every whole value back exactly.
+    if (scaled && sx != 1.0) {
         loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
         hiX = core::roundHalfEven(sx * (double(hiX) - o.BoxLeft) + o.BoxLeft);
+    }
+    if (scaled && sy != 1.0) {
         loY = core::roundHalfEven(sy * (double(loY) - o.BoxTop) + o.BoxTop);
         hiY = core::roundHalfEven(sy * (double(hiY) - o.BoxTop) + o.BoxTop);
     }
@@ -209,6 +212,30 @@ const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     const TQVObject* block = CurrentJob->GroupBlock(groupId);
     seenGroupBlock_ = {CurrentJob, CurrentJob->Count(), groupId, block};
     return block;
+}
+
+bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
+    // Every letter of every plate of a machine output comes here; what would turn
+    // it is looked at as drawPolyObject looks at it, its block's angles read as
+    // the integers they come from.
+    if ((CurrentCanvas && !MachineOutputMode) || o.Points.empty() || o.Rotation != 0 || o.Slant != 0 ||
+        !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0 || !std::isfinite(ObjectScaleX) ||
+        !std::isfinite(ObjectScaleY))
+        return false;
+    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
+                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    if (!CurrentJob || (layoutTurn && CurrentJob->LayoutType != 0)) return false;
+    if (o.GroupId != 0) {
+        const TQVObject* block = groupBlock(o.GroupId);
+        if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0 ||
+                      (o.FontStyle & fsItalic)))
+            return false;
+    }
+    ObjectRotation = ObjectSlant = 0.0;
+    chain_.clear();
+    ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
+    keepScaledExtent(o, ObjectScaleX != 1.0 || ObjectScaleY != 1.0, ObjectScaleX, ObjectScaleY, knownBox);
+    return true;
 }
 
 void TEngrave::DrawPolyObject() {

@@ -24,14 +24,24 @@ namespace {
 
 std::optional<render::PointBox> buildEngravingCharacterObject(TQVObject& obj) {
     if (!CurrentJob) return std::nullopt;
-    const render::GlyphBuildContext ctx =
-        render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
-    return RenderEngravingCharacter(obj, render::engravingFontCache().font(obj.Part->FontName), ctx);
+    return render::buildEngravingCharacterFor(
+        obj, render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0));
 }
+
+using CharacterStep = std::optional<render::PointBox> (*)(TQVObject&);
 
 } // namespace
 
 namespace render {
+
+std::optional<PointBox> buildEngravingCharacterFor(TQVObject& character, const GlyphBuildContext& ctx) {
+    return RenderEngravingCharacter(character, engravingFontCache().font(character.Part->FontName), ctx);
+}
+
+bool isDefaultEngravingCharacterStep(const RenderHooks& hooks) {
+    const CharacterStep* step = hooks.buildEngravingCharacter.target<CharacterStep>();
+    return step && *step == &buildEngravingCharacterObject;
+}
 
 RenderHooks defaultRenderHooks() {
     RenderHooks hooks;

@@ -25,6 +25,8 @@ class TQVObject;
 
 namespace render {
 
+struct GlyphBuildContext;
+
 // A barcode drawn by the barcode step, for the walk to put on the canvas.
 struct BarcodePicture {
     QImage image;
@@ -78,6 +80,10 @@ struct RenderHooks {
 // The steps built so far: characters, automatic kerning, variable tokens,
 // the plate matrix and the text block layout.
 RenderHooks defaultRenderHooks();
+// The engraving-font character step of defaultRenderHooks(), for ctx; a walk
+// whose installed step is this one calls it straight, with ctx taken once.
+std::optional<PointBox> buildEngravingCharacterFor(TQVObject& character, const GlyphBuildContext& ctx);
+bool isDefaultEngravingCharacterStep(const RenderHooks& hooks);
 // Replaces the installed hooks (the defaults until the first call).
 void installRenderHooks(RenderHooks hooks);
 RenderHooks& renderHooks();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
+#include <string>
 
 #include "core/Real48.h"
 #include "language/MessageTexts.h"
@@ -704,4 +706,57 @@ TEST_F(JobRenderer, MachineOutputTurnsEachLetterWithItsOwnBlock) {
         turned->Rotation = 0; // the next output finds the block upright
     }
     MachineOutputMode = 0;
+}
+
+// Where nothing is drawn a letter's extent is worked out without its points
+// being turned; whatever turns it, the machine output must find the extent
+// that drawing the turned points gives.
+TEST_F(JobRenderer, MachineOutputLetterExtentIsTheDrawnOne) {
+    struct Case {
+        const char* what;
+        int32_t blockRotation, blockSlant;
+        uint8_t blockMirror;
+        int32_t letterRotation, letterSlant;
+        uint8_t fontStyle;
+    };
+    for (const Case& c : {Case{"upright", 0, 0, 0, 0, 0, 0}, Case{"block turned", 450, 0, 0, 0, 0, 0},
+                          Case{"block slanted", 0, 150, 0, 0, 0, 0}, Case{"block mirrored", 0, 0, 1, 0, 0, 0},
+                          Case{"block upside down", 0, 0, 2, 0, 0, 0}, Case{"letter turned", 0, 0, 0, 300, 0, 0},
+                          Case{"letter slanted", 0, 0, 0, 0, 100, 0},
+                          Case{"italic", 0, 0, 0, 0, 0, uint8_t(fsItalic)}}) {
+        SCOPED_TRACE(c.what);
+        CurrentJob->Clear();
+        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
+        block->FlagSet = TextFlag;
+        block->GroupId = 7;
+        block->ReferenceX = 4000;
+        block->ReferenceY = 3000;
+        block->Rotation = c.blockRotation;
+        block->Slant = c.blockSlant;
+        block->MirrorBits = c.blockMirror;
+        TQVObject* ch = addShape(qokCharacter, 5000, 2000, 6000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = 7;
+        ch->ScaleX = 0.9;
+        ch->Rotation = c.letterRotation;
+        ch->Slant = c.letterSlant;
+        ch->FontStyle = c.fontStyle;
+        ch->ReferenceX = 5500;
+        ch->ReferenceY = 3500;
+        ch->AddPoint(5003, 5000, 0);
+        ch->AddPoint(5500, 2001, 1);
+        ch->AddPoint(6000, 5000, 1);
+
+        MachineOutputMode = 1;
+        ASSERT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        const std::array<int32_t, 4> machine{ch->OuterLeft, ch->OuterTop, ch->OuterRight, ch->OuterBottom};
+        QImage image = blankImage();
+        ASSERT_TRUE(draw(image));
+        const std::array<int32_t, 4> drawn{ch->OuterLeft, ch->OuterTop, ch->OuterRight, ch->OuterBottom};
+        EXPECT_EQ(machine, drawn);
+        // 0.9 about the box's left edge: 5003 -> 5003 (5002.7), 6000 -> 5900.
+        const std::array<int32_t, 4> unturned{5003, 2001, 5900, 5000};
+        EXPECT_EQ(machine == unturned, std::string(c.what) == "upright");
+    }
 }
