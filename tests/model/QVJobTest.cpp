@@ -544,6 +544,16 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              add(qokCharacter, 1);
              add(qokTextBlock, 1);
          }},
+        {"copies that go on from an object of their id are looked up and go at once",
+         [&] {
+             add(qokCharacter, 1);
+             expectLookupsAsAScan(job, "the object before the copies");
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+             add(qokCharacter, 1);
+         }},
     };
     for (const Step& s : steps) {
         s.change();
