@@ -255,8 +255,10 @@ struct TMatrixObj::LaidOutBlock {
     // Per kept letter, its advance with the codes plates asked about (its own
     // and a counter's digits, say), each measured once.
     mutable std::vector<std::vector<std::pair<uint16_t, int32_t>>> advances;
-    // Room for the letters that differ, reused plate after plate.
-    mutable std::vector<std::pair<size_t, QString>> otherLetters;
+    // Room for the letters that differ, reused plate after plate: views into
+    // the plate's lines, or into otherTexts for letters of more than one code unit.
+    mutable std::vector<std::pair<size_t, QStringView>> otherLetters;
+    mutable QStringList otherTexts;
     // Per kept letter, its shared part holding another text: a counter's
     // digits come back plate after plate, and their copies share one part each.
     mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
@@ -323,6 +325,7 @@ struct TMatrixObj::LaidOutBlock {
         const bool sameText = text == plateText;
         QStringList lines;
         otherLetters.clear(); // index into letters, its new text
+        otherTexts.clear();
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
@@ -344,15 +347,16 @@ struct TMatrixObj::LaidOutBlock {
     }
 
     // Gives ch, a copy of kept letter k, the text letter instead.
-    void setLetterText(TQVObject& ch, size_t k, const QString& letter) const {
+    void setLetterText(TQVObject& ch, size_t k, QStringView letter) const {
         std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
         for (const auto& [text, part] : parts)
             if (text.size() == letter.size() && text.front() == letter.front() && text == letter) {
                 ch.Part = part;
                 return;
             }
-        ch.Part.edit().Lines = QStringList{letter};
-        if (parts.size() < kRememberedPerLetter) parts.emplace_back(letter, ch.Part);
+        const QString text = letter.toString();
+        ch.Part.edit().Lines = QStringList{text};
+        if (parts.size() < kRememberedPerLetter) parts.emplace_back(text, ch.Part);
     }
 
     // The advance of kept letter k with code in its place.
@@ -368,7 +372,7 @@ struct TMatrixObj::LaidOutBlock {
     // Whether plateText has the kept text's lines and letter counts, and every
     // letter that differs the kept one's advance; its lines and those letters.
     bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines,
-                    std::vector<std::pair<size_t, QString>>& otherLetters) const {
+                    std::vector<std::pair<size_t, QStringView>>& otherLetters) const {
         if (block->TrueType != 0) return false;
         lines = plateLines(plateText, source);
         if (lines.size() != block->Part->Lines.size()) return false;
@@ -390,12 +394,13 @@ struct TMatrixObj::LaidOutBlock {
                         kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
                         advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
                         return false;
-                    otherLetters.emplace_back(k, QString(line[j]));
+                    otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
                 }
                 continue;
             }
             const QStringList now = model::letterTexts(line);
             if (size_t(now.size()) != model::letters(before).size()) return false;
+            otherTexts.append(now); // shares the letters' text, so that the views stay good
             for (const QString& letter : now) {
                 if (k >= letters.size()) return false;
                 const TQVObject& kept = letters[k];
