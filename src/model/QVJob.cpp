@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -220,6 +221,8 @@ TQVJob::~TQVJob() {
 }
 
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
+    if (groupIndex_ && groupIndex_->filed == objects_.size()) [[likely]]
+        return *groupIndex_;
     if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
     GroupIndex& index = *groupIndex_;
     if (index.filed < objects_.size()) index.addFrom(objects_);
@@ -350,9 +353,8 @@ void TQVJob::removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into
     // The copies filed are the last of their lists: they leave the index run by run.
     if (groupIndex_ && groupIndex_->filed > tail && !groupIndex_->truncate(tail)) GroupKeysChanged();
     if (into) {
-        into->reserve(into->size() + (n - tail));
-        for (size_t i = n; i-- > tail;)
-            into->push_back(std::move(objects_[i]));
+        into->insert(into->end(), std::make_move_iterator(objects_.rbegin()),
+                     std::make_move_iterator(objects_.rbegin() + ptrdiff_t(n - tail)));
     } else {
         for (size_t i = n; i-- > tail;)
             objects_[i].reset();
