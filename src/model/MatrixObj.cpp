@@ -297,6 +297,8 @@ struct TMatrixObj::LaidOutBlock {
         left = top = std::numeric_limits<int64_t>::max();
         right = bottom = std::numeric_limits<int64_t>::min();
         widen(laidOut);
+        for (int i = firstLetter; i < job.Count(); ++i)
+            if (job.Items(i)->Kind == qokTextBlock || job.Items(i)->GroupId != id) return;
         letters.reserve(size_t(job.Count() - firstLetter));
         for (int i = firstLetter; i < job.Count(); ++i) {
             letters.push_back(*job.Items(i));
@@ -333,6 +335,7 @@ struct TMatrixObj::LaidOutBlock {
         if (!sameText) copy.Part.edit().Lines = lines;
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
+        const int firstLetter = job.Count();
         for (size_t k = 0; k < letters.size(); ++k) {
             std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
@@ -343,6 +346,8 @@ struct TMatrixObj::LaidOutBlock {
             movePlaced(*ch, mx, my);
             job.AddObject(std::move(ch));
         }
+        // The letters kept were members of the block's id, and so are their copies.
+        job.FileGroupRun(firstLetter, id);
         return true;
     }
 

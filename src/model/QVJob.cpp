@@ -233,6 +233,12 @@ void TQVJob::GroupKeysChanged() const {
     if (groupIndex_) groupIndex_->clear();
 }
 
+void TQVJob::FileGroupRun(int from, int32_t groupId) const {
+    if (!groupIndex_ || from < 1 || groupIndex_->filed != size_t(from) || size_t(from) >= objects_.size()) return;
+    groupIndex_->addRun(groupId, size_t(from), objects_.size());
+    groupIndex_->filed = objects_.size();
+}
+
 TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
     // Asked for every letter drawn or written, mostly with the id asked last.
     const GroupIndex* index = groupIndex_.get();

@@ -554,6 +554,22 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              job.DeleteGeneratedCopies();
              add(qokCharacter, 1);
          }},
+        {"objects filed as a run of their id as they come",
+         [&] {
+             add(qokTextBlock, 2);
+             expectLookupsAsAScan(job, "the block");
+             const int from = job.Count();
+             add(qokCharacter, 2);
+             add(qokCharacter, 2);
+             job.FileGroupRun(from, 2);
+         }},
+        {"a run announced behind objects not yet filed waits for the next lookup",
+         [&] {
+             add(qokTextBlock, 3);
+             const int from = job.Count();
+             add(qokCharacter, 3);
+             job.FileGroupRun(from, 3);
+         }},
     };
     for (const Step& s : steps) {
         s.change();
