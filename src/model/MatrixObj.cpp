@@ -53,7 +53,8 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
 // The fields of a plate copy that follow its place. The points of a copied
 // text are the source's (the renderer builds its own), and a reference point
 // that no anchor kind derives from the box stays where the source had it.
-void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
+// Inlined: it runs for every letter of every plate.
+__attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
     o.BoxLeft = int32_t(o.BoxLeft + dx);
     o.BoxRight = int32_t(o.BoxRight + dx);
     o.BoxTop = int32_t(o.BoxTop + dy);
