@@ -53,7 +53,8 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
 // The fields of a plate copy that follow its place. The points of a copied
 // text are the source's (the renderer builds its own), and a reference point
 // that no anchor kind derives from the box stays where the source had it.
-void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
+// Inlined: it runs for every letter of every plate.
+__attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
     o.BoxLeft = int32_t(o.BoxLeft + dx);
     o.BoxRight = int32_t(o.BoxRight + dx);
     o.BoxTop = int32_t(o.BoxTop + dy);
@@ -255,8 +256,10 @@ struct TMatrixObj::LaidOutBlock {
     // Per kept letter, its advance with the codes plates asked about (its own
     // and a counter's digits, say), each measured once.
     mutable std::vector<std::vector<std::pair<uint16_t, int32_t>>> advances;
-    // Room for the letters that differ, reused plate after plate.
-    mutable std::vector<std::pair<size_t, QString>> otherLetters;
+    // Room for the letters that differ, reused plate after plate: views into
+    // the plate's lines, or into otherTexts for letters of more than one code unit.
+    mutable std::vector<std::pair<size_t, QStringView>> otherLetters;
+    mutable QStringList otherTexts;
     // Per kept letter, its shared part holding another text: a counter's
     // digits come back plate after plate, and their copies share one part each.
     mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
@@ -295,6 +298,8 @@ struct TMatrixObj::LaidOutBlock {
         left = top = std::numeric_limits<int64_t>::max();
         right = bottom = std::numeric_limits<int64_t>::min();
         widen(laidOut);
+        for (int i = firstLetter; i < job.Count(); ++i)
+            if (job.Items(i)->Kind == qokTextBlock || job.Items(i)->GroupId != id) return;
         letters.reserve(size_t(job.Count() - firstLetter));
         for (int i = firstLetter; i < job.Count(); ++i) {
             letters.push_back(*job.Items(i));
@@ -323,6 +328,7 @@ struct TMatrixObj::LaidOutBlock {
         const bool sameText = text == plateText;
         QStringList lines;
         otherLetters.clear(); // index into letters, its new text
+        otherTexts.clear();
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
@@ -330,6 +336,7 @@ struct TMatrixObj::LaidOutBlock {
         if (!sameText) copy.Part.edit().Lines = lines;
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
+        const int firstLetter = job.Count();
         for (size_t k = 0; k < letters.size(); ++k) {
             std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
             ch->GroupId = id;
@@ -340,19 +347,22 @@ struct TMatrixObj::LaidOutBlock {
             movePlaced(*ch, mx, my);
             job.AddObject(std::move(ch));
         }
+        // The letters kept were members of the block's id, and so are their copies.
+        job.FileGroupRun(firstLetter, id);
         return true;
     }
 
     // Gives ch, a copy of kept letter k, the text letter instead.
-    void setLetterText(TQVObject& ch, size_t k, const QString& letter) const {
+    void setLetterText(TQVObject& ch, size_t k, QStringView letter) const {
         std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
         for (const auto& [text, part] : parts)
             if (text.size() == letter.size() && text.front() == letter.front() && text == letter) {
                 ch.Part = part;
                 return;
             }
-        ch.Part.edit().Lines = QStringList{letter};
-        if (parts.size() < kRememberedPerLetter) parts.emplace_back(letter, ch.Part);
+        const QString text = letter.toString();
+        ch.Part.edit().Lines = QStringList{text};
+        if (parts.size() < kRememberedPerLetter) parts.emplace_back(text, ch.Part);
     }
 
     // The advance of kept letter k with code in its place.
@@ -368,7 +378,7 @@ struct TMatrixObj::LaidOutBlock {
     // Whether plateText has the kept text's lines and letter counts, and every
     // letter that differs the kept one's advance; its lines and those letters.
     bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines,
-                    std::vector<std::pair<size_t, QString>>& otherLetters) const {
+                    std::vector<std::pair<size_t, QStringView>>& otherLetters) const {
         if (block->TrueType != 0) return false;
         lines = plateLines(plateText, source);
         if (lines.size() != block->Part->Lines.size()) return false;
@@ -390,12 +400,13 @@ struct TMatrixObj::LaidOutBlock {
                         kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
                         advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
                         return false;
-                    otherLetters.emplace_back(k, QString(line[j]));
+                    otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
                 }
                 continue;
             }
             const QStringList now = model::letterTexts(line);
             if (size_t(now.size()) != model::letters(before).size()) return false;
+            otherTexts.append(now); // shares the letters' text, so that the views stay good
             for (const QString& letter : now) {
                 if (k >= letters.size()) return false;
                 const TQVObject& kept = letters[k];

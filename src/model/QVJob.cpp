@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -33,14 +34,36 @@ QStringList model::standardJobInformation(bool full) {
     return lines;
 }
 
-// Per group id the text blocks and the other objects carrying it, each in job order.
+// Per group id the text blocks and the other objects carrying it, each in job
+// order. The others come in runs (a text's letters one after another), filed
+// as runs of job indices and listed only when asked for; the runs hold while
+// objects come and go at the end only.
 struct TQVJob::GroupIndex {
+    struct Range {
+        size_t begin, end; // job indices, end excluded
+    };
     struct Lists {
         std::vector<TQVObject*> blocks;
-        std::vector<TQVObject*> members;
+        std::vector<Range> memberRuns;
+        std::vector<TQVObject*> members; // listed from the runs when asked
+        bool membersListed = true;
+        bool empty() const { return blocks.empty() && memberRuns.empty(); }
+        void clear() {
+            blocks.clear();
+            memberRuns.clear();
+            members.clear();
+            membersListed = true;
+        }
     };
     using Map = std::unordered_map<int32_t, Lists>;
     Map byId;
+    // What was filed, in job order: a block alone or a run of others of one id.
+    struct Filed {
+        int32_t id;
+        bool block;
+        Range at;
+    };
+    std::vector<Filed> log;
     // Objects 0 .. filed - 1 are in the lists; those added since are filed at
     // the next lookup, with the ids and kinds they were given meanwhile.
     size_t filed = 0;
@@ -83,53 +106,90 @@ struct TQVJob::GroupIndex {
         const auto at = byId.find(id);
         return at == byId.end() ? nullptr : &at->second;
     }
-    // The object at index 0 (the plate) counts among the blocks only, as the scans have it.
-    void add(TQVObject* o, bool first) {
-        if (o->Kind != qokTextBlock) {
-            if (!first) listsOf(o->GroupId).members.push_back(o);
-            return;
+    // Files the objects from job index filed on; the object at index 0 (the
+    // plate) counts among the blocks only, as the scans have it.
+    void addFrom(const std::vector<std::unique_ptr<TQVObject>>& objects) {
+        const size_t n = objects.size();
+        size_t i = filed;
+        if (i == 0 && n > 0) {
+            if (objects[0]->Kind == qokTextBlock) addBlock(objects[0].get(), 0);
+            i = 1;
         }
-        if (memoId == o->GroupId) memoValid = false;
-        listsOf(o->GroupId).blocks.push_back(o);
+        while (i < n) {
+            TQVObject* o = objects[i].get();
+            const int32_t id = o->GroupId;
+            if (o->Kind == qokTextBlock) {
+                addBlock(o, i++);
+                continue;
+            }
+            size_t end = i + 1;
+            while (end < n && objects[end]->Kind != qokTextBlock && objects[end]->GroupId == id)
+                ++end;
+            addRun(id, i, end);
+            i = end;
+        }
+        filed = n;
     }
-    // Drops the id's node once both its lists are empty.
+    void addBlock(TQVObject* o, size_t i) {
+        const int32_t id = o->GroupId;
+        if (memoId == id) memoValid = false;
+        listsOf(id).blocks.push_back(o);
+        log.push_back({id, true, {i, i + 1}});
+    }
+    void addRun(int32_t id, size_t begin, size_t end) {
+        Lists& lists = listsOf(id);
+        lists.membersListed = false;
+        if (!log.empty()) {
+            Filed& last = log.back();
+            if (!last.block && last.id == id && last.at.end == begin) {
+                // Goes on the id's last run.
+                last.at.end = end;
+                lists.memberRuns.back().end = end;
+                return;
+            }
+        }
+        lists.memberRuns.push_back({begin, end});
+        log.push_back({id, false, {begin, end}});
+    }
+    // Drops the id's node once its lists are empty.
     void dropIfEmpty(int32_t id, Lists& lists) {
-        if (!lists.blocks.empty() || !lists.members.empty()) [[likely]]
+        if (!lists.empty()) [[likely]]
             return;
-        dropEmpty(id, lists);
-    }
-    void dropEmpty(int32_t id, Lists& lists) {
         if (lastLists == &lists) lastLists = nullptr;
         const auto at = byId.find(id);
-        if (spare.size() < kSpareNodes)
+        if (spare.size() < kSpareNodes) {
+            lists.clear();
             spare.push_back(byId.extract(at));
-        else
+        } else {
             byId.erase(at);
+        }
     }
-    // False when the object is not where its id and kind put it (they changed unannounced).
-    bool remove(TQVObject* o) {
-        Lists* lists = findLists(o->GroupId);
-        if (!lists) return false;
-        std::vector<TQVObject*>& list = o->Kind == qokTextBlock ? lists->blocks : lists->members;
-        // Objects mostly go last first: search from the end.
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (*it == o) {
-                list.erase(std::next(it).base());
-                if (o->Kind == qokTextBlock) memoValid = false;
-                dropIfEmpty(o->GroupId, *lists);
-                return true;
+    // Takes out what was filed from job index tail on, run by run; false when
+    // the lists do not hold what the log says (then nothing is to be trusted).
+    bool truncate(size_t tail) {
+        while (!log.empty() && log.back().at.end > tail) {
+            Filed& last = log.back();
+            Lists* lists = findLists(last.id);
+            if (!lists) return false;
+            if (last.block) {
+                if (lists->blocks.empty()) return false;
+                lists->blocks.pop_back();
+                memoValid = false;
+            } else {
+                if (lists->memberRuns.empty() || lists->memberRuns.back().end != last.at.end) return false;
+                lists->membersListed = false;
+                if (last.at.begin < tail) {
+                    lists->memberRuns.back().end = tail;
+                    last.at.end = tail;
+                    break;
+                }
+                lists->memberRuns.pop_back();
             }
-        return false;
-    }
-    // Takes out the object filed last; false as remove() has it.
-    bool removeLast(TQVObject* o) {
-        Lists* lists = findLists(o->GroupId);
-        if (!lists) return false;
-        std::vector<TQVObject*>& list = o->Kind == qokTextBlock ? lists->blocks : lists->members;
-        if (list.empty() || list.back() != o) return false;
-        list.pop_back();
-        if (o->Kind == qokTextBlock) memoValid = false;
-        dropIfEmpty(o->GroupId, *lists);
+            const int32_t id = last.id;
+            log.pop_back();
+            dropIfEmpty(id, *lists);
+        }
+        filed = std::min(filed, tail);
         return true;
     }
     // Files nothing, keeping the nodes' room.
@@ -137,14 +197,14 @@ struct TQVJob::GroupIndex {
         for (auto at = byId.begin(); at != byId.end();) {
             const auto next = std::next(at);
             if (spare.size() < kSpareNodes) {
-                at->second.blocks.clear();
-                at->second.members.clear();
+                at->second.clear();
                 spare.push_back(byId.extract(at));
             } else {
                 byId.erase(at);
             }
             at = next;
         }
+        log.clear();
         filed = 0;
         lastLists = nullptr;
         memoValid = false;
@@ -161,15 +221,22 @@ TQVJob::~TQVJob() {
 }
 
 TQVJob::GroupIndex& TQVJob::groupIndex() const {
+    if (groupIndex_ && groupIndex_->filed == objects_.size()) [[likely]]
+        return *groupIndex_;
     if (!groupIndex_) groupIndex_ = std::make_unique<GroupIndex>();
     GroupIndex& index = *groupIndex_;
-    for (const size_t n = objects_.size(); index.filed < n; ++index.filed)
-        index.add(objects_[index.filed].get(), index.filed == 0);
+    if (index.filed < objects_.size()) index.addFrom(objects_);
     return index;
 }
 
 void TQVJob::GroupKeysChanged() const {
     if (groupIndex_) groupIndex_->clear();
+}
+
+void TQVJob::FileGroupRun(int from, int32_t groupId) const {
+    if (!groupIndex_ || from < 1 || groupIndex_->filed != size_t(from) || size_t(from) >= objects_.size()) return;
+    groupIndex_->addRun(groupId, size_t(from), objects_.size());
+    groupIndex_->filed = objects_.size();
 }
 
 TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
@@ -203,8 +270,15 @@ TQVObject* TQVJob::lookUpGroupBlock(int32_t groupId) const {
 const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
     static const std::vector<TQVObject*> none;
     GroupIndex& index = groupIndex();
-    const GroupIndex::Lists* lists = index.findLists(groupId);
+    GroupIndex::Lists* lists = index.findLists(groupId);
     if (!lists) return none;
+    if (!lists->membersListed) {
+        lists->members.clear();
+        for (const GroupIndex::Range& run : lists->memberRuns)
+            for (size_t i = run.begin; i < run.end; ++i)
+                lists->members.push_back(objects_[i].get());
+        lists->membersListed = true;
+    }
     for (const TQVObject* o : lists->members)
         if (o->GroupId != groupId || o->Kind == qokTextBlock) {
             GroupKeysChanged(); // changed without notice
@@ -243,10 +317,10 @@ void TQVJob::Swap(TQVJob& other) {
 void TQVJob::DeleteObject(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("object index out of range");
     if (groupIndex_ && size_t(index) < groupIndex_->filed) {
-        if (index == 0 || !groupIndex_->remove(objects_[size_t(index)].get()))
+        // The last one filed leaves as it came; any other moves the job
+        // indices the runs are filed by.
+        if (index == 0 || size_t(index) + 1 != groupIndex_->filed || !groupIndex_->truncate(size_t(index)))
             GroupKeysChanged();
-        else
-            --groupIndex_->filed;
     }
     objects_.erase(objects_.begin() + index);
 }
@@ -282,22 +356,11 @@ void TQVJob::removeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>* into
         return;
     }
     if (tail == n) return;
-    // The copies filed are the last of their lists: a few leave the index as
-    // they came; where they outnumber the objects that stay (a page of copies),
-    // filing those again costs less.
-    if (groupIndex_ && groupIndex_->filed > tail) {
-        GroupIndex& index = *groupIndex_;
-        if (index.filed - tail > tail) GroupKeysChanged();
-        for (; index.filed > tail; --index.filed)
-            if (!index.removeLast(objects_[index.filed - 1].get())) {
-                GroupKeysChanged(); // changed without notice
-                break;
-            }
-    }
+    // The copies filed are the last of their lists: they leave the index run by run.
+    if (groupIndex_ && groupIndex_->filed > tail && !groupIndex_->truncate(tail)) GroupKeysChanged();
     if (into) {
-        into->reserve(into->size() + (n - tail));
-        for (size_t i = n; i-- > tail;)
-            into->push_back(std::move(objects_[i]));
+        into->insert(into->end(), std::make_move_iterator(objects_.rbegin()),
+                     std::make_move_iterator(objects_.rbegin() + ptrdiff_t(n - tail)));
     } else {
         for (size_t i = n; i-- > tail;)
             objects_[i].reset();

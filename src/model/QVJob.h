@@ -201,6 +201,10 @@ class TQVJob : public model::JobFields {
     // it has then. Whoever changes the group id or kind of an object that was
     // in the job at a lookup calls this.
     void GroupKeysChanged() const;
+    // Files objects from .. Count() - 1 at once, as a run of groupId: the caller
+    // made them all objects other than text blocks carrying that id. Where the
+    // objects before them are not all filed, they wait for the next lookup.
+    void FileGroupRun(int from, int32_t groupId) const;
 
     // Moves every object of the group; characters carry their text block along.
     void MoveGroup(int32_t groupId, int32_t dx, int32_t dy);

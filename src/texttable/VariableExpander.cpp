@@ -377,6 +377,8 @@ bool VariableExpander::widthAllowed(qint64 width) const {
 
 QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     if (!switches_->varExpansionOn) return text;
+    // Most lines hold no token: they come back as they are, without a scope.
+    if (state.nesting < kMaxNesting && !text.isNull() && find2(text, u'@', u'#') < 0) return text;
     ExpansionScope scope;
     NestingGuard guard;
     if (guard.tooDeep()) return {};

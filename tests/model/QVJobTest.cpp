@@ -544,6 +544,32 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              add(qokCharacter, 1);
              add(qokTextBlock, 1);
          }},
+        {"copies that go on from an object of their id are looked up and go at once",
+         [&] {
+             add(qokCharacter, 1);
+             expectLookupsAsAScan(job, "the object before the copies");
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "the copies");
+             job.DeleteGeneratedCopies();
+             add(qokCharacter, 1);
+         }},
+        {"objects filed as a run of their id as they come",
+         [&] {
+             add(qokTextBlock, 2);
+             expectLookupsAsAScan(job, "the block");
+             const int from = job.Count();
+             add(qokCharacter, 2);
+             add(qokCharacter, 2);
+             job.FileGroupRun(from, 2);
+         }},
+        {"a run announced behind objects not yet filed waits for the next lookup",
+         [&] {
+             add(qokTextBlock, 3);
+             const int from = job.Count();
+             add(qokCharacter, 3);
+             job.FileGroupRun(from, 3);
+         }},
     };
     for (const Step& s : steps) {
         s.change();
