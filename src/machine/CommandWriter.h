@@ -91,8 +91,10 @@ class CommandWriter {
         return p + 1;
     }
 
-    // Large enough that a page costs few writes, small enough to bound memory.
-    static constexpr size_t kBufferSize = size_t(1) << 18;
+    // Large enough that a page costs few writes and the writing thread keeps
+    // up even when it waits for a core (measured against 64 KB and 256 KB),
+    // small enough to bound memory: two buffers an open file.
+    static constexpr size_t kBufferSize = size_t(1) << 20;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
