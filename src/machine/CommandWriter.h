@@ -91,10 +91,10 @@ class CommandWriter {
         return p + 1;
     }
 
-    // Large enough that a page costs few writes and the writing thread keeps
-    // up even when it waits for a core (measured against 64 KB and 256 KB),
-    // small enough to bound memory: two buffers an open file.
-    static constexpr size_t kBufferSize = size_t(1) << 20;
+    // Large enough that a page costs few writes, small enough that the two
+    // buffers of an open file bound memory. With the writing thread, the whole
+    // output measured best at this size against 64 KB and 1 MB.
+    static constexpr size_t kBufferSize = size_t(1) << 18;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
