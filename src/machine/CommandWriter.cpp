@@ -1,7 +1,12 @@
 #include "machine/CommandWriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/CodePage.h"
 
@@ -94,6 +99,36 @@ void appendNumber(QByteArray& out, int64_t v) {
     out.append(digits, r.ptr - digits);
 }
 
+// Writes the handed-over buffers one at a time, in the order given. The
+// buffer in flight belongs to this thread until it sets data back to null.
+struct CommandWriter::Writing {
+    std::mutex mutex;
+    std::condition_variable changed;
+    const char* data = nullptr; // the buffer in flight; null when idle
+    size_t size = 0;
+    bool failed = false; // stays set: nothing is written after a failure
+    bool stop = false;
+    std::thread thread;
+
+    void run(QFile& file) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return data != nullptr || stop; });
+            if (data == nullptr) return; // stopped with nothing in flight
+            const char* const d = data;
+            const qint64 n = qint64(size);
+            lock.unlock();
+            const bool ok = file.write(d, n) == n;
+            lock.lock();
+            failed = failed || !ok;
+            data = nullptr;
+            changed.notify_all();
+        }
+    }
+};
+
+CommandWriter::CommandWriter() = default;
+
 CommandWriter::~CommandWriter() {
     if (file_.isOpen()) close();
 }
@@ -115,17 +150,53 @@ bool CommandWriter::openForAppend(const QString& path) {
     return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
-bool CommandWriter::flush() {
-    if (used_ == 0) return !failed_;
+void CommandWriter::flush() {
+    if (used_ == 0) return;
+    if (!failed_ && !writing_) {
+        auto writing = std::make_unique<Writing>();
+        try {
+            writing->thread = std::thread([w = writing.get(), this] { w->run(file_); });
+            writing_ = std::move(writing);
+        } catch (const std::system_error&) {
+            return writeHere(); // no thread to be had
+        }
+    }
     if (!failed_) {
-        const qint64 n = file_.write(buffer_.get(), qint64(used_));
-        if (n != qint64(used_))
-            failed_ = true;
-        else
-            written_ += n;
+        std::unique_lock lock(writing_->mutex);
+        writing_->changed.wait(lock, [this] { return writing_->data == nullptr; });
+        failed_ = writing_->failed;
+        if (!failed_) {
+            if (!spare_) spare_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+            writing_->data = buffer_.get();
+            writing_->size = used_;
+            written_ += int64_t(used_);
+            buffer_.swap(spare_);
+            writing_->changed.notify_all();
+        }
     }
     used_ = 0;
-    return !failed_;
+}
+
+void CommandWriter::writeHere() {
+    if (used_ > 0 && !failed_) {
+        if (file_.write(buffer_.get(), qint64(used_)) == qint64(used_))
+            written_ += int64_t(used_);
+        else
+            failed_ = true;
+    }
+    used_ = 0;
+}
+
+void CommandWriter::stopWriting() {
+    if (!writing_) return;
+    {
+        const std::lock_guard lock(writing_->mutex);
+        writing_->stop = true;
+    }
+    writing_->changed.notify_all();
+    writing_->thread.join(); // after the write in flight
+    failed_ = failed_ || writing_->failed;
+    writing_.reset();
 }
 
 char* CommandWriter::reserve(size_t n) {
@@ -136,7 +207,8 @@ char* CommandWriter::reserve(size_t n) {
 
 bool CommandWriter::close() {
     if (!file_.isOpen()) return !failed_;
-    flush();
+    stopWriting();
+    writeHere();
     file_.close();
     if (file_.error() != QFileDevice::NoError) failed_ = true;
     return !failed_;
@@ -144,17 +216,18 @@ bool CommandWriter::close() {
 
 void CommandWriter::write(QByteArrayView command) {
     if (command == kZeroMove || command.isEmpty()) return;
-    const size_t n = size_t(command.size());
-    if (n > kBufferSize / 2) {
-        flush();
-        if (failed_ || file_.write(command.data(), qint64(n)) != qint64(n))
-            failed_ = true;
-        else
-            written_ += qint64(n);
-        return;
+    // A command longer than the room left goes on in the next buffer.
+    const char* from = command.data();
+    size_t n = size_t(command.size());
+    for (;;) {
+        char* const to = reserve(1);
+        const size_t part = std::min(n, kBufferSize - used_);
+        std::memcpy(to, from, part);
+        used_ += part;
+        if (part == n) return;
+        from += part;
+        n -= part;
     }
-    std::memcpy(reserve(n), command.data(), n);
-    used_ += n;
 }
 
 void CommandWriter::writeText(const QString& command) {

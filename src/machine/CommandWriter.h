@@ -2,6 +2,9 @@
 // The command file: every text writer appends its commands here. Commands
 // are collected in memory and reach the file in large buffered writes, so a
 // program of a million points costs a few system calls, not one per point.
+// A full buffer is written by a thread of its own while the next one fills,
+// so the copy into the file overlaps making the commands; a program of one
+// buffer or less never starts that thread.
 // The exact command "M0,0," (a zero move) is never written.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,7 +22,7 @@ namespace machine {
 
 class CommandWriter {
   public:
-    CommandWriter() = default;
+    CommandWriter();
     ~CommandWriter();
     CommandWriter(const CommandWriter&) = delete;
     CommandWriter& operator=(const CommandWriter&) = delete;
@@ -28,10 +31,13 @@ class CommandWriter {
     bool create(const QString& path);
     // Opens the file for appending; false when it cannot be opened.
     bool openForAppend(const QString& path);
-    // Writes what is pending and closes; false when a write failed since the open.
+    // Waits for the writes in flight, writes what is pending and closes; false
+    // when a write failed since the open.
     bool close();
     bool isOpen() const { return file_.isOpen(); }
-    // A write failed since the open; the program on disk is incomplete.
+    // A write failed since the open; the program on disk is incomplete. Known
+    // at the latest at the next full buffer or at the close; nothing more is
+    // written after it.
     bool failed() const { return failed_; }
 
     // WriteMachineCommand: 8-bit text as it stands (Windows-1252 already).
@@ -85,22 +91,33 @@ class CommandWriter {
         return p + 1;
     }
 
-    // Large enough that a page costs few writes, small enough to bound memory.
+    // Large enough that a page costs few writes, small enough that the two
+    // buffers of an open file bound memory. With the writing thread, the whole
+    // output measured best at this size against 64 KB and 1 MB.
     static constexpr size_t kBufferSize = size_t(1) << 18;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
 
   private:
-    // Room for n more bytes, flushing first when the buffer is full.
+    // Room for n more bytes, handing the buffer over first when it is full.
     char* reserve(size_t n);
     void makeRoom() { reserve(kMaxStep); }
-    bool flush();
+    // Hands the filled buffer to the writing thread and goes on in the other
+    // one; waits only while the other is still being written.
+    void flush();
+    // Writes the buffer on this thread: the last one, or any when no thread can be had.
+    void writeHere();
+    // Waits for the write in flight and ends the thread: the file is this thread's again.
+    void stopWriting();
 
+    struct Writing; // the writing thread and what it shares with this one
     QFile file_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_; // being filled
+    std::unique_ptr<char[]> spare_;  // being written, or free
+    std::unique_ptr<Writing> writing_;
     size_t used_ = 0;
-    int64_t written_ = 0;
+    int64_t written_ = 0; // handed to the file
     bool failed_ = false;
 };
 

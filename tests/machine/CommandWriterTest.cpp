@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <charconv>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 #include "MachineFixture.h"
@@ -108,6 +111,131 @@ TEST_F(CommandWriterTest, FailedWriteIsReported) {
     EXPECT_TRUE(out.failed());
     EXPECT_FALSE(out.create(QStringLiteral("/nonexistent-folder/Daten.pro")));
     EXPECT_FALSE(out.openForAppend(QStringLiteral("/nonexistent-folder/Daten.pro")));
+}
+
+// The threads of this process, as the kernel counts them.
+int threadCount() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+// n bytes of letters that go on from where the last piece stopped, so a piece
+// written twice, dropped or out of order shows in the file.
+QByteArray nextPiece(size_t n, int& letter) {
+    QByteArray piece(qsizetype(n), Qt::Uninitialized);
+    for (char& c : piece)
+        c = char('a' + letter++ % 26);
+    return piece;
+}
+
+constexpr size_t kBuffer = machine::CommandWriter::kBufferSize;
+
+TEST_F(CommandWriterTest, BytesAcrossFullBuffersAreTheBytesAppended) {
+    enum class Path { Write, Steps };
+    struct Case {
+        Path path;
+        size_t piece;
+    };
+    const Case cases[] = {{Path::Write, 1},
+                          {Path::Write, 5},
+                          {Path::Write, machine::CommandWriter::kMaxStep},
+                          {Path::Write, kBuffer / 2},
+                          {Path::Write, kBuffer / 2 + 1},
+                          {Path::Write, kBuffer - 1},
+                          {Path::Write, kBuffer},
+                          {Path::Write, kBuffer + 1},
+                          {Path::Write, 2 * kBuffer + 3},
+                          {Path::Steps, 1},
+                          {Path::Steps, kBuffer / 3},
+                          {Path::Steps, kBuffer}};
+    machine::CommandWriter out; // one writer for all: each file starts its own writing anew
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.path == Path::Write ? "write " : "steps ") << c.piece);
+        ASSERT_TRUE(out.create(path_));
+        ASSERT_TRUE(out.openForAppend(path_));
+        QByteArray expected;
+        int letter = 0;
+        for (int32_t i = 1; expected.size() < qsizetype(4 * kBuffer + 100); ++i) {
+            const QByteArray piece = nextPiece(c.piece, letter);
+            if (c.path == Path::Write) {
+                out.write(piece);
+            } else {
+                char* p = out.beginSteps(c.piece);
+                std::memcpy(p, piece.data(), c.piece);
+                out.endSteps(p + c.piece);
+            }
+            expected.append(piece);
+            out.writeStep('M', i, -i); // the inline path between the pieces shifts where buffers end
+            expected.append('M').append(QByteArray::number(i)).append(',').append(QByteArray::number(-i)).append(',');
+        }
+        EXPECT_EQ(out.size(), expected.size());
+        ASSERT_TRUE(out.close());
+        EXPECT_FALSE(out.failed());
+        EXPECT_TRUE(machinetest::readFile(path_) == expected);
+    }
+}
+
+TEST_F(CommandWriterTest, WriteFailingMidwayIsReportedAndNothingFollowsIt) {
+    // The file may grow to one and a half buffers: the second buffer's write fails halfway.
+    const rlim_t limit = kBuffer + kBuffer / 2;
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    if (previous.rlim_cur != RLIM_INFINITY && previous.rlim_cur < 2 * limit) GTEST_SKIP() << "file size limit";
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.openForAppend(path_));
+    QByteArray expected;
+    int letter = 0;
+    for (int i = 0; i < 3; ++i) {
+        expected.append(nextPiece(kBuffer, letter));
+        out.write(expected.right(qsizetype(kBuffer)));
+    }
+    out.write("x"); // the third buffer goes after the second, whose failure is known by then
+    const bool failedBeforeClose = out.failed();
+    setrlimit(RLIMIT_FSIZE, &previous); // from here on a write would succeed
+    for (int i = 0; i < 3; ++i)
+        out.write(nextPiece(kBuffer, letter));
+    const bool closed = out.close();
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(failedBeforeClose);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(out.failed());
+    EXPECT_TRUE(machinetest::readFile(path_) == expected.left(qsizetype(limit)));
+}
+
+TEST_F(CommandWriterTest, WritingThreadOnlyForLargeProgramsAndNeverLeftRunning) {
+    const int before = threadCount();
+    ASSERT_GT(before, 0);
+    QByteArray expected;
+    int letter = 0;
+    {
+        machine::CommandWriter out;
+        ASSERT_TRUE(out.openForAppend(path_));
+        expected.append(nextPiece(kBuffer, letter)); // one full buffer: written at the close, here
+        out.write(expected);
+        EXPECT_EQ(threadCount(), before);
+        ASSERT_TRUE(out.close());
+        EXPECT_TRUE(machinetest::readFile(path_) == expected);
+
+        ASSERT_TRUE(out.openForAppend(path_));
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray piece = nextPiece(kBuffer / 2 + 7, letter);
+            out.write(piece);
+            expected.append(piece);
+        }
+        EXPECT_EQ(threadCount(), before + 1);
+        // Destroyed open, with a buffer in flight and one half full.
+    }
+    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(machinetest::readFile(path_) == expected);
 }
 
 } // namespace
