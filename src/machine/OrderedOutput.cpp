@@ -102,7 +102,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         return;
     }
 
-    const PointTransform t = transformFor(job, o, true);
+    const PointTransform& t = objectTransform(job, o, true);
     const bool gcode = setup_.protocol == 7;
     const bool binary = setup_.protocol == 6;
     // The binary job reaches the first point with the move that starts the pass.

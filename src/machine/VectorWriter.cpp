@@ -52,18 +52,14 @@ bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
                       offsetof(TEngraveParameters, MatrixFlag) == 24 &&
                       offsetof(TEngraveParameters, CutOutPasses) == 28,
                   "six fields, the flag and start point, then seven fields");
-    const auto words = [](const TEngraveParameters& p, uint64_t (&w)[6]) {
-        const char* bytes = reinterpret_cast<const char*>(&p);
-        std::memcpy(w, bytes, 24);
-        std::memcpy(&w[3], bytes + 32, 24);
+    const auto differ = [&](size_t at) {
+        uint64_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + at, 8);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + at, 8);
+        return x ^ y;
     };
-    uint64_t x[6], y[6];
-    words(a, x);
-    words(b, y);
-    uint64_t differ = 0;
-    for (int i = 0; i < 6; ++i)
-        differ |= x[i] ^ y[i];
-    return differ == 0 && a.CutOutPasses == b.CutOutPasses;
+    return (differ(0) | differ(8) | differ(16) | differ(32) | differ(40) | differ(48)) == 0 &&
+           a.CutOutPasses == b.CutOutPasses;
 }
 
 } // namespace
@@ -127,21 +123,11 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
                                          g->Rotation * kTenthDegree);
         }
         // The group object, as TQVObject::GetGroupTransform finds it.
-        if (const TQVObject* g = textObject(job, o.GroupId)) {
-            // Characters come in runs of one group: its turn is worked out once.
-            if (g != turnGroup_) {
-                int32_t gx = 0, gy = 0;
-                double gSlant = 0.0, gRotation = 0.0;
-                model::groupTransformOf(*g, gx, gy, gSlant, gRotation);
-                turnGroup_ = g;
-                turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
-                if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
-            }
-            if (turnGroupTurns_) {
+        if (const TQVObject* g = textObject(job, o.GroupId))
+            if (const PointTransform::Turn* turn = groupTurnOf(*g)) {
                 t.groupTurn = true;
-                t.group = turnGroupTurn_;
+                t.group = *turn;
             }
-        }
     }
 
     if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
@@ -149,6 +135,49 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     t.plain = !t.ownTurn && t.chain.empty() && !t.groupTurn && setup_.layoutType == 0;
     t.shiftX = OutputOriginX;
     t.shiftY = OutputOriginY - t.splitShift;
+    return t;
+}
+
+const PointTransform::Turn* VectorWriter::groupTurnOf(const TQVObject& g) const {
+    // Characters come in runs of one group: its turn is worked out once.
+    if (&g != turnGroup_) {
+        int32_t gx = 0, gy = 0;
+        double gSlant = 0.0, gRotation = 0.0;
+        model::groupTransformOf(g, gx, gy, gSlant, gRotation);
+        turnGroup_ = &g;
+        turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
+        if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
+    }
+    return turnGroupTurns_ ? &turnGroupTurn_ : nullptr;
+}
+
+const PointTransform& VectorWriter::objectTransform(TQVJob& job, const TQVObject& o, bool ordered) {
+    PointTransform& t = objectTransform_;
+    // transformFor's answer for an engraving-font letter with no turn, slant or
+    // italic of its own and no enclosing groups: its scale, its group's turn
+    // (mostly none) and the shift.
+    if (isEngravingCharacter(o) && o.Rotation == 0 && o.Slant == 0 && setup_.layoutType == 0 &&
+        (ordered ? o.GroupHistory.empty() : !(o.FontStyle & fsItalic))) {
+        const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr;
+        if (!g || !groupTurnOf(*g)) {
+            t.scaled = true;
+            t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
+            t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
+            t.left = o.BoxLeft;
+            t.top = o.BoxTop;
+            t.ownTurn = false;
+            t.chain.clear();
+            t.groupTurn = false;
+            t.splitShift = SplitPlateActive && o.OutputPage < SplitStepTable.size()
+                               ? SplitStepTable[o.OutputPage].Start
+                               : 0;
+            t.plain = true;
+            t.shiftX = OutputOriginX;
+            t.shiftY = OutputOriginY - t.splitShift;
+            return t;
+        }
+    }
+    t = transformFor(job, o, ordered);
     return t;
 }
 
@@ -309,6 +338,45 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline bool VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                             int32_t& lastY, bool& previousDown) {
+    const TPolyPoint* points = o.Points.data();
+    const PlainMapping m(t);
+    const int n = to - from + 1;
+    if (n < 2 || n > RunBytesCache::kMaxPoints) return false;
+    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+    const TPolyPoint& start = points[from - 1];
+    const RunBytesCache::Run run{uint32_t(Mapping),
+                                 scaleX,
+                                 scaleY,
+                                 scaleX ? m.sx : 1.0,
+                                 scaleY ? m.sy : 1.0,
+                                 &start,
+                                 n,
+                                 scaleX ? m.left : start.X,
+                                 scaleY ? m.top : start.Y};
+    const RunBytesCache::Slot* slot = runBytes_.find(run);
+    if (!slot) return false;
+    int32_t x, y;
+    placeAs<Mapping>(start, t, m, x, y);
+    const int32_t dx = x - lastX, dy = y - lastY;
+    // The first point is reached with the pen up: drawn only as a tiny step right after a drawn point.
+    const bool draw = previousDown && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
+    char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
+    if (draw || dx != 0 || dy != 0) { // the zero move is never written
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        p = CommandWriter::putField(p, dy);
+    }
+    out_.endSteps(runBytes_.copy(*slot, p));
+    placeAs<Mapping>(points[to - 1], t, m, lastX, lastY);
+    previousDown = points[to - 1].Pen != 0;
+    return true;
+}
+
+template <VectorWriter::RunMapping Mapping>
 __attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
                                                        int32_t& lastX, int32_t& lastY, bool& previousDown,
                                                        bool firstUp) {
@@ -362,16 +430,11 @@ __attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const
                                          n,
                                          scaleX ? m.left : points[from - 1].X,
                                          scaleY ? m.top : points[from - 1].Y};
-            if (char* end = runBytes_.copyStored(run, p)) {
-                p = end;
-                placeAs<Mapping>(points[to - 1], t, m, px, py);
-                down0 = points[to - 1].Pen != 0;
-            } else {
-                char* const start = p;
-                for (int i = from + 1; i <= to; ++i)
-                    p = put(p, points[i - 1], points[i - 1].Pen != 0);
-                runBytes_.store(run, start, size_t(p - start));
-            }
+            // writePoints has looked for the run among those stored.
+            char* const start = p;
+            for (int i = from + 1; i <= to; ++i)
+                p = put(p, points[i - 1], points[i - 1].Pen != 0);
+            runBytes_.store(run, start, size_t(p - start));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -399,7 +462,10 @@ void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int 
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     withMapping(t, [&](auto mapping) {
-        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        if constexpr (kMapping != RunMapping::Full)
+            if (firstUp && copyRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown)) return;
+        writeRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     });
     PenPosX = LastPosX = AbsolutePosX = lastX;
     PenPosY = LastPosY = AbsolutePosY = lastY;
@@ -455,7 +521,7 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
     const PassValues pv = passValues(job, o);
-    const PointTransform t = transformFor(job, o, false);
+    const PointTransform& t = objectTransform(job, o, false);
 
     if (outputOn() && o.EngravingType == 1 && !sameRecord(params, LastParameters))
         out_.write(parameterCommand(params));

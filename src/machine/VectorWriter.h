@@ -177,6 +177,11 @@ class VectorWriter {
     // How far ahead a walk over the objects asks for the fields it reads.
     static constexpr int kWalkAhead = 64;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
+    // The same in a transform the writer keeps: a letter that turns by nothing of
+    // its own nor by its group (most of a page) is placed without building one.
+    const PointTransform& objectTransform(TQVJob& job, const TQVObject& object, bool ordered);
+    // The turn of group object g, or nullptr where it turns nothing.
+    const PointTransform::Turn* groupTurnOf(const TQVObject& g) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
@@ -219,6 +224,12 @@ class VectorWriter {
             y = (scaleY ? scaleAbout(pt.Y, m.sy, m.top) : pt.Y) + m.shiftY;
         }
     }
+    // The run's steps copied from the letters met before, where the run is one
+    // of them: false, with nothing written, where it is not. Inline in
+    // writePoints: once or twice per letter.
+    template <RunMapping Mapping>
+    bool copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX, int32_t& lastY,
+                   bool& previousDown);
     // Points from..to after the pen stood at (lastX, lastY); both and the pen state move on.
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
@@ -319,6 +330,8 @@ class VectorWriter {
     mutable int textBlocksCount_ = -1;
     mutable int32_t lastLookupId_ = INT32_MIN;
     mutable TQVObject* lastLookup_ = nullptr;
+    // What objectTransform gave last.
+    PointTransform objectTransform_;
     // The turn of the last group object met.
     mutable const TQVObject* turnGroup_ = nullptr;
     mutable bool turnGroupTurns_ = false;
