@@ -138,47 +138,13 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     return t;
 }
 
-const PointTransform::Turn* VectorWriter::groupTurnOf(const TQVObject& g) const {
-    // Characters come in runs of one group: its turn is worked out once.
-    if (&g != turnGroup_) {
-        int32_t gx = 0, gy = 0;
-        double gSlant = 0.0, gRotation = 0.0;
-        model::groupTransformOf(g, gx, gy, gSlant, gRotation);
-        turnGroup_ = &g;
-        turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
-        if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
-    }
-    return turnGroupTurns_ ? &turnGroupTurn_ : nullptr;
-}
-
-const PointTransform& VectorWriter::objectTransform(TQVJob& job, const TQVObject& o, bool ordered) {
-    PointTransform& t = objectTransform_;
-    // transformFor's answer for an engraving-font letter with no turn, slant or
-    // italic of its own and no enclosing groups: its scale, its group's turn
-    // (mostly none) and the shift.
-    if (isEngravingCharacter(o) && o.Rotation == 0 && o.Slant == 0 && setup_.layoutType == 0 &&
-        (ordered ? o.GroupHistory.empty() : !(o.FontStyle & fsItalic))) {
-        const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr;
-        if (!g || !groupTurnOf(*g)) {
-            t.scaled = true;
-            t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
-            t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
-            t.left = o.BoxLeft;
-            t.top = o.BoxTop;
-            t.ownTurn = false;
-            t.chain.clear();
-            t.groupTurn = false;
-            t.splitShift = SplitPlateActive && o.OutputPage < SplitStepTable.size()
-                               ? SplitStepTable[o.OutputPage].Start
-                               : 0;
-            t.plain = true;
-            t.shiftX = OutputOriginX;
-            t.shiftY = OutputOriginY - t.splitShift;
-            return t;
-        }
-    }
-    t = transformFor(job, o, ordered);
-    return t;
+void VectorWriter::findGroupTurn(const TQVObject& g) const {
+    int32_t gx = 0, gy = 0;
+    double gSlant = 0.0, gRotation = 0.0;
+    model::groupTransformOf(g, gx, gy, gSlant, gRotation);
+    turnGroup_ = &g;
+    turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
+    if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
 }
 
 void VectorWriter::turnPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
@@ -377,7 +343,7 @@ __attribute__((always_inline)) inline bool VectorWriter::copyRunAs(const TQVObje
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
+__attribute__((flatten, noinline)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
                                                        int32_t& lastX, int32_t& lastY, bool& previousDown,
                                                        bool firstUp) {
     // The hot loop of the output: every value in a local, the text straight into the buffer;
@@ -458,7 +424,9 @@ __attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const
     previousDown = down0;
 }
 
-void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
+// Flattened: the look-up, the check and the number fields of a letter met before inline; the writer of a new run is not.
+__attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to,
+                                                        bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     withMapping(t, [&](auto mapping) {

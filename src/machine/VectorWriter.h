@@ -20,6 +20,7 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
+#include "machine/OutputState.h"
 #include "machine/RunBytesCache.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -179,9 +180,43 @@ class VectorWriter {
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // The same in a transform the writer keeps: a letter that turns by nothing of
     // its own nor by its group (most of a page) is placed without building one.
-    const PointTransform& objectTransform(TQVJob& job, const TQVObject& object, bool ordered);
+    const PointTransform& objectTransform(TQVJob& job, const TQVObject& object, bool ordered) {
+        PointTransform& t = objectTransform_;
+        // transformFor's answer for an engraving-font letter with no turn, slant or
+        // italic of its own and no enclosing groups: its scale, its group's turn
+        // (mostly none) and the shift. Inline: once per letter.
+        const TQVObject& o = object;
+        if (o.Kind == qokCharacter && o.TrueType == 0 && o.Rotation == 0 && o.Slant == 0 &&
+            setup_.layoutType == 0 && (ordered ? o.GroupHistory.empty() : !(o.FontStyle & fsItalic))) {
+            const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr;
+            if (!g || !groupTurnOf(*g)) {
+                t.scaled = true;
+                t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
+                t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
+                t.left = o.BoxLeft;
+                t.top = o.BoxTop;
+                t.ownTurn = false;
+                t.chain.clear();
+                t.groupTurn = false;
+                t.splitShift = SplitPlateActive && o.OutputPage < SplitStepTable.size()
+                                   ? SplitStepTable[o.OutputPage].Start
+                                   : 0;
+                t.plain = true;
+                t.shiftX = OutputOriginX;
+                t.shiftY = OutputOriginY - t.splitShift;
+                return t;
+            }
+        }
+        t = transformFor(job, o, ordered);
+        return t;
+    }
     // The turn of group object g, or nullptr where it turns nothing.
-    const PointTransform::Turn* groupTurnOf(const TQVObject& g) const;
+    const PointTransform::Turn* groupTurnOf(const TQVObject& g) const {
+        // Characters come in runs of one group: its turn is worked out once.
+        if (&g != turnGroup_) findGroupTurn(g);
+        return turnGroupTurns_ ? &turnGroupTurn_ : nullptr;
+    }
+    void findGroupTurn(const TQVObject& g) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
