@@ -110,7 +110,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         if (gcode)
             OutputPoint(o, t, 1);
         else
-            writePoints(o, t, 1, 1, true);
+            moveToPoint(o, t, 1);
     }
 
     const int32_t width = o.EngravingParameters->ToolWidth;

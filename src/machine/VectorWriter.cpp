@@ -440,6 +440,26 @@ __attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, cons
     previousPenDown_ = previousDown;
 }
 
+void VectorWriter::moveToPoint(const TQVObject& o, const PointTransform& t, int i) {
+    if (!t.plain) return writePoints(o, t, i, i, true);
+    const TPolyPoint& pt = o.Points[size_t(i - 1)];
+    int32_t x, y;
+    mapPoint(pt, t, x, y);
+    const int32_t dx = x - LastPosX, dy = y - LastPosY;
+    // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
+    const bool draw = previousPenDown_ && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
+    if (draw || dx != 0 || dy != 0) { // the zero move is never written
+        char* p = out_.beginSteps(CommandWriter::kMaxStep);
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        out_.endSteps(CommandWriter::putField(p, dy));
+    }
+    PenPosX = LastPosX = AbsolutePosX = x;
+    PenPosY = LastPosY = AbsolutePosY = y;
+    previousPenDown_ = false;
+}
+
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {
     const TEngraveParameters& params = o.EngravingParameters;
     QByteArray text;

@@ -223,6 +223,8 @@ class VectorWriter {
     // Points from..to from the pen's place and state, which move on with them;
     // firstUp: the first of them is reached with the pen up.
     void writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp);
+    // Point i alone, reached with the pen up: writePoints(o, t, i, i, true) without its run machinery.
+    void moveToPoint(const TQVObject& o, const PointTransform& t, int i);
     enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
     // Calls run with the RunMapping of t as a compile-time constant, so that
     // a point loop tests nothing but the points.
