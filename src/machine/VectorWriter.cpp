@@ -138,6 +138,11 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     return t;
 }
 
+const PointTransform& VectorWriter::builtTransform(TQVJob& job, const TQVObject& o, bool ordered) {
+    objectTransform_ = transformFor(job, o, ordered);
+    return objectTransform_;
+}
+
 void VectorWriter::findGroupTurn(const TQVObject& g) const {
     int32_t gx = 0, gy = 0;
     double gSlant = 0.0, gRotation = 0.0;
@@ -440,7 +445,7 @@ __attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, cons
     previousPenDown_ = previousDown;
 }
 
-void VectorWriter::moveToPoint(const TQVObject& o, const PointTransform& t, int i) {
+__attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, const PointTransform& t, int i) {
     if (!t.plain) return writePoints(o, t, i, i, true);
     const TPolyPoint& pt = o.Points[size_t(i - 1)];
     int32_t x, y;

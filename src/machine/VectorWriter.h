@@ -180,7 +180,8 @@ class VectorWriter {
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
     // The same in a transform the writer keeps: a letter that turns by nothing of
     // its own nor by its group (most of a page) is placed without building one.
-    const PointTransform& objectTransform(TQVJob& job, const TQVObject& object, bool ordered) {
+    __attribute__((always_inline)) const PointTransform& objectTransform(TQVJob& job, const TQVObject& object,
+                                                                          bool ordered) {
         PointTransform& t = objectTransform_;
         // transformFor's answer for an engraving-font letter with no turn, slant or
         // italic of its own and no enclosing groups: its scale, its group's turn
@@ -207,9 +208,9 @@ class VectorWriter {
                 return t;
             }
         }
-        t = transformFor(job, o, ordered);
-        return t;
+        return builtTransform(job, o, ordered);
     }
+    const PointTransform& builtTransform(TQVJob& job, const TQVObject& object, bool ordered);
     // The turn of group object g, or nullptr where it turns nothing.
     const PointTransform::Turn* groupTurnOf(const TQVObject& g) const {
         // Characters come in runs of one group: its turn is worked out once.
