@@ -32,15 +32,6 @@ bool outputOn() {
     return MachineOutputMode != 0;
 }
 
-} // namespace
-
-// A split plate's page writes the objects of its step alone; cut objects (step 0) never.
-bool inThisStep(const TQVObject& o) {
-    return !SplitPlateActive || o.OutputPage == OutputPage;
-}
-
-namespace {
-
 bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }

@@ -376,8 +376,12 @@ class VectorWriter {
     mutable PointTransform::Turn turnGroupTurn_;
 };
 
-// Whether the object belongs to the page being written (always, unless the plate is split).
-bool inThisStep(const TQVObject& object);
+// Whether the object belongs to the page being written (always, unless the plate
+// is split: then a split plate's page writes the objects of its step alone; cut
+// objects, step 0, never). Inline: asked for every object of a page.
+inline bool inThisStep(const TQVObject& object) {
+    return !SplitPlateActive || object.OutputPage == OutputPage;
+}
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.
 std::vector<int32_t> CollectToolWidths(const TQVJob& job, int first, uint8_t engravingType);
