@@ -84,6 +84,7 @@ TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
 
 PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
     PointTransform t;
+    if (placePlainLetter(job, o, ordered, t)) return t;
     if (isEngravingCharacter(o)) {
         t.scaled = true;
         // The renderer has already applied the scale along the writing direction's cross axis.

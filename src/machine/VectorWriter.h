@@ -182,33 +182,34 @@ class VectorWriter {
     // its own nor by its group (most of a page) is placed without building one.
     __attribute__((always_inline)) const PointTransform& objectTransform(TQVJob& job, const TQVObject& object,
                                                                           bool ordered) {
-        PointTransform& t = objectTransform_;
-        // transformFor's answer for an engraving-font letter with no turn, slant or
-        // italic of its own and no enclosing groups: its scale, its group's turn
-        // (mostly none) and the shift. Inline: once per letter.
-        const TQVObject& o = object;
-        if (o.Kind == qokCharacter && o.TrueType == 0 && o.Rotation == 0 && o.Slant == 0 &&
-            setup_.layoutType == 0 && (ordered ? o.GroupHistory.empty() : !(o.FontStyle & fsItalic))) {
-            const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr;
-            if (!g || !groupTurnOf(*g)) {
-                t.scaled = true;
-                t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
-                t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
-                t.left = o.BoxLeft;
-                t.top = o.BoxTop;
-                t.ownTurn = false;
-                t.chain.clear();
-                t.groupTurn = false;
-                t.splitShift = SplitPlateActive && o.OutputPage < SplitStepTable.size()
-                                   ? SplitStepTable[o.OutputPage].Start
-                                   : 0;
-                t.plain = true;
-                t.shiftX = OutputOriginX;
-                t.shiftY = OutputOriginY - t.splitShift;
-                return t;
-            }
-        }
-        return builtTransform(job, o, ordered);
+        if (placePlainLetter(job, object, ordered, objectTransform_)) return objectTransform_;
+        return builtTransform(job, object, ordered);
+    }
+    // transformFor's answer in t for an engraving-font letter with no turn, slant
+    // or italic of its own and no enclosing groups: its scale, its group's turn
+    // (mostly none) and the shift; false, t untouched, for every other object.
+    // Inline: once per letter.
+    __attribute__((always_inline)) bool placePlainLetter(TQVJob& job, const TQVObject& o, bool ordered,
+                                                         PointTransform& t) const {
+        if (o.Kind != qokCharacter || o.TrueType != 0 || o.Rotation != 0 || o.Slant != 0 ||
+            setup_.layoutType != 0 || (ordered ? !o.GroupHistory.empty() : (o.FontStyle & fsItalic) != 0))
+            return false;
+        if (const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr)
+            if (groupTurnOf(*g)) return false;
+        t.scaled = true;
+        t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
+        t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
+        t.left = o.BoxLeft;
+        t.top = o.BoxTop;
+        t.ownTurn = false;
+        t.chain.clear();
+        t.groupTurn = false;
+        t.splitShift =
+            SplitPlateActive && o.OutputPage < SplitStepTable.size() ? SplitStepTable[o.OutputPage].Start : 0;
+        t.plain = true;
+        t.shiftX = OutputOriginX;
+        t.shiftY = OutputOriginY - t.splitShift;
+        return true;
     }
     const PointTransform& builtTransform(TQVJob& job, const TQVObject& object, bool ordered);
     // The turn of group object g, or nullptr where it turns nothing.
