@@ -513,17 +513,17 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     // Between the first point (reached with the pen up) and the second: tool
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
-    QByteArray leadIn;
-    if (first < count) {
-        if (o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
-            // Same tool, no type change, no pass blocks: what leadInCommands would note, without its text.
-            LastParameters = params;
-            objectLastType_ = 1;
-        } else {
-            leadIn = leadInCommands(o, pv);
-        }
-    }
     previousPenDown_ = false;
+    if (first < count && o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
+        // Same tool, no type change, no pass blocks: what leadInCommands would note, without its
+        // text; nor a pass block to close after the run.
+        LastParameters = params;
+        objectLastType_ = 1;
+        writePoints(o, t, first, count, true);
+        return;
+    }
+    QByteArray leadIn;
+    if (first < count) leadIn = leadInCommands(o, pv);
     if (leadIn.isEmpty()) {
         writePoints(o, t, first, count, true);
     } else {
