@@ -232,7 +232,8 @@ __attribute__((always_inline)) inline void VectorWriter::SendPassParameters(cons
 }
 
 // Inline in OutputObjectPasses: once per pass of every path.
-__attribute__((always_inline)) inline void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
+__attribute__((always_inline)) inline void VectorWriter::OutputGeneratedPoints(const TQVObject& o,
+                                                                               const PointTransform& t) {
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (first > count) return;

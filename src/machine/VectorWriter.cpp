@@ -301,8 +301,9 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((always_inline)) inline bool VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                             int32_t& lastY, bool& previousDown) {
+__attribute__((always_inline)) inline bool
+VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                        int32_t& lastY, bool& previousDown) {
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
     const int n = to - from + 1;
@@ -340,9 +341,9 @@ __attribute__((always_inline)) inline bool VectorWriter::copyRunAs(const TQVObje
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((flatten, noinline)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
-                                                       int32_t& lastX, int32_t& lastY, bool& previousDown,
-                                                       bool firstUp) {
+__attribute__((flatten, noinline)) void
+VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                         int32_t& lastY, bool& previousDown, bool firstUp) {
     // The hot loop of the output: every value in a local, the text straight into the buffer;
     // everything it calls is inlined, the number fields above all.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
@@ -421,7 +422,8 @@ __attribute__((flatten, noinline)) void VectorWriter::writeRunAs(const TQVObject
     previousDown = down0;
 }
 
-// Flattened: the look-up, the check and the number fields of a letter met before inline; the writer of a new run is not.
+// Flattened: the look-up, the check and the number fields of a letter met
+// before inline; the writer of a new run is not.
 __attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to,
                                                         bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
