@@ -102,7 +102,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         return;
     }
 
-    const PointTransform t = transformFor(job, o, true);
+    const PointTransform& t = objectTransform(job, o, true);
     const bool gcode = setup_.protocol == 7;
     const bool binary = setup_.protocol == 6;
     // The binary job reaches the first point with the move that starts the pass.
@@ -110,7 +110,7 @@ void VectorWriter::outputOrderedObject(TQVJob& job, TQVObject& o) {
         if (gcode)
             OutputPoint(o, t, 1);
         else
-            writePoints(o, t, 1, 1, true);
+            moveToPoint(o, t, 1);
     }
 
     const int32_t width = o.EngravingParameters->ToolWidth;
@@ -212,7 +212,8 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
     }
 }
 
-void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
+// Inline in OutputObjectPasses: once per pass of every path.
+__attribute__((always_inline)) inline void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     const TEngraveParameters& p = o.EngravingParameters;
     const bool normal = o.EngravingType == 1;
     const int32_t feed = normal ? p.Speed : p.CutOutSpeed;
@@ -230,7 +231,9 @@ void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
     if (setup_.protocol == 6) usb_->AddParameters(feed, plunge, lift, depth, delay);
 }
 
-void VectorWriter::OutputGeneratedPoints(const TQVObject& o, const PointTransform& t) {
+// Inline in OutputObjectPasses: once per pass of every path.
+__attribute__((always_inline)) inline void VectorWriter::OutputGeneratedPoints(const TQVObject& o,
+                                                                               const PointTransform& t) {
     const int first = firstWrittenPoint(o);
     const int count = o.PointCount();
     if (first > count) return;

@@ -41,16 +41,30 @@ class RunBytesCache {
         int32_t baseX, baseY; // the reference the points are taken against
     };
 
-    // The bytes stored for a run equal to run, copied to p (with room for
-    // their size and kCopySlack); returns their end, or nullptr when no equal
-    // run is stored. Inline: one call per letter.
-    __attribute__((always_inline)) char* copyStored(const Run& run, char* p) const {
+    // A stored run: its points against the base, the bases its bytes hold for, its bytes.
+    struct Slot {
+        uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
+        int count = 0;
+        double scaleX = 0.0, scaleY = 0.0;
+        int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
+        uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
+        uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
+        uint32_t size = 0;
+    };
+
+    // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
+    __attribute__((always_inline)) const Slot* find(const Run& run) const {
         if (!slots_ || !baseInRange(run)) return nullptr;
         const Slot& s = slots_[slotOf(run)];
         if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
             s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
             run.baseY > s.highY || !samePoints(relative_.data() + s.relativeAt, run))
             return nullptr;
+        return &s;
+    }
+    // The bytes of a slot find gave, copied to p (with room for their size and
+    // kCopySlack); returns their end.
+    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const {
         // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
         const char* from = bytes_.data() + s.bytesAt;
         for (size_t k = 0; k < s.size; k += 16)
@@ -61,15 +75,6 @@ class RunBytesCache {
     void store(const Run& run, const char* bytes, size_t size);
 
   private:
-    struct Slot {
-        uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
-        int count = 0;
-        double scaleX = 0.0, scaleY = 0.0;
-        int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
-        uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
-        uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
-        uint32_t size = 0;
-    };
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
     static constexpr int kSlotBits = 11;
     static constexpr int32_t kBaseLimit = 1 << 30;

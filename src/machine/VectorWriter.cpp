@@ -32,15 +32,6 @@ bool outputOn() {
     return MachineOutputMode != 0;
 }
 
-} // namespace
-
-// A split plate's page writes the objects of its step alone; cut objects (step 0) never.
-bool inThisStep(const TQVObject& o) {
-    return !SplitPlateActive || o.OutputPage == OutputPage;
-}
-
-namespace {
-
 bool isEngravingCharacter(const TQVObject& o) {
     return o.Kind == qokCharacter && o.TrueType == 0;
 }
@@ -52,18 +43,14 @@ bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
                       offsetof(TEngraveParameters, MatrixFlag) == 24 &&
                       offsetof(TEngraveParameters, CutOutPasses) == 28,
                   "six fields, the flag and start point, then seven fields");
-    const auto words = [](const TEngraveParameters& p, uint64_t (&w)[6]) {
-        const char* bytes = reinterpret_cast<const char*>(&p);
-        std::memcpy(w, bytes, 24);
-        std::memcpy(&w[3], bytes + 32, 24);
+    const auto differ = [&](size_t at) {
+        uint64_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + at, 8);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + at, 8);
+        return x ^ y;
     };
-    uint64_t x[6], y[6];
-    words(a, x);
-    words(b, y);
-    uint64_t differ = 0;
-    for (int i = 0; i < 6; ++i)
-        differ |= x[i] ^ y[i];
-    return differ == 0 && a.CutOutPasses == b.CutOutPasses;
+    return (differ(0) | differ(8) | differ(16) | differ(32) | differ(40) | differ(48)) == 0 &&
+           a.CutOutPasses == b.CutOutPasses;
 }
 
 } // namespace
@@ -97,6 +84,7 @@ TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
 
 PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
     PointTransform t;
+    if (placePlainLetter(job, o, ordered, t)) return t;
     if (isEngravingCharacter(o)) {
         t.scaled = true;
         // The renderer has already applied the scale along the writing direction's cross axis.
@@ -127,21 +115,11 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
                                          g->Rotation * kTenthDegree);
         }
         // The group object, as TQVObject::GetGroupTransform finds it.
-        if (const TQVObject* g = textObject(job, o.GroupId)) {
-            // Characters come in runs of one group: its turn is worked out once.
-            if (g != turnGroup_) {
-                int32_t gx = 0, gy = 0;
-                double gSlant = 0.0, gRotation = 0.0;
-                model::groupTransformOf(*g, gx, gy, gSlant, gRotation);
-                turnGroup_ = g;
-                turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
-                if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
-            }
-            if (turnGroupTurns_) {
+        if (const TQVObject* g = textObject(job, o.GroupId))
+            if (const PointTransform::Turn* turn = groupTurnOf(*g)) {
                 t.groupTurn = true;
-                t.group = turnGroupTurn_;
+                t.group = *turn;
             }
-        }
     }
 
     if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
@@ -150,6 +128,20 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
     t.shiftX = OutputOriginX;
     t.shiftY = OutputOriginY - t.splitShift;
     return t;
+}
+
+const PointTransform& VectorWriter::builtTransform(TQVJob& job, const TQVObject& o, bool ordered) {
+    objectTransform_ = transformFor(job, o, ordered);
+    return objectTransform_;
+}
+
+void VectorWriter::findGroupTurn(const TQVObject& g) const {
+    int32_t gx = 0, gy = 0;
+    double gSlant = 0.0, gRotation = 0.0;
+    model::groupTransformOf(g, gx, gy, gSlant, gRotation);
+    turnGroup_ = &g;
+    turnGroupTurns_ = gSlant != 0.0 || gRotation != 0.0;
+    if (turnGroupTurns_) turnGroupTurn_ = PointTransform::Turn(gx, gy, gSlant, gRotation);
 }
 
 void VectorWriter::turnPoint(const TPolyPoint& p, const PointTransform& t, int32_t& x, int32_t& y) const {
@@ -309,9 +301,49 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
-                                                       int32_t& lastX, int32_t& lastY, bool& previousDown,
-                                                       bool firstUp) {
+__attribute__((always_inline)) inline bool
+VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                        int32_t& lastY, bool& previousDown) {
+    const TPolyPoint* points = o.Points.data();
+    const PlainMapping m(t);
+    const int n = to - from + 1;
+    if (n < 2 || n > RunBytesCache::kMaxPoints) return false;
+    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+    const TPolyPoint& start = points[from - 1];
+    const RunBytesCache::Run run{uint32_t(Mapping),
+                                 scaleX,
+                                 scaleY,
+                                 scaleX ? m.sx : 1.0,
+                                 scaleY ? m.sy : 1.0,
+                                 &start,
+                                 n,
+                                 scaleX ? m.left : start.X,
+                                 scaleY ? m.top : start.Y};
+    const RunBytesCache::Slot* slot = runBytes_.find(run);
+    if (!slot) return false;
+    int32_t x, y;
+    placeAs<Mapping>(start, t, m, x, y);
+    const int32_t dx = x - lastX, dy = y - lastY;
+    // The first point is reached with the pen up: drawn only as a tiny step right after a drawn point.
+    const bool draw = previousDown && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
+    char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
+    if (draw || dx != 0 || dy != 0) { // the zero move is never written
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        p = CommandWriter::putField(p, dy);
+    }
+    out_.endSteps(runBytes_.copy(*slot, p));
+    placeAs<Mapping>(points[to - 1], t, m, lastX, lastY);
+    previousDown = points[to - 1].Pen != 0;
+    return true;
+}
+
+template <VectorWriter::RunMapping Mapping>
+__attribute__((flatten, noinline)) void
+VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                         int32_t& lastY, bool& previousDown, bool firstUp) {
     // The hot loop of the output: every value in a local, the text straight into the buffer;
     // everything it calls is inlined, the number fields above all.
     constexpr int kChunk = int(CommandWriter::kBufferSize / CommandWriter::kMaxStep / 2);
@@ -362,16 +394,11 @@ __attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const
                                          n,
                                          scaleX ? m.left : points[from - 1].X,
                                          scaleY ? m.top : points[from - 1].Y};
-            if (char* end = runBytes_.copyStored(run, p)) {
-                p = end;
-                placeAs<Mapping>(points[to - 1], t, m, px, py);
-                down0 = points[to - 1].Pen != 0;
-            } else {
-                char* const start = p;
-                for (int i = from + 1; i <= to; ++i)
-                    p = put(p, points[i - 1], points[i - 1].Pen != 0);
-                runBytes_.store(run, start, size_t(p - start));
-            }
+            // writePoints has looked for the run among those stored.
+            char* const start = p;
+            for (int i = from + 1; i <= to; ++i)
+                p = put(p, points[i - 1], points[i - 1].Pen != 0);
+            runBytes_.store(run, start, size_t(p - start));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -395,15 +422,41 @@ __attribute__((flatten)) void VectorWriter::writeRunAs(const TQVObject& o, const
     previousDown = down0;
 }
 
-void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp) {
+// Flattened: the look-up, the check and the number fields of a letter met
+// before inline; the writer of a new run is not.
+__attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to,
+                                                        bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     withMapping(t, [&](auto mapping) {
-        writeRunAs<decltype(mapping)::value>(o, t, from, to, lastX, lastY, previousDown, firstUp);
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        if constexpr (kMapping != RunMapping::Full)
+            if (firstUp && copyRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown)) return;
+        writeRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     });
     PenPosX = LastPosX = AbsolutePosX = lastX;
     PenPosY = LastPosY = AbsolutePosY = lastY;
     previousPenDown_ = previousDown;
+}
+
+__attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, const PointTransform& t, int i) {
+    if (!t.plain) return writePoints(o, t, i, i, true);
+    const TPolyPoint& pt = o.Points[size_t(i - 1)];
+    int32_t x, y;
+    mapPoint(pt, t, x, y);
+    const int32_t dx = x - LastPosX, dy = y - LastPosY;
+    // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
+    const bool draw = previousPenDown_ && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
+    if (draw || dx != 0 || dy != 0) { // the zero move is never written
+        char* p = out_.beginSteps(CommandWriter::kMaxStep);
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        out_.endSteps(CommandWriter::putField(p, dy));
+    }
+    PenPosX = LastPosX = AbsolutePosX = x;
+    PenPosY = LastPosY = AbsolutePosY = y;
+    previousPenDown_ = false;
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {
@@ -455,24 +508,24 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
     const PassValues pv = passValues(job, o);
-    const PointTransform t = transformFor(job, o, false);
+    const PointTransform& t = objectTransform(job, o, false);
 
     if (outputOn() && o.EngravingType == 1 && !sameRecord(params, LastParameters))
         out_.write(parameterCommand(params));
     // Between the first point (reached with the pen up) and the second: tool
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
-    QByteArray leadIn;
-    if (first < count) {
-        if (o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
-            // Same tool, no type change, no pass blocks: what leadInCommands would note, without its text.
-            LastParameters = params;
-            objectLastType_ = 1;
-        } else {
-            leadIn = leadInCommands(o, pv);
-        }
-    }
     previousPenDown_ = false;
+    if (first < count && o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
+        // Same tool, no type change, no pass blocks: what leadInCommands would note, without its
+        // text; nor a pass block to close after the run.
+        LastParameters = params;
+        objectLastType_ = 1;
+        writePoints(o, t, first, count, true);
+        return;
+    }
+    QByteArray leadIn;
+    if (first < count) leadIn = leadInCommands(o, pv);
     if (leadIn.isEmpty()) {
         writePoints(o, t, first, count, true);
     } else {

@@ -20,6 +20,7 @@
 #include "machine/EngraverLanguage.h"
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
+#include "machine/OutputState.h"
 #include "machine/RunBytesCache.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -177,12 +178,55 @@ class VectorWriter {
     // How far ahead a walk over the objects asks for the fields it reads.
     static constexpr int kWalkAhead = 64;
     PointTransform transformFor(TQVJob& job, const TQVObject& object, bool ordered) const;
+    // The same in a transform the writer keeps: a letter that turns by nothing of
+    // its own nor by its group (most of a page) is placed without building one.
+    __attribute__((always_inline)) const PointTransform& objectTransform(TQVJob& job, const TQVObject& object,
+                                                                          bool ordered) {
+        if (placePlainLetter(job, object, ordered, objectTransform_)) return objectTransform_;
+        return builtTransform(job, object, ordered);
+    }
+    // transformFor's answer in t for an engraving-font letter with no turn, slant
+    // or italic of its own and no enclosing groups: its scale, its group's turn
+    // (mostly none) and the shift; false, t untouched, for every other object.
+    // Inline: once per letter.
+    __attribute__((always_inline)) bool placePlainLetter(TQVJob& job, const TQVObject& o, bool ordered,
+                                                         PointTransform& t) const {
+        if (o.Kind != qokCharacter || o.TrueType != 0 || o.Rotation != 0 || o.Slant != 0 ||
+            setup_.layoutType != 0 || (ordered ? !o.GroupHistory.empty() : (o.FontStyle & fsItalic) != 0))
+            return false;
+        if (const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr)
+            if (groupTurnOf(*g)) return false;
+        t.scaled = true;
+        t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
+        t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
+        t.left = o.BoxLeft;
+        t.top = o.BoxTop;
+        t.ownTurn = false;
+        t.chain.clear();
+        t.groupTurn = false;
+        t.splitShift =
+            SplitPlateActive && o.OutputPage < SplitStepTable.size() ? SplitStepTable[o.OutputPage].Start : 0;
+        t.plain = true;
+        t.shiftX = OutputOriginX;
+        t.shiftY = OutputOriginY - t.splitShift;
+        return true;
+    }
+    const PointTransform& builtTransform(TQVJob& job, const TQVObject& object, bool ordered);
+    // The turn of group object g, or nullptr where it turns nothing.
+    const PointTransform::Turn* groupTurnOf(const TQVObject& g) const {
+        // Characters come in runs of one group: its turn is worked out once.
+        if (&g != turnGroup_) findGroupTurn(g);
+        return turnGroupTurns_ ? &turnGroupTurn_ : nullptr;
+    }
+    void findGroupTurn(const TQVObject& g) const;
     // Relative step to (x, y) with the pen bookkeeping; returns (dx, dy).
     void stepTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy);
     void writePoint(bool penDown, int32_t dx, int32_t dy);
     // Points from..to from the pen's place and state, which move on with them;
     // firstUp: the first of them is reached with the pen up.
     void writePoints(const TQVObject& o, const PointTransform& t, int from, int to, bool firstUp);
+    // Point i alone, reached with the pen up: writePoints(o, t, i, i, true) without its run machinery.
+    void moveToPoint(const TQVObject& o, const PointTransform& t, int i);
     enum class RunMapping { Shift, ScaleX, ScaleY, ScaleXY, Full };
     // Calls run with the RunMapping of t as a compile-time constant, so that
     // a point loop tests nothing but the points.
@@ -219,6 +263,12 @@ class VectorWriter {
             y = (scaleY ? scaleAbout(pt.Y, m.sy, m.top) : pt.Y) + m.shiftY;
         }
     }
+    // The run's steps copied from the letters met before, where the run is one
+    // of them: false, with nothing written, where it is not. Inline in
+    // writePoints: once or twice per letter.
+    template <RunMapping Mapping>
+    bool copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX, int32_t& lastY,
+                   bool& previousDown);
     // Points from..to after the pen stood at (lastX, lastY); both and the pen state move on.
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
@@ -319,14 +369,20 @@ class VectorWriter {
     mutable int textBlocksCount_ = -1;
     mutable int32_t lastLookupId_ = INT32_MIN;
     mutable TQVObject* lastLookup_ = nullptr;
+    // What objectTransform gave last.
+    PointTransform objectTransform_;
     // The turn of the last group object met.
     mutable const TQVObject* turnGroup_ = nullptr;
     mutable bool turnGroupTurns_ = false;
     mutable PointTransform::Turn turnGroupTurn_;
 };
 
-// Whether the object belongs to the page being written (always, unless the plate is split).
-bool inThisStep(const TQVObject& object);
+// Whether the object belongs to the page being written (always, unless the plate
+// is split: then a split plate's page writes the objects of its step alone; cut
+// objects, step 0, never). Inline: asked for every object of a page.
+inline bool inThisStep(const TQVObject& object) {
+    return !SplitPlateActive || object.OutputPage == OutputPage;
+}
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.
 std::vector<int32_t> CollectToolWidths(const TQVJob& job, int first, uint8_t engravingType);

@@ -300,6 +300,39 @@ TEST_F(EngraverWriterTest, RotationOfOwnAndGroupedObjects) {
                             "-1000,0,"});
 }
 
+TEST_F(EngraverWriterTest, LettersTurnWithTheirTextBlockAlone) {
+    // Letters of a text block turned half round (1000, 1000), then of one not
+    // turned, then of the turned one again: each letter takes its own block's turn.
+    const auto block = [&](int32_t group) {
+        TQVObject* b = addObject(qokTextBlock, group);
+        b->FlagSet = TextFlag;
+        b->EngravingType = 1;
+        b->EngravingParameters = TEngraveParameters();
+        return b;
+    };
+    TQVObject* turned = block(7);
+    turned->ReferenceX = 1000;
+    turned->ReferenceY = 1000;
+    turned->Rotation = 1800;
+    block(8);
+    const auto letter = [&](int32_t group, int32_t x) {
+        TQVObject* c = addObject(qokCharacter, group);
+        c->TrueType = 0;
+        c->EngravingType = 1;
+        c->EngravingParameters = TEngraveParameters();
+        c->BoxLeft = x;
+        c->BoxTop = 1000;
+        c->AddPoint(x, 1000, 0);
+        c->AddPoint(x + 100, 1000, 1);
+    };
+    letter(7, 1000); // to (1000, 1000), (900, 1000)
+    letter(8, 2000); // as it stands
+    letter(7, 1200); // to (800, 1000), (700, 1000)
+    expectProgram(write(), {"P200,50,1500,0,1500,", "M1000,1000,", kToolPrompt100, "-100,0,", //
+                            "M1100,0,", "100,0,",                                           //
+                            "M-1300,0,", "-100,0,"});
+}
+
 TEST_F(EngraverWriterTest, UnknownKindIsReportedAndSkipped) {
     addPath({{100, 100, 0}, {200, 100, 1}})->Kind = 12;
     addPath({{100, 200, 0}, {200, 200, 1}});
