@@ -96,22 +96,25 @@ TEST_F(ShippedFontJob, CharactersOfAJobGetTheirStrokes) {
     }
 }
 
+// Fonts of lines, curves and ellipses at sizes and scales that keep glyphs.
+struct KeptGlyphFontCase {
+    const char* font;
+    int32_t height;
+    double scaleY;
+};
+static const KeptGlyphFontCase kKeptGlyphFontCases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
+                                                        {"Hershey Script.EF2", 400, 0.9},
+                                                        {"Helvet1.ef2", 613, 1.25},
+                                                        {"UNIVRS55.EF2", 250, 1.0}};
+
 // Builds 60 places of a row of letters twice, the second time with glyphs
 // kept, in fonts of lines, curves and ellipses; both must give the same points.
 static void expectKeptGlyphsEqualNewBuilds(const std::function<void(int, int, render::EngravingCharacter&)>& place) {
     render::setEngravingFontFolder(QString());
     const QString text = QString::fromUtf8("Ag8@&%QßO0");
-    struct Case {
-        const char* font;
-        int32_t height;
-        double scaleY;
-    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
-                       {"Hershey Script.EF2", 400, 0.9},
-                       {"Helvet1.ef2", 613, 1.25},
-                       {"UNIVRS55.EF2", 250, 1.0}};
     render::GlyphBuildContext ctx;
     ctx.machineOutputMode = true;
-    for (const Case& c : cases) {
+    for (const KeptGlyphFontCase& c : kKeptGlyphFontCases) {
         SCOPED_TRACE(c.font);
         const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
         ASSERT_TRUE(font->IsValid());
@@ -216,17 +219,9 @@ TEST(ShippedFonts, CharacterObjectsWithKeptGlyphsEqualNewBuilds) {
 TEST(ShippedFonts, KeptGlyphBoxIsTheBoxOfItsPoints) {
     render::setEngravingFontFolder(QString());
     const QString text = QString::fromUtf8("Ag8@&%QßO0.-");
-    struct Case {
-        const char* font;
-        int32_t height;
-        double scaleY;
-    } const cases[] = {{"Norm West 1L (1451-3).EF2", 600, 1.0},
-                       {"Hershey Script.EF2", 400, 0.9},
-                       {"Helvet1.ef2", 613, 1.25},
-                       {"UNIVRS55.EF2", 250, 1.0}};
     render::GlyphBuildContext ctx;
     ctx.machineOutputMode = true;
-    for (const Case& c : cases) {
+    for (const KeptGlyphFontCase& c : kKeptGlyphFontCases) {
         SCOPED_TRACE(c.font);
         const auto font = render::loadEngravingFont(QString::fromLatin1(c.font));
         ASSERT_TRUE(font->IsValid());
