@@ -85,14 +85,7 @@ TQVObject* VectorWriter::findTextObject(TQVJob& job, int32_t groupId) const {
 PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool ordered) const {
     PointTransform t;
     if (placePlainLetter(job, o, ordered, t)) return t;
-    if (isEngravingCharacter(o)) {
-        t.scaled = true;
-        // The renderer has already applied the scale along the writing direction's cross axis.
-        t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
-        t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
-        t.left = o.BoxLeft;
-        t.top = o.BoxTop;
-    }
+    if (isEngravingCharacter(o)) takeCharacterScale(o, t);
 
     double rotation = o.Rotation * kTenthDegree;
     double slant = o.Slant * kTenthDegree;
@@ -122,11 +115,8 @@ PointTransform VectorWriter::transformFor(TQVJob& job, const TQVObject& o, bool 
             }
     }
 
-    if (SplitPlateActive && o.OutputPage < SplitStepTable.size())
-        t.splitShift = SplitStepTable[o.OutputPage].Start;
     t.plain = !t.ownTurn && t.chain.empty() && !t.groupTurn && setup_.layoutType == 0;
-    t.shiftX = OutputOriginX;
-    t.shiftY = OutputOriginY - t.splitShift;
+    takeShift(o, t);
     return t;
 }
 
@@ -308,32 +298,14 @@ VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, i
     const PlainMapping m(t);
     const int n = to - from + 1;
     if (n < 2 || n > RunBytesCache::kMaxPoints) return false;
-    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
-    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     const TPolyPoint& start = points[from - 1];
-    const RunBytesCache::Run run{uint32_t(Mapping),
-                                 scaleX,
-                                 scaleY,
-                                 scaleX ? m.sx : 1.0,
-                                 scaleY ? m.sy : 1.0,
-                                 &start,
-                                 n,
-                                 scaleX ? m.left : start.X,
-                                 scaleY ? m.top : start.Y};
-    const RunBytesCache::Slot* slot = runBytes_.find(run);
+    const RunBytesCache::Slot* slot = runBytes_.find(runOf<Mapping>(m, &start, n));
     if (!slot) return false;
     int32_t x, y;
     placeAs<Mapping>(start, t, m, x, y);
-    const int32_t dx = x - lastX, dy = y - lastY;
-    // The first point is reached with the pen up: drawn only as a tiny step right after a drawn point.
-    const bool draw = previousDown && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
+    // The first point is reached with the pen up.
     char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
-    if (draw || dx != 0 || dy != 0) { // the zero move is never written
-        *p = 'M';
-        p += !draw;
-        p = CommandWriter::putField(p, dx);
-        p = CommandWriter::putField(p, dy);
-    }
+    p = putStep(p, x - lastX, y - lastY, false, previousDown);
     out_.endSteps(runBytes_.copy(*slot, p));
     placeAs<Mapping>(points[to - 1], t, m, lastX, lastY);
     previousDown = points[to - 1].Pen != 0;
@@ -355,17 +327,11 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
     const auto put = [&](char* p, const TPolyPoint& pt, bool down) __attribute__((always_inline)) {
         int32_t x, y;
         placeAs<Mapping>(pt, t, m, x, y);
-        const int32_t dx = x - px, dy = y - py;
+        p = putStep(p, x - px, y - py, down, down0);
         px = x;
         py = y;
-        // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
-        const bool draw = down || (down0 && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u);
         down0 = down;
-        if (!draw && dx == 0 && dy == 0) return p; // the zero move is never written
-        *p = 'M';
-        p += !draw;
-        p = CommandWriter::putField(p, dx);
-        return CommandWriter::putField(p, dy);
+        return p;
     };
     if (from == to) { // the move to a path's start, before anything else of it
         char* p = out_.beginSteps(CommandWriter::kMaxStep);
@@ -382,23 +348,12 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
             char* p = out_.beginSteps(size_t(n) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack);
             p = put(p, points[from - 1], false);
             // After a first point reached with the pen up, the steps depend on the points' places
-            // against the scale's base (or the first point) alone.
-            constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
-            constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
-            const RunBytesCache::Run run{uint32_t(Mapping),
-                                         scaleX,
-                                         scaleY,
-                                         scaleX ? m.sx : 1.0,
-                                         scaleY ? m.sy : 1.0,
-                                         points + from - 1,
-                                         n,
-                                         scaleX ? m.left : points[from - 1].X,
-                                         scaleY ? m.top : points[from - 1].Y};
-            // writePoints has looked for the run among those stored.
+            // against the scale's base (or the first point) alone. writePoints has looked for
+            // the run among those stored.
             char* const start = p;
             for (int i = from + 1; i <= to; ++i)
                 p = put(p, points[i - 1], points[i - 1].Pen != 0);
-            runBytes_.store(run, start, size_t(p - start));
+            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -444,16 +399,8 @@ __attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, cons
     const TPolyPoint& pt = o.Points[size_t(i - 1)];
     int32_t x, y;
     mapPoint(pt, t, x, y);
-    const int32_t dx = x - LastPosX, dy = y - LastPosY;
-    // A tiny pen-up step right after a drawn point is drawn: the machine would lift for nothing.
-    const bool draw = previousPenDown_ && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u;
-    if (draw || dx != 0 || dy != 0) { // the zero move is never written
-        char* p = out_.beginSteps(CommandWriter::kMaxStep);
-        *p = 'M';
-        p += !draw;
-        p = CommandWriter::putField(p, dx);
-        out_.endSteps(CommandWriter::putField(p, dy));
-    }
+    out_.endSteps(putStep(out_.beginSteps(CommandWriter::kMaxStep), x - LastPosX, y - LastPosY, false,
+                          previousPenDown_));
     PenPosX = LastPosX = AbsolutePosX = x;
     PenPosY = LastPosY = AbsolutePosY = y;
     previousPenDown_ = false;

@@ -196,20 +196,29 @@ class VectorWriter {
             return false;
         if (const TQVObject* g = o.GroupId != 0 ? textObject(job, o.GroupId) : nullptr)
             if (groupTurnOf(*g)) return false;
+        takeCharacterScale(o, t);
+        t.ownTurn = false;
+        t.chain.clear();
+        t.groupTurn = false;
+        t.plain = true;
+        takeShift(o, t);
+        return true;
+    }
+    // An engraving-font letter's scale: the renderer has already applied the one
+    // along the writing direction's cross axis.
+    static void takeCharacterScale(const TQVObject& o, PointTransform& t) {
         t.scaled = true;
         t.scaleX = JobTurnedForSplit ? 1.0 : o.ScaleX;
         t.scaleY = JobTurnedForSplit ? o.ScaleY : 1.0;
         t.left = o.BoxLeft;
         t.top = o.BoxTop;
-        t.ownTurn = false;
-        t.chain.clear();
-        t.groupTurn = false;
+    }
+    // The page's origin, less the start of o's step where the plate is split.
+    static void takeShift(const TQVObject& o, PointTransform& t) {
         t.splitShift =
             SplitPlateActive && o.OutputPage < SplitStepTable.size() ? SplitStepTable[o.OutputPage].Start : 0;
-        t.plain = true;
         t.shiftX = OutputOriginX;
         t.shiftY = OutputOriginY - t.splitShift;
-        return true;
     }
     const PointTransform& builtTransform(TQVJob& job, const TQVObject& object, bool ordered);
     // The turn of group object g, or nullptr where it turns nothing.
@@ -251,6 +260,27 @@ class VectorWriter {
         explicit PlainMapping(const PointTransform& t)
             : sx(t.scaleX), sy(t.scaleY), left(t.left), top(t.top), shiftX(t.shiftX), shiftY(t.shiftY) {}
     };
+    // The run of n points from first as the store of letter steps knows it: the
+    // points against the scale's base, or against the first point where no scale.
+    template <RunMapping Mapping>
+    static RunBytesCache::Run runOf(const PlainMapping& m, const TPolyPoint* first, int n) {
+        constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+        constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+        return {uint32_t(Mapping),   scaleX, scaleY, scaleX ? m.sx : 1.0, scaleY ? m.sy : 1.0, first, n,
+                scaleX ? m.left : first->X, scaleY ? m.top : first->Y};
+    }
+    // The step (dx, dy) to a point at p: drawn where down, and where a tiny pen-up
+    // step follows a drawn point (the machine would lift for nothing); the zero
+    // move is never written. Returns the end.
+    __attribute__((always_inline)) static char* putStep(char* p, int32_t dx, int32_t dy, bool down,
+                                                        bool afterDrawn) {
+        const bool draw = down || (afterDrawn && uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u);
+        if (!draw && dx == 0 && dy == 0) return p;
+        *p = 'M';
+        p += !draw;
+        p = CommandWriter::putField(p, dx);
+        return CommandWriter::putField(p, dy);
+    }
     template <RunMapping Mapping>
     __attribute__((always_inline)) void placeAs(const TPolyPoint& pt, const PointTransform& t,
                                                 const PlainMapping& m, int32_t& x, int32_t& y) const {

@@ -92,6 +92,12 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
     o.OuterBottom = std::max(loY, hiY);
 }
 
+// The previews that show the page as its layout type turns it.
+bool previewTurnsLayout() {
+    return CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
+           CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+}
+
 // Polylines and drill points take their size from what was drawn.
 void takeSizeFromOutline(TQVObject& o) {
     if (o.Kind == qokPolyline) {
@@ -190,9 +196,7 @@ void TEngrave::checkPlateOverrun(const TQVObject& o) {
 inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const {
     if (o.CorrectionMark >= 0 || o.FillMark >= 0 || ownTurnOn_ || groupTurnOn_ || !chain_.empty())
         return false;
-    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
-                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
-    if (layoutTurn && CurrentJob && CurrentJob->LayoutType != 0) return false;
+    if (previewTurnsLayout() && CurrentJob && CurrentJob->LayoutType != 0) return false;
     return !scaleCharacter || (std::isfinite(ObjectScaleX) && std::isfinite(ObjectScaleY));
 }
 
@@ -222,9 +226,7 @@ bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) 
         !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0 || !std::isfinite(ObjectScaleX) ||
         !std::isfinite(ObjectScaleY))
         return false;
-    const bool layoutTurn = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
-                            CurrentCanvasRole == TCanvasRole::PreviewMetafile;
-    if (!CurrentJob || (layoutTurn && CurrentJob->LayoutType != 0)) return false;
+    if (!CurrentJob || (previewTurnsLayout() && CurrentJob->LayoutType != 0)) return false;
     if (o.GroupId != 0) {
         const TQVObject* block = groupBlock(o.GroupId);
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0 ||
@@ -407,7 +409,7 @@ void TEngrave::drawPointList() {
     const bool toScreenPoints = p != nullptr;
     const bool keepFill = toScreenPoints && fillWanted_;
     const bool preview = CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen;
-    const bool layoutTurn = preview || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+    const bool layoutTurn = previewTurnsLayout();
     const bool hasMarks = o.CorrectionMark >= 0 || o.FillMark >= 0;
     const uint8_t layoutType = CurrentJob ? CurrentJob->LayoutType : 0;
     const bool turnForPage = layoutTurn && layoutType != 0;
