@@ -141,8 +141,12 @@ void timeAgainstSameBytes(benchmark::State& state, const QString& path, Write wr
         const Clock::time_point t0 = Clock::now();
         benchmark::DoNotOptimize(write());
         const Clock::time_point t1 = Clock::now();
+        // Opened as the command file is (emptied, then appended to): a file emptied
+        // and rewritten on one handle is flushed to disk at its close (ext4's
+        // auto_da_alloc), and the other side's next emptying would wait for that.
+        QFile(path).open(QIODevice::WriteOnly | QIODevice::Truncate);
         QFile same(path);
-        same.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        same.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
         benchmark::DoNotOptimize(same.write(bytes));
         same.close();
         const Clock::time_point t2 = Clock::now();
