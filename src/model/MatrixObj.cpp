@@ -98,10 +98,6 @@ QStringList plateLines(QString rest, const TQVObject& source) {
     return lines;
 }
 
-bool hasSurrogate(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-}
-
 // The code a letter (one code point) is measured with.
 uint16_t measuredCode(const QString& letter) {
     const std::vector<char32_t> points = model::letters(letter);
@@ -390,9 +386,15 @@ struct TMatrixObj::LaidOutBlock {
             }
             const QString& line = lines[n];
             const QString& before = block->Part->Lines[n];
-            if (line.size() == before.size() && !hasSurrogate(line) && !hasSurrogate(before)) {
+            if (line.size() == before.size()) {
                 // One letter a code unit: only the letters that differ are looked at.
+                const size_t firstK = k, firstOther = otherLetters.size();
+                bool plain = true;
                 for (qsizetype j = 0; j < line.size(); ++j, ++k) {
+                    if (line[j].isSurrogate() || before[j].isSurrogate()) {
+                        plain = false;
+                        break;
+                    }
                     if (line[j] == before[j]) continue;
                     if (k >= letters.size()) return false;
                     const TQVObject& kept = letters[k];
@@ -402,7 +404,10 @@ struct TMatrixObj::LaidOutBlock {
                         return false;
                     otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
                 }
-                continue;
+                if (plain) continue;
+                // Letters outside the basic plane: the line is compared letter by letter.
+                k = firstK;
+                otherLetters.resize(firstOther);
             }
             const QStringList now = model::letterTexts(line);
             if (size_t(now.size()) != model::letters(before).size()) return false;
@@ -635,6 +640,42 @@ void TMatrixObj::BuildMatrixPage() {
     }
 }
 
+namespace {
+
+// The font height of a plate copy: a vertically condensed text fits its most
+// divided line into the source's height.
+std::optional<int32_t> condensedFontHeight(const TQVObject& source, const model::MatrixOptions& options) {
+    if (!options.vertCondensing || source.LineCount() == 0) return std::nullopt;
+    const int m = mostParts(source.Part->Lines, options.divString);
+    const double lines = source.Part->LineSpacing * (m - 1) + 1.0;
+    if (lines == 0.0) return std::nullopt;
+    return core::roundHalfEven(source.Height / lines);
+}
+
+// Makes copy what TQVJob::CopyOf makes of source, given the plate's id and place.
+void placeCopy(TQVObject& copy, const TQVObject& source, int32_t groupId, std::optional<int32_t> fontHeight,
+               int32_t dx, int32_t dy) {
+    TQVJob::CopyOver(source, copy);
+    copy.GeneratedCopy = 1;
+    copy.OutputPage = source.OutputPage; // a split plate's copies keep their step
+    if (fontHeight) copy.Part.edit().FontHeight = *fontHeight;
+    copy.GroupId = groupId;
+    shiftBox(copy, dx, dy);
+    copy.CircleCenterX += dx;
+    copy.CircleCenterY += dy;
+    copy.UpdateAnchor();
+}
+
+// An object no longer used, else a new one.
+std::unique_ptr<TQVObject> room(std::vector<std::unique_ptr<TQVObject>>& unused) {
+    if (unused.empty()) return std::make_unique<TQVObject>();
+    std::unique_ptr<TQVObject> o = std::move(unused.back());
+    unused.pop_back();
+    return o;
+}
+
+} // namespace
+
 void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy, int32_t maxGroupId,
                              int32_t startLabel, const model::MatrixOptions& options,
                              std::vector<std::optional<LineCopySums>>& sums,
@@ -645,28 +686,31 @@ void TMatrixObj::copySources(TQVJob& job, int32_t plate, int32_t dx, int32_t dy,
             addPictureListCopy(job, source, plate, dx, dy, startLabel, options);
             continue;
         }
-        std::unique_ptr<TQVObject> made = copyOf(source, unused);
-        made->GeneratedCopy = 1;
-        made->OutputPage = source.OutputPage; // a split plate's copies keep their step
-        if (options.vertCondensing && source.LineCount() > 0) {
-            const int m = mostParts(source.Part->Lines, options.divString);
-            const double lines = source.Part->LineSpacing * (m - 1) + 1.0;
-            if (lines != 0.0) made->Part.edit().FontHeight = core::roundHalfEven(source.Height / lines);
-        }
-        // The id first: the job files its objects by id as they come.
-        if (made->GroupId != 0) made->GroupId = int32_t(made->GroupId + int64_t(maxGroupId) * plate);
-        TQVObject& copy = *job.AddObject(std::move(made));
-        shiftBox(copy, dx, dy);
-        copy.CircleCenterX += dx;
-        copy.CircleCenterY += dy;
-        copy.UpdateAnchor();
-
-        const bool variable = copy.Kind == qokTextBlock && (copy.FlagSet & VariableTextFlag);
+        const int32_t groupId = source.GroupId != 0 ? int32_t(source.GroupId + int64_t(maxGroupId) * plate) : 0;
+        const std::optional<int32_t> fontHeight = condensedFontHeight(source, options);
+        const bool variable = source.Kind == qokTextBlock && (source.FlagSet & VariableTextFlag);
         // A page build changes no copy counts: the source's sums serve every plate of the page.
         std::optional<LineCopySums>& sourceSums = sums[size_t(i)];
         if (variable && !sourceSums) sourceSums.emplace(source);
-        if (variable && textLinePlateCount(copy, *sourceSums) >= plate) {
-            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, laidOut[size_t(i)], unused);
+        const bool expand = variable && textLinePlateCount(source, *sourceSums) >= plate;
+        LaidOutBlock& kept = laidOut[size_t(i)];
+        if (expand && groupId != 0 && kept.block) {
+            // Most plates take the kept layout, which gives the copy every field: it is
+            // made from the source only when the layout cannot be taken.
+            const QString text = plateText(source, plate, *sourceSums);
+            TQVObject& copy = *job.AddObject(room(unused));
+            copy.Kind = qokTextBlock; // what the job files it by
+            copy.GroupId = groupId;
+            const int32_t height = fontHeight.value_or(source.Part->FontHeight);
+            if (kept.take(job, source, copy, text, height, source.FlagSet, dx, dy, unused)) continue;
+            placeCopy(copy, source, groupId, fontHeight, dx, dy);
+            layOutCopy(job, source, copy, text, true, height, source.FlagSet, dx, dy, kept, unused);
+            continue;
+        }
+        TQVObject& copy = *job.AddObject(room(unused));
+        placeCopy(copy, source, groupId, fontHeight, dx, dy);
+        if (expand) {
+            expandVariableCopy(job, source, copy, plate, *sourceSums, dx, dy, kept, unused);
         } else {
             for (int k = 1; k <= source.PointCount() && k <= copy.PointCount(); ++k)
                 copy.MovePoint(k, dx, dy, true);
@@ -688,7 +732,12 @@ void TMatrixObj::expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& b
     const uint32_t flagsBefore = block.FlagSet;
     const QString text = plateText(source, plate, sums);
     if (ownId && laidOut.take(job, source, block, text, heightBefore, flagsBefore, dx, dy, unused)) return;
+    layOutCopy(job, source, block, text, ownId, heightBefore, flagsBefore, dx, dy, laidOut, unused);
+}
 
+void TMatrixObj::layOutCopy(TQVJob& job, const TQVObject& source, TQVObject& block, const QString& text,
+                            bool ownId, int32_t heightBefore, uint32_t flagsBefore, int32_t dx, int32_t dy,
+                            LaidOutBlock& laidOut, UnusedCopies& unused) {
     block.ClearLines();
     for (const QString& line : plateLines(text, source))
         block.AddLine(line);

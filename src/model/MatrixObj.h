@@ -93,6 +93,10 @@ class TMatrixObj {
     void expandVariableCopy(TQVJob& job, TQVObject& source, TQVObject& block, int32_t plate,
                             const LineCopySums& sums, int32_t dx, int32_t dy, LaidOutBlock& laidOut,
                             UnusedCopies& unused);
+    // Lays the copy out with the plate's text and its letters, and keeps the layout when it can.
+    void layOutCopy(TQVJob& job, const TQVObject& source, TQVObject& block, const QString& text, bool ownId,
+                    int32_t heightBefore, uint32_t flagsBefore, int32_t dx, int32_t dy, LaidOutBlock& laidOut,
+                    UnusedCopies& unused);
     void removeCopies(UnusedCopies& unused);
     void addSeparatorLines(TQVJob& job, const model::MatrixOptions& options);
     void addPlateBorders(TQVJob& job, bool modulePrinting, bool lastModule,

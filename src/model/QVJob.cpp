@@ -482,10 +482,14 @@ std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source) {
 
 std::unique_ptr<TQVObject> TQVJob::CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused) {
     if (!unused || unused.get() == &source) return CopyOf(source);
-    *unused = source;
-    freshOwnFields().restore(*unused);
-    unused->GroupHistory = {};
+    CopyOver(source, *unused);
     return unused;
+}
+
+void TQVJob::CopyOver(const TQVObject& source, TQVObject& target) {
+    target = source;
+    freshOwnFields().restore(target);
+    target.GroupHistory = {};
 }
 
 void TQVJob::SetPlateOutputFlag(uint8_t flag) {

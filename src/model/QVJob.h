@@ -185,6 +185,8 @@ class TQVJob : public model::JobFields {
     static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source);
     // The same made in an object no longer used, whose room its lists keep.
     static std::unique_ptr<TQVObject> CopyOf(const TQVObject& source, std::unique_ptr<TQVObject> unused);
+    // The same made in target, whatever it held (target is not source).
+    static void CopyOver(const TQVObject& source, TQVObject& target);
 
     void SetPlateOutputFlag(uint8_t flag);
     bool IsMatrixMode() const { return true; }

@@ -129,24 +129,6 @@ static_assert(sizeof(TQVObject) == sizeof(model::ObjectFields) + sizeof(std::vec
                                        sizeof(TGroupHistory) + 4 * sizeof(void*),
               "a member of TQVObject that its copy assignment does not know");
 
-TQVObject& TQVObject::operator=(const TQVObject& other) {
-    if (this == &other) return *this;
-    static_cast<model::ObjectFields&>(*this) = other;
-    if (other.Points.empty())
-        Points.clear(); // the usual case: no call, and the room stays as it would
-    else
-        Points = other.Points;
-    if (other.GroupHistory.empty())
-        GroupHistory.clear();
-    else
-        GroupHistory = other.GroupHistory;
-    EngravingParameters = other.EngravingParameters;
-    Barcode = other.Barcode;
-    Zint = other.Zint;
-    Part = other.Part;
-    return *this;
-}
-
 // --- Text lines ---
 
 int TQVObject::checkedLine(int i) const {
@@ -222,13 +204,6 @@ void TQVObject::MovePoint(int i, int32_t a, int32_t b, bool relative) {
         p.X = a;
         p.Y = b;
     }
-}
-
-void TQVObject::ClearPoints() {
-    // Keeps the room: the letters are rebuilt into the same objects plate after plate.
-    if (Kind != qokPolyline && Kind != qokDrillPoint) Points.clear();
-    CorrectionMark = -1;
-    FillMark = -1;
 }
 
 void TQVObject::TruncatePoints() {

@@ -212,7 +212,25 @@ class TQVObject : public model::ObjectFields {
     ~TQVObject() = default;
     // Every field of other; an object copied over a drawn one (a plate copy
     // taking the room of the last plate's) keeps the room of its points.
-    TQVObject& operator=(const TQVObject& other);
+    // Inline: a page build copies every letter of every plate.
+    [[gnu::always_inline]] TQVObject& operator=(const TQVObject& other) {
+        if (this == &other) [[unlikely]]
+            return *this;
+        static_cast<model::ObjectFields&>(*this) = other;
+        if (other.Points.empty())
+            Points.clear(); // the usual case: no call, and the room stays as it would
+        else
+            Points = other.Points;
+        if (other.GroupHistory.empty())
+            GroupHistory.clear();
+        else
+            GroupHistory = other.GroupHistory;
+        EngravingParameters = other.EngravingParameters;
+        Barcode = other.Barcode;
+        Zint = other.Zint;
+        Part = other.Part;
+        return *this;
+    }
 
     // --- Fields (the plain ones in ObjectFields) ---
     std::vector<TPolyPoint> Points;
@@ -261,7 +279,13 @@ class TQVObject : public model::ObjectFields {
     // relative: add a to x and b to y; else set x = a, y = b. The pen stays.
     void MovePoint(int i, int32_t a, int32_t b, bool relative);
     // Drops the generated points (polylines and drill points keep theirs); resets both marks.
-    void ClearPoints();
+    // Inline: a machine output clears every object of every plate.
+    void ClearPoints() {
+        // Keeps the room: the letters are rebuilt into the same objects plate after plate.
+        if (Kind != qokPolyline && Kind != qokDrillPoint) Points.clear();
+        CorrectionMark = -1;
+        FillMark = -1;
+    }
     // Drops the points appended after the correction mark (else the fill mark); resets both marks.
     void TruncatePoints();
     // Box from the points' extent, then the reference point. No points: the box stays.
