@@ -88,6 +88,11 @@ std::unique_ptr<TQVObject> copyOf(const TQVObject& source, std::vector<std::uniq
 QStringList plateLines(QString rest, const TQVObject& source) {
     QStringList lines;
     const QString& separator = source.Part->LineBreakString;
+    // Most plate texts are one line: a one-letter separator is looked for as a letter.
+    if (separator.size() == 1 && !rest.contains(separator.front())) {
+        lines.append(rest);
+        return lines;
+    }
     if (source.Part->UseLineBreak && !separator.isEmpty()) {
         for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
             lines.append(rest.left(at));
@@ -304,6 +309,7 @@ struct TMatrixObj::LaidOutBlock {
         advances.resize(letters.size());
         otherParts.resize(letters.size());
         block.emplace(laidOut);
+        block->Points = {}; // a taken copy gets the source's points instead
     }
 
     // Gives the copy and its letters what the layout of plateText at (plateX,
@@ -328,7 +334,10 @@ struct TMatrixObj::LaidOutBlock {
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
         copy = *block;
         copy.GroupId = id;
-        copy.Points = source.Points;
+        if (source.Points.empty())
+            copy.Points.clear(); // no call, and the room stays
+        else
+            copy.Points = source.Points;
         if (!sameText) copy.Part.edit().Lines = lines;
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
@@ -352,7 +361,8 @@ struct TMatrixObj::LaidOutBlock {
     void setLetterText(TQVObject& ch, size_t k, QStringView letter) const {
         std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
         for (const auto& [text, part] : parts)
-            if (text.size() == letter.size() && text.front() == letter.front() && text == letter) {
+            if (text.size() == letter.size() && text.front() == letter.front() &&
+                (letter.size() == 1 || text == letter)) {
                 ch.Part = part;
                 return;
             }

@@ -559,8 +559,8 @@ void TQVJob::moveGroup(int32_t groupId, int32_t dx, int32_t dy, std::vector<int3
 }
 
 void TQVJob::ClearAllPoints() {
-    for (int i = 1; i < Count(); ++i)
-        objects_[static_cast<size_t>(i)]->ClearPoints();
+    for (auto o = objects_.begin() + (objects_.empty() ? 0 : 1); o != objects_.end(); ++o)
+        (*o)->ClearPoints();
 }
 
 bool TQVJob::SaveTexts() const {

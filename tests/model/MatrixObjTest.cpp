@@ -315,6 +315,7 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         uint8_t anchor;
         int32_t width; // 0: the frame follows the text
         bool machine;
+        bool condensed = false; // vertical condensing sets the copies' font height
     };
     const Case cases[] = {
         {100, 50, TWXLEFT | TWYTOP, apTopLeft, 0, false},
@@ -322,9 +323,11 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         {100, 50, TWXCENTER | TWYCENTER | TWHORLIMIT, apCenter, 601, false},
         {101, 50, TWXRIGHT | TWYBOTTOM | TWHORLIMIT, apCenter, 333, true},
         {100, 51, TWXCENTER | TWYTOP, 0, 0, true},
+        {100, 50, TWXCENTER | TWYCENTER | TWHORLIMIT, apCenter, 601, true, true},
     };
     for (const Case& c : cases) {
         CurrentJob->Clear();
+        options->VertCondensing = c.condensed;
         m->GapX = c.gapX;
         m->GapY = c.gapY;
         host->machine = c.machine;
