@@ -332,13 +332,21 @@ struct TMatrixObj::LaidOutBlock {
         otherLetters.clear(); // index into letters, its new text
         otherTexts.clear();
         if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
+        // The part the room held for its last plate's text; once the room lets go of it, it
+        // is this copy's own and takes the new text without a new part being made.
+        core::SharedPart<model::ObjectPart> ownPart = copy.Part;
         copy = *block;
         copy.GroupId = id;
         if (source.Points.empty())
             copy.Points.clear(); // no call, and the room stays
         else
             copy.Points = source.Points;
-        if (!sameText) copy.Part.edit().Lines = lines;
+        if (!sameText) {
+            model::ObjectPart& part = ownPart.edit();
+            part = *block->Part;
+            part.Lines = lines;
+            copy.Part = ownPart;
+        }
         movePlaced(copy, mx, my);
         auto other = otherLetters.begin();
         const int firstLetter = job.Count();
