@@ -84,16 +84,23 @@ std::unique_ptr<TQVObject> copyOf(const TQVObject& source, std::vector<std::uniq
     return TQVJob::CopyOf(source, std::move(room));
 }
 
+// Whether a plate text stays one line: no line break of the source's splits it.
+bool oneLine(const QString& text, const TQVObject& source) {
+    const QString& separator = source.Part->LineBreakString;
+    // Most plate texts are one line: a one-letter separator is looked for as a letter.
+    if (separator.size() == 1) return !source.Part->UseLineBreak || !text.contains(separator.front());
+    return !source.Part->UseLineBreak || separator.isEmpty() || !text.contains(separator);
+}
+
 // The lines of a plate text: split at the source's line break where it uses one.
 QStringList plateLines(QString rest, const TQVObject& source) {
     QStringList lines;
-    const QString& separator = source.Part->LineBreakString;
-    // Most plate texts are one line: a one-letter separator is looked for as a letter.
-    if (separator.size() == 1 && !rest.contains(separator.front())) {
+    if (oneLine(rest, source)) {
         lines.append(rest);
         return lines;
     }
-    if (source.Part->UseLineBreak && !separator.isEmpty()) {
+    const QString& separator = source.Part->LineBreakString;
+    {
         for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
             lines.append(rest.left(at));
             rest = rest.mid(at + separator.size());
@@ -331,7 +338,7 @@ struct TMatrixObj::LaidOutBlock {
         QStringList lines;
         otherLetters.clear(); // index into letters, its new text
         otherTexts.clear();
-        if (!sameText && !sameWidths(source, plateText, lines, otherLetters)) return false;
+        if (!sameText && !sameWidths(source, plateText, lines)) return false;
         // The part the room held for its last plate's text; once the room lets go of it, it
         // is this copy's own and takes the new text without a new part being made.
         core::SharedPart<model::ObjectPart> ownPart = copy.Part;
@@ -343,8 +350,16 @@ struct TMatrixObj::LaidOutBlock {
             copy.Points = source.Points;
         if (!sameText) {
             model::ObjectPart& part = ownPart.edit();
+            QStringList roomLines = std::move(part.Lines); // written in place when no one else reads it
             part = *block->Part;
-            part.Lines = lines;
+            if (lines.isEmpty()) {
+                if (roomLines.size() == 1)
+                    roomLines.front() = plateText;
+                else
+                    roomLines = QStringList{plateText};
+                lines = std::move(roomLines);
+            }
+            part.Lines = std::move(lines);
             copy.Part = ownPart;
         }
         movePlaced(copy, mx, my);
@@ -390,60 +405,68 @@ struct TMatrixObj::LaidOutBlock {
     }
 
     // Whether plateText has the kept text's lines and letter counts, and every
-    // letter that differs the kept one's advance; its lines and those letters.
-    bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines,
-                    std::vector<std::pair<size_t, QStringView>>& otherLetters) const {
+    // letter that differs the kept one's advance; its lines (none for a text of
+    // one line, which is plateText itself) and those letters (otherLetters).
+    bool sameWidths(const TQVObject& source, const QString& plateText, QStringList& lines) const {
         if (block->TrueType != 0) return false;
+        size_t k = 0;
+        if (oneLine(plateText, source))
+            return block->Part->Lines.size() == 1 && sameLine(plateText, block->Part->Lines.front(), k) &&
+                   k == letters.size();
         lines = plateLines(plateText, source);
         if (lines.size() != block->Part->Lines.size()) return false;
-        size_t k = 0;
-        for (qsizetype n = 0; n < lines.size(); ++n) {
-            if (lines[n] == block->Part->Lines[n]) {
-                k += model::letters(lines[n]).size();
-                continue;
-            }
-            const QString& line = lines[n];
-            const QString& before = block->Part->Lines[n];
-            if (line.size() == before.size()) {
-                // One letter a code unit: only the letters that differ are looked at.
-                const size_t firstK = k, firstOther = otherLetters.size();
-                bool plain = true;
-                for (qsizetype j = 0; j < line.size(); ++j, ++k) {
-                    if (line[j].isSurrogate() || before[j].isSurrogate()) {
-                        plain = false;
-                        break;
-                    }
-                    if (line[j] == before[j]) continue;
-                    if (k >= letters.size()) return false;
-                    const TQVObject& kept = letters[k];
-                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                        kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
-                        advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
-                        return false;
-                    otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
+        for (qsizetype n = 0; n < lines.size(); ++n)
+            if (!sameLine(lines[n], block->Part->Lines[n], k)) return false;
+        return k == letters.size();
+    }
+
+    // Whether line, in the place of the kept line before whose first letter is kept
+    // letter k, has as many letters, each as wide; k moves past the line, and the
+    // letters that differ join otherLetters.
+    bool sameLine(const QString& line, const QString& before, size_t& k) const {
+        if (line == before) {
+            k += model::letters(line).size();
+            return true;
+        }
+        if (line.size() == before.size()) {
+            // One letter a code unit: only the letters that differ are looked at.
+            const size_t firstK = k, firstOther = otherLetters.size();
+            bool plain = true;
+            for (qsizetype j = 0; j < line.size(); ++j, ++k) {
+                if (line[j].isSurrogate() || before[j].isSurrogate()) {
+                    plain = false;
+                    break;
                 }
-                if (plain) continue;
-                // Letters outside the basic plane: the line is compared letter by letter.
-                k = firstK;
-                otherLetters.resize(firstOther);
-            }
-            const QStringList now = model::letterTexts(line);
-            if (size_t(now.size()) != model::letters(before).size()) return false;
-            otherTexts.append(now); // shares the letters' text, so that the views stay good
-            for (const QString& letter : now) {
+                if (line[j] == before[j]) continue;
                 if (k >= letters.size()) return false;
                 const TQVObject& kept = letters[k];
-                if (kept.LineCount() != 1 || kept.Part->Lines.front() != letter) {
-                    if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                        EngravingCharAdvance(measuredCode(letter), kept) !=
-                            EngravingCharAdvance(measuredCode(kept.Part->Lines.front()), kept))
-                        return false;
-                    otherLetters.emplace_back(k, letter);
-                }
-                ++k;
+                if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                    kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
+                    advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
+                    return false;
+                otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
             }
+            if (plain) return true;
+            // Letters outside the basic plane: the line is compared letter by letter.
+            k = firstK;
+            otherLetters.resize(firstOther);
         }
-        return k == letters.size();
+        const QStringList now = model::letterTexts(line);
+        if (size_t(now.size()) != model::letters(before).size()) return false;
+        otherTexts.append(now); // shares the letters' text, so that the views stay good
+        for (const QString& letter : now) {
+            if (k >= letters.size()) return false;
+            const TQVObject& kept = letters[k];
+            if (kept.LineCount() != 1 || kept.Part->Lines.front() != letter) {
+                if (kept.TrueType != 0 || kept.LineCount() != 1 ||
+                    EngravingCharAdvance(measuredCode(letter), kept) !=
+                        EngravingCharAdvance(measuredCode(kept.Part->Lines.front()), kept))
+                    return false;
+                otherLetters.emplace_back(k, letter);
+            }
+            ++k;
+        }
+        return true;
     }
 };
 
