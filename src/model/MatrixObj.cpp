@@ -264,6 +264,11 @@ struct TMatrixObj::LaidOutBlock {
     // Per kept letter, its advance with the codes plates asked about (its own
     // and a counter's digits, say), each measured once.
     mutable std::vector<std::vector<std::pair<uint16_t, int32_t>>> advances;
+    // Per kept letter, its text when that is one code unit outside the surrogates
+    // in the engraving font (kNoUnit else), and its advance once measured.
+    static constexpr uint32_t kNoUnit = 0x10000;
+    std::vector<uint32_t> units;
+    mutable std::vector<std::optional<int32_t>> ownAdvances;
     // Room for the letters that differ, reused plate after plate: views into
     // the plate's lines, or into otherTexts for letters of more than one code unit.
     mutable std::vector<std::pair<size_t, QStringView>> otherLetters;
@@ -294,6 +299,8 @@ struct TMatrixObj::LaidOutBlock {
         letters.clear();
         advances.clear();
         otherParts.clear();
+        units.clear();
+        ownAdvances.clear();
         const int32_t id = laidOut.GroupId;
         if (laidOut.Part->Radius != 0 || laidOut.Part->FontKind == 2 || job.GroupBlock(id) != &laidOut ||
             job.GroupMembers(id).size() != size_t(job.Count() - firstLetter))
@@ -315,6 +322,13 @@ struct TMatrixObj::LaidOutBlock {
         }
         advances.resize(letters.size());
         otherParts.resize(letters.size());
+        ownAdvances.resize(letters.size());
+        units.reserve(letters.size());
+        for (const TQVObject& letter : letters) {
+            const bool unit = letter.TrueType == 0 && letter.LineCount() == 1 &&
+                              letter.Part->Lines.front().size() == 1 && !letter.Part->Lines.front()[0].isSurrogate();
+            units.push_back(unit ? letter.Part->Lines.front()[0].unicode() : kNoUnit);
+        }
         block.emplace(laidOut);
         block->Points = {}; // a taken copy gets the source's points instead
     }
@@ -394,6 +408,13 @@ struct TMatrixObj::LaidOutBlock {
         if (parts.size() < kRememberedPerLetter) parts.emplace_back(text, ch.Part);
     }
 
+    // The advance of kept letter k, whose text is one code unit.
+    int32_t ownAdvance(size_t k) const {
+        std::optional<int32_t>& a = ownAdvances[k];
+        if (!a) a = advance(k, uint16_t(units[k]));
+        return *a;
+    }
+
     // The advance of kept letter k with code in its place.
     int32_t advance(size_t k, uint16_t code) const {
         std::vector<std::pair<uint16_t, int32_t>>& known = advances[k];
@@ -438,11 +459,8 @@ struct TMatrixObj::LaidOutBlock {
                     break;
                 }
                 if (line[j] == before[j]) continue;
-                if (k >= letters.size()) return false;
-                const TQVObject& kept = letters[k];
-                if (kept.TrueType != 0 || kept.LineCount() != 1 ||
-                    kept.Part->Lines.front() != QStringView(before).sliced(j, 1) ||
-                    advance(k, line[j].unicode()) != advance(k, before[j].unicode()))
+                if (k >= letters.size() || units[k] != before[j].unicode() ||
+                    advance(k, line[j].unicode()) != ownAdvance(k))
                     return false;
                 otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
             }
