@@ -100,11 +100,9 @@ QStringList plateLines(QString rest, const TQVObject& source) {
         return lines;
     }
     const QString& separator = source.Part->LineBreakString;
-    {
-        for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
-            lines.append(rest.left(at));
-            rest = rest.mid(at + separator.size());
-        }
+    for (qsizetype at = rest.indexOf(separator); at >= 0; at = rest.indexOf(separator)) {
+        lines.append(rest.left(at));
+        rest = rest.mid(at + separator.size());
     }
     lines.append(rest);
     return lines;
