@@ -124,11 +124,6 @@ void TQVObject::operator delete(void* p, size_t size) noexcept {
 TQVObject::TQVObject()
     : EngravingParameters(zeroParametersShare()), Barcode(defaultBarcodeShare()), Part(defaultPartShare()) {}
 
-// Names every member: one added to the object must be added here too.
-static_assert(sizeof(TQVObject) == sizeof(model::ObjectFields) + sizeof(std::vector<TPolyPoint>) +
-                                       sizeof(TGroupHistory) + 4 * sizeof(void*),
-              "a member of TQVObject that its copy assignment does not know");
-
 // --- Text lines ---
 
 int TQVObject::checkedLine(int i) const {

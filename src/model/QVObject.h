@@ -331,6 +331,11 @@ class TQVObject : public model::ObjectFields {
     int checkedPoint(int i) const;
 };
 
+// The copy assignment names every member: one added to the object must be added there too.
+static_assert(sizeof(TQVObject) == sizeof(model::ObjectFields) + sizeof(std::vector<TPolyPoint>) +
+                                       sizeof(TGroupHistory) + 4 * sizeof(void*),
+              "a member of TQVObject that its copy assignment does not know");
+
 // Turns (x, y) about (cx, cy): slant first, then rotation (radians), each rounded half-even.
 void RotatePoint(int32_t& x, int32_t& y, int32_t cx, int32_t cy, double rotation, double slant);
 
