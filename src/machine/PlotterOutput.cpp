@@ -20,7 +20,8 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const int count = o.PointCount();
     if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
-    const PointTransform t = transformFor(job, o, false);
+    // The writer's kept transform: most letters are placed without building one.
+    const PointTransform& t = objectTransform(job, o, false);
     if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
         out_.write(hpglParameters(params));
     // The pen is chosen between the first point, a move, and the second.
