@@ -1,8 +1,13 @@
 // The object writer of HPGL (protocol 1) and the point and tool-change lines
 // of G-code (protocol 7, written by the ordered output).
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
@@ -59,7 +64,12 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
             p += betweenLength;
             ++i;
         }
-        for (const TPolyPoint *pt = points + (i - 1), *stop = points + end; pt < stop; ++pt) {
+        const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
+#if defined(__SSE2__)
+        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
+            pt = putHpglPlatePoints<Mapping>(p, pt, stop, m, x, y);
+#endif
+        for (; pt < stop; ++pt) {
             placeAs<Mapping>(*pt, t, m, x, y);
             p = putHpglPoint(p, pt->Pen != 0, x, y);
         }
@@ -79,6 +89,77 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
     AbsolutePosX = x;
     AbsolutePosY = y;
 }
+
+#if defined(__SSE2__)
+template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline const TPolyPoint*
+VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop, const PlainMapping& m,
+                                 int32_t& x, int32_t& y) {
+    // putHpglPoint's text for the common case alone, so that the loop holds
+    // everything in registers: a point of the plate has both numbers below a
+    // million units, X without a sign and Y with one. The last three digits
+    // of X are stored with the blank and sign after them, those of Y with the ";".
+    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+    constexpr uint64_t kBlankSign = uint64_t(' ') << 24 | uint64_t('-') << 32;
+    constexpr uint32_t kEnd = uint32_t(';') << 24;
+    const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
+    const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
+    char* q = p;
+    for (; pt < stop; ++pt) {
+        // The unit's rounding alone: a value it cannot hold is left to the general writer.
+        int32_t px = pt->X, py = pt->Y;
+        if constexpr (scaleX) {
+            px = _mm_cvtsd_si32(_mm_set_sd(sx * (double(px) - left) + left));
+            if (px == INT32_MIN) break;
+        }
+        if constexpr (scaleY) {
+            py = _mm_cvtsd_si32(_mm_set_sd(sy * (double(py) - top) + top));
+            if (py == INT32_MIN) break;
+        }
+        px += shiftX;
+        py += shiftY;
+        if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
+        const uint32_t ux = hpglUnitsBelowMillion(uint32_t(px)), uy = hpglUnitsBelowMillion(uint32_t(py));
+        std::memcpy(q, pt->Pen != 0 ? "PD" : "PU", 2);
+        q += 2;
+        const uint32_t highX = ux / 1000, lowX = ux - highX * 1000;
+        if (highX != 0) [[likely]] {
+            const uint32_t lead = kLeadingTriples[highX];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            const uint64_t rest = kDigitTriples[lowX] | kBlankSign;
+            std::memcpy(q, &rest, 8);
+            q += 5;
+        } else {
+            const uint32_t lead = kLeadingTriples[lowX];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            std::memcpy(q, " -", 2);
+            q += 2;
+        }
+        const uint32_t highY = uy / 1000, lowY = uy - highY * 1000;
+        if (highY != 0) [[likely]] {
+            const uint32_t lead = kLeadingTriples[highY];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            const uint32_t rest = kDigitTriples[lowY] | kEnd;
+            std::memcpy(q, &rest, 4);
+            q += 4;
+        } else {
+            const uint32_t lead = kLeadingTriples[lowY];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            *q++ = ';';
+        }
+        x = px;
+        y = py;
+    }
+    p = q;
+    return pt;
+}
+
+#endif
 
 namespace {
 
