@@ -1,5 +1,6 @@
 // The object writer of HPGL (protocol 1) and the point and tool-change lines
 // of G-code (protocol 7, written by the ordered output).
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -66,8 +67,11 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
         }
         const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
 #if defined(__SSE2__)
-        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
-            pt = putHpglPlatePoints<Mapping>(p, pt, stop, m, x, y);
+        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little) {
+            const TPolyPoint* const plate = pt;
+            pt = putHpglPlatePoints<Mapping>(p, pt, stop, m);
+            if (pt != plate) placeAs<Mapping>(pt[-1], t, m, x, y);
+        }
 #endif
         for (; pt < stop; ++pt) {
             placeAs<Mapping>(*pt, t, m, x, y);
@@ -91,10 +95,21 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
 }
 
 #if defined(__SSE2__)
+namespace {
+// "PU" for a pen of 0, "PD" for any other, in memory order.
+constexpr std::array<uint16_t, 256> kHpglPens = [] {
+    std::array<uint16_t, 256> pens{};
+    for (size_t pen = 0; pen < pens.size(); ++pen) {
+        const char text[2] = {'P', pen != 0 ? 'D' : 'U'};
+        pens[pen] = uint16_t(uint8_t(text[0]) | uint8_t(text[1]) << 8);
+    }
+    return pens;
+}();
+} // namespace
+
 template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline const TPolyPoint*
-VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop, const PlainMapping& m,
-                                 int32_t& x, int32_t& y) {
+VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop, const PlainMapping& m) {
     // putHpglPoint's text for the common case alone, so that the loop holds
     // everything in registers: a point of the plate has both numbers below a
     // million units, X without a sign and Y with one. The last three digits
@@ -121,7 +136,7 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
         py += shiftY;
         if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
         const uint32_t ux = hpglUnitsBelowMillion(uint32_t(px)), uy = hpglUnitsBelowMillion(uint32_t(py));
-        std::memcpy(q, pt->Pen != 0 ? "PD" : "PU", 2);
+        std::memcpy(q, &kHpglPens[pt->Pen], 2);
         q += 2;
         const uint32_t highX = ux / 1000, lowX = ux - highX * 1000;
         if (highX != 0) [[likely]] {
@@ -152,8 +167,6 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
             q += lead >> 24;
             *q++ = ';';
         }
-        x = px;
-        y = py;
     }
     p = q;
     return pt;

@@ -340,10 +340,10 @@ class VectorWriter {
                         const char (&between)[kMostBetween], size_t betweenLength);
     // HPGL: the points from pt on, up to stop, at p while they lie on the plate
     // (no rounding out of range either); returns the first that does not, or
-    // stop. p moves on; (x, y) is the last point's machine position.
+    // stop. p moves on.
     template <RunMapping Mapping>
     static const TPolyPoint* putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
-                                                const PlainMapping& m, int32_t& x, int32_t& y);
+                                                const PlainMapping& m);
     // The text of the last G-code line number written here, counted on from line to line.
     GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.
