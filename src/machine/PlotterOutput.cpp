@@ -28,7 +28,10 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const TEngraveParameters& params = o.EngravingParameters;
     // The writer's kept transform: most letters are placed without building one.
     const PointTransform& t = objectTransform(job, o, false);
-    if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
+    // The parameters mostly are those last sent to the byte: one wide compare,
+    // then the fields that count where any byte differs.
+    if (MachineOutputMode != 0 && o.EngravingType == 1 &&
+        std::memcmp(&params, &LastParameters, sizeof params) != 0 && params != LastParameters)
         out_.write(hpglParameters(params));
     // The pen is chosen between the first point, a move, and the second.
     char slot[kMostBetween] = {};
@@ -54,32 +57,40 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
+    // The points from pt up to stop that the plate loop writes; the first it leaves out.
+    const auto putOnPlate = [&](char*& p, const TPolyPoint* pt, const TPolyPoint* stop)
+                                __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
+            return putHpglPlatePoints<Mapping>(p, pt, stop, m);
+#endif
+        return pt;
+    };
     int32_t x = 0, y = 0;
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
+        const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
         if (i == from) { // the object starts with a move, whatever its first point's pen says
-            placeAs<Mapping>(points[i - 1], t, m, x, y);
-            p = putHpglPoint(p, false, x, y);
+            char* const move = p;
+            if (putOnPlate(p, pt, pt + 1) != pt) {
+                std::memcpy(move, "PU", 2);
+            } else {
+                placeAs<Mapping>(*pt, t, m, x, y);
+                p = putHpglPoint(p, false, x, y);
+            }
             std::memcpy(p, between, kMostBetween);
             p += betweenLength;
-            ++i;
+            ++pt;
         }
-        const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
-#if defined(__SSE2__)
-        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little) {
-            const TPolyPoint* const plate = pt;
-            pt = putHpglPlatePoints<Mapping>(p, pt, stop, m);
-            if (pt != plate) placeAs<Mapping>(pt[-1], t, m, x, y);
-        }
-#endif
-        for (; pt < stop; ++pt) {
+        for (pt = putOnPlate(p, pt, stop); pt < stop; pt = putOnPlate(p, pt + 1, stop)) {
             placeAs<Mapping>(*pt, t, m, x, y);
             p = putHpglPoint(p, pt->Pen != 0, x, y);
         }
         i = end + 1;
         out_.endSteps(p);
     }
+    placeAs<Mapping>(points[to - 1], t, m, x, y); // where the pen ends, whichever loop wrote it
     // Each point moves the pen by its step from the last: from the second on, the pen stands on the point.
     if (to == from) {
         PenPosX = int32_t(uint32_t(PenPosX) + uint32_t(x) - uint32_t(LastPosX));
