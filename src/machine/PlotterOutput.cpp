@@ -44,14 +44,26 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
         }
         LastParameters = params;
     }
-    withMapping(t, [&](auto mapping) {
-        writeHpglRunAs<decltype(mapping)::value>(o, t, first, count, slot, size_t(slotEnd - slot));
+    withMapping(t, [&](auto mapping) __attribute__((always_inline)) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        // Letters condensed or widened along their line, most of a page, are written in place.
+        if constexpr (kMapping == RunMapping::ScaleX)
+            writeHpglRun<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
+        else
+            writeHpglRunAs<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
     });
 }
 
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
                                   const char (&between)[kMostBetween], size_t betweenLength) {
+    writeHpglRun<Mapping>(o, t, from, to, between, betweenLength);
+}
+
+template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline void
+VectorWriter::writeHpglRun(const TQVObject& o, const PointTransform& t, int from, int to,
+                           const char (&between)[kMostBetween], size_t betweenLength) {
     // The text straight into the buffer; the pen bookkeeping once for the run.
     constexpr size_t kMostPoint = 32;
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
