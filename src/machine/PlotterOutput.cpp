@@ -141,6 +141,7 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
     constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     constexpr uint64_t kBlankSign = uint64_t(' ') << 24 | uint64_t('-') << 32;
     constexpr uint32_t kEnd = uint32_t(';') << 24;
+    constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
     const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
     const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
     char* q = p;
@@ -161,7 +162,8 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
         const uint32_t ux = hpglUnitsBelowMillion(uint32_t(px)), uy = hpglUnitsBelowMillion(uint32_t(py));
         std::memcpy(q, &kHpglPens[pt->Pen], 2);
         q += 2;
-        const uint32_t highX = ux / 1000, lowX = ux - highX * 1000;
+        // The thousands by multiplication in 64 bits, so that they index the tables as they are.
+        const uint64_t highX = uint64_t(ux) * kThousandth >> 38, lowX = ux - uint32_t(highX) * 1000;
         if (highX != 0) [[likely]] {
             const uint32_t lead = kLeadingTriples[highX];
             std::memcpy(q, &lead, 4);
@@ -176,7 +178,7 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
             std::memcpy(q, " -", 2);
             q += 2;
         }
-        const uint32_t highY = uy / 1000, lowY = uy - highY * 1000;
+        const uint64_t highY = uint64_t(uy) * kThousandth >> 38, lowY = uy - uint32_t(highY) * 1000;
         if (highY != 0) [[likely]] {
             const uint32_t lead = kLeadingTriples[highY];
             std::memcpy(q, &lead, 4);

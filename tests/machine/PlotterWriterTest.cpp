@@ -119,12 +119,16 @@ TEST_F(PlotterWriterTest, HpglObjectsWithParametersAndPen) {
 
 TEST_F(PlotterWriterTest, HpglRunsThatLeaveThePlateAndComeBack) {
     setup_.protocol = 1;
-    const std::vector<std::vector<TPolyPoint>> paths = {
+    std::vector<std::vector<TPolyPoint>> paths = {
         {{1000, 1000, 1}, {1254, 1000, 1}, {1254, 1508, 0}, {2540, 2540, 1}},
         {{1000, 1000, 0}, {-300, 1000, 1}, {1254, 1508, 1}, {2540, 2540, 1}}, // off the plate and back
         {{1000, 1000, 0}, {1254, 1000, 1}, {1254, 2, 1}, {2540, 2540, 1}},    // Y of 0 units
         {{2539999, 1000, 0}, {2540000, 1000, 1}, {2000, -5, 1}, {1000, 2539999, 1}, {1000, 2540000, 1}},
         {{0, 3, 1}}};
+    // And a path through every position near both ends of the numbers' lengths, X one way, Y the other.
+    std::vector<TPolyPoint>& sweep = paths.emplace_back();
+    for (int32_t v = 0; v <= 2540010; v = v == 40000 ? 2520000 : v + 1)
+        sweep.push_back({v, 2540003 - v, uint8_t(v % 3 != 0)});
     QByteArray expected;
     for (const std::vector<TPolyPoint>& path : paths) {
         TQVObject* o = addObject(qokPolyline);
