@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
