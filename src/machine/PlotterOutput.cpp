@@ -1,8 +1,13 @@
 // The object writer of HPGL (protocol 1) and the point and tool-change lines
 // of G-code (protocol 7, written by the ordered output).
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
@@ -20,8 +25,12 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
     const int count = o.PointCount();
     if (count < first) return;
     const TEngraveParameters& params = o.EngravingParameters;
-    const PointTransform t = transformFor(job, o, false);
-    if (MachineOutputMode != 0 && o.EngravingType == 1 && params != LastParameters)
+    // The writer's kept transform: most letters are placed without building one.
+    const PointTransform& t = objectTransform(job, o, false);
+    // The parameters mostly are those last sent to the byte: one wide compare,
+    // then the fields that count where any byte differs.
+    if (MachineOutputMode != 0 && o.EngravingType == 1 &&
+        std::memcmp(&params, &LastParameters, sizeof params) != 0 && params != LastParameters)
         out_.write(hpglParameters(params));
     // The pen is chosen between the first point, a move, and the second.
     char slot[kMostBetween] = {};
@@ -34,37 +43,65 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
         }
         LastParameters = params;
     }
-    withMapping(t, [&](auto mapping) {
-        writeHpglRunAs<decltype(mapping)::value>(o, t, first, count, slot, size_t(slotEnd - slot));
+    withMapping(t, [&](auto mapping) __attribute__((always_inline)) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        // Letters condensed or widened along their line, most of a page, are written in place.
+        if constexpr (kMapping == RunMapping::ScaleX)
+            writeHpglRun<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
+        else
+            writeHpglRunAs<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
     });
 }
 
 template <VectorWriter::RunMapping Mapping>
 void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, int from, int to,
                                   const char (&between)[kMostBetween], size_t betweenLength) {
+    writeHpglRun<Mapping>(o, t, from, to, between, betweenLength);
+}
+
+template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline void
+VectorWriter::writeHpglRun(const TQVObject& o, const PointTransform& t, int from, int to,
+                           const char (&between)[kMostBetween], size_t betweenLength) {
     // The text straight into the buffer; the pen bookkeeping once for the run.
     constexpr size_t kMostPoint = 32;
     constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
+    // The points from pt up to stop that the plate loop writes; the first it leaves out.
+    const auto putOnPlate = [&](char*& p, const TPolyPoint* pt, const TPolyPoint* stop)
+                                __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
+            return putHpglPlatePoints<Mapping>(p, pt, stop, m);
+#endif
+        return pt;
+    };
     int32_t x = 0, y = 0;
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
+        const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
         if (i == from) { // the object starts with a move, whatever its first point's pen says
-            placeAs<Mapping>(points[i - 1], t, m, x, y);
-            p = putHpglPoint(p, false, x, y);
+            char* const move = p;
+            if (putOnPlate(p, pt, pt + 1) != pt) {
+                std::memcpy(move, "PU", 2);
+            } else {
+                placeAs<Mapping>(*pt, t, m, x, y);
+                p = putHpglPoint(p, false, x, y);
+            }
             std::memcpy(p, between, kMostBetween);
             p += betweenLength;
-            ++i;
+            ++pt;
         }
-        for (const TPolyPoint *pt = points + (i - 1), *stop = points + end; pt < stop; ++pt) {
+        for (pt = putOnPlate(p, pt, stop); pt < stop; pt = putOnPlate(p, pt + 1, stop)) {
             placeAs<Mapping>(*pt, t, m, x, y);
             p = putHpglPoint(p, pt->Pen != 0, x, y);
         }
         i = end + 1;
         out_.endSteps(p);
     }
+    placeAs<Mapping>(points[to - 1], t, m, x, y); // where the pen ends, whichever loop wrote it
     // Each point moves the pen by its step from the last: from the second on, the pen stands on the point.
     if (to == from) {
         PenPosX = int32_t(uint32_t(PenPosX) + uint32_t(x) - uint32_t(LastPosX));
@@ -78,6 +115,88 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
     AbsolutePosX = x;
     AbsolutePosY = y;
 }
+
+#if defined(__SSE2__)
+namespace {
+// "PU" for a pen of 0, "PD" for any other, in memory order.
+constexpr std::array<uint16_t, 256> kHpglPens = [] {
+    std::array<uint16_t, 256> pens{};
+    for (size_t pen = 0; pen < pens.size(); ++pen) {
+        const char text[2] = {'P', pen != 0 ? 'D' : 'U'};
+        pens[pen] = uint16_t(uint8_t(text[0]) | uint8_t(text[1]) << 8);
+    }
+    return pens;
+}();
+} // namespace
+
+template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline const TPolyPoint*
+VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop, const PlainMapping& m) {
+    // putHpglPoint's text for the common case alone, so that the loop holds
+    // everything in registers: a point of the plate has both numbers below a
+    // million units, X without a sign and Y with one. The last three digits
+    // of X are stored with the blank and sign after them, those of Y with the ";".
+    constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
+    constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
+    constexpr uint64_t kBlankSign = uint64_t(' ') << 24 | uint64_t('-') << 32;
+    constexpr uint32_t kEnd = uint32_t(';') << 24;
+    constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
+    const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
+    const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
+    char* q = p;
+    for (; pt < stop; ++pt) {
+        // The unit's rounding alone: a value it cannot hold is left to the general writer.
+        int32_t px = pt->X, py = pt->Y;
+        if constexpr (scaleX) {
+            px = _mm_cvtsd_si32(_mm_set_sd(sx * (double(px) - left) + left));
+            if (px == INT32_MIN) break;
+        }
+        if constexpr (scaleY) {
+            py = _mm_cvtsd_si32(_mm_set_sd(sy * (double(py) - top) + top));
+            if (py == INT32_MIN) break;
+        }
+        px += shiftX;
+        py += shiftY;
+        if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
+        const uint32_t ux = hpglUnitsBelowMillion(uint32_t(px)), uy = hpglUnitsBelowMillion(uint32_t(py));
+        std::memcpy(q, &kHpglPens[pt->Pen], 2);
+        q += 2;
+        // The thousands by multiplication in 64 bits, so that they index the tables as they are.
+        const uint64_t highX = uint64_t(ux) * kThousandth >> 38, lowX = ux - uint32_t(highX) * 1000;
+        if (highX != 0) [[likely]] {
+            const uint32_t lead = kLeadingTriples[highX];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            const uint64_t rest = kDigitTriples[lowX] | kBlankSign;
+            std::memcpy(q, &rest, 8);
+            q += 5;
+        } else {
+            const uint32_t lead = kLeadingTriples[lowX];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            std::memcpy(q, " -", 2);
+            q += 2;
+        }
+        const uint64_t highY = uint64_t(uy) * kThousandth >> 38, lowY = uy - uint32_t(highY) * 1000;
+        if (highY != 0) [[likely]] {
+            const uint32_t lead = kLeadingTriples[highY];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            const uint32_t rest = kDigitTriples[lowY] | kEnd;
+            std::memcpy(q, &rest, 4);
+            q += 4;
+        } else {
+            const uint32_t lead = kLeadingTriples[lowY];
+            std::memcpy(q, &lead, 4);
+            q += lead >> 24;
+            *q++ = ';';
+        }
+    }
+    p = q;
+    return pt;
+}
+
+#endif
 
 namespace {
 

@@ -338,6 +338,16 @@ class VectorWriter {
     template <RunMapping Mapping>
     void writeHpglRunAs(const TQVObject& object, const PointTransform& t, int from, int to,
                         const char (&between)[kMostBetween], size_t betweenLength);
+    // The same, inline where it is called.
+    template <RunMapping Mapping>
+    void writeHpglRun(const TQVObject& object, const PointTransform& t, int from, int to,
+                      const char (&between)[kMostBetween], size_t betweenLength);
+    // HPGL: the points from pt on, up to stop, at p while they lie on the plate
+    // (no rounding out of range either); returns the first that does not, or
+    // stop. p moves on.
+    template <RunMapping Mapping>
+    static const TPolyPoint* putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
+                                                const PlainMapping& m);
     // The text of the last G-code line number written here, counted on from line to line.
     GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.

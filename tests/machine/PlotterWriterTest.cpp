@@ -117,6 +117,44 @@ TEST_F(PlotterWriterTest, HpglObjectsWithParametersAndPen) {
                             "PU0 0;", "PD100 0;"});
 }
 
+TEST_F(PlotterWriterTest, HpglRunsThatLeaveThePlateAndComeBack) {
+    setup_.protocol = 1;
+    std::vector<std::vector<TPolyPoint>> paths = {
+        {{1000, 1000, 1}, {1254, 1000, 1}, {1254, 1508, 0}, {2540, 2540, 1}},
+        {{1000, 1000, 0}, {-300, 1000, 1}, {1254, 1508, 1}, {2540, 2540, 1}}, // off the plate and back
+        {{1000, 1000, 0}, {1254, 1000, 1}, {1254, 2, 1}, {2540, 2540, 1}},    // Y of 0 units
+        {{2539999, 1000, 0}, {2540000, 1000, 1}, {2000, -5, 1}, {1000, 2539999, 1}, {1000, 2540000, 1}},
+        {{0, 3, 1}}};
+    // And a path through every position near both ends of the numbers' lengths, X one way, Y the other.
+    std::vector<TPolyPoint>& sweep = paths.emplace_back();
+    for (int32_t v = 0; v <= 2540010; v = v == 40000 ? 2520000 : v + 1)
+        sweep.push_back({v, 2540003 - v, uint8_t(v % 3 != 0)});
+    QByteArray expected;
+    for (const std::vector<TPolyPoint>& path : paths) {
+        TQVObject* o = addObject(qokPolyline);
+        o->EngravingType = 1;
+        o->EngravingParameters = TEngraveParameters();
+        for (size_t k = 0; k < path.size(); ++k) {
+            o->AddPoint(path[k].X, path[k].Y, path[k].Pen);
+            machine::appendHpglPoint(expected, k > 0 && path[k].Pen != 0, path[k].X, path[k].Y);
+        }
+    }
+    // Letters scaled across about their box's left side: by half, and by two
+    // far beyond what a position holds (the largest position is written).
+    const auto addLetter = [&](std::initializer_list<TPolyPoint> points, double scale) {
+        TQVObject* letter = addPath(points);
+        letter->Kind = qokCharacter;
+        letter->TrueType = 0;
+        letter->ScaleX = scale;
+        letter->BoxLeft = 1000;
+    };
+    addLetter({{1000, 1270, 0}, {1508, 1270, 1}, {3540, 2540, 1}}, 0.5);
+    expected += "PU393 -500;PD493 -500;PD893 -1000;";
+    addLetter({{1000, 1270, 0}, {2000000000, 1270, 1}, {1508, 1270, 1}}, 2.0);
+    expected += "PU393 -500;PD845466002 -500;PD793 -500;";
+    EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
 TEST_F(PlotterWriterTest, GCodeNormalPathThenCutOutInPassesWithToolChange) {
     setup_.protocol = 7;
     setup_.gcode.toolChangeMode = 1;
