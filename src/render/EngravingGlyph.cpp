@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -358,13 +359,11 @@ inline int64_t spanBand(int64_t from, int64_t to) {
     if (from <= 0) return (int64_t(1) << 40) + from;
     return std::bit_width(uint64_t(from)) * 64 + std::bit_width(uint64_t(to));
 }
-// The glyph's likely span across and up and down at height h, with the evenness
-// of left and bottom, since a rounding that met a half moves exactly only by an
-// even amount. A glyph across a power of two has its own place: it must not push
-// out the kept glyph of the plates beside it.
-inline int64_t placeBand(int32_t boxLeft, int32_t boxBottom, int32_t h) {
-    const int64_t a = std::abs(int64_t(h));
-    return spanBand(boxLeft, boxLeft + 2 * a) * 4 + (boxLeft & 1) * 2 + (boxBottom & 1);
+// The glyph's likely span across and up and down at height h. A glyph across
+// a power of two has its own place: it must not push out the kept glyph of the
+// plates beside it.
+inline int64_t placeBand(int32_t boxLeft, int32_t h) {
+    return spanBand(boxLeft, boxLeft + 2 * std::abs(int64_t(h)));
 }
 inline int64_t riseBand(int32_t boxBottom, int32_t h) {
     const int64_t a = std::abs(int64_t(h));
@@ -373,66 +372,57 @@ inline int64_t riseBand(int32_t boxBottom, int32_t h) {
 
 // What a glyph's points depend on besides the character and its place: the
 // same for every letter of a line, so that a letter mostly finds its glyphs
-// where the letter before it found its own.
+// where the letter before it found its own. Whole words, compared as they are.
 struct GlyphFamily {
-    uint64_t font = 0;  // the font's glyph identity
-    uint32_t units = 0; // the font's units, a field anyone may set
-    int32_t height = 0, toolWidth = 0;
+    uint64_t font = 0;           // the font's glyph identity
+    uint64_t unitsAndHeight = 0; // the font's units, a field anyone may set
+    uint64_t toolWidthAndResolution = 0;
+    uint64_t flags = 0;
     uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
-    render::GlyphBuildContext ctx;
-    bool operator==(const GlyphFamily& o) const {
-        return font == o.font && units == o.units && height == o.height && toolWidth == o.toolWidth &&
-               scaleY == o.scaleY && ctx.resolution == o.ctx.resolution &&
-               ctx.toolSimulation == o.ctx.toolSimulation &&
-               ctx.machineOutputMode == o.ctx.machineOutputMode &&
-               ctx.printingToPrinter == o.ctx.printingToPrinter && ctx.manualKerning == o.ctx.manualKerning;
-    }
+    bool operator==(const GlyphFamily&) const = default;
 };
+
+inline uint64_t mixWords(std::initializer_list<uint64_t> words) {
+    uint64_t h = 0;
+    for (const uint64_t v : words)
+        h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
+    return h;
+}
 
 struct GlyphFamilyHash {
     size_t operator()(const GlyphFamily& k) const {
-        const uint64_t flags = uint64_t(uint32_t(k.ctx.resolution)) | uint64_t(k.ctx.toolSimulation) << 32 |
-                               uint64_t(k.ctx.machineOutputMode) << 33 |
-                               uint64_t(k.ctx.printingToPrinter) << 34 | uint64_t(k.ctx.manualKerning) << 35;
-        uint64_t h = 0;
-        for (const uint64_t v : {k.font, uint64_t(k.units) << 32 | uint32_t(k.height),
-                                 uint64_t(uint32_t(k.toolWidth)), k.scaleY, flags})
-            h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
-        return size_t(h);
+        return size_t(mixWords({k.font, k.unitsAndHeight, k.toolWidthAndResolution, k.flags, k.scaleY}));
     }
 };
 
 GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
                      int32_t toolWidth, double scaleY) {
     return {font.glyphIdentity(),
-            uint32_t(font.effectiveUnits()),
-            s0,
-            toolWidth,
-            std::bit_cast<uint64_t>(scaleY),
-            ctx};
+            uint64_t(uint32_t(font.effectiveUnits())) << 32 | uint32_t(s0),
+            uint64_t(uint32_t(toolWidth)) << 32 | uint32_t(ctx.resolution),
+            uint64_t(ctx.toolSimulation) | uint64_t(ctx.machineOutputMode) << 1 |
+                uint64_t(ctx.printingToPrinter) << 2 | uint64_t(ctx.manualKerning) << 3,
+            std::bit_cast<uint64_t>(scaleY)};
 }
 
-// The character and its place by placeBand and riseBand, up and down too:
-// kept glyphs stay for the next output, which starts again at the top of the page.
-struct GlyphPlace {
-    uint16_t code = 0;
+// The place of a glyph by placeBand and riseBand, up and down too (kept
+// glyphs stay for the next output, which starts again at the top of the
+// page), with the evenness of the bottom, since a rounding that met a half
+// moves exactly only by an even amount; that of the left is the band's
+// business. The letters of a line share theirs but for a power of two crossed.
+struct GlyphBandKey {
     int64_t place = 0;
-    int64_t rise = 0;
-    bool operator==(const GlyphPlace&) const = default;
+    int64_t rise = 0; // riseBand * 2 + the bottom's evenness
+    bool operator==(const GlyphBandKey&) const = default;
 };
 
-struct GlyphPlaceHash {
-    size_t operator()(const GlyphPlace& k) const {
-        // A multiply-and-rotate mix: a place is hashed once for every character output.
-        uint64_t h = std::rotl((uint64_t(k.code) ^ uint64_t(k.place) << 16) * 0x9E3779B97F4A7C15ull, 29);
-        h = std::rotl((h ^ uint64_t(k.rise)) * 0x9E3779B97F4A7C15ull, 29);
-        return size_t(h);
-    }
+struct GlyphBandKeyHash {
+    size_t operator()(const GlyphBandKey& k) const { return size_t(mixWords({uint64_t(k.place), uint64_t(k.rise)})); }
 };
 
 // h: the scaled height, roundHalfEven(scaleY * height).
-inline GlyphPlace placeOf(uint16_t code, int32_t h, int32_t boxLeft, int32_t boxBottom) {
-    return {code, placeBand(boxLeft, boxBottom, h), riseBand(boxBottom, h)};
+inline GlyphBandKey bandOf(int32_t h, int32_t boxLeft, int32_t boxBottom) {
+    return {placeBand(boxLeft, h), riseBand(boxBottom, h) * 2 + (boxBottom & 1)};
 }
 
 // Kept as the objects hold their points, so that taking one is a copy and a move.
@@ -459,8 +449,27 @@ struct KeptGlyph {
     }
 };
 
+// The kept glyphs of one place, by character and the evenness of the left:
+// the codes of one byte straight, the others in a map. A slot holds the
+// glyph's index in the kept list plus 1.
+struct GlyphBand {
+    static constexpr uint16_t kDirect = 256;
+    std::array<uint16_t, 2 * kDirect> direct{};
+    std::unordered_map<uint32_t, uint16_t> others;
+
+    uint16_t find(uint16_t code, int32_t boxLeft) const {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        const auto found = others.find(uint32_t(code) << 1 | uint32_t(boxLeft & 1));
+        return found == others.end() ? 0 : found->second;
+    }
+    uint16_t& slot(uint16_t code, int32_t boxLeft) {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        return others[uint32_t(code) << 1 | uint32_t(boxLeft & 1)];
+    }
+};
+
 // Walks kept points giving each moved: what vector::insert needs to take them
-// in one pass.
+// in one pass, each point written once with room made once.
 struct MovedPoint {
     using iterator_category = std::random_access_iterator_tag;
     using value_type = TPolyPoint;
@@ -496,12 +505,30 @@ namespace render {
 struct GlyphReuse {
     // Many fonts, sizes and columns at once; the list starts again beyond this.
     static constexpr size_t kMostKept = 20000;
+    static_assert(kMostKept < 0xFFFF, "a band's slots hold an index of the kept list");
     struct Family {
         int32_t scaledHeight = 0;
-        std::unordered_map<GlyphPlace, KeptGlyph, GlyphPlaceHash> glyphs;
+        std::unordered_map<GlyphBandKey, GlyphBand, GlyphBandKeyHash> bands;
+        // The bands last asked for, a line's few; their nodes stay where they
+        // are until the list starts again.
+        static constexpr size_t kRecent = 4;
+        std::array<GlyphBandKey, kRecent> recentKeys;
+        std::array<const GlyphBand*, kRecent> recent{};
+        size_t nextRecent = 0;
+
+        const GlyphBand* band(const GlyphBandKey& key) {
+            for (size_t i = 0; i < kRecent; ++i)
+                if (recent[i] && recentKeys[i] == key) return recent[i];
+            const auto found = bands.find(key);
+            if (found == bands.end()) return nullptr;
+            recentKeys[nextRecent] = key;
+            recent[nextRecent] = &found->second;
+            nextRecent = (nextRecent + 1) % kRecent;
+            return &found->second;
+        }
     };
     std::unordered_map<GlyphFamily, Family, GlyphFamilyHash> families;
-    size_t count = 0; // kept glyphs in all families
+    std::vector<KeptGlyph> kept; // in all families
     int64_t reused = 0;
     // The family last asked for; its node stays where it is until the list starts again.
     GlyphFamily lastKey;
@@ -515,10 +542,10 @@ struct GlyphReuse {
         last = &found->second;
         return last;
     }
-    Family& make(const GlyphFamily& key, double scaleY) {
+    Family& make(const GlyphFamily& key, double scaleY, int32_t height) {
         if (Family* f = find(key)) return *f;
         Family& f = families[key];
-        f.scaledHeight = core::roundHalfEven(scaleY * key.height);
+        f.scaledHeight = core::roundHalfEven(scaleY * height);
         lastKey = key;
         last = &f;
         return f;
@@ -526,18 +553,20 @@ struct GlyphReuse {
 
     void clear() {
         families.clear();
-        count = 0;
+        kept.clear();
         last = nullptr;
     }
 
     // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
     const KeptGlyph* movable(const GlyphFamily& key, uint16_t code, int32_t boxLeft, int32_t boxBottom,
                              int64_t& dx, int64_t& dy) {
-        const Family* f = find(key);
+        Family* f = find(key);
         if (!f) return nullptr;
-        const auto found = f->glyphs.find(placeOf(code, f->scaledHeight, boxLeft, boxBottom));
-        if (found == f->glyphs.end()) return nullptr;
-        const KeptGlyph& k = found->second;
+        const GlyphBand* band = f->band(bandOf(f->scaledHeight, boxLeft, boxBottom));
+        if (!band) return nullptr;
+        const uint16_t at = band->find(code, boxLeft);
+        if (at == 0) return nullptr;
+        const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
         dy = int64_t(boxBottom) - k.boxBottom;
         return k.limits.movableBy(dx, dy) ? &k : nullptr;
@@ -557,12 +586,16 @@ struct GlyphReuse {
         GlyphWalker walker(ch, font, ctx, code, s0);
         walker.walk();
         if (walker.limits().arc) return;
-        if (count >= kMostKept || families.size() >= kMostKept) clear();
-        Family& f = make(key, ch.scaleY);
-        const auto [at, added] =
-            f.glyphs.insert_or_assign(placeOf(code, f.scaledHeight, ch.boxLeft, ch.boxBottom),
-                                      KeptGlyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits()));
-        if (added) ++count;
+        if (kept.size() >= kMostKept || families.size() >= kMostKept) clear();
+        Family& f = make(key, ch.scaleY, s0);
+        uint16_t& slot = f.bands[bandOf(f.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
+        KeptGlyph glyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits());
+        if (slot != 0) {
+            kept[slot - 1] = std::move(glyph);
+        } else {
+            kept.push_back(std::move(glyph));
+            slot = uint16_t(kept.size());
+        }
     }
 };
 
@@ -592,7 +625,7 @@ void dropKeptGlyphs() {
 }
 
 size_t keptGlyphCount() {
-    return keptGlyphs.count;
+    return keptGlyphs.kept.size();
 }
 
 size_t mostKeptGlyphs() {
@@ -623,8 +656,7 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     const KeptGlyph* k = activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c,
                                               g.boxLeft, g.boxBottom, dx, dy);
     if (!k) return false;
-    // Each point written once, moved, with room made once. A move that is
-    // allowed keeps every point well inside 32 bits, so the box moves with them.
+    // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
     const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
     out.insert(out.end(), first, first + std::ptrdiff_t(k->points.size()));
     if (box && !k->points.empty())
