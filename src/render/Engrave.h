@@ -103,6 +103,18 @@ class TEngrave {
     // drawPolyObject for an engraving-font letter where nothing is drawn and
     // nothing turns it: its extent alone. False, changing nothing, otherwise.
     bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
+    // buildAndDrawObject for the plain engraving-font letters of such a walk
+    // from object index at on whose glyphs are kept and which share font,
+    // height, tool width, scales and an unturned block: their points and
+    // extents as the glyph step and keepLetterExtent give them. Returns the
+    // index after the last one taken (at for none).
+    int keepPlainLetters(int at);
+    // Taken once per pass: whether the walk draws nothing and turns no page,
+    // and whether its letters may go in runs.
+    bool lettersAloneInPass() const;
+    bool letterRunsInPass() const;
+    bool letterUnturned(const TQVObject& letter);
+    void keepUnturnedExtent(TQVObject& letter, const render::PointBox* knownBox);
     void drawPointList();
     // Whether nothing turns o's points (nor the page), and its scale, if any, is
     // finite: where nothing is drawn, the walk then keeps their extent alone.
@@ -122,6 +134,8 @@ class TEngrave {
     // Taken once per pass: whether the character step is the built-in one, and
     // what it reads of the job and the target flags, which a walk never changes.
     bool defaultCharacterStep_ = false;
+    bool lettersAlone_ = false;
+    bool lettersInRuns_ = false;
     render::GlyphBuildContext glyphContext_;
     const TQVJob* reportedJob_ = nullptr;
     QString reportedJobName_;

@@ -502,39 +502,55 @@ struct MovedPoint {
 
 namespace render {
 
+// The kept glyphs of one family, by band.
+struct KeptFamily {
+    int32_t scaledHeight = 0;
+    std::unordered_map<GlyphBandKey, GlyphBand, GlyphBandKeyHash> bands;
+    // The bands last asked for, a line's few; their nodes stay where they
+    // are until the list starts again.
+    static constexpr size_t kRecent = 4;
+    std::array<GlyphBandKey, kRecent> recentKeys;
+    std::array<const GlyphBand*, kRecent> recent{};
+    size_t nextRecent = 0;
+
+    const GlyphBand* band(const GlyphBandKey& key) {
+        for (size_t i = 0; i < kRecent; ++i)
+            if (recent[i] && recentKeys[i] == key) return recent[i];
+        const auto found = bands.find(key);
+        if (found == bands.end()) return nullptr;
+        recentKeys[nextRecent] = key;
+        recent[nextRecent] = &found->second;
+        nextRecent = (nextRecent + 1) % kRecent;
+        return &found->second;
+    }
+
+    // The glyph of kept that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
+                             int32_t boxBottom, int64_t& dx, int64_t& dy) {
+        const GlyphBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
+        if (!b) return nullptr;
+        const uint16_t at = b->find(code, boxLeft);
+        if (at == 0) return nullptr;
+        const KeptGlyph& k = kept[at - 1];
+        dx = int64_t(boxLeft) - k.boxLeft;
+        dy = int64_t(boxBottom) - k.boxBottom;
+        return k.limits.movableBy(dx, dy) ? &k : nullptr;
+    }
+};
+
 struct GlyphReuse {
     // Many fonts, sizes and columns at once; the list starts again beyond this.
     static constexpr size_t kMostKept = 20000;
     static_assert(kMostKept < 0xFFFF, "a band's slots hold an index of the kept list");
-    struct Family {
-        int32_t scaledHeight = 0;
-        std::unordered_map<GlyphBandKey, GlyphBand, GlyphBandKeyHash> bands;
-        // The bands last asked for, a line's few; their nodes stay where they
-        // are until the list starts again.
-        static constexpr size_t kRecent = 4;
-        std::array<GlyphBandKey, kRecent> recentKeys;
-        std::array<const GlyphBand*, kRecent> recent{};
-        size_t nextRecent = 0;
-
-        const GlyphBand* band(const GlyphBandKey& key) {
-            for (size_t i = 0; i < kRecent; ++i)
-                if (recent[i] && recentKeys[i] == key) return recent[i];
-            const auto found = bands.find(key);
-            if (found == bands.end()) return nullptr;
-            recentKeys[nextRecent] = key;
-            recent[nextRecent] = &found->second;
-            nextRecent = (nextRecent + 1) % kRecent;
-            return &found->second;
-        }
-    };
-    std::unordered_map<GlyphFamily, Family, GlyphFamilyHash> families;
+    std::unordered_map<GlyphFamily, KeptFamily, GlyphFamilyHash> families;
+    uint64_t generation = 0; // of the list: a new one each time it starts again
     std::vector<KeptGlyph> kept; // in all families
     int64_t reused = 0;
     // The family last asked for; its node stays where it is until the list starts again.
     GlyphFamily lastKey;
-    Family* last = nullptr;
+    KeptFamily* last = nullptr;
 
-    Family* find(const GlyphFamily& key) {
+    KeptFamily* find(const GlyphFamily& key) {
         if (last && key == lastKey) return last;
         const auto found = families.find(key);
         if (found == families.end()) return nullptr;
@@ -542,9 +558,9 @@ struct GlyphReuse {
         last = &found->second;
         return last;
     }
-    Family& make(const GlyphFamily& key, double scaleY, int32_t height) {
-        if (Family* f = find(key)) return *f;
-        Family& f = families[key];
+    KeptFamily& make(const GlyphFamily& key, double scaleY, int32_t height) {
+        if (KeptFamily* f = find(key)) return *f;
+        KeptFamily& f = families[key];
         f.scaledHeight = core::roundHalfEven(scaleY * height);
         lastKey = key;
         last = &f;
@@ -555,28 +571,15 @@ struct GlyphReuse {
         families.clear();
         kept.clear();
         last = nullptr;
-    }
-
-    // The kept glyph that moves exactly to (boxLeft, boxBottom), with the move; null for none.
-    const KeptGlyph* movable(const GlyphFamily& key, uint16_t code, int32_t boxLeft, int32_t boxBottom,
-                             int64_t& dx, int64_t& dy) {
-        Family* f = find(key);
-        if (!f) return nullptr;
-        const GlyphBand* band = f->band(bandOf(f->scaledHeight, boxLeft, boxBottom));
-        if (!band) return nullptr;
-        const uint16_t at = band->find(code, boxLeft);
-        if (at == 0) return nullptr;
-        const KeptGlyph& k = kept[at - 1];
-        dx = int64_t(boxLeft) - k.boxLeft;
-        dy = int64_t(boxBottom) - k.boxBottom;
-        return k.limits.movableBy(dx, dy) ? &k : nullptr;
+        ++generation;
     }
 
     void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                uint16_t code, int32_t s0) {
         const GlyphFamily key = familyOf(font, ctx, s0, ch.toolWidth, ch.scaleY);
         int64_t dx = 0, dy = 0;
-        if (const KeptGlyph* k = movable(key, code, ch.boxLeft, ch.boxBottom, dx, dy)) {
+        KeptFamily* f = find(key);
+        if (const KeptGlyph* k = f ? f->movable(kept, code, ch.boxLeft, ch.boxBottom, dx, dy) : nullptr) {
             ch.points.reserve(ch.points.size() + k->points.size());
             for (const TPolyPoint& p : k->points)
                 ch.points.push_back({int32_t(p.X + dx), int32_t(p.Y + dy), p.Pen});
@@ -587,8 +590,8 @@ struct GlyphReuse {
         walker.walk();
         if (walker.limits().arc) return;
         if (kept.size() >= kMostKept || families.size() >= kMostKept) clear();
-        Family& f = make(key, ch.scaleY, s0);
-        uint16_t& slot = f.bands[bandOf(f.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
+        KeptFamily& family = make(key, ch.scaleY, s0);
+        uint16_t& slot = family.bands[bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
         KeptGlyph glyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits());
         if (slot != 0) {
             kept[slot - 1] = std::move(glyph);
@@ -641,20 +644,27 @@ uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
 }
 
 // A character drawn as its box alone.
-bool drawnAsBox(const TEngravingFontV2& font, const GlyphBuildContext& ctx, uint16_t c) {
-    return font.StrokeCount(c) < 1 || (ctx.manualKerning && (c == u'>' || c == u'<'));
+bool drawnAsBox(const TEngravingFontV2& font, bool manualKerning, uint16_t c) {
+    return font.StrokeCount(c) < 1 || (manualKerning && (c == u'>' || c == u'<'));
 }
 
 } // namespace
 
-bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                     std::vector<TPolyPoint>& out, PointBox* box) {
-    if (!activeReuse || font.FileName.isEmpty()) return false;
-    const uint16_t c = drawnCode(font, g.text);
-    if (drawnAsBox(font, ctx, c)) return false;
+KeptGlyphFamily::KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
+                                 int32_t toolWidth, double scaleY)
+    : font_(font), manualKerning_(ctx.manualKerning) {
+    if (!activeReuse || font.FileName.isEmpty()) return;
+    family_ = activeReuse->find(familyOf(font, ctx, height, toolWidth, scaleY));
+    generation_ = activeReuse->generation;
+}
+
+bool KeptGlyphFamily::append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
+                             PointBox* box) const {
+    if (!family_ || !activeReuse || activeReuse->generation != generation_) return false;
+    const uint16_t c = drawnCode(font_, text);
+    if (drawnAsBox(font_, manualKerning_, c)) return false;
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = activeReuse->movable(familyOf(font, ctx, g.fontHeight, g.toolWidth, g.scaleY), c,
-                                              g.boxLeft, g.boxBottom, dx, dy);
+    const KeptGlyph* k = family_->movable(activeReuse->kept, c, boxLeft, boxBottom, dx, dy);
     if (!k) return false;
     // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
     const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
@@ -666,12 +676,18 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
     return true;
 }
 
+bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                     std::vector<TPolyPoint>& out, PointBox* box) {
+    return KeptGlyphFamily(font, ctx, g.fontHeight, g.toolWidth, g.scaleY)
+        .append(g.text, g.boxLeft, g.boxBottom, out, box);
+}
+
 void buildEngravingGlyph(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx) {
     const int32_t s0 = ch.fontHeight;
     const uint16_t c = drawnCode(font, ch.text.isEmpty() ? char16_t(0) : char16_t(ch.text.at(0).unicode()));
     // The scaled height stands in the character's height for the call.
     ch.fontHeight = core::roundHalfEven(ch.scaleY * s0);
-    if (drawnAsBox(font, ctx, c)) {
+    if (drawnAsBox(font, ctx.manualKerning, c)) {
         // Nothing to draw, but the character still occupies its box.
         ch.points.push_back({ch.boxLeft, ch.boxBottom, 0});
         ch.points.push_back({ch.boxRight, ch.boxBottom, 0});

@@ -223,11 +223,18 @@ void TEngrave::renderPass(bool expandVariables) {
     seenGroupBlock_ = {};
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
+    lettersAlone_ = lettersAloneInPass();
+    lettersInRuns_ = letterRunsInPass();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
-    for (int i = first; i < CurrentJob->Count(); ++i)
+    for (int i = first; i < CurrentJob->Count(); ++i) {
+        if (const int next = keepPlainLetters(i); next != i) {
+            i = next - 1;
+            continue;
+        }
         buildAndDrawObject(*CurrentJob->Items(i));
+    }
 
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);

@@ -1,6 +1,7 @@
 // The point transform, the point appender and the outline drawing of one object.
 #include <QPainterPath>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
+#include "render/EngravingFontServices.h"
 #include "render/PolylineThinning.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
@@ -218,26 +220,104 @@ const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     return block;
 }
 
-bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
-    // Every letter of every plate of a machine output comes here; what would turn
-    // it is looked at as drawPolyObject looks at it, its block's angles read as
-    // the integers they come from.
-    if ((CurrentCanvas && !MachineOutputMode) || o.Points.empty() || o.Rotation != 0 || o.Slant != 0 ||
-        !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0 || !std::isfinite(ObjectScaleX) ||
-        !std::isfinite(ObjectScaleY))
+bool TEngrave::lettersAloneInPass() const {
+    return !(CurrentCanvas && !MachineOutputMode) && CurrentJob &&
+           !(previewTurnsLayout() && CurrentJob->LayoutType != 0);
+}
+
+bool TEngrave::letterRunsInPass() const {
+    return lettersAlone_ && defaultCharacterStep_ && !LaserJobActive && !RenderToMetafile && !RenderToMarkerBitmap;
+}
+
+// What would turn a letter is looked at as drawPolyObject looks at it, its
+// block's angles read as the integers they come from.
+inline bool TEngrave::letterUnturned(const TQVObject& o) {
+    if (o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0)
         return false;
-    if (!CurrentJob || (previewTurnsLayout() && CurrentJob->LayoutType != 0)) return false;
     if (o.GroupId != 0) {
         const TQVObject* block = groupBlock(o.GroupId);
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0 ||
                       (o.FontStyle & fsItalic)))
             return false;
     }
+    return true;
+}
+
+inline void TEngrave::keepUnturnedExtent(TQVObject& o, const render::PointBox* knownBox) {
     ObjectRotation = ObjectSlant = 0.0;
     chain_.clear();
     ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
     keepScaledExtent(o, ObjectScaleX != 1.0 || ObjectScaleY != 1.0, ObjectScaleX, ObjectScaleY, knownBox);
+}
+
+bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
+    // Every letter of every plate of a machine output comes here.
+    if (!lettersAlone_ || o.Points.empty() || !std::isfinite(ObjectScaleX) || !std::isfinite(ObjectScaleY) ||
+        !letterUnturned(o))
+        return false;
+    keepUnturnedExtent(o, knownBox);
     return true;
+}
+
+int TEngrave::keepPlainLetters(int at) {
+    if (!lettersInRuns_) return at;
+    TQVObject& first = *CurrentJob->Items(at);
+    if (first.Kind != qokCharacter || first.TrueType != 0) return at;
+    const model::ObjectPart& firstPart = *first.Part;
+    // What the letters of the run share, the first one's: the glyphs' font,
+    // height, tool width and scales, and the block that turns them.
+    const QString& fontName = firstPart.FontName;
+    const int32_t height = firstPart.FontHeight;
+    const int32_t toolWidth = first.EngravingParameters->ToolWidth;
+    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX), scaleY = std::bit_cast<uint64_t>(first.ScaleY);
+    const int32_t groupId = first.GroupId;
+    // The scales as buildCharacter leaves them for the drawing.
+    const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
+    if (firstPart.FontKind == 2 || !std::isfinite(sx) || !std::isfinite(sy)) return at;
+    bool italicTurns = false;
+    if (groupId != 0) {
+        const TQVObject* block = groupBlock(groupId);
+        if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0)) return at;
+        italicTurns = block != nullptr;
+    }
+    const render::KeptGlyphFamily glyphs(render::engravingFontCache().font(fontName), glyphContext_, height,
+                                         toolWidth, first.ScaleY);
+    const bool scaled = sx != 1.0 || sy != 1.0;
+    const int count = CurrentJob->Count();
+    for (; at < count; ++at) {
+        TQVObject& o = *CurrentJob->Items(at);
+        if (o.Kind != qokCharacter || o.TrueType != 0 || !o.Points.empty() || o.GroupId != groupId ||
+            o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
+            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) || (o.FontStyle & fsUnderline) ||
+            (italicTurns && (o.FontStyle & fsItalic)) || std::bit_cast<uint64_t>(o.ScaleX) != scaleX ||
+            std::bit_cast<uint64_t>(o.ScaleY) != scaleY || o.EngravingParameters->ToolWidth != toolWidth)
+            break;
+        const model::ObjectPart& part = *o.Part;
+        if (part.FontKind == 2 || part.FontHeight != height || part.FontName.constData() != fontName.constData() ||
+            part.FontName.size() != fontName.size())
+            break;
+        const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
+        const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
+        if (text == u' ' && line->size() == 1) break; // a space has no glyph
+        render::PointBox box;
+        if (!glyphs.append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
+        // The state buildAndDrawObject leaves for a letter nothing turns.
+        CurrentObject = &o;
+        ObjectScaleX = sx;
+        ObjectScaleY = sy;
+        ObjectRotation = ObjectSlant = 0.0;
+        chain_.clear();
+        ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
+        if (o.Points.empty())
+            drawPolyObject(nullptr);
+        else
+            keepScaledExtent(o, scaled, sx, sy, &box);
+        CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
+        CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
+        CharacterExtent.Right = std::max(CharacterExtent.Right, o.OuterRight);
+        CharacterExtent.Bottom = std::max(CharacterExtent.Bottom, o.OuterBottom);
+    }
+    return at;
 }
 
 void TEngrave::DrawPolyObject() {
