@@ -513,11 +513,18 @@ struct KeptFamily {
     std::array<const GlyphBand*, kRecent> recent{};
     size_t nextRecent = 0;
 
-    const GlyphBand* band(const GlyphBandKey& key) {
+    size_t lastRecent = 0; // the one that answered last
+
+    __attribute__((always_inline)) const GlyphBand* band(const GlyphBandKey& key) {
+        if (recent[lastRecent] && recentKeys[lastRecent] == key) return recent[lastRecent];
         for (size_t i = 0; i < kRecent; ++i)
-            if (recent[i] && recentKeys[i] == key) return recent[i];
+            if (recent[i] && recentKeys[i] == key) {
+                lastRecent = i;
+                return recent[i];
+            }
         const auto found = bands.find(key);
         if (found == bands.end()) return nullptr;
+        lastRecent = nextRecent;
         recentKeys[nextRecent] = key;
         recent[nextRecent] = &found->second;
         nextRecent = (nextRecent + 1) % kRecent;
@@ -525,7 +532,7 @@ struct KeptFamily {
     }
 
     // The glyph of kept that moves exactly to (boxLeft, boxBottom), with the move; null for none.
-    const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
+    __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
                              int32_t boxBottom, int64_t& dx, int64_t& dy) {
         const GlyphBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
         if (!b) return nullptr;

@@ -54,44 +54,45 @@ double angleOf(int32_t tenths) {
     return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
 }
 
-// Keeps the extent of the points, each scaled about the box's corner when
-// scaled: the scale is monotonic (a finite factor, then rounding), so the
-// extent of the scaled points is the scaled extent of the raw ones. A known
-// box of the points stands in for the walk over them.
+// Keeps the extent of a box of points, each scaled about the object's box's
+// corner where its axis is scaled: the scale is monotonic (a finite factor,
+// then rounding), so the extent of the scaled points is the scaled extent of
+// the raw ones. A factor of 1 gives every whole value back exactly.
+inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY, double sy) {
+    if (scaleX) {
+        b.left = core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft);
+        b.right = core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft);
+    }
+    if (scaleY) {
+        b.top = core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop);
+        b.bottom = core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop);
+    }
+    o.OuterLeft = std::min(b.left, b.right);
+    o.OuterRight = std::max(b.left, b.right);
+    o.OuterTop = std::min(b.top, b.bottom);
+    o.OuterBottom = std::max(b.top, b.bottom);
+}
+
+// keepScaledBox for the points of o, scaled when scaled; a known box of the
+// points stands in for the walk over them.
 void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
     const std::vector<TPolyPoint>& pts = o.Points;
     if (pts.empty()) return;
-    int32_t loX, hiX, loY, hiY;
+    render::PointBox b;
     if (known) {
-        loX = known->left;
-        hiX = known->right;
-        loY = known->top;
-        hiY = known->bottom;
+        b = *known;
     } else {
         const TPolyPoint* at = pts.data();
         const TPolyPoint* const end = pts.data() + pts.size();
-        loX = hiX = at->X;
-        loY = hiY = at->Y;
+        b = {at->X, at->Y, at->X, at->Y};
         for (++at; at != end; ++at) {
-            loX = std::min(loX, at->X);
-            hiX = std::max(hiX, at->X);
-            loY = std::min(loY, at->Y);
-            hiY = std::max(hiY, at->Y);
+            b.left = std::min(b.left, at->X);
+            b.right = std::max(b.right, at->X);
+            b.top = std::min(b.top, at->Y);
+            b.bottom = std::max(b.bottom, at->Y);
         }
     }
-    // A factor of 1 gives every whole value back exactly.
-    if (scaled && sx != 1.0) {
-        loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
-        hiX = core::roundHalfEven(sx * (double(hiX) - o.BoxLeft) + o.BoxLeft);
-    }
-    if (scaled && sy != 1.0) {
-        loY = core::roundHalfEven(sy * (double(loY) - o.BoxTop) + o.BoxTop);
-        hiY = core::roundHalfEven(sy * (double(hiY) - o.BoxTop) + o.BoxTop);
-    }
-    o.OuterLeft = std::min(loX, hiX);
-    o.OuterRight = std::max(loX, hiX);
-    o.OuterTop = std::min(loY, hiY);
-    o.OuterBottom = std::max(loY, hiY);
+    keepScaledBox(o, b, scaled && sx != 1.0, sx, scaled && sy != 1.0, sy);
 }
 
 // The previews that show the page as its layout type turns it.
@@ -282,7 +283,7 @@ int TEngrave::keepPlainLetters(int at) {
     }
     const render::KeptGlyphFamily glyphs(render::engravingFontCache().font(fontName), glyphContext_, height,
                                          toolWidth, first.ScaleY);
-    const bool scaled = sx != 1.0 || sy != 1.0;
+    const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
     const int count = CurrentJob->Count();
     for (; at < count; ++at) {
         TQVObject& o = *CurrentJob->Items(at);
@@ -311,7 +312,7 @@ int TEngrave::keepPlainLetters(int at) {
         if (o.Points.empty())
             drawPolyObject(nullptr);
         else
-            keepScaledExtent(o, scaled, sx, sy, &box);
+            keepScaledBox(o, box, scalesX, sx, scalesY, sy);
         CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
         CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
         CharacterExtent.Right = std::max(CharacterExtent.Right, o.OuterRight);
