@@ -82,6 +82,65 @@ struct MoveLimits {
     bool movableBy(int64_t dx, int64_t dy) const { return !arc && x.movableBy(dx) && y.movableBy(dy); }
 };
 
+// The moves along one axis that AxisLimits::movableBy allows, worked out once
+// for a kept glyph that is asked again and again. Where the values are 1 or
+// more the test holds, ties aside, for every move between an edge below and an
+// edge above and for none beyond: the lowest and highest values each move with
+// the move, through roundings that keep their order. Elsewhere the test itself
+// is asked.
+class AxisMoves {
+  public:
+    explicit AxisMoves(const AxisLimits& limits) : limits_(limits) {
+        constexpr double kTop = double(1 << 30);
+        settled_ = limits.low >= 1 && limits.high < kTop && limits.low <= limits.high;
+        if (!settled_) return;
+        AxisLimits anyMove = limits;
+        anyMove.tie = false;
+        const double lowest = limits.low * (1 - 0x1p-20), highest = limits.high * (1 + 0x1p-20);
+        const double below = std::ldexp(1.0, binaryExponent(highest));
+        const double above = std::min(std::ldexp(1.0, binaryExponent(lowest) + 1), kTop);
+        to_ = edge(anyMove, 1, above / (1 + 0x1p-20) - limits.high);
+        from_ = edge(anyMove, -1, limits.low - below / (1 - 0x1p-20));
+    }
+
+    bool allows(int64_t d) const {
+        if (d == 0) return true;
+        if (!settled_) return limits_.movableBy(d);
+        return d >= from_ && d <= to_ && !(limits_.tie && (d & 1));
+    }
+
+  private:
+    // Beyond any difference of two places of 32 bits.
+    static constexpr int64_t kFarthest = int64_t(1) << 32;
+
+    // The last move from 0 in direction step (1 or -1) up to which every move
+    // is allowed, found from a guess at its size: a few steps from there, or
+    // halving should the guess be far off.
+    static int64_t edge(const AxisLimits& anyMove, int64_t step, double guess) {
+        if (!anyMove.movableBy(step)) return 0;
+        int64_t g = step * int64_t(std::clamp(std::floor(guess), 1.0, double(kFarthest)));
+        for (int tries = 0; tries < 16; ++tries) {
+            if (!anyMove.movableBy(g))
+                g -= step;
+            else if (g != step * kFarthest && anyMove.movableBy(g + step))
+                g += step;
+            else
+                return g;
+        }
+        int64_t good = step, bad = step * (kFarthest + 1);
+        if (anyMove.movableBy(step * kFarthest)) return step * kFarthest;
+        while (bad - good > 1 || good - bad > 1) {
+            const int64_t middle = good + (bad - good) / 2;
+            (anyMove.movableBy(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+
+    AxisLimits limits_;
+    bool settled_ = false;
+    int64_t from_ = 0, to_ = 0;
+};
+
 class GlyphWalker {
   public:
     GlyphWalker(render::EngravingCharacter& ch, const TEngravingFontV2& font,
@@ -431,10 +490,10 @@ struct KeptGlyph {
     int32_t boxBottom = 0;
     std::vector<TPolyPoint> points;
     render::PointBox extent; // of points, when there are any
-    MoveLimits limits;
+    AxisMoves x, y;           // kept glyphs have no arcs
 
     KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
-        : boxLeft(left), boxBottom(bottom), limits(l) {
+        : boxLeft(left), boxBottom(bottom), x(l.x), y(l.y) {
         points.reserve(from.size());
         for (const render::GlyphPoint& p : from)
             points.emplace_back(p.x, p.y, p.pen);
@@ -541,7 +600,7 @@ struct KeptFamily {
         const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
         dy = int64_t(boxBottom) - k.boxBottom;
-        return k.limits.movableBy(dx, dy) ? &k : nullptr;
+        return k.x.allows(dx) && k.y.allows(dy) ? &k : nullptr;
     }
 };
 
