@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -281,8 +282,8 @@ int TEngrave::keepPlainLetters(int at) {
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0)) return at;
         italicTurns = block != nullptr;
     }
-    const render::KeptGlyphFamily glyphs(render::engravingFontCache().font(fontName), glyphContext_, height,
-                                         toolWidth, first.ScaleY);
+    // Made at the first letter that has a glyph: a run of spaces asks for no font.
+    std::optional<render::KeptGlyphFamily> glyphs;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
     const int count = CurrentJob->Count();
     for (; at < count; ++at) {
@@ -299,20 +300,36 @@ int TEngrave::keepPlainLetters(int at) {
             break;
         const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
-        if (text == u' ' && line->size() == 1) break; // a space has no glyph
-        render::PointBox box;
-        if (!glyphs.append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
-        // The state buildAndDrawObject leaves for a letter nothing turns.
-        CurrentObject = &o;
-        ObjectScaleX = sx;
-        ObjectScaleY = sy;
-        ObjectRotation = ObjectSlant = 0.0;
-        chain_.clear();
-        ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
-        if (o.Points.empty())
-            drawPolyObject(nullptr);
-        else
-            keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+        if (text == u' ' && line->size() == 1) {
+            // A space has no glyph; drawPolyObject gives it its box, and nothing turns it.
+            CurrentObject = &o;
+            ObjectScaleX = sx;
+            ObjectScaleY = sy;
+            ObjectRotation = ObjectSlant = 0.0;
+            chain_.clear();
+            ownTurnOn_ = groupTurnOn_ = false;
+            o.OuterLeft = o.BoxLeft;
+            o.OuterTop = o.BoxTop;
+            o.OuterRight = o.BoxRight;
+            o.OuterBottom = o.BoxBottom;
+        } else {
+            render::PointBox box;
+            if (!glyphs)
+                glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
+                               first.ScaleY);
+            if (!glyphs->append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
+            // The state buildAndDrawObject leaves for a letter nothing turns.
+            CurrentObject = &o;
+            ObjectScaleX = sx;
+            ObjectScaleY = sy;
+            ObjectRotation = ObjectSlant = 0.0;
+            chain_.clear();
+            ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
+            if (o.Points.empty())
+                drawPolyObject(nullptr);
+            else
+                keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+        }
         CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
         CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
         CharacterExtent.Right = std::max(CharacterExtent.Right, o.OuterRight);

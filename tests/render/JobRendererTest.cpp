@@ -8,6 +8,7 @@
 #include "language/MessageTexts.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
+#include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
 #include "render/RenderHooks.h"
@@ -841,7 +842,12 @@ TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
         drawn.push_back({{}, {e.Left, e.Top, e.Right, e.Bottom}});
         return drawn;
     };
+    // Letter by letter: a glyph step the walk does not know as its own.
+    render::renderHooks().buildEngravingCharacter = [](TQVObject& o) {
+        return render::buildEngravingCharacterFor(o, render::glyphContextFor(*CurrentJob, true, false));
+    };
     const std::vector<Drawn> letterByLetter = output();
+    render::installRenderHooks(render::defaultRenderHooks());
     render::GlyphReuseScope kept;
     output(); // keeps the glyphs
     const int64_t reusedBefore = kept.reused();
