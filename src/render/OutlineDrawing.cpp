@@ -285,6 +285,19 @@ int TEngrave::keepPlainLetters(int at) {
     // Made at the first letter that has a glyph: a run of spaces asks for no font.
     std::optional<render::KeptGlyphFamily> glyphs;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
+    // The state buildAndDrawObject leaves for a letter nothing turns, set for
+    // the last one; the extent is kept as the run goes.
+    const auto leaveStateOf = [&](TQVObject& o) {
+        CurrentObject = &o;
+        ObjectScaleX = sx;
+        ObjectScaleY = sy;
+        ObjectRotation = ObjectSlant = 0.0;
+        chain_.clear();
+        ownTurnOn_ = groupTurnOn_ = false;
+    };
+    TCharacterExtent extent = CharacterExtent;
+    TQVObject* last = nullptr;
+    bool drawn = false; // a letter with points: the drawing's fill is not wanted
     const int count = CurrentJob->Count();
     for (; at < count; ++at) {
         TQVObject& o = *CurrentJob->Items(at);
@@ -302,12 +315,6 @@ int TEngrave::keepPlainLetters(int at) {
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
         if (text == u' ' && line->size() == 1) {
             // A space has no glyph; drawPolyObject gives it its box, and nothing turns it.
-            CurrentObject = &o;
-            ObjectScaleX = sx;
-            ObjectScaleY = sy;
-            ObjectRotation = ObjectSlant = 0.0;
-            chain_.clear();
-            ownTurnOn_ = groupTurnOn_ = false;
             o.OuterLeft = o.BoxLeft;
             o.OuterTop = o.BoxTop;
             o.OuterRight = o.BoxRight;
@@ -318,22 +325,24 @@ int TEngrave::keepPlainLetters(int at) {
                 glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
                                first.ScaleY);
             if (!glyphs->append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
-            // The state buildAndDrawObject leaves for a letter nothing turns.
-            CurrentObject = &o;
-            ObjectScaleX = sx;
-            ObjectScaleY = sy;
-            ObjectRotation = ObjectSlant = 0.0;
-            chain_.clear();
-            ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
-            if (o.Points.empty())
+            if (o.Points.empty()) {
+                leaveStateOf(o);
                 drawPolyObject(nullptr);
-            else
+            } else {
                 keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+                drawn = true;
+            }
         }
-        CharacterExtent.Left = std::min(CharacterExtent.Left, o.OuterLeft);
-        CharacterExtent.Top = std::min(CharacterExtent.Top, o.OuterTop);
-        CharacterExtent.Right = std::max(CharacterExtent.Right, o.OuterRight);
-        CharacterExtent.Bottom = std::max(CharacterExtent.Bottom, o.OuterBottom);
+        extent.Left = std::min(extent.Left, o.OuterLeft);
+        extent.Top = std::min(extent.Top, o.OuterTop);
+        extent.Right = std::max(extent.Right, o.OuterRight);
+        extent.Bottom = std::max(extent.Bottom, o.OuterBottom);
+        last = &o;
+    }
+    if (last) {
+        leaveStateOf(*last);
+        if (drawn) fillWanted_ = false;
+        CharacterExtent = extent;
     }
     return at;
 }
