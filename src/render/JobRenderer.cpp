@@ -451,7 +451,7 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         block.AddPoint(block.BoxRight, block.BoxBottom, side(kFrameRight));
         block.AddPoint(block.BoxLeft, block.BoxBottom, side(kFrameBottom));
         block.AddPoint(block.BoxLeft, block.BoxTop, side(kFrameLeft));
-        DrawPolyObject();
+        if (!keepFrameExtent(block)) DrawPolyObject();
     }
 
     if (!render::renderOptions().showTextFrames) return;

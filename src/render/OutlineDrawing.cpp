@@ -261,6 +261,24 @@ bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) 
     return true;
 }
 
+bool TEngrave::keepFrameExtent(TQVObject& block) {
+    // What drawPolyObject looks at for a text block: its group's block and
+    // history, never its own angles.
+    if (!lettersAlone_ || !MachineOutputMode || block.GroupId == 0 || block.GroupHistory.size() > 1 ||
+        block.CorrectionMark >= 0 || block.FillMark >= 0 || block.Points.empty())
+        return false;
+    const bool text = block.FlagSet & TextFlag;
+    if (text && isNestedGroup(block.GroupId)) return false;
+    if (const TQVObject* g = groupBlock(block.GroupId);
+        g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 || (text && (block.FontStyle & fsItalic))))
+        return false;
+    ObjectRotation = ObjectSlant = 0.0;
+    chain_.clear();
+    ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
+    keepScaledExtent(block, false, ObjectScaleX, ObjectScaleY, nullptr);
+    return true;
+}
+
 int TEngrave::keepPlainLetters(int at) {
     if (!lettersInRuns_) return at;
     TQVObject& first = *CurrentJob->Items(at);

@@ -857,3 +857,41 @@ TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
         EXPECT_TRUE(inRuns[i] == letterByLetter[i]) << "letter " << i;
     EXPECT_GT(kept.reused(), reusedBefore);
 }
+
+// A text block's frame in a machine output keeps the extent that drawing its
+// turned corners gives, whatever turns it.
+TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
+    struct Case {
+        const char* what;
+        int32_t rotation, slant;
+        uint8_t mirror, fontStyle;
+    };
+    for (const Case& c : {Case{"upright", 0, 0, 0, 0}, Case{"turned", 450, 0, 0, 0}, Case{"slanted", 0, 150, 0, 0},
+                          Case{"mirrored", 0, 0, 1, 0}, Case{"upside down", 0, 0, 2, 0},
+                          Case{"italic", 0, 0, 0, uint8_t(fsItalic)}}) {
+        SCOPED_TRACE(c.what);
+        CurrentJob->Clear();
+        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
+        block->FlagSet = TextFlag | (1u << 19); // the top side engraved
+        block->GroupId = 7;
+        block->ReferenceX = 4000;
+        block->ReferenceY = 3000;
+        block->Rotation = c.rotation;
+        block->Slant = c.slant;
+        block->MirrorBits = c.mirror;
+        block->FontStyle = c.fontStyle;
+
+        MachineOutputMode = 1;
+        ASSERT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        const std::array<int32_t, 4> machine{block->OuterLeft, block->OuterTop, block->OuterRight,
+                                             block->OuterBottom};
+        QImage image = blankImage();
+        ASSERT_TRUE(draw(image));
+        const std::array<int32_t, 4> drawn{block->OuterLeft, block->OuterTop, block->OuterRight,
+                                           block->OuterBottom};
+        EXPECT_EQ(machine, drawn);
+        const std::array<int32_t, 4> box{1000, 1000, 9000, 6000};
+        EXPECT_EQ(machine == box, std::string(c.what) == "upright");
+    }
+}
