@@ -456,8 +456,7 @@ struct GlyphFamilyHash {
 
 GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
                      int32_t toolWidth, double scaleY) {
-    return {font.glyphIdentity(),
-            uint64_t(uint32_t(font.effectiveUnits())) << 32 | uint32_t(s0),
+    return {font.glyphIdentity(), uint64_t(uint32_t(font.effectiveUnits())) << 32 | uint32_t(s0),
             uint64_t(uint32_t(toolWidth)) << 32 | uint32_t(ctx.resolution),
             uint64_t(ctx.toolSimulation) | uint64_t(ctx.machineOutputMode) << 1 |
                 uint64_t(ctx.printingToPrinter) << 2 | uint64_t(ctx.manualKerning) << 3,
@@ -476,7 +475,9 @@ struct GlyphBandKey {
 };
 
 struct GlyphBandKeyHash {
-    size_t operator()(const GlyphBandKey& k) const { return size_t(mixWords({uint64_t(k.place), uint64_t(k.rise)})); }
+    size_t operator()(const GlyphBandKey& k) const {
+        return size_t(mixWords({uint64_t(k.place), uint64_t(k.rise)}));
+    }
 };
 
 // h: the scaled height, roundHalfEven(scaleY * height).
@@ -490,7 +491,7 @@ struct KeptGlyph {
     int32_t boxBottom = 0;
     std::vector<TPolyPoint> points;
     render::PointBox extent; // of points, when there are any
-    AxisMoves x, y;           // kept glyphs have no arcs
+    AxisMoves x, y;          // kept glyphs have no arcs
 
     KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
         : boxLeft(left), boxBottom(bottom), x(l.x), y(l.y) {
@@ -591,8 +592,9 @@ struct KeptFamily {
     }
 
     // The glyph of kept that moves exactly to (boxLeft, boxBottom), with the move; null for none.
-    __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
-                             int32_t boxBottom, int64_t& dx, int64_t& dy) {
+    __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code,
+                                                            int32_t boxLeft, int32_t boxBottom, int64_t& dx,
+                                                            int64_t& dy) {
         const GlyphBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
         if (!b) return nullptr;
         const uint16_t at = b->find(code, boxLeft);
@@ -609,7 +611,7 @@ struct GlyphReuse {
     static constexpr size_t kMostKept = 20000;
     static_assert(kMostKept < 0xFFFF, "a band's slots hold an index of the kept list");
     std::unordered_map<GlyphFamily, KeptFamily, GlyphFamilyHash> families;
-    uint64_t generation = 0; // of the list: a new one each time it starts again
+    uint64_t generation = 0;     // of the list: a new one each time it starts again
     std::vector<KeptGlyph> kept; // in all families
     int64_t reused = 0;
     // The family last asked for; its node stays where it is until the list starts again.
@@ -657,7 +659,8 @@ struct GlyphReuse {
         if (walker.limits().arc) return;
         if (kept.size() >= kMostKept || families.size() >= kMostKept) clear();
         KeptFamily& family = make(key, ch.scaleY, s0);
-        uint16_t& slot = family.bands[bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
+        uint16_t& slot =
+            family.bands[bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
         KeptGlyph glyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits());
         if (slot != 0) {
             kept[slot - 1] = std::move(glyph);

@@ -72,8 +72,8 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
 struct KeptFamily;
 class KeptGlyphFamily {
   public:
-    KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height, int32_t toolWidth,
-                    double scaleY);
+    KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
+                    int32_t toolWidth, double scaleY);
     bool append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
                 PointBox* box = nullptr) const;
 

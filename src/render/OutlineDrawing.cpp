@@ -228,13 +228,15 @@ bool TEngrave::lettersAloneInPass() const {
 }
 
 bool TEngrave::letterRunsInPass() const {
-    return lettersAlone_ && defaultCharacterStep_ && !LaserJobActive && !RenderToMetafile && !RenderToMarkerBitmap;
+    return lettersAlone_ && defaultCharacterStep_ && !LaserJobActive && !RenderToMetafile &&
+           !RenderToMarkerBitmap;
 }
 
 // What would turn a letter is looked at as drawPolyObject looks at it, its
 // block's angles read as the integers they come from.
 inline bool TEngrave::letterUnturned(const TQVObject& o) {
-    if (o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0)
+    if (o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
+        o.FillMark >= 0)
         return false;
     if (o.GroupId != 0) {
         const TQVObject* block = groupBlock(o.GroupId);
@@ -270,7 +272,8 @@ bool TEngrave::keepFrameExtent(TQVObject& block) {
     const bool text = block.FlagSet & TextFlag;
     if (text && isNestedGroup(block.GroupId)) return false;
     if (const TQVObject* g = groupBlock(block.GroupId);
-        g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 || (text && (block.FontStyle & fsItalic))))
+        g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
+              (text && (block.FontStyle & fsItalic))))
         return false;
     ObjectRotation = ObjectSlant = 0.0;
     chain_.clear();
@@ -289,7 +292,8 @@ int TEngrave::keepPlainLetters(int at) {
     const QString& fontName = firstPart.FontName;
     const int32_t height = firstPart.FontHeight;
     const int32_t toolWidth = first.EngravingParameters->ToolWidth;
-    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX), scaleY = std::bit_cast<uint64_t>(first.ScaleY);
+    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX),
+                   scaleY = std::bit_cast<uint64_t>(first.ScaleY);
     const int32_t groupId = first.GroupId;
     // The scales as buildCharacter leaves them for the drawing.
     const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
@@ -321,13 +325,14 @@ int TEngrave::keepPlainLetters(int at) {
         TQVObject& o = *CurrentJob->Items(at);
         if (o.Kind != qokCharacter || o.TrueType != 0 || !o.Points.empty() || o.GroupId != groupId ||
             o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
-            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) || (o.FontStyle & fsUnderline) ||
-            (italicTurns && (o.FontStyle & fsItalic)) || std::bit_cast<uint64_t>(o.ScaleX) != scaleX ||
-            std::bit_cast<uint64_t>(o.ScaleY) != scaleY || o.EngravingParameters->ToolWidth != toolWidth)
+            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) ||
+            (o.FontStyle & fsUnderline) || (italicTurns && (o.FontStyle & fsItalic)) ||
+            std::bit_cast<uint64_t>(o.ScaleX) != scaleX || std::bit_cast<uint64_t>(o.ScaleY) != scaleY ||
+            o.EngravingParameters->ToolWidth != toolWidth)
             break;
         const model::ObjectPart& part = *o.Part;
-        if (part.FontKind == 2 || part.FontHeight != height || part.FontName.constData() != fontName.constData() ||
-            part.FontName.size() != fontName.size())
+        if (part.FontKind == 2 || part.FontHeight != height ||
+            part.FontName.constData() != fontName.constData() || part.FontName.size() != fontName.size())
             break;
         const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);

@@ -792,12 +792,32 @@ TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
         uint8_t style = 0;
         bool drawn = false; // with points of its own
     };
-    const Letter line[] = {
-        {"A"}, {"g"}, {" "}, {"8"}, {"@"}, {"e", 1, 400}, {"e"}, {"Q", 1, 500, 1.0}, {"Q"},
-        {"O", 1, 500, 0.9, 0.8}, {"%", 1, 500, 0.9, 1.0, 30}, {"x", 1, 500, 0.9, 1.0, 0, SuperscriptFlag},
-        {"x", 1, 500, 0.9, 1.0, 0, SubscriptFlag}, {"u", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsUnderline)},
-        {"i", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsItalic)}, {"n", 2}, {"n", 2}, {"n"}, {">"}, {""}, {"m"},
-        {"m", 1, 500, 0.9, 1.0, 0, 0, 0, true}, {"m"}, {"0", 0}, {"0", 0}, {"0"}};
+    const Letter line[] = {{"A"},
+                           {"g"},
+                           {" "},
+                           {"8"},
+                           {"@"},
+                           {"e", 1, 400},
+                           {"e"},
+                           {"Q", 1, 500, 1.0},
+                           {"Q"},
+                           {"O", 1, 500, 0.9, 0.8},
+                           {"%", 1, 500, 0.9, 1.0, 30},
+                           {"x", 1, 500, 0.9, 1.0, 0, SuperscriptFlag},
+                           {"x", 1, 500, 0.9, 1.0, 0, SubscriptFlag},
+                           {"u", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsUnderline)},
+                           {"i", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsItalic)},
+                           {"n", 2},
+                           {"n", 2},
+                           {"n"},
+                           {">"},
+                           {""},
+                           {"m"},
+                           {"m", 1, 500, 0.9, 1.0, 0, 0, 0, true},
+                           {"m"},
+                           {"0", 0},
+                           {"0", 0},
+                           {"0"}};
     std::vector<TQVObject*> letters;
     for (int row = 0; row < 3; ++row)
         for (size_t i = 0; i < std::size(line); ++i) {
@@ -866,9 +886,9 @@ TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
         int32_t rotation, slant;
         uint8_t mirror, fontStyle;
     };
-    for (const Case& c : {Case{"upright", 0, 0, 0, 0}, Case{"turned", 450, 0, 0, 0}, Case{"slanted", 0, 150, 0, 0},
-                          Case{"mirrored", 0, 0, 1, 0}, Case{"upside down", 0, 0, 2, 0},
-                          Case{"italic", 0, 0, 0, uint8_t(fsItalic)}}) {
+    for (const Case& c : {Case{"upright", 0, 0, 0, 0}, Case{"turned", 450, 0, 0, 0},
+                          Case{"slanted", 0, 150, 0, 0}, Case{"mirrored", 0, 0, 1, 0},
+                          Case{"upside down", 0, 0, 2, 0}, Case{"italic", 0, 0, 0, uint8_t(fsItalic)}}) {
         SCOPED_TRACE(c.what);
         CurrentJob->Clear();
         TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
