@@ -104,8 +104,9 @@ class TEngrave {
     // nothing turns it: its extent alone. False, changing nothing, otherwise.
     bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
     // drawPolyObject for the frame of a text block of a machine output where
-    // nothing turns it: its extent alone. False, changing nothing, otherwise.
-    bool keepFrameExtent(TQVObject& block);
+    // nothing turns it, corners the box of its points: its extent alone.
+    // False, changing nothing, otherwise.
+    bool keepFrameExtent(TQVObject& block, const render::PointBox& corners);
     // buildAndDrawObject for the plain engraving-font letters of such a walk
     // from object index at on whose glyphs are kept and which share font,
     // height, tool width, scales and an unturned block: their points and

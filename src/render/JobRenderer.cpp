@@ -451,7 +451,10 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         block.AddPoint(block.BoxRight, block.BoxBottom, side(kFrameRight));
         block.AddPoint(block.BoxLeft, block.BoxBottom, side(kFrameBottom));
         block.AddPoint(block.BoxLeft, block.BoxTop, side(kFrameLeft));
-        if (!keepFrameExtent(block)) DrawPolyObject();
+        const render::PointBox corners{
+            std::min(block.BoxLeft, block.BoxRight), std::min(block.BoxTop, block.BoxBottom),
+            std::max(block.BoxLeft, block.BoxRight), std::max(block.BoxTop, block.BoxBottom)};
+        if (!keepFrameExtent(block, corners)) DrawPolyObject();
     }
 
     if (!render::renderOptions().showTextFrames) return;

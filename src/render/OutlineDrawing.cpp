@@ -263,7 +263,7 @@ bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) 
     return true;
 }
 
-bool TEngrave::keepFrameExtent(TQVObject& block) {
+bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners) {
     // What drawPolyObject looks at for a text block: its group's block and
     // history, never its own angles.
     if (!lettersAlone_ || !MachineOutputMode || block.GroupId == 0 || block.GroupHistory.size() > 1 ||
@@ -278,7 +278,7 @@ bool TEngrave::keepFrameExtent(TQVObject& block) {
     ObjectRotation = ObjectSlant = 0.0;
     chain_.clear();
     ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
-    keepScaledExtent(block, false, ObjectScaleX, ObjectScaleY, nullptr);
+    keepScaledExtent(block, false, ObjectScaleX, ObjectScaleY, &corners);
     return true;
 }
 
