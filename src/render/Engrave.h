@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -165,14 +166,16 @@ class TEngrave {
     std::vector<CachedPen> pens_;
     bool fillWanted_ = false;
     std::vector<int32_t> nestedGroups_; // ids in some object's group history, during a walk
-    // The text block last looked up during a walk, for the letters after it.
+    // The text blocks looked up during a walk, by the low bits of their group
+    // ids: for the letters after them and for their frames at the walk's end.
     struct SeenGroupBlock {
         const TQVJob* job = nullptr;
         int count = -1;
         int32_t groupId = 0;
         const TQVObject* block = nullptr;
     };
-    SeenGroupBlock seenGroupBlock_;
+    static constexpr size_t kSeenGroupBlocks = 8;
+    std::array<SeenGroupBlock, kSeenGroupBlocks> seenGroupBlocks_{};
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

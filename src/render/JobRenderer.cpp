@@ -164,7 +164,7 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
-        seenGroupBlock_ = {};
+        seenGroupBlocks_ = {};
         CurrentObject = CurrentJob->PlateObject();
     }
     flushUi();
@@ -220,7 +220,7 @@ void TEngrave::renderPass(bool expandVariables) {
         expandVariableContent(first, last);
 
     collectNestedGroups();
-    seenGroupBlock_ = {};
+    seenGroupBlocks_ = {};
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     lettersAlone_ = lettersAloneInPass();

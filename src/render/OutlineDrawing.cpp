@@ -205,10 +205,11 @@ inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const
 }
 
 inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
-    // The letters of a text block come one after another: its block is looked
-    // up once for them. Objects come and go only between walks, and a count
-    // that changed or a block that no longer heads the group asks the job again.
-    const SeenGroupBlock& seen = seenGroupBlock_;
+    // The letters of a text block come one after another, and the blocks come
+    // again for their frames at the end of the walk: a block is looked up once
+    // for them. Objects come and go only between walks, and a count that
+    // changed or a block that no longer heads the group asks the job again.
+    const SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks];
     if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
         seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
         seen.block->GroupId == groupId)
@@ -218,7 +219,8 @@ inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
 
 const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     const TQVObject* block = CurrentJob->GroupBlock(groupId);
-    seenGroupBlock_ = {CurrentJob, CurrentJob->Count(), groupId, block};
+    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId,
+                                                              block};
     return block;
 }
 
