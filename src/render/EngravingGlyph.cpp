@@ -509,25 +509,6 @@ struct KeptGlyph {
     }
 };
 
-// The kept glyphs of one place, by character and the evenness of the left:
-// the codes of one byte straight, the others in a map. A slot holds the
-// glyph's index in the kept list plus 1.
-struct GlyphBand {
-    static constexpr uint16_t kDirect = 256;
-    std::array<uint16_t, 2 * kDirect> direct{};
-    std::unordered_map<uint32_t, uint16_t> others;
-
-    uint16_t find(uint16_t code, int32_t boxLeft) const {
-        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
-        const auto found = others.find(uint32_t(code) << 1 | uint32_t(boxLeft & 1));
-        return found == others.end() ? 0 : found->second;
-    }
-    uint16_t& slot(uint16_t code, int32_t boxLeft) {
-        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
-        return others[uint32_t(code) << 1 | uint32_t(boxLeft & 1)];
-    }
-};
-
 // Walks kept points giving each moved: what vector::insert needs to take them
 // in one pass, each point written once with room made once.
 struct MovedPoint {
@@ -562,20 +543,39 @@ struct MovedPoint {
 
 namespace render {
 
+// The kept glyphs of one place, by character and the evenness of the left:
+// the codes of one byte straight, the others in a map. A slot holds the
+// glyph's index in the kept list plus 1.
+struct KeptBand {
+    static constexpr uint16_t kDirect = 256;
+    std::array<uint16_t, 2 * kDirect> direct{};
+    std::unordered_map<uint32_t, uint16_t> others;
+
+    uint16_t find(uint16_t code, int32_t boxLeft) const {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        const auto found = others.find(uint32_t(code) << 1 | uint32_t(boxLeft & 1));
+        return found == others.end() ? 0 : found->second;
+    }
+    uint16_t& slot(uint16_t code, int32_t boxLeft) {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        return others[uint32_t(code) << 1 | uint32_t(boxLeft & 1)];
+    }
+};
+
 // The kept glyphs of one family, by band.
 struct KeptFamily {
     int32_t scaledHeight = 0;
-    std::unordered_map<GlyphBandKey, GlyphBand, GlyphBandKeyHash> bands;
+    std::unordered_map<GlyphBandKey, KeptBand, GlyphBandKeyHash> bands;
     // The bands last asked for, a line's few; their nodes stay where they
     // are until the list starts again.
     static constexpr size_t kRecent = 4;
     std::array<GlyphBandKey, kRecent> recentKeys;
-    std::array<const GlyphBand*, kRecent> recent{};
+    std::array<const KeptBand*, kRecent> recent{};
     size_t nextRecent = 0;
 
     size_t lastRecent = 0; // the one that answered last
 
-    __attribute__((always_inline)) const GlyphBand* band(const GlyphBandKey& key) {
+    __attribute__((always_inline)) const KeptBand* band(const GlyphBandKey& key) {
         if (recent[lastRecent] && recentKeys[lastRecent] == key) return recent[lastRecent];
         for (size_t i = 0; i < kRecent; ++i)
             if (recent[i] && recentKeys[i] == key) {
@@ -595,9 +595,14 @@ struct KeptFamily {
     __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code,
                                                             int32_t boxLeft, int32_t boxBottom, int64_t& dx,
                                                             int64_t& dy) {
-        const GlyphBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
-        if (!b) return nullptr;
-        const uint16_t at = b->find(code, boxLeft);
+        const KeptBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
+        return b ? movableIn(*b, kept, code, boxLeft, boxBottom, dx, dy) : nullptr;
+    }
+    // The same in the band of the place.
+    __attribute__((always_inline)) static const KeptGlyph*
+    movableIn(const KeptBand& b, const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
+              int32_t boxBottom, int64_t& dx, int64_t& dy) {
+        const uint16_t at = b.find(code, boxLeft);
         if (at == 0) return nullptr;
         const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
@@ -732,8 +737,24 @@ bool KeptGlyphFamily::append(char16_t text, int32_t boxLeft, int32_t boxBottom, 
     if (!family_ || !activeReuse || activeReuse->generation != generation_) return false;
     const uint16_t c = drawnCode(font_, text);
     if (drawnAsBox(font_, manualKerning_, c)) return false;
+    // A line's letters mostly share their band: the lefts that give the same
+    // powers of two at both ends of the span, at the same bottom.
+    if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {
+        const int32_t h = family_->scaledHeight;
+        band_ = family_->band(bandOf(h, boxLeft, boxBottom));
+        if (!band_) return false;
+        bandBottom_ = boxBottom;
+        bandLeftFrom_ = boxLeft;
+        bandLeftTo_ = int64_t(boxLeft) + 1;
+        if (boxLeft > 0) {
+            const int64_t span = 2 * std::abs(int64_t(h)), to = boxLeft + span;
+            const int p = std::bit_width(uint64_t(boxLeft)), q = std::bit_width(uint64_t(to));
+            bandLeftFrom_ = std::max(int64_t(1) << (p - 1), (int64_t(1) << (q - 1)) - span);
+            bandLeftTo_ = std::min(int64_t(1) << p, (int64_t(1) << q) - span);
+        }
+    }
     int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = family_->movable(activeReuse->kept, c, boxLeft, boxBottom, dx, dy);
+    const KeptGlyph* k = KeptFamily::movableIn(*band_, activeReuse->kept, c, boxLeft, boxBottom, dx, dy);
     if (!k) return false;
     // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
     const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};

@@ -70,6 +70,7 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
 // Made while no glyph is being built; a kept list that started again since
 // gives nothing.
 struct KeptFamily;
+struct KeptBand;
 class KeptGlyphFamily {
   public:
     KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
@@ -82,6 +83,10 @@ class KeptGlyphFamily {
     bool manualKerning_ = true;
     KeptFamily* family_ = nullptr;
     uint64_t generation_ = 0;
+    // The band last asked for, and the places it holds.
+    mutable const KeptBand* band_ = nullptr;
+    mutable int32_t bandBottom_ = 0;
+    mutable int64_t bandLeftFrom_ = 0, bandLeftTo_ = 0;
 };
 
 // While one lives, the glyph builder keeps what it builds from font files, and
