@@ -128,7 +128,7 @@ class TEngrave {
     bool isNestedGroup(int32_t groupId) const;
     const TQVObject* groupBlock(int32_t groupId);
     const TQVObject* lookUpGroupBlock(int32_t groupId);
-    void collectNestedGroups();
+    void collectNestedGroups() const;
     void checkPlateOverrun(const TQVObject& object);
 
     bool walkRunning_ = false;
@@ -165,7 +165,13 @@ class TEngrave {
     double runWidth_ = 1.0;
     std::vector<CachedPen> pens_;
     bool fillWanted_ = false;
-    std::vector<int32_t> nestedGroups_; // ids in some object's group history, during a walk
+    // Ids in some object's group history, during a walk: worked out when first
+    // asked for in a pass, and without a look at the objects where none that
+    // the pass went over has a history.
+    mutable std::vector<int32_t> nestedGroups_;
+    mutable bool nestedGroupsKnown_ = false;
+    bool objectsGoneOver_ = false; // the pass's object loop is over
+    bool anyGroupHistory_ = false; // some object it went over has a history
     // The text blocks looked up during a walk, by the low bits of their group
     // ids: for the letters after them and for their frames at the walk's end.
     struct SeenGroupBlock {

@@ -165,6 +165,7 @@ bool TEngrave::RenderJob() {
         }
         barcodeTexts_.clear();
         seenGroupBlocks_ = {};
+        nestedGroupsKnown_ = objectsGoneOver_ = false;
         CurrentObject = CurrentJob->PlateObject();
     }
     flushUi();
@@ -219,7 +220,11 @@ void TEngrave::renderPass(bool expandVariables) {
                              RenderToMarkerBitmap || LaserJobActive))
         expandVariableContent(first, last);
 
-    collectNestedGroups();
+    // Objects come and go only between walks: the objects this pass goes over
+    // are those whose group histories would be looked at now.
+    nestedGroupsKnown_ = objectsGoneOver_ = anyGroupHistory_ = false;
+    for (int i = 1; i < first && i < CurrentJob->Count(); ++i)
+        anyGroupHistory_ = anyGroupHistory_ || !CurrentJob->Items(i)->GroupHistory.empty();
     seenGroupBlocks_ = {};
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
@@ -229,12 +234,16 @@ void TEngrave::renderPass(bool expandVariables) {
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
     for (int i = first; i < CurrentJob->Count(); ++i) {
+        // The letters of a run have no group history.
         if (const int next = keepPlainLetters(i); next != i) {
             i = next - 1;
             continue;
         }
-        buildAndDrawObject(*CurrentJob->Items(i));
+        TQVObject& o = *CurrentJob->Items(i);
+        anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
+        buildAndDrawObject(o);
     }
+    objectsGoneOver_ = true;
 
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);

@@ -507,10 +507,17 @@ const QPen& TEngrave::pen(QRgb colour, double width) {
 
 bool TEngrave::isNestedGroup(int32_t groupId) const {
     if (!walkRunning_) return IsNestedGroup(groupId);
+    if (!nestedGroupsKnown_) {
+        if (!objectsGoneOver_ || anyGroupHistory_)
+            collectNestedGroups();
+        else
+            nestedGroups_.clear();
+        nestedGroupsKnown_ = true;
+    }
     return std::binary_search(nestedGroups_.begin(), nestedGroups_.end(), groupId);
 }
 
-void TEngrave::collectNestedGroups() {
+void TEngrave::collectNestedGroups() const {
     nestedGroups_.clear();
     // Neighbours mostly share their groups: a run adds its id once.
     for (int i = 1; i < CurrentJob->Count(); ++i)
