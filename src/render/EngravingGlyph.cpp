@@ -78,8 +78,6 @@ struct AxisLimits {
 struct MoveLimits {
     AxisLimits x, y;
     bool arc = false;
-
-    bool movableBy(int64_t dx, int64_t dy) const { return !arc && x.movableBy(dx) && y.movableBy(dy); }
 };
 
 // The moves along one axis that AxisLimits::movableBy allows, worked out once
