@@ -724,7 +724,7 @@ bool drawnAsBox(const TEngravingFontV2& font, bool manualKerning, uint16_t c) {
 
 KeptGlyphFamily::KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
                                  int32_t toolWidth, double scaleY)
-    : font_(font), manualKerning_(ctx.manualKerning) {
+    : font_(font) {
     if (!activeReuse || font.FileName.isEmpty()) return;
     family_ = activeReuse->find(familyOf(font, ctx, height, toolWidth, scaleY));
     generation_ = activeReuse->generation;
@@ -733,8 +733,9 @@ KeptGlyphFamily::KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildC
 bool KeptGlyphFamily::append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
                              PointBox* box) const {
     if (!family_ || !activeReuse || activeReuse->generation != generation_) return false;
+    // A character drawn as its box alone has no kept glyph: its family holds
+    // the font's glyphs and the kerning option it was built with.
     const uint16_t c = drawnCode(font_, text);
-    if (drawnAsBox(font_, manualKerning_, c)) return false;
     // A line's letters mostly share their band: the lefts that give the same
     // powers of two at both ends of the span, at the same bottom.
     if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {

@@ -80,7 +80,6 @@ class KeptGlyphFamily {
 
   private:
     const TEngravingFontV2& font_;
-    bool manualKerning_ = true;
     KeptFamily* family_ = nullptr;
     uint64_t generation_ = 0;
     // The band last asked for, and the places it holds.
