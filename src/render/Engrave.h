@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -103,6 +104,22 @@ class TEngrave {
     // drawPolyObject for an engraving-font letter where nothing is drawn and
     // nothing turns it: its extent alone. False, changing nothing, otherwise.
     bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
+    // drawPolyObject for the frame of a text block of a machine output where
+    // nothing turns it, corners the box of its points: its extent alone.
+    // False, changing nothing, otherwise.
+    bool keepFrameExtent(TQVObject& block, const render::PointBox& corners);
+    // buildAndDrawObject for the plain engraving-font letters of such a walk
+    // from object index at on whose glyphs are kept and which share font,
+    // height, tool width, scales and an unturned block: their points and
+    // extents as the glyph step and keepLetterExtent give them. Returns the
+    // index after the last one taken (at for none).
+    int keepPlainLetters(int at);
+    // Taken once per pass: whether the walk draws nothing and turns no page,
+    // and whether its letters may go in runs.
+    bool lettersAloneInPass() const;
+    bool letterRunsInPass() const;
+    bool letterUnturned(const TQVObject& letter);
+    void keepUnturnedExtent(TQVObject& letter, const render::PointBox* knownBox);
     void drawPointList();
     // Whether nothing turns o's points (nor the page), and its scale, if any, is
     // finite: where nothing is drawn, the walk then keeps their extent alone.
@@ -111,7 +128,7 @@ class TEngrave {
     bool isNestedGroup(int32_t groupId) const;
     const TQVObject* groupBlock(int32_t groupId);
     const TQVObject* lookUpGroupBlock(int32_t groupId);
-    void collectNestedGroups();
+    void collectNestedGroups() const;
     void checkPlateOverrun(const TQVObject& object);
 
     bool walkRunning_ = false;
@@ -122,6 +139,8 @@ class TEngrave {
     // Taken once per pass: whether the character step is the built-in one, and
     // what it reads of the job and the target flags, which a walk never changes.
     bool defaultCharacterStep_ = false;
+    bool lettersAlone_ = false;
+    bool lettersInRuns_ = false;
     render::GlyphBuildContext glyphContext_;
     const TQVJob* reportedJob_ = nullptr;
     QString reportedJobName_;
@@ -146,15 +165,23 @@ class TEngrave {
     double runWidth_ = 1.0;
     std::vector<CachedPen> pens_;
     bool fillWanted_ = false;
-    std::vector<int32_t> nestedGroups_; // ids in some object's group history, during a walk
-    // The text block last looked up during a walk, for the letters after it.
+    // Ids in some object's group history, during a walk: worked out when first
+    // asked for in a pass, and without a look at the objects where none that
+    // the pass went over has a history.
+    mutable std::vector<int32_t> nestedGroups_;
+    mutable bool nestedGroupsKnown_ = false;
+    bool objectsGoneOver_ = false; // the pass's object loop is over
+    bool anyGroupHistory_ = false; // some object it went over has a history
+    // The text blocks looked up during a walk, by the low bits of their group
+    // ids: for the letters after them and for their frames at the walk's end.
     struct SeenGroupBlock {
         const TQVJob* job = nullptr;
         int count = -1;
         int32_t groupId = 0;
         const TQVObject* block = nullptr;
     };
-    SeenGroupBlock seenGroupBlock_;
+    static constexpr size_t kSeenGroupBlocks = 8;
+    std::array<SeenGroupBlock, kSeenGroupBlocks> seenGroupBlocks_{};
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

@@ -164,7 +164,8 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
-        seenGroupBlock_ = {};
+        seenGroupBlocks_ = {};
+        nestedGroupsKnown_ = objectsGoneOver_ = false;
         CurrentObject = CurrentJob->PlateObject();
     }
     flushUi();
@@ -219,15 +220,30 @@ void TEngrave::renderPass(bool expandVariables) {
                              RenderToMarkerBitmap || LaserJobActive))
         expandVariableContent(first, last);
 
-    collectNestedGroups();
-    seenGroupBlock_ = {};
+    // Objects come and go only between walks: the objects this pass goes over
+    // are those whose group histories would be looked at now.
+    nestedGroupsKnown_ = objectsGoneOver_ = anyGroupHistory_ = false;
+    for (int i = 1; i < first && i < CurrentJob->Count(); ++i)
+        anyGroupHistory_ = anyGroupHistory_ || !CurrentJob->Items(i)->GroupHistory.empty();
+    seenGroupBlocks_ = {};
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
+    lettersAlone_ = lettersAloneInPass();
+    lettersInRuns_ = letterRunsInPass();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
-    for (int i = first; i < CurrentJob->Count(); ++i)
-        buildAndDrawObject(*CurrentJob->Items(i));
+    for (int i = first; i < CurrentJob->Count(); ++i) {
+        // The letters of a run have no group history.
+        if (const int next = keepPlainLetters(i); next != i) {
+            i = next - 1;
+            continue;
+        }
+        TQVObject& o = *CurrentJob->Items(i);
+        anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
+        buildAndDrawObject(o);
+    }
+    objectsGoneOver_ = true;
 
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
@@ -444,7 +460,10 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         block.AddPoint(block.BoxRight, block.BoxBottom, side(kFrameRight));
         block.AddPoint(block.BoxLeft, block.BoxBottom, side(kFrameBottom));
         block.AddPoint(block.BoxLeft, block.BoxTop, side(kFrameLeft));
-        DrawPolyObject();
+        const render::PointBox corners{
+            std::min(block.BoxLeft, block.BoxRight), std::min(block.BoxTop, block.BoxBottom),
+            std::max(block.BoxLeft, block.BoxRight), std::max(block.BoxTop, block.BoxBottom)};
+        if (!keepFrameExtent(block, corners)) DrawPolyObject();
     }
 
     if (!render::renderOptions().showTextFrames) return;

@@ -1,8 +1,10 @@
 // The point transform, the point appender and the outline drawing of one object.
 #include <QPainterPath>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -13,6 +15,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
+#include "render/EngravingFontServices.h"
 #include "render/PolylineThinning.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
@@ -52,44 +55,45 @@ double angleOf(int32_t tenths) {
     return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
 }
 
-// Keeps the extent of the points, each scaled about the box's corner when
-// scaled: the scale is monotonic (a finite factor, then rounding), so the
-// extent of the scaled points is the scaled extent of the raw ones. A known
-// box of the points stands in for the walk over them.
+// Keeps the extent of a box of points, each scaled about the object's box's
+// corner where its axis is scaled: the scale is monotonic (a finite factor,
+// then rounding), so the extent of the scaled points is the scaled extent of
+// the raw ones. A factor of 1 gives every whole value back exactly.
+inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY, double sy) {
+    if (scaleX) {
+        b.left = core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft);
+        b.right = core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft);
+    }
+    if (scaleY) {
+        b.top = core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop);
+        b.bottom = core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop);
+    }
+    o.OuterLeft = std::min(b.left, b.right);
+    o.OuterRight = std::max(b.left, b.right);
+    o.OuterTop = std::min(b.top, b.bottom);
+    o.OuterBottom = std::max(b.top, b.bottom);
+}
+
+// keepScaledBox for the points of o, scaled when scaled; a known box of the
+// points stands in for the walk over them.
 void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
     const std::vector<TPolyPoint>& pts = o.Points;
     if (pts.empty()) return;
-    int32_t loX, hiX, loY, hiY;
+    render::PointBox b;
     if (known) {
-        loX = known->left;
-        hiX = known->right;
-        loY = known->top;
-        hiY = known->bottom;
+        b = *known;
     } else {
         const TPolyPoint* at = pts.data();
         const TPolyPoint* const end = pts.data() + pts.size();
-        loX = hiX = at->X;
-        loY = hiY = at->Y;
+        b = {at->X, at->Y, at->X, at->Y};
         for (++at; at != end; ++at) {
-            loX = std::min(loX, at->X);
-            hiX = std::max(hiX, at->X);
-            loY = std::min(loY, at->Y);
-            hiY = std::max(hiY, at->Y);
+            b.left = std::min(b.left, at->X);
+            b.right = std::max(b.right, at->X);
+            b.top = std::min(b.top, at->Y);
+            b.bottom = std::max(b.bottom, at->Y);
         }
     }
-    // A factor of 1 gives every whole value back exactly.
-    if (scaled && sx != 1.0) {
-        loX = core::roundHalfEven(sx * (double(loX) - o.BoxLeft) + o.BoxLeft);
-        hiX = core::roundHalfEven(sx * (double(hiX) - o.BoxLeft) + o.BoxLeft);
-    }
-    if (scaled && sy != 1.0) {
-        loY = core::roundHalfEven(sy * (double(loY) - o.BoxTop) + o.BoxTop);
-        hiY = core::roundHalfEven(sy * (double(hiY) - o.BoxTop) + o.BoxTop);
-    }
-    o.OuterLeft = std::min(loX, hiX);
-    o.OuterRight = std::max(loX, hiX);
-    o.OuterTop = std::min(loY, hiY);
-    o.OuterBottom = std::max(loY, hiY);
+    keepScaledBox(o, b, scaled && sx != 1.0, sx, scaled && sy != 1.0, sy);
 }
 
 // The previews that show the page as its layout type turns it.
@@ -201,10 +205,11 @@ inline bool TEngrave::extentAlone(const TQVObject& o, bool scaleCharacter) const
 }
 
 inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
-    // The letters of a text block come one after another: its block is looked
-    // up once for them. Objects come and go only between walks, and a count
-    // that changed or a block that no longer heads the group asks the job again.
-    const SeenGroupBlock& seen = seenGroupBlock_;
+    // The letters of a text block come one after another, and the blocks come
+    // again for their frames at the end of the walk: a block is looked up once
+    // for them. Objects come and go only between walks, and a count that
+    // changed or a block that no longer heads the group asks the job again.
+    const SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks];
     if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
         seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
         seen.block->GroupId == groupId)
@@ -214,30 +219,157 @@ inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
 
 const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     const TQVObject* block = CurrentJob->GroupBlock(groupId);
-    seenGroupBlock_ = {CurrentJob, CurrentJob->Count(), groupId, block};
+    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId,
+                                                              block};
     return block;
 }
 
-bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
-    // Every letter of every plate of a machine output comes here; what would turn
-    // it is looked at as drawPolyObject looks at it, its block's angles read as
-    // the integers they come from.
-    if ((CurrentCanvas && !MachineOutputMode) || o.Points.empty() || o.Rotation != 0 || o.Slant != 0 ||
-        !o.GroupHistory.empty() || o.CorrectionMark >= 0 || o.FillMark >= 0 || !std::isfinite(ObjectScaleX) ||
-        !std::isfinite(ObjectScaleY))
+bool TEngrave::lettersAloneInPass() const {
+    return !(CurrentCanvas && !MachineOutputMode) && CurrentJob &&
+           !(previewTurnsLayout() && CurrentJob->LayoutType != 0);
+}
+
+bool TEngrave::letterRunsInPass() const {
+    return lettersAlone_ && defaultCharacterStep_ && !LaserJobActive && !RenderToMetafile &&
+           !RenderToMarkerBitmap;
+}
+
+// What would turn a letter is looked at as drawPolyObject looks at it, its
+// block's angles read as the integers they come from.
+inline bool TEngrave::letterUnturned(const TQVObject& o) {
+    if (o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
+        o.FillMark >= 0)
         return false;
-    if (!CurrentJob || (previewTurnsLayout() && CurrentJob->LayoutType != 0)) return false;
     if (o.GroupId != 0) {
         const TQVObject* block = groupBlock(o.GroupId);
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0 ||
                       (o.FontStyle & fsItalic)))
             return false;
     }
+    return true;
+}
+
+inline void TEngrave::keepUnturnedExtent(TQVObject& o, const render::PointBox* knownBox) {
     ObjectRotation = ObjectSlant = 0.0;
     chain_.clear();
     ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
     keepScaledExtent(o, ObjectScaleX != 1.0 || ObjectScaleY != 1.0, ObjectScaleX, ObjectScaleY, knownBox);
+}
+
+bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
+    // Every letter of every plate of a machine output comes here.
+    if (!lettersAlone_ || o.Points.empty() || !std::isfinite(ObjectScaleX) || !std::isfinite(ObjectScaleY) ||
+        !letterUnturned(o))
+        return false;
+    keepUnturnedExtent(o, knownBox);
     return true;
+}
+
+bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners) {
+    // What drawPolyObject looks at for a text block: its group's block and
+    // history, never its own angles.
+    if (!lettersAlone_ || !MachineOutputMode || block.GroupId == 0 || block.GroupHistory.size() > 1 ||
+        block.CorrectionMark >= 0 || block.FillMark >= 0 || block.Points.empty())
+        return false;
+    const bool text = block.FlagSet & TextFlag;
+    if (text && isNestedGroup(block.GroupId)) return false;
+    if (const TQVObject* g = groupBlock(block.GroupId);
+        g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
+              (text && (block.FontStyle & fsItalic))))
+        return false;
+    ObjectRotation = ObjectSlant = 0.0;
+    chain_.clear();
+    ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
+    keepScaledExtent(block, false, ObjectScaleX, ObjectScaleY, &corners);
+    return true;
+}
+
+int TEngrave::keepPlainLetters(int at) {
+    if (!lettersInRuns_) return at;
+    TQVObject& first = *CurrentJob->Items(at);
+    if (first.Kind != qokCharacter || first.TrueType != 0) return at;
+    const model::ObjectPart& firstPart = *first.Part;
+    // What the letters of the run share, the first one's: the glyphs' font,
+    // height, tool width and scales, and the block that turns them.
+    const QString& fontName = firstPart.FontName;
+    const int32_t height = firstPart.FontHeight;
+    const int32_t toolWidth = first.EngravingParameters->ToolWidth;
+    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX),
+                   scaleY = std::bit_cast<uint64_t>(first.ScaleY);
+    const int32_t groupId = first.GroupId;
+    // The scales as buildCharacter leaves them for the drawing.
+    const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
+    if (firstPart.FontKind == 2 || !std::isfinite(sx) || !std::isfinite(sy)) return at;
+    bool italicTurns = false;
+    if (groupId != 0) {
+        const TQVObject* block = groupBlock(groupId);
+        if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0)) return at;
+        italicTurns = block != nullptr;
+    }
+    // Made at the first letter that has a glyph: a run of spaces asks for no font.
+    std::optional<render::KeptGlyphFamily> glyphs;
+    const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
+    // The state buildAndDrawObject leaves for a letter nothing turns, set for
+    // the last one; the extent is kept as the run goes.
+    const auto leaveStateOf = [&](TQVObject& o) {
+        CurrentObject = &o;
+        ObjectScaleX = sx;
+        ObjectScaleY = sy;
+        ObjectRotation = ObjectSlant = 0.0;
+        chain_.clear();
+        ownTurnOn_ = groupTurnOn_ = false;
+    };
+    TCharacterExtent extent = CharacterExtent;
+    TQVObject* last = nullptr;
+    bool drawn = false; // a letter with points: the drawing's fill is not wanted
+    const int count = CurrentJob->Count();
+    for (; at < count; ++at) {
+        TQVObject& o = *CurrentJob->Items(at);
+        if (o.Kind != qokCharacter || o.TrueType != 0 || !o.Points.empty() || o.GroupId != groupId ||
+            o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
+            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) ||
+            (o.FontStyle & fsUnderline) || (italicTurns && (o.FontStyle & fsItalic)) ||
+            std::bit_cast<uint64_t>(o.ScaleX) != scaleX || std::bit_cast<uint64_t>(o.ScaleY) != scaleY ||
+            o.EngravingParameters->ToolWidth != toolWidth)
+            break;
+        const model::ObjectPart& part = *o.Part;
+        if (part.FontKind == 2 || part.FontHeight != height ||
+            part.FontName.constData() != fontName.constData() || part.FontName.size() != fontName.size())
+            break;
+        const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
+        const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
+        if (text == u' ' && line->size() == 1) {
+            // A space has no glyph; drawPolyObject gives it its box, and nothing turns it.
+            o.OuterLeft = o.BoxLeft;
+            o.OuterTop = o.BoxTop;
+            o.OuterRight = o.BoxRight;
+            o.OuterBottom = o.BoxBottom;
+        } else {
+            render::PointBox box;
+            if (!glyphs)
+                glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
+                               first.ScaleY);
+            if (!glyphs->append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
+            if (o.Points.empty()) {
+                leaveStateOf(o);
+                drawPolyObject(nullptr);
+            } else {
+                keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+                drawn = true;
+            }
+        }
+        extent.Left = std::min(extent.Left, o.OuterLeft);
+        extent.Top = std::min(extent.Top, o.OuterTop);
+        extent.Right = std::max(extent.Right, o.OuterRight);
+        extent.Bottom = std::max(extent.Bottom, o.OuterBottom);
+        last = &o;
+    }
+    if (last) {
+        leaveStateOf(*last);
+        if (drawn) fillWanted_ = false;
+        CharacterExtent = extent;
+    }
+    return at;
 }
 
 void TEngrave::DrawPolyObject() {
@@ -375,10 +507,17 @@ const QPen& TEngrave::pen(QRgb colour, double width) {
 
 bool TEngrave::isNestedGroup(int32_t groupId) const {
     if (!walkRunning_) return IsNestedGroup(groupId);
+    if (!nestedGroupsKnown_) {
+        if (!objectsGoneOver_ || anyGroupHistory_)
+            collectNestedGroups();
+        else
+            nestedGroups_.clear();
+        nestedGroupsKnown_ = true;
+    }
     return std::binary_search(nestedGroups_.begin(), nestedGroups_.end(), groupId);
 }
 
-void TEngrave::collectNestedGroups() {
+void TEngrave::collectNestedGroups() const {
     nestedGroups_.clear();
     // Neighbours mostly share their groups: a run adds its id once.
     for (int i = 1; i < CurrentJob->Count(); ++i)

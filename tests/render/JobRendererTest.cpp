@@ -8,7 +8,10 @@
 #include "language/MessageTexts.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
+#include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
+#include "render/EngravingGlyph.h"
+#include "render/RenderHooks.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
@@ -758,5 +761,157 @@ TEST_F(JobRenderer, MachineOutputLetterExtentIsTheDrawnOne) {
         // 0.9 about the box's left edge: 5003 -> 5003 (5002.7), 6000 -> 5900.
         const std::array<int32_t, 4> unturned{5003, 2001, 5900, 5000};
         EXPECT_EQ(machine == unturned, std::string(c.what) == "upright");
+    }
+}
+
+// A machine output takes the letters of a line in runs that share their
+// glyphs' font, size and scales and their block: every letter gets the points
+// and extent the letter-by-letter walk gives it, whatever ends a run (a space,
+// another size, scale or tool, a raised, underlined or italic letter, a turned
+// block, a letter that has points), across powers of two, odd and even.
+TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::setEngravingFontFolder(QString());
+    const QString font = QStringLiteral("Norm West 1L (1451-3).EF2");
+    TQVObject* upright = addShape(qokTextBlock, 0, 0, 20000, 20000);
+    upright->FlagSet = TextFlag;
+    upright->GroupId = 1;
+    TQVObject* turned = addShape(qokTextBlock, 0, 0, 20000, 20000);
+    turned->FlagSet = TextFlag;
+    turned->GroupId = 2;
+    turned->ReferenceX = 5000;
+    turned->ReferenceY = 5000;
+    turned->Rotation = 300;
+    struct Letter {
+        const char* text;
+        int32_t group = 1;
+        int32_t height = 500;
+        double scaleX = 0.9, scaleY = 1.0;
+        int32_t toolWidth = 0;
+        uint32_t flags = 0;
+        uint8_t style = 0;
+        bool drawn = false; // with points of its own
+    };
+    const Letter line[] = {{"A"},
+                           {"g"},
+                           {" "},
+                           {"8"},
+                           {"@"},
+                           {"e", 1, 400},
+                           {"e"},
+                           {"Q", 1, 500, 1.0},
+                           {"Q"},
+                           {"O", 1, 500, 0.9, 0.8},
+                           {"%", 1, 500, 0.9, 1.0, 30},
+                           {"x", 1, 500, 0.9, 1.0, 0, SuperscriptFlag},
+                           {"x", 1, 500, 0.9, 1.0, 0, SubscriptFlag},
+                           {"u", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsUnderline)},
+                           {"i", 1, 500, 0.9, 1.0, 0, 0, uint8_t(fsItalic)},
+                           {"n", 2},
+                           {"n", 2},
+                           {"n"},
+                           {">"},
+                           {""},
+                           {"m"},
+                           {"m", 1, 500, 0.9, 1.0, 0, 0, 0, true},
+                           {"m"},
+                           {"0", 0},
+                           {"0", 0},
+                           {"0"}};
+    std::vector<TQVObject*> letters;
+    for (int row = 0; row < 3; ++row)
+        for (size_t i = 0; i < std::size(line); ++i) {
+            const Letter& l = line[i];
+            const int32_t left = 3700 + 37 * int32_t(i) + 2713 * row; // across 4096 and 8192
+            const int32_t bottom = 1500 + 1901 * row;
+            TQVObject* ch = addShape(qokCharacter, left, bottom - l.height, left + 400, bottom);
+            ch->TrueType = 0;
+            ch->GroupId = l.group;
+            ch->Part.edit().FontName = font;
+            ch->Part.edit().FontHeight = l.height;
+            ch->Part.edit().Lines = QStringList{QString::fromUtf8(l.text)};
+            ch->ScaleX = l.scaleX;
+            ch->ScaleY = l.scaleY;
+            ch->EngravingParameters.edit().ToolWidth = l.toolWidth;
+            ch->FlagSet = l.flags;
+            ch->FontStyle = l.style;
+            letters.push_back(ch);
+        }
+    struct Drawn {
+        std::vector<TPolyPoint> points;
+        std::array<int32_t, 4> outer;
+        bool operator==(const Drawn&) const = default;
+    };
+    const auto output = [&] {
+        for (size_t i = 0; i < letters.size(); ++i) {
+            TQVObject* ch = letters[i];
+            ch->ClearPoints();
+            if (line[i % std::size(line)].drawn) {
+                ch->AddPoint(ch->BoxLeft, ch->BoxBottom, 0);
+                ch->AddPoint(ch->BoxRight, ch->BoxTop, 1);
+            }
+        }
+        MachineOutputMode = 1;
+        const bool ok = Engrave->RenderJob();
+        MachineOutputMode = 0;
+        EXPECT_TRUE(ok);
+        std::vector<Drawn> drawn;
+        for (const TQVObject* ch : letters)
+            drawn.push_back({ch->Points, {ch->OuterLeft, ch->OuterTop, ch->OuterRight, ch->OuterBottom}});
+        const TCharacterExtent& e = CharacterExtent;
+        drawn.push_back({{}, {e.Left, e.Top, e.Right, e.Bottom}});
+        return drawn;
+    };
+    // Letter by letter: a glyph step the walk does not know as its own.
+    render::renderHooks().buildEngravingCharacter = [](TQVObject& o) {
+        return render::buildEngravingCharacterFor(o, render::glyphContextFor(*CurrentJob, true, false));
+    };
+    const std::vector<Drawn> letterByLetter = output();
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::GlyphReuseScope kept;
+    output(); // keeps the glyphs
+    const int64_t reusedBefore = kept.reused();
+    const std::vector<Drawn> inRuns = output();
+    ASSERT_EQ(inRuns.size(), letterByLetter.size());
+    for (size_t i = 0; i < inRuns.size(); ++i)
+        EXPECT_TRUE(inRuns[i] == letterByLetter[i]) << "letter " << i;
+    EXPECT_GT(kept.reused(), reusedBefore);
+}
+
+// A text block's frame in a machine output keeps the extent that drawing its
+// turned corners gives, whatever turns it.
+TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
+    struct Case {
+        const char* what;
+        int32_t rotation, slant;
+        uint8_t mirror, fontStyle;
+    };
+    for (const Case& c : {Case{"upright", 0, 0, 0, 0}, Case{"turned", 450, 0, 0, 0},
+                          Case{"slanted", 0, 150, 0, 0}, Case{"mirrored", 0, 0, 1, 0},
+                          Case{"upside down", 0, 0, 2, 0}, Case{"italic", 0, 0, 0, uint8_t(fsItalic)}}) {
+        SCOPED_TRACE(c.what);
+        CurrentJob->Clear();
+        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
+        block->FlagSet = TextFlag | (1u << 19); // the top side engraved
+        block->GroupId = 7;
+        block->ReferenceX = 4000;
+        block->ReferenceY = 3000;
+        block->Rotation = c.rotation;
+        block->Slant = c.slant;
+        block->MirrorBits = c.mirror;
+        block->FontStyle = c.fontStyle;
+
+        MachineOutputMode = 1;
+        ASSERT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        const std::array<int32_t, 4> machine{block->OuterLeft, block->OuterTop, block->OuterRight,
+                                             block->OuterBottom};
+        QImage image = blankImage();
+        ASSERT_TRUE(draw(image));
+        const std::array<int32_t, 4> drawn{block->OuterLeft, block->OuterTop, block->OuterRight,
+                                           block->OuterBottom};
+        EXPECT_EQ(machine, drawn);
+        const std::array<int32_t, 4> box{1000, 1000, 9000, 6000};
+        EXPECT_EQ(machine == box, std::string(c.what) == "upright");
     }
 }
