@@ -69,8 +69,10 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
                 const Entry& e = entries_[k];
                 if (e.type != type) continue;
                 prefetchObjects(k);
-                if (!byWidth || e.object->EngravingParameters->ToolWidth == width)
+                if (!byWidth || e.object->EngravingParameters->ToolWidth == width) {
                     outputOrderedObject(job, *e.object);
+                    k = writeLetterRun(job, k, true);
+                }
             }
     }
 }

@@ -28,8 +28,8 @@ class RunBytesCache {
   public:
     // Longer runs are rare and gain nothing: they are written directly.
     static constexpr int kMaxPoints = 256;
-    // A copy moves whole 16-byte blocks: the room past its end that it may overwrite.
-    static constexpr size_t kCopySlack = 16;
+    // A copy moves whole 32-byte blocks: the room past its end that it may overwrite.
+    static constexpr size_t kCopySlack = 32;
 
     // The points of a run and what their steps depend on besides them.
     struct Run {
@@ -52,25 +52,36 @@ class RunBytesCache {
         uint32_t size = 0;
     };
 
+    // Where the stored runs lie, valid until the next store: a loop that writes
+    // text keeps them in locals, which the text cannot be taken to change.
+    struct Tables {
+        const Slot* slotTable; // nullptr: nothing stored yet
+        const int32_t* relativeTable;
+        const char* byteTable;
+    };
+    Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
+
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
-    __attribute__((always_inline)) const Slot* find(const Run& run) const {
-        if (!slots_ || !baseInRange(run)) return nullptr;
-        const Slot& s = slots_[slotOf(run)];
+    __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
+        if (!t.slotTable || !baseInRange(run)) return nullptr;
+        const Slot& s = t.slotTable[slotOf(run)];
         if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
             s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
-            run.baseY > s.highY || !samePoints(relative_.data() + s.relativeAt, run))
+            run.baseY > s.highY || !samePoints(t.relativeTable + s.relativeAt, run))
             return nullptr;
         return &s;
     }
+    __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
-    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const {
+    __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
         // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
-        const char* from = bytes_.data() + s.bytesAt;
-        for (size_t k = 0; k < s.size; k += 16)
-            std::memcpy(p + k, from + k, 16);
+        const char* from = t.byteTable + s.bytesAt;
+        for (size_t k = 0; k < s.size; k += kCopySlack)
+            std::memcpy(p + k, from + k, kCopySlack);
         return p + s.size;
     }
+    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
     // Stores the bytes written for run in place of any run of the same slot.
     void store(const Run& run, const char* bytes, size_t size);
 

@@ -260,9 +260,12 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             if (e.first)
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
+            case qokCharacter:
+                OutputObjectVectors(job, o);
+                k = writeLetterRun(job, k, false);
+                break;
             case qokPolyline:
             case qokEllipse:
-            case qokCharacter:
             case qokRectangle:
             case qokDrillHole:
             case qokDrillPoint:
@@ -404,6 +407,145 @@ __attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, cons
     PenPosX = LastPosX = AbsolutePosX = x;
     PenPosY = LastPosY = AbsolutePosY = y;
     previousPenDown_ = false;
+}
+
+size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered) {
+    const TQVObject& lead = *entries_[k].object;
+    if (lead.Kind != qokCharacter || lead.EngravingType != 1 || hooks_.objectVectors) return k;
+    if (ordered ? setup_.protocol != 5 : setup_.protocol == 1 || setup_.protocol == uint8_t(TMachineProtocol::GGIS))
+        return k;
+    // The text block decides the pass values of all its letters; one pass, no pass blocks.
+    const TQVObject* block = lead.GroupId != 0 ? textObject(job, lead.GroupId) : nullptr;
+    if (!block || block->MultiPass) return k;
+    if (firstWrittenPoint(lead) >= lead.PointCount()) return k;
+    PointTransform t;
+    if (!placePlainLetter(job, lead, ordered, t)) return k;
+    size_t last = k;
+    withMapping(t, [&](auto mapping) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        if constexpr (kMapping != RunMapping::Full) last = writeLetterRunAs<kMapping>(k, t, ordered);
+    });
+    return last;
+}
+
+// What the object writers do for each letter after the first, with every
+// choice they make per object known to come out as for the first: the move
+// to the letter (protocol 5: to its first point, with the progress and the
+// pass's parameters), then its steps, copied where met before. The loop keeps
+// what it reads in locals and writes into the buffer through a pointer of its
+// own, so that the text it writes costs it no reloads.
+template <VectorWriter::RunMapping Mapping>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool ordered) {
+    const Entry* const entries = entries_.data();
+    const size_t entryCount = entries_.size();
+    const TQVObject& lead = *entries[k].object;
+    const int32_t groupId = lead.GroupId;
+    const uint8_t outputPage = lead.OutputPage;
+    const double scaleX = lead.ScaleX, scaleY = lead.ScaleY;
+    const TEngraveParameters& record = lead.EngravingParameters;
+    PlainMapping m(t);
+    int32_t lastX = LastPosX, lastY = LastPosY;
+    bool down = previousPenDown_;
+    // Protocol 5: the pass values the first letter sent, and the progress.
+    const double percentPerObject = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0;
+    const int32_t lift = lastSent_.Height, depth = lastSent_.Depth, plunge = lastSent_.DownSpeed,
+                  delay = lastSent_.Delay, feed = lastSent_.Speed;
+    const uint32_t toolColour = CurrentToolColour;
+
+    // Room in the buffer for several letters at a time.
+    constexpr size_t kRoom = size_t(1) << 12;
+    char* p = out_.beginSteps(kRoom);
+    char* end = p + kRoom;
+    RunBytesCache::Tables tables = runBytes_.tables();
+    const TQVObject* written = &lead;
+    size_t i = k + 1;
+    for (; i < entryCount; ++i) {
+        const Entry& e = entries[i];
+        const TQVObject& o = *e.object;
+        if (e.type != 1 || o.Kind != qokCharacter || o.TrueType != 0 || o.Rotation != 0 || o.Slant != 0 ||
+            o.GroupId != groupId || o.OutputPage != outputPage || o.ScaleX != scaleX || o.ScaleY != scaleY ||
+            (ordered ? !o.GroupHistory.empty() || o.BorderColor != toolColour : (o.FontStyle & fsItalic) != 0))
+            break;
+        const int first = firstWrittenPoint(o), count = o.PointCount();
+        if (first >= count) {
+            // A letter with no points (a space) writes nothing at all.
+            if (count < first && !ordered) continue;
+            break;
+        }
+        const int n = count - first + 1;
+        if (n > RunBytesCache::kMaxPoints ||
+            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) || sameRecord(o.EngravingParameters, record)))
+            break;
+        if (ordered) {
+            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+            if (fillStart > first && fillStart <= count) break;
+            prefetchObjects(i);
+        }
+        m.left = o.BoxLeft;
+        m.top = o.BoxTop;
+        const TPolyPoint* points = o.Points.data();
+        if (ordered) {
+            if (size_t(end - p) < CommandWriter::kMaxStep + ParameterCommandText::kRoom) {
+                out_.endSteps(p);
+                p = out_.beginSteps(kRoom);
+                end = p + kRoom;
+            }
+            ++objectsWritten_;
+            int32_t x, y;
+            placeAs<Mapping>(points[0], t, m, x, y);
+            p = putStep(p, x - lastX, y - lastY, false, down);
+            lastX = x;
+            lastY = y;
+            const double value = percentPerObject * (objectsWritten_ - 1);
+            const int32_t percent = core::truncToInt(value);
+            if ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1) {
+                out_.endSteps(p);
+                out_.write(progressMessage(percent, 1, 1, texts_));
+                p = out_.beginSteps(kRoom);
+                end = p + kRoom;
+            }
+            lastPercent_ = percent;
+            p = parameterText_.put(p, lift, depth, plunge, delay, feed);
+        }
+        written = &o;
+        const TPolyPoint& start = points[first - 1];
+        // Every letter starts with the pen up.
+        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, runOf<Mapping>(m, &start, n));
+        if (!slot) {
+            out_.endSteps(p);
+            down = false;
+            t.left = o.BoxLeft;
+            t.top = o.BoxTop;
+            writeRunAs<Mapping>(o, t, first, count, lastX, lastY, down, true);
+            p = out_.beginSteps(kRoom);
+            end = p + kRoom;
+            tables = runBytes_.tables();
+            continue;
+        }
+        if (size_t(end - p) < CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack) {
+            out_.endSteps(p);
+            const size_t room = std::max(kRoom, CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
+            p = out_.beginSteps(room);
+            end = p + room;
+        }
+        int32_t x, y;
+        placeAs<Mapping>(start, t, m, x, y);
+        p = putStep(p, x - lastX, y - lastY, false, false);
+        p = RunBytesCache::copy(tables, *slot, p);
+        placeAs<Mapping>(points[count - 1], t, m, lastX, lastY);
+        down = points[count - 1].Pen != 0;
+    }
+    out_.endSteps(p);
+    if (written != &lead) {
+        PenPosX = LastPosX = AbsolutePosX = lastX;
+        PenPosY = LastPosY = AbsolutePosY = lastY;
+        previousPenDown_ = down;
+        if (!ordered) { // as the object writer leaves them after each letter
+            LastParameters = written->EngravingParameters;
+            objectLastType_ = 1;
+        }
+    }
+    return i - 1;
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {

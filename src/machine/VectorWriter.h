@@ -303,6 +303,14 @@ class VectorWriter {
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                     int32_t& lastY, bool& previousDown, bool firstUp);
+    // Letters of one text block follow each other and differ in nothing but their
+    // places and points: those after entries_[k] (just written) that share its
+    // text block, scale, record and every per-object choice of the writer are
+    // written in one loop; returns the last entry written (k where none).
+    // ordered: protocol 5's writer, else protocol 0's.
+    size_t writeLetterRun(TQVJob& job, size_t k, bool ordered);
+    template <RunMapping Mapping>
+    size_t writeLetterRunAs(size_t k, PointTransform& t, bool ordered);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
