@@ -60,7 +60,7 @@ bool RunBytesCache::narrowBases(double scale, const TPolyPoint* points, int coun
     return true;
 }
 
-void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
+void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY) {
     int32_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
     if (!baseInRange(run) ||
         (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
@@ -93,6 +93,8 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
     bytes_.resize(s.bytesAt + size + kCopySlack);
     std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
     s.size = uint32_t(size);
+    s.spanX = spanX;
+    s.spanY = spanY;
 }
 
 } // namespace machine

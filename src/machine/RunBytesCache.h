@@ -28,8 +28,8 @@ class RunBytesCache {
   public:
     // Longer runs are rare and gain nothing: they are written directly.
     static constexpr int kMaxPoints = 256;
-    // A copy moves whole 32-byte blocks: the room past its end that it may overwrite.
-    static constexpr size_t kCopySlack = 32;
+    // A copy moves whole 64-byte blocks: the room past its end that it may overwrite.
+    static constexpr size_t kCopySlack = 64;
 
     // The points of a run and what their steps depend on besides them.
     struct Run {
@@ -50,6 +50,7 @@ class RunBytesCache {
         uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
         uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
         uint32_t size = 0;
+        int32_t spanX = 0, spanY = 0; // the run's last place less its first: the sum of its steps
     };
 
     // Where the stored runs lie, valid until the next store: a loop that writes
@@ -77,13 +78,28 @@ class RunBytesCache {
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
         // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
         const char* from = t.byteTable + s.bytesAt;
-        for (size_t k = 0; k < s.size; k += kCopySlack)
+        size_t k = 0;
+        do {
+#if defined(__SSE2__)
+            const __m128i* f = reinterpret_cast<const __m128i*>(from + k);
+            __m128i* to = reinterpret_cast<__m128i*>(p + k);
+            const __m128i a = _mm_loadu_si128(f), b = _mm_loadu_si128(f + 1), c = _mm_loadu_si128(f + 2),
+                          d = _mm_loadu_si128(f + 3);
+            _mm_storeu_si128(to, a);
+            _mm_storeu_si128(to + 1, b);
+            _mm_storeu_si128(to + 2, c);
+            _mm_storeu_si128(to + 3, d);
+#else
             std::memcpy(p + k, from + k, kCopySlack);
+#endif
+            k += kCopySlack;
+        } while (k < s.size);
         return p + s.size;
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
-    // Stores the bytes written for run in place of any run of the same slot.
-    void store(const Run& run, const char* bytes, size_t size);
+    // Stores the bytes written for run in place of any run of the same slot;
+    // (spanX, spanY): its last point's place less its first's.
+    void store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY);
 
   private:
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
@@ -117,25 +133,27 @@ class RunBytesCache {
 #if defined(__SSE2__)
         if (n >= 4) {
             // Four points are three 16-byte blocks; the bytes after the pen are
-            // padding and masked off. The last block may overlap the one before.
+            // padding, masked off once at the end. The last block may overlap the one before.
             const char* src = reinterpret_cast<const char*>(run.points);
-            const int32_t bx = run.baseX, by = run.baseY;
-            const __m128i baseA = _mm_setr_epi32(bx, by, 0, bx), maskA = _mm_setr_epi32(-1, -1, 0xFF, -1);
-            const __m128i baseB = _mm_setr_epi32(by, 0, bx, by), maskB = _mm_setr_epi32(-1, 0xFF, -1, -1);
-            const __m128i baseC = _mm_setr_epi32(0, bx, by, 0), maskC = _mm_setr_epi32(0xFF, -1, -1, 0xFF);
-            __m128i differ = _mm_setzero_si128();
+            const __m128i bx = _mm_cvtsi32_si128(run.baseX);
+            const __m128i baseA = _mm_unpacklo_epi64(_mm_unpacklo_epi32(bx, _mm_cvtsi32_si128(run.baseY)),
+                                                     _mm_slli_si128(bx, 4));           // x y 0 x
+            const __m128i baseB = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(1, 0, 2, 1)); // y 0 x y
+            const __m128i baseC = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(2, 1, 0, 2)); // 0 x y 0
+            __m128i differA = _mm_setzero_si128(), differB = differA, differC = differA;
             for (int i = 0;; i += 4) {
                 if (i > n - 4) i = n - 4;
                 const __m128i* s = reinterpret_cast<const __m128i*>(src + 12 * i);
                 const __m128i* r = reinterpret_cast<const __m128i*>(relative + 3 * i);
-                const __m128i a = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), maskA);
-                const __m128i b = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), maskB);
-                const __m128i c = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), maskC);
-                differ = _mm_or_si128(differ, _mm_xor_si128(a, _mm_loadu_si128(r)));
-                differ = _mm_or_si128(differ, _mm_xor_si128(b, _mm_loadu_si128(r + 1)));
-                differ = _mm_or_si128(differ, _mm_xor_si128(c, _mm_loadu_si128(r + 2)));
+                differA = _mm_or_si128(differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
+                differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), _mm_loadu_si128(r + 1)));
+                differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), _mm_loadu_si128(r + 2)));
                 if (i == n - 4) break;
             }
+            const __m128i differ =
+                _mm_or_si128(_mm_or_si128(_mm_and_si128(differA, _mm_setr_epi32(-1, -1, 0xFF, -1)),
+                                          _mm_and_si128(differB, _mm_setr_epi32(-1, 0xFF, -1, -1))),
+                             _mm_and_si128(differC, _mm_setr_epi32(0xFF, -1, -1, 0xFF)));
             return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
         }
 #endif

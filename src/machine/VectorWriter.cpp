@@ -310,7 +310,8 @@ VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, i
     char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
     p = putStep(p, x - lastX, y - lastY, false, previousDown);
     out_.endSteps(runBytes_.copy(*slot, p));
-    placeAs<Mapping>(points[to - 1], t, m, lastX, lastY);
+    lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
+    lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
     previousDown = points[to - 1].Pen != 0;
     return true;
 }
@@ -354,9 +355,11 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
             // against the scale's base (or the first point) alone. writePoints has looked for
             // the run among those stored.
             char* const start = p;
+            const int32_t startX = px, startY = py;
             for (int i = from + 1; i <= to; ++i)
                 p = put(p, points[i - 1], points[i - 1].Pen != 0);
-            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start));
+            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start),
+                            int32_t(uint32_t(px) - uint32_t(startX)), int32_t(uint32_t(py) - uint32_t(startY)));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -423,7 +426,8 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered) {
     size_t last = k;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
-        if constexpr (kMapping != RunMapping::Full) last = writeLetterRunAs<kMapping>(k, t, ordered);
+        if constexpr (kMapping != RunMapping::Full)
+            last = ordered ? writeLetterRunAs<kMapping, true>(k, t) : writeLetterRunAs<kMapping, false>(k, t);
     });
     return last;
 }
@@ -434,8 +438,8 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered) {
 // pass's parameters), then its steps, copied where met before. The loop keeps
 // what it reads in locals and writes into the buffer through a pointer of its
 // own, so that the text it writes costs it no reloads.
-template <VectorWriter::RunMapping Mapping>
-__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool ordered) {
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t) {
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -464,19 +468,19 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         const TQVObject& o = *e.object;
         if (e.type != 1 || o.Kind != qokCharacter || o.TrueType != 0 || o.Rotation != 0 || o.Slant != 0 ||
             o.GroupId != groupId || o.OutputPage != outputPage || o.ScaleX != scaleX || o.ScaleY != scaleY ||
-            (ordered ? !o.GroupHistory.empty() || o.BorderColor != toolColour : (o.FontStyle & fsItalic) != 0))
+            (Ordered ? !o.GroupHistory.empty() || o.BorderColor != toolColour : (o.FontStyle & fsItalic) != 0))
             break;
         const int first = firstWrittenPoint(o), count = o.PointCount();
         if (first >= count) {
             // A letter with no points (a space) writes nothing at all.
-            if (count < first && !ordered) continue;
+            if (count < first && !Ordered) continue;
             break;
         }
         const int n = count - first + 1;
         if (n > RunBytesCache::kMaxPoints ||
             !(o.EngravingParameters.sharesWith(lead.EngravingParameters) || sameRecord(o.EngravingParameters, record)))
             break;
-        if (ordered) {
+        if constexpr (Ordered) {
             const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
             if (fillStart > first && fillStart <= count) break;
             prefetchObjects(i);
@@ -484,7 +488,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         m.left = o.BoxLeft;
         m.top = o.BoxTop;
         const TPolyPoint* points = o.Points.data();
-        if (ordered) {
+        if constexpr (Ordered) {
             if (size_t(end - p) < CommandWriter::kMaxStep + ParameterCommandText::kRoom) {
                 out_.endSteps(p);
                 p = out_.beginSteps(kRoom);
@@ -532,7 +536,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         placeAs<Mapping>(start, t, m, x, y);
         p = putStep(p, x - lastX, y - lastY, false, false);
         p = RunBytesCache::copy(tables, *slot, p);
-        placeAs<Mapping>(points[count - 1], t, m, lastX, lastY);
+        lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
+        lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
     }
     out_.endSteps(p);
@@ -540,7 +545,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         PenPosX = LastPosX = AbsolutePosX = lastX;
         PenPosY = LastPosY = AbsolutePosY = lastY;
         previousPenDown_ = down;
-        if (!ordered) { // as the object writer leaves them after each letter
+        if constexpr (!Ordered) { // as the object writer leaves them after each letter
             LastParameters = written->EngravingParameters;
             objectLastType_ = 1;
         }

@@ -309,8 +309,8 @@ class VectorWriter {
     // written in one loop; returns the last entry written (k where none).
     // ordered: protocol 5's writer, else protocol 0's.
     size_t writeLetterRun(TQVJob& job, size_t k, bool ordered);
-    template <RunMapping Mapping>
-    size_t writeLetterRunAs(size_t k, PointTransform& t, bool ordered);
+    template <RunMapping Mapping, bool Ordered>
+    size_t writeLetterRunAs(size_t k, PointTransform& t);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
