@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
@@ -150,6 +152,84 @@ class MachineTest : public testsupport::ModelFixture {
         for (const TPolyPoint& p : points)
             o->AddPoint(p.X, p.Y, p.Pen);
         return o;
+    }
+
+    // A text (group 7) of small letters, condensed like a fitted line, in
+    // which single letters differ from those around them in one field the
+    // writers look at per object: record, tool, colour, points, style, scale,
+    // turn, group, marks. Two shapes recur, so that letters are met again.
+    // separated: an empty text block (which writes nothing) between every two
+    // letters, so that each is written as an object of its own.
+    static void addVariedLetters(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        TQVObject* passes = addObject(qokTextBlock, 9); // a text engraved in two passes
+        passes->FlagSet = TextFlag;
+        passes->EngravingType = 1;
+        passes->MultiPass = 1;
+        addObject(qokTextBlock, 8)->FlagSet = TextFlag;
+        const std::initializer_list<TPolyPoint> shapes[] = {
+            {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
+            {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}, {27, 0, 0}, {27, 81, 1}}};
+        const TQVObject* shared = nullptr;
+        const std::function<void(TQVObject&)> varied[] = {
+            {}, {}, {},
+            [](TQVObject& o) { o.EngravingParameters.edit().Depth = 80; },
+            {}, [](TQVObject& o) { o.Points.clear(); }, // a space
+            {}, [](TQVObject& o) { o.FontStyle = fsItalic; },
+            {}, [](TQVObject& o) { o.ScaleX = 0.5; },
+            {}, [](TQVObject& o) { o.Rotation = 900; },
+            {}, [](TQVObject& o) { o.GroupId = 8; },
+            {}, [](TQVObject& o) { o.CorrectionMark = 1; },
+            {}, [](TQVObject& o) { o.Points.resize(1); },
+            {}, [](TQVObject& o) { o.EngravingParameters.edit().ToolWidth = 250; },
+            {}, [](TQVObject& o) { o.BorderColor = 0xFF; },
+            {}, [](TQVObject& o) { o.FillMark = 2; },
+            {}, [](TQVObject& o) { o.GroupId = 9; }, [](TQVObject& o) { o.GroupId = 9; },
+            {}, {}};
+        int32_t left = 1000;
+        int n = 0;
+        for (const std::function<void(TQVObject&)>& vary : varied) {
+            if (separated && n > 0) {
+                TQVObject* between = addObject(qokTextBlock);
+                between->EngravingType = 1;
+                between->AddPoint(0, 0, 0); // a path, or the ordered writer would not visit it
+            }
+            TQVObject* c = addObject(qokCharacter, 7);
+            c->TrueType = 0;
+            c->EngravingType = 1;
+            // Most letters share their text's record, some hold an equal one of their own.
+            if (shared && n % 3 != 0)
+                c->EngravingParameters = shared->EngravingParameters;
+            else
+                c->EngravingParameters = TEngraveParameters();
+            c->ScaleX = 0.9;
+            c->BoxLeft = left;
+            c->BoxTop = 500;
+            c->ReferenceX = left;
+            c->ReferenceY = 600;
+            for (const TPolyPoint& p : shapes[n % 3 == 1 ? 1 : 0])
+                c->AddPoint(left + p.X, 500 + p.Y, p.Pen);
+            if (vary) vary(*c);
+            if (!shared) shared = c;
+            left += 71 + n % 2; // the letters' edges of both parities
+            ++n;
+        }
+    }
+
+    // The program of the varied letters, written as they stand and with every
+    // letter an object of its own.
+    std::pair<QByteArray, QByteArray> writeVariedLetters() {
+        std::pair<QByteArray, QByteArray> programs;
+        for (bool separated : {false, true}) {
+            CurrentJob->Clear();
+            machine::createOutputState(folder_);
+            QFile::remove(CommandFile);
+            addVariedLetters(separated);
+            (separated ? programs.second : programs.first) = write();
+        }
+        return programs;
     }
 
     // Writes the objects from index first of the current job and gives the program.

@@ -166,6 +166,20 @@ TEST_F(EngraverWriterTest, LetterStepsNearATieFarFromTheOrigin) {
                             "M-33551442,0,", "4,400,", "5,-400,"});
 }
 
+TEST_F(EngraverWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
+    const auto [together, alone] = writeVariedLetters();
+    EXPECT_EQ(together, alone);
+    // The letters that differ are written as they ask: a deeper record and
+    // back, a wider tool and back (the record differs, its command does not),
+    // the two letters of a text engraved in passes (each pass block sends the
+    // record again).
+    EXPECT_EQ(together.count("P200,80,1500,0,1500,"), 1);
+    EXPECT_EQ(together.count("P200,50,1500,0,1500,"), 4 + 2);
+    EXPECT_EQ(together.count("W0,S0,DChange tool(2.50 mm) !,t4,DPress start,S1,"), 1);
+    EXPECT_EQ(together.count("W0,S0,DChange tool(1.00 mm) !,t4,DPress start,S1,"), 2);
+    EXPECT_EQ(together.count("B0,f,"), 2);
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
