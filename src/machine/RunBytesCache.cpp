@@ -9,6 +9,9 @@ namespace machine {
 
 static_assert(sizeof(TPolyPoint) == 12 && offsetof(TPolyPoint, Y) == 4 && offsetof(TPolyPoint, Pen) == 8,
               "the point check reads points as three 32-bit words");
+static_assert(offsetof(RunBytesCache::Slot, count) == offsetof(RunBytesCache::Slot, kind) + 4 &&
+                  offsetof(RunBytesCache::Slot, scaleY) == offsetof(RunBytesCache::Slot, scaleX) + 8,
+              "find reads kind and count as one word");
 
 namespace {
 // How far below 2^31 a sum of a scaled value and a base can be off.

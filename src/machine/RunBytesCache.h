@@ -44,7 +44,7 @@ class RunBytesCache {
     // A stored run: its points against the base, the bases its bytes hold for, its bytes.
     struct Slot {
         uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
-        int count = 0;
+        int count = 0;     // right after kind: find reads the two as one word
         double scaleX = 0.0, scaleY = 0.0;
         int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
         uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
@@ -66,9 +66,17 @@ class RunBytesCache {
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
         if (!t.slotTable || !baseInRange(run)) return nullptr;
         const Slot& s = t.slotTable[slotOf(run)];
-        if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
-            s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
-            run.baseY > s.highY || !samePoints(t.relativeTable + s.relativeAt, run))
+        // Kind and count, then the scales, each pair as one word (the scales bit for bit).
+        const auto word = [](const void* at) {
+            uint64_t w;
+            std::memcpy(&w, at, 8);
+            return w;
+        };
+        const uint32_t head[2] = {kindOf(run), uint32_t(run.count)};
+        if ((word(&s.kind) ^ word(head)) != 0 ||
+            ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) != 0 ||
+            run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY || run.baseY > s.highY ||
+            !samePoints(t.relativeTable + s.relativeAt, run))
             return nullptr;
         return &s;
     }

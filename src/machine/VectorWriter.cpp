@@ -53,6 +53,34 @@ bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
            a.CutOutPasses == b.CutOutPasses;
 }
 
+// The fields a letter of a run must share with the run's first letter, read a
+// few at once: kind, engraving type, font kind, style (italic: shareItalic),
+// output page; rotation and slant (none); group; the two scales, bit for bit.
+struct LetterFields {
+    uint64_t head, turn, scaleX, scaleY;
+    int32_t group;
+    static uint64_t headMask(bool withItalic) {
+        const uint8_t mask[8] = {0xFF, 0xFF, 0xFF, uint8_t(withItalic ? fsItalic : 0), 0xFF, 0, 0, 0};
+        uint64_t m;
+        std::memcpy(&m, mask, 8);
+        return m;
+    }
+    __attribute__((always_inline)) explicit LetterFields(const TQVObject& o) {
+        static_assert(offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, EngravingType) == 1 &&
+                          offsetof(model::ObjectFields, TrueType) == 2 && offsetof(model::ObjectFields, FontStyle) == 3 &&
+                          offsetof(model::ObjectFields, OutputPage) == 4 && offsetof(model::ObjectFields, Rotation) == 8 &&
+                          offsetof(model::ObjectFields, Slant) == 12 && offsetof(model::ObjectFields, ScaleY) ==
+                                                                            offsetof(model::ObjectFields, ScaleX) + 8,
+                      "the leading fields of an object in two words");
+        const char* at = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o));
+        std::memcpy(&head, at, 8);
+        std::memcpy(&turn, at + 8, 8);
+        std::memcpy(&scaleX, at + offsetof(model::ObjectFields, ScaleX), 8);
+        std::memcpy(&scaleY, at + offsetof(model::ObjectFields, ScaleY), 8);
+        group = o.GroupId;
+    }
+};
+
 } // namespace
 
 PointTransform::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
@@ -443,9 +471,10 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
-    const int32_t groupId = lead.GroupId;
-    const uint8_t outputPage = lead.OutputPage;
-    const double scaleX = lead.ScaleX, scaleY = lead.ScaleY;
+    // The first letter is an engraving-font letter of type 1, unturned (and upright, protocol 0).
+    const uint64_t headMask = LetterFields::headMask(!Ordered);
+    const LetterFields leadFields(lead);
+    const uint64_t head = leadFields.head & headMask;
     const TEngraveParameters& record = lead.EngravingParameters;
     PlainMapping m(t);
     int32_t lastX = LastPosX, lastY = LastPosY;
@@ -464,11 +493,11 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     const TQVObject* written = &lead;
     size_t i = k + 1;
     for (; i < entryCount; ++i) {
-        const Entry& e = entries[i];
-        const TQVObject& o = *e.object;
-        if (e.type != 1 || o.Kind != qokCharacter || o.TrueType != 0 || o.Rotation != 0 || o.Slant != 0 ||
-            o.GroupId != groupId || o.OutputPage != outputPage || o.ScaleX != scaleX || o.ScaleY != scaleY ||
-            (Ordered ? !o.GroupHistory.empty() || o.BorderColor != toolColour : (o.FontStyle & fsItalic) != 0))
+        const TQVObject& o = *entries[i].object;
+        const LetterFields f(o);
+        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
+            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
+            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
             break;
         const int first = firstWrittenPoint(o), count = o.PointCount();
         if (first >= count) {
