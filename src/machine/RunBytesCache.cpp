@@ -73,6 +73,9 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
         slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
         relative_.clear();
         bytes_.clear();
+        lines_.clear();
+        lineLetters_.clear();
+        lineBytes_.clear();
     }
     Slot& s = slots_[slotOf(run)];
     s.kind = kindOf(run);
@@ -98,6 +101,35 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
     s.size = uint32_t(size);
     s.spanX = spanX;
     s.spanY = spanY;
+    s.stamp = nextStamp_++;
+    s.line = 0;
+}
+
+void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
+                              int32_t spanX, int32_t spanY, bool lastDown) {
+    if (!slots_ || count < 2) return;
+    if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit) { // start again
+        lines_.clear();
+        lineLetters_.clear();
+        lineBytes_.clear();
+        for (size_t k = 0; k < size_t(1) << kSlotBits; ++k)
+            slots_[k].line = 0;
+    }
+    Slot& s = slots_[letters[0].slot];
+    if (s.stamp != letters[0].stamp) return;
+    Line l;
+    l.lettersAt = uint32_t(lineLetters_.size());
+    l.letterCount = count;
+    l.bytesAt = uint32_t(lineBytes_.size());
+    l.size = uint32_t(size);
+    l.spanX = spanX;
+    l.spanY = spanY;
+    l.lastDown = lastDown;
+    lineLetters_.insert(lineLetters_.end(), letters, letters + count);
+    lineBytes_.resize(l.bytesAt + size + kCopySlack);
+    std::memcpy(lineBytes_.data() + l.bytesAt, bytes, size);
+    lines_.push_back(l);
+    s.line = uint32_t(lines_.size());
 }
 
 } // namespace machine

@@ -51,6 +51,8 @@ class RunBytesCache {
         uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
         uint32_t size = 0;
         int32_t spanX = 0, spanY = 0; // the run's last place less its first: the sum of its steps
+        uint32_t stamp = 0;           // new at every store: a line holds its letters by slot and stamp
+        uint32_t line = 0;            // 1 + the line stored from this run, 0: none
     };
 
     // Where the stored runs lie, valid until the next store: a loop that writes
@@ -66,26 +68,75 @@ class RunBytesCache {
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
         if (!t.slotTable || !baseInRange(run)) return nullptr;
         const Slot& s = t.slotTable[slotOf(run)];
-        // Kind and count, then the scales, each pair as one word (the scales bit for bit).
+        return matches(t, s, run) ? &s : nullptr;
+    }
+    __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
+    // The bytes of a slot find gave, copied to p (with room for their size and
+    // kCopySlack); returns their end.
+    __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
+        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
+    }
+    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
+    // A run checked against a slot known beforehand (by its index and stamp),
+    // as find checks the slot it looks up.
+    __attribute__((always_inline)) static bool holds(const Tables& t, uint32_t slot, uint32_t stamp,
+                                                     const Run& run) {
+        const Slot& s = t.slotTable[slot];
+        return s.stamp == stamp && matches(t, s, run);
+    }
+    uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
+
+    // Lines: the letters of a word follow each other again and again (a name on
+    // many plates). Once each letter has been found, the moves between them
+    // depend on the letters' runs and on how far each one's base lies from the
+    // one before alone: a line of letters met before is copied as a whole.
+    struct LineLetter {
+        uint32_t slot, stamp;
+        int32_t stepX, stepY; // its base less that of the letter before
+    };
+    struct Line {
+        uint32_t lettersAt, letterCount; // in lineLetters_; at least two
+        uint32_t bytesAt, size;          // the first letter's steps, then each further letter's move and steps
+        int32_t spanX, spanY;            // the last letter's last place less the first letter's first place
+        bool lastDown;                   // the pen of the last point
+    };
+    static constexpr uint32_t kMaxLineLetters = 64;
+    // The line stored from the run of slot s (as find gave it), or nullptr.
+    const Line* lineFrom(const Slot& s) const {
+        if (s.line == 0 || s.line > lines_.size()) return nullptr;
+        const Line& l = lines_[s.line - 1];
+        const LineLetter& first = lineLetters_[l.lettersAt];
+        return first.slot == indexOf(s) && first.stamp == s.stamp ? &l : nullptr;
+    }
+    const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
+    // The line's bytes copied to p (with room for their size and kCopySlack); returns their end.
+    char* copyLine(const Line& l, char* p) const { return copyBlocks(lineBytes_.data() + l.bytesAt, l.size, p); }
+    // Stores a line from the slot of its first letter.
+    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size, int32_t spanX,
+                   int32_t spanY, bool lastDown);
+
+    // Stores the bytes written for run in place of any run of the same slot;
+    // (spanX, spanY): its last point's place less its first's.
+    void store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY);
+
+  private:
+    // Whether slot s holds run: kind and count, then the scales, each pair as
+    // one word (the scales bit for bit), the bases, the points.
+    __attribute__((always_inline)) static bool matches(const Tables& t, const Slot& s, const Run& run) {
         const auto word = [](const void* at) {
             uint64_t w;
             std::memcpy(&w, at, 8);
             return w;
         };
         const uint32_t head[2] = {kindOf(run), uint32_t(run.count)};
-        if ((word(&s.kind) ^ word(head)) != 0 ||
-            ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) != 0 ||
-            run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY || run.baseY > s.highY ||
-            !samePoints(t.relativeTable + s.relativeAt, run))
-            return nullptr;
-        return &s;
+        return (word(&s.kind) ^ word(head)) == 0 &&
+               ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
+               run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
+               samePoints(t.relativeTable + s.relativeAt, run);
     }
-    __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
-    // The bytes of a slot find gave, copied to p (with room for their size and
-    // kCopySlack); returns their end.
-    __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
-        const char* from = t.byteTable + s.bytesAt;
+    // size bytes from `from` to p in whole blocks: a letter's steps are a few
+    // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
+    __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
         size_t k = 0;
         do {
 #if defined(__SSE2__)
@@ -101,15 +152,10 @@ class RunBytesCache {
             std::memcpy(p + k, from + k, kCopySlack);
 #endif
             k += kCopySlack;
-        } while (k < s.size);
-        return p + s.size;
+        } while (k < size);
+        return p + size;
     }
-    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
-    // Stores the bytes written for run in place of any run of the same slot;
-    // (spanX, spanY): its last point's place less its first's.
-    void store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY);
 
-  private:
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
     static constexpr int kSlotBits = 11;
     static constexpr int32_t kBaseLimit = 1 << 30;
@@ -184,6 +230,11 @@ class RunBytesCache {
     // replaced run's room is not reused; past kPoolLimit all is dropped.
     std::vector<int32_t> relative_;
     std::vector<char> bytes_;
+    uint32_t nextStamp_ = 1;
+    // The lines, dropped with the slots.
+    std::vector<Line> lines_;
+    std::vector<LineLetter> lineLetters_;
+    std::vector<char> lineBytes_;
     static constexpr size_t kPoolLimit = size_t(1) << 22;
     static_assert(kPoolLimit + size_t(kMaxPoints) * 64 < UINT32_MAX, "pool offsets fit in 32 bits");
 };

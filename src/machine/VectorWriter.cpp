@@ -476,6 +476,28 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     const LetterFields leadFields(lead);
     const uint64_t head = leadFields.head & headMask;
     const TEngraveParameters& record = lead.EngravingParameters;
+    const uint32_t toolColour = CurrentToolColour;
+    enum class Letter { Write, Skip, Stop };
+    // Whether o is written as the first letter was, and its points first..count.
+    const auto letterOf = [&](const TQVObject& o, int& first, int& count) __attribute__((always_inline)) {
+        const LetterFields f(o);
+        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
+            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
+            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
+            return Letter::Stop;
+        first = firstWrittenPoint(o);
+        count = o.PointCount();
+        // A letter with no points (a space) writes nothing at all.
+        if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
+        if (count - first + 1 > RunBytesCache::kMaxPoints ||
+            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) || sameRecord(o.EngravingParameters, record)))
+            return Letter::Stop;
+        if constexpr (Ordered) {
+            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+            if (fillStart > first && fillStart <= count) return Letter::Stop;
+        }
+        return Letter::Write;
+    };
     PlainMapping m(t);
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool down = previousPenDown_;
@@ -483,46 +505,78 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     const double percentPerObject = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0;
     const int32_t lift = lastSent_.Height, depth = lastSent_.Depth, plunge = lastSent_.DownSpeed,
                   delay = lastSent_.Delay, feed = lastSent_.Speed;
-    const uint32_t toolColour = CurrentToolColour;
 
     // Room in the buffer for several letters at a time.
     constexpr size_t kRoom = size_t(1) << 12;
     char* p = out_.beginSteps(kRoom);
     char* end = p + kRoom;
+    const auto makeRoom = [&](size_t bytes) {
+        if (size_t(end - p) < bytes) {
+            out_.endSteps(p);
+            const size_t room = std::max(kRoom, bytes);
+            p = out_.beginSteps(room);
+            end = p + room;
+        }
+    };
     RunBytesCache::Tables tables = runBytes_.tables();
+
+    // Protocol 0: the line of letters met before that are being written one by
+    // one, kept as the letters' slots and bytes, stored where it ends.
+    RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
+    uint32_t lineCount = 0;
+    int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
+    int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
+    const auto endLine = [&] {
+        if (lineCount >= 2)
+            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(),
+                                int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
+                                int32_t(uint32_t(lastY) - uint32_t(lineStartY)), down);
+        lineCount = 0;
+    };
+    // Whether the letters from entry i on are those of the stored line l, the
+    // first (run) already found in its slot; last: the last of them.
+    const auto lineHolds = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run,
+                               size_t& last) {
+        if (l.letterCount > entryCount - i) return false;
+        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
+        int32_t baseX = run.baseX, baseY = run.baseY;
+        PlainMapping mq = m;
+        for (uint32_t j = 1; j < l.letterCount; ++j) {
+            const TQVObject& q = *entries[i + j].object;
+            int first = 0, count = 0;
+            if (letterOf(q, first, count) != Letter::Write) return false;
+            mq.left = q.BoxLeft;
+            mq.top = q.BoxTop;
+            const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
+            if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
+                int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
+                !RunBytesCache::holds(tables, letters[j].slot, letters[j].stamp, r))
+                return false;
+            baseX = r.baseX;
+            baseY = r.baseY;
+        }
+        last = i + l.letterCount - 1;
+        return true;
+    };
+
     const TQVObject* written = &lead;
     size_t i = k + 1;
     for (; i < entryCount; ++i) {
         const TQVObject& o = *entries[i].object;
-        const LetterFields f(o);
-        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
-            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
-            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
-            break;
-        const int first = firstWrittenPoint(o), count = o.PointCount();
-        if (first >= count) {
-            // A letter with no points (a space) writes nothing at all.
-            if (count < first && !Ordered) continue;
-            break;
+        int first = 0, count = 0;
+        const Letter letter = letterOf(o, first, count);
+        if (letter != Letter::Write) {
+            if (letter == Letter::Stop) break;
+            if constexpr (!Ordered) endLine();
+            continue;
         }
         const int n = count - first + 1;
-        if (n > RunBytesCache::kMaxPoints ||
-            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) || sameRecord(o.EngravingParameters, record)))
-            break;
-        if constexpr (Ordered) {
-            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
-            if (fillStart > first && fillStart <= count) break;
-            prefetchObjects(i);
-        }
+        if constexpr (Ordered) prefetchObjects(i);
         m.left = o.BoxLeft;
         m.top = o.BoxTop;
         const TPolyPoint* points = o.Points.data();
         if constexpr (Ordered) {
-            if (size_t(end - p) < CommandWriter::kMaxStep + ParameterCommandText::kRoom) {
-                out_.endSteps(p);
-                p = out_.beginSteps(kRoom);
-                end = p + kRoom;
-            }
+            makeRoom(CommandWriter::kMaxStep + ParameterCommandText::kRoom);
             ++objectsWritten_;
             int32_t x, y;
             placeAs<Mapping>(points[0], t, m, x, y);
@@ -543,8 +597,10 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         written = &o;
         const TPolyPoint& start = points[first - 1];
         // Every letter starts with the pen up.
-        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, runOf<Mapping>(m, &start, n));
+        const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
+        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
         if (!slot) {
+            if constexpr (!Ordered) endLine();
             out_.endSteps(p);
             down = false;
             t.left = o.BoxLeft;
@@ -555,20 +611,50 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             tables = runBytes_.tables();
             continue;
         }
-        if (size_t(end - p) < CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack) {
-            out_.endSteps(p);
-            const size_t room = std::max(kRoom, CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
-            p = out_.beginSteps(room);
-            end = p + room;
-        }
         int32_t x, y;
         placeAs<Mapping>(start, t, m, x, y);
+        if constexpr (!Ordered) {
+            size_t last = i;
+            const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr;
+            if (stored && lineHolds(*stored, i, run, last)) {
+                makeRoom(CommandWriter::kMaxStep + stored->size + RunBytesCache::kCopySlack);
+                p = putStep(p, x - lastX, y - lastY, false, false);
+                p = runBytes_.copyLine(*stored, p);
+                lastX = int32_t(uint32_t(x) + uint32_t(stored->spanX));
+                lastY = int32_t(uint32_t(y) + uint32_t(stored->spanY));
+                down = stored->lastDown;
+                written = entries[last].object;
+                i = last;
+                continue;
+            }
+            if (lineCount == RunBytesCache::kMaxLineLetters) endLine();
+        }
+        makeRoom(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
+        char* const move = p;
         p = putStep(p, x - lastX, y - lastY, false, false);
+        char* const steps = p;
         p = RunBytesCache::copy(tables, *slot, p);
+        if constexpr (!Ordered) {
+            if (lineCount == 0) {
+                lineScratch_.assign(steps, p);
+                lineStartX = x;
+                lineStartY = y;
+                line[0] = {runBytes_.indexOf(*slot), slot->stamp, 0, 0};
+            } else {
+                lineScratch_.insert(lineScratch_.end(), move, p);
+                line[lineCount] = {runBytes_.indexOf(*slot), slot->stamp,
+                                   int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
+                                   int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY))};
+            }
+            ++lineCount;
+            lineBaseX = run.baseX;
+            lineBaseY = run.baseY;
+        }
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
     }
+    if constexpr (!Ordered) endLine();
     out_.endSteps(p);
     if (written != &lead) {
         PenPosX = LastPosX = AbsolutePosX = lastX;

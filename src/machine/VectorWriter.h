@@ -400,6 +400,8 @@ class VectorWriter {
     render::GlyphReuseScope glyphReuse_;
     // The steps of letters met before, for the engraver language's runs.
     RunBytesCache runBytes_;
+    // The bytes of the line of letters being written (writeLetterRunAs).
+    std::vector<char> lineScratch_;
 
     // The last text block looked up by group id, for the pass values of
     // characters, and the job and object count it was found in.

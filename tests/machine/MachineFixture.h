@@ -218,19 +218,82 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
-    // The program of the varied letters, written as they stand and with every
-    // letter an object of its own.
-    std::pair<QByteArray, QByteArray> writeVariedLetters() {
+    // A word of four letters in a text (group 7), met again and again, each
+    // time after a space: at other places (edges of either parity), and in
+    // turn as before and with a letter moved, of another shape or pen, or cut short.
+    static void addRepeatedWords(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        struct Letter {
+            int32_t left;
+            std::initializer_list<TPolyPoint> points;
+        };
+        const std::initializer_list<TPolyPoint> a = {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
+        const std::initializer_list<TPolyPoint> b = {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
+        const std::initializer_list<TPolyPoint> c = {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}};
+        const std::initializer_list<TPolyPoint> c2 = {{55, 0, 0}, {5, 0, 1}, {5, 80, 0}, {55, 80, 1}};
+        const std::initializer_list<Letter> word = {{0, a}, {71, b}, {143, c}, {214, a}};
+        struct Place {
+            int32_t x, y;
+            int changed;           // the letter that differs, -1: none
+            int32_t moved;         // how far it moves (by 2: its edge keeps its parity)
+            bool otherShape, otherPen;
+            int letters;
+        } places[] = {{1000, 500, -1, 0, false, false, 4}, {2000, 500, -1, 0, false, false, 4},
+                      {3001, 700, -1, 0, false, false, 4}, {4000, 500, 2, 2, false, false, 4},
+                      {5000, 500, -1, 0, false, false, 4}, {6000, 500, 2, 0, true, false, 4},
+                      {7000, 500, -1, 0, false, false, 4}, {8000, 500, 3, 0, false, true, 4},
+                      {9000, 500, -1, 0, false, false, 4}, {10000, 500, -1, 0, false, false, 3},
+                      {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
+                      {13000, 500, -1, 0, false, false, 4}};
+        int n = 0;
+        for (const Place& place : places) {
+            int index = 0;
+            for (const Letter& l : word) {
+                if (index == place.letters) break;
+                if (separated && n > 0) {
+                    TQVObject* between = addObject(qokTextBlock);
+                    between->EngravingType = 1;
+                    between->AddPoint(0, 0, 0);
+                }
+                TQVObject* ch = addObject(qokCharacter, 7);
+                ch->TrueType = 0;
+                ch->EngravingType = 1;
+                ch->EngravingParameters = TEngraveParameters();
+                ch->ScaleX = 0.9;
+                const int32_t dx = index == place.changed ? place.moved : 0;
+                ch->BoxLeft = place.x + l.left + dx;
+                ch->BoxTop = place.y;
+                const bool other = index == place.changed && place.otherShape;
+                const bool pen = index == place.changed && place.otherPen;
+                for (const TPolyPoint& p : other ? b : pen ? c2 : l.points)
+                    ch->AddPoint(ch->BoxLeft + p.X, place.y + p.Y, p.Pen);
+                ++index;
+                ++n;
+            }
+            TQVObject* space = addObject(qokCharacter, 7); // nothing to write
+            space->TrueType = 0;
+            space->EngravingType = 1;
+            space->EngravingParameters = TEngraveParameters();
+            space->ScaleX = 0.9;
+        }
+    }
+
+    // The program of the letters add makes, written as they stand and with
+    // every letter an object of its own.
+    std::pair<QByteArray, QByteArray> writeLettersAloneAndTogether(void (*add)(bool separated)) {
         std::pair<QByteArray, QByteArray> programs;
         for (bool separated : {false, true}) {
             CurrentJob->Clear();
             machine::createOutputState(folder_);
             QFile::remove(CommandFile);
-            addVariedLetters(separated);
+            add(separated);
             (separated ? programs.second : programs.first) = write();
         }
         return programs;
     }
+    std::pair<QByteArray, QByteArray> writeVariedLetters() { return writeLettersAloneAndTogether(addVariedLetters); }
 
     // Writes the objects from index first of the current job and gives the program.
     QByteArray write(int first = 1) {

@@ -180,6 +180,18 @@ TEST_F(EngraverWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
     EXPECT_EQ(together.count("B0,f,"), 2);
 }
 
+TEST_F(EngraverWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
+    EXPECT_EQ(together, alone);
+    // The word at its second place, from the end of the first (1254, 540): its
+    // letters condensed about even, odd, odd and even edges (a tie of 0.9 * 5
+    // goes to the even sum), with the moves between them.
+    EXPECT_TRUE(together.contains("M746,-40,27,80,27,-80,M-40,40,26,0,"          // a at 2000
+                                  "M36,-40,0,80,40,0,0,-80,-40,0,"               // b at 2071
+                                  "M116,0,-44,0,0,80,44,0,"                       // c at 2143
+                                  "M22,-80,27,80,27,-80,M-40,40,26,0,M"));       // a at 2214
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
