@@ -70,6 +70,10 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
                 if (e.type != type) continue;
                 prefetchObjects(k);
                 if (!byWidth || e.object->EngravingParameters->ToolWidth == width) {
+                    if (const size_t last = writeLetterRun(job, k, true, true); last != SIZE_MAX) {
+                        k = last;
+                        continue;
+                    }
                     outputOrderedObject(job, *e.object);
                     k = writeLetterRun(job, k, true);
                 }

@@ -289,6 +289,10 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
             case qokCharacter:
+                if (const size_t last = writeLetterRun(job, k, false, true); last != SIZE_MAX) {
+                    k = last;
+                    break;
+                }
                 OutputObjectVectors(job, o);
                 k = writeLetterRun(job, k, false);
                 break;
@@ -440,22 +444,32 @@ __attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, cons
     previousPenDown_ = false;
 }
 
-size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered) {
+size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst) {
+    const size_t none = withFirst ? SIZE_MAX : k;
     const TQVObject& lead = *entries_[k].object;
-    if (lead.Kind != qokCharacter || lead.EngravingType != 1 || hooks_.objectVectors) return k;
+    if (lead.Kind != qokCharacter || lead.EngravingType != 1 || hooks_.objectVectors) return none;
     if (ordered ? setup_.protocol != 5 : setup_.protocol == 1 || setup_.protocol == uint8_t(TMachineProtocol::GGIS))
-        return k;
+        return none;
+    if (withFirst) {
+        const TEngraveParameters& p = lead.EngravingParameters;
+        // Protocol 5: no tool change before it; protocol 0: no record or tool prompt (the object
+        // writer then announces no type change either).
+        if (ordered ? lastType_ != 1 || p.ToolWidth != lastSent_.ToolWidth || lead.BorderColor != CurrentToolColour
+                    : !sameRecord(p, LastParameters))
+            return none;
+    }
     // The text block decides the pass values of all its letters; one pass, no pass blocks.
     const TQVObject* block = lead.GroupId != 0 ? textObject(job, lead.GroupId) : nullptr;
-    if (!block || block->MultiPass) return k;
-    if (firstWrittenPoint(lead) >= lead.PointCount()) return k;
+    if (!block || block->MultiPass) return none;
+    if (firstWrittenPoint(lead) >= lead.PointCount()) return none;
     PointTransform t;
-    if (!placePlainLetter(job, lead, ordered, t)) return k;
-    size_t last = k;
+    if (!placePlainLetter(job, lead, ordered, t)) return none;
+    size_t last = none;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
         if constexpr (kMapping != RunMapping::Full)
-            last = ordered ? writeLetterRunAs<kMapping, true>(k, t) : writeLetterRunAs<kMapping, false>(k, t);
+            last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
+                           : writeLetterRunAs<kMapping, false>(k, t, withFirst);
     });
     return last;
 }
@@ -467,7 +481,7 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered) {
 // what it reads in locals and writes into the buffer through a pointer of its
 // own, so that the text it writes costs it no reloads.
 template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t) {
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -501,10 +515,15 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     PlainMapping m(t);
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool down = previousPenDown_;
-    // Protocol 5: the pass values the first letter sent, and the progress.
+    // Protocol 5: the values of the letters' one pass (as the first letter sent
+    // them, or as it sends them), and the progress.
     const double percentPerObject = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0;
-    const int32_t lift = lastSent_.Height, depth = lastSent_.Depth, plunge = lastSent_.DownSpeed,
-                  delay = lastSent_.Delay, feed = lastSent_.Speed;
+    const TEngraveParameters& values = lead.EngravingParameters;
+    const int32_t lift = withFirst ? values.Height : lastSent_.Height;
+    const int32_t depth = withFirst ? (LaserVectorPass ? values.CutOutDepth : values.Depth) : lastSent_.Depth;
+    const int32_t plunge = withFirst ? values.DownSpeed : lastSent_.DownSpeed;
+    const int32_t delay = withFirst ? values.Delay : lastSent_.Delay;
+    const int32_t feed = withFirst ? values.Speed : lastSent_.Speed;
 
     // Room in the buffer for several letters at a time.
     constexpr size_t kRoom = size_t(1) << 12;
@@ -559,8 +578,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         return true;
     };
 
-    const TQVObject* written = &lead;
-    size_t i = k + 1;
+    const TQVObject* written = nullptr;
+    size_t i = withFirst ? k : k + 1;
     for (; i < entryCount; ++i) {
         const TQVObject& o = *entries[i].object;
         int first = 0, count = 0;
@@ -656,14 +675,20 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     }
     if constexpr (!Ordered) endLine();
     out_.endSteps(p);
-    if (written != &lead) {
-        PenPosX = LastPosX = AbsolutePosX = lastX;
-        PenPosY = LastPosY = AbsolutePosY = lastY;
-        previousPenDown_ = down;
-        if constexpr (!Ordered) { // as the object writer leaves them after each letter
-            LastParameters = written->EngravingParameters;
-            objectLastType_ = 1;
-        }
+    if (!written) return withFirst ? SIZE_MAX : k;
+    PenPosX = LastPosX = AbsolutePosX = lastX;
+    PenPosY = LastPosY = AbsolutePosY = lastY;
+    previousPenDown_ = down;
+    // As the object writers leave them after each letter.
+    if constexpr (Ordered) {
+        lastSent_.Depth = depth;
+        lastSent_.Speed = feed;
+        lastSent_.Height = lift;
+        lastSent_.Delay = delay;
+        lastSent_.DownSpeed = plunge;
+    } else {
+        LastParameters = written->EngravingParameters;
+        objectLastType_ = 1;
     }
     return i - 1;
 }

@@ -307,10 +307,13 @@ class VectorWriter {
     // places and points: those after entries_[k] (just written) that share its
     // text block, scale, record and every per-object choice of the writer are
     // written in one loop; returns the last entry written (k where none).
-    // ordered: protocol 5's writer, else protocol 0's.
-    size_t writeLetterRun(TQVJob& job, size_t k, bool ordered);
+    // ordered: protocol 5's writer, else protocol 0's. withFirst: entries_[k]
+    // is not written yet and is written too, where the object writer would
+    // write nothing for it but its points (no record, tool or type change);
+    // returns SIZE_MAX where it is not.
+    size_t writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst = false);
     template <RunMapping Mapping, bool Ordered>
-    size_t writeLetterRunAs(size_t k, PointTransform& t);
+    size_t writeLetterRunAs(size_t k, PointTransform& t, bool withFirst);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
