@@ -195,15 +195,18 @@ class RunBytesCache {
             const __m128i baseB = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(1, 0, 2, 1)); // y 0 x y
             const __m128i baseC = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(2, 1, 0, 2)); // 0 x y 0
             __m128i differA = _mm_setzero_si128(), differB = differA, differC = differA;
-            for (int i = 0;; i += 4) {
-                if (i > n - 4) i = n - 4;
-                const __m128i* s = reinterpret_cast<const __m128i*>(src + 12 * i);
-                const __m128i* r = reinterpret_cast<const __m128i*>(relative + 3 * i);
+            const auto check = [&](const __m128i* s, const __m128i* r) __attribute__((always_inline)) {
                 differA = _mm_or_si128(differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
                 differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), _mm_loadu_si128(r + 1)));
                 differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), _mm_loadu_si128(r + 2)));
-                if (i == n - 4) break;
-            }
+            };
+            const char* const lastS = src + 12 * (n - 4);
+            const int32_t* const lastR = relative + 3 * (n - 4);
+            const char* s = src;
+            const int32_t* r = relative;
+            for (; s < lastS; s += 48, r += 12)
+                check(reinterpret_cast<const __m128i*>(s), reinterpret_cast<const __m128i*>(r));
+            check(reinterpret_cast<const __m128i*>(lastS), reinterpret_cast<const __m128i*>(lastR));
             const __m128i differ =
                 _mm_or_si128(_mm_or_si128(_mm_and_si128(differA, _mm_setr_epi32(-1, -1, 0xFF, -1)),
                                           _mm_and_si128(differB, _mm_setr_epi32(-1, 0xFF, -1, -1))),
