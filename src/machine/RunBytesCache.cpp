@@ -106,7 +106,7 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
 }
 
 void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
-                              int32_t spanX, int32_t spanY, bool lastDown) {
+                              const std::array<int32_t, 5>& pass) {
     if (!slots_ || count < 2) return;
     if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit) { // start again
         lines_.clear();
@@ -117,14 +117,13 @@ void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const c
     }
     Slot& s = slots_[letters[0].slot];
     if (s.stamp != letters[0].stamp) return;
+    // A page's lines grow to some hundred kilobytes: room at once, not copies of the lot as they come.
+    if (lineBytes_.empty()) lineBytes_.reserve(size_t(1) << 20);
     Line l;
     l.lettersAt = uint32_t(lineLetters_.size());
     l.letterCount = count;
     l.bytesAt = uint32_t(lineBytes_.size());
-    l.size = uint32_t(size);
-    l.spanX = spanX;
-    l.spanY = spanY;
-    l.lastDown = lastDown;
+    l.pass = pass;
     lineLetters_.insert(lineLetters_.end(), letters, letters + count);
     lineBytes_.resize(l.bytesAt + size + kCopySlack);
     std::memcpy(lineBytes_.data() + l.bytesAt, bytes, size);

@@ -11,6 +11,7 @@
 // the base's parity decides a tie, so it is part of the key, and a scaled
 // value so near a tie that adding the base could tip it keeps its bytes for
 // the bases that tip it alike.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -89,16 +90,19 @@ class RunBytesCache {
     // Lines: the letters of a word follow each other again and again (a name on
     // many plates). Once each letter has been found, the moves between them
     // depend on the letters' runs and on how far each one's base lies from the
-    // one before alone: a line of letters met before is copied as a whole.
+    // one before alone: the letters of a line met before, as far as they are
+    // the same, are copied as a whole.
     struct LineLetter {
         uint32_t slot, stamp;
         int32_t stepX, stepY; // its base less that of the letter before
+        uint32_t bytesEnd;    // the end of its bytes in the line's
+        int32_t spanX, spanY; // its last place less the line's first place
+        bool down;            // the pen of its last point
     };
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
-        uint32_t bytesAt, size;          // the first letter's steps, then each further letter's move and steps
-        int32_t spanX, spanY;            // the last letter's last place less the first letter's first place
-        bool lastDown;                   // the pen of the last point
+        uint32_t bytesAt;                // the first letter's steps, then each further letter's move and steps
+        std::array<int32_t, 5> pass;     // the pass values written with each letter (protocol 5)
     };
     static constexpr uint32_t kMaxLineLetters = 64;
     // The line stored from the run of slot s (as find gave it), or nullptr.
@@ -109,11 +113,14 @@ class RunBytesCache {
         return first.slot == indexOf(s) && first.stamp == s.stamp ? &l : nullptr;
     }
     const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
-    // The line's bytes copied to p (with room for their size and kCopySlack); returns their end.
-    char* copyLine(const Line& l, char* p) const { return copyBlocks(lineBytes_.data() + l.bytesAt, l.size, p); }
+    // The bytes of the line's letters up to the one of end, copied to p (with
+    // room for their size and kCopySlack); returns their end.
+    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    }
     // Stores a line from the slot of its first letter.
-    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size, int32_t spanX,
-                   int32_t spanY, bool lastDown);
+    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
+                   const std::array<int32_t, 5>& pass);
 
     // Stores the bytes written for run in place of any run of the same slot;
     // (spanX, spanY): its last point's place less its first's.

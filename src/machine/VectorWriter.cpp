@@ -539,43 +539,44 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     };
     RunBytesCache::Tables tables = runBytes_.tables();
 
-    // Protocol 0: the line of letters met before that are being written one by
-    // one, kept as the letters' slots and bytes, stored where it ends.
+    // The line of letters met before that are being written one by one, kept
+    // as the letters' slots and bytes, stored where it ends.
     RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
     uint32_t lineCount = 0;
     int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
     int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
+    // The pass values written with each letter (protocol 5; none for protocol 0).
+    const std::array<int32_t, 5> pass =
+        Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
     const auto endLine = [&] {
-        if (lineCount >= 2)
-            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(),
-                                int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
-                                int32_t(uint32_t(lastY) - uint32_t(lineStartY)), down);
+        if (lineCount >= 2) runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
         lineCount = 0;
     };
-    // Whether the letters from entry i on are those of the stored line l, the
-    // first (run) already found in its slot; last: the last of them.
-    const auto lineHolds = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run,
-                               size_t& last) {
-        if (l.letterCount > entryCount - i) return false;
+    // How many letters from entry i on are those of the stored line l, the
+    // first (run) already found in its slot (at least that one). Protocol 5
+    // moves to each letter's first point: the letters after the first start there.
+    const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
+        if (l.pass != pass) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
+        const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
         int32_t baseX = run.baseX, baseY = run.baseY;
         PlainMapping mq = m;
-        for (uint32_t j = 1; j < l.letterCount; ++j) {
+        uint32_t j = 1;
+        for (; j < most; ++j) {
             const TQVObject& q = *entries[i + j].object;
             int first = 0, count = 0;
-            if (letterOf(q, first, count) != Letter::Write) return false;
+            if (letterOf(q, first, count) != Letter::Write || (Ordered && first != 1)) break;
             mq.left = q.BoxLeft;
             mq.top = q.BoxTop;
             const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
             if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
                 int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
                 !RunBytesCache::holds(tables, letters[j].slot, letters[j].stamp, r))
-                return false;
+                break;
             baseX = r.baseX;
             baseY = r.baseY;
         }
-        last = i + l.letterCount - 1;
-        return true;
+        return j;
     };
 
     const TQVObject* written = nullptr;
@@ -586,7 +587,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         const Letter letter = letterOf(o, first, count);
         if (letter != Letter::Write) {
             if (letter == Letter::Stop) break;
-            if constexpr (!Ordered) endLine();
+            endLine();
             continue;
         }
         const int n = count - first + 1;
@@ -594,32 +595,47 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         m.left = o.BoxLeft;
         m.top = o.BoxTop;
         const TPolyPoint* points = o.Points.data();
+        written = &o;
+        const TPolyPoint& start = points[first - 1];
+        const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
+        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
+        // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
+        const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
+                            CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
+        makeRoom(room);
+        char* const move = p;
+        // Protocol 5: the progress, where it is written before the letter's pass.
+        int32_t percent = 0;
+        bool progress = false;
         if constexpr (Ordered) {
-            makeRoom(CommandWriter::kMaxStep + ParameterCommandText::kRoom);
             ++objectsWritten_;
+            const double value = percentPerObject * (objectsWritten_ - 1);
+            percent = core::truncToInt(value);
+            progress = (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
+        }
+        // The line being kept ends before a letter met for the first time, and
+        // before one whose bytes would not follow the letter before's in the
+        // buffer or do not start at its first point.
+        if (!slot || lineCount == RunBytesCache::kMaxLineLetters || (Ordered && (progress || first != 1)))
+            endLine();
+        if constexpr (Ordered) {
             int32_t x, y;
             placeAs<Mapping>(points[0], t, m, x, y);
             p = putStep(p, x - lastX, y - lastY, false, down);
             lastX = x;
             lastY = y;
-            const double value = percentPerObject * (objectsWritten_ - 1);
-            const int32_t percent = core::truncToInt(value);
-            if ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1) {
+            if (progress) {
                 out_.endSteps(p);
                 out_.write(progressMessage(percent, 1, 1, texts_));
-                p = out_.beginSteps(kRoom);
-                end = p + kRoom;
+                const size_t rest = std::max(kRoom, room);
+                p = out_.beginSteps(rest);
+                end = p + rest;
             }
             lastPercent_ = percent;
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
         }
-        written = &o;
-        const TPolyPoint& start = points[first - 1];
         // Every letter starts with the pen up.
-        const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
-        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
         if (!slot) {
-            if constexpr (!Ordered) endLine();
             out_.endSteps(p);
             down = false;
             t.left = o.BoxLeft;
@@ -632,48 +648,54 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         }
         int32_t x, y;
         placeAs<Mapping>(start, t, m, x, y);
-        if constexpr (!Ordered) {
-            size_t last = i;
-            const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr;
-            if (stored && lineHolds(*stored, i, run, last)) {
-                makeRoom(CommandWriter::kMaxStep + stored->size + RunBytesCache::kCopySlack);
+        if (const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+            uint32_t same = lineLetters(*stored, i, run);
+            if constexpr (Ordered) {
+                // No progress is written within the letters taken (its percentage rises with the objects).
+                while (same > 1 && core::truncToInt(percentPerObject * (objectsWritten_ + int32_t(same) - 2)) !=
+                                       lastPercent_)
+                    --same;
+            }
+            if (same > 1) {
+                const RunBytesCache::LineLetter& last = runBytes_.lettersOf(*stored)[same - 1];
+                makeRoom(CommandWriter::kMaxStep + last.bytesEnd + RunBytesCache::kCopySlack);
                 p = putStep(p, x - lastX, y - lastY, false, false);
-                p = runBytes_.copyLine(*stored, p);
-                lastX = int32_t(uint32_t(x) + uint32_t(stored->spanX));
-                lastY = int32_t(uint32_t(y) + uint32_t(stored->spanY));
-                down = stored->lastDown;
-                written = entries[last].object;
-                i = last;
+                p = runBytes_.copyLine(*stored, last, p);
+                lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
+                lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
+                down = last.down;
+                if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
+                i += same - 1;
+                written = entries[i].object;
                 continue;
             }
-            if (lineCount == RunBytesCache::kMaxLineLetters) endLine();
         }
-        makeRoom(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
-        char* const move = p;
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
         p = RunBytesCache::copy(tables, *slot, p);
-        if constexpr (!Ordered) {
-            if (lineCount == 0) {
-                lineScratch_.assign(steps, p);
-                lineStartX = x;
-                lineStartY = y;
-                line[0] = {runBytes_.indexOf(*slot), slot->stamp, 0, 0};
-            } else {
-                lineScratch_.insert(lineScratch_.end(), move, p);
-                line[lineCount] = {runBytes_.indexOf(*slot), slot->stamp,
-                                   int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
-                                   int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY))};
-            }
-            ++lineCount;
-            lineBaseX = run.baseX;
-            lineBaseY = run.baseY;
-        }
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
+        if (lineCount == 0) {
+            lineScratch_.assign(steps, p);
+            lineStartX = x;
+            lineStartY = y;
+        } else {
+            lineScratch_.insert(lineScratch_.end(), move, p);
+        }
+        line[lineCount] = {runBytes_.indexOf(*slot),
+                           slot->stamp,
+                           int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
+                           int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY)),
+                           uint32_t(lineScratch_.size()),
+                           int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
+                           int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
+                           down};
+        ++lineCount;
+        lineBaseX = run.baseX;
+        lineBaseY = run.baseY;
     }
-    if constexpr (!Ordered) endLine();
+    endLine();
     out_.endSteps(p);
     if (!written) return withFirst ? SIZE_MAX : k;
     PenPosX = LastPosX = AbsolutePosX = lastX;

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
@@ -220,7 +221,8 @@ class MachineTest : public testsupport::ModelFixture {
 
     // A word of four letters in a text (group 7), met again and again, each
     // time after a space: at other places (edges of either parity), and in
-    // turn as before and with a letter moved, of another shape or pen, or cut short.
+    // turn as before and with a letter moved, of another shape or pen, cut
+    // short, or engraved deeper.
     static void addRepeatedWords(bool separated) {
         TQVObject* text = addObject(qokTextBlock, 7);
         text->FlagSet = TextFlag;
@@ -240,13 +242,19 @@ class MachineTest : public testsupport::ModelFixture {
             int32_t moved;         // how far it moves (by 2: its edge keeps its parity)
             bool otherShape, otherPen;
             int letters;
-        } places[] = {{1000, 500, -1, 0, false, false, 4}, {2000, 500, -1, 0, false, false, 4},
-                      {3001, 700, -1, 0, false, false, 4}, {4000, 500, 2, 2, false, false, 4},
-                      {5000, 500, -1, 0, false, false, 4}, {6000, 500, 2, 0, true, false, 4},
-                      {7000, 500, -1, 0, false, false, 4}, {8000, 500, 3, 0, false, true, 4},
-                      {9000, 500, -1, 0, false, false, 4}, {10000, 500, -1, 0, false, false, 3},
-                      {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
-                      {13000, 500, -1, 0, false, false, 4}};
+            int32_t depth = 50; // of all its letters' record
+        };
+        std::vector<Place> places = {{1000, 500, -1, 0, false, false, 4}, {2000, 500, -1, 0, false, false, 4},
+                                     {3001, 700, -1, 0, false, false, 4}, {4000, 500, 2, 2, false, false, 4},
+                                     {5000, 500, -1, 0, false, false, 4}, {6000, 500, 2, 0, true, false, 4},
+                                     {7000, 500, -1, 0, false, false, 4}, {8000, 500, 3, 0, false, true, 4},
+                                     {9000, 500, -1, 0, false, false, 4}, {10000, 500, -1, 0, false, false, 3},
+                                     {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
+                                     {13000, 500, -1, 0, false, false, 4}, {14000, 500, -1, 0, false, false, 4, 80},
+                                     {15000, 500, -1, 0, false, false, 4}};
+        // Enough words that several letters share a percentage of the progress.
+        for (int32_t x = 16000; x < 66000; x += 1000)
+            places.push_back({x, 500, -1, 0, false, false, 4});
         int n = 0;
         for (const Place& place : places) {
             int index = 0;
@@ -261,6 +269,7 @@ class MachineTest : public testsupport::ModelFixture {
                 ch->TrueType = 0;
                 ch->EngravingType = 1;
                 ch->EngravingParameters = TEngraveParameters();
+                ch->EngravingParameters.edit().Depth = place.depth;
                 ch->ScaleX = 0.9;
                 const int32_t dx = index == place.changed ? place.moved : 0;
                 ch->BoxLeft = place.x + l.left + dx;

@@ -105,6 +105,12 @@ TEST_F(OrderedWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
     EXPECT_EQ(together.count("W0,S0,DChange tool Engraving/02.50 mm,t4,S1,"), 1);
 }
 
+TEST_F(OrderedWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(together.count("DProgress "), alone.count("DProgress ")); // one pass, letter by letter
+}
+
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});
