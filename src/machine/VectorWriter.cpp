@@ -263,6 +263,7 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 
     // One walk over the objects; the three passes then skip without touching them again.
     entries_.clear();
+    entries_.reserve(size_t(std::max(0, job.Count() - first))); // a page of many thousand objects grows it once
     size_t firstCutOut = SIZE_MAX;
     size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
