@@ -105,6 +105,9 @@ class RunBytesCache {
         std::array<int32_t, 5> pass;     // the pass values written with each letter (protocol 5)
     };
     static constexpr uint32_t kMaxLineLetters = 64;
+    // A line ends once its bytes pass this (by at most one letter's): far less than the command
+    // buffer holds, which a line is copied into at once.
+    static constexpr size_t kMaxLineBytes = size_t(1) << 14;
     // The line stored from the run of slot s (as find gave it), or nullptr.
     const Line* lineFrom(const Slot& s) const {
         if (s.line == 0 || s.line > lines_.size()) return nullptr;

@@ -481,6 +481,11 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
 // pass's parameters), then its steps, copied where met before. The loop keeps
 // what it reads in locals and writes into the buffer through a pointer of its
 // own, so that the text it writes costs it no reloads.
+static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + ParameterCommandText::kRoom +
+                      size_t(RunBytesCache::kMaxPoints) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack <
+                  CommandWriter::kBufferSize,
+              "a line with its last letter fits the command buffer");
+
 template <VectorWriter::RunMapping Mapping, bool Ordered>
 __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
     const Entry* const entries = entries_.data();
@@ -614,10 +619,11 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             percent = core::truncToInt(value);
             progress = (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
         }
-        // The line being kept ends before a letter met for the first time, and
-        // before one whose bytes would not follow the letter before's in the
-        // buffer or do not start at its first point.
-        if (!slot || lineCount == RunBytesCache::kMaxLineLetters || (Ordered && (progress || first != 1)))
+        // The line being kept ends before a letter met for the first time, when
+        // it is long enough, and before a letter whose bytes would not follow
+        // the letter before's in the buffer or do not start at its first point.
+        if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
+            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
             endLine();
         if constexpr (Ordered) {
             int32_t x, y;

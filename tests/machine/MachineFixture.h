@@ -289,6 +289,32 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Two rows of the same long word of large letters (a few hundred points
+    // each, of long strokes): more bytes to a row than the command buffer holds.
+    static void addLargeLetters(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        int n = 0;
+        for (int32_t row : {1000, 1100000000})
+            for (int letter = 0; letter < 64; ++letter, ++n) {
+                if (separated && n > 0) {
+                    TQVObject* between = addObject(qokTextBlock);
+                    between->EngravingType = 1;
+                    between->AddPoint(0, 0, 0);
+                }
+                TQVObject* ch = addObject(qokCharacter, 7);
+                ch->TrueType = 0;
+                ch->EngravingType = 1;
+                ch->EngravingParameters = TEngraveParameters();
+                ch->ScaleX = 0.9;
+                ch->BoxLeft = 1000 + letter * 10;
+                ch->BoxTop = row;
+                for (int i = 0; i < 250; ++i) // a zigzag of long strokes
+                    ch->AddPoint(ch->BoxLeft + i * 1000001, row + (i % 2) * 999999999, i == 0 ? 0 : 1);
+            }
+    }
+
     // The program of the letters add makes, written as they stand and with
     // every letter an object of its own.
     std::pair<QByteArray, QByteArray> writeLettersAloneAndTogether(void (*add)(bool separated)) {

@@ -105,6 +105,12 @@ TEST_F(OrderedWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
     EXPECT_EQ(together.count("W0,S0,DChange tool Engraving/02.50 mm,t4,S1,"), 1);
 }
 
+TEST_F(OrderedWriterTest, LongLinesOfLargeLettersAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLargeLetters);
+    EXPECT_GT(together.size(), 2 * machine::CommandWriter::kBufferSize);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(OrderedWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
     const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
     EXPECT_EQ(together, alone);

@@ -180,6 +180,12 @@ TEST_F(EngraverWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
     EXPECT_EQ(together.count("B0,f,"), 2);
 }
 
+TEST_F(EngraverWriterTest, LongLinesOfLargeLettersAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLargeLetters);
+    EXPECT_GT(together.size(), 2 * machine::CommandWriter::kBufferSize);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(EngraverWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
     const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
     EXPECT_EQ(together, alone);
