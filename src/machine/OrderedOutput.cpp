@@ -43,7 +43,8 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     objectsToWrite_ = 0;
     // One walk over the objects: the passes then visit only those they write.
     entries_.clear();
-    entries_.reserve(size_t(std::max(0, job.Count() - first))); // a page of many thousand objects grows it once
+    // A page of many thousand objects: its room at once.
+    entries_.reserve(size_t(std::max(0, job.Count() - first)));
     size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) {

@@ -101,8 +101,8 @@ class RunBytesCache {
     };
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
-        uint32_t bytesAt;                // the first letter's steps, then each further letter's move and steps
-        std::array<int32_t, 5> pass;     // the pass values written with each letter (protocol 5)
+        uint32_t bytesAt;            // the first letter's steps, then each further letter's move and steps
+        std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
     };
     static constexpr uint32_t kMaxLineLetters = 64;
     // A line ends once its bytes pass this (by at most one letter's): far less than the command
@@ -201,14 +201,17 @@ class RunBytesCache {
             const char* src = reinterpret_cast<const char*>(run.points);
             const __m128i bx = _mm_cvtsi32_si128(run.baseX);
             const __m128i baseA = _mm_unpacklo_epi64(_mm_unpacklo_epi32(bx, _mm_cvtsi32_si128(run.baseY)),
-                                                     _mm_slli_si128(bx, 4));           // x y 0 x
+                                                     _mm_slli_si128(bx, 4));         // x y 0 x
             const __m128i baseB = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(1, 0, 2, 1)); // y 0 x y
             const __m128i baseC = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(2, 1, 0, 2)); // 0 x y 0
             __m128i differA = _mm_setzero_si128(), differB = differA, differC = differA;
             const auto check = [&](const __m128i* s, const __m128i* r) __attribute__((always_inline)) {
-                differA = _mm_or_si128(differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
-                differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), _mm_loadu_si128(r + 1)));
-                differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), _mm_loadu_si128(r + 2)));
+                differA = _mm_or_si128(
+                    differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
+                differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB),
+                                                              _mm_loadu_si128(r + 1)));
+                differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC),
+                                                              _mm_loadu_si128(r + 2)));
             };
             const char* const lastS = src + 12 * (n - 4);
             const int32_t* const lastR = relative + 3 * (n - 4);

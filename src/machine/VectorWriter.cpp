@@ -66,12 +66,14 @@ struct LetterFields {
         return m;
     }
     __attribute__((always_inline)) explicit LetterFields(const TQVObject& o) {
-        static_assert(offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, EngravingType) == 1 &&
-                          offsetof(model::ObjectFields, TrueType) == 2 && offsetof(model::ObjectFields, FontStyle) == 3 &&
-                          offsetof(model::ObjectFields, OutputPage) == 4 && offsetof(model::ObjectFields, Rotation) == 8 &&
-                          offsetof(model::ObjectFields, Slant) == 12 && offsetof(model::ObjectFields, ScaleY) ==
-                                                                            offsetof(model::ObjectFields, ScaleX) + 8,
-                      "the leading fields of an object in two words");
+        static_assert(
+            offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, EngravingType) == 1 &&
+                offsetof(model::ObjectFields, TrueType) == 2 &&
+                offsetof(model::ObjectFields, FontStyle) == 3 &&
+                offsetof(model::ObjectFields, OutputPage) == 4 &&
+                offsetof(model::ObjectFields, Rotation) == 8 && offsetof(model::ObjectFields, Slant) == 12 &&
+                offsetof(model::ObjectFields, ScaleY) == offsetof(model::ObjectFields, ScaleX) + 8,
+            "the leading fields of an object in two words");
         const char* at = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o));
         std::memcpy(&head, at, 8);
         std::memcpy(&turn, at + 8, 8);
@@ -263,7 +265,8 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 
     // One walk over the objects; the three passes then skip without touching them again.
     entries_.clear();
-    entries_.reserve(size_t(std::max(0, job.Count() - first))); // a page of many thousand objects grows it once
+    // A page of many thousand objects: its room at once.
+    entries_.reserve(size_t(std::max(0, job.Count() - first)));
     size_t firstCutOut = SIZE_MAX;
     size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
@@ -392,7 +395,8 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
             for (int i = from + 1; i <= to; ++i)
                 p = put(p, points[i - 1], points[i - 1].Pen != 0);
             runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start),
-                            int32_t(uint32_t(px) - uint32_t(startX)), int32_t(uint32_t(py) - uint32_t(startY)));
+                            int32_t(uint32_t(px) - uint32_t(startX)),
+                            int32_t(uint32_t(py) - uint32_t(startY)));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -449,13 +453,15 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
     const size_t none = withFirst ? SIZE_MAX : k;
     const TQVObject& lead = *entries_[k].object;
     if (lead.Kind != qokCharacter || lead.EngravingType != 1 || hooks_.objectVectors) return none;
-    if (ordered ? setup_.protocol != 5 : setup_.protocol == 1 || setup_.protocol == uint8_t(TMachineProtocol::GGIS))
+    if (ordered ? setup_.protocol != 5
+                : setup_.protocol == 1 || setup_.protocol == uint8_t(TMachineProtocol::GGIS))
         return none;
     if (withFirst) {
         const TEngraveParameters& p = lead.EngravingParameters;
         // Protocol 5: no tool change before it; protocol 0: no record or tool prompt (the object
         // writer then announces no type change either).
-        if (ordered ? lastType_ != 1 || p.ToolWidth != lastSent_.ToolWidth || lead.BorderColor != CurrentToolColour
+        if (ordered ? lastType_ != 1 || p.ToolWidth != lastSent_.ToolWidth ||
+                          lead.BorderColor != CurrentToolColour
                     : !sameRecord(p, LastParameters))
             return none;
     }
@@ -482,7 +488,8 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
 // what it reads in locals and writes into the buffer through a pointer of its
 // own, so that the text it writes costs it no reloads.
 static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + ParameterCommandText::kRoom +
-                      size_t(RunBytesCache::kMaxPoints) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack <
+                      size_t(RunBytesCache::kMaxPoints) * CommandWriter::kMaxStep +
+                      RunBytesCache::kCopySlack <
                   CommandWriter::kBufferSize,
               "a line with its last letter fits the command buffer");
 
@@ -510,7 +517,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         // A letter with no points (a space) writes nothing at all.
         if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
         if (count - first + 1 > RunBytesCache::kMaxPoints ||
-            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) || sameRecord(o.EngravingParameters, record)))
+            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
+              sameRecord(o.EngravingParameters, record)))
             return Letter::Stop;
         if constexpr (Ordered) {
             const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
@@ -555,7 +563,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     const std::array<int32_t, 5> pass =
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
     const auto endLine = [&] {
-        if (lineCount >= 2) runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
+        if (lineCount >= 2)
+            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
         lineCount = 0;
     };
     // How many letters from entry i on are those of the stored line l, the
@@ -617,7 +626,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             ++objectsWritten_;
             const double value = percentPerObject * (objectsWritten_ - 1);
             percent = core::truncToInt(value);
-            progress = (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
+            progress =
+                (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
         }
         // The line being kept ends before a letter met for the first time, when
         // it is long enough, and before a letter whose bytes would not follow
@@ -659,8 +669,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
-                while (same > 1 && core::truncToInt(percentPerObject * (objectsWritten_ + int32_t(same) - 2)) !=
-                                       lastPercent_)
+                while (same > 1 && core::truncToInt(percentPerObject *
+                                                    (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
                     --same;
             }
             if (same > 1) {

@@ -175,20 +175,35 @@ class MachineTest : public testsupport::ModelFixture {
             {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}, {27, 0, 0}, {27, 81, 1}}};
         const TQVObject* shared = nullptr;
         const std::function<void(TQVObject&)> varied[] = {
-            {}, {}, {},
+            {},
+            {},
+            {},
             [](TQVObject& o) { o.EngravingParameters.edit().Depth = 80; },
-            {}, [](TQVObject& o) { o.Points.clear(); }, // a space
-            {}, [](TQVObject& o) { o.FontStyle = fsItalic; },
-            {}, [](TQVObject& o) { o.ScaleX = 0.5; },
-            {}, [](TQVObject& o) { o.Rotation = 900; },
-            {}, [](TQVObject& o) { o.GroupId = 8; },
-            {}, [](TQVObject& o) { o.CorrectionMark = 1; },
-            {}, [](TQVObject& o) { o.Points.resize(1); },
-            {}, [](TQVObject& o) { o.EngravingParameters.edit().ToolWidth = 250; },
-            {}, [](TQVObject& o) { o.BorderColor = 0xFF; },
-            {}, [](TQVObject& o) { o.FillMark = 2; },
-            {}, [](TQVObject& o) { o.GroupId = 9; }, [](TQVObject& o) { o.GroupId = 9; },
-            {}, {}};
+            {},
+            [](TQVObject& o) { o.Points.clear(); }, // a space
+            {},
+            [](TQVObject& o) { o.FontStyle = fsItalic; },
+            {},
+            [](TQVObject& o) { o.ScaleX = 0.5; },
+            {},
+            [](TQVObject& o) { o.Rotation = 900; },
+            {},
+            [](TQVObject& o) { o.GroupId = 8; },
+            {},
+            [](TQVObject& o) { o.CorrectionMark = 1; },
+            {},
+            [](TQVObject& o) { o.Points.resize(1); },
+            {},
+            [](TQVObject& o) { o.EngravingParameters.edit().ToolWidth = 250; },
+            {},
+            [](TQVObject& o) { o.BorderColor = 0xFF; },
+            {},
+            [](TQVObject& o) { o.FillMark = 2; },
+            {},
+            [](TQVObject& o) { o.GroupId = 9; },
+            [](TQVObject& o) { o.GroupId = 9; },
+            {},
+            {}};
         int32_t left = 1000;
         int n = 0;
         for (const std::function<void(TQVObject&)>& vary : varied) {
@@ -231,27 +246,30 @@ class MachineTest : public testsupport::ModelFixture {
             int32_t left;
             std::initializer_list<TPolyPoint> points;
         };
-        const std::initializer_list<TPolyPoint> a = {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
-        const std::initializer_list<TPolyPoint> b = {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
+        const std::initializer_list<TPolyPoint> a = {
+            {0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
+        const std::initializer_list<TPolyPoint> b = {
+            {5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
         const std::initializer_list<TPolyPoint> c = {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}};
         const std::initializer_list<TPolyPoint> c2 = {{55, 0, 0}, {5, 0, 1}, {5, 80, 0}, {55, 80, 1}};
         const std::initializer_list<Letter> word = {{0, a}, {71, b}, {143, c}, {214, a}};
         struct Place {
             int32_t x, y;
-            int changed;           // the letter that differs, -1: none
-            int32_t moved;         // how far it moves (by 2: its edge keeps its parity)
+            int changed;   // the letter that differs, -1: none
+            int32_t moved; // how far it moves (by 2: its edge keeps its parity)
             bool otherShape, otherPen;
             int letters;
             int32_t depth = 50; // of all its letters' record
         };
-        std::vector<Place> places = {{1000, 500, -1, 0, false, false, 4}, {2000, 500, -1, 0, false, false, 4},
-                                     {3001, 700, -1, 0, false, false, 4}, {4000, 500, 2, 2, false, false, 4},
-                                     {5000, 500, -1, 0, false, false, 4}, {6000, 500, 2, 0, true, false, 4},
-                                     {7000, 500, -1, 0, false, false, 4}, {8000, 500, 3, 0, false, true, 4},
-                                     {9000, 500, -1, 0, false, false, 4}, {10000, 500, -1, 0, false, false, 3},
-                                     {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
-                                     {13000, 500, -1, 0, false, false, 4}, {14000, 500, -1, 0, false, false, 4, 80},
-                                     {15000, 500, -1, 0, false, false, 4}};
+        std::vector<Place> places = {
+            {1000, 500, -1, 0, false, false, 4},  {2000, 500, -1, 0, false, false, 4},
+            {3001, 700, -1, 0, false, false, 4},  {4000, 500, 2, 2, false, false, 4},
+            {5000, 500, -1, 0, false, false, 4},  {6000, 500, 2, 0, true, false, 4},
+            {7000, 500, -1, 0, false, false, 4},  {8000, 500, 3, 0, false, true, 4},
+            {9000, 500, -1, 0, false, false, 4},  {10000, 500, -1, 0, false, false, 3},
+            {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
+            {13000, 500, -1, 0, false, false, 4}, {14000, 500, -1, 0, false, false, 4, 80},
+            {15000, 500, -1, 0, false, false, 4}};
         // Enough words that several letters share a percentage of the progress.
         for (int32_t x = 16000; x < 66000; x += 1000)
             places.push_back({x, 500, -1, 0, false, false, 4});
@@ -328,7 +346,9 @@ class MachineTest : public testsupport::ModelFixture {
         }
         return programs;
     }
-    std::pair<QByteArray, QByteArray> writeVariedLetters() { return writeLettersAloneAndTogether(addVariedLetters); }
+    std::pair<QByteArray, QByteArray> writeVariedLetters() {
+        return writeLettersAloneAndTogether(addVariedLetters);
+    }
 
     // Writes the objects from index first of the current job and gives the program.
     QByteArray write(int first = 1) {

@@ -192,10 +192,10 @@ TEST_F(EngraverWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
     // The word at its second place, from the end of the first (1254, 540): its
     // letters condensed about even, odd, odd and even edges (a tie of 0.9 * 5
     // goes to the even sum), with the moves between them.
-    EXPECT_TRUE(together.contains("M746,-40,27,80,27,-80,M-40,40,26,0,"          // a at 2000
-                                  "M36,-40,0,80,40,0,0,-80,-40,0,"               // b at 2071
-                                  "M116,0,-44,0,0,80,44,0,"                       // c at 2143
-                                  "M22,-80,27,80,27,-80,M-40,40,26,0,M"));       // a at 2214
+    EXPECT_TRUE(together.contains("M746,-40,27,80,27,-80,M-40,40,26,0,"    // a at 2000
+                                  "M36,-40,0,80,40,0,0,-80,-40,0,"         // b at 2071
+                                  "M116,0,-44,0,0,80,44,0,"                // c at 2143
+                                  "M22,-80,27,80,27,-80,M-40,40,26,0,M")); // a at 2214
 }
 
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
