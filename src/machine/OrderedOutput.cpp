@@ -43,6 +43,8 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
     objectsToWrite_ = 0;
     // One walk over the objects: the passes then visit only those they write.
     entries_.clear();
+    // A page of many thousand objects: its room at once.
+    entries_.reserve(size_t(std::max(0, job.Count() - first)));
     size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
         if (i + kWalkAhead < job.Count()) {
@@ -69,8 +71,14 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
                 const Entry& e = entries_[k];
                 if (e.type != type) continue;
                 prefetchObjects(k);
-                if (!byWidth || e.object->EngravingParameters->ToolWidth == width)
+                if (!byWidth || e.object->EngravingParameters->ToolWidth == width) {
+                    if (const size_t last = writeLetterRun(job, k, true, true); last != SIZE_MAX) {
+                        k = last;
+                        continue;
+                    }
                     outputOrderedObject(job, *e.object);
+                    k = writeLetterRun(job, k, true);
+                }
             }
     }
 }

@@ -9,6 +9,9 @@ namespace machine {
 
 static_assert(sizeof(TPolyPoint) == 12 && offsetof(TPolyPoint, Y) == 4 && offsetof(TPolyPoint, Pen) == 8,
               "the point check reads points as three 32-bit words");
+static_assert(offsetof(RunBytesCache::Slot, count) == offsetof(RunBytesCache::Slot, kind) + 4 &&
+                  offsetof(RunBytesCache::Slot, scaleY) == offsetof(RunBytesCache::Slot, scaleX) + 8,
+              "find reads kind and count as one word");
 
 namespace {
 // How far below 2^31 a sum of a scaled value and a base can be off.
@@ -60,7 +63,7 @@ bool RunBytesCache::narrowBases(double scale, const TPolyPoint* points, int coun
     return true;
 }
 
-void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
+void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY) {
     int32_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
     if (!baseInRange(run) ||
         (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
@@ -70,6 +73,9 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
         slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
         relative_.clear();
         bytes_.clear();
+        lines_.clear();
+        lineLetters_.clear();
+        lineBytes_.clear();
     }
     Slot& s = slots_[slotOf(run)];
     s.kind = kindOf(run);
@@ -93,6 +99,36 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size) {
     bytes_.resize(s.bytesAt + size + kCopySlack);
     std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
     s.size = uint32_t(size);
+    s.spanX = spanX;
+    s.spanY = spanY;
+    s.stamp = nextStamp_++;
+    s.line = 0;
+}
+
+void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
+                              const std::array<int32_t, 5>& pass) {
+    if (!slots_ || count < 2) return;
+    if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit) { // start again
+        lines_.clear();
+        lineLetters_.clear();
+        lineBytes_.clear();
+        for (size_t k = 0; k < size_t(1) << kSlotBits; ++k)
+            slots_[k].line = 0;
+    }
+    Slot& s = slots_[letters[0].slot];
+    if (s.stamp != letters[0].stamp) return;
+    // A page's lines grow to some hundred kilobytes: room at once, not copies of the lot as they come.
+    if (lineBytes_.empty()) lineBytes_.reserve(size_t(1) << 20);
+    Line l;
+    l.lettersAt = uint32_t(lineLetters_.size());
+    l.letterCount = count;
+    l.bytesAt = uint32_t(lineBytes_.size());
+    l.pass = pass;
+    lineLetters_.insert(lineLetters_.end(), letters, letters + count);
+    lineBytes_.resize(l.bytesAt + size + kCopySlack);
+    std::memcpy(lineBytes_.data() + l.bytesAt, bytes, size);
+    lines_.push_back(l);
+    s.line = uint32_t(lines_.size());
 }
 
 } // namespace machine

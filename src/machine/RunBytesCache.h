@@ -11,6 +11,7 @@
 // the base's parity decides a tie, so it is part of the key, and a scaled
 // value so near a tie that adding the base could tip it keeps its bytes for
 // the bases that tip it alike.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,8 +29,8 @@ class RunBytesCache {
   public:
     // Longer runs are rare and gain nothing: they are written directly.
     static constexpr int kMaxPoints = 256;
-    // A copy moves whole 16-byte blocks: the room past its end that it may overwrite.
-    static constexpr size_t kCopySlack = 16;
+    // A copy moves whole 64-byte blocks: the room past its end that it may overwrite.
+    static constexpr size_t kCopySlack = 64;
 
     // The points of a run and what their steps depend on besides them.
     struct Run {
@@ -44,37 +45,127 @@ class RunBytesCache {
     // A stored run: its points against the base, the bases its bytes hold for, its bytes.
     struct Slot {
         uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
-        int count = 0;
+        int count = 0;     // right after kind: find reads the two as one word
         double scaleX = 0.0, scaleY = 0.0;
         int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
         uint32_t relativeAt = 0; // x, y, pen of each point against the base, in relative_
         uint32_t bytesAt = 0;    // the bytes in bytes_, with kCopySlack bytes of room after them
         uint32_t size = 0;
+        int32_t spanX = 0, spanY = 0; // the run's last place less its first: the sum of its steps
+        uint32_t stamp = 0;           // new at every store: a line holds its letters by slot and stamp
+        uint32_t line = 0;            // 1 + the line stored from this run, 0: none
     };
 
+    // Where the stored runs lie, valid until the next store: a loop that writes
+    // text keeps them in locals, which the text cannot be taken to change.
+    struct Tables {
+        const Slot* slotTable; // nullptr: nothing stored yet
+        const int32_t* relativeTable;
+        const char* byteTable;
+    };
+    Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
+
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
-    __attribute__((always_inline)) const Slot* find(const Run& run) const {
-        if (!slots_ || !baseInRange(run)) return nullptr;
-        const Slot& s = slots_[slotOf(run)];
-        if (s.kind != kindOf(run) || s.count != run.count || s.scaleX != run.scaleX ||
-            s.scaleY != run.scaleY || run.baseX < s.lowX || run.baseX > s.highX || run.baseY < s.lowY ||
-            run.baseY > s.highY || !samePoints(relative_.data() + s.relativeAt, run))
-            return nullptr;
-        return &s;
+    __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
+        if (!t.slotTable || !baseInRange(run)) return nullptr;
+        const Slot& s = t.slotTable[slotOf(run)];
+        return matches(t, s, run) ? &s : nullptr;
     }
+    __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
-    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const {
-        // Whole blocks: a letter's steps are a few dozen bytes, and the room past them is scratch.
-        const char* from = bytes_.data() + s.bytesAt;
-        for (size_t k = 0; k < s.size; k += 16)
-            std::memcpy(p + k, from + k, 16);
-        return p + s.size;
+    __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
+        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
     }
-    // Stores the bytes written for run in place of any run of the same slot.
-    void store(const Run& run, const char* bytes, size_t size);
+    __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
+    // A run checked against a slot known beforehand (by its index and stamp),
+    // as find checks the slot it looks up.
+    __attribute__((always_inline)) static bool holds(const Tables& t, uint32_t slot, uint32_t stamp,
+                                                     const Run& run) {
+        const Slot& s = t.slotTable[slot];
+        return s.stamp == stamp && matches(t, s, run);
+    }
+    uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
+
+    // Lines: the letters of a word follow each other again and again (a name on
+    // many plates). Once each letter has been found, the moves between them
+    // depend on the letters' runs and on how far each one's base lies from the
+    // one before alone: the letters of a line met before, as far as they are
+    // the same, are copied as a whole.
+    struct LineLetter {
+        uint32_t slot, stamp;
+        int32_t stepX, stepY; // its base less that of the letter before
+        uint32_t bytesEnd;    // the end of its bytes in the line's
+        int32_t spanX, spanY; // its last place less the line's first place
+        bool down;            // the pen of its last point
+    };
+    struct Line {
+        uint32_t lettersAt, letterCount; // in lineLetters_; at least two
+        uint32_t bytesAt;            // the first letter's steps, then each further letter's move and steps
+        std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
+    };
+    static constexpr uint32_t kMaxLineLetters = 64;
+    // A line ends once its bytes pass this (by at most one letter's): far less than the command
+    // buffer holds, which a line is copied into at once.
+    static constexpr size_t kMaxLineBytes = size_t(1) << 14;
+    // The line stored from the run of slot s (as find gave it), or nullptr.
+    const Line* lineFrom(const Slot& s) const {
+        if (s.line == 0 || s.line > lines_.size()) return nullptr;
+        const Line& l = lines_[s.line - 1];
+        const LineLetter& first = lineLetters_[l.lettersAt];
+        return first.slot == indexOf(s) && first.stamp == s.stamp ? &l : nullptr;
+    }
+    const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
+    // The bytes of the line's letters up to the one of end, copied to p (with
+    // room for their size and kCopySlack); returns their end.
+    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    }
+    // Stores a line from the slot of its first letter.
+    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
+                   const std::array<int32_t, 5>& pass);
+
+    // Stores the bytes written for run in place of any run of the same slot;
+    // (spanX, spanY): its last point's place less its first's.
+    void store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY);
 
   private:
+    // Whether slot s holds run: kind and count, then the scales, each pair as
+    // one word (the scales bit for bit), the bases, the points.
+    __attribute__((always_inline)) static bool matches(const Tables& t, const Slot& s, const Run& run) {
+        const auto word = [](const void* at) {
+            uint64_t w;
+            std::memcpy(&w, at, 8);
+            return w;
+        };
+        const uint32_t head[2] = {kindOf(run), uint32_t(run.count)};
+        return (word(&s.kind) ^ word(head)) == 0 &&
+               ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
+               run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
+               samePoints(t.relativeTable + s.relativeAt, run);
+    }
+    // size bytes from `from` to p in whole blocks: a letter's steps are a few
+    // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
+    __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
+        size_t k = 0;
+        do {
+#if defined(__SSE2__)
+            const __m128i* f = reinterpret_cast<const __m128i*>(from + k);
+            __m128i* to = reinterpret_cast<__m128i*>(p + k);
+            const __m128i a = _mm_loadu_si128(f), b = _mm_loadu_si128(f + 1), c = _mm_loadu_si128(f + 2),
+                          d = _mm_loadu_si128(f + 3);
+            _mm_storeu_si128(to, a);
+            _mm_storeu_si128(to + 1, b);
+            _mm_storeu_si128(to + 2, c);
+            _mm_storeu_si128(to + 3, d);
+#else
+            std::memcpy(p + k, from + k, kCopySlack);
+#endif
+            k += kCopySlack;
+        } while (k < size);
+        return p + size;
+    }
+
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
     static constexpr int kSlotBits = 11;
     static constexpr int32_t kBaseLimit = 1 << 30;
@@ -106,25 +197,33 @@ class RunBytesCache {
 #if defined(__SSE2__)
         if (n >= 4) {
             // Four points are three 16-byte blocks; the bytes after the pen are
-            // padding and masked off. The last block may overlap the one before.
+            // padding, masked off once at the end. The last block may overlap the one before.
             const char* src = reinterpret_cast<const char*>(run.points);
-            const int32_t bx = run.baseX, by = run.baseY;
-            const __m128i baseA = _mm_setr_epi32(bx, by, 0, bx), maskA = _mm_setr_epi32(-1, -1, 0xFF, -1);
-            const __m128i baseB = _mm_setr_epi32(by, 0, bx, by), maskB = _mm_setr_epi32(-1, 0xFF, -1, -1);
-            const __m128i baseC = _mm_setr_epi32(0, bx, by, 0), maskC = _mm_setr_epi32(0xFF, -1, -1, 0xFF);
-            __m128i differ = _mm_setzero_si128();
-            for (int i = 0;; i += 4) {
-                if (i > n - 4) i = n - 4;
-                const __m128i* s = reinterpret_cast<const __m128i*>(src + 12 * i);
-                const __m128i* r = reinterpret_cast<const __m128i*>(relative + 3 * i);
-                const __m128i a = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), maskA);
-                const __m128i b = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB), maskB);
-                const __m128i c = _mm_and_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC), maskC);
-                differ = _mm_or_si128(differ, _mm_xor_si128(a, _mm_loadu_si128(r)));
-                differ = _mm_or_si128(differ, _mm_xor_si128(b, _mm_loadu_si128(r + 1)));
-                differ = _mm_or_si128(differ, _mm_xor_si128(c, _mm_loadu_si128(r + 2)));
-                if (i == n - 4) break;
-            }
+            const __m128i bx = _mm_cvtsi32_si128(run.baseX);
+            const __m128i baseA = _mm_unpacklo_epi64(_mm_unpacklo_epi32(bx, _mm_cvtsi32_si128(run.baseY)),
+                                                     _mm_slli_si128(bx, 4));         // x y 0 x
+            const __m128i baseB = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(1, 0, 2, 1)); // y 0 x y
+            const __m128i baseC = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(2, 1, 0, 2)); // 0 x y 0
+            __m128i differA = _mm_setzero_si128(), differB = differA, differC = differA;
+            const auto check = [&](const __m128i* s, const __m128i* r) __attribute__((always_inline)) {
+                differA = _mm_or_si128(
+                    differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
+                differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB),
+                                                              _mm_loadu_si128(r + 1)));
+                differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC),
+                                                              _mm_loadu_si128(r + 2)));
+            };
+            const char* const lastS = src + 12 * (n - 4);
+            const int32_t* const lastR = relative + 3 * (n - 4);
+            const char* s = src;
+            const int32_t* r = relative;
+            for (; s < lastS; s += 48, r += 12)
+                check(reinterpret_cast<const __m128i*>(s), reinterpret_cast<const __m128i*>(r));
+            check(reinterpret_cast<const __m128i*>(lastS), reinterpret_cast<const __m128i*>(lastR));
+            const __m128i differ =
+                _mm_or_si128(_mm_or_si128(_mm_and_si128(differA, _mm_setr_epi32(-1, -1, 0xFF, -1)),
+                                          _mm_and_si128(differB, _mm_setr_epi32(-1, 0xFF, -1, -1))),
+                             _mm_and_si128(differC, _mm_setr_epi32(0xFF, -1, -1, 0xFF)));
             return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
         }
 #endif
@@ -147,6 +246,11 @@ class RunBytesCache {
     // replaced run's room is not reused; past kPoolLimit all is dropped.
     std::vector<int32_t> relative_;
     std::vector<char> bytes_;
+    uint32_t nextStamp_ = 1;
+    // The lines, dropped with the slots.
+    std::vector<Line> lines_;
+    std::vector<LineLetter> lineLetters_;
+    std::vector<char> lineBytes_;
     static constexpr size_t kPoolLimit = size_t(1) << 22;
     static_assert(kPoolLimit + size_t(kMaxPoints) * 64 < UINT32_MAX, "pool offsets fit in 32 bits");
 };

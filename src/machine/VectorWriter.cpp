@@ -53,6 +53,36 @@ bool sameRecord(const TEngraveParameters& a, const TEngraveParameters& b) {
            a.CutOutPasses == b.CutOutPasses;
 }
 
+// The fields a letter of a run must share with the run's first letter, read a
+// few at once: kind, engraving type, font kind, style (italic: shareItalic),
+// output page; rotation and slant (none); group; the two scales, bit for bit.
+struct LetterFields {
+    uint64_t head, turn, scaleX, scaleY;
+    int32_t group;
+    static uint64_t headMask(bool withItalic) {
+        const uint8_t mask[8] = {0xFF, 0xFF, 0xFF, uint8_t(withItalic ? fsItalic : 0), 0xFF, 0, 0, 0};
+        uint64_t m;
+        std::memcpy(&m, mask, 8);
+        return m;
+    }
+    __attribute__((always_inline)) explicit LetterFields(const TQVObject& o) {
+        static_assert(
+            offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, EngravingType) == 1 &&
+                offsetof(model::ObjectFields, TrueType) == 2 &&
+                offsetof(model::ObjectFields, FontStyle) == 3 &&
+                offsetof(model::ObjectFields, OutputPage) == 4 &&
+                offsetof(model::ObjectFields, Rotation) == 8 && offsetof(model::ObjectFields, Slant) == 12 &&
+                offsetof(model::ObjectFields, ScaleY) == offsetof(model::ObjectFields, ScaleX) + 8,
+            "the leading fields of an object in two words");
+        const char* at = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o));
+        std::memcpy(&head, at, 8);
+        std::memcpy(&turn, at + 8, 8);
+        std::memcpy(&scaleX, at + offsetof(model::ObjectFields, ScaleX), 8);
+        std::memcpy(&scaleY, at + offsetof(model::ObjectFields, ScaleY), 8);
+        group = o.GroupId;
+    }
+};
+
 } // namespace
 
 PointTransform::Turn::Turn(int32_t x, int32_t y, double slant, double rotation)
@@ -235,6 +265,8 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 
     // One walk over the objects; the three passes then skip without touching them again.
     entries_.clear();
+    // A page of many thousand objects: its room at once.
+    entries_.reserve(size_t(std::max(0, job.Count() - first)));
     size_t firstCutOut = SIZE_MAX;
     size_t ofType[4] = {};
     for (int i = first; i < job.Count(); ++i) {
@@ -260,9 +292,16 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             if (e.first)
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
+            case qokCharacter:
+                if (const size_t last = writeLetterRun(job, k, false, true); last != SIZE_MAX) {
+                    k = last;
+                    break;
+                }
+                OutputObjectVectors(job, o);
+                k = writeLetterRun(job, k, false);
+                break;
             case qokPolyline:
             case qokEllipse:
-            case qokCharacter:
             case qokRectangle:
             case qokDrillHole:
             case qokDrillPoint:
@@ -307,7 +346,8 @@ VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, i
     char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
     p = putStep(p, x - lastX, y - lastY, false, previousDown);
     out_.endSteps(runBytes_.copy(*slot, p));
-    placeAs<Mapping>(points[to - 1], t, m, lastX, lastY);
+    lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
+    lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
     previousDown = points[to - 1].Pen != 0;
     return true;
 }
@@ -351,9 +391,12 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
             // against the scale's base (or the first point) alone. writePoints has looked for
             // the run among those stored.
             char* const start = p;
+            const int32_t startX = px, startY = py;
             for (int i = from + 1; i <= to; ++i)
                 p = put(p, points[i - 1], points[i - 1].Pen != 0);
-            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start));
+            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start),
+                            int32_t(uint32_t(px) - uint32_t(startX)),
+                            int32_t(uint32_t(py) - uint32_t(startY)));
             out_.endSteps(p);
             lastX = px;
             lastY = py;
@@ -404,6 +447,289 @@ __attribute__((flatten)) void VectorWriter::moveToPoint(const TQVObject& o, cons
     PenPosX = LastPosX = AbsolutePosX = x;
     PenPosY = LastPosY = AbsolutePosY = y;
     previousPenDown_ = false;
+}
+
+size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst) {
+    const size_t none = withFirst ? SIZE_MAX : k;
+    const TQVObject& lead = *entries_[k].object;
+    if (lead.Kind != qokCharacter || lead.EngravingType != 1 || hooks_.objectVectors) return none;
+    if (ordered ? setup_.protocol != 5
+                : setup_.protocol == 1 || setup_.protocol == uint8_t(TMachineProtocol::GGIS))
+        return none;
+    if (withFirst) {
+        const TEngraveParameters& p = lead.EngravingParameters;
+        // Protocol 5: no tool change before it; protocol 0: no record or tool prompt (the object
+        // writer then announces no type change either).
+        if (ordered ? lastType_ != 1 || p.ToolWidth != lastSent_.ToolWidth ||
+                          lead.BorderColor != CurrentToolColour
+                    : !sameRecord(p, LastParameters))
+            return none;
+    }
+    // The text block decides the pass values of all its letters; one pass, no pass blocks.
+    const TQVObject* block = lead.GroupId != 0 ? textObject(job, lead.GroupId) : nullptr;
+    if (!block || block->MultiPass) return none;
+    if (firstWrittenPoint(lead) >= lead.PointCount()) return none;
+    PointTransform t;
+    if (!placePlainLetter(job, lead, ordered, t)) return none;
+    size_t last = none;
+    withMapping(t, [&](auto mapping) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        if constexpr (kMapping != RunMapping::Full)
+            last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
+                           : writeLetterRunAs<kMapping, false>(k, t, withFirst);
+    });
+    return last;
+}
+
+// What the object writers do for each letter after the first, with every
+// choice they make per object known to come out as for the first: the move
+// to the letter (protocol 5: to its first point, with the progress and the
+// pass's parameters), then its steps, copied where met before. The loop keeps
+// what it reads in locals and writes into the buffer through a pointer of its
+// own, so that the text it writes costs it no reloads.
+static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + ParameterCommandText::kRoom +
+                      size_t(RunBytesCache::kMaxPoints) * CommandWriter::kMaxStep +
+                      RunBytesCache::kCopySlack <
+                  CommandWriter::kBufferSize,
+              "a line with its last letter fits the command buffer");
+
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    const Entry* const entries = entries_.data();
+    const size_t entryCount = entries_.size();
+    const TQVObject& lead = *entries[k].object;
+    // The first letter is an engraving-font letter of type 1, unturned (and upright, protocol 0).
+    const uint64_t headMask = LetterFields::headMask(!Ordered);
+    const LetterFields leadFields(lead);
+    const uint64_t head = leadFields.head & headMask;
+    const TEngraveParameters& record = lead.EngravingParameters;
+    const uint32_t toolColour = CurrentToolColour;
+    enum class Letter { Write, Skip, Stop };
+    // Whether o is written as the first letter was, and its points first..count.
+    const auto letterOf = [&](const TQVObject& o, int& first, int& count) __attribute__((always_inline)) {
+        const LetterFields f(o);
+        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
+            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
+            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
+            return Letter::Stop;
+        first = firstWrittenPoint(o);
+        count = o.PointCount();
+        // A letter with no points (a space) writes nothing at all.
+        if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
+        if (count - first + 1 > RunBytesCache::kMaxPoints ||
+            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
+              sameRecord(o.EngravingParameters, record)))
+            return Letter::Stop;
+        if constexpr (Ordered) {
+            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+            if (fillStart > first && fillStart <= count) return Letter::Stop;
+        }
+        return Letter::Write;
+    };
+    PlainMapping m(t);
+    int32_t lastX = LastPosX, lastY = LastPosY;
+    bool down = previousPenDown_;
+    // Protocol 5: the values of the letters' one pass (as the first letter sent
+    // them, or as it sends them), and the progress.
+    const double percentPerObject = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0;
+    const TEngraveParameters& values = lead.EngravingParameters;
+    const int32_t lift = withFirst ? values.Height : lastSent_.Height;
+    const int32_t depth = withFirst ? (LaserVectorPass ? values.CutOutDepth : values.Depth) : lastSent_.Depth;
+    const int32_t plunge = withFirst ? values.DownSpeed : lastSent_.DownSpeed;
+    const int32_t delay = withFirst ? values.Delay : lastSent_.Delay;
+    const int32_t feed = withFirst ? values.Speed : lastSent_.Speed;
+
+    // Room in the buffer for several letters at a time.
+    constexpr size_t kRoom = size_t(1) << 12;
+    char* p = out_.beginSteps(kRoom);
+    char* end = p + kRoom;
+    const auto makeRoom = [&](size_t bytes) {
+        if (size_t(end - p) < bytes) {
+            out_.endSteps(p);
+            const size_t room = std::max(kRoom, bytes);
+            p = out_.beginSteps(room);
+            end = p + room;
+        }
+    };
+    RunBytesCache::Tables tables = runBytes_.tables();
+
+    // The line of letters met before that are being written one by one, kept
+    // as the letters' slots and bytes, stored where it ends.
+    RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
+    uint32_t lineCount = 0;
+    int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
+    int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
+    // The pass values written with each letter (protocol 5; none for protocol 0).
+    const std::array<int32_t, 5> pass =
+        Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
+    const auto endLine = [&] {
+        if (lineCount >= 2)
+            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
+        lineCount = 0;
+    };
+    // How many letters from entry i on are those of the stored line l, the
+    // first (run) already found in its slot (at least that one). Protocol 5
+    // moves to each letter's first point: the letters after the first start there.
+    const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
+        if (l.pass != pass) return uint32_t(1);
+        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
+        const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
+        int32_t baseX = run.baseX, baseY = run.baseY;
+        PlainMapping mq = m;
+        uint32_t j = 1;
+        for (; j < most; ++j) {
+            const TQVObject& q = *entries[i + j].object;
+            int first = 0, count = 0;
+            if (letterOf(q, first, count) != Letter::Write || (Ordered && first != 1)) break;
+            mq.left = q.BoxLeft;
+            mq.top = q.BoxTop;
+            const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
+            if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
+                int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
+                !RunBytesCache::holds(tables, letters[j].slot, letters[j].stamp, r))
+                break;
+            baseX = r.baseX;
+            baseY = r.baseY;
+        }
+        return j;
+    };
+
+    const TQVObject* written = nullptr;
+    size_t i = withFirst ? k : k + 1;
+    for (; i < entryCount; ++i) {
+        const TQVObject& o = *entries[i].object;
+        int first = 0, count = 0;
+        const Letter letter = letterOf(o, first, count);
+        if (letter != Letter::Write) {
+            if (letter == Letter::Stop) break;
+            endLine();
+            continue;
+        }
+        const int n = count - first + 1;
+        if constexpr (Ordered) prefetchObjects(i);
+        m.left = o.BoxLeft;
+        m.top = o.BoxTop;
+        const TPolyPoint* points = o.Points.data();
+        written = &o;
+        const TPolyPoint& start = points[first - 1];
+        const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
+        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
+        // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
+        const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
+                            CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
+        makeRoom(room);
+        char* const move = p;
+        // Protocol 5: the progress, where it is written before the letter's pass.
+        int32_t percent = 0;
+        bool progress = false;
+        if constexpr (Ordered) {
+            ++objectsWritten_;
+            const double value = percentPerObject * (objectsWritten_ - 1);
+            percent = core::truncToInt(value);
+            progress =
+                (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
+        }
+        // The line being kept ends before a letter met for the first time, when
+        // it is long enough, and before a letter whose bytes would not follow
+        // the letter before's in the buffer or do not start at its first point.
+        if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
+            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
+            endLine();
+        if constexpr (Ordered) {
+            int32_t x, y;
+            placeAs<Mapping>(points[0], t, m, x, y);
+            p = putStep(p, x - lastX, y - lastY, false, down);
+            lastX = x;
+            lastY = y;
+            if (progress) {
+                out_.endSteps(p);
+                out_.write(progressMessage(percent, 1, 1, texts_));
+                const size_t rest = std::max(kRoom, room);
+                p = out_.beginSteps(rest);
+                end = p + rest;
+            }
+            lastPercent_ = percent;
+            p = parameterText_.put(p, lift, depth, plunge, delay, feed);
+        }
+        // Every letter starts with the pen up.
+        if (!slot) {
+            out_.endSteps(p);
+            down = false;
+            t.left = o.BoxLeft;
+            t.top = o.BoxTop;
+            writeRunAs<Mapping>(o, t, first, count, lastX, lastY, down, true);
+            p = out_.beginSteps(kRoom);
+            end = p + kRoom;
+            tables = runBytes_.tables();
+            continue;
+        }
+        int32_t x, y;
+        placeAs<Mapping>(start, t, m, x, y);
+        if (const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+            uint32_t same = lineLetters(*stored, i, run);
+            if constexpr (Ordered) {
+                // No progress is written within the letters taken (its percentage rises with the objects).
+                while (same > 1 && core::truncToInt(percentPerObject *
+                                                    (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
+                    --same;
+            }
+            if (same > 1) {
+                const RunBytesCache::LineLetter& last = runBytes_.lettersOf(*stored)[same - 1];
+                makeRoom(CommandWriter::kMaxStep + last.bytesEnd + RunBytesCache::kCopySlack);
+                p = putStep(p, x - lastX, y - lastY, false, false);
+                p = runBytes_.copyLine(*stored, last, p);
+                lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
+                lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
+                down = last.down;
+                if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
+                i += same - 1;
+                written = entries[i].object;
+                continue;
+            }
+        }
+        p = putStep(p, x - lastX, y - lastY, false, false);
+        char* const steps = p;
+        p = RunBytesCache::copy(tables, *slot, p);
+        lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
+        lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
+        down = points[count - 1].Pen != 0;
+        if (lineCount == 0) {
+            lineScratch_.assign(steps, p);
+            lineStartX = x;
+            lineStartY = y;
+        } else {
+            lineScratch_.insert(lineScratch_.end(), move, p);
+        }
+        line[lineCount] = {runBytes_.indexOf(*slot),
+                           slot->stamp,
+                           int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
+                           int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY)),
+                           uint32_t(lineScratch_.size()),
+                           int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
+                           int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
+                           down};
+        ++lineCount;
+        lineBaseX = run.baseX;
+        lineBaseY = run.baseY;
+    }
+    endLine();
+    out_.endSteps(p);
+    if (!written) return withFirst ? SIZE_MAX : k;
+    PenPosX = LastPosX = AbsolutePosX = lastX;
+    PenPosY = LastPosY = AbsolutePosY = lastY;
+    previousPenDown_ = down;
+    // As the object writers leave them after each letter.
+    if constexpr (Ordered) {
+        lastSent_.Depth = depth;
+        lastSent_.Speed = feed;
+        lastSent_.Height = lift;
+        lastSent_.Delay = delay;
+        lastSent_.DownSpeed = plunge;
+    } else {
+        LastParameters = written->EngravingParameters;
+        objectLastType_ = 1;
+    }
+    return i - 1;
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {

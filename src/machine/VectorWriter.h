@@ -303,6 +303,17 @@ class VectorWriter {
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                     int32_t& lastY, bool& previousDown, bool firstUp);
+    // Letters of one text block follow each other and differ in nothing but their
+    // places and points: those after entries_[k] (just written) that share its
+    // text block, scale, record and every per-object choice of the writer are
+    // written in one loop; returns the last entry written (k where none).
+    // ordered: protocol 5's writer, else protocol 0's. withFirst: entries_[k]
+    // is not written yet and is written too, where the object writer would
+    // write nothing for it but its points (no record, tool or type change);
+    // returns SIZE_MAX where it is not.
+    size_t writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst = false);
+    template <RunMapping Mapping, bool Ordered>
+    size_t writeLetterRunAs(size_t k, PointTransform& t, bool withFirst);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;
@@ -402,6 +413,8 @@ class VectorWriter {
     render::GlyphReuseScope glyphReuse_;
     // The steps of letters met before, for the engraver language's runs.
     RunBytesCache runBytes_;
+    // The bytes of the line of letters being written (writeLetterRunAs).
+    std::vector<char> lineScratch_;
 
     // The last text block looked up by group id, for the pass values of
     // characters, and the job and object count it was found in.

@@ -9,9 +9,12 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "language/LanguageText.h"
 #include "machine/CommandWriter.h"
@@ -150,6 +153,201 @@ class MachineTest : public testsupport::ModelFixture {
         for (const TPolyPoint& p : points)
             o->AddPoint(p.X, p.Y, p.Pen);
         return o;
+    }
+
+    // A text (group 7) of small letters, condensed like a fitted line, in
+    // which single letters differ from those around them in one field the
+    // writers look at per object: record, tool, colour, points, style, scale,
+    // turn, group, marks. Two shapes recur, so that letters are met again.
+    // separated: an empty text block (which writes nothing) between every two
+    // letters, so that each is written as an object of its own.
+    static void addVariedLetters(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        TQVObject* passes = addObject(qokTextBlock, 9); // a text engraved in two passes
+        passes->FlagSet = TextFlag;
+        passes->EngravingType = 1;
+        passes->MultiPass = 1;
+        addObject(qokTextBlock, 8)->FlagSet = TextFlag;
+        const std::initializer_list<TPolyPoint> shapes[] = {
+            {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
+            {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}, {27, 0, 0}, {27, 81, 1}}};
+        const TQVObject* shared = nullptr;
+        const std::function<void(TQVObject&)> varied[] = {
+            {},
+            {},
+            {},
+            [](TQVObject& o) { o.EngravingParameters.edit().Depth = 80; },
+            {},
+            [](TQVObject& o) { o.Points.clear(); }, // a space
+            {},
+            [](TQVObject& o) { o.FontStyle = fsItalic; },
+            {},
+            [](TQVObject& o) { o.ScaleX = 0.5; },
+            {},
+            [](TQVObject& o) { o.Rotation = 900; },
+            {},
+            [](TQVObject& o) { o.GroupId = 8; },
+            {},
+            [](TQVObject& o) { o.CorrectionMark = 1; },
+            {},
+            [](TQVObject& o) { o.Points.resize(1); },
+            {},
+            [](TQVObject& o) { o.EngravingParameters.edit().ToolWidth = 250; },
+            {},
+            [](TQVObject& o) { o.BorderColor = 0xFF; },
+            {},
+            [](TQVObject& o) { o.FillMark = 2; },
+            {},
+            [](TQVObject& o) { o.GroupId = 9; },
+            [](TQVObject& o) { o.GroupId = 9; },
+            {},
+            {}};
+        int32_t left = 1000;
+        int n = 0;
+        for (const std::function<void(TQVObject&)>& vary : varied) {
+            if (separated && n > 0) {
+                TQVObject* between = addObject(qokTextBlock);
+                between->EngravingType = 1;
+                between->AddPoint(0, 0, 0); // a path, or the ordered writer would not visit it
+            }
+            TQVObject* c = addObject(qokCharacter, 7);
+            c->TrueType = 0;
+            c->EngravingType = 1;
+            // Most letters share their text's record, some hold an equal one of their own.
+            if (shared && n % 3 != 0)
+                c->EngravingParameters = shared->EngravingParameters;
+            else
+                c->EngravingParameters = TEngraveParameters();
+            c->ScaleX = 0.9;
+            c->BoxLeft = left;
+            c->BoxTop = 500;
+            c->ReferenceX = left;
+            c->ReferenceY = 600;
+            for (const TPolyPoint& p : shapes[n % 3 == 1 ? 1 : 0])
+                c->AddPoint(left + p.X, 500 + p.Y, p.Pen);
+            if (vary) vary(*c);
+            if (!shared) shared = c;
+            left += 71 + n % 2; // the letters' edges of both parities
+            ++n;
+        }
+    }
+
+    // A word of four letters in a text (group 7), met again and again, each
+    // time after a space: at other places (edges of either parity), and in
+    // turn as before and with a letter moved, of another shape or pen, cut
+    // short, or engraved deeper.
+    static void addRepeatedWords(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        struct Letter {
+            int32_t left;
+            std::initializer_list<TPolyPoint> points;
+        };
+        const std::initializer_list<TPolyPoint> a = {
+            {0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
+        const std::initializer_list<TPolyPoint> b = {
+            {5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
+        const std::initializer_list<TPolyPoint> c = {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}};
+        const std::initializer_list<TPolyPoint> c2 = {{55, 0, 0}, {5, 0, 1}, {5, 80, 0}, {55, 80, 1}};
+        const std::initializer_list<Letter> word = {{0, a}, {71, b}, {143, c}, {214, a}};
+        struct Place {
+            int32_t x, y;
+            int changed;   // the letter that differs, -1: none
+            int32_t moved; // how far it moves (by 2: its edge keeps its parity)
+            bool otherShape, otherPen;
+            int letters;
+            int32_t depth = 50; // of all its letters' record
+        };
+        std::vector<Place> places = {
+            {1000, 500, -1, 0, false, false, 4},  {2000, 500, -1, 0, false, false, 4},
+            {3001, 700, -1, 0, false, false, 4},  {4000, 500, 2, 2, false, false, 4},
+            {5000, 500, -1, 0, false, false, 4},  {6000, 500, 2, 0, true, false, 4},
+            {7000, 500, -1, 0, false, false, 4},  {8000, 500, 3, 0, false, true, 4},
+            {9000, 500, -1, 0, false, false, 4},  {10000, 500, -1, 0, false, false, 3},
+            {11000, 500, -1, 0, false, false, 4}, {12003, 501, 1, -1, false, false, 4},
+            {13000, 500, -1, 0, false, false, 4}, {14000, 500, -1, 0, false, false, 4, 80},
+            {15000, 500, -1, 0, false, false, 4}};
+        // Enough words that several letters share a percentage of the progress.
+        for (int32_t x = 16000; x < 66000; x += 1000)
+            places.push_back({x, 500, -1, 0, false, false, 4});
+        int n = 0;
+        for (const Place& place : places) {
+            int index = 0;
+            for (const Letter& l : word) {
+                if (index == place.letters) break;
+                if (separated && n > 0) {
+                    TQVObject* between = addObject(qokTextBlock);
+                    between->EngravingType = 1;
+                    between->AddPoint(0, 0, 0);
+                }
+                TQVObject* ch = addObject(qokCharacter, 7);
+                ch->TrueType = 0;
+                ch->EngravingType = 1;
+                ch->EngravingParameters = TEngraveParameters();
+                ch->EngravingParameters.edit().Depth = place.depth;
+                ch->ScaleX = 0.9;
+                const int32_t dx = index == place.changed ? place.moved : 0;
+                ch->BoxLeft = place.x + l.left + dx;
+                ch->BoxTop = place.y;
+                const bool other = index == place.changed && place.otherShape;
+                const bool pen = index == place.changed && place.otherPen;
+                for (const TPolyPoint& p : other ? b : pen ? c2 : l.points)
+                    ch->AddPoint(ch->BoxLeft + p.X, place.y + p.Y, p.Pen);
+                ++index;
+                ++n;
+            }
+            TQVObject* space = addObject(qokCharacter, 7); // nothing to write
+            space->TrueType = 0;
+            space->EngravingType = 1;
+            space->EngravingParameters = TEngraveParameters();
+            space->ScaleX = 0.9;
+        }
+    }
+
+    // Two rows of the same long word of large letters (a few hundred points
+    // each, of long strokes): more bytes to a row than the command buffer holds.
+    static void addLargeLetters(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        int n = 0;
+        for (int32_t row : {1000, 1100000000})
+            for (int letter = 0; letter < 64; ++letter, ++n) {
+                if (separated && n > 0) {
+                    TQVObject* between = addObject(qokTextBlock);
+                    between->EngravingType = 1;
+                    between->AddPoint(0, 0, 0);
+                }
+                TQVObject* ch = addObject(qokCharacter, 7);
+                ch->TrueType = 0;
+                ch->EngravingType = 1;
+                ch->EngravingParameters = TEngraveParameters();
+                ch->ScaleX = 0.9;
+                ch->BoxLeft = 1000 + letter * 10;
+                ch->BoxTop = row;
+                for (int i = 0; i < 250; ++i) // a zigzag of long strokes
+                    ch->AddPoint(ch->BoxLeft + i * 1000001, row + (i % 2) * 999999999, i == 0 ? 0 : 1);
+            }
+    }
+
+    // The program of the letters add makes, written as they stand and with
+    // every letter an object of its own.
+    std::pair<QByteArray, QByteArray> writeLettersAloneAndTogether(void (*add)(bool separated)) {
+        std::pair<QByteArray, QByteArray> programs;
+        for (bool separated : {false, true}) {
+            CurrentJob->Clear();
+            machine::createOutputState(folder_);
+            QFile::remove(CommandFile);
+            add(separated);
+            (separated ? programs.second : programs.first) = write();
+        }
+        return programs;
+    }
+    std::pair<QByteArray, QByteArray> writeVariedLetters() {
+        return writeLettersAloneAndTogether(addVariedLetters);
     }
 
     // Writes the objects from index first of the current job and gives the program.

@@ -96,6 +96,27 @@ TEST_F(OrderedWriterTest, SortedByToolWidthWithOneChangePerWidth) {
                    "M-100,200,", "P200,50,1500,0,1500,", "100,0,"}); // 66.7 %: none
 }
 
+TEST_F(OrderedWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
+    const auto [together, alone] = writeVariedLetters();
+    EXPECT_EQ(together, alone);
+    // Every letter's pass sends its record: the deeper one its own depth; the
+    // wider tool is changed to once.
+    EXPECT_EQ(together.count("P200,80,1500,0,1500,"), 1);
+    EXPECT_EQ(together.count("W0,S0,DChange tool Engraving/02.50 mm,t4,S1,"), 1);
+}
+
+TEST_F(OrderedWriterTest, LongLinesOfLargeLettersAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLargeLetters);
+    EXPECT_GT(together.size(), 2 * machine::CommandWriter::kBufferSize);
+    EXPECT_EQ(together, alone);
+}
+
+TEST_F(OrderedWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(together.count("DProgress "), alone.count("DProgress ")); // one pass, letter by letter
+}
+
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});

@@ -166,6 +166,38 @@ TEST_F(EngraverWriterTest, LetterStepsNearATieFarFromTheOrigin) {
                             "M-33551442,0,", "4,400,", "5,-400,"});
 }
 
+TEST_F(EngraverWriterTest, LettersOfATextAreWrittenAsEachAloneWouldBe) {
+    const auto [together, alone] = writeVariedLetters();
+    EXPECT_EQ(together, alone);
+    // The letters that differ are written as they ask: a deeper record and
+    // back, a wider tool and back (the record differs, its command does not),
+    // the two letters of a text engraved in passes (each pass block sends the
+    // record again).
+    EXPECT_EQ(together.count("P200,80,1500,0,1500,"), 1);
+    EXPECT_EQ(together.count("P200,50,1500,0,1500,"), 4 + 2);
+    EXPECT_EQ(together.count("W0,S0,DChange tool(2.50 mm) !,t4,DPress start,S1,"), 1);
+    EXPECT_EQ(together.count("W0,S0,DChange tool(1.00 mm) !,t4,DPress start,S1,"), 2);
+    EXPECT_EQ(together.count("B0,f,"), 2);
+}
+
+TEST_F(EngraverWriterTest, LongLinesOfLargeLettersAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLargeLetters);
+    EXPECT_GT(together.size(), 2 * machine::CommandWriter::kBufferSize);
+    EXPECT_EQ(together, alone);
+}
+
+TEST_F(EngraverWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addRepeatedWords);
+    EXPECT_EQ(together, alone);
+    // The word at its second place, from the end of the first (1254, 540): its
+    // letters condensed about even, odd, odd and even edges (a tie of 0.9 * 5
+    // goes to the even sum), with the moves between them.
+    EXPECT_TRUE(together.contains("M746,-40,27,80,27,-80,M-40,40,26,0,"    // a at 2000
+                                  "M36,-40,0,80,40,0,0,-80,-40,0,"         // b at 2071
+                                  "M116,0,-44,0,0,80,44,0,"                // c at 2143
+                                  "M22,-80,27,80,27,-80,M-40,40,26,0,M")); // a at 2214
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
