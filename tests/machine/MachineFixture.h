@@ -155,6 +155,23 @@ class MachineTest : public testsupport::ModelFixture {
         return o;
     }
 
+    // The next letter of a text (group 7), condensed to 0.9. separated: an
+    // empty text block (which writes nothing) before every letter but the
+    // first, so that each is written as an object of its own.
+    static TQVObject* addLetter(bool separated, int n) {
+        if (separated && n > 0) {
+            TQVObject* between = addObject(qokTextBlock);
+            between->EngravingType = 1;
+            between->AddPoint(0, 0, 0); // a path, or the ordered writer would not visit it
+        }
+        TQVObject* c = addObject(qokCharacter, 7);
+        c->TrueType = 0;
+        c->EngravingType = 1;
+        c->EngravingParameters = TEngraveParameters();
+        c->ScaleX = 0.9;
+        return c;
+    }
+
     // A text (group 7) of small letters, condensed like a fitted line, in
     // which single letters differ from those around them in one field the
     // writers look at per object: record, tool, colour, points, style, scale,
@@ -207,20 +224,9 @@ class MachineTest : public testsupport::ModelFixture {
         int32_t left = 1000;
         int n = 0;
         for (const std::function<void(TQVObject&)>& vary : varied) {
-            if (separated && n > 0) {
-                TQVObject* between = addObject(qokTextBlock);
-                between->EngravingType = 1;
-                between->AddPoint(0, 0, 0); // a path, or the ordered writer would not visit it
-            }
-            TQVObject* c = addObject(qokCharacter, 7);
-            c->TrueType = 0;
-            c->EngravingType = 1;
+            TQVObject* c = addLetter(separated, n);
             // Most letters share their text's record, some hold an equal one of their own.
-            if (shared && n % 3 != 0)
-                c->EngravingParameters = shared->EngravingParameters;
-            else
-                c->EngravingParameters = TEngraveParameters();
-            c->ScaleX = 0.9;
+            if (shared && n % 3 != 0) c->EngravingParameters = shared->EngravingParameters;
             c->BoxLeft = left;
             c->BoxTop = 500;
             c->ReferenceX = left;
@@ -278,17 +284,8 @@ class MachineTest : public testsupport::ModelFixture {
             int index = 0;
             for (const Letter& l : word) {
                 if (index == place.letters) break;
-                if (separated && n > 0) {
-                    TQVObject* between = addObject(qokTextBlock);
-                    between->EngravingType = 1;
-                    between->AddPoint(0, 0, 0);
-                }
-                TQVObject* ch = addObject(qokCharacter, 7);
-                ch->TrueType = 0;
-                ch->EngravingType = 1;
-                ch->EngravingParameters = TEngraveParameters();
+                TQVObject* ch = addLetter(separated, n);
                 ch->EngravingParameters.edit().Depth = place.depth;
-                ch->ScaleX = 0.9;
                 const int32_t dx = index == place.changed ? place.moved : 0;
                 ch->BoxLeft = place.x + l.left + dx;
                 ch->BoxTop = place.y;
@@ -299,11 +296,7 @@ class MachineTest : public testsupport::ModelFixture {
                 ++index;
                 ++n;
             }
-            TQVObject* space = addObject(qokCharacter, 7); // nothing to write
-            space->TrueType = 0;
-            space->EngravingType = 1;
-            space->EngravingParameters = TEngraveParameters();
-            space->ScaleX = 0.9;
+            addLetter(false, 0); // a space: nothing to write
         }
     }
 
@@ -316,16 +309,7 @@ class MachineTest : public testsupport::ModelFixture {
         int n = 0;
         for (int32_t row : {1000, 1100000000})
             for (int letter = 0; letter < 64; ++letter, ++n) {
-                if (separated && n > 0) {
-                    TQVObject* between = addObject(qokTextBlock);
-                    between->EngravingType = 1;
-                    between->AddPoint(0, 0, 0);
-                }
-                TQVObject* ch = addObject(qokCharacter, 7);
-                ch->TrueType = 0;
-                ch->EngravingType = 1;
-                ch->EngravingParameters = TEngraveParameters();
-                ch->ScaleX = 0.9;
+                TQVObject* ch = addLetter(separated, n);
                 ch->BoxLeft = 1000 + letter * 10;
                 ch->BoxTop = row;
                 for (int i = 0; i < 250; ++i) // a zigzag of long strokes
