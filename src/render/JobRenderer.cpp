@@ -530,9 +530,17 @@ void TEngrave::runAutoKerning() {
 
 void TEngrave::DeleteTemporaryObjects() {
     if (!CurrentJob) return;
-    // Object 0 is the plate; a plate read with the flag set stays.
-    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-        if (CurrentJob->Items(i)->Temporary) CurrentJob->DeleteObject(i);
+    // Object 0 is the plate; a plate read with the flag set stays. Every walk
+    // of a page's plates ends here, mostly with nothing to delete: the scan
+    // between deletions changes nothing, and the objects below a deleted one
+    // keep their places.
+    TQVJob& job = *CurrentJob;
+    for (int i = job.Count() - 1; i >= 1; --i) {
+        while (i >= 1 && !job.Items(i)->Temporary)
+            --i;
+        if (i < 1) break;
+        job.DeleteObject(i);
+    }
 }
 
 void TEngrave::reportOnce(const QString& key, const QString& text) {
