@@ -245,9 +245,13 @@ void TEngrave::renderPass(bool expandVariables) {
     }
     objectsGoneOver_ = true;
 
+    // A block's drawing may add objects: the count is read again after each.
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
-        TQVObject& o = *CurrentJob->Items(i);
-        if (o.Kind != qokTextBlock) continue;
+        const TQVJob& job = *CurrentJob;
+        for (const int count = job.Count(); i < count && job.Items(i)->Kind != qokTextBlock;)
+            ++i;
+        if (i >= job.Count()) break;
+        TQVObject& o = *job.Items(i);
         takeObjectState(o);
         drawTextBlock(o);
     }
