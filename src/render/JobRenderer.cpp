@@ -234,12 +234,14 @@ void TEngrave::renderPass(bool expandVariables) {
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
     for (int i = first; i < CurrentJob->Count(); ++i) {
-        // The letters of a run have no group history.
-        if (const int next = keepPlainLetters(i); next != i) {
-            i = next - 1;
-            continue;
-        }
         TQVObject& o = *CurrentJob->Items(i);
+        // The letters of a run have no group history. Only an engraving-font
+        // letter starts one: the other objects are not offered.
+        if (lettersInRuns_ && o.Kind == qokCharacter && o.TrueType == 0)
+            if (const int next = keepPlainLetters(i); next != i) {
+                i = next - 1;
+                continue;
+            }
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
         buildAndDrawObject(o);
     }
