@@ -234,20 +234,26 @@ void TEngrave::renderPass(bool expandVariables) {
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
 
     for (int i = first; i < CurrentJob->Count(); ++i) {
-        // The letters of a run have no group history.
-        if (const int next = keepPlainLetters(i); next != i) {
-            i = next - 1;
-            continue;
-        }
         TQVObject& o = *CurrentJob->Items(i);
+        // The letters of a run have no group history. Only an engraving-font
+        // letter starts one: the other objects are not offered.
+        if (lettersInRuns_ && o.Kind == qokCharacter && o.TrueType == 0)
+            if (const int next = keepPlainLetters(i); next != i) {
+                i = next - 1;
+                continue;
+            }
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
 
+    // A block's drawing may add objects: the count is read again after each.
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
-        TQVObject& o = *CurrentJob->Items(i);
-        if (o.Kind != qokTextBlock) continue;
+        const TQVJob& job = *CurrentJob;
+        for (const int count = job.Count(); i < count && job.Items(i)->Kind != qokTextBlock;)
+            ++i;
+        if (i >= job.Count()) break;
+        TQVObject& o = *job.Items(i);
         takeObjectState(o);
         drawTextBlock(o);
     }
@@ -530,9 +536,17 @@ void TEngrave::runAutoKerning() {
 
 void TEngrave::DeleteTemporaryObjects() {
     if (!CurrentJob) return;
-    // Object 0 is the plate; a plate read with the flag set stays.
-    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-        if (CurrentJob->Items(i)->Temporary) CurrentJob->DeleteObject(i);
+    // Object 0 is the plate; a plate read with the flag set stays. Every walk
+    // of a page's plates ends here, mostly with nothing to delete: the scan
+    // between deletions changes nothing, and the objects below a deleted one
+    // keep their places.
+    TQVJob& job = *CurrentJob;
+    for (int i = job.Count() - 1; i >= 1; --i) {
+        while (i >= 1 && !job.Items(i)->Temporary)
+            --i;
+        if (i < 1) break;
+        job.DeleteObject(i);
+    }
 }
 
 void TEngrave::reportOnce(const QString& key, const QString& text) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/Real48.h"
 #include "language/MessageTexts.h"
@@ -202,6 +203,30 @@ TEST_F(JobRenderer, VariableTextBecomesTemporaryCharactersForOneWalk) {
     EXPECT_EQ(CurrentJob->Count(), before);
     EXPECT_EQ(temporaryCount(), 0);
     EXPECT_EQ(CurrentJob->Saved, 1); // drawing is no change to save
+}
+
+TEST_F(JobRenderer, TheEndOfAWalkDeletesExactlyTheTemporaryObjects) {
+    // Which of the objects after the plate are temporary: none, all, at either
+    // end, in runs and alone.
+    const std::array<std::string, 7> patterns = {"....", "TTTT", "T...", "...T", "TT.T..TTT", ".T.T.T", "T"};
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        CurrentJob->PlateObject()->Temporary = 1; // a plate read with the flag set stays
+        std::vector<const TQVObject*> kept{CurrentJob->PlateObject()};
+        for (const char c : pattern) {
+            TQVObject* o = addShape(qokRectangle, 0, 0, 100, 100);
+            o->Temporary = c == 'T';
+            if (c != 'T') kept.push_back(o);
+        }
+        Engrave->DeleteTemporaryObjects();
+        std::vector<const TQVObject*> left;
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            left.push_back(CurrentJob->Items(i));
+        EXPECT_EQ(left, kept);
+    }
+    CurrentJob->PlateObject()->Temporary = 0;
 }
 
 TEST_F(JobRenderer, VariableTextBeyondItsPlatesIsAnEmptyBlock) {
