@@ -33,6 +33,19 @@ constexpr uint32_t kMaroon = 0x000080;
 
 class JobRenderer : public testsupport::RenderFixture {
   protected:
+    // A text block of group `group`, its frame a square of `size`, turned by
+    // `rotation` about (5000, 5000) where that is not 0.
+    static TQVObject* textBlockOf(int32_t group, int32_t size, int rotation = 0) {
+        TQVObject* o = addShape(qokTextBlock, 0, 0, size, size);
+        o->FlagSet = TextFlag;
+        o->GroupId = group;
+        if (rotation != 0) {
+            o->ReferenceX = 5000;
+            o->ReferenceY = 5000;
+            o->Rotation = rotation;
+        }
+        return o;
+    }
     // A variable text block whose plate text is `text` for every plate.
     TQVObject* variableText(const QString& text, int32_t plates = 1) {
         TQVObject* o = addShape(qokTextBlock, 1000, 1000, 9000, 3000);
@@ -693,15 +706,8 @@ TEST_F(JobRenderer, ExtremeBitmapBoxesStopAtTheEndsOfTheRange) {
 // letters of several blocks follow one another, and a later output sees the
 // blocks as they are then.
 TEST_F(JobRenderer, MachineOutputTurnsEachLetterWithItsOwnBlock) {
-    TQVObject* turned = addShape(qokTextBlock, 0, 0, 10000, 10000);
-    turned->FlagSet = TextFlag;
-    turned->GroupId = 1;
-    turned->ReferenceX = 5000;
-    turned->ReferenceY = 5000;
-    turned->Rotation = 900;
-    TQVObject* upright = addShape(qokTextBlock, 0, 0, 10000, 10000);
-    upright->FlagSet = TextFlag;
-    upright->GroupId = 2;
+    TQVObject* turned = textBlockOf(1, 10000, 900);
+    TQVObject* upright = textBlockOf(2, 10000);
     const int32_t groups[] = {1, 1, 2, 1, 2, 2};
     std::vector<TQVObject*> letters;
     for (int i = 0; i < 6; ++i) {
@@ -798,15 +804,8 @@ TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
     render::installRenderHooks(render::defaultRenderHooks());
     render::setEngravingFontFolder(QString());
     const QString font = QStringLiteral("Norm West 1L (1451-3).EF2");
-    TQVObject* upright = addShape(qokTextBlock, 0, 0, 20000, 20000);
-    upright->FlagSet = TextFlag;
-    upright->GroupId = 1;
-    TQVObject* turned = addShape(qokTextBlock, 0, 0, 20000, 20000);
-    turned->FlagSet = TextFlag;
-    turned->GroupId = 2;
-    turned->ReferenceX = 5000;
-    turned->ReferenceY = 5000;
-    turned->Rotation = 300;
+    TQVObject* upright = textBlockOf(1, 20000);
+    TQVObject* turned = textBlockOf(2, 20000, 300);
     struct Letter {
         const char* text;
         int32_t group = 1;
