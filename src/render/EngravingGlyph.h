@@ -65,29 +65,6 @@ struct PlainGlyph {
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                      std::vector<TPolyPoint>& out, PointBox* box = nullptr);
 
-// appendKeptGlyph for the letters of a run that share font, height, tool
-// width, scale Y and context (a line's): what they share is looked up once.
-// Made while no glyph is being built; a kept list that started again since
-// gives nothing.
-struct KeptFamily;
-struct KeptBand;
-class KeptGlyphFamily {
-  public:
-    KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
-                    int32_t toolWidth, double scaleY);
-    bool append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
-                PointBox* box = nullptr) const;
-
-  private:
-    const TEngravingFontV2& font_;
-    KeptFamily* family_ = nullptr;
-    uint64_t generation_ = 0;
-    // The band last asked for, and the places it holds.
-    mutable const KeptBand* band_ = nullptr;
-    mutable int32_t bandBottom_ = 0;
-    mutable int64_t bandLeftFrom_ = 0, bandLeftTo_ = 0;
-};
-
 // While one lives, the glyph builder keeps what it builds from font files, and
 // a character built again at the same x, size and scale but another height on
 // the plate takes the kept points moved, where that gives exactly the points a

@@ -16,6 +16,7 @@
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
 #include "render/EngravingFontServices.h"
+#include "render/KeptGlyphs.h"
 #include "render/PolylineThinning.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"

@@ -1,0 +1,422 @@
+#pragma once
+// The glyphs a glyph reuse scope keeps, for the glyph builder and for the
+// drawing's run of plain letters, which takes them letter by letter in its own
+// loop.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "model/PolyPoint.h"
+#include "render/EngravingFontServices.h"
+#include "render/EngravingGlyph.h"
+
+namespace render {
+
+// std::ilogb of a positive double, read off its exponent bits where it is
+// normal: asked twice for every kept glyph a character takes.
+inline int binaryExponent(double v) {
+    const int biased = int(std::bit_cast<uint64_t>(v) >> 52);
+    return biased != 0 ? biased - 1023 : std::ilogb(v);
+}
+
+// Whether a glyph built with its box moved by dx and dy comes out as exactly
+// its points moved by dx and dy. Every sum that holds the box left or bottom
+// rounds on the spacing of doubles (and of Real48) at its size, so moving all
+// of them by a whole number within one power of two moves each result by
+// exactly that number; only a rounding to the whole unit that met a half turns
+// the other way for an odd move. Arcs through three points are worked out from
+// absolute positions and are never moved.
+struct AxisLimits {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool tie = false;
+
+    double note(double v) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        return v;
+    }
+    bool movableBy(int64_t d) const {
+        constexpr double kTop = double(1 << 30);
+        if (d == 0) return true;
+        if (!(low > 0) || !(high < kTop) || (tie && (d & 1))) return false;
+        const double lowest = std::min(low, low + double(d)) * (1 - 0x1p-20);
+        const double highest = std::max(high, high + double(d)) * (1 + 0x1p-20);
+        return lowest > 0 && highest < kTop && binaryExponent(lowest) == binaryExponent(highest);
+    }
+};
+
+struct MoveLimits {
+    AxisLimits x, y;
+    bool arc = false;
+};
+
+// The moves along one axis that AxisLimits::movableBy allows, worked out once
+// for a kept glyph that is asked again and again. Where the values are 1 or
+// more the test holds, ties aside, for every move between an edge below and an
+// edge above and for none beyond: the lowest and highest values each move with
+// the move, through roundings that keep their order. Elsewhere the test itself
+// is asked.
+class AxisMoves {
+  public:
+    explicit AxisMoves(const AxisLimits& limits) : limits_(limits) {
+        constexpr double kTop = double(1 << 30);
+        settled_ = limits.low >= 1 && limits.high < kTop && limits.low <= limits.high;
+        if (!settled_) return;
+        AxisLimits anyMove = limits;
+        anyMove.tie = false;
+        const double lowest = limits.low * (1 - 0x1p-20), highest = limits.high * (1 + 0x1p-20);
+        const double below = std::ldexp(1.0, binaryExponent(highest));
+        const double above = std::min(std::ldexp(1.0, binaryExponent(lowest) + 1), kTop);
+        to_ = edge(anyMove, 1, above / (1 + 0x1p-20) - limits.high);
+        from_ = edge(anyMove, -1, limits.low - below / (1 - 0x1p-20));
+    }
+
+    bool allows(int64_t d) const {
+        if (d == 0) return true;
+        if (!settled_) return limits_.movableBy(d);
+        return d >= from_ && d <= to_ && !(limits_.tie && (d & 1));
+    }
+
+  private:
+    // Beyond any difference of two places of 32 bits.
+    static constexpr int64_t kFarthest = int64_t(1) << 32;
+
+    // The last move from 0 in direction step (1 or -1) up to which every move
+    // is allowed, found from a guess at its size: a few steps from there, or
+    // halving should the guess be far off.
+    static int64_t edge(const AxisLimits& anyMove, int64_t step, double guess) {
+        if (!anyMove.movableBy(step)) return 0;
+        int64_t g = step * int64_t(std::clamp(std::floor(guess), 1.0, double(kFarthest)));
+        for (int tries = 0; tries < 16; ++tries) {
+            if (!anyMove.movableBy(g))
+                g -= step;
+            else if (g != step * kFarthest && anyMove.movableBy(g + step))
+                g += step;
+            else
+                return g;
+        }
+        int64_t good = step, bad = step * (kFarthest + 1);
+        if (anyMove.movableBy(step * kFarthest)) return step * kFarthest;
+        while (bad - good > 1 || good - bad > 1) {
+            const int64_t middle = good + (bad - good) / 2;
+            (anyMove.movableBy(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+
+    AxisLimits limits_;
+    bool settled_ = false;
+    int64_t from_ = 0, to_ = 0;
+};
+
+// Where a kept glyph is mostly movable to: the powers of two of the ends of a
+// span above 0 (its start itself otherwise).
+inline int64_t spanBand(int64_t from, int64_t to) {
+    if (from <= 0) return (int64_t(1) << 40) + from;
+    return std::bit_width(uint64_t(from)) * 64 + std::bit_width(uint64_t(to));
+}
+// The glyph's likely span across and up and down at height h. A glyph across
+// a power of two has its own place: it must not push out the kept glyph of the
+// plates beside it.
+inline int64_t placeBand(int32_t boxLeft, int32_t h) {
+    return spanBand(boxLeft, boxLeft + 2 * std::abs(int64_t(h)));
+}
+inline int64_t riseBand(int32_t boxBottom, int32_t h) {
+    const int64_t a = std::abs(int64_t(h));
+    return spanBand(boxBottom - a, boxBottom + a / 2);
+}
+
+// What a glyph's points depend on besides the character and its place: the
+// same for every letter of a line, so that a letter mostly finds its glyphs
+// where the letter before it found its own. Whole words, compared as they are.
+struct GlyphFamily {
+    uint64_t font = 0;           // the font's glyph identity
+    uint64_t unitsAndHeight = 0; // the font's units, a field anyone may set
+    uint64_t toolWidthAndResolution = 0;
+    uint64_t flags = 0;
+    uint64_t scaleY = 0; // the bits: 0.0 and -0.0 apart
+    bool operator==(const GlyphFamily&) const = default;
+};
+
+inline uint64_t mixWords(std::initializer_list<uint64_t> words) {
+    uint64_t h = 0;
+    for (const uint64_t v : words)
+        h = std::rotl((h ^ v) * 0x9E3779B97F4A7C15ull, 29);
+    return h;
+}
+
+struct GlyphFamilyHash {
+    size_t operator()(const GlyphFamily& k) const {
+        return size_t(mixWords({k.font, k.unitsAndHeight, k.toolWidthAndResolution, k.flags, k.scaleY}));
+    }
+};
+
+inline GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
+                     int32_t toolWidth, double scaleY) {
+    return {font.glyphIdentity(), uint64_t(uint32_t(font.effectiveUnits())) << 32 | uint32_t(s0),
+            uint64_t(uint32_t(toolWidth)) << 32 | uint32_t(ctx.resolution),
+            uint64_t(ctx.toolSimulation) | uint64_t(ctx.machineOutputMode) << 1 |
+                uint64_t(ctx.printingToPrinter) << 2 | uint64_t(ctx.manualKerning) << 3,
+            std::bit_cast<uint64_t>(scaleY)};
+}
+
+// The place of a glyph by placeBand and riseBand, up and down too (kept
+// glyphs stay for the next output, which starts again at the top of the
+// page), with the evenness of the bottom, since a rounding that met a half
+// moves exactly only by an even amount; that of the left is the band's
+// business. The letters of a line share theirs but for a power of two crossed.
+struct GlyphBandKey {
+    int64_t place = 0;
+    int64_t rise = 0; // riseBand * 2 + the bottom's evenness
+    bool operator==(const GlyphBandKey&) const = default;
+};
+
+struct GlyphBandKeyHash {
+    size_t operator()(const GlyphBandKey& k) const {
+        return size_t(mixWords({uint64_t(k.place), uint64_t(k.rise)}));
+    }
+};
+
+// h: the scaled height, roundHalfEven(scaleY * height).
+inline GlyphBandKey bandOf(int32_t h, int32_t boxLeft, int32_t boxBottom) {
+    return {placeBand(boxLeft, h), riseBand(boxBottom, h) * 2 + (boxBottom & 1)};
+}
+
+// Kept as the objects hold their points, so that taking one is a copy and a move.
+struct KeptGlyph {
+    int32_t boxLeft = 0;
+    int32_t boxBottom = 0;
+    std::vector<TPolyPoint> points;
+    render::PointBox extent; // of points, when there are any
+    AxisMoves x, y;          // kept glyphs have no arcs
+
+    KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
+        : boxLeft(left), boxBottom(bottom), x(l.x), y(l.y) {
+        points.reserve(from.size());
+        for (const render::GlyphPoint& p : from)
+            points.emplace_back(p.x, p.y, p.pen);
+        if (from.empty()) return;
+        extent = {from[0].x, from[0].y, from[0].x, from[0].y};
+        for (const render::GlyphPoint& p : from) {
+            extent.left = std::min(extent.left, p.x);
+            extent.right = std::max(extent.right, p.x);
+            extent.top = std::min(extent.top, p.y);
+            extent.bottom = std::max(extent.bottom, p.y);
+        }
+    }
+};
+
+// Walks kept points giving each moved: what vector::insert needs to take them
+// in one pass, each point written once with room made once.
+struct MovedPoint {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TPolyPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TPolyPoint*;
+    using reference = TPolyPoint;
+
+    const TPolyPoint* at;
+    int32_t dx, dy;
+
+    TPolyPoint operator*() const { return {at->X + dx, at->Y + dy, at->Pen}; }
+    MovedPoint& operator++() {
+        ++at;
+        return *this;
+    }
+    MovedPoint& operator--() {
+        --at;
+        return *this;
+    }
+    MovedPoint& operator+=(std::ptrdiff_t n) {
+        at += n;
+        return *this;
+    }
+    MovedPoint operator+(std::ptrdiff_t n) const { return {at + n, dx, dy}; }
+    std::ptrdiff_t operator-(const MovedPoint& o) const { return at - o.at; }
+    bool operator==(const MovedPoint& o) const { return at == o.at; }
+};
+
+// The kept glyphs of one place, by character and the evenness of the left:
+// the codes of one byte straight, the others in a map. A slot holds the
+// glyph's index in the kept list plus 1.
+struct KeptBand {
+    static constexpr uint16_t kDirect = 256;
+    std::array<uint16_t, 2 * kDirect> direct{};
+    std::unordered_map<uint32_t, uint16_t> others;
+
+    uint16_t find(uint16_t code, int32_t boxLeft) const {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        const auto found = others.find(uint32_t(code) << 1 | uint32_t(boxLeft & 1));
+        return found == others.end() ? 0 : found->second;
+    }
+    uint16_t& slot(uint16_t code, int32_t boxLeft) {
+        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        return others[uint32_t(code) << 1 | uint32_t(boxLeft & 1)];
+    }
+};
+
+// The kept glyphs of one family, by band.
+struct KeptFamily {
+    int32_t scaledHeight = 0;
+    std::unordered_map<GlyphBandKey, KeptBand, GlyphBandKeyHash> bands;
+    // The bands last asked for, a line's few; their nodes stay where they
+    // are until the list starts again.
+    static constexpr size_t kRecent = 4;
+    std::array<GlyphBandKey, kRecent> recentKeys;
+    std::array<const KeptBand*, kRecent> recent{};
+    size_t nextRecent = 0;
+
+    size_t lastRecent = 0; // the one that answered last
+
+    __attribute__((always_inline)) const KeptBand* band(const GlyphBandKey& key) {
+        if (recent[lastRecent] && recentKeys[lastRecent] == key) return recent[lastRecent];
+        for (size_t i = 0; i < kRecent; ++i)
+            if (recent[i] && recentKeys[i] == key) {
+                lastRecent = i;
+                return recent[i];
+            }
+        const auto found = bands.find(key);
+        if (found == bands.end()) return nullptr;
+        lastRecent = nextRecent;
+        recentKeys[nextRecent] = key;
+        recent[nextRecent] = &found->second;
+        nextRecent = (nextRecent + 1) % kRecent;
+        return &found->second;
+    }
+
+    // The glyph of kept that moves exactly to (boxLeft, boxBottom), with the move; null for none.
+    __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code,
+                                                            int32_t boxLeft, int32_t boxBottom, int64_t& dx,
+                                                            int64_t& dy) {
+        const KeptBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
+        return b ? movableIn(*b, kept, code, boxLeft, boxBottom, dx, dy) : nullptr;
+    }
+    // The same in the band of the place.
+    __attribute__((always_inline)) static const KeptGlyph*
+    movableIn(const KeptBand& b, const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
+              int32_t boxBottom, int64_t& dx, int64_t& dy) {
+        const uint16_t at = b.find(code, boxLeft);
+        if (at == 0) return nullptr;
+        const KeptGlyph& k = kept[at - 1];
+        dx = int64_t(boxLeft) - k.boxLeft;
+        dy = int64_t(boxBottom) - k.boxBottom;
+        return k.x.allows(dx) && k.y.allows(dy) ? &k : nullptr;
+    }
+};
+
+struct GlyphReuse {
+    // Many fonts, sizes and columns at once; the list starts again beyond this.
+    static constexpr size_t kMostKept = 20000;
+    static_assert(kMostKept < 0xFFFF, "a band's slots hold an index of the kept list");
+    std::unordered_map<GlyphFamily, KeptFamily, GlyphFamilyHash> families;
+    uint64_t generation = 0;     // of the list: a new one each time it starts again
+    std::vector<KeptGlyph> kept; // in all families
+    int64_t reused = 0;
+    // The family last asked for; its node stays where it is until the list starts again.
+    GlyphFamily lastKey;
+    KeptFamily* last = nullptr;
+
+    KeptFamily* find(const GlyphFamily& key) {
+        if (last && key == lastKey) return last;
+        const auto found = families.find(key);
+        if (found == families.end()) return nullptr;
+        lastKey = key;
+        last = &found->second;
+        return last;
+    }
+    KeptFamily& make(const GlyphFamily& key, double scaleY, int32_t height) {
+        if (KeptFamily* f = find(key)) return *f;
+        KeptFamily& f = families[key];
+        f.scaledHeight = core::roundHalfEven(scaleY * height);
+        lastKey = key;
+        last = &f;
+        return f;
+    }
+
+    void clear() {
+        families.clear();
+        kept.clear();
+        last = nullptr;
+        ++generation;
+    }
+
+    // Takes the kept glyph that moves to ch's place, or builds ch's and keeps it.
+    void build(EngravingCharacter& ch, const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+               uint16_t code, int32_t s0);
+};
+
+// The scope's kept glyphs while one lives, null otherwise.
+extern GlyphReuse* activeGlyphReuse;
+
+// The code a character's first code unit is drawn with.
+inline uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
+    const uint16_t c = text;
+    return font.MajorVersion < 4 ? AnsiToFontCode(c) : c;
+}
+
+// appendKeptGlyph for the letters of a run that share font, height, tool
+// width, scale Y and context (a line's): what they share is looked up once.
+// Made while no glyph is being built; a kept list that started again since
+// gives nothing.
+class KeptGlyphFamily {
+  public:
+    KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
+                    int32_t toolWidth, double scaleY);
+    bool append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
+                PointBox* box = nullptr) const;
+
+  private:
+    const TEngravingFontV2& font_;
+    KeptFamily* family_ = nullptr;
+    uint64_t generation_ = 0;
+    // The band last asked for, and the places it holds.
+    mutable const KeptBand* band_ = nullptr;
+    mutable int32_t bandBottom_ = 0;
+    mutable int64_t bandLeftFrom_ = 0, bandLeftTo_ = 0;
+};
+
+[[gnu::always_inline]] inline bool KeptGlyphFamily::append(char16_t text, int32_t boxLeft, int32_t boxBottom,
+                                    std::vector<TPolyPoint>& out, PointBox* box) const {
+    if (!family_ || !activeGlyphReuse || activeGlyphReuse->generation != generation_) return false;
+    // A character drawn as its box alone has no kept glyph: its family holds
+    // the font's glyphs and the kerning option it was built with.
+    const uint16_t c = drawnCode(font_, text);
+    // A line's letters mostly share their band: the lefts that give the same
+    // powers of two at both ends of the span, at the same bottom.
+    if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {
+        const int32_t h = family_->scaledHeight;
+        band_ = family_->band(bandOf(h, boxLeft, boxBottom));
+        if (!band_) return false;
+        bandBottom_ = boxBottom;
+        bandLeftFrom_ = boxLeft;
+        bandLeftTo_ = int64_t(boxLeft) + 1;
+        if (boxLeft > 0) {
+            const int64_t span = 2 * std::abs(int64_t(h)), to = boxLeft + span;
+            const int p = std::bit_width(uint64_t(boxLeft)), q = std::bit_width(uint64_t(to));
+            bandLeftFrom_ = std::max(int64_t(1) << (p - 1), (int64_t(1) << (q - 1)) - span);
+            bandLeftTo_ = std::min(int64_t(1) << p, (int64_t(1) << q) - span);
+        }
+    }
+    int64_t dx = 0, dy = 0;
+    const KeptGlyph* k = KeptFamily::movableIn(*band_, activeGlyphReuse->kept, c, boxLeft, boxBottom, dx, dy);
+    if (!k) return false;
+    // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
+    const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
+    out.insert(out.end(), first, first + std::ptrdiff_t(k->points.size()));
+    if (box && !k->points.empty())
+        *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
+                int32_t(k->extent.bottom + dy)};
+    ++activeGlyphReuse->reused;
+    return true;
+}
+
+} // namespace render
