@@ -384,6 +384,12 @@ size_t mostKeptGlyphs() {
 
 namespace {
 
+// The code a character's first code unit is drawn with.
+uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
+    const uint16_t c = text;
+    return font.MajorVersion < 4 ? AnsiToFontCode(c) : c;
+}
+
 // A character drawn as its box alone.
 bool drawnAsBox(const TEngravingFontV2& font, bool manualKerning, uint16_t c) {
     return font.StrokeCount(c) < 1 || (manualKerning && (c == u'>' || c == u'<'));
@@ -393,7 +399,7 @@ bool drawnAsBox(const TEngravingFontV2& font, bool manualKerning, uint16_t c) {
 
 KeptGlyphFamily::KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
                                  int32_t toolWidth, double scaleY)
-    : font_(font) {
+    : font_(font), fontCodes_(font.MajorVersion >= 4) {
     if (!activeGlyphReuse || font.FileName.isEmpty()) return;
     family_ = activeGlyphReuse->find(familyOf(font, ctx, height, toolWidth, scaleY));
     generation_ = activeGlyphReuse->generation;

@@ -357,12 +357,6 @@ struct GlyphReuse {
 // The scope's kept glyphs while one lives, null otherwise.
 extern GlyphReuse* activeGlyphReuse;
 
-// The code a character's first code unit is drawn with.
-inline uint16_t drawnCode(const TEngravingFontV2& font, char16_t text) {
-    const uint16_t c = text;
-    return font.MajorVersion < 4 ? AnsiToFontCode(c) : c;
-}
-
 // appendKeptGlyph for the letters of a run that share font, height, tool
 // width, scale Y and context (a line's): what they share is looked up once.
 // Made while no glyph is being built; a kept list that started again since
@@ -372,10 +366,21 @@ class KeptGlyphFamily {
     KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
                     int32_t toolWidth, double scaleY);
     bool append(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
-                PointBox* box = nullptr) const;
+                PointBox* box = nullptr) const {
+        return usable() && appendUsable(text, boxLeft, boxBottom, out, box);
+    }
+    // Whether append can give anything: it stays so while no glyph is built,
+    // which a run of letters asks once.
+    bool usable() const {
+        return family_ && activeGlyphReuse && activeGlyphReuse->generation == generation_;
+    }
+    // append where usable().
+    bool appendUsable(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
+                      PointBox* box = nullptr) const;
 
   private:
     const TEngravingFontV2& font_;
+    bool fontCodes_ = false; // a font that draws the code units themselves
     KeptFamily* family_ = nullptr;
     uint64_t generation_ = 0;
     // The band last asked for, and the places it holds.
@@ -384,12 +389,12 @@ class KeptGlyphFamily {
     mutable int64_t bandLeftFrom_ = 0, bandLeftTo_ = 0;
 };
 
-[[gnu::always_inline]] inline bool KeptGlyphFamily::append(char16_t text, int32_t boxLeft, int32_t boxBottom,
-                                    std::vector<TPolyPoint>& out, PointBox* box) const {
-    if (!family_ || !activeGlyphReuse || activeGlyphReuse->generation != generation_) return false;
+[[gnu::always_inline]] inline bool KeptGlyphFamily::appendUsable(char16_t text, int32_t boxLeft,
+                                                                  int32_t boxBottom, std::vector<TPolyPoint>& out,
+                                                                  PointBox* box) const {
     // A character drawn as its box alone has no kept glyph: its family holds
     // the font's glyphs and the kerning option it was built with.
-    const uint16_t c = drawnCode(font_, text);
+    const uint16_t c = fontCodes_ ? uint16_t(text) : AnsiToFontCode(text);
     // A line's letters mostly share their band: the lefts that give the same
     // powers of two at both ends of the span, at the same bottom.
     if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {

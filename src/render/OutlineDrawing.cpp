@@ -347,10 +347,12 @@ int TEngrave::keepPlainLetters(int at) {
             o.OuterBottom = o.BoxBottom;
         } else {
             render::PointBox box;
-            if (!glyphs)
+            if (!glyphs) {
                 glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
                                first.ScaleY);
-            if (!glyphs->append(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
+                if (!glyphs->usable()) break;
+            }
+            if (!glyphs->appendUsable(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
             if (o.Points.empty()) {
                 leaveStateOf(o);
                 drawPolyObject(nullptr);
