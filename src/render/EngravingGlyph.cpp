@@ -44,7 +44,6 @@ int clampResolution(int r) {
     return std::clamp(r, 0, 2);
 }
 
-
 class GlyphWalker {
   public:
     GlyphWalker(render::EngravingCharacter& ch, const TEngravingFontV2& font,

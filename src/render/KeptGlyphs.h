@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Rounding.h"
 #include "model/PolyPoint.h"
 #include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
@@ -161,7 +162,7 @@ struct GlyphFamilyHash {
 };
 
 inline GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBuildContext& ctx, int32_t s0,
-                     int32_t toolWidth, double scaleY) {
+                            int32_t toolWidth, double scaleY) {
     return {font.glyphIdentity(), uint64_t(uint32_t(font.effectiveUnits())) << 32 | uint32_t(s0),
             uint64_t(uint32_t(toolWidth)) << 32 | uint32_t(ctx.resolution),
             uint64_t(ctx.toolSimulation) | uint64_t(ctx.machineOutputMode) << 1 |
@@ -371,9 +372,7 @@ class KeptGlyphFamily {
     }
     // Whether append can give anything: it stays so while no glyph is built,
     // which a run of letters asks once.
-    bool usable() const {
-        return family_ && activeGlyphReuse && activeGlyphReuse->generation == generation_;
-    }
+    bool usable() const { return family_ && activeGlyphReuse && activeGlyphReuse->generation == generation_; }
     // append where usable().
     bool appendUsable(char16_t text, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
                       PointBox* box = nullptr) const;
@@ -390,8 +389,9 @@ class KeptGlyphFamily {
 };
 
 [[gnu::always_inline]] inline bool KeptGlyphFamily::appendUsable(char16_t text, int32_t boxLeft,
-                                                                  int32_t boxBottom, std::vector<TPolyPoint>& out,
-                                                                  PointBox* box) const {
+                                                                 int32_t boxBottom,
+                                                                 std::vector<TPolyPoint>& out,
+                                                                 PointBox* box) const {
     // A character drawn as its box alone has no kept glyph: its family holds
     // the font's glyphs and the kerning option it was built with.
     const uint16_t c = fontCodes_ ? uint16_t(text) : AnsiToFontCode(text);
