@@ -635,12 +635,16 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
             lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
             endLine();
+        // Where the letter's steps start.
+        int32_t x, y;
+        placeAs<Mapping>(start, t, m, x, y);
         if constexpr (Ordered) {
-            int32_t x, y;
-            placeAs<Mapping>(points[0], t, m, x, y);
-            p = putStep(p, x - lastX, y - lastY, false, down);
-            lastX = x;
-            lastY = y;
+            // The move to its first point: mostly that start itself.
+            int32_t firstX = x, firstY = y;
+            if (first != 1) placeAs<Mapping>(points[0], t, m, firstX, firstY);
+            p = putStep(p, firstX - lastX, firstY - lastY, false, down);
+            lastX = firstX;
+            lastY = firstY;
             if (progress) {
                 out_.endSteps(p);
                 out_.write(progressMessage(percent, 1, 1, texts_));
@@ -663,8 +667,6 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             tables = runBytes_.tables();
             continue;
         }
-        int32_t x, y;
-        placeAs<Mapping>(start, t, m, x, y);
         if (const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
