@@ -667,7 +667,13 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             tables = runBytes_.tables();
             continue;
         }
-        if (const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+        // Protocol 5 takes a stored line also within the line being kept, which
+        // then ends before it: its lines hold a whole text block (a space is no
+        // object of its page), and one changed letter (a counter's) would leave
+        // the rest of the block to single letters. Protocol 0's lines end at
+        // every space: splitting them there would only store shorter ones.
+        if (const RunBytesCache::Line* stored =
+                Ordered || lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
@@ -686,6 +692,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                 if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
                 i += same - 1;
                 written = entries[i].object;
+                endLine(); // after the copy: storing a line may move the stored ones
                 continue;
             }
         }
