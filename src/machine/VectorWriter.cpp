@@ -635,10 +635,10 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
             lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
             endLine();
-        // Where the letter's steps start.
-        int32_t x, y;
-        placeAs<Mapping>(start, t, m, x, y);
+        // Where the letter's steps start (protocol 0: placed once known to be met before).
+        int32_t x = 0, y = 0;
         if constexpr (Ordered) {
+            placeAs<Mapping>(start, t, m, x, y);
             // The move to its first point: mostly that start itself.
             int32_t firstX = x, firstY = y;
             if (first != 1) placeAs<Mapping>(points[0], t, m, firstX, firstY);
@@ -667,6 +667,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             tables = runBytes_.tables();
             continue;
         }
+        if constexpr (!Ordered) placeAs<Mapping>(start, t, m, x, y);
         // Protocol 5 takes a stored line also within the line being kept, which
         // then ends before it: its lines hold a whole text block (a space is no
         // object of its page), and one changed letter (a counter's) would leave
