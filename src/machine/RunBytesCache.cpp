@@ -16,6 +16,14 @@ static_assert(offsetof(RunBytesCache::Slot, count) == offsetof(RunBytesCache::Sl
 namespace {
 // How far below 2^31 a sum of a scaled value and a base can be off.
 constexpr double kSumError = 0x1p-23;
+
+// Appends size bytes and the kCopySlack bytes of scratch a copy may overrun
+// into, each copied once (a resize first fills the room byte by byte).
+void appendWithSlack(std::vector<char>& to, const char* bytes, size_t size) {
+    static constexpr char kSlack[RunBytesCache::kCopySlack] = {};
+    to.insert(to.end(), bytes, bytes + size);
+    to.insert(to.end(), kSlack, kSlack + RunBytesCache::kCopySlack);
+}
 } // namespace
 
 // A scaled value s is placed as round(fl(s + base)). The sum is rounded to
@@ -96,8 +104,7 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
         r[2] = p.Pen;
     }
     s.bytesAt = uint32_t(bytes_.size());
-    bytes_.resize(s.bytesAt + size + kCopySlack);
-    std::memcpy(bytes_.data() + s.bytesAt, bytes, size);
+    appendWithSlack(bytes_, bytes, size);
     s.size = uint32_t(size);
     s.spanX = spanX;
     s.spanY = spanY;
@@ -125,8 +132,7 @@ void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const c
     l.bytesAt = uint32_t(lineBytes_.size());
     l.pass = pass;
     lineLetters_.insert(lineLetters_.end(), letters, letters + count);
-    lineBytes_.resize(l.bytesAt + size + kCopySlack);
-    std::memcpy(lineBytes_.data() + l.bytesAt, bytes, size);
+    appendWithSlack(lineBytes_, bytes, size);
     lines_.push_back(l);
     s.line = uint32_t(lines_.size());
 }

@@ -635,12 +635,16 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
             lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
             endLine();
+        // Where the letter's steps start (protocol 0: placed once known to be met before).
+        int32_t x = 0, y = 0;
         if constexpr (Ordered) {
-            int32_t x, y;
-            placeAs<Mapping>(points[0], t, m, x, y);
-            p = putStep(p, x - lastX, y - lastY, false, down);
-            lastX = x;
-            lastY = y;
+            placeAs<Mapping>(start, t, m, x, y);
+            // The move to its first point: mostly that start itself.
+            int32_t firstX = x, firstY = y;
+            if (first != 1) placeAs<Mapping>(points[0], t, m, firstX, firstY);
+            p = putStep(p, firstX - lastX, firstY - lastY, false, down);
+            lastX = firstX;
+            lastY = firstY;
             if (progress) {
                 out_.endSteps(p);
                 out_.write(progressMessage(percent, 1, 1, texts_));
@@ -663,9 +667,14 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             tables = runBytes_.tables();
             continue;
         }
-        int32_t x, y;
-        placeAs<Mapping>(start, t, m, x, y);
-        if (const RunBytesCache::Line* stored = lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+        if constexpr (!Ordered) placeAs<Mapping>(start, t, m, x, y);
+        // Protocol 5 takes a stored line also within the line being kept, which
+        // then ends before it: its lines hold a whole text block (a space is no
+        // object of its page), and one changed letter (a counter's) would leave
+        // the rest of the block to single letters. Protocol 0's lines end at
+        // every space: splitting them there would only store shorter ones.
+        if (const RunBytesCache::Line* stored =
+                Ordered || lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
@@ -684,6 +693,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                 if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
                 i += same - 1;
                 written = entries[i].object;
+                endLine(); // after the copy: storing a line may move the stored ones
                 continue;
             }
         }

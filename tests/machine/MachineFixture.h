@@ -300,6 +300,32 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Enough words of the same four letters that a line of them runs between
+    // two progress messages; every third word has its middle letters swapped,
+    // so that the letters met before come back after a few that were not.
+    static void addSwappedWords(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        const std::vector<TPolyPoint> a = {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
+        const std::vector<TPolyPoint> b = {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
+        const std::vector<TPolyPoint> c = {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}};
+        const int32_t lefts[] = {0, 71, 143, 214};
+        int n = 0;
+        for (int word = 0; word < 150; ++word) {
+            const bool swapped = word % 3 == 2;
+            const std::vector<TPolyPoint>* letters[] = {&a, swapped ? &c : &b, swapped ? &b : &c, &a};
+            for (int i = 0; i < 4; ++i, ++n) {
+                TQVObject* ch = addLetter(separated, n);
+                ch->BoxLeft = 1000 + word * 1000 + lefts[i];
+                ch->BoxTop = 500;
+                for (const TPolyPoint& p : *letters[i])
+                    ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+            }
+            addLetter(false, 0); // a space: nothing to write
+        }
+    }
+
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {

@@ -117,6 +117,11 @@ TEST_F(OrderedWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together.count("DProgress "), alone.count("DProgress ")); // one pass, letter by letter
 }
 
+TEST_F(OrderedWriterTest, LettersMetAgainAfterNewOnesAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addSwappedWords);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});
