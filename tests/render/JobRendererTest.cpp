@@ -46,6 +46,19 @@ class JobRenderer : public testsupport::RenderFixture {
         }
         return o;
     }
+
+    // A text block of group 7, turned, slanted and mirrored about (4000, 3000).
+    static TQVObject* posedTextBlock(int32_t rotation, int32_t slant, uint8_t mirror) {
+        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
+        block->FlagSet = TextFlag;
+        block->GroupId = 7;
+        block->ReferenceX = 4000;
+        block->ReferenceY = 3000;
+        block->Rotation = rotation;
+        block->Slant = slant;
+        block->MirrorBits = mirror;
+        return block;
+    }
     // A variable text block whose plate text is `text` for every plate.
     TQVObject* variableText(const QString& text, int32_t plates = 1) {
         TQVObject* o = addShape(qokTextBlock, 1000, 1000, 9000, 3000);
@@ -760,14 +773,7 @@ TEST_F(JobRenderer, MachineOutputLetterExtentIsTheDrawnOne) {
                           Case{"italic", 0, 0, 0, 0, 0, uint8_t(fsItalic)}}) {
         SCOPED_TRACE(c.what);
         CurrentJob->Clear();
-        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
-        block->FlagSet = TextFlag;
-        block->GroupId = 7;
-        block->ReferenceX = 4000;
-        block->ReferenceY = 3000;
-        block->Rotation = c.blockRotation;
-        block->Slant = c.blockSlant;
-        block->MirrorBits = c.blockMirror;
+        posedTextBlock(c.blockRotation, c.blockSlant, c.blockMirror);
         TQVObject* ch = addShape(qokCharacter, 5000, 2000, 6000, 5000);
         ch->TrueType = 0;
         ch->GroupId = 7;
@@ -915,14 +921,8 @@ TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
                           Case{"upside down", 0, 0, 2, 0}, Case{"italic", 0, 0, 0, uint8_t(fsItalic)}}) {
         SCOPED_TRACE(c.what);
         CurrentJob->Clear();
-        TQVObject* block = addShape(qokTextBlock, 1000, 1000, 9000, 6000);
-        block->FlagSet = TextFlag | (1u << 19); // the top side engraved
-        block->GroupId = 7;
-        block->ReferenceX = 4000;
-        block->ReferenceY = 3000;
-        block->Rotation = c.rotation;
-        block->Slant = c.slant;
-        block->MirrorBits = c.mirror;
+        TQVObject* block = posedTextBlock(c.rotation, c.slant, c.mirror);
+        block->FlagSet |= 1u << 19; // the top side engraved
         block->FontStyle = c.fontStyle;
 
         MachineOutputMode = 1;
