@@ -204,16 +204,14 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         }
         if (!laserVector) depth += last ? lastDepth : step;
 
-        const double value = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ * (objectsWritten_ - 1) : 0.0;
-        const int32_t percent = core::truncToInt(value);
-        if ((setup_.protocol == 5 || setup_.protocol == 6) &&
-            ((percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1)) {
+        const Progress progress = progressAt(percentPerObject());
+        if ((setup_.protocol == 5 || setup_.protocol == 6) && progress.due) {
             if (setup_.protocol == 6)
-                usb_->AddProgress(uint8_t(std::clamp(percent, 0, 100)));
+                usb_->AddProgress(uint8_t(std::clamp(progress.percent, 0, 100)));
             else
-                out_.write(progressMessage(percent, k, passes, texts_));
+                out_.write(progressMessage(progress.percent, k, passes, texts_));
         }
-        lastPercent_ = percent;
+        lastPercent_ = progress.percent;
 
         SendPassParameters(o, depth);
         OutputGeneratedPoints(o, t);
@@ -221,7 +219,8 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
 }
 
 // Inline in OutputObjectPasses: once per pass of every path.
-__attribute__((always_inline)) inline void VectorWriter::SendPassParameters(const TQVObject& o, int32_t depth) {
+__attribute__((always_inline)) inline void VectorWriter::SendPassParameters(const TQVObject& o,
+                                                                            int32_t depth) {
     const TEngraveParameters& p = o.EngravingParameters;
     const bool normal = o.EngravingType == 1;
     const int32_t feed = normal ? p.Speed : p.CutOutSpeed;
@@ -235,7 +234,8 @@ __attribute__((always_inline)) inline void VectorWriter::SendPassParameters(cons
     lastSent_.DownSpeed = plunge;
     // G-code takes the values into its plunge lines.
     if (setup_.protocol == 5)
-        out_.endSteps(parameterText_.put(out_.beginSteps(ParameterCommandText::kRoom), lift, depth, plunge, delay, feed));
+        out_.endSteps(parameterText_.put(out_.beginSteps(ParameterCommandText::kRoom), lift, depth, plunge,
+                                         delay, feed));
     if (setup_.protocol == 6) usb_->AddParameters(feed, plunge, lift, depth, delay);
 }
 

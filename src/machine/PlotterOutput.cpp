@@ -43,14 +43,15 @@ void VectorWriter::outputObjectHpgl(TQVJob& job, TQVObject& o) {
         }
         LastParameters = params;
     }
-    withMapping(t, [&](auto mapping) __attribute__((always_inline)) {
-        constexpr RunMapping kMapping = decltype(mapping)::value;
-        // Letters condensed or widened along their line, most of a page, are written in place.
-        if constexpr (kMapping == RunMapping::ScaleX)
-            writeHpglRun<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
-        else
-            writeHpglRunAs<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
-    });
+    withMapping(
+        t, [&](auto mapping) __attribute__((always_inline)) {
+            constexpr RunMapping kMapping = decltype(mapping)::value;
+            // Letters condensed or widened along their line, most of a page, are written in place.
+            if constexpr (kMapping == RunMapping::ScaleX)
+                writeHpglRun<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
+            else
+                writeHpglRunAs<kMapping>(o, t, first, count, slot, size_t(slotEnd - slot));
+        });
 }
 
 template <VectorWriter::RunMapping Mapping>
@@ -70,7 +71,7 @@ VectorWriter::writeHpglRun(const TQVObject& o, const PointTransform& t, int from
     const PlainMapping m(t);
     // The points from pt up to stop that the plate loop writes; the first it leaves out.
     const auto putOnPlate = [&](char*& p, const TPolyPoint* pt, const TPolyPoint* stop)
-                                __attribute__((always_inline)) {
+        __attribute__((always_inline)) {
 #if defined(__SSE2__)
         if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
             return putHpglPlatePoints<Mapping>(p, pt, stop, m);
@@ -127,20 +128,42 @@ constexpr std::array<uint16_t, 256> kHpglPens = [] {
     }
     return pens;
 }();
+
+// The text of units below a million at q, then the tail's first TailLength
+// bytes (at most 4), stored with the last digits where there are thousands;
+// returns the end. Up to 8 bytes past it are scratch.
+template <uint32_t Tail, int TailLength>
+__attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units) {
+    constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
+    // The thousands by multiplication in 64 bits, so that they index the tables as they are.
+    const uint64_t high = uint64_t(units) * kThousandth >> 38;
+    const uint32_t low = units - uint32_t(high) * 1000;
+    if (high != 0) [[likely]] {
+        const uint32_t lead = kLeadingTriples[high];
+        std::memcpy(q, &lead, 4);
+        q += lead >> 24;
+        const uint64_t rest = kDigitTriples[low] | uint64_t(Tail) << 24;
+        std::memcpy(q, &rest, 8);
+        return q + 3 + TailLength;
+    }
+    const uint32_t lead = kLeadingTriples[low];
+    std::memcpy(q, &lead, 4);
+    q += lead >> 24;
+    constexpr uint32_t kTail = Tail;
+    std::memcpy(q, &kTail, 4);
+    return q + TailLength;
+}
 } // namespace
 
 template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline const TPolyPoint*
-VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop, const PlainMapping& m) {
+VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
+                                 const PlainMapping& m) {
     // putHpglPoint's text for the common case alone, so that the loop holds
     // everything in registers: a point of the plate has both numbers below a
-    // million units, X without a sign and Y with one. The last three digits
-    // of X are stored with the blank and sign after them, those of Y with the ";".
+    // million units, X without a sign and Y with one.
     constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
     constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
-    constexpr uint64_t kBlankSign = uint64_t(' ') << 24 | uint64_t('-') << 32;
-    constexpr uint32_t kEnd = uint32_t(';') << 24;
-    constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
     const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
     const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
     char* q = p;
@@ -158,39 +181,9 @@ VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoin
         px += shiftX;
         py += shiftY;
         if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
-        const uint32_t ux = hpglUnitsBelowMillion(uint32_t(px)), uy = hpglUnitsBelowMillion(uint32_t(py));
         std::memcpy(q, &kHpglPens[pt->Pen], 2);
-        q += 2;
-        // The thousands by multiplication in 64 bits, so that they index the tables as they are.
-        const uint64_t highX = uint64_t(ux) * kThousandth >> 38, lowX = ux - uint32_t(highX) * 1000;
-        if (highX != 0) [[likely]] {
-            const uint32_t lead = kLeadingTriples[highX];
-            std::memcpy(q, &lead, 4);
-            q += lead >> 24;
-            const uint64_t rest = kDigitTriples[lowX] | kBlankSign;
-            std::memcpy(q, &rest, 8);
-            q += 5;
-        } else {
-            const uint32_t lead = kLeadingTriples[lowX];
-            std::memcpy(q, &lead, 4);
-            q += lead >> 24;
-            std::memcpy(q, " -", 2);
-            q += 2;
-        }
-        const uint64_t highY = uint64_t(uy) * kThousandth >> 38, lowY = uy - uint32_t(highY) * 1000;
-        if (highY != 0) [[likely]] {
-            const uint32_t lead = kLeadingTriples[highY];
-            std::memcpy(q, &lead, 4);
-            q += lead >> 24;
-            const uint32_t rest = kDigitTriples[lowY] | kEnd;
-            std::memcpy(q, &rest, 4);
-            q += 4;
-        } else {
-            const uint32_t lead = kLeadingTriples[lowY];
-            std::memcpy(q, &lead, 4);
-            q += lead >> 24;
-            *q++ = ';';
-        }
+        q = putUnitsThen<uint32_t(' ') | uint32_t('-') << 8, 2>(q + 2, hpglUnitsBelowMillion(uint32_t(px)));
+        q = putUnitsThen<uint32_t(';'), 1>(q, hpglUnitsBelowMillion(uint32_t(py)));
     }
     p = q;
     return pt;

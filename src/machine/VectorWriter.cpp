@@ -422,8 +422,8 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
 
 // Flattened: the look-up, the check and the number fields of a letter met
 // before inline; the writer of a new run is not.
-__attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from, int to,
-                                                        bool firstUp) {
+__attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from,
+                                                        int to, bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     withMapping(t, [&](auto mapping) {
@@ -531,7 +531,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     bool down = previousPenDown_;
     // Protocol 5: the values of the letters' one pass (as the first letter sent
     // them, or as it sends them), and the progress.
-    const double percentPerObject = objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0;
+    const double perObject = percentPerObject();
     const TEngraveParameters& values = lead.EngravingParameters;
     const int32_t lift = withFirst ? values.Height : lastSent_.Height;
     const int32_t depth = withFirst ? (LaserVectorPass ? values.CutOutDepth : values.Depth) : lastSent_.Depth;
@@ -620,20 +620,16 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         makeRoom(room);
         char* const move = p;
         // Protocol 5: the progress, where it is written before the letter's pass.
-        int32_t percent = 0;
-        bool progress = false;
+        Progress progress{0, false};
         if constexpr (Ordered) {
             ++objectsWritten_;
-            const double value = percentPerObject * (objectsWritten_ - 1);
-            percent = core::truncToInt(value);
-            progress =
-                (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1;
+            progress = progressAt(perObject);
         }
         // The line being kept ends before a letter met for the first time, when
         // it is long enough, and before a letter whose bytes would not follow
         // the letter before's in the buffer or do not start at its first point.
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
-            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress || first != 1)))
+            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
             endLine();
         // Where the letter's steps start (protocol 0: placed once known to be met before).
         int32_t x = 0, y = 0;
@@ -645,14 +641,14 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             p = putStep(p, firstX - lastX, firstY - lastY, false, down);
             lastX = firstX;
             lastY = firstY;
-            if (progress) {
+            if (progress.due) {
                 out_.endSteps(p);
-                out_.write(progressMessage(percent, 1, 1, texts_));
+                out_.write(progressMessage(progress.percent, 1, 1, texts_));
                 const size_t rest = std::max(kRoom, room);
                 p = out_.beginSteps(rest);
                 end = p + rest;
             }
-            lastPercent_ = percent;
+            lastPercent_ = progress.percent;
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
         }
         // Every letter starts with the pen up.
@@ -678,8 +674,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
-                while (same > 1 && core::truncToInt(percentPerObject *
-                                                    (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
+                while (same > 1 &&
+                       core::truncToInt(perObject * (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
                     --same;
             }
             if (same > 1) {
@@ -799,7 +795,8 @@ void VectorWriter::OutputObjectVectors(TQVJob& job, TQVObject& o) {
     // prompt, type change and the pass blocks the machine runs. Mostly none,
     // and then the object is one run.
     previousPenDown_ = false;
-    if (first < count && o.EngravingType == 1 && !pv.multiPass && params.ToolWidth == LastParameters.ToolWidth) {
+    if (first < count && o.EngravingType == 1 && !pv.multiPass &&
+        params.ToolWidth == LastParameters.ToolWidth) {
         // Same tool, no type change, no pass blocks: what leadInCommands would note, without its
         // text; nor a pass block to close after the run.
         LastParameters = params;

@@ -181,7 +181,7 @@ class VectorWriter {
     // The same in a transform the writer keeps: a letter that turns by nothing of
     // its own nor by its group (most of a page) is placed without building one.
     __attribute__((always_inline)) const PointTransform& objectTransform(TQVJob& job, const TQVObject& object,
-                                                                          bool ordered) {
+                                                                         bool ordered) {
         if (placePlainLetter(job, object, ordered, objectTransform_)) return objectTransform_;
         return builtTransform(job, object, ordered);
     }
@@ -266,8 +266,9 @@ class VectorWriter {
     static RunBytesCache::Run runOf(const PlainMapping& m, const TPolyPoint* first, int n) {
         constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
         constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
-        return {uint32_t(Mapping),   scaleX, scaleY, scaleX ? m.sx : 1.0, scaleY ? m.sy : 1.0, first, n,
-                scaleX ? m.left : first->X, scaleY ? m.top : first->Y};
+        return {uint32_t(Mapping),        scaleX, scaleY, scaleX ? m.sx : 1.0,
+                scaleY ? m.sy : 1.0,      first,  n,      scaleX ? m.left : first->X,
+                scaleY ? m.top : first->Y};
     }
     // The step (dx, dy) to a point at p: drawn where down, and where a tiny pen-up
     // step follows a drawn point (the machine would lift for nothing); the zero
@@ -297,8 +298,8 @@ class VectorWriter {
     // of them: false, with nothing written, where it is not. Inline in
     // writePoints: once or twice per letter.
     template <RunMapping Mapping>
-    bool copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX, int32_t& lastY,
-                   bool& previousDown);
+    bool copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
+                   int32_t& lastY, bool& previousDown);
     // Points from..to after the pen stood at (lastX, lastY); both and the pen state move on.
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
@@ -401,6 +402,20 @@ class VectorWriter {
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;
+    // The ordered writers' progress at the object just counted: its whole
+    // percentage, and whether a progress message goes before it (the first
+    // object, and a whole percentage reached for the first time).
+    struct Progress {
+        int32_t percent;
+        bool due;
+    };
+    double percentPerObject() const { return objectsToWrite_ > 0 ? 100.0 / objectsToWrite_ : 0.0; }
+    Progress progressAt(double perObject) const {
+        const double value = perObject * (objectsWritten_ - 1);
+        const int32_t percent = core::truncToInt(value);
+        return {percent,
+                (percent == core::roundHalfEven(value) && percent != lastPercent_) || objectsWritten_ == 1};
+    }
 
     // The objects of the range with their engraving types, walked by the passes.
     struct Entry {

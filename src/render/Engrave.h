@@ -119,7 +119,10 @@ class TEngrave {
     bool lettersAloneInPass() const;
     bool letterRunsInPass() const;
     bool letterUnturned(const TQVObject& letter);
-    void keepUnturnedExtent(TQVObject& letter, const render::PointBox* knownBox);
+    // The drawing state buildAndDrawObject leaves for an object nothing turns.
+    void leaveUnturned();
+    // That state, and the extent of o's points (scaled: about its box's corner).
+    void keepUnturnedExtent(TQVObject& o, bool scaled, const render::PointBox* knownBox);
     void drawPointList();
     // Whether nothing turns o's points (nor the page), and its scale, if any, is
     // finite: where nothing is drawn, the walk then keeps their extent alone.

@@ -250,11 +250,16 @@ inline bool TEngrave::letterUnturned(const TQVObject& o) {
     return true;
 }
 
-inline void TEngrave::keepUnturnedExtent(TQVObject& o, const render::PointBox* knownBox) {
+inline void TEngrave::leaveUnturned() {
     ObjectRotation = ObjectSlant = 0.0;
     chain_.clear();
-    ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
-    keepScaledExtent(o, ObjectScaleX != 1.0 || ObjectScaleY != 1.0, ObjectScaleX, ObjectScaleY, knownBox);
+    ownTurnOn_ = groupTurnOn_ = false;
+}
+
+inline void TEngrave::keepUnturnedExtent(TQVObject& o, bool scaled, const render::PointBox* knownBox) {
+    leaveUnturned();
+    fillWanted_ = false;
+    keepScaledExtent(o, scaled, ObjectScaleX, ObjectScaleY, knownBox);
 }
 
 bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) {
@@ -262,7 +267,7 @@ bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) 
     if (!lettersAlone_ || o.Points.empty() || !std::isfinite(ObjectScaleX) || !std::isfinite(ObjectScaleY) ||
         !letterUnturned(o))
         return false;
-    keepUnturnedExtent(o, knownBox);
+    keepUnturnedExtent(o, ObjectScaleX != 1.0 || ObjectScaleY != 1.0, knownBox);
     return true;
 }
 
@@ -278,10 +283,7 @@ bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners
         g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
               (text && (block.FontStyle & fsItalic))))
         return false;
-    ObjectRotation = ObjectSlant = 0.0;
-    chain_.clear();
-    ownTurnOn_ = groupTurnOn_ = fillWanted_ = false;
-    keepScaledExtent(block, false, ObjectScaleX, ObjectScaleY, &corners);
+    keepUnturnedExtent(block, false, &corners);
     return true;
 }
 
@@ -316,9 +318,7 @@ int TEngrave::keepPlainLetters(int at) {
         CurrentObject = &o;
         ObjectScaleX = sx;
         ObjectScaleY = sy;
-        ObjectRotation = ObjectSlant = 0.0;
-        chain_.clear();
-        ownTurnOn_ = groupTurnOn_ = false;
+        leaveUnturned();
     };
     TCharacterExtent extent = CharacterExtent;
     TQVObject* last = nullptr;
