@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -96,6 +98,53 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
     }
     keepScaledBox(o, b, scaled && sx != 1.0, sx, scaled && sy != 1.0, sy);
 }
+
+// The fields a letter of a run must share with its first, or hold for every
+// letter, read as a few words and compared at once: asked for every letter
+// of a machine output. Kind, TrueType byte and the underline (and italic where
+// the block slants it) from the leading word; no rotation or slant; the group,
+// and neither raised nor lowered; no correction or fill points; the scales bit
+// for bit.
+class RunLetterFields {
+  public:
+    RunLetterFields(const TQVObject& first, bool italicTurns)
+        : headMask_(0xFFu | 0xFFu << 16 | uint32_t(fsUnderline | (italicTurns ? fsItalic : 0)) << 24),
+          group_(uint32_t(first.GroupId)),
+          scaleX_(word<uint64_t>(first, offsetof(model::ObjectFields, ScaleX))),
+          scaleY_(word<uint64_t>(first, offsetof(model::ObjectFields, ScaleY))) {}
+
+    [[gnu::always_inline]] bool shared(const TQVObject& o) const {
+        static_assert(
+            offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, TrueType) == 2 &&
+                offsetof(model::ObjectFields, FontStyle) == 3 &&
+                offsetof(model::ObjectFields, Rotation) == 8 && offsetof(model::ObjectFields, Slant) == 12 &&
+                offsetof(model::ObjectFields, FlagSet) == offsetof(model::ObjectFields, GroupId) + 4 &&
+                offsetof(model::ObjectFields, FillMark) ==
+                    offsetof(model::ObjectFields, CorrectionMark) + 4 &&
+                std::endian::native == std::endian::little,
+            "the fields of a letter's words");
+        constexpr uint64_t kRaised = uint64_t(SuperscriptFlag | SubscriptFlag) << 32;
+        constexpr uint64_t kBothSigns = 0x8000000080000000u;
+        const uint64_t differ =
+            ((word<uint32_t>(o, 0) & headMask_) ^ uint32_t(qokCharacter)) | word<uint64_t>(o, 8) |
+            ((word<uint64_t>(o, offsetof(model::ObjectFields, GroupId)) & (kRaised | 0xFFFFFFFFu)) ^ group_) |
+            (~word<uint64_t>(o, offsetof(model::ObjectFields, CorrectionMark)) & kBothSigns) |
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleX)) ^ scaleX_) |
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_);
+        return differ == 0;
+    }
+
+  private:
+    template <typename Word> static Word word(const TQVObject& o, size_t at) {
+        Word w;
+        std::memcpy(&w, reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o)) + at,
+                    sizeof w);
+        return w;
+    }
+
+    uint32_t headMask_;
+    uint64_t group_, scaleX_, scaleY_;
+};
 
 // The previews that show the page as its layout type turns it.
 bool previewTurnsLayout() {
@@ -297,8 +346,6 @@ int TEngrave::keepPlainLetters(int at) {
     const QString& fontName = firstPart.FontName;
     const int32_t height = firstPart.FontHeight;
     const int32_t toolWidth = first.EngravingParameters->ToolWidth;
-    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX),
-                   scaleY = std::bit_cast<uint64_t>(first.ScaleY);
     const int32_t groupId = first.GroupId;
     // The scales as buildCharacter leaves them for the drawing.
     const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
@@ -309,6 +356,7 @@ int TEngrave::keepPlainLetters(int at) {
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0)) return at;
         italicTurns = block != nullptr;
     }
+    const RunLetterFields fields(first, italicTurns);
     // Made at the first letter that has a glyph: a run of spaces asks for no font.
     std::optional<render::KeptGlyphFamily> glyphs;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
@@ -326,16 +374,13 @@ int TEngrave::keepPlainLetters(int at) {
     const int count = CurrentJob->Count();
     for (; at < count; ++at) {
         TQVObject& o = *CurrentJob->Items(at);
-        if (o.Kind != qokCharacter || o.TrueType != 0 || !o.Points.empty() || o.GroupId != groupId ||
-            o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
-            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) ||
-            (o.FontStyle & fsUnderline) || (italicTurns && (o.FontStyle & fsItalic)) ||
-            std::bit_cast<uint64_t>(o.ScaleX) != scaleX || std::bit_cast<uint64_t>(o.ScaleY) != scaleY ||
-            o.EngravingParameters->ToolWidth != toolWidth)
+        if (!fields.shared(o) || !o.Points.empty() || !o.GroupHistory.empty() ||
+            (!o.EngravingParameters.sharesWith(first.EngravingParameters) &&
+             o.EngravingParameters->ToolWidth != toolWidth))
             break;
         const model::ObjectPart& part = *o.Part;
-        if (part.FontKind == 2 || part.FontHeight != height ||
-            part.FontName.constData() != fontName.constData() || part.FontName.size() != fontName.size())
+        if ((part.FontKind == 2) | (part.FontHeight != height) |
+            (part.FontName.constData() != fontName.constData()) | (part.FontName.size() != fontName.size()))
             break;
         const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
