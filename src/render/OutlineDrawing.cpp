@@ -358,7 +358,7 @@ int TEngrave::keepPlainLetters(int at) {
     }
     const RunLetterFields fields(first, italicTurns);
     // Made at the first letter that has a glyph: a run of spaces asks for no font.
-    std::optional<render::KeptGlyphFamily> glyphs;
+    const render::KeptGlyphFamily* glyphs = nullptr;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
     // The state buildAndDrawObject leaves for a letter nothing turns, set for
     // the last one; the extent is kept as the run goes.
@@ -393,8 +393,8 @@ int TEngrave::keepPlainLetters(int at) {
         } else {
             render::PointBox box;
             if (!glyphs) {
-                glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
-                               first.ScaleY);
+                glyphs = &render::recentGlyphFamily(render::engravingFontCache().font(fontName),
+                                                    glyphContext_, height, toolWidth, first.ScaleY);
                 if (!glyphs->usable()) break;
             }
             if (!glyphs->appendUsable(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
