@@ -77,6 +77,17 @@ inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double 
     o.OuterBottom = std::max(b.top, b.bottom);
 }
 
+// keepScaledBox for a box whose left is at most its right and top at most its
+// bottom, scaled by factors of 0 or more: the scale and the rounding keep the
+// order, so the box needs no sorting.
+inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX, double sx, bool scaleY,
+                                 double sy) {
+    o.OuterLeft = scaleX ? core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft) : b.left;
+    o.OuterRight = scaleX ? core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft) : b.right;
+    o.OuterTop = scaleY ? core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop) : b.top;
+    o.OuterBottom = scaleY ? core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop) : b.bottom;
+}
+
 // keepScaledBox for the points of o, scaled when scaled; a known box of the
 // points stands in for the walk over them.
 void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
@@ -360,6 +371,8 @@ int TEngrave::keepPlainLetters(int at) {
     // Made at the first letter that has a glyph: a run of spaces asks for no font.
     const render::KeptGlyphFamily* glyphs = nullptr;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
+    // A kept glyph's box is in order: left at most right, top at most bottom.
+    const bool keepsOrder = sx >= 0 && sy >= 0;
     // The state buildAndDrawObject leaves for a letter nothing turns, set for
     // the last one; the extent is kept as the run goes.
     const auto leaveStateOf = [&](TQVObject& o) {
@@ -402,7 +415,10 @@ int TEngrave::keepPlainLetters(int at) {
                 leaveStateOf(o);
                 drawPolyObject(nullptr);
             } else {
-                keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+                if (keepsOrder)
+                    keepOrderedScaledBox(o, box, scalesX, sx, scalesY, sy);
+                else
+                    keepScaledBox(o, box, scalesX, sx, scalesY, sy);
                 drawn = true;
             }
         }
