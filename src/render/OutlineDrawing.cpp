@@ -355,8 +355,11 @@ int TEngrave::keepPlainLetters(int at) {
     // What the letters of the run share, the first one's: the glyphs' font,
     // height, tool width and scales, and the block that turns them.
     const QString& fontName = firstPart.FontName;
+    const QChar* const fontText = fontName.constData();
+    const qsizetype fontSize = fontName.size();
     const int32_t height = firstPart.FontHeight;
-    const int32_t toolWidth = first.EngravingParameters->ToolWidth;
+    const TEngraveParameters* const firstParameters = &*first.EngravingParameters;
+    const int32_t toolWidth = firstParameters->ToolWidth;
     const int32_t groupId = first.GroupId;
     // The scales as buildCharacter leaves them for the drawing.
     const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
@@ -384,16 +387,16 @@ int TEngrave::keepPlainLetters(int at) {
     TCharacterExtent extent = CharacterExtent;
     TQVObject* last = nullptr;
     bool drawn = false; // a letter with points: the drawing's fill is not wanted
-    const int count = CurrentJob->Count();
+    const TQVJob& job = *CurrentJob;
+    const int count = job.Count();
     for (; at < count; ++at) {
-        TQVObject& o = *CurrentJob->Items(at);
+        TQVObject& o = *job.Items(at);
         if (!fields.shared(o) || !o.Points.empty() || !o.GroupHistory.empty() ||
-            (!o.EngravingParameters.sharesWith(first.EngravingParameters) &&
-             o.EngravingParameters->ToolWidth != toolWidth))
+            (&*o.EngravingParameters != firstParameters && o.EngravingParameters->ToolWidth != toolWidth))
             break;
         const model::ObjectPart& part = *o.Part;
-        if ((part.FontKind == 2) | (part.FontHeight != height) |
-            (part.FontName.constData() != fontName.constData()) | (part.FontName.size() != fontName.size()))
+        if ((part.FontKind == 2) | (part.FontHeight != height) | (part.FontName.constData() != fontText) |
+            (part.FontName.size() != fontSize))
             break;
         const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
