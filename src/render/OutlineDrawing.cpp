@@ -80,8 +80,8 @@ inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double 
 // keepScaledBox for a box whose left is at most its right and top at most its
 // bottom, scaled by factors of 0 or more: the scale and the rounding keep the
 // order, so the box needs no sorting.
-inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX, double sx, bool scaleY,
-                                 double sy) {
+[[gnu::always_inline]] inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX,
+                                                        double sx, bool scaleY, double sy) {
     o.OuterLeft = scaleX ? core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft) : b.left;
     o.OuterRight = scaleX ? core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft) : b.right;
     o.OuterTop = scaleY ? core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop) : b.top;
@@ -376,6 +376,9 @@ int TEngrave::keepPlainLetters(int at) {
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
     // A kept glyph's box is in order: left at most right, top at most bottom.
     const bool keepsOrder = sx >= 0 && sy >= 0;
+    // Mostly only the letters' width is scaled, if anything: a factor of 1
+    // gives every whole value back.
+    const bool acrossOnly = keepsOrder && !scalesY;
     // The state buildAndDrawObject leaves for a letter nothing turns, set for
     // the last one; the extent is kept as the run goes.
     const auto leaveStateOf = [&](TQVObject& o) {
@@ -418,7 +421,9 @@ int TEngrave::keepPlainLetters(int at) {
                 leaveStateOf(o);
                 drawPolyObject(nullptr);
             } else {
-                if (keepsOrder)
+                if (acrossOnly)
+                    keepOrderedScaledBox(o, box, true, sx, false, sy);
+                else if (keepsOrder)
                     keepOrderedScaledBox(o, box, scalesX, sx, scalesY, sy);
                 else
                     keepScaledBox(o, box, scalesX, sx, scalesY, sy);
