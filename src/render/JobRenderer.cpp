@@ -426,12 +426,12 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 // --- Text blocks ---
 
 void TEngrave::drawTextBlock(TQVObject& block) {
-    const render::RenderHooks& hooks = render::renderHooks();
     CurrentObject = &block;
     const bool textBlock = isTextBlock(block);
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
 
-    if (block.Part->FontKind == 2 && textBlock && hooks.drawBarcode) {
+    if (block.Part->FontKind == 2 && textBlock && render::renderHooks().drawBarcode) {
+        const render::RenderHooks& hooks = render::renderHooks();
         QString working;
         for (const auto& [object, text] : barcodeTexts_)
             if (object == &block) working = text;
