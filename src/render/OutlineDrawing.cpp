@@ -343,7 +343,13 @@ bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners
         g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
               (text && (block.FontStyle & fsItalic))))
         return false;
-    keepUnturnedExtent(block, false, &corners);
+    // The corners are in order and nothing scales a frame.
+    leaveUnturned();
+    fillWanted_ = false;
+    block.OuterLeft = corners.left;
+    block.OuterTop = corners.top;
+    block.OuterRight = corners.right;
+    block.OuterBottom = corners.bottom;
     return true;
 }
 
