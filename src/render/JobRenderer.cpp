@@ -243,6 +243,9 @@ void TEngrave::renderPass(bool expandVariables) {
                 continue;
             }
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
+        // Text blocks are drawn after the other objects, which take their own
+        // state: in runs of letters this walk leaves them to that.
+        if (lettersInRuns_ && o.Kind == qokTextBlock) continue;
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
