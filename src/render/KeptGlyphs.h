@@ -390,7 +390,8 @@ class KeptGlyphFamily {
 // The KeptGlyphFamily of the arguments, kept from an earlier run of letters
 // that asked for the same while the kept list has not started again: a
 // plate's blocks ask for their few in turn, plate after plate, and each keeps
-// the band it last found. Only while no glyph is being built.
+// the band it last found. Only while no glyph is being built; the answer
+// stands until the next call.
 const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                                          int32_t height, int32_t toolWidth, double scaleY);
 
