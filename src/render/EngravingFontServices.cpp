@@ -151,9 +151,12 @@ const TEngravingFontV2& EngravingFontCache::fontByName(const QString& fontName) 
     if (!same || !CachedEngravingFont) {
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
-    } else if (fontName.constData() != CachedEngravingFontName.constData()) {
-        // Equal by its letters: share this text, so that the next letter is recognised by it.
-        CachedEngravingFontName = fontName;
+        knownNames_.fill(fontName);
+        nextKnown_ = 0;
+    } else {
+        // Equal by its letters: know this text too, so that the next letter is recognised by it.
+        knownNames_[nextKnown_] = fontName;
+        nextKnown_ = (nextKnown_ + 1) % knownNames_.size();
     }
     return *CachedEngravingFont;
 }

@@ -3,6 +3,8 @@
 // loading by name with one report per broken font, the engine's one-font cache
 // for widths and line heights, and the code mapping of fonts before version 4.
 #include <QString>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,10 +68,13 @@ class EngravingFontCache {
     EngravingFontCache() : CachedEngravingFont(std::make_unique<TEngravingFontV2>()) {}
 
     // Letters share their block's name: the same text is the same name, unread.
+    // Each block of a plate holds its own copy of the name, and they ask in
+    // turn: the last few texts found equal to the name are known.
     const TEngravingFontV2& font(const QString& fontName) {
-        if (fontName.constData() == CachedEngravingFontName.constData() &&
-            fontName.size() == CachedEngravingFontName.size() && CachedEngravingFont)
-            return *CachedEngravingFont;
+        for (const QString& known : knownNames_)
+            if (fontName.constData() == known.constData() && fontName.size() == known.size() &&
+                CachedEngravingFont)
+                return *CachedEngravingFont;
         return fontByName(fontName);
     }
     int32_t charWidth(uint16_t ch, const QString& fontName, int32_t height, double spacing,
@@ -81,6 +86,9 @@ class EngravingFontCache {
     const TEngravingFontV2& fontByName(const QString& fontName);
     std::unique_ptr<TEngravingFontV2> CachedEngravingFont;
     QString CachedEngravingFontName;
+    // Texts equal to the name, held: while they are, no other text takes their place.
+    std::array<QString, 4> knownNames_;
+    size_t nextKnown_ = 0;
 };
 
 // The cache of the one engine; resetEngravingFontCache() empties it and drops

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "core/Real48.h"
@@ -398,10 +399,46 @@ bool drawnAsBox(const TEngravingFontV2& font, bool manualKerning, uint16_t c) {
 
 KeptGlyphFamily::KeptGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
                                  int32_t toolWidth, double scaleY)
-    : font_(font), fontCodes_(font.MajorVersion >= 4) {
+    : fontCodes_(font.MajorVersion >= 4) {
     if (!activeGlyphReuse || font.FileName.isEmpty()) return;
     family_ = activeGlyphReuse->find(familyOf(font, ctx, height, toolWidth, scaleY));
     generation_ = activeGlyphReuse->generation;
+}
+
+namespace {
+// What a KeptGlyphFamily is made of: the family's key and what the font
+// answers besides it (fields anyone may set).
+struct RecentFamilyKey {
+    GlyphFamily family;
+    bool fontCodes = false;
+    bool named = false;
+    bool operator==(const RecentFamilyKey&) const = default;
+};
+struct RecentFamily {
+    RecentFamilyKey key;
+    std::optional<KeptGlyphFamily> glyphs;
+};
+std::array<RecentFamily, 4> recentFamilies;
+size_t nextRecentFamily = 0;
+} // namespace
+
+const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                                         int32_t height, int32_t toolWidth, double scaleY) {
+    const RecentFamilyKey key{familyOf(font, ctx, height, toolWidth, scaleY), font.MajorVersion >= 4,
+                              !font.FileName.isEmpty()};
+    RecentFamily* at = nullptr;
+    for (RecentFamily& r : recentFamilies)
+        if (r.glyphs && r.key == key) {
+            if (r.glyphs->usable()) return *r.glyphs;
+            at = &r;
+        }
+    if (!at) {
+        at = &recentFamilies[nextRecentFamily];
+        nextRecentFamily = (nextRecentFamily + 1) % recentFamilies.size();
+    }
+    at->key = key;
+    at->glyphs.emplace(font, ctx, height, toolWidth, scaleY);
+    return *at->glyphs;
 }
 
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,

@@ -243,6 +243,9 @@ void TEngrave::renderPass(bool expandVariables) {
                 continue;
             }
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
+        // Text blocks are drawn after the other objects, which take their own
+        // state: in runs of letters this walk leaves them to that.
+        if (lettersInRuns_ && o.Kind == qokTextBlock) continue;
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
@@ -426,12 +429,12 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 // --- Text blocks ---
 
 void TEngrave::drawTextBlock(TQVObject& block) {
-    const render::RenderHooks& hooks = render::renderHooks();
     CurrentObject = &block;
     const bool textBlock = isTextBlock(block);
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
 
-    if (block.Part->FontKind == 2 && textBlock && hooks.drawBarcode) {
+    if (block.Part->FontKind == 2 && textBlock && render::renderHooks().drawBarcode) {
+        const render::RenderHooks& hooks = render::renderHooks();
         QString working;
         for (const auto& [object, text] : barcodeTexts_)
             if (object == &block) working = text;

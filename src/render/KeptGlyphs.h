@@ -378,7 +378,6 @@ class KeptGlyphFamily {
                       PointBox* box = nullptr) const;
 
   private:
-    const TEngravingFontV2& font_;
     bool fontCodes_ = false; // a font that draws the code units themselves
     KeptFamily* family_ = nullptr;
     uint64_t generation_ = 0;
@@ -387,6 +386,14 @@ class KeptGlyphFamily {
     mutable int32_t bandBottom_ = 0;
     mutable int64_t bandLeftFrom_ = 0, bandLeftTo_ = 0;
 };
+
+// The KeptGlyphFamily of the arguments, kept from an earlier run of letters
+// that asked for the same while the kept list has not started again: a
+// plate's blocks ask for their few in turn, plate after plate, and each keeps
+// the band it last found. Only while no glyph is being built; the answer
+// stands until the next call.
+const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                                         int32_t height, int32_t toolWidth, double scaleY);
 
 [[gnu::always_inline]] inline bool KeptGlyphFamily::appendUsable(char16_t text, int32_t boxLeft,
                                                                  int32_t boxBottom,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -75,6 +77,17 @@ inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double 
     o.OuterBottom = std::max(b.top, b.bottom);
 }
 
+// keepScaledBox for a box whose left is at most its right and top at most its
+// bottom, scaled by factors of 0 or more: the scale and the rounding keep the
+// order, so the box needs no sorting.
+[[gnu::always_inline]] inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX,
+                                                        double sx, bool scaleY, double sy) {
+    o.OuterLeft = scaleX ? core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft) : b.left;
+    o.OuterRight = scaleX ? core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft) : b.right;
+    o.OuterTop = scaleY ? core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop) : b.top;
+    o.OuterBottom = scaleY ? core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop) : b.bottom;
+}
+
 // keepScaledBox for the points of o, scaled when scaled; a known box of the
 // points stands in for the walk over them.
 void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const render::PointBox* known) {
@@ -96,6 +109,53 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
     }
     keepScaledBox(o, b, scaled && sx != 1.0, sx, scaled && sy != 1.0, sy);
 }
+
+// The fields a letter of a run must share with its first, or hold for every
+// letter, read as a few words and compared at once: asked for every letter
+// of a machine output. Kind, TrueType byte and the underline (and italic where
+// the block slants it) from the leading word; no rotation or slant; the group,
+// and neither raised nor lowered; no correction or fill points; the scales bit
+// for bit.
+class RunLetterFields {
+  public:
+    RunLetterFields(const TQVObject& first, bool italicTurns)
+        : headMask_(0xFFu | 0xFFu << 16 | uint32_t(fsUnderline | (italicTurns ? fsItalic : 0)) << 24),
+          group_(uint32_t(first.GroupId)),
+          scaleX_(word<uint64_t>(first, offsetof(model::ObjectFields, ScaleX))),
+          scaleY_(word<uint64_t>(first, offsetof(model::ObjectFields, ScaleY))) {}
+
+    [[gnu::always_inline]] bool shared(const TQVObject& o) const {
+        static_assert(
+            offsetof(model::ObjectFields, Kind) == 0 && offsetof(model::ObjectFields, TrueType) == 2 &&
+                offsetof(model::ObjectFields, FontStyle) == 3 &&
+                offsetof(model::ObjectFields, Rotation) == 8 && offsetof(model::ObjectFields, Slant) == 12 &&
+                offsetof(model::ObjectFields, FlagSet) == offsetof(model::ObjectFields, GroupId) + 4 &&
+                offsetof(model::ObjectFields, FillMark) ==
+                    offsetof(model::ObjectFields, CorrectionMark) + 4 &&
+                std::endian::native == std::endian::little,
+            "the fields of a letter's words");
+        constexpr uint64_t kRaised = uint64_t(SuperscriptFlag | SubscriptFlag) << 32;
+        constexpr uint64_t kBothSigns = 0x8000000080000000u;
+        const uint64_t differ =
+            ((word<uint32_t>(o, 0) & headMask_) ^ uint32_t(qokCharacter)) | word<uint64_t>(o, 8) |
+            ((word<uint64_t>(o, offsetof(model::ObjectFields, GroupId)) & (kRaised | 0xFFFFFFFFu)) ^ group_) |
+            (~word<uint64_t>(o, offsetof(model::ObjectFields, CorrectionMark)) & kBothSigns) |
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleX)) ^ scaleX_) |
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_);
+        return differ == 0;
+    }
+
+  private:
+    template <typename Word> static Word word(const TQVObject& o, size_t at) {
+        Word w;
+        std::memcpy(&w, reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o)) + at,
+                    sizeof w);
+        return w;
+    }
+
+    uint32_t headMask_;
+    uint64_t group_, scaleX_, scaleY_;
+};
 
 // The previews that show the page as its layout type turns it.
 bool previewTurnsLayout() {
@@ -283,7 +343,13 @@ bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners
         g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
               (text && (block.FontStyle & fsItalic))))
         return false;
-    keepUnturnedExtent(block, false, &corners);
+    // The corners are in order and nothing scales a frame.
+    leaveUnturned();
+    fillWanted_ = false;
+    block.OuterLeft = corners.left;
+    block.OuterTop = corners.top;
+    block.OuterRight = corners.right;
+    block.OuterBottom = corners.bottom;
     return true;
 }
 
@@ -295,10 +361,11 @@ int TEngrave::keepPlainLetters(int at) {
     // What the letters of the run share, the first one's: the glyphs' font,
     // height, tool width and scales, and the block that turns them.
     const QString& fontName = firstPart.FontName;
+    const QChar* const fontText = fontName.constData();
+    const qsizetype fontSize = fontName.size();
     const int32_t height = firstPart.FontHeight;
-    const int32_t toolWidth = first.EngravingParameters->ToolWidth;
-    const uint64_t scaleX = std::bit_cast<uint64_t>(first.ScaleX),
-                   scaleY = std::bit_cast<uint64_t>(first.ScaleY);
+    const TEngraveParameters* const firstParameters = &*first.EngravingParameters;
+    const int32_t toolWidth = firstParameters->ToolWidth;
     const int32_t groupId = first.GroupId;
     // The scales as buildCharacter leaves them for the drawing.
     const double sx = JobTurnedForOutput ? 1.0 : first.ScaleX, sy = JobTurnedForOutput ? first.ScaleY : 1.0;
@@ -309,9 +376,15 @@ int TEngrave::keepPlainLetters(int at) {
         if (block && (block->Rotation != 0 || block->Slant != 0 || (block->MirrorBits & 3) != 0)) return at;
         italicTurns = block != nullptr;
     }
+    const RunLetterFields fields(first, italicTurns);
     // Made at the first letter that has a glyph: a run of spaces asks for no font.
-    std::optional<render::KeptGlyphFamily> glyphs;
+    const render::KeptGlyphFamily* glyphs = nullptr;
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
+    // A kept glyph's box is in order: left at most right, top at most bottom.
+    const bool keepsOrder = sx >= 0 && sy >= 0;
+    // Mostly only the letters' width is scaled, if anything: a factor of 1
+    // gives every whole value back.
+    const bool acrossOnly = keepsOrder && !scalesY;
     // The state buildAndDrawObject leaves for a letter nothing turns, set for
     // the last one; the extent is kept as the run goes.
     const auto leaveStateOf = [&](TQVObject& o) {
@@ -323,19 +396,16 @@ int TEngrave::keepPlainLetters(int at) {
     TCharacterExtent extent = CharacterExtent;
     TQVObject* last = nullptr;
     bool drawn = false; // a letter with points: the drawing's fill is not wanted
-    const int count = CurrentJob->Count();
+    const TQVJob& job = *CurrentJob;
+    const int count = job.Count();
     for (; at < count; ++at) {
-        TQVObject& o = *CurrentJob->Items(at);
-        if (o.Kind != qokCharacter || o.TrueType != 0 || !o.Points.empty() || o.GroupId != groupId ||
-            o.Rotation != 0 || o.Slant != 0 || !o.GroupHistory.empty() || o.CorrectionMark >= 0 ||
-            o.FillMark >= 0 || (o.FlagSet & (SuperscriptFlag | SubscriptFlag)) ||
-            (o.FontStyle & fsUnderline) || (italicTurns && (o.FontStyle & fsItalic)) ||
-            std::bit_cast<uint64_t>(o.ScaleX) != scaleX || std::bit_cast<uint64_t>(o.ScaleY) != scaleY ||
-            o.EngravingParameters->ToolWidth != toolWidth)
+        TQVObject& o = *job.Items(at);
+        if (!fields.shared(o) || !o.Points.empty() || !o.GroupHistory.empty() ||
+            (&*o.EngravingParameters != firstParameters && o.EngravingParameters->ToolWidth != toolWidth))
             break;
         const model::ObjectPart& part = *o.Part;
-        if (part.FontKind == 2 || part.FontHeight != height ||
-            part.FontName.constData() != fontName.constData() || part.FontName.size() != fontName.size())
+        if ((part.FontKind == 2) | (part.FontHeight != height) | (part.FontName.constData() != fontText) |
+            (part.FontName.size() != fontSize))
             break;
         const QString* line = part.Lines.isEmpty() ? nullptr : &part.Lines.constFirst();
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
@@ -348,8 +418,8 @@ int TEngrave::keepPlainLetters(int at) {
         } else {
             render::PointBox box;
             if (!glyphs) {
-                glyphs.emplace(render::engravingFontCache().font(fontName), glyphContext_, height, toolWidth,
-                               first.ScaleY);
+                glyphs = &render::recentGlyphFamily(render::engravingFontCache().font(fontName),
+                                                    glyphContext_, height, toolWidth, first.ScaleY);
                 if (!glyphs->usable()) break;
             }
             if (!glyphs->appendUsable(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;
@@ -357,7 +427,12 @@ int TEngrave::keepPlainLetters(int at) {
                 leaveStateOf(o);
                 drawPolyObject(nullptr);
             } else {
-                keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+                if (acrossOnly)
+                    keepOrderedScaledBox(o, box, true, sx, false, sy);
+                else if (keepsOrder)
+                    keepOrderedScaledBox(o, box, scalesX, sx, scalesY, sy);
+                else
+                    keepScaledBox(o, box, scalesX, sx, scalesY, sy);
                 drawn = true;
             }
         }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "FontFixtures.h"
 #include "render/EngravingFontServices.h"
@@ -104,6 +105,23 @@ TEST_F(FontServices, CacheReloadsOnlyForAnotherName) {
     cache.font(QStringLiteral("Other.EF2"));
     EXPECT_EQ(cache.cachedName(), QStringLiteral("Other.EF2"));
     EXPECT_TRUE(cache.font(QStringLiteral("W.EF2")).IsValid());
+}
+
+// Texts of the name held apart (each block its own) are each known by the
+// cache; once another font is loaded none of them stands for it.
+TEST_F(FontServices, CacheKnowsEqualNamesUntilAnotherFontLoads) {
+    fixtures::writeFont(folder, QStringLiteral("W.EF2"), widthFont("V4.1"));
+    render::EngravingFontCache& cache = render::engravingFontCache();
+    std::vector<QString> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(QString::fromLatin1("W.EF2"));
+    const TEngravingFontV2* first = &cache.font(names[0]);
+    for (int round = 0; round < 2; ++round)
+        for (const QString& name : names)
+            EXPECT_EQ(&cache.font(name), first);
+    EXPECT_FALSE(cache.font(QStringLiteral("Missing.EF2")).IsValid());
+    for (const QString& name : names)
+        EXPECT_TRUE(cache.font(name).IsValid());
 }
 
 TEST_F(FontServices, FontNamesAreFoundWithoutRegardToCase) {

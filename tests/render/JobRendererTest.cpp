@@ -805,7 +805,8 @@ TEST_F(JobRenderer, MachineOutputLetterExtentIsTheDrawnOne) {
 // glyphs' font, size and scales and their block: every letter gets the points
 // and extent the letter-by-letter walk gives it, whatever ends a run (a space,
 // another size, scale or tool, a raised, underlined or italic letter, a turned
-// block, a letter that has points), across powers of two, odd and even.
+// block, a letter that has points), across powers of two, odd and even, and
+// mirrored by a scale below 0.
 TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
     render::installRenderHooks(render::defaultRenderHooks());
     render::setEngravingFontFolder(QString());
@@ -847,7 +848,9 @@ TEST_F(JobRenderer, MachineOutputLetterRunsEqualTheLetterByLetterWalk) {
                            {"m"},
                            {"0", 0},
                            {"0", 0},
-                           {"0"}};
+                           {"0"},
+                           {"w", 1, 500, -0.9},
+                           {"v", 1, 500, -0.9}};
     std::vector<TQVObject*> letters;
     for (int row = 0; row < 3; ++row)
         for (size_t i = 0; i < std::size(line); ++i) {
