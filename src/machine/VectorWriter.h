@@ -360,6 +360,21 @@ class VectorWriter {
     template <RunMapping Mapping>
     static const TPolyPoint* putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
                                                 const PlainMapping& m);
+    // HPGL: the points from pt on, up to stop, at p (room for kMostHpglPoint
+    // bytes each), each with its own pen; returns the end.
+    static constexpr size_t kMostHpglPoint = 32;
+    template <RunMapping Mapping>
+    char* putHpglPoints(char* p, const TPolyPoint* pt, const TPolyPoint* stop, const PointTransform& t,
+                        const PlainMapping& m) const;
+    // HPGL: the point at p reached with the pen up, whatever its own pen says; returns the end.
+    template <RunMapping Mapping>
+    char* putHpglMove(char* p, const TPolyPoint& pt, const PointTransform& t, const PlainMapping& m) const;
+    // HPGL: writeLetterRun's letters, each written as outputObjectHpgl would
+    // write it (its points alone: no record, no pen choice); the letters stop
+    // at the first that would write more.
+    size_t writeHpglLetterRun(TQVJob& job, size_t k, bool withFirst);
+    template <RunMapping Mapping>
+    size_t writeHpglLetterRunAs(size_t k, const PointTransform& t, bool withFirst);
     // The text of the last G-code line number written here, counted on from line to line.
     GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.
