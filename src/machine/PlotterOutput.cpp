@@ -66,12 +66,12 @@ template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline char* VectorWriter::putHpglPoints(char* p, const TPolyPoint* pt,
                                                                         const TPolyPoint* stop,
                                                                         const PointTransform& t,
-                                                                        const PlainMapping& m) const {
+                                                                        const PlainMapping& m) {
     // The points of the plate in the plate loop; those it leaves, one by one.
     const auto putOnPlate = [&](const TPolyPoint* from) __attribute__((always_inline)) {
 #if defined(__SSE2__)
         if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
-            return putHpglPlatePoints<Mapping>(p, from, stop, m);
+            return putHpglPlatePoints<Mapping>(p, from, stop, m, hpglYTexts_.data());
 #endif
         return from;
     };
@@ -86,7 +86,7 @@ __attribute__((always_inline)) inline char* VectorWriter::putHpglPoints(char* p,
 template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline char* VectorWriter::putHpglMove(char* p, const TPolyPoint& pt,
                                                                       const PointTransform& t,
-                                                                      const PlainMapping& m) const {
+                                                                      const PlainMapping& m) {
     char* const move = p;
     p = putHpglPoints<Mapping>(p, &pt, &pt + 1, t, m);
     std::memcpy(move, "PU", 2);
@@ -261,32 +261,39 @@ __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units
 template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline const TPolyPoint*
 VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
-                                 const PlainMapping& m) {
+                                 const PlainMapping& m, HpglYText* yTexts) {
     // putHpglPoint's text for the common case alone, so that the loop holds
     // everything in registers: a point of the plate has both numbers below a
     // million units, X without a sign and Y with one.
     constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
     constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
-    const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
+    const uint32_t shiftX = uint32_t(m.shiftX), shiftY = uint32_t(m.shiftY);
+    // A scaled value the unit cannot hold comes out as INT32_MIN, which the
+    // plate's range leaves to the general writer unless the shift brings it
+    // back in: then all of them go there.
+    constexpr uint32_t kOutOfUnit = uint32_t(INT32_MIN);
+    if ((scaleX && kOutOfUnit + shiftX < 2540000u) || (scaleY && kOutOfUnit + shiftY - 3u < 2540000u - 3u))
+        return pt;
     char* q = p;
     for (; pt < stop; ++pt) {
-        // The unit's rounding alone: a value it cannot hold is left to the general writer.
-        int32_t px = pt->X, py = pt->Y;
-        if constexpr (scaleX) {
-            px = _mm_cvtsd_si32(_mm_set_sd(sx * (double(px) - left) + left));
-            if (px == INT32_MIN) break;
-        }
-        if constexpr (scaleY) {
-            py = _mm_cvtsd_si32(_mm_set_sd(sy * (double(py) - top) + top));
-            if (py == INT32_MIN) break;
-        }
+        uint32_t px = uint32_t(pt->X), py = uint32_t(pt->Y);
+        if constexpr (scaleX) px = uint32_t(_mm_cvtsd_si32(_mm_set_sd(sx * (double(pt->X) - left) + left)));
+        if constexpr (scaleY) py = uint32_t(_mm_cvtsd_si32(_mm_set_sd(sy * (double(pt->Y) - top) + top)));
         px += shiftX;
         py += shiftY;
-        if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
+        if (px >= 2540000u || py - 3u >= 2540000u - 3u) break;
         std::memcpy(q, &kHpglPens[pt->Pen], 2);
-        q = putUnitsThen<uint32_t(' ') | uint32_t('-') << 8, 2>(q + 2, hpglUnitsBelowMillion(uint32_t(px)));
-        q = putUnitsThen<uint32_t(';'), 1>(q, hpglUnitsBelowMillion(uint32_t(py)));
+        q = putUnitsThen<uint32_t(' ') | uint32_t('-') << 8, 2>(q + 2, hpglUnitsBelowMillion(px));
+        HpglYText& y = yTexts[py % kHpglYTexts];
+        if (y.position != int32_t(py)) [[unlikely]] {
+            char text[16];
+            y.length = uint32_t(putUnitsThen<uint32_t(';'), 1>(text, hpglUnitsBelowMillion(py)) - text);
+            std::memcpy(&y.text, text, 8);
+            y.position = int32_t(py);
+        }
+        std::memcpy(q, &y.text, 8);
+        q += y.length;
     }
     p = q;
     return pt;

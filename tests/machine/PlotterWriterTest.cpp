@@ -180,6 +180,50 @@ TEST_F(PlotterWriterTest, HpglRunsThatLeaveThePlateAndComeBack) {
     EXPECT_EQ(write().toStdString(), expected.toStdString());
 }
 
+TEST_F(PlotterWriterTest, HpglHeightsMetAgainAfterOthersAreWrittenAsTheyStand) {
+    setup_.protocol = 1;
+    // Heights 256, 65,536 and 2^24 apart and back, alone and in letters of a text.
+    const int32_t heights[] = {3000, 3256, 3000, 68536, 3256, 16780216, 3000, 2539999, 3, 3256};
+    std::vector<TPolyPoint> path;
+    for (size_t k = 0; k < std::size(heights); ++k)
+        path.push_back({int32_t(1000 + 254 * k), heights[k], uint8_t(k % 4 != 0)});
+    QByteArray expected;
+    TQVObject* o = addPath({});
+    for (size_t k = 0; k < path.size(); ++k) {
+        o->AddPoint(path[k].X, path[k].Y, path[k].Pen);
+        machine::appendHpglPoint(expected, k > 0 && path[k].Pen != 0, path[k].X, path[k].Y);
+    }
+    addObject(qokTextBlock, 7)->FlagSet = TextFlag;
+    for (int letter = 0; letter < 2; ++letter) {
+        TQVObject* c = addObject(qokCharacter, 7);
+        c->TrueType = 0;
+        c->EngravingType = 1;
+        c->EngravingParameters = TEngraveParameters();
+        for (size_t k = 0; k < path.size(); ++k) {
+            const TPolyPoint& pt = path[(k + 3 * letter) % path.size()];
+            c->AddPoint(pt.X, pt.Y, pt.Pen);
+            machine::appendHpglPoint(expected, k > 0 && pt.Pen != 0, pt.X, pt.Y);
+        }
+    }
+    EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
+TEST_F(PlotterWriterTest, HpglScaledPositionBeyondTheUnitShiftedBackOntoThePlate) {
+    setup_.protocol = 1;
+    // An origin so far out that a position the scale takes beyond what a
+    // position holds (written as the largest) comes back onto the plate.
+    const render::FlagGuard origin(OutputOriginX, INT32_MIN + 2540);
+    TQVObject* letter = addPath({{1000, 1270, 0}, {2000000000, 1270, 1}});
+    letter->Kind = qokCharacter;
+    letter->TrueType = 0;
+    letter->ScaleX = 2.0;
+    letter->BoxLeft = 1000;
+    QByteArray expected;
+    machine::appendHpglPoint(expected, false, INT32_MIN + 3540, 1270);
+    machine::appendHpglPoint(expected, true, 2539, 1270); // INT32_MAX + INT32_MIN + 2540
+    EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
 TEST_F(PlotterWriterTest, HpglLettersOfATextAreWrittenAsTheObjectWriterWritesEach) {
     setup_.protocol = 1;
     // Letters that differ in one field each (also with the text of the
