@@ -245,8 +245,9 @@ __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units
         const uint32_t lead = kLeadingTriples[high];
         std::memcpy(q, &lead, 4);
         q += lead >> 24;
-        const uint64_t rest = kDigitTriples[low] | uint64_t(Tail) << 24;
-        std::memcpy(q, &rest, 8);
+        std::memcpy(q, &kDigitTriples[low], 4);
+        constexpr uint32_t kTail = Tail;
+        std::memcpy(q + 3, &kTail, 4);
         return q + 3 + TailLength;
     }
     const uint32_t lead = kLeadingTriples[low];
