@@ -203,8 +203,10 @@ __attribute__((flatten)) size_t VectorWriter::writeHpglLetterRunAs(size_t k, con
         m.left = o.BoxLeft;
         m.top = o.BoxTop;
         const TPolyPoint* points = o.Points.data();
-        p = putHpglPoints<Mapping>(putHpglMove<Mapping>(p, points[first - 1], t, m), points + first,
-                                   points + count, t, m);
+        // The first point is reached with the pen up, whatever its own pen says.
+        char* const move = p;
+        p = putHpglPoints<Mapping>(p, points + first - 1, points + count, t, m);
+        std::memcpy(move, "PU", 2);
         written = &o;
         last = points + count - 1;
     }
