@@ -235,8 +235,7 @@ constexpr std::array<uint16_t, 256> kHpglPens = [] {
 }();
 
 // The text of units below a million at q, then the tail's first TailLength
-// bytes (at most 4), stored with the last digits where there are thousands;
-// returns the end. Up to 8 bytes past it are scratch.
+// bytes (at most 4); returns the end. Up to 8 bytes past it are scratch.
 template <uint32_t Tail, int TailLength>
 __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units) {
     constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
