@@ -1,5 +1,6 @@
 // The object writer of HPGL (protocol 1) and the point and tool-change lines
 // of G-code (protocol 7, written by the ordered output).
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
 #include "machine/HpglGCode.h"
+#include "machine/LetterFields.h"
 #include "machine/OutputState.h"
 #include "machine/VectorWriter.h"
 #include "model/QVJob.h"
@@ -61,48 +63,60 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
 }
 
 template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline char* VectorWriter::putHpglPoints(char* p, const TPolyPoint* pt,
+                                                                        const TPolyPoint* stop,
+                                                                        const PointTransform& t,
+                                                                        const PlainMapping& m) {
+    // The points of the plate in the plate loop; those it leaves, one by one.
+    const auto putOnPlate = [&](const TPolyPoint* from) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
+            return putHpglPlatePoints<Mapping>(p, from, stop, m, hpglYTexts_.data());
+#endif
+        return from;
+    };
+    for (pt = putOnPlate(pt); pt < stop; pt = putOnPlate(pt + 1)) {
+        int32_t x, y;
+        placeAs<Mapping>(*pt, t, m, x, y);
+        p = putHpglPoint(p, pt->Pen != 0, x, y);
+    }
+    return p;
+}
+
+template <VectorWriter::RunMapping Mapping>
+__attribute__((always_inline)) inline char* VectorWriter::putHpglMove(char* p, const TPolyPoint& pt,
+                                                                      const PointTransform& t,
+                                                                      const PlainMapping& m) {
+    char* const move = p;
+    p = putHpglPoints<Mapping>(p, &pt, &pt + 1, t, m);
+    std::memcpy(move, "PU", 2);
+    return p;
+}
+
+template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline void
 VectorWriter::writeHpglRun(const TQVObject& o, const PointTransform& t, int from, int to,
                            const char (&between)[kMostBetween], size_t betweenLength) {
     // The text straight into the buffer; the pen bookkeeping once for the run.
-    constexpr size_t kMostPoint = 32;
-    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostPoint / 2);
+    constexpr int kChunk = int(CommandWriter::kBufferSize / kMostHpglPoint / 2);
     const TPolyPoint* points = o.Points.data();
     const PlainMapping m(t);
-    // The points from pt up to stop that the plate loop writes; the first it leaves out.
-    const auto putOnPlate = [&](char*& p, const TPolyPoint* pt, const TPolyPoint* stop)
-        __attribute__((always_inline)) {
-#if defined(__SSE2__)
-        if constexpr (Mapping != RunMapping::Full && std::endian::native == std::endian::little)
-            return putHpglPlatePoints<Mapping>(p, pt, stop, m);
-#endif
-        return pt;
-    };
-    int32_t x = 0, y = 0;
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
-        char* p = out_.beginSteps(size_t(end - i + 1) * kMostPoint + kMostBetween);
-        const TPolyPoint *pt = points + (i - 1), *const stop = points + end;
+        char* p = out_.beginSteps(size_t(end - i + 1) * kMostHpglPoint + kMostBetween);
+        const TPolyPoint* pt = points + (i - 1);
         if (i == from) { // the object starts with a move, whatever its first point's pen says
-            char* const move = p;
-            if (putOnPlate(p, pt, pt + 1) != pt) {
-                std::memcpy(move, "PU", 2);
-            } else {
-                placeAs<Mapping>(*pt, t, m, x, y);
-                p = putHpglPoint(p, false, x, y);
-            }
+            p = putHpglMove<Mapping>(p, *pt, t, m);
             std::memcpy(p, between, kMostBetween);
             p += betweenLength;
             ++pt;
         }
-        for (pt = putOnPlate(p, pt, stop); pt < stop; pt = putOnPlate(p, pt + 1, stop)) {
-            placeAs<Mapping>(*pt, t, m, x, y);
-            p = putHpglPoint(p, pt->Pen != 0, x, y);
-        }
+        p = putHpglPoints<Mapping>(p, pt, points + end, t, m);
         i = end + 1;
         out_.endSteps(p);
     }
-    placeAs<Mapping>(points[to - 1], t, m, x, y); // where the pen ends, whichever loop wrote it
+    int32_t x = 0, y = 0;
+    placeAs<Mapping>(points[to - 1], t, m, x, y); // where the pen ends
     // Each point moves the pen by its step from the last: from the second on, the pen stands on the point.
     if (to == from) {
         PenPosX = int32_t(uint32_t(PenPosX) + uint32_t(x) - uint32_t(LastPosX));
@@ -115,6 +129,97 @@ VectorWriter::writeHpglRun(const TQVObject& o, const PointTransform& t, int from
     LastPosY = PenPosY;
     AbsolutePosX = x;
     AbsolutePosY = y;
+}
+
+size_t VectorWriter::writeHpglLetterRun(TQVJob& job, size_t k, bool withFirst) {
+    const size_t none = withFirst ? SIZE_MAX : k;
+    const TQVObject& lead = *entries_[k].object;
+    // Written here too only where the object writer would send no record and choose no pen for it.
+    if (withFirst &&
+        (!sameRecord(lead.EngravingParameters, LastParameters) || lead.BorderColor != CurrentToolColour))
+        return none;
+    // A letter of one point leaves the pen where no run would.
+    if (firstWrittenPoint(lead) >= lead.PointCount()) return none;
+    PointTransform t;
+    if (!placePlainLetter(job, lead, false, t)) return none;
+    size_t last = none;
+    withMapping(t, [&](auto mapping) {
+        constexpr RunMapping kMapping = decltype(mapping)::value;
+        if constexpr (kMapping != RunMapping::Full) last = writeHpglLetterRunAs<kMapping>(k, t, withFirst);
+    });
+    return last;
+}
+
+// What outputObjectHpgl does for each letter after the first, with every
+// choice it makes per object known to come out as for the first: the move to
+// the letter's first point, then its points. The loop keeps what it reads in
+// locals and writes into the buffer through a pointer of its own.
+template <VectorWriter::RunMapping Mapping>
+__attribute__((flatten)) size_t VectorWriter::writeHpglLetterRunAs(size_t k, const PointTransform& t,
+                                                                   bool withFirst) {
+    const Entry* const entries = entries_.data();
+    const size_t entryCount = entries_.size();
+    const TQVObject& lead = *entries[k].object;
+    // The first letter is an engraving-font letter of type 1, upright and unturned.
+    const uint64_t headMask = LetterFields::headMask(true);
+    const LetterFields leadFields(lead);
+    const uint64_t head = leadFields.head & headMask;
+    const TEngraveParameters& record = lead.EngravingParameters;
+    const uint32_t toolColour = CurrentToolColour;
+    // A letter of more points than this is left to the object writer.
+    constexpr int kMostLetterPoints = 4096;
+    static_assert(2 * size_t(kMostLetterPoints) * kMostHpglPoint <= CommandWriter::kBufferSize,
+                  "a letter fits the command buffer");
+    // Room in the buffer for several letters at a time.
+    constexpr size_t kRoom = size_t(1) << 14;
+    PlainMapping m(t);
+    char* p = out_.beginSteps(kRoom);
+    char* end = p + kRoom;
+    const TQVObject* written = nullptr;
+    const TPolyPoint* last = nullptr; // the last point written
+    size_t i = withFirst ? k : k + 1;
+    for (; i < entryCount; ++i) {
+        const TQVObject& o = *entries[i].object;
+        const LetterFields f(o);
+        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
+            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 || o.BorderColor != toolColour)
+            break;
+        const int first = firstWrittenPoint(o), count = o.PointCount();
+        if (first >= count) {
+            if (count < first) continue; // a space writes nothing at all
+            break;
+        }
+        if (count - first >= kMostLetterPoints ||
+            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
+              sameRecord(o.EngravingParameters, record)))
+            break;
+        const size_t room = size_t(count - first + 1) * kMostHpglPoint;
+        if (size_t(end - p) < room) {
+            out_.endSteps(p);
+            const size_t more = std::max(kRoom, room);
+            p = out_.beginSteps(more);
+            end = p + more;
+        }
+        m.left = o.BoxLeft;
+        m.top = o.BoxTop;
+        const TPolyPoint* points = o.Points.data();
+        // The first point is reached with the pen up, whatever its own pen says.
+        char* const move = p;
+        p = putHpglPoints<Mapping>(p, points + first - 1, points + count, t, m);
+        std::memcpy(move, "PU", 2);
+        written = &o;
+        last = points + count - 1;
+    }
+    out_.endSteps(p);
+    if (!written) return withFirst ? SIZE_MAX : k;
+    int32_t x = 0, y = 0;
+    m.left = written->BoxLeft;
+    m.top = written->BoxTop;
+    placeAs<Mapping>(*last, t, m, x, y); // where the pen ends
+    PenPosX = LastPosX = AbsolutePosX = x;
+    PenPosY = LastPosY = AbsolutePosY = y;
+    LastParameters = written->EngravingParameters;
+    return i - 1;
 }
 
 #if defined(__SSE2__)
@@ -130,8 +235,7 @@ constexpr std::array<uint16_t, 256> kHpglPens = [] {
 }();
 
 // The text of units below a million at q, then the tail's first TailLength
-// bytes (at most 4), stored with the last digits where there are thousands;
-// returns the end. Up to 8 bytes past it are scratch.
+// bytes (at most 4); returns the end. Up to 8 bytes past it are scratch.
 template <uint32_t Tail, int TailLength>
 __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units) {
     constexpr uint64_t kThousandth = 0x10624DD3; // n / 1000 = n * kThousandth >> 38 for any 32-bit n
@@ -142,8 +246,9 @@ __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units
         const uint32_t lead = kLeadingTriples[high];
         std::memcpy(q, &lead, 4);
         q += lead >> 24;
-        const uint64_t rest = kDigitTriples[low] | uint64_t(Tail) << 24;
-        std::memcpy(q, &rest, 8);
+        std::memcpy(q, &kDigitTriples[low], 4);
+        constexpr uint32_t kTail = Tail;
+        std::memcpy(q + 3, &kTail, 4);
         return q + 3 + TailLength;
     }
     const uint32_t lead = kLeadingTriples[low];
@@ -158,32 +263,39 @@ __attribute__((always_inline)) inline char* putUnitsThen(char* q, uint32_t units
 template <VectorWriter::RunMapping Mapping>
 __attribute__((always_inline)) inline const TPolyPoint*
 VectorWriter::putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
-                                 const PlainMapping& m) {
+                                 const PlainMapping& m, HpglYText* yTexts) {
     // putHpglPoint's text for the common case alone, so that the loop holds
     // everything in registers: a point of the plate has both numbers below a
     // million units, X without a sign and Y with one.
     constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
     constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
     const double sx = m.sx, sy = m.sy, left = m.left, top = m.top;
-    const int32_t shiftX = m.shiftX, shiftY = m.shiftY;
+    const uint32_t shiftX = uint32_t(m.shiftX), shiftY = uint32_t(m.shiftY);
+    // A scaled value the unit cannot hold comes out as INT32_MIN, which the
+    // plate's range leaves to the general writer unless the shift brings it
+    // back in: then all of them go there.
+    constexpr uint32_t kOutOfUnit = uint32_t(INT32_MIN);
+    if ((scaleX && kOutOfUnit + shiftX < 2540000u) || (scaleY && kOutOfUnit + shiftY - 3u < 2540000u - 3u))
+        return pt;
     char* q = p;
     for (; pt < stop; ++pt) {
-        // The unit's rounding alone: a value it cannot hold is left to the general writer.
-        int32_t px = pt->X, py = pt->Y;
-        if constexpr (scaleX) {
-            px = _mm_cvtsd_si32(_mm_set_sd(sx * (double(px) - left) + left));
-            if (px == INT32_MIN) break;
-        }
-        if constexpr (scaleY) {
-            py = _mm_cvtsd_si32(_mm_set_sd(sy * (double(py) - top) + top));
-            if (py == INT32_MIN) break;
-        }
+        uint32_t px = uint32_t(pt->X), py = uint32_t(pt->Y);
+        if constexpr (scaleX) px = uint32_t(_mm_cvtsd_si32(_mm_set_sd(sx * (double(pt->X) - left) + left)));
+        if constexpr (scaleY) py = uint32_t(_mm_cvtsd_si32(_mm_set_sd(sy * (double(pt->Y) - top) + top)));
         px += shiftX;
         py += shiftY;
-        if (uint32_t(px) >= 2540000u || uint32_t(py) - 3u >= 2540000u - 3u) break;
+        if (px >= 2540000u || py - 3u >= 2540000u - 3u) break;
         std::memcpy(q, &kHpglPens[pt->Pen], 2);
-        q = putUnitsThen<uint32_t(' ') | uint32_t('-') << 8, 2>(q + 2, hpglUnitsBelowMillion(uint32_t(px)));
-        q = putUnitsThen<uint32_t(';'), 1>(q, hpglUnitsBelowMillion(uint32_t(py)));
+        q = putUnitsThen<uint32_t(' ') | uint32_t('-') << 8, 2>(q + 2, hpglUnitsBelowMillion(px));
+        HpglYText& y = yTexts[py % kHpglYTexts];
+        if (y.position != int32_t(py)) [[unlikely]] {
+            char text[16];
+            y.length = uint32_t(putUnitsThen<uint32_t(';'), 1>(text, hpglUnitsBelowMillion(py)) - text);
+            std::memcpy(&y.text, text, 8);
+            y.position = int32_t(py);
+        }
+        std::memcpy(q, &y.text, 8);
+        q += y.length;
     }
     p = q;
     return pt;

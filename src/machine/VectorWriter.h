@@ -354,12 +354,37 @@ class VectorWriter {
     template <RunMapping Mapping>
     void writeHpglRun(const TQVObject& object, const PointTransform& t, int from, int to,
                       const char (&between)[kMostBetween], size_t betweenLength);
+    // HPGL: the text of a Y of the plate (its digits and ";") met before, kept
+    // by the position's low bits: the points of a text line come back to a
+    // few heights again and again.
+    struct HpglYText {
+        int32_t position = -1; // none: no Y of the plate
+        uint32_t length = 0;
+        uint64_t text = 0;
+    };
+    static constexpr size_t kHpglYTexts = 256;
+    std::array<HpglYText, kHpglYTexts> hpglYTexts_{};
     // HPGL: the points from pt on, up to stop, at p while they lie on the plate
     // (no rounding out of range either); returns the first that does not, or
-    // stop. p moves on.
+    // stop. p moves on; yTexts keeps the texts of the Y met.
     template <RunMapping Mapping>
     static const TPolyPoint* putHpglPlatePoints(char*& p, const TPolyPoint* pt, const TPolyPoint* stop,
-                                                const PlainMapping& m);
+                                                const PlainMapping& m, HpglYText* yTexts);
+    // HPGL: the points from pt on, up to stop, at p (room for kMostHpglPoint
+    // bytes each), each with its own pen; returns the end.
+    static constexpr size_t kMostHpglPoint = 32;
+    template <RunMapping Mapping>
+    char* putHpglPoints(char* p, const TPolyPoint* pt, const TPolyPoint* stop, const PointTransform& t,
+                        const PlainMapping& m);
+    // HPGL: the point at p reached with the pen up, whatever its own pen says; returns the end.
+    template <RunMapping Mapping>
+    char* putHpglMove(char* p, const TPolyPoint& pt, const PointTransform& t, const PlainMapping& m);
+    // HPGL: writeLetterRun's letters, each written as outputObjectHpgl would
+    // write it (its points alone: no record, no pen choice); the letters stop
+    // at the first that would write more.
+    size_t writeHpglLetterRun(TQVJob& job, size_t k, bool withFirst);
+    template <RunMapping Mapping>
+    size_t writeHpglLetterRunAs(size_t k, const PointTransform& t, bool withFirst);
     // The text of the last G-code line number written here, counted on from line to line.
     GCodeLineText lineText_;
     // The words of the plunge lines after the lift, for the values they were made for.

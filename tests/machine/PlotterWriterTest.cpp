@@ -103,6 +103,31 @@ class PlotterWriterTest : public machinetest::MachineTest {
         CurrentToolColour = 0;
         DefaultObject->EngravingParameters = TEngraveParameters();
     }
+
+    // The program of the letters add makes, written as they stand and with
+    // every object handed to the object writer on its own (a second writer,
+    // which sees one object at a time).
+    std::pair<QByteArray, QByteArray> writeTogetherAndObjectByObject(void (*add)(bool separated)) {
+        CurrentJob->Clear();
+        add(false);
+        std::pair<QByteArray, QByteArray> programs;
+        for (bool byObject : {false, true}) {
+            machine::createOutputState(folder_);
+            QFile::remove(CommandFile);
+            machine::CommandWriter out;
+            EXPECT_TRUE(out.openForAppend(CommandFile));
+            machine::VectorWriter single(out, setup_, machinetest::testTexts());
+            machine::WriterHooks hooks;
+            if (byObject)
+                hooks.objectVectors = [&](TQVJob& job, TQVObject& o) { single.OutputObjectVectors(job, o); };
+            machine::VectorWriter writer(out, setup_, machinetest::testTexts(), hooks);
+            const render::FlagGuard outputOn(MachineOutputMode, uint8_t(1));
+            writer.OutputJobVectors(*CurrentJob, 1);
+            EXPECT_TRUE(out.close());
+            (byObject ? programs.second : programs.first) = machinetest::readFile(CommandFile);
+        }
+        return programs;
+    }
 };
 
 TEST_F(PlotterWriterTest, HpglObjectsWithParametersAndPen) {
@@ -153,6 +178,79 @@ TEST_F(PlotterWriterTest, HpglRunsThatLeaveThePlateAndComeBack) {
     addLetter({{1000, 1270, 0}, {2000000000, 1270, 1}, {1508, 1270, 1}}, 2.0);
     expected += "PU393 -500;PD845466002 -500;PD793 -500;";
     EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
+TEST_F(PlotterWriterTest, HpglHeightsMetAgainAfterOthersAreWrittenAsTheyStand) {
+    setup_.protocol = 1;
+    // Heights 256, 65,536 and 2^24 apart and back, alone and in letters of a text.
+    const int32_t heights[] = {3000, 3256, 3000, 68536, 3256, 16780216, 3000, 2539999, 3, 3256};
+    std::vector<TPolyPoint> path;
+    for (size_t k = 0; k < std::size(heights); ++k)
+        path.push_back({int32_t(1000 + 254 * k), heights[k], uint8_t(k % 4 != 0)});
+    QByteArray expected;
+    TQVObject* o = addPath({});
+    for (size_t k = 0; k < path.size(); ++k) {
+        o->AddPoint(path[k].X, path[k].Y, path[k].Pen);
+        machine::appendHpglPoint(expected, k > 0 && path[k].Pen != 0, path[k].X, path[k].Y);
+    }
+    addObject(qokTextBlock, 7)->FlagSet = TextFlag;
+    for (int letter = 0; letter < 2; ++letter) {
+        TQVObject* c = addObject(qokCharacter, 7);
+        c->TrueType = 0;
+        c->EngravingType = 1;
+        c->EngravingParameters = TEngraveParameters();
+        for (size_t k = 0; k < path.size(); ++k) {
+            const TPolyPoint& pt = path[(k + 3 * letter) % path.size()];
+            c->AddPoint(pt.X, pt.Y, pt.Pen);
+            machine::appendHpglPoint(expected, k > 0 && pt.Pen != 0, pt.X, pt.Y);
+        }
+    }
+    EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
+TEST_F(PlotterWriterTest, HpglScaledPositionBeyondTheUnitShiftedBackOntoThePlate) {
+    setup_.protocol = 1;
+    // An origin so far out that a position the scale takes beyond what a
+    // position holds (written as the largest) comes back onto the plate.
+    const render::FlagGuard origin(OutputOriginX, INT32_MIN + 2540);
+    TQVObject* letter = addPath({{1000, 1270, 0}, {2000000000, 1270, 1}});
+    letter->Kind = qokCharacter;
+    letter->TrueType = 0;
+    letter->ScaleX = 2.0;
+    letter->BoxLeft = 1000;
+    QByteArray expected;
+    machine::appendHpglPoint(expected, false, INT32_MIN + 3540, 1270);
+    machine::appendHpglPoint(expected, true, 2539, 1270); // INT32_MAX + INT32_MIN + 2540
+    EXPECT_EQ(write().toStdString(), expected.toStdString());
+}
+
+TEST_F(PlotterWriterTest, HpglLettersOfATextAreWrittenAsTheObjectWriterWritesEach) {
+    setup_.protocol = 1;
+    // Letters that differ in one field each (also with the text of the
+    // letter of another group turned half round), long lines of large letters
+    // off the plate and back, words met again at other places.
+    const auto variedWithTurnedGroup = [](bool separated) {
+        addVariedLetters(separated);
+        TQVObject* block = CurrentJob->GroupBlock(8);
+        block->Rotation = 1800;
+        block->ReferenceX = 1000;
+        block->ReferenceY = 600;
+    };
+    for (void (*add)(bool) :
+         {addVariedLetters, +variedWithTurnedGroup, addLargeLetters, addRepeatedWords}) {
+        const auto [together, byObject] = writeTogetherAndObjectByObject(add);
+        EXPECT_EQ(together, byObject);
+        EXPECT_TRUE(together.startsWith("PU")) << together.left(40).toStdString();
+    }
+    const QByteArray varied = writeTogetherAndObjectByObject(addVariedLetters).first;
+    // The deeper letter and the wider tool's letter send their record, and
+    // those after them the text's again; the wider tool's letter, the one after
+    // it and the letter of another colour choose their pen.
+    EXPECT_EQ(varied.count("ZO80;"), 1);
+    EXPECT_EQ(varied.count("ZO50;"), 3);
+    EXPECT_EQ(varied.count("SP1;"), 3);
+    EXPECT_GT(writeTogetherAndObjectByObject(addLargeLetters).first.size(),
+              2 * machine::CommandWriter::kBufferSize);
 }
 
 TEST_F(PlotterWriterTest, GCodeNormalPathThenCutOutInPassesWithToolChange) {
