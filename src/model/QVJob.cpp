@@ -151,14 +151,11 @@ struct TQVJob::GroupIndex {
         lists.memberRuns.push_back({begin, end});
         log.push_back({id, false, {begin, end}});
     }
-    // Drops the id's node once its lists are empty.
-    void dropIfEmpty(int32_t id, Lists& lists) {
-        if (!lists.empty()) [[likely]]
-            return;
-        if (lastLists == &lists) lastLists = nullptr;
-        const auto at = byId.find(id);
+    // Drops the node of an id whose lists are empty.
+    void drop(Map::iterator at) {
+        if (lastLists == &at->second) lastLists = nullptr;
         if (spare.size() < kSpareNodes) {
-            lists.clear();
+            at->second.clear();
             spare.push_back(byId.extract(at));
         } else {
             byId.erase(at);
@@ -167,10 +164,13 @@ struct TQVJob::GroupIndex {
     // Takes out what was filed from job index tail on, run by run; false when
     // the lists do not hold what the log says (then nothing is to be trusted).
     bool truncate(size_t tail) {
+        // A block and the run of its letters come one after the other: their id is found once.
+        Map::iterator at = byId.end();
         while (!log.empty() && log.back().at.end > tail) {
             Filed& last = log.back();
-            Lists* lists = findLists(last.id);
-            if (!lists) return false;
+            if (at == byId.end() || at->first != last.id) at = byId.find(last.id);
+            if (at == byId.end()) return false;
+            Lists* lists = &at->second;
             if (last.block) {
                 if (lists->blocks.empty()) return false;
                 lists->blocks.pop_back();
@@ -185,9 +185,11 @@ struct TQVJob::GroupIndex {
                 }
                 lists->memberRuns.pop_back();
             }
-            const int32_t id = last.id;
             log.pop_back();
-            dropIfEmpty(id, *lists);
+            if (lists->empty()) {
+                drop(at);
+                at = byId.end();
+            }
         }
         filed = std::min(filed, tail);
         return true;
