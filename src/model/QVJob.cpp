@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
+#include "model/IdTable.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -55,8 +55,7 @@ struct TQVJob::GroupIndex {
             membersListed = true;
         }
     };
-    using Map = std::unordered_map<int32_t, Lists>;
-    Map byId;
+    model::IdTable<Lists> byId;
     // What was filed, in job order: a block alone or a run of others of one id.
     struct Filed {
         int32_t id;
@@ -67,11 +66,7 @@ struct TQVJob::GroupIndex {
     // Objects 0 .. filed - 1 are in the lists; those added since are filed at
     // the next lookup, with the ids and kinds they were given meanwhile.
     size_t filed = 0;
-    // Nodes of ids that left, with the room of their lists: a page build
-    // brings new ids plate after plate and takes them away again.
-    std::vector<Map::node_type> spare;
-    static constexpr size_t kSpareNodes = 4096;
-    Lists* lastLists = nullptr; // the map's nodes stay where they are until erased
+    Lists* lastLists = nullptr; // the table's lists stay where they are until their id leaves
     int32_t lastId = 0;
     // The last block lookup's answer (null for none): it stands until a block
     // of that id is filed or any block leaves the index.
@@ -86,25 +81,13 @@ struct TQVJob::GroupIndex {
         return newListsOf(id);
     }
     Lists& newListsOf(int32_t id) {
-        auto at = byId.find(id);
-        if (at == byId.end()) {
-            if (spare.empty()) {
-                at = byId.try_emplace(id).first;
-            } else {
-                Map::node_type node = std::move(spare.back());
-                spare.pop_back();
-                node.key() = id;
-                at = byId.insert(std::move(node)).position;
-            }
-        }
-        lastLists = &at->second;
+        lastLists = &byId.get(id);
         lastId = id;
         return *lastLists;
     }
     Lists* findLists(int32_t id) {
         if (lastLists && lastId == id) return lastLists;
-        const auto at = byId.find(id);
-        return at == byId.end() ? nullptr : &at->second;
+        return byId.find(id);
     }
     // Files the objects from job index filed on; the object at index 0 (the
     // plate) counts among the blocks only, as the scans have it.
@@ -151,25 +134,18 @@ struct TQVJob::GroupIndex {
         lists.memberRuns.push_back({begin, end});
         log.push_back({id, false, {begin, end}});
     }
-    // Drops the id's node once its lists are empty.
-    void dropIfEmpty(int32_t id, Lists& lists) {
-        if (!lists.empty()) [[likely]]
-            return;
-        if (lastLists == &lists) lastLists = nullptr;
-        const auto at = byId.find(id);
-        if (spare.size() < kSpareNodes) {
-            lists.clear();
-            spare.push_back(byId.extract(at));
-        } else {
-            byId.erase(at);
-        }
-    }
     // Takes out what was filed from job index tail on, run by run; false when
     // the lists do not hold what the log says (then nothing is to be trusted).
     bool truncate(size_t tail) {
+        // A block and the run of its letters come one after the other: their id is found once.
+        Lists* lists = nullptr;
+        int32_t listsId = 0;
         while (!log.empty() && log.back().at.end > tail) {
             Filed& last = log.back();
-            Lists* lists = findLists(last.id);
+            if (!lists || listsId != last.id) {
+                lists = findLists(last.id);
+                listsId = last.id;
+            }
             if (!lists) return false;
             if (last.block) {
                 if (lists->blocks.empty()) return false;
@@ -185,25 +161,20 @@ struct TQVJob::GroupIndex {
                 }
                 lists->memberRuns.pop_back();
             }
-            const int32_t id = last.id;
             log.pop_back();
-            dropIfEmpty(id, *lists);
+            if (lists->empty()) {
+                // The id leaves the table; its lists stay as room.
+                if (lastLists == lists) lastLists = nullptr;
+                byId.erase(listsId);
+                lists = nullptr;
+            }
         }
         filed = std::min(filed, tail);
         return true;
     }
     // Files nothing, keeping the nodes' room.
     void clear() {
-        for (auto at = byId.begin(); at != byId.end();) {
-            const auto next = std::next(at);
-            if (spare.size() < kSpareNodes) {
-                at->second.clear();
-                spare.push_back(byId.extract(at));
-            } else {
-                byId.erase(at);
-            }
-            at = next;
-        }
+        byId.clear();
         log.clear();
         filed = 0;
         lastLists = nullptr;

@@ -225,10 +225,12 @@ class TQVObject : public model::ObjectFields {
             GroupHistory.clear();
         else
             GroupHistory = other.GroupHistory;
-        EngravingParameters = other.EngravingParameters;
-        Barcode = other.Barcode;
-        Zint = other.Zint;
-        Part = other.Part;
+        // A room mostly holds the parts already: the test stays inline where the assignment might not.
+        if (!EngravingParameters.sharesWith(other.EngravingParameters))
+            EngravingParameters = other.EngravingParameters;
+        if (!Barcode.sharesWith(other.Barcode)) Barcode = other.Barcode;
+        if (!Zint.sharesWith(other.Zint)) Zint = other.Zint;
+        if (!Part.sharesWith(other.Part)) Part = other.Part;
         return *this;
     }
 

@@ -133,18 +133,24 @@ class Fields {
 
 // Appends the decimal text of v, padded on the left with "0" to width.
 void appendNumber(QString& out, qint64 v, qsizetype width = 0) {
-    char16_t buf[24];
-    qsizetype pos = 24;
+    // A counter's padding goes into the buffer too: the number is appended at once.
+    constexpr qsizetype kRoom = 24 + kMaxCounterWidth;
+    char16_t buf[kRoom];
+    qsizetype pos = kRoom;
     quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
     do {
         buf[--pos] = char16_t(u'0' + u % 10);
         u /= 10;
     } while (u != 0);
     if (v < 0) buf[--pos] = u'-';
-    const qsizetype len = 24 - pos;
-    for (qsizetype i = len; i < width; ++i)
-        out.append(QChar(u'0'));
-    out.append(QStringView(buf + pos, len));
+    for (qsizetype i = kRoom - pos; i < width; ++i) {
+        if (pos == 0) {
+            out.append(QString(width - i, u'0'));
+            break;
+        }
+        buf[--pos] = u'0';
+    }
+    out.append(QStringView(buf + pos, kRoom - pos));
 }
 
 void appendPadded(QString& out, QStringView s, qsizetype width) {

@@ -133,6 +133,23 @@ TEST_F(VariableExpanderTest, NumericCounterSequences) {
     EXPECT_EQ(expand(QStringLiteral("@#CNT0_9_0_1#@"), 3), QStringLiteral("11"));
 }
 
+TEST_F(VariableExpanderTest, NumericCountersArePaddedWithZerosToTheirStartsWidth) {
+    const QString widest = QString(254, u'0') + u'7';
+    const struct {
+        QString token;
+        int32_t label;
+        QString value;
+    } cases[] = {
+        {QStringLiteral("@#CNT0_0217_0_1#@"), 1, QStringLiteral("0217")},
+        {QStringLiteral("@#CNT0_0217_0_1#@"), 784, QStringLiteral("1000")},
+        {QStringLiteral("@#CNT0_005_0_-10#@"), 2, QStringLiteral("0-5")}, // the zeros go before the sign
+        {QStringLiteral("@#CNT0_") + widest + QStringLiteral("_0_1#@"), 1, widest},
+        {QStringLiteral("@#CNT0_") + widest + QStringLiteral("_0_1#@"), 4, QString(253, u'0') + QStringLiteral("10")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expand(c.token, c.label), c.value) << c.token.left(20).toStdString() << " " << c.label;
+}
+
 TEST_F(VariableExpanderTest, LetterCountersRunEachPositionByItself) {
     EXPECT_EQ(labels(QStringLiteral("@#CNT2_AA_CC_1#@"), 1, 4), QStringLiteral("AA,BB,CC,AA"));
     EXPECT_EQ(labels(QStringLiteral("@#CNT1_ax_cz_1#@"), 1, 4), QStringLiteral("ax,by,cz,ax"));
