@@ -11,7 +11,9 @@
 // the base's parity decides a tie, so it is part of the key, and a scaled
 // value so near a tie that adding the base could tip it keeps its bytes for
 // the bases that tip it alike.
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,13 +80,6 @@ class RunBytesCache {
         return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
-    // A run checked against a slot known beforehand (by its index and stamp),
-    // as find checks the slot it looks up.
-    __attribute__((always_inline)) static bool holds(const Tables& t, uint32_t slot, uint32_t stamp,
-                                                     const Run& run) {
-        const Slot& s = t.slotTable[slot];
-        return s.stamp == stamp && matches(t, s, run);
-    }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
 
     // Lines: the letters of a word follow each other again and again (a name on
@@ -92,18 +87,47 @@ class RunBytesCache {
     // depend on the letters' runs and on how far each one's base lies from the
     // one before alone: the letters of a line met before, as far as they are
     // the same, are copied as a whole.
+    //
+    // A line holds its letters' points itself (where their slots keep them: a
+    // pool is dropped only with the lines), so that a letter after the first is
+    // checked against them alone. The first letter's slot, found as ever, tells
+    // the mapping, the scales and the bases' parities of them all: a line is
+    // made in one run of letters, and every further letter's base lies a
+    // stored step from the one before. Where the bases may lie is kept for the
+    // first letter's base, for the whole line.
     struct LineLetter {
-        uint32_t slot, stamp;
+        uint32_t relativeAt;  // its points against its base, in relative_
+        int32_t count;        // its number of points
         int32_t stepX, stepY; // its base less that of the letter before
         uint32_t bytesEnd;    // the end of its bytes in the line's
         int32_t spanX, spanY; // its last place less the line's first place
         bool down;            // the pen of its last point
     };
+    // The first letter's bases for which all of a line's bytes hold.
+    struct LineBases {
+        int64_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
+        // Narrowed to those of a letter whose slot is s, its base off from the first letter's.
+        void narrow(const Slot& s, int64_t offX, int64_t offY) {
+            lowX = std::max(lowX, s.lowX - offX);
+            highX = std::min(highX, s.highX - offX);
+            lowY = std::max(lowY, s.lowY - offY);
+            highY = std::min(highY, s.highY - offY);
+        }
+        bool hold(const Run& first) const {
+            return first.baseX >= lowX && first.baseX <= highX && first.baseY >= lowY && first.baseY <= highY;
+        }
+    };
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
         uint32_t bytesAt;            // the first letter's steps, then each further letter's move and steps
+        uint32_t slot, stamp;        // the first letter's slot as the line was made
+        LineBases bases;
         std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
     };
+    // Whether run, a letter of a line after its first, has the letter's points.
+    __attribute__((always_inline)) static bool holds(const Tables& t, const LineLetter& l, const Run& run) {
+        return run.count == l.count && samePoints(t.relativeTable + l.relativeAt, run);
+    }
     static constexpr uint32_t kMaxLineLetters = 64;
     // A line ends once its bytes pass this (by at most one letter's): far less than the command
     // buffer holds, which a line is copied into at once.
@@ -112,8 +136,7 @@ class RunBytesCache {
     const Line* lineFrom(const Slot& s) const {
         if (s.line == 0 || s.line > lines_.size()) return nullptr;
         const Line& l = lines_[s.line - 1];
-        const LineLetter& first = lineLetters_[l.lettersAt];
-        return first.slot == indexOf(s) && first.stamp == s.stamp ? &l : nullptr;
+        return l.slot == indexOf(s) && l.stamp == s.stamp ? &l : nullptr;
     }
     const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
@@ -121,9 +144,9 @@ class RunBytesCache {
     char* copyLine(const Line& l, const LineLetter& end, char* p) const {
         return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
-    // Stores a line from the slot of its first letter.
-    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
-                   const std::array<int32_t, 5>& pass);
+    // Stores a line from the slot of its first letter (by its index and stamp).
+    void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
+                   uint32_t count, const char* bytes, size_t size, const std::array<int32_t, 5>& pass);
 
     // Stores the bytes written for run in place of any run of the same slot;
     // (spanX, spanY): its last point's place less its first's.

@@ -557,21 +557,25 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     // as the letters' slots and bytes, stored where it ends.
     RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
     uint32_t lineCount = 0;
+    uint32_t lineSlot = 0, lineStamp = 0;   // the first letter's slot
+    RunBytesCache::LineBases lineBases;     // where the first letter's base may lie
     int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
+    int32_t lineFirstX = 0, lineFirstY = 0; // the first letter's base
     int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
     // The pass values written with each letter (protocol 5; none for protocol 0).
     const std::array<int32_t, 5> pass =
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
     const auto endLine = [&] {
         if (lineCount >= 2)
-            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
+            runBytes_.storeLine(lineSlot, lineStamp, lineBases, line, lineCount, lineScratch_.data(),
+                                lineScratch_.size(), pass);
         lineCount = 0;
     };
     // How many letters from entry i on are those of the stored line l, the
     // first (run) already found in its slot (at least that one). Protocol 5
     // moves to each letter's first point: the letters after the first start there.
     const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
-        if (l.pass != pass) return uint32_t(1);
+        if (l.pass != pass || !l.bases.hold(run)) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
         const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
         int32_t baseX = run.baseX, baseY = run.baseY;
@@ -586,7 +590,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
             if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
                 int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
-                !RunBytesCache::holds(tables, letters[j].slot, letters[j].stamp, r))
+                !RunBytesCache::holds(tables, letters[j], r))
                 break;
             baseX = r.baseX;
             baseY = r.baseY;
@@ -703,11 +707,17 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             lineScratch_.assign(steps, p);
             lineStartX = x;
             lineStartY = y;
+            lineSlot = runBytes_.indexOf(*slot);
+            lineStamp = slot->stamp;
+            lineBases = {};
+            lineFirstX = run.baseX;
+            lineFirstY = run.baseY;
         } else {
             lineScratch_.insert(lineScratch_.end(), move, p);
         }
-        line[lineCount] = {runBytes_.indexOf(*slot),
-                           slot->stamp,
+        lineBases.narrow(*slot, int64_t(run.baseX) - lineFirstX, int64_t(run.baseY) - lineFirstY);
+        line[lineCount] = {slot->relativeAt,
+                           slot->count,
                            int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
                            int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY)),
                            uint32_t(lineScratch_.size()),

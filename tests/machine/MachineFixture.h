@@ -326,6 +326,32 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // A word of two letters condensed by a scale just below 0.9, met again near
+    // the origin and beyond 2^25, its edges odd: the second letter's middle
+    // point lies a hair from a tie that only the far edges round up, the first
+    // letter's points lie far from any.
+    static void addWordsNearATie(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        const std::vector<TPolyPoint> letters[] = {{{0, 0, 0}, {10, 80, 1}, {20, 0, 1}},
+                                                   {{0, 0, 0}, {5, 80, 1}, {10, 0, 1}}};
+        int n = 0;
+        // Enough words that a line of them runs between two progress messages.
+        for (int word = 0; word < 90; ++word) {
+            const int32_t x = word % 3 == 2 ? 33554433 + 2000 * word : 1001 + 64 * word;
+            for (int i = 0; i < 2; ++i, ++n) {
+                TQVObject* ch = addLetter(separated, n);
+                ch->ScaleX = 0.8999999999996362;
+                ch->BoxLeft = x + 32 * i;
+                ch->BoxTop = 500;
+                for (const TPolyPoint& p : letters[i])
+                    ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+            }
+            addLetter(false, 0); // a space: nothing to write
+        }
+    }
+
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {

@@ -122,6 +122,11 @@ TEST_F(OrderedWriterTest, LettersMetAgainAfterNewOnesAreWrittenAsEachLetterAlone
     EXPECT_EQ(together, alone);
 }
 
+TEST_F(OrderedWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addWordsNearATie);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});
