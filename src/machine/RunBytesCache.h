@@ -23,9 +23,49 @@
 #include <emmintrin.h>
 #endif
 
+// The letter loop of the engraver-language writers comes in a second build for
+// processors with 256-bit integer vectors (chosen while the program runs): its
+// point check then takes eight points a step.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_WIDE_VECTORS __attribute__((target("avx2")))
+#define QV_HAS_WIDE_VECTORS 1
+#else
+#define QV_WIDE_VECTORS
+#define QV_HAS_WIDE_VECTORS 0
+#endif
+
 #include "model/PolyPoint.h"
 
 namespace machine {
+
+// Whether the processor has the wide vectors of the second build.
+inline bool haveWideVectors() {
+#if QV_HAS_WIDE_VECTORS
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return have;
+#else
+    return false;
+#endif
+}
+
+// Whether the letter loop runs its wide build: where the processor has wide
+// vectors, unless a test chooses the other to check that both write alike.
+inline bool& useWideVectors() {
+    static bool use = haveWideVectors();
+    return use;
+}
+
+// The words of a block of eight points (a wide vector's three): x where a
+// point's x lies, y at its y, pen at its pen.
+constexpr std::array<int32_t, 24> pointBlockWords(int32_t x, int32_t y, int32_t pen) {
+    std::array<int32_t, 24> words{};
+    for (int w = 0; w < 24; ++w)
+        words[size_t(w)] = w % 3 == 0 ? x : w % 3 == 1 ? y : pen;
+    return words;
+}
 
 class RunBytesCache {
   public:
@@ -68,10 +108,12 @@ class RunBytesCache {
     Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
 
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
+    // Wide: in the letter loop's build for wide vectors.
+    template <bool Wide = false>
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
         if (!t.slotTable || !baseInRange(run)) return nullptr;
         const Slot& s = t.slotTable[slotOf(run)];
-        return matches(t, s, run) ? &s : nullptr;
+        return matches<Wide>(t, s, run) ? &s : nullptr;
     }
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
@@ -125,8 +167,9 @@ class RunBytesCache {
         std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
     };
     // Whether run, a letter of a line after its first, has the letter's points.
+    template <bool Wide>
     __attribute__((always_inline)) static bool holds(const Tables& t, const LineLetter& l, const Run& run) {
-        return run.count == l.count && samePoints(t.relativeTable + l.relativeAt, run);
+        return run.count == l.count && samePoints<Wide>(t.relativeTable + l.relativeAt, run);
     }
     static constexpr uint32_t kMaxLineLetters = 64;
     // A line ends once its bytes pass this (by at most one letter's): far less than the command
@@ -155,6 +198,7 @@ class RunBytesCache {
   private:
     // Whether slot s holds run: kind and count, then the scales, each pair as
     // one word (the scales bit for bit), the bases, the points.
+    template <bool Wide>
     __attribute__((always_inline)) static bool matches(const Tables& t, const Slot& s, const Run& run) {
         const auto word = [](const void* at) {
             uint64_t w;
@@ -165,7 +209,7 @@ class RunBytesCache {
         return (word(&s.kind) ^ word(head)) == 0 &&
                ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
                run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
-               samePoints(t.relativeTable + s.relativeAt, run);
+               samePoints<Wide>(t.relativeTable + s.relativeAt, run);
     }
     // size bytes from `from` to p in whole blocks: a letter's steps are a few
     // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
@@ -215,10 +259,15 @@ class RunBytesCache {
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
         return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
+    template <bool Wide>
     __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;
+        if constexpr (Wide) {
+            if (n >= 8) return sameBlocks<Words8>(relative, run);
+            if (n >= 4) return sameBlocks<Words4>(relative, run);
+        }
 #if defined(__SSE2__)
-        if (n >= 4) {
+        if (!Wide && n >= 4) {
             // Four points are three 16-byte blocks; the bytes after the pen are
             // padding, masked off once at the end. The last block may overlap the one before.
             const char* src = reinterpret_cast<const char*>(run.points);
@@ -258,6 +307,67 @@ class RunBytesCache {
                 return false;
         }
         return true;
+    }
+    // The wide build's point check a few points at a time: three vectors hold
+    // as many points as one holds words. The points are x, y and pen words, the
+    // pen's last three bytes padding; each vector is checked against the stored
+    // words with the base added at x and y, the padding masked off once at the
+    // end. The last block may overlap the one before.
+    typedef int32_t Words8 __attribute__((vector_size(32)));
+    typedef int32_t Words4 __attribute__((vector_size(16)));
+    // Vectors only ever pass by reference: a wide one by value would pass
+    // differently in the two builds of the loop.
+    template <typename V> __attribute__((always_inline)) static void load(V& v, const void* at) {
+        std::memcpy(&v, at, sizeof(V));
+    }
+    template <typename V>
+    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const Run& run) {
+        constexpr int kWords = int(sizeof(V) / 4); // and points a block
+        static constexpr std::array<int32_t, 24> kXWords = pointBlockWords(-1, 0, 0),
+                                                  kYWords = pointBlockWords(0, -1, 0),
+                                                  kCheckedWords = pointBlockWords(-1, -1, 0xFF);
+        const V x = V{} + run.baseX, y = V{} + run.baseY;
+        // Three of each, written out: arrays of vectors would live in memory.
+        V xs, ys, baseA, baseB, baseC;
+        load(xs, kXWords.data());
+        load(ys, kYWords.data());
+        baseA = (x & xs) | (y & ys);
+        load(xs, kXWords.data() + kWords);
+        load(ys, kYWords.data() + kWords);
+        baseB = (x & xs) | (y & ys);
+        load(xs, kXWords.data() + 2 * kWords);
+        load(ys, kYWords.data() + 2 * kWords);
+        baseC = (x & xs) | (y & ys);
+        V differA{}, differB{}, differC{};
+        const auto check = [&](const char* s, const int32_t* r) __attribute__((always_inline)) {
+            V p, q;
+            load(p, s);
+            load(q, r);
+            differA |= p ^ (q + baseA);
+            load(p, s + sizeof(V));
+            load(q, r + kWords);
+            differB |= p ^ (q + baseB);
+            load(p, s + 2 * sizeof(V));
+            load(q, r + 2 * kWords);
+            differC |= p ^ (q + baseC);
+        };
+        const char* s = reinterpret_cast<const char*>(run.points);
+        const char* const lastS = s + 12 * (run.count - kWords);
+        const int32_t* r = relative;
+        for (; s < lastS; s += 12 * kWords, r += 3 * kWords)
+            check(s, r);
+        check(lastS, relative + 3 * (run.count - kWords));
+        V checkedA, checkedB, checkedC;
+        load(checkedA, kCheckedWords.data());
+        load(checkedB, kCheckedWords.data() + kWords);
+        load(checkedC, kCheckedWords.data() + 2 * kWords);
+        const V all = (differA & checkedA) | (differB & checkedB) | (differC & checkedC);
+        uint64_t words[sizeof(V) / 8];
+        std::memcpy(words, &all, sizeof(V));
+        uint64_t any = 0;
+        for (uint64_t w : words)
+            any |= w;
+        return any == 0;
     }
     // The bases (low..high) for which the scaled coordinates (y: the Y ones)
     // of points, taken against base, are placed alike; false: keep none.

@@ -474,9 +474,14 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
     size_t last = none;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
-        if constexpr (kMapping != RunMapping::Full)
-            last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
-                           : writeLetterRunAs<kMapping, false>(k, t, withFirst);
+        if constexpr (kMapping != RunMapping::Full) {
+            if (useWideVectors())
+                last = ordered ? writeWideLetterRunAs<kMapping, true>(k, t, withFirst)
+                               : writeWideLetterRunAs<kMapping, false>(k, t, withFirst);
+            else
+                last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
+                               : writeLetterRunAs<kMapping, false>(k, t, withFirst);
+        }
     });
     return last;
 }
@@ -493,8 +498,9 @@ static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + Param
                   CommandWriter::kBufferSize,
               "a line with its last letter fits the command buffer");
 
-template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+template <VectorWriter::RunMapping Mapping, bool Ordered, bool Wide>
+__attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k, PointTransform& t,
+                                                                       bool withFirst) {
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -590,7 +596,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
             if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
                 int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
-                !RunBytesCache::holds(tables, letters[j], r))
+                !RunBytesCache::holds<Wide>(tables, letters[j], r))
                 break;
             baseX = r.baseX;
             baseY = r.baseY;
@@ -617,7 +623,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         written = &o;
         const TPolyPoint& start = points[first - 1];
         const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
-        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
+        const RunBytesCache::Slot* slot = RunBytesCache::find<Wide>(tables, run);
         // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
         const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
                             CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
@@ -746,6 +752,16 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         objectLastType_ = 1;
     }
     return i - 1;
+}
+
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    return letterRunAs<Mapping, Ordered, false>(k, t, withFirst);
+}
+
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeWideLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    return letterRunAs<Mapping, Ordered, true>(k, t, withFirst);
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {

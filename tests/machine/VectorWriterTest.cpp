@@ -206,6 +206,13 @@ TEST_F(EngraverWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together.count("M14,0,4,80,5,-80,"), 60);
 }
 
+TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
+    for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
+        EXPECT_FALSE(taken.isEmpty());
+        EXPECT_EQ(taken, narrow);
+    }
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
