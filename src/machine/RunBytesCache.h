@@ -135,12 +135,12 @@ class RunBytesCache {
     // checked against them alone. The first letter's slot, found as ever, tells
     // the mapping, the scales and the bases' parities of them all: a line is
     // made in one run of letters, and every further letter's base lies a
-    // stored step from the one before. Where the bases may lie is kept for the
+    // stored way from the first one's. Where the bases may lie is kept for the
     // first letter's base, for the whole line.
     struct LineLetter {
         uint32_t relativeAt;  // its points against its base, in relative_
         int32_t count;        // its number of points
-        int32_t stepX, stepY; // its base less that of the letter before
+        int32_t offX, offY;   // its base less the first letter's
         uint32_t bytesEnd;    // the end of its bytes in the line's
         int32_t spanX, spanY; // its last place less the line's first place
         bool down;            // the pen of its last point
@@ -154,6 +154,13 @@ class RunBytesCache {
             highX = std::min(highX, s.highX - offX);
             lowY = std::max(lowY, s.lowY - offY);
             highY = std::min(highY, s.highY - offY);
+        }
+        // Narrowed to those of a line taken on, its first letter's base off from the first letter's.
+        void narrow(const LineBases& b, int64_t offX, int64_t offY) {
+            lowX = std::max(lowX, b.lowX - offX);
+            highX = std::min(highX, b.highX - offX);
+            lowY = std::max(lowY, b.lowY - offY);
+            highY = std::min(highY, b.highY - offY);
         }
         bool hold(const Run& first) const {
             return first.baseX >= lowX && first.baseX <= highX && first.baseY >= lowY && first.baseY <= highY;
@@ -182,6 +189,7 @@ class RunBytesCache {
         return l.slot == indexOf(s) && l.stamp == s.stamp ? &l : nullptr;
     }
     const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
+    const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
     char* copyLine(const Line& l, const LineLetter& end, char* p) const {

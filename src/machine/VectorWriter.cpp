@@ -559,22 +559,39 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     };
     RunBytesCache::Tables tables = runBytes_.tables();
 
-    // The line of letters met before that are being written one by one, kept
-    // as the letters' slots and bytes, stored where it ends.
+    // The line of letters met before that are being written, one by one or as
+    // stored lines, kept as the letters' points and bytes, stored where it
+    // ends: a text whose letters first came in pieces is taken whole after.
     RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
     uint32_t lineCount = 0;
+    // Where the line kept is nothing but (the first letters of) one stored line:
+    // that line, whose letters and bytes are taken only once more follow.
+    const RunBytesCache::Line* lineStored = nullptr;
     uint32_t lineSlot = 0, lineStamp = 0;   // the first letter's slot
     RunBytesCache::LineBases lineBases;     // where the first letter's base may lie
     int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
     int32_t lineFirstX = 0, lineFirstY = 0; // the first letter's base
-    int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
     // The pass values written with each letter (protocol 5; none for protocol 0).
     const std::array<int32_t, 5> pass =
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
+    // The bytes of the line kept.
+    const auto lineSize = [&] {
+        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd) : lineScratch_.size();
+    };
+    // The stored line that the line kept is taken into it. No line is stored while one is kept.
+    const auto takeStored = [&] {
+        if (!lineStored) return;
+        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(*lineStored);
+        std::copy(letters, letters + lineCount, line);
+        const char* bytes = runBytes_.bytesOf(*lineStored);
+        lineScratch_.assign(bytes, bytes + line[lineCount - 1].bytesEnd);
+        lineStored = nullptr;
+    };
     const auto endLine = [&] {
-        if (lineCount >= 2)
+        if (lineCount >= 2 && !lineStored)
             runBytes_.storeLine(lineSlot, lineStamp, lineBases, line, lineCount, lineScratch_.data(),
                                 lineScratch_.size(), pass);
+        lineStored = nullptr;
         lineCount = 0;
     };
     // How many letters from entry i on are those of the stored line l, the
@@ -584,7 +601,6 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         if (l.pass != pass || !l.bases.hold(run)) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
         const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
-        int32_t baseX = run.baseX, baseY = run.baseY;
         PlainMapping mq = m;
         uint32_t j = 1;
         for (; j < most; ++j) {
@@ -594,12 +610,10 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             mq.left = q.BoxLeft;
             mq.top = q.BoxTop;
             const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
-            if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
-                int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
+            if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letters[j].offX ||
+                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letters[j].offY ||
                 !RunBytesCache::holds<Wide>(tables, letters[j], r))
                 break;
-            baseX = r.baseX;
-            baseY = r.baseY;
         }
         return j;
     };
@@ -639,7 +653,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         // it is long enough, and before a letter whose bytes would not follow
         // the letter before's in the buffer or do not start at its first point.
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
-            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
+            lineSize() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
             endLine();
         // Where the letter's steps start (protocol 0: placed once known to be met before).
         int32_t x = 0, y = 0;
@@ -674,13 +688,11 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             continue;
         }
         if constexpr (!Ordered) placeAs<Mapping>(start, t, m, x, y);
-        // Protocol 5 takes a stored line also within the line being kept, which
-        // then ends before it: its lines hold a whole text block (a space is no
-        // object of its page), and one changed letter (a counter's) would leave
-        // the rest of the block to single letters. Protocol 0's lines end at
-        // every space: splitting them there would only store shorter ones.
-        if (const RunBytesCache::Line* stored =
-                Ordered || lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+        // A stored line is taken also within the line being kept, which takes it
+        // on: protocol 5's lines hold a whole text block (a space is no object
+        // of its page), and one changed letter (a counter's) would leave the rest
+        // of the block to single letters.
+        if (const RunBytesCache::Line* stored = runBytes_.lineFrom(*slot)) {
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
@@ -689,9 +701,13 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                     --same;
             }
             if (same > 1) {
-                const RunBytesCache::LineLetter& last = runBytes_.lettersOf(*stored)[same - 1];
+                const RunBytesCache::LineLetter* from = runBytes_.lettersOf(*stored);
+                const RunBytesCache::LineLetter& last = from[same - 1];
+                char* const before = p;
                 makeRoom(CommandWriter::kMaxStep + last.bytesEnd + RunBytesCache::kCopySlack);
+                const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
+                char* const copied = p;
                 p = runBytes_.copyLine(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
@@ -699,7 +715,42 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
                 i += same - 1;
                 written = entries[i].object;
-                endLine(); // after the copy: storing a line may move the stored ones
+                if (lineCount == 0) {
+                    // The line kept starts as the stored one.
+                    lineStored = stored;
+                    lineStartX = x;
+                    lineStartY = y;
+                    lineSlot = runBytes_.indexOf(*slot);
+                    lineStamp = slot->stamp;
+                    lineBases = stored->bases;
+                    lineFirstX = run.baseX;
+                    lineFirstY = run.baseY;
+                } else if (!moved && lineCount + same <= RunBytesCache::kMaxLineLetters &&
+                           lineSize() + size_t(p - move) <= RunBytesCache::kMaxLineBytes) {
+                    // Taken on into the line kept: its bytes follow the letter before's.
+                    takeStored();
+                    const uint32_t at = uint32_t(lineScratch_.size() + size_t(copied - move));
+                    const uint32_t offX = uint32_t(run.baseX) - uint32_t(lineFirstX);
+                    const uint32_t offY = uint32_t(run.baseY) - uint32_t(lineFirstY);
+                    const uint32_t shiftX = uint32_t(x) - uint32_t(lineStartX);
+                    const uint32_t shiftY = uint32_t(y) - uint32_t(lineStartY);
+                    for (uint32_t j = 0; j < same; ++j) {
+                        RunBytesCache::LineLetter l = from[j];
+                        l.offX = int32_t(uint32_t(l.offX) + offX);
+                        l.offY = int32_t(uint32_t(l.offY) + offY);
+                        l.bytesEnd += at;
+                        l.spanX = int32_t(uint32_t(l.spanX) + shiftX);
+                        l.spanY = int32_t(uint32_t(l.spanY) + shiftY);
+                        line[lineCount + j] = l;
+                    }
+                    lineScratch_.insert(lineScratch_.end(), move, p);
+                    lineBases.narrow(stored->bases, int64_t(run.baseX) - lineFirstX,
+                                     int64_t(run.baseY) - lineFirstY);
+                } else {
+                    endLine(); // after the copy: storing a line may move the stored ones
+                    continue;
+                }
+                lineCount += same;
                 continue;
             }
         }
@@ -719,20 +770,19 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             lineFirstX = run.baseX;
             lineFirstY = run.baseY;
         } else {
+            takeStored();
             lineScratch_.insert(lineScratch_.end(), move, p);
         }
         lineBases.narrow(*slot, int64_t(run.baseX) - lineFirstX, int64_t(run.baseY) - lineFirstY);
         line[lineCount] = {slot->relativeAt,
                            slot->count,
-                           int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
-                           int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY)),
+                           int32_t(uint32_t(run.baseX) - uint32_t(lineFirstX)),
+                           int32_t(uint32_t(run.baseY) - uint32_t(lineFirstY)),
                            uint32_t(lineScratch_.size()),
                            int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
                            int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
                            down};
         ++lineCount;
-        lineBaseX = run.baseX;
-        lineBaseY = run.baseY;
     }
     endLine();
     out_.endSteps(p);

@@ -326,6 +326,36 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Words whose letters were met before in shorter words: "ab" and "cd",
+    // each twice, then "abcd", "ab" and "abcd" again, over and over (enough for
+    // a line to run between two progress messages).
+    static void addJoinedWords(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        const std::vector<TPolyPoint> shapes[] = {{{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
+                                                  {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}},
+                                                  {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}},
+                                                  {{0, 0, 0}, {50, 80, 1}, {0, 80, 1}}};
+        const int32_t lefts[] = {0, 71, 143, 214};
+        const std::initializer_list<std::pair<int, int>> words = {{0, 2}, {0, 2}, {2, 4}, {2, 4},
+                                                                  {0, 4}, {0, 4}, {0, 2}, {0, 4}};
+        int n = 0;
+        int32_t x = 1000;
+        for (int round = 0; round < 20; ++round)
+            for (const auto& [from, to] : words) {
+                for (int i = from; i < to; ++i, ++n) {
+                    TQVObject* ch = addLetter(separated, n);
+                    ch->BoxLeft = x + lefts[i];
+                    ch->BoxTop = 500;
+                    for (const TPolyPoint& p : shapes[i])
+                        ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+                }
+                addLetter(false, 0); // a space: nothing to write
+                x += 400;
+            }
+    }
+
     // A word of two letters condensed by a scale just below 0.9, met again near
     // the origin and beyond 2^25, its edges odd: the second letter's middle
     // point lies a hair from a tie that only the far edges round up, the first
@@ -387,7 +417,7 @@ class MachineTest : public testsupport::ModelFixture {
     std::vector<std::pair<QByteArray, QByteArray>> writeLettersByBothBuilds() {
         std::vector<std::pair<QByteArray, QByteArray>> programs;
         for (void (*add)(bool) : {addVariedLetters, addRepeatedWords, addSwappedWords, addLargeLetters,
-                                  addWordsNearATie}) {
+                                  addWordsNearATie, addJoinedWords}) {
             std::pair<QByteArray, QByteArray> both;
             for (bool narrow : {false, true}) {
                 const bool chosen = machine::useWideVectors();

@@ -127,6 +127,11 @@ TEST_F(OrderedWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together, alone);
 }
 
+TEST_F(OrderedWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(OrderedWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
     for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
         EXPECT_FALSE(taken.isEmpty());

@@ -206,6 +206,11 @@ TEST_F(EngraverWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together.count("M14,0,4,80,5,-80,"), 60);
 }
 
+TEST_F(EngraverWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
     for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
         EXPECT_FALSE(taken.isEmpty());
