@@ -264,19 +264,29 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     objectLastType_ = 0;
 
     // One walk over the objects; the three passes then skip without touching them again.
-    entries_.clear();
-    // A page of many thousand objects: its room at once.
-    entries_.reserve(size_t(std::max(0, job.Count() - first)));
+    // Written through a pointer of its own into room made at once, with the
+    // step's page in locals: the entries written could otherwise stand for
+    // them and have them read again for every object. A plate's copies come
+    // in the same number again and again: no room is filled twice.
+    const int count = job.Count();
+    entries_.resize(size_t(std::max(0, count - first)));
+    Entry* const into = entries_.data();
+    Entry* out = into;
+    const bool split = SplitPlateActive;
+    const int32_t page = OutputPage;
     size_t firstCutOut = SIZE_MAX;
     size_t ofType[4] = {};
-    for (int i = first; i < job.Count(); ++i) {
-        if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
+    for (int i = first; i < count; ++i) {
+        if (i + kWalkAhead < count) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
-        if (!inThisStep(*o)) continue;
-        if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
-        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
-        entries_.push_back({o, o->EngravingType, entries_.empty()});
+        if (split && o->OutputPage != page) continue; // inThisStep
+        const uint8_t type = o->EngravingType;
+        if (type == 3 && firstCutOut == SIZE_MAX) firstCutOut = size_t(out - into);
+        if (type <= 3) ++ofType[type];
+        const bool firstEntry = out == into;
+        *out++ = {o, type, firstEntry};
     }
+    entries_.resize(size_t(out - into));
 
     uint8_t lastType = 0;
     for (uint8_t pass = 1; pass <= 3; ++pass) {
