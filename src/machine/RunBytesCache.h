@@ -134,9 +134,9 @@ class RunBytesCache {
     // pool is dropped only with the lines), so that a letter after the first is
     // checked against them alone. The first letter's slot, found as ever, tells
     // the mapping, the scales and the bases' parities of them all: a line is
-    // made in one run of letters, and every further letter's base lies a
-    // stored way from the first one's. Where the bases may lie is kept for the
-    // first letter's base, for the whole line.
+    // made in one run of letters, and every further letter's base lies as far
+    // from the first one's as the line keeps. Where the bases may lie is kept
+    // for the first letter's base, for the whole line.
     struct LineLetter {
         uint32_t relativeAt;  // its points against its base, in relative_
         int32_t count;        // its number of points
@@ -145,7 +145,10 @@ class RunBytesCache {
         int32_t spanX, spanY; // its last place less the line's first place
         bool down;            // the pen of its last point
     };
-    // The first letter's bases for which all of a line's bytes hold.
+    // The first letter's bases for which all of a line's bytes hold. A scaled
+    // axis's bases lie well within 32 bits (as its slots keep them), so that the
+    // first base and a letter's way from it add up without wrapping; an axis not
+    // scaled holds for all bases, and keeps those whose sums stay within 32 bits.
     struct LineBases {
         int64_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
         // Narrowed to those of a letter whose slot is s, its base off from the first letter's.
