@@ -118,8 +118,9 @@ class RunBytesCache {
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
+    template <bool Wide = false>
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
+        return copyBlocks<Wide>(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
@@ -195,8 +196,8 @@ class RunBytesCache {
     const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
-    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
-        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    template <bool Wide = false> char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks<Wide>(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
     // Stores a line from the slot of its first letter (by its index and stamp).
     void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
@@ -224,9 +225,19 @@ class RunBytesCache {
     }
     // size bytes from `from` to p in whole blocks: a letter's steps are a few
     // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
+    template <bool Wide>
     __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
         size_t k = 0;
         do {
+            if constexpr (Wide) {
+                Words8 a, b;
+                load(a, from + k);
+                load(b, from + k + sizeof(Words8));
+                std::memcpy(p + k, &a, sizeof(Words8));
+                std::memcpy(p + k + sizeof(Words8), &b, sizeof(Words8));
+                k += kCopySlack;
+                continue;
+            }
 #if defined(__SSE2__)
             const __m128i* f = reinterpret_cast<const __m128i*>(from + k);
             __m128i* to = reinterpret_cast<__m128i*>(p + k);

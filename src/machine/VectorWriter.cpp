@@ -718,7 +718,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
                 char* const copied = p;
-                p = runBytes_.copyLine(*stored, last, p);
+                p = runBytes_.copyLine<Wide>(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
@@ -766,7 +766,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
-        p = RunBytesCache::copy(tables, *slot, p);
+        p = RunBytesCache::copy<Wide>(tables, *slot, p);
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
