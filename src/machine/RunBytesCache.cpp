@@ -112,9 +112,13 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
     s.line = 0;
 }
 
-void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
-                              const std::array<int32_t, 5>& pass) {
-    if (!slots_ || count < 2) return;
+void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
+                              uint32_t count, const char* bytes, size_t size, const std::array<int32_t, 5>& pass) {
+    if (!slots_ || count < 2 || slots_[slot].stamp != stamp) return;
+    // A line no longer than the one its first letter leads already is not
+    // kept: a text of which one letter changes every time (a counter) would
+    // store a line every time and keep none longer.
+    if (const Line* held = lineFrom(slots_[slot]); held && held->letterCount >= count) return;
     if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit) { // start again
         lines_.clear();
         lineLetters_.clear();
@@ -122,14 +126,17 @@ void RunBytesCache::storeLine(const LineLetter* letters, uint32_t count, const c
         for (size_t k = 0; k < size_t(1) << kSlotBits; ++k)
             slots_[k].line = 0;
     }
-    Slot& s = slots_[letters[0].slot];
-    if (s.stamp != letters[0].stamp) return;
+    Slot& s = slots_[slot];
+    if (s.stamp != stamp) return;
     // A page's lines grow to some hundred kilobytes: room at once, not copies of the lot as they come.
     if (lineBytes_.empty()) lineBytes_.reserve(size_t(1) << 20);
     Line l;
     l.lettersAt = uint32_t(lineLetters_.size());
     l.letterCount = count;
     l.bytesAt = uint32_t(lineBytes_.size());
+    l.slot = slot;
+    l.stamp = stamp;
+    l.bases = bases;
     l.pass = pass;
     lineLetters_.insert(lineLetters_.end(), letters, letters + count);
     appendWithSlack(lineBytes_, bytes, size);

@@ -11,7 +11,9 @@
 // the base's parity decides a tie, so it is part of the key, and a scaled
 // value so near a tie that adding the base could tip it keeps its bytes for
 // the bases that tip it alike.
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,9 +23,49 @@
 #include <emmintrin.h>
 #endif
 
+// The letter loop of the engraver-language writers comes in a second build for
+// processors with 256-bit integer vectors (chosen while the program runs): its
+// point check then takes eight points a step.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_WIDE_VECTORS __attribute__((target("avx2")))
+#define QV_HAS_WIDE_VECTORS 1
+#else
+#define QV_WIDE_VECTORS
+#define QV_HAS_WIDE_VECTORS 0
+#endif
+
 #include "model/PolyPoint.h"
 
 namespace machine {
+
+// Whether the processor has the wide vectors of the second build.
+inline bool haveWideVectors() {
+#if QV_HAS_WIDE_VECTORS
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return have;
+#else
+    return false;
+#endif
+}
+
+// Whether the letter loop runs its wide build: where the processor has wide
+// vectors, unless a test chooses the other to check that both write alike.
+inline bool& useWideVectors() {
+    static bool use = haveWideVectors();
+    return use;
+}
+
+// The words of a block of eight points (a wide vector's three): x where a
+// point's x lies, y at its y, pen at its pen.
+constexpr std::array<int32_t, 24> pointBlockWords(int32_t x, int32_t y, int32_t pen) {
+    std::array<int32_t, 24> words{};
+    for (int w = 0; w < 24; ++w)
+        words[size_t(w)] = w % 3 == 0 ? x : w % 3 == 1 ? y : pen;
+    return words;
+}
 
 class RunBytesCache {
   public:
@@ -66,25 +108,21 @@ class RunBytesCache {
     Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
 
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
+    // Wide: in the letter loop's build for wide vectors.
+    template <bool Wide = false>
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
         if (!t.slotTable || !baseInRange(run)) return nullptr;
         const Slot& s = t.slotTable[slotOf(run)];
-        return matches(t, s, run) ? &s : nullptr;
+        return matches<Wide>(t, s, run) ? &s : nullptr;
     }
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
+    template <bool Wide = false>
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
+        return copyBlocks<Wide>(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
-    // A run checked against a slot known beforehand (by its index and stamp),
-    // as find checks the slot it looks up.
-    __attribute__((always_inline)) static bool holds(const Tables& t, uint32_t slot, uint32_t stamp,
-                                                     const Run& run) {
-        const Slot& s = t.slotTable[slot];
-        return s.stamp == stamp && matches(t, s, run);
-    }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
 
     // Lines: the letters of a word follow each other again and again (a name on
@@ -92,18 +130,58 @@ class RunBytesCache {
     // depend on the letters' runs and on how far each one's base lies from the
     // one before alone: the letters of a line met before, as far as they are
     // the same, are copied as a whole.
+    //
+    // A line holds its letters' points itself (where their slots keep them: a
+    // pool is dropped only with the lines), so that a letter after the first is
+    // checked against them alone. The first letter's slot, found as ever, tells
+    // the mapping, the scales and the bases' parities of them all: a line is
+    // made in one run of letters, and every further letter's base lies as far
+    // from the first one's as the line keeps. Where the bases may lie is kept
+    // for the first letter's base, for the whole line.
     struct LineLetter {
-        uint32_t slot, stamp;
-        int32_t stepX, stepY; // its base less that of the letter before
+        uint32_t relativeAt;  // its points against its base, in relative_
+        int32_t count;        // its number of points
+        int32_t offX, offY;   // its base less the first letter's
         uint32_t bytesEnd;    // the end of its bytes in the line's
         int32_t spanX, spanY; // its last place less the line's first place
         bool down;            // the pen of its last point
     };
+    // The first letter's bases for which all of a line's bytes hold. A scaled
+    // axis's bases lie well within 32 bits (as its slots keep them), so that the
+    // first base and a letter's way from it add up without wrapping; an axis not
+    // scaled holds for all bases, and keeps those whose sums stay within 32 bits.
+    struct LineBases {
+        int64_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
+        // Narrowed to those of a letter whose slot is s, its base off from the first letter's.
+        void narrow(const Slot& s, int64_t offX, int64_t offY) {
+            lowX = std::max(lowX, s.lowX - offX);
+            highX = std::min(highX, s.highX - offX);
+            lowY = std::max(lowY, s.lowY - offY);
+            highY = std::min(highY, s.highY - offY);
+        }
+        // Narrowed to those of a line taken on, its first letter's base off from the first letter's.
+        void narrow(const LineBases& b, int64_t offX, int64_t offY) {
+            lowX = std::max(lowX, b.lowX - offX);
+            highX = std::min(highX, b.highX - offX);
+            lowY = std::max(lowY, b.lowY - offY);
+            highY = std::min(highY, b.highY - offY);
+        }
+        bool hold(const Run& first) const {
+            return first.baseX >= lowX && first.baseX <= highX && first.baseY >= lowY && first.baseY <= highY;
+        }
+    };
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
         uint32_t bytesAt;            // the first letter's steps, then each further letter's move and steps
+        uint32_t slot, stamp;        // the first letter's slot as the line was made
+        LineBases bases;
         std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
     };
+    // Whether run, a letter of a line after its first, has the letter's points.
+    template <bool Wide>
+    __attribute__((always_inline)) static bool holds(const Tables& t, const LineLetter& l, const Run& run) {
+        return run.count == l.count && samePoints<Wide>(t.relativeTable + l.relativeAt, run);
+    }
     static constexpr uint32_t kMaxLineLetters = 64;
     // A line ends once its bytes pass this (by at most one letter's): far less than the command
     // buffer holds, which a line is copied into at once.
@@ -112,18 +190,18 @@ class RunBytesCache {
     const Line* lineFrom(const Slot& s) const {
         if (s.line == 0 || s.line > lines_.size()) return nullptr;
         const Line& l = lines_[s.line - 1];
-        const LineLetter& first = lineLetters_[l.lettersAt];
-        return first.slot == indexOf(s) && first.stamp == s.stamp ? &l : nullptr;
+        return l.slot == indexOf(s) && l.stamp == s.stamp ? &l : nullptr;
     }
     const LineLetter* lettersOf(const Line& l) const { return lineLetters_.data() + l.lettersAt; }
+    const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
-    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
-        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    template <bool Wide = false> char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks<Wide>(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
-    // Stores a line from the slot of its first letter.
-    void storeLine(const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
-                   const std::array<int32_t, 5>& pass);
+    // Stores a line from the slot of its first letter (by its index and stamp).
+    void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
+                   uint32_t count, const char* bytes, size_t size, const std::array<int32_t, 5>& pass);
 
     // Stores the bytes written for run in place of any run of the same slot;
     // (spanX, spanY): its last point's place less its first's.
@@ -132,6 +210,7 @@ class RunBytesCache {
   private:
     // Whether slot s holds run: kind and count, then the scales, each pair as
     // one word (the scales bit for bit), the bases, the points.
+    template <bool Wide>
     __attribute__((always_inline)) static bool matches(const Tables& t, const Slot& s, const Run& run) {
         const auto word = [](const void* at) {
             uint64_t w;
@@ -142,13 +221,23 @@ class RunBytesCache {
         return (word(&s.kind) ^ word(head)) == 0 &&
                ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
                run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
-               samePoints(t.relativeTable + s.relativeAt, run);
+               samePoints<Wide>(t.relativeTable + s.relativeAt, run);
     }
     // size bytes from `from` to p in whole blocks: a letter's steps are a few
     // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
+    template <bool Wide>
     __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
         size_t k = 0;
         do {
+            if constexpr (Wide) {
+                Words8 a, b;
+                load(a, from + k);
+                load(b, from + k + sizeof(Words8));
+                std::memcpy(p + k, &a, sizeof(Words8));
+                std::memcpy(p + k + sizeof(Words8), &b, sizeof(Words8));
+                k += kCopySlack;
+                continue;
+            }
 #if defined(__SSE2__)
             const __m128i* f = reinterpret_cast<const __m128i*>(from + k);
             __m128i* to = reinterpret_cast<__m128i*>(p + k);
@@ -192,10 +281,15 @@ class RunBytesCache {
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
         return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
+    template <bool Wide>
     __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;
+        if constexpr (Wide) {
+            if (n >= 8) return sameBlocks<Words8>(relative, run);
+            if (n >= 4) return sameBlocks<Words4>(relative, run);
+        }
 #if defined(__SSE2__)
-        if (n >= 4) {
+        if (!Wide && n >= 4) {
             // Four points are three 16-byte blocks; the bytes after the pen are
             // padding, masked off once at the end. The last block may overlap the one before.
             const char* src = reinterpret_cast<const char*>(run.points);
@@ -235,6 +329,67 @@ class RunBytesCache {
                 return false;
         }
         return true;
+    }
+    // The wide build's point check a few points at a time: three vectors hold
+    // as many points as one holds words. The points are x, y and pen words, the
+    // pen's last three bytes padding; each vector is checked against the stored
+    // words with the base added at x and y, the padding masked off once at the
+    // end. The last block may overlap the one before.
+    typedef int32_t Words8 __attribute__((vector_size(32)));
+    typedef int32_t Words4 __attribute__((vector_size(16)));
+    // Vectors only ever pass by reference: a wide one by value would pass
+    // differently in the two builds of the loop.
+    template <typename V> __attribute__((always_inline)) static void load(V& v, const void* at) {
+        std::memcpy(&v, at, sizeof(V));
+    }
+    template <typename V>
+    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const Run& run) {
+        constexpr int kWords = int(sizeof(V) / 4); // and points a block
+        static constexpr std::array<int32_t, 24> kXWords = pointBlockWords(-1, 0, 0),
+                                                  kYWords = pointBlockWords(0, -1, 0),
+                                                  kCheckedWords = pointBlockWords(-1, -1, 0xFF);
+        const V x = V{} + run.baseX, y = V{} + run.baseY;
+        // Three of each, written out: arrays of vectors would live in memory.
+        V xs, ys, baseA, baseB, baseC;
+        load(xs, kXWords.data());
+        load(ys, kYWords.data());
+        baseA = (x & xs) | (y & ys);
+        load(xs, kXWords.data() + kWords);
+        load(ys, kYWords.data() + kWords);
+        baseB = (x & xs) | (y & ys);
+        load(xs, kXWords.data() + 2 * kWords);
+        load(ys, kYWords.data() + 2 * kWords);
+        baseC = (x & xs) | (y & ys);
+        V differA{}, differB{}, differC{};
+        const auto check = [&](const char* s, const int32_t* r) __attribute__((always_inline)) {
+            V p, q;
+            load(p, s);
+            load(q, r);
+            differA |= p ^ (q + baseA);
+            load(p, s + sizeof(V));
+            load(q, r + kWords);
+            differB |= p ^ (q + baseB);
+            load(p, s + 2 * sizeof(V));
+            load(q, r + 2 * kWords);
+            differC |= p ^ (q + baseC);
+        };
+        const char* s = reinterpret_cast<const char*>(run.points);
+        const char* const lastS = s + 12 * (run.count - kWords);
+        const int32_t* r = relative;
+        for (; s < lastS; s += 12 * kWords, r += 3 * kWords)
+            check(s, r);
+        check(lastS, relative + 3 * (run.count - kWords));
+        V checkedA, checkedB, checkedC;
+        load(checkedA, kCheckedWords.data());
+        load(checkedB, kCheckedWords.data() + kWords);
+        load(checkedC, kCheckedWords.data() + 2 * kWords);
+        const V all = (differA & checkedA) | (differB & checkedB) | (differC & checkedC);
+        uint64_t words[sizeof(V) / 8];
+        std::memcpy(words, &all, sizeof(V));
+        uint64_t any = 0;
+        for (uint64_t w : words)
+            any |= w;
+        return any == 0;
     }
     // The bases (low..high) for which the scaled coordinates (y: the Y ones)
     // of points, taken against base, are placed alike; false: keep none.

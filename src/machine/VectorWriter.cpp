@@ -218,19 +218,29 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     objectLastType_ = 0;
 
     // One walk over the objects; the three passes then skip without touching them again.
-    entries_.clear();
-    // A page of many thousand objects: its room at once.
-    entries_.reserve(size_t(std::max(0, job.Count() - first)));
+    // Written through a pointer of its own into room made at once, with the
+    // step's page in locals: the entries written could otherwise stand for
+    // them and have them read again for every object. A plate's copies come
+    // in the same number again and again: no room is filled twice.
+    const int count = job.Count();
+    entries_.resize(size_t(std::max(0, count - first)));
+    Entry* const into = entries_.data();
+    Entry* out = into;
+    const bool split = SplitPlateActive;
+    const int32_t page = OutputPage;
     size_t firstCutOut = SIZE_MAX;
     size_t ofType[4] = {};
-    for (int i = first; i < job.Count(); ++i) {
-        if (i + kWalkAhead < job.Count()) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
+    for (int i = first; i < count; ++i) {
+        if (i + kWalkAhead < count) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
-        if (!inThisStep(*o)) continue;
-        if (o->EngravingType == 3 && firstCutOut == SIZE_MAX) firstCutOut = entries_.size();
-        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
-        entries_.push_back({o, o->EngravingType, entries_.empty()});
+        if (split && o->OutputPage != page) continue; // inThisStep
+        const uint8_t type = o->EngravingType;
+        if (type == 3 && firstCutOut == SIZE_MAX) firstCutOut = size_t(out - into);
+        if (type <= 3) ++ofType[type];
+        const bool firstEntry = out == into;
+        *out++ = {o, type, firstEntry};
     }
+    entries_.resize(size_t(out - into));
 
     uint8_t lastType = 0;
     for (uint8_t pass = 1; pass <= 3; ++pass) {
@@ -429,9 +439,14 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
     size_t last = none;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
-        if constexpr (kMapping != RunMapping::Full)
-            last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
-                           : writeLetterRunAs<kMapping, false>(k, t, withFirst);
+        if constexpr (kMapping != RunMapping::Full) {
+            if (useWideVectors())
+                last = ordered ? writeWideLetterRunAs<kMapping, true>(k, t, withFirst)
+                               : writeWideLetterRunAs<kMapping, false>(k, t, withFirst);
+            else
+                last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
+                               : writeLetterRunAs<kMapping, false>(k, t, withFirst);
+        }
     });
     return last;
 }
@@ -448,8 +463,9 @@ static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + Param
                   CommandWriter::kBufferSize,
               "a line with its last letter fits the command buffer");
 
-template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+template <VectorWriter::RunMapping Mapping, bool Ordered, bool Wide>
+__attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k, PointTransform& t,
+                                                                       bool withFirst) {
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -508,28 +524,48 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
     };
     RunBytesCache::Tables tables = runBytes_.tables();
 
-    // The line of letters met before that are being written one by one, kept
-    // as the letters' slots and bytes, stored where it ends.
+    // The line of letters met before that are being written, one by one or as
+    // stored lines, kept as the letters' points and bytes, stored where it
+    // ends: a text whose letters first came in pieces is taken whole after.
     RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
     uint32_t lineCount = 0;
+    // Where the line kept is nothing but (the first letters of) one stored line:
+    // that line, whose letters and bytes are taken only once more follow.
+    const RunBytesCache::Line* lineStored = nullptr;
+    uint32_t lineSlot = 0, lineStamp = 0;   // the first letter's slot
+    RunBytesCache::LineBases lineBases;     // where the first letter's base may lie
     int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
-    int32_t lineBaseX = 0, lineBaseY = 0;   // the last letter's base
+    int32_t lineFirstX = 0, lineFirstY = 0; // the first letter's base
     // The pass values written with each letter (protocol 5; none for protocol 0).
     const std::array<int32_t, 5> pass =
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
+    // The bytes of the line kept.
+    const auto lineSize = [&] {
+        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd) : lineScratch_.size();
+    };
+    // The stored line that the line kept is taken into it. No line is stored while one is kept.
+    const auto takeStored = [&] {
+        if (!lineStored) return;
+        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(*lineStored);
+        std::copy(letters, letters + lineCount, line);
+        const char* bytes = runBytes_.bytesOf(*lineStored);
+        lineScratch_.assign(bytes, bytes + line[lineCount - 1].bytesEnd);
+        lineStored = nullptr;
+    };
     const auto endLine = [&] {
-        if (lineCount >= 2)
-            runBytes_.storeLine(line, lineCount, lineScratch_.data(), lineScratch_.size(), pass);
+        if (lineCount >= 2 && !lineStored)
+            runBytes_.storeLine(lineSlot, lineStamp, lineBases, line, lineCount, lineScratch_.data(),
+                                lineScratch_.size(), pass);
+        lineStored = nullptr;
         lineCount = 0;
     };
     // How many letters from entry i on are those of the stored line l, the
     // first (run) already found in its slot (at least that one). Protocol 5
     // moves to each letter's first point: the letters after the first start there.
     const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
-        if (l.pass != pass) return uint32_t(1);
+        if (l.pass != pass || !l.bases.hold(run)) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
         const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
-        int32_t baseX = run.baseX, baseY = run.baseY;
         PlainMapping mq = m;
         uint32_t j = 1;
         for (; j < most; ++j) {
@@ -539,12 +575,10 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             mq.left = q.BoxLeft;
             mq.top = q.BoxTop;
             const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
-            if (int32_t(uint32_t(r.baseX) - uint32_t(baseX)) != letters[j].stepX ||
-                int32_t(uint32_t(r.baseY) - uint32_t(baseY)) != letters[j].stepY ||
-                !RunBytesCache::holds(tables, letters[j].slot, letters[j].stamp, r))
+            if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letters[j].offX ||
+                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letters[j].offY ||
+                !RunBytesCache::holds<Wide>(tables, letters[j], r))
                 break;
-            baseX = r.baseX;
-            baseY = r.baseY;
         }
         return j;
     };
@@ -568,7 +602,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         written = &o;
         const TPolyPoint& start = points[first - 1];
         const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
-        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
+        const RunBytesCache::Slot* slot = RunBytesCache::find<Wide>(tables, run);
         // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
         const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
                             CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
@@ -584,7 +618,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         // it is long enough, and before a letter whose bytes would not follow
         // the letter before's in the buffer or do not start at its first point.
         if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
-            lineScratch_.size() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
+            lineSize() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
             endLine();
         // Where the letter's steps start (protocol 0: placed once known to be met before).
         int32_t x = 0, y = 0;
@@ -619,13 +653,11 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             continue;
         }
         if constexpr (!Ordered) placeAs<Mapping>(start, t, m, x, y);
-        // Protocol 5 takes a stored line also within the line being kept, which
-        // then ends before it: its lines hold a whole text block (a space is no
-        // object of its page), and one changed letter (a counter's) would leave
-        // the rest of the block to single letters. Protocol 0's lines end at
-        // every space: splitting them there would only store shorter ones.
-        if (const RunBytesCache::Line* stored =
-                Ordered || lineCount == 0 ? runBytes_.lineFrom(*slot) : nullptr) {
+        // A stored line is taken also within the line being kept, which takes it
+        // on: protocol 5's lines hold a whole text block (a space is no object
+        // of its page), and one changed letter (a counter's) would leave the rest
+        // of the block to single letters.
+        if (const RunBytesCache::Line* stored = runBytes_.lineFrom(*slot)) {
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
@@ -634,23 +666,62 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                     --same;
             }
             if (same > 1) {
-                const RunBytesCache::LineLetter& last = runBytes_.lettersOf(*stored)[same - 1];
+                const RunBytesCache::LineLetter* from = runBytes_.lettersOf(*stored);
+                const RunBytesCache::LineLetter& last = from[same - 1];
+                char* const before = p;
                 makeRoom(CommandWriter::kMaxStep + last.bytesEnd + RunBytesCache::kCopySlack);
+                const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
-                p = runBytes_.copyLine(*stored, last, p);
+                char* const copied = p;
+                p = runBytes_.copyLine<Wide>(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
                 if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
                 i += same - 1;
                 written = entries[i].object;
-                endLine(); // after the copy: storing a line may move the stored ones
+                if (lineCount == 0) {
+                    // The line kept starts as the stored one.
+                    lineStored = stored;
+                    lineStartX = x;
+                    lineStartY = y;
+                    lineSlot = runBytes_.indexOf(*slot);
+                    lineStamp = slot->stamp;
+                    lineBases = stored->bases;
+                    lineFirstX = run.baseX;
+                    lineFirstY = run.baseY;
+                } else if (!moved && lineCount + same <= RunBytesCache::kMaxLineLetters &&
+                           lineSize() + size_t(p - move) <= RunBytesCache::kMaxLineBytes) {
+                    // Taken on into the line kept: its bytes follow the letter before's.
+                    takeStored();
+                    const uint32_t at = uint32_t(lineScratch_.size() + size_t(copied - move));
+                    const uint32_t offX = uint32_t(run.baseX) - uint32_t(lineFirstX);
+                    const uint32_t offY = uint32_t(run.baseY) - uint32_t(lineFirstY);
+                    const uint32_t shiftX = uint32_t(x) - uint32_t(lineStartX);
+                    const uint32_t shiftY = uint32_t(y) - uint32_t(lineStartY);
+                    for (uint32_t j = 0; j < same; ++j) {
+                        RunBytesCache::LineLetter l = from[j];
+                        l.offX = int32_t(uint32_t(l.offX) + offX);
+                        l.offY = int32_t(uint32_t(l.offY) + offY);
+                        l.bytesEnd += at;
+                        l.spanX = int32_t(uint32_t(l.spanX) + shiftX);
+                        l.spanY = int32_t(uint32_t(l.spanY) + shiftY);
+                        line[lineCount + j] = l;
+                    }
+                    lineScratch_.insert(lineScratch_.end(), move, p);
+                    lineBases.narrow(stored->bases, int64_t(run.baseX) - lineFirstX,
+                                     int64_t(run.baseY) - lineFirstY);
+                } else {
+                    endLine(); // after the copy: storing a line may move the stored ones
+                    continue;
+                }
+                lineCount += same;
                 continue;
             }
         }
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
-        p = RunBytesCache::copy(tables, *slot, p);
+        p = RunBytesCache::copy<Wide>(tables, *slot, p);
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
@@ -658,20 +729,25 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             lineScratch_.assign(steps, p);
             lineStartX = x;
             lineStartY = y;
+            lineSlot = runBytes_.indexOf(*slot);
+            lineStamp = slot->stamp;
+            lineBases = {};
+            lineFirstX = run.baseX;
+            lineFirstY = run.baseY;
         } else {
+            takeStored();
             lineScratch_.insert(lineScratch_.end(), move, p);
         }
-        line[lineCount] = {runBytes_.indexOf(*slot),
-                           slot->stamp,
-                           int32_t(uint32_t(run.baseX) - uint32_t(lineBaseX)),
-                           int32_t(uint32_t(run.baseY) - uint32_t(lineBaseY)),
+        lineBases.narrow(*slot, int64_t(run.baseX) - lineFirstX, int64_t(run.baseY) - lineFirstY);
+        line[lineCount] = {slot->relativeAt,
+                           slot->count,
+                           int32_t(uint32_t(run.baseX) - uint32_t(lineFirstX)),
+                           int32_t(uint32_t(run.baseY) - uint32_t(lineFirstY)),
                            uint32_t(lineScratch_.size()),
                            int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
                            int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
                            down};
         ++lineCount;
-        lineBaseX = run.baseX;
-        lineBaseY = run.baseY;
     }
     endLine();
     out_.endSteps(p);
@@ -691,6 +767,16 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         objectLastType_ = 1;
     }
     return i - 1;
+}
+
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    return letterRunAs<Mapping, Ordered, false>(k, t, withFirst);
+}
+
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeWideLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    return letterRunAs<Mapping, Ordered, true>(k, t, withFirst);
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {

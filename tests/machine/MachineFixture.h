@@ -326,6 +326,62 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Words whose letters were met before in shorter words: "ab" and "cd",
+    // each twice, then "abcd", "ab" and "abcd" again, over and over (enough for
+    // a line to run between two progress messages).
+    static void addJoinedWords(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        const std::vector<TPolyPoint> shapes[] = {{{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
+                                                  {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}},
+                                                  {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}},
+                                                  {{0, 0, 0}, {50, 80, 1}, {0, 80, 1}}};
+        const int32_t lefts[] = {0, 71, 143, 214};
+        const std::initializer_list<std::pair<int, int>> words = {{0, 2}, {0, 2}, {2, 4}, {2, 4},
+                                                                  {0, 4}, {0, 4}, {0, 2}, {0, 4}};
+        int n = 0;
+        int32_t x = 1000;
+        for (int round = 0; round < 20; ++round)
+            for (const auto& [from, to] : words) {
+                for (int i = from; i < to; ++i, ++n) {
+                    TQVObject* ch = addLetter(separated, n);
+                    ch->BoxLeft = x + lefts[i];
+                    ch->BoxTop = 500;
+                    for (const TPolyPoint& p : shapes[i])
+                        ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+                }
+                addLetter(false, 0); // a space: nothing to write
+                x += 400;
+            }
+    }
+
+    // A word of two letters condensed by a scale just below 0.9, met again near
+    // the origin and beyond 2^25, its edges odd: the second letter's middle
+    // point lies a hair from a tie that only the far edges round up, the first
+    // letter's points lie far from any.
+    static void addWordsNearATie(bool separated) {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        const std::vector<TPolyPoint> letters[] = {{{0, 0, 0}, {10, 80, 1}, {20, 0, 1}},
+                                                   {{0, 0, 0}, {5, 80, 1}, {10, 0, 1}}};
+        int n = 0;
+        // Enough words that a line of them runs between two progress messages.
+        for (int word = 0; word < 90; ++word) {
+            const int32_t x = word % 3 == 2 ? 33554433 + 2000 * word : 1001 + 64 * word;
+            for (int i = 0; i < 2; ++i, ++n) {
+                TQVObject* ch = addLetter(separated, n);
+                ch->ScaleX = 0.8999999999996362;
+                ch->BoxLeft = x + 32 * i;
+                ch->BoxTop = 500;
+                for (const TPolyPoint& p : letters[i])
+                    ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+            }
+            addLetter(false, 0); // a space: nothing to write
+        }
+    }
+
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {
@@ -353,6 +409,23 @@ class MachineTest : public testsupport::ModelFixture {
             QFile::remove(CommandFile);
             add(separated);
             (separated ? programs.second : programs.first) = write();
+        }
+        return programs;
+    }
+    // The programs of each letter set the loop writes, by the build the processor
+    // takes and by the build for processors without wide vectors.
+    std::vector<std::pair<QByteArray, QByteArray>> writeLettersByBothBuilds() {
+        std::vector<std::pair<QByteArray, QByteArray>> programs;
+        for (void (*add)(bool) : {addVariedLetters, addRepeatedWords, addSwappedWords, addLargeLetters,
+                                  addWordsNearATie, addJoinedWords}) {
+            std::pair<QByteArray, QByteArray> both;
+            for (bool narrow : {false, true}) {
+                const bool chosen = machine::useWideVectors();
+                if (narrow) machine::useWideVectors() = false;
+                (narrow ? both.second : both.first) = writeLettersAloneAndTogether(add).first;
+                machine::useWideVectors() = chosen;
+            }
+            programs.push_back(both);
         }
         return programs;
     }

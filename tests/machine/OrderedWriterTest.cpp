@@ -122,6 +122,23 @@ TEST_F(OrderedWriterTest, LettersMetAgainAfterNewOnesAreWrittenAsEachLetterAlone
     EXPECT_EQ(together, alone);
 }
 
+TEST_F(OrderedWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addWordsNearATie);
+    EXPECT_EQ(together, alone);
+}
+
+TEST_F(OrderedWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
+    EXPECT_EQ(together, alone);
+}
+
+TEST_F(OrderedWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
+    for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
+        EXPECT_FALSE(taken.isEmpty());
+        EXPECT_EQ(taken, narrow);
+    }
+}
+
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});

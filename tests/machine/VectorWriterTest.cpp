@@ -198,6 +198,26 @@ TEST_F(EngraverWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
                                   "M22,-80,27,80,27,-80,M-40,40,26,0,M")); // a at 2214
 }
 
+TEST_F(EngraverWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addWordsNearATie);
+    EXPECT_EQ(together, alone);
+    // The far words' second letter rounds its middle point up, the near words' down.
+    EXPECT_EQ(together.count("M14,0,5,80,4,-80,"), 30);
+    EXPECT_EQ(together.count("M14,0,4,80,5,-80,"), 60);
+}
+
+TEST_F(EngraverWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
+    EXPECT_EQ(together, alone);
+}
+
+TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
+    for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
+        EXPECT_FALSE(taken.isEmpty());
+        EXPECT_EQ(taken, narrow);
+    }
+}
+
 TEST_F(EngraverWriterTest, CutOutInSeveralPasses) {
     TQVObject* o = addPath({{500, 500, 0}, {1500, 500, 1}, {1500, 1500, 1}, {500, 500, 1}}, 3);
     o->EngravingParameters.edit().CutOutDepth = 40;
