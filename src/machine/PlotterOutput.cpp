@@ -63,10 +63,9 @@ void VectorWriter::writeHpglRunAs(const TQVObject& o, const PointTransform& t, i
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((always_inline)) inline char* VectorWriter::putHpglPoints(char* p, const TPolyPoint* pt,
-                                                                        const TPolyPoint* stop,
-                                                                        const PointTransform& t,
-                                                                        const PlainMapping& m) {
+__attribute__((always_inline)) inline char*
+VectorWriter::putHpglPoints(char* p, const TPolyPoint* pt, const TPolyPoint* stop, const PointTransform& t,
+                            const PlainMapping& m) {
     // The points of the plate in the plate loop; those it leaves, one by one.
     const auto putOnPlate = [&](const TPolyPoint* from) __attribute__((always_inline)) {
 #if defined(__SSE2__)
@@ -84,9 +83,8 @@ __attribute__((always_inline)) inline char* VectorWriter::putHpglPoints(char* p,
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((always_inline)) inline char* VectorWriter::putHpglMove(char* p, const TPolyPoint& pt,
-                                                                      const PointTransform& t,
-                                                                      const PlainMapping& m) {
+__attribute__((always_inline)) inline char*
+VectorWriter::putHpglMove(char* p, const TPolyPoint& pt, const PointTransform& t, const PlainMapping& m) {
     char* const move = p;
     p = putHpglPoints<Mapping>(p, &pt, &pt + 1, t, m);
     std::memcpy(move, "PU", 2);
@@ -182,7 +180,8 @@ __attribute__((flatten)) size_t VectorWriter::writeHpglLetterRunAs(size_t k, con
         const TQVObject& o = *entries[i].object;
         const LetterFields f(o);
         if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
-            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 || o.BorderColor != toolColour)
+            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
+            o.BorderColor != toolColour)
             break;
         const int first = firstWrittenPoint(o), count = o.PointCount();
         if (first >= count) {

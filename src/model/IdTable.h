@@ -103,7 +103,8 @@ template <typename T> class IdTable {
     }
 
     void grow() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 16 : 2 * slots_.size()));
+        std::vector<Slot> old =
+            std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 16 : 2 * slots_.size()));
         mask_ = slots_.size() - 1;
         shift_ = 32;
         for (size_t n = slots_.size(); n > 1; n >>= 1)

@@ -26,8 +26,8 @@ int32_t clusteredId(std::mt19937& random) {
 TEST(IdTableTest, AnswersAsAMapThroughAddsErasesAndClears) {
     std::mt19937 random(20261214);
     model::IdTable<Value> table;
-    std::map<int32_t, int32_t> expected;        // id -> the last item added to its value
-    std::map<int32_t, const Value*> placeOf;     // where each id's value stands
+    std::map<int32_t, int32_t> expected;     // id -> the last item added to its value
+    std::map<int32_t, const Value*> placeOf; // where each id's value stands
     for (int step = 0; step < 60000; ++step) {
         const int32_t id = clusteredId(random);
         const unsigned what = random() % 100;

@@ -144,7 +144,8 @@ TEST_F(VariableExpanderTest, NumericCountersArePaddedWithZerosToTheirStartsWidth
         {QStringLiteral("@#CNT0_0217_0_1#@"), 784, QStringLiteral("1000")},
         {QStringLiteral("@#CNT0_005_0_-10#@"), 2, QStringLiteral("0-5")}, // the zeros go before the sign
         {QStringLiteral("@#CNT0_") + widest + QStringLiteral("_0_1#@"), 1, widest},
-        {QStringLiteral("@#CNT0_") + widest + QStringLiteral("_0_1#@"), 4, QString(253, u'0') + QStringLiteral("10")},
+        {QStringLiteral("@#CNT0_") + widest + QStringLiteral("_0_1#@"), 4,
+         QString(253, u'0') + QStringLiteral("10")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(expand(c.token, c.label), c.value) << c.token.left(20).toStdString() << " " << c.label;
