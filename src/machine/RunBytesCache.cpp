@@ -112,8 +112,9 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
     s.line = 0;
 }
 
-void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
-                              uint32_t count, const char* bytes, size_t size, const std::array<int32_t, 5>& pass) {
+void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases,
+                              const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
+                              const std::array<int32_t, 5>& pass) {
     if (!slots_ || count < 2 || slots_[slot].stamp != stamp) return;
     // A line no longer than the one its first letter leads already is not
     // kept: a text of which one letter changes every time (a counter) would

@@ -172,8 +172,8 @@ class RunBytesCache {
     };
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
-        uint32_t bytesAt;            // the first letter's steps, then each further letter's move and steps
-        uint32_t slot, stamp;        // the first letter's slot as the line was made
+        uint32_t bytesAt;     // the first letter's steps, then each further letter's move and steps
+        uint32_t slot, stamp; // the first letter's slot as the line was made
         LineBases bases;
         std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
     };
@@ -346,8 +346,8 @@ class RunBytesCache {
     __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const Run& run) {
         constexpr int kWords = int(sizeof(V) / 4); // and points a block
         static constexpr std::array<int32_t, 24> kXWords = pointBlockWords(-1, 0, 0),
-                                                  kYWords = pointBlockWords(0, -1, 0),
-                                                  kCheckedWords = pointBlockWords(-1, -1, 0xFF);
+                                                 kYWords = pointBlockWords(0, -1, 0),
+                                                 kCheckedWords = pointBlockWords(-1, -1, 0xFF);
         const V x = V{} + run.baseX, y = V{} + run.baseY;
         // Three of each, written out: arrays of vectors would live in memory.
         V xs, ys, baseA, baseB, baseC;

@@ -541,7 +541,8 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
     // The bytes of the line kept.
     const auto lineSize = [&] {
-        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd) : lineScratch_.size();
+        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd)
+                          : lineScratch_.size();
     };
     // The stored line that the line kept is taken into it. No line is stored while one is kept.
     const auto takeStored = [&] {
@@ -775,7 +776,8 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
 }
 
 template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeWideLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+__attribute__((flatten)) size_t VectorWriter::writeWideLetterRunAs(size_t k, PointTransform& t,
+                                                                   bool withFirst) {
     return letterRunAs<Mapping, Ordered, true>(k, t, withFirst);
 }
 

@@ -333,10 +333,11 @@ class MachineTest : public testsupport::ModelFixture {
         TQVObject* text = addObject(qokTextBlock, 7);
         text->FlagSet = TextFlag;
         text->EngravingType = 1;
-        const std::vector<TPolyPoint> shapes[] = {{{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
-                                                  {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}},
-                                                  {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}},
-                                                  {{0, 0, 0}, {50, 80, 1}, {0, 80, 1}}};
+        const std::vector<TPolyPoint> shapes[] = {
+            {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
+            {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}},
+            {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}},
+            {{0, 0, 0}, {50, 80, 1}, {0, 80, 1}}};
         const int32_t lefts[] = {0, 71, 143, 214};
         const std::initializer_list<std::pair<int, int>> words = {{0, 2}, {0, 2}, {2, 4}, {2, 4},
                                                                   {0, 4}, {0, 4}, {0, 2}, {0, 4}};
