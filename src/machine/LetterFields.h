@@ -56,6 +56,18 @@ struct LetterFields {
         std::memcpy(&scaleY, at + offsetof(model::ObjectFields, ScaleY), 8);
         group = o.GroupId;
     }
+    // Whether a letter with these fields goes in the run of lead's: unturned,
+    // and the fields of lead's, the style's bits under headMask alone.
+    __attribute__((always_inline)) bool sameAs(const LetterFields& lead, uint64_t headMask) const {
+        return (((head ^ lead.head) & headMask) | turn | uint32_t(group ^ lead.group) |
+                (scaleX ^ lead.scaleX) | (scaleY ^ lead.scaleY)) == 0;
+    }
 };
+
+// Whether o is written with lead's record: the same one, or an equal one.
+__attribute__((always_inline)) inline bool sameRecordAs(const TQVObject& o, const TQVObject& lead) {
+    return o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
+           sameRecord(o.EngravingParameters, lead.EngravingParameters);
+}
 
 } // namespace machine

@@ -161,8 +161,6 @@ __attribute__((flatten)) size_t VectorWriter::writeHpglLetterRunAs(size_t k, con
     // The first letter is an engraving-font letter of type 1, upright and unturned.
     const uint64_t headMask = LetterFields::headMask(true);
     const LetterFields leadFields(lead);
-    const uint64_t head = leadFields.head & headMask;
-    const TEngraveParameters& record = lead.EngravingParameters;
     const uint32_t toolColour = CurrentToolColour;
     // A letter of more points than this is left to the object writer.
     constexpr int kMostLetterPoints = 4096;
@@ -178,20 +176,13 @@ __attribute__((flatten)) size_t VectorWriter::writeHpglLetterRunAs(size_t k, con
     size_t i = withFirst ? k : k + 1;
     for (; i < entryCount; ++i) {
         const TQVObject& o = *entries[i].object;
-        const LetterFields f(o);
-        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
-            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
-            o.BorderColor != toolColour)
-            break;
+        if (!LetterFields(o).sameAs(leadFields, headMask) || o.BorderColor != toolColour) break;
         const int first = firstWrittenPoint(o), count = o.PointCount();
         if (first >= count) {
             if (count < first) continue; // a space writes nothing at all
             break;
         }
-        if (count - first >= kMostLetterPoints ||
-            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
-              sameRecord(o.EngravingParameters, record)))
-            break;
+        if (count - first >= kMostLetterPoints || !sameRecordAs(o, lead)) break;
         const size_t room = size_t(count - first + 1) * kMostHpglPoint;
         if (size_t(end - p) < room) {
             out_.endSteps(p);

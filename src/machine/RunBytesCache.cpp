@@ -128,7 +128,6 @@ void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& ba
             slots_[k].line = 0;
     }
     Slot& s = slots_[slot];
-    if (s.stamp != stamp) return;
     // A page's lines grow to some hundred kilobytes: room at once, not copies of the lot as they come.
     if (lineBytes_.empty()) lineBytes_.reserve(size_t(1) << 20);
     Line l;

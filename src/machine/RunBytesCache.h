@@ -19,9 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The letter loop of the engraver-language writers comes in a second build for
 // processors with 256-bit integer vectors (chosen while the program runs): its
@@ -118,9 +115,8 @@ class RunBytesCache {
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
-    template <bool Wide = false>
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        return copyBlocks<Wide>(t.byteTable + s.bytesAt, s.size, p);
+        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
@@ -154,10 +150,7 @@ class RunBytesCache {
         int64_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
         // Narrowed to those of a letter whose slot is s, its base off from the first letter's.
         void narrow(const Slot& s, int64_t offX, int64_t offY) {
-            lowX = std::max(lowX, s.lowX - offX);
-            highX = std::min(highX, s.highX - offX);
-            lowY = std::max(lowY, s.lowY - offY);
-            highY = std::min(highY, s.highY - offY);
+            narrow(LineBases{s.lowX, s.highX, s.lowY, s.highY}, offX, offY);
         }
         // Narrowed to those of a line taken on, its first letter's base off from the first letter's.
         void narrow(const LineBases& b, int64_t offX, int64_t offY) {
@@ -196,8 +189,8 @@ class RunBytesCache {
     const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
-    template <bool Wide = false> char* copyLine(const Line& l, const LineLetter& end, char* p) const {
-        return copyBlocks<Wide>(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
     // Stores a line from the slot of its first letter (by its index and stamp).
     void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
@@ -225,31 +218,10 @@ class RunBytesCache {
     }
     // size bytes from `from` to p in whole blocks: a letter's steps are a few
     // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
-    template <bool Wide>
     __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
         size_t k = 0;
         do {
-            if constexpr (Wide) {
-                Words8 a, b;
-                load(a, from + k);
-                load(b, from + k + sizeof(Words8));
-                std::memcpy(p + k, &a, sizeof(Words8));
-                std::memcpy(p + k + sizeof(Words8), &b, sizeof(Words8));
-                k += kCopySlack;
-                continue;
-            }
-#if defined(__SSE2__)
-            const __m128i* f = reinterpret_cast<const __m128i*>(from + k);
-            __m128i* to = reinterpret_cast<__m128i*>(p + k);
-            const __m128i a = _mm_loadu_si128(f), b = _mm_loadu_si128(f + 1), c = _mm_loadu_si128(f + 2),
-                          d = _mm_loadu_si128(f + 3);
-            _mm_storeu_si128(to, a);
-            _mm_storeu_si128(to + 1, b);
-            _mm_storeu_si128(to + 2, c);
-            _mm_storeu_si128(to + 3, d);
-#else
             std::memcpy(p + k, from + k, kCopySlack);
-#endif
             k += kCopySlack;
         } while (k < size);
         return p + size;
@@ -284,43 +256,9 @@ class RunBytesCache {
     template <bool Wide>
     __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;
-        if constexpr (Wide) {
+        if constexpr (Wide)
             if (n >= 8) return sameBlocks<Words8>(relative, run);
-            if (n >= 4) return sameBlocks<Words4>(relative, run);
-        }
-#if defined(__SSE2__)
-        if (!Wide && n >= 4) {
-            // Four points are three 16-byte blocks; the bytes after the pen are
-            // padding, masked off once at the end. The last block may overlap the one before.
-            const char* src = reinterpret_cast<const char*>(run.points);
-            const __m128i bx = _mm_cvtsi32_si128(run.baseX);
-            const __m128i baseA = _mm_unpacklo_epi64(_mm_unpacklo_epi32(bx, _mm_cvtsi32_si128(run.baseY)),
-                                                     _mm_slli_si128(bx, 4));         // x y 0 x
-            const __m128i baseB = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(1, 0, 2, 1)); // y 0 x y
-            const __m128i baseC = _mm_shuffle_epi32(baseA, _MM_SHUFFLE(2, 1, 0, 2)); // 0 x y 0
-            __m128i differA = _mm_setzero_si128(), differB = differA, differC = differA;
-            const auto check = [&](const __m128i* s, const __m128i* r) __attribute__((always_inline)) {
-                differA = _mm_or_si128(
-                    differA, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s), baseA), _mm_loadu_si128(r)));
-                differB = _mm_or_si128(differB, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 1), baseB),
-                                                              _mm_loadu_si128(r + 1)));
-                differC = _mm_or_si128(differC, _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(s + 2), baseC),
-                                                              _mm_loadu_si128(r + 2)));
-            };
-            const char* const lastS = src + 12 * (n - 4);
-            const int32_t* const lastR = relative + 3 * (n - 4);
-            const char* s = src;
-            const int32_t* r = relative;
-            for (; s < lastS; s += 48, r += 12)
-                check(reinterpret_cast<const __m128i*>(s), reinterpret_cast<const __m128i*>(r));
-            check(reinterpret_cast<const __m128i*>(lastS), reinterpret_cast<const __m128i*>(lastR));
-            const __m128i differ =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(differA, _mm_setr_epi32(-1, -1, 0xFF, -1)),
-                                          _mm_and_si128(differB, _mm_setr_epi32(-1, 0xFF, -1, -1))),
-                             _mm_and_si128(differC, _mm_setr_epi32(0xFF, -1, -1, 0xFF)));
-            return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
-        }
-#endif
+        if (n >= 4) return sameBlocks<Words4>(relative, run);
         for (int i = 0; i < n; ++i) {
             const TPolyPoint& p = run.points[i];
             const int32_t* r = relative + 3 * i;
@@ -330,11 +268,10 @@ class RunBytesCache {
         }
         return true;
     }
-    // The wide build's point check a few points at a time: three vectors hold
-    // as many points as one holds words. The points are x, y and pen words, the
-    // pen's last three bytes padding; each vector is checked against the stored
-    // words with the base added at x and y, the padding masked off once at the
-    // end. The last block may overlap the one before.
+    // The point check a few points at a time (eight in the wide build, four
+    // otherwise): three vectors hold as many points as one holds words. The points are x, y and pen words,
+    // the pen's last three bytes padding; each vector is checked against the stored words with the base added
+    // at x and y, the padding masked off once at the end. The last block may overlap the one before.
     typedef int32_t Words8 __attribute__((vector_size(32)));
     typedef int32_t Words4 __attribute__((vector_size(16)));
     // Vectors only ever pass by reference: a wide one by value would pass

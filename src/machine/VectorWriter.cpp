@@ -233,7 +233,7 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
     for (int i = first; i < count; ++i) {
         if (i + kWalkAhead < count) __builtin_prefetch(&job.Items(i + kWalkAhead)->EngravingType);
         TQVObject* o = job.Items(i);
-        if (split && o->OutputPage != page) continue; // inThisStep
+        if (!inStep(*o, split, page)) continue;
         const uint8_t type = o->EngravingType;
         if (type == 3 && firstCutOut == SIZE_MAX) firstCutOut = size_t(out - into);
         if (type <= 3) ++ofType[type];
@@ -472,25 +472,18 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // The first letter is an engraving-font letter of type 1, unturned (and upright, protocol 0).
     const uint64_t headMask = LetterFields::headMask(!Ordered);
     const LetterFields leadFields(lead);
-    const uint64_t head = leadFields.head & headMask;
-    const TEngraveParameters& record = lead.EngravingParameters;
     const uint32_t toolColour = CurrentToolColour;
     enum class Letter { Write, Skip, Stop };
     // Whether o is written as the first letter was, and its points first..count.
     const auto letterOf = [&](const TQVObject& o, int& first, int& count) __attribute__((always_inline)) {
-        const LetterFields f(o);
-        if (((f.head & headMask) ^ head) != 0 || f.turn != 0 || f.group != leadFields.group ||
-            ((f.scaleX ^ leadFields.scaleX) | (f.scaleY ^ leadFields.scaleY)) != 0 ||
+        if (!LetterFields(o).sameAs(leadFields, headMask) ||
             (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
             return Letter::Stop;
         first = firstWrittenPoint(o);
         count = o.PointCount();
         // A letter with no points (a space) writes nothing at all.
         if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
-        if (count - first + 1 > RunBytesCache::kMaxPoints ||
-            !(o.EngravingParameters.sharesWith(lead.EngravingParameters) ||
-              sameRecord(o.EngravingParameters, record)))
-            return Letter::Stop;
+        if (count - first + 1 > RunBytesCache::kMaxPoints || !sameRecordAs(o, lead)) return Letter::Stop;
         if constexpr (Ordered) {
             const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
             if (fillStart > first && fillStart <= count) return Letter::Stop;
@@ -674,7 +667,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
                 char* const copied = p;
-                p = runBytes_.copyLine<Wide>(*stored, last, p);
+                p = runBytes_.copyLine(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
@@ -722,7 +715,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
-        p = RunBytesCache::copy<Wide>(tables, *slot, p);
+        p = RunBytesCache::copy(tables, *slot, p);
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;

@@ -478,9 +478,13 @@ class VectorWriter {
 
 // Whether the object belongs to the page being written (always, unless the plate
 // is split: then a split plate's page writes the objects of its step alone; cut
-// objects, step 0, never). Inline: asked for every object of a page.
+// objects, step 0, never). Inline: asked for every object of a page; a walk
+// over a page may read split and page once.
+inline bool inStep(const TQVObject& object, bool split, int32_t page) {
+    return !split || object.OutputPage == page;
+}
 inline bool inThisStep(const TQVObject& object) {
-    return !SplitPlateActive || object.OutputPage == OutputPage;
+    return inStep(object, SplitPlateActive, OutputPage);
 }
 
 // The distinct tool widths of the objects first..last with that engraving type, ascending.

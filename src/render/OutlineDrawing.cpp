@@ -58,11 +58,10 @@ double angleOf(int32_t tenths) {
     return tenths == 0 ? 0.0 : core::roundToReal48(tenths * kTenthDegree);
 }
 
-// Keeps the extent of a box of points, each scaled about the object's box's
-// corner where its axis is scaled: the scale is monotonic (a finite factor,
-// then rounding), so the extent of the scaled points is the scaled extent of
-// the raw ones. A factor of 1 gives every whole value back exactly.
-inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY, double sy) {
+// A box of points, each scaled about the object's box's corner where its axis
+// is scaled. A factor of 1 gives every whole value back exactly.
+[[gnu::always_inline]] inline render::PointBox scaledBox(const TQVObject& o, render::PointBox b, bool scaleX,
+                                                         double sx, bool scaleY, double sy) {
     if (scaleX) {
         b.left = core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft);
         b.right = core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft);
@@ -71,6 +70,14 @@ inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double 
         b.top = core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop);
         b.bottom = core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop);
     }
+    return b;
+}
+
+// Keeps the extent of a box of points, scaled as scaledBox scales it: the
+// scale is monotonic (a finite factor, then rounding), so the extent of the
+// scaled points is the scaled extent of the raw ones.
+inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY, double sy) {
+    b = scaledBox(o, b, scaleX, sx, scaleY, sy);
     o.OuterLeft = std::min(b.left, b.right);
     o.OuterRight = std::max(b.left, b.right);
     o.OuterTop = std::min(b.top, b.bottom);
@@ -82,10 +89,11 @@ inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double 
 // order, so the box needs no sorting.
 [[gnu::always_inline]] inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX,
                                                         double sx, bool scaleY, double sy) {
-    o.OuterLeft = scaleX ? core::roundHalfEven(sx * (double(b.left) - o.BoxLeft) + o.BoxLeft) : b.left;
-    o.OuterRight = scaleX ? core::roundHalfEven(sx * (double(b.right) - o.BoxLeft) + o.BoxLeft) : b.right;
-    o.OuterTop = scaleY ? core::roundHalfEven(sy * (double(b.top) - o.BoxTop) + o.BoxTop) : b.top;
-    o.OuterBottom = scaleY ? core::roundHalfEven(sy * (double(b.bottom) - o.BoxTop) + o.BoxTop) : b.bottom;
+    const render::PointBox s = scaledBox(o, b, scaleX, sx, scaleY, sy);
+    o.OuterLeft = s.left;
+    o.OuterRight = s.right;
+    o.OuterTop = s.top;
+    o.OuterBottom = s.bottom;
 }
 
 // keepScaledBox for the points of o, scaled when scaled; a known box of the

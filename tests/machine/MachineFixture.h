@@ -172,6 +172,26 @@ class MachineTest : public testsupport::ModelFixture {
         return c;
     }
 
+    // The text (group 7) of the letters addLetter adds.
+    static TQVObject* addLetterText() {
+        TQVObject* text = addObject(qokTextBlock, 7);
+        text->FlagSet = TextFlag;
+        text->EngravingType = 1;
+        return text;
+    }
+
+    // addLetter with its box's top left corner at (left, top) and the points of
+    // shape, which are taken against that corner.
+    template <typename Shape>
+    static TQVObject* addShapedLetter(bool separated, int n, int32_t left, int32_t top, const Shape& shape) {
+        TQVObject* c = addLetter(separated, n);
+        c->BoxLeft = left;
+        c->BoxTop = top;
+        for (const TPolyPoint& p : shape)
+            c->AddPoint(left + p.X, top + p.Y, p.Pen);
+        return c;
+    }
+
     // A text (group 7) of small letters, condensed like a fitted line, in
     // which single letters differ from those around them in one field the
     // writers look at per object: record, tool, colour, points, style, scale,
@@ -179,9 +199,7 @@ class MachineTest : public testsupport::ModelFixture {
     // separated: an empty text block (which writes nothing) between every two
     // letters, so that each is written as an object of its own.
     static void addVariedLetters(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         TQVObject* passes = addObject(qokTextBlock, 9); // a text engraved in two passes
         passes->FlagSet = TextFlag;
         passes->EngravingType = 1;
@@ -224,15 +242,11 @@ class MachineTest : public testsupport::ModelFixture {
         int32_t left = 1000;
         int n = 0;
         for (const std::function<void(TQVObject&)>& vary : varied) {
-            TQVObject* c = addLetter(separated, n);
+            TQVObject* c = addShapedLetter(separated, n, left, 500, shapes[n % 3 == 1 ? 1 : 0]);
             // Most letters share their text's record, some hold an equal one of their own.
             if (shared && n % 3 != 0) c->EngravingParameters = shared->EngravingParameters;
-            c->BoxLeft = left;
-            c->BoxTop = 500;
             c->ReferenceX = left;
             c->ReferenceY = 600;
-            for (const TPolyPoint& p : shapes[n % 3 == 1 ? 1 : 0])
-                c->AddPoint(left + p.X, 500 + p.Y, p.Pen);
             if (vary) vary(*c);
             if (!shared) shared = c;
             left += 71 + n % 2; // the letters' edges of both parities
@@ -245,9 +259,7 @@ class MachineTest : public testsupport::ModelFixture {
     // turn as before and with a letter moved, of another shape or pen, cut
     // short, or engraved deeper.
     static void addRepeatedWords(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         struct Letter {
             int32_t left;
             std::initializer_list<TPolyPoint> points;
@@ -284,15 +296,12 @@ class MachineTest : public testsupport::ModelFixture {
             int index = 0;
             for (const Letter& l : word) {
                 if (index == place.letters) break;
-                TQVObject* ch = addLetter(separated, n);
-                ch->EngravingParameters.edit().Depth = place.depth;
                 const int32_t dx = index == place.changed ? place.moved : 0;
-                ch->BoxLeft = place.x + l.left + dx;
-                ch->BoxTop = place.y;
                 const bool other = index == place.changed && place.otherShape;
                 const bool pen = index == place.changed && place.otherPen;
-                for (const TPolyPoint& p : other ? b : pen ? c2 : l.points)
-                    ch->AddPoint(ch->BoxLeft + p.X, place.y + p.Y, p.Pen);
+                const std::initializer_list<TPolyPoint>& shape = other ? b : pen ? c2 : l.points;
+                TQVObject* ch = addShapedLetter(separated, n, place.x + l.left + dx, place.y, shape);
+                ch->EngravingParameters.edit().Depth = place.depth;
                 ++index;
                 ++n;
             }
@@ -304,9 +313,7 @@ class MachineTest : public testsupport::ModelFixture {
     // two progress messages; every third word has its middle letters swapped,
     // so that the letters met before come back after a few that were not.
     static void addSwappedWords(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         const std::vector<TPolyPoint> a = {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}};
         const std::vector<TPolyPoint> b = {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}};
         const std::vector<TPolyPoint> c = {{55, 0, 0}, {5, 0, 1}, {5, 80, 1}, {55, 80, 1}};
@@ -316,11 +323,7 @@ class MachineTest : public testsupport::ModelFixture {
             const bool swapped = word % 3 == 2;
             const std::vector<TPolyPoint>* letters[] = {&a, swapped ? &c : &b, swapped ? &b : &c, &a};
             for (int i = 0; i < 4; ++i, ++n) {
-                TQVObject* ch = addLetter(separated, n);
-                ch->BoxLeft = 1000 + word * 1000 + lefts[i];
-                ch->BoxTop = 500;
-                for (const TPolyPoint& p : *letters[i])
-                    ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+                addShapedLetter(separated, n, 1000 + word * 1000 + lefts[i], 500, *letters[i]);
             }
             addLetter(false, 0); // a space: nothing to write
         }
@@ -330,9 +333,7 @@ class MachineTest : public testsupport::ModelFixture {
     // each twice, then "abcd", "ab" and "abcd" again, over and over (enough for
     // a line to run between two progress messages).
     static void addJoinedWords(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         const std::vector<TPolyPoint> shapes[] = {
             {{0, 0, 0}, {30, 80, 1}, {60, 0, 1}, {15, 40, 0}, {45, 40, 1}},
             {{5, 0, 0}, {5, 80, 1}, {50, 80, 1}, {50, 0, 1}, {5, 0, 1}},
@@ -346,11 +347,7 @@ class MachineTest : public testsupport::ModelFixture {
         for (int round = 0; round < 20; ++round)
             for (const auto& [from, to] : words) {
                 for (int i = from; i < to; ++i, ++n) {
-                    TQVObject* ch = addLetter(separated, n);
-                    ch->BoxLeft = x + lefts[i];
-                    ch->BoxTop = 500;
-                    for (const TPolyPoint& p : shapes[i])
-                        ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+                    addShapedLetter(separated, n, x + lefts[i], 500, shapes[i]);
                 }
                 addLetter(false, 0); // a space: nothing to write
                 x += 400;
@@ -362,9 +359,7 @@ class MachineTest : public testsupport::ModelFixture {
     // point lies a hair from a tie that only the far edges round up, the first
     // letter's points lie far from any.
     static void addWordsNearATie(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         const std::vector<TPolyPoint> letters[] = {{{0, 0, 0}, {10, 80, 1}, {20, 0, 1}},
                                                    {{0, 0, 0}, {5, 80, 1}, {10, 0, 1}}};
         int n = 0;
@@ -372,12 +367,7 @@ class MachineTest : public testsupport::ModelFixture {
         for (int word = 0; word < 90; ++word) {
             const int32_t x = word % 3 == 2 ? 33554433 + 2000 * word : 1001 + 64 * word;
             for (int i = 0; i < 2; ++i, ++n) {
-                TQVObject* ch = addLetter(separated, n);
-                ch->ScaleX = 0.8999999999996362;
-                ch->BoxLeft = x + 32 * i;
-                ch->BoxTop = 500;
-                for (const TPolyPoint& p : letters[i])
-                    ch->AddPoint(ch->BoxLeft + p.X, 500 + p.Y, p.Pen);
+                addShapedLetter(separated, n, x + 32 * i, 500, letters[i])->ScaleX = 0.8999999999996362;
             }
             addLetter(false, 0); // a space: nothing to write
         }
@@ -386,9 +376,7 @@ class MachineTest : public testsupport::ModelFixture {
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {
-        TQVObject* text = addObject(qokTextBlock, 7);
-        text->FlagSet = TextFlag;
-        text->EngravingType = 1;
+        addLetterText();
         int n = 0;
         for (int32_t row : {1000, 1100000000})
             for (int letter = 0; letter < 64; ++letter, ++n) {
