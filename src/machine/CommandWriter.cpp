@@ -201,12 +201,113 @@ void CommandWriter::stopWriting() {
 
 char* CommandWriter::reserve(size_t n) {
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    if (used_ + n > kBufferSize) flush();
+    if (used_ + n > kBufferSize) {
+        if (holding_)
+            keepHeld();
+        else
+            flush();
+    }
     return buffer_.get() + used_;
+}
+
+namespace {
+
+// Buffers of held pages, kept from one output to the next: a page held anew
+// would otherwise fault in all its memory again.
+struct HeldRoom {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<char[]>> buffers;
+    static constexpr size_t kMost = 64; // 16 MB
+};
+HeldRoom& heldRoom() {
+    static HeldRoom* room = new HeldRoom; // used by writers that may outlive statics
+    return *room;
+}
+
+} // namespace
+
+void CommandWriter::keepHeld() {
+    std::unique_ptr<char[]> next;
+    {
+        HeldRoom& room = heldRoom();
+        const std::lock_guard lock(room.mutex);
+        if (!room.buffers.empty()) {
+            next = std::move(room.buffers.back());
+            room.buffers.pop_back();
+        }
+    }
+    if (!next) next = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    held_.push_back({std::move(buffer_), used_, written_});
+    written_ += int64_t(used_);
+    buffer_ = std::move(next);
+    used_ = 0;
+}
+
+void CommandWriter::returnHeld() {
+    HeldRoom& room = heldRoom();
+    const std::lock_guard lock(room.mutex);
+    for (Held& h : held_)
+        if (room.buffers.size() < HeldRoom::kMost) room.buffers.push_back(std::move(h.bytes));
+    held_.clear();
+}
+
+void CommandWriter::hold() {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    holding_ = true;
+    heldFrom_ = size();
+}
+
+void CommandWriter::writeOut(const char* data, size_t n) {
+    if (n == 0 || failed_) return;
+    if (file_.write(data, qint64(n)) != qint64(n)) failed_ = true;
+}
+
+void CommandWriter::release(const std::vector<Insert>& inserts) {
+    if (!holding_) return;
+    holding_ = false;
+    stopWriting(); // what went before the hold reaches the file first
+    // The held buffers, then the one being filled, each from its place on.
+    held_.push_back({std::move(buffer_), used_, written_});
+    int64_t added = 0;
+    auto next = inserts.begin();
+    for (const Held& h : held_) {
+        const char* from = h.bytes.get();
+        const char* const end = from + h.size;
+        for (; next != inserts.end() && next->at < h.at + int64_t(h.size); ++next) {
+            const char* const to = h.bytes.get() + (next->at - h.at);
+            writeOut(from, size_t(to - from));
+            writeOut(next->text.constData(), size_t(next->text.size()));
+            added += next->text.size();
+            from = to;
+        }
+        writeOut(from, size_t(end - from));
+    }
+    for (; next != inserts.end(); ++next) { // at the very end
+        writeOut(next->text.constData(), size_t(next->text.size()));
+        added += next->text.size();
+    }
+    written_ += int64_t(used_) + added;
+    used_ = 0;
+    buffer_ = std::move(held_.back().bytes);
+    held_.pop_back();
+    returnHeld();
+}
+
+void CommandWriter::dropHeld() {
+    if (!holding_) return;
+    holding_ = false;
+    if (!held_.empty()) {
+        // The first buffer held also holds what came before the hold.
+        std::swap(buffer_, held_.front().bytes);
+        written_ = held_.front().at;
+    }
+    used_ = size_t(heldFrom_ - written_);
+    returnHeld();
 }
 
 bool CommandWriter::close() {
     if (!file_.isOpen()) return !failed_;
+    dropHeld();
     stopWriting();
     writeHere();
     file_.close();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace machine {
 
@@ -58,6 +59,24 @@ class CommandWriter {
     }
     // Bytes appended since the open, written or not.
     int64_t size() const { return written_ + int64_t(used_); }
+    // The place in the program of a byte at p, inside the room beginSteps gave.
+    int64_t positionOf(const char* p) const { return written_ + (p - buffer_.get()); }
+
+    // From hold() on, the bytes appended stay in memory: a page whose progress
+    // messages need its object count is kept until that count is known.
+    // release() writes them with each insert's text before the byte at its
+    // place (places from the hold on, ascending); dropHeld() forgets them. A
+    // close while holding forgets them too.
+    struct Insert {
+        int64_t at;
+        QByteArray text;
+    };
+    void hold();
+    bool holding() const { return holding_; }
+    void release(const std::vector<Insert>& inserts);
+    void dropHeld();
+    // The held bytes cannot be written as they are (nothing after this is).
+    void fail() { failed_ = true; }
 
     // Steps written straight into the buffer by a caller's own loop: room for
     // maxBytes (at most kBufferSize) at the returned place; endSteps takes the
@@ -112,7 +131,21 @@ class CommandWriter {
     void stopWriting();
 
     struct Writing; // the writing thread and what it shares with this one
+    // A full buffer while holding: kept with its place in the program.
+    struct Held {
+        std::unique_ptr<char[]> bytes;
+        size_t size;
+        int64_t at;
+    };
+    void keepHeld();
+    void writeOut(const char* data, size_t n);
+    // The buffers held, back to the pool of room they came from.
+    void returnHeld();
+
     QFile file_;
+    bool holding_ = false;
+    int64_t heldFrom_ = 0; // the place of the first byte held
+    std::vector<Held> held_;
     std::unique_ptr<char[]> buffer_; // being filled
     std::unique_ptr<char[]> spare_;  // being written, or free
     std::unique_ptr<Writing> writing_;

@@ -388,6 +388,7 @@ bool EngraveJob() {
                 matrix.RemoveMatrixCopies();
                 model::matrixHost().closeProgress(); // the page build leaves it open for the copies' writer
             }
+            writer.dropOrderedPlates(); // the plates of a page not finished are not sent either
 
             if (!SplitPlateActive) { // the steps of a split plate each write the same plate
                 firstPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage, INT32_MAX));

@@ -29,18 +29,80 @@ bool hasPath(const TQVObject& o) {
 } // namespace
 
 void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
+    if (orderedPlates_) { // the rest of a page written as it was built
+        writeOrdered(job, first);
+        finishOrderedPlates();
+        return;
+    }
+    startOrdered();
+    writeOrdered(job, first);
+}
+
+void VectorWriter::startOrdered() {
+    lastType_ = 1;
+    lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
+    if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
+    objectsWritten_ = 0;
+    objectsToWrite_ = 0;
+    lastPercent_ = 0;
+    previousPenDown_ = false;
+}
+
+bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
+    dropOrderedPlates();
+    if (setup_.protocol != 5 || !writeOrderedPlatesAsBuilt() || setup_.sortCutterWidth || LaserJobActive ||
+        LaserVectorPass || SplitPlateActive || !out_.isOpen() || out_.failed() || out_.holding())
+        return false;
+    // The plates' copies are written in the normal pass, page order; the frames
+    // and cut-outs of the page come after all of them.
+    for (int i = 1; i < job.Count(); ++i)
+        if (job.Items(i)->EngravingType > 1) return false;
+    startOrdered();
+    marks_.clear();
+    orderedPlates_ = true;
+    out_.hold();
+    return true;
+}
+
+void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
+    if (orderedPlates_)
+        writeOrdered(job, first);
+    else
+        OutputJobVectors(job, first);
+}
+
+void VectorWriter::dropOrderedPlates() {
+    if (!orderedPlates_) return;
+    orderedPlates_ = false;
+    marks_.clear();
+    out_.dropHeld();
+}
+
+void VectorWriter::finishOrderedPlates() {
+    orderedPlates_ = false;
+    // The progress as the page written whole gives it (progressAt), now that its count is known.
+    const double perObject = percentPerObject();
+    std::vector<CommandWriter::Insert> inserts;
+    int32_t last = 0;
+    for (const ProgressMark& m : marks_) {
+        const double value = perObject * (m.object - 1);
+        const int32_t percent = core::truncToInt(value);
+        if ((percent != last && percent == core::roundHalfEven(value)) || m.object == 1)
+            inserts.push_back({m.at, progressMessage(percent, m.k, m.passes, texts_)});
+        last = percent;
+    }
+    lastPercent_ = last;
+    marks_.clear();
+    out_.release(inserts);
+}
+
+void VectorWriter::writeOrdered(TQVJob& job, int first) {
     forgetTextBlocks();
     std::vector<int32_t> normalWidths, cutOutWidths;
     if (setup_.sortCutterWidth) {
         normalWidths = CollectToolWidths(job, first, 1);
         cutOutWidths = CollectToolWidths(job, first, 3);
     }
-
-    lastType_ = 1;
-    lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
-    if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
-    objectsWritten_ = 0;
-    objectsToWrite_ = 0;
     // One walk over the objects: the passes then visit only those they write.
     entries_.clear();
     // A page of many thousand objects: its room at once.
@@ -58,8 +120,6 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
         if (o->EngravingType <= 3) ++ofType[o->EngravingType];
         entries_.push_back({o, o->EngravingType, false});
     }
-    lastPercent_ = 0;
-    previousPenDown_ = false;
 
     const bool laserJob = LaserJobActive != 0;
     for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
@@ -204,14 +264,18 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         }
         if (!laserVector) depth += last ? lastDepth : step;
 
-        const Progress progress = progressAt(percentPerObject());
-        if ((setup_.protocol == 5 || setup_.protocol == 6) && progress.due) {
-            if (setup_.protocol == 6)
-                usb_->AddProgress(uint8_t(std::clamp(progress.percent, 0, 100)));
-            else
-                out_.write(progressMessage(progress.percent, k, passes, texts_));
+        if (orderedPlates_) {
+            marks_.push_back({out_.size(), objectsWritten_, k, passes});
+        } else {
+            const Progress progress = progressAt(percentPerObject());
+            if ((setup_.protocol == 5 || setup_.protocol == 6) && progress.due) {
+                if (setup_.protocol == 6)
+                    usb_->AddProgress(uint8_t(std::clamp(progress.percent, 0, 100)));
+                else
+                    out_.write(progressMessage(progress.percent, k, passes, texts_));
+            }
+            lastPercent_ = progress.percent;
         }
-        lastPercent_ = progress.percent;
 
         SendPassParameters(o, depth);
         OutputGeneratedPoints(o, t);

@@ -34,8 +34,10 @@ class MachineMatrixHost : public model::MatrixHost {
             failed_ = true;
             return;
         }
-        writer_.OutputJobVectors(job_, PlateMatrix ? PlateMatrix->SourceObjectCount : job_.Count());
+        writer_.OutputPlateVectors(job_, PlateMatrix ? PlateMatrix->SourceObjectCount : job_.Count());
     }
+    // Protocol 5 keeps a plate's copies in cache from build to writing.
+    bool writesCopiesAsBuilt() override { return writer_.beginOrderedPlates(job_); }
     void processMessages() override { inner_.processMessages(); }
 
     void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {

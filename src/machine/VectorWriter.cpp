@@ -496,6 +496,8 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // Protocol 5: the values of the letters' one pass (as the first letter sent
     // them, or as it sends them), and the progress.
     const double perObject = percentPerObject();
+    // A page written as it is built: the progress is placed once its count is known.
+    const bool marked = Ordered && orderedPlates_;
     const TEngraveParameters& values = lead.EngravingParameters;
     const int32_t lift = withFirst ? values.Height : lastSent_.Height;
     const int32_t depth = withFirst ? (LaserVectorPass ? values.CutOutDepth : values.Depth) : lastSent_.Depth;
@@ -606,7 +608,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         Progress progress{0, false};
         if constexpr (Ordered) {
             ++objectsWritten_;
-            progress = progressAt(perObject);
+            if (!marked) progress = progressAt(perObject);
         }
         // The line being kept ends before a letter met for the first time, when
         // it is long enough, and before a letter whose bytes would not follow
@@ -631,7 +633,10 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 p = out_.beginSteps(rest);
                 end = p + rest;
             }
-            lastPercent_ = progress.percent;
+            if (marked)
+                marks_.push_back({out_.positionOf(p), objectsWritten_, 1, 1});
+            else
+                lastPercent_ = progress.percent;
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
         }
         // Every letter starts with the pen up.
@@ -655,7 +660,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             uint32_t same = lineLetters(*stored, i, run);
             if constexpr (Ordered) {
                 // No progress is written within the letters taken (its percentage rises with the objects).
-                while (same > 1 &&
+                while (!marked && same > 1 &&
                        core::truncToInt(perObject * (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
                     --same;
             }
@@ -671,7 +676,21 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
-                if constexpr (Ordered) objectsWritten_ += int32_t(same) - 1;
+                if constexpr (Ordered) {
+                    // The letters after the first take their progress before their pass values.
+                    if (marked)
+                        for (uint32_t j = 1; j < same; ++j) {
+                            const char* const from0 = copied + from[j - 1].bytesEnd;
+                            const char* at = static_cast<const char*>(
+                                std::memchr(from0, 'P', size_t(from[j].bytesEnd - from[j - 1].bytesEnd)));
+                            if (!at) { // not a letter as this loop writes it: nothing is written
+                                out_.fail();
+                                at = from0;
+                            }
+                            marks_.push_back({out_.positionOf(at), objectsWritten_ + int32_t(j), 1, 1});
+                        }
+                    objectsWritten_ += int32_t(same) - 1;
+                }
                 i += same - 1;
                 written = entries[i].object;
                 if (lineCount == 0) {

@@ -93,6 +93,19 @@ class VectorWriter {
     void OutputObjectVectors(TQVJob& job, TQVObject& object);
     // OutputJobOrdered, protocols 5 and 7.
     void OutputJobOrdered(TQVJob& job, int first);
+
+    // Protocol 5, a matrix page written as its build makes it: every plate's
+    // copies through OutputPlateVectors, the rest of the page through
+    // OutputJobVectors after the build. The progress of each object needs the
+    // page's object count, so the page's bytes stay in memory until that last
+    // call. Begun before the build, with the job holding the plate's own
+    // objects; false where the page's order needs it whole (a pass after the
+    // normal one, tools sorted by width, a laser, a split plate).
+    bool beginOrderedPlates(const TQVJob& job);
+    // One plate's copies, objects first..last of job.
+    void OutputPlateVectors(TQVJob& job, int first);
+    // A page so begun that was stopped or failed: nothing of it is written.
+    void dropOrderedPlates();
     // RasterPicture: a picture or barcode line by line, written at once (protocols 0
     // and 1) or, for the ordered protocols, appended to the object as points.
     void RasterPicture(TQVObject& object);
@@ -433,6 +446,17 @@ class VectorWriter {
     int32_t objectsWritten_ = 0;
     int32_t objectsToWrite_ = 0;
     int32_t lastPercent_ = 0;
+    // A page written as it is built: where each pass of an object would take
+    // its progress, known to be due or not once the page's count is.
+    bool orderedPlates_ = false;
+    struct ProgressMark {
+        int64_t at; // place in the program
+        int32_t object, k, passes;
+    };
+    std::vector<ProgressMark> marks_;
+    void startOrdered();
+    void writeOrdered(TQVJob& job, int first);
+    void finishOrderedPlates();
     // The ordered writers' progress at the object just counted: its whole
     // percentage, and whether a progress message goes before it (the first
     // object, and a whole percentage reached for the first time).
@@ -475,6 +499,13 @@ class VectorWriter {
     mutable bool turnGroupTurns_ = false;
     mutable PointTransform::Turn turnGroupTurn_;
 };
+
+// Whether a matrix page of protocol 5 may be written as it is built; tests
+// turn it off to hold that output to the page written whole.
+inline bool& writeOrderedPlatesAsBuilt() {
+    static bool on = true;
+    return on;
+}
 
 // Whether the object belongs to the page being written (always, unless the plate
 // is split: then a split plate's page writes the objects of its step alone; cut

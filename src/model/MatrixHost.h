@@ -54,6 +54,11 @@ class MatrixHost {
     // Renders the job for output and writes its vectors (TEngrave.RenderJob,
     // TEngrave.OutputJobVectors).
     virtual void renderAndWriteVectors() {}
+    // For the protocols whose driver writes a page's copies after the build:
+    // whether this host writes each plate's copies as the build makes them
+    // (renderAndWriteVectors after every plate), the page's other objects still
+    // being written after the build. Asked once, before the first plate.
+    virtual bool writesCopiesAsBuilt() { return false; }
     virtual void processMessages() {}
 
     // --- The progress window (machine output) ---

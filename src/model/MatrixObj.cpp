@@ -635,7 +635,11 @@ void TMatrixObj::BuildMatrixPage() {
         host.showProgress(GetLanguageText(kProgressCaptionText), FirstPlate, LastPlate, FirstPlate);
         if (job.PageOffsetsOn) addPageOffsets(job);
     }
-    const bool plateByPlate = machine && !driverWritesCopies(options.protocol);
+    // A driver that writes a page's copies itself finds a group by the first
+    // copy with its id: the ids of the plates, each written alone, must differ.
+    const bool idsApart = int64_t(std::max(maxGroupId, 0)) * (int64_t(std::max(LastPlate, 0)) + 1) <= INT32_MAX;
+    const bool plateByPlate =
+        machine && (!driverWritesCopies(options.protocol) || (idsApart && host.writesCopiesAsBuilt()));
     const int32_t startLabel = host.startLabel();
 
     std::vector<std::optional<LineCopySums>> sums(size_t(std::max(SourceObjectCount, 0)));

@@ -58,6 +58,7 @@ class PrintMatrixHost : public model::MatrixHost {
     void drawJob() override { inner_.drawJob(); }
     void redrawOnSheet(const QRect& sheet, uint32_t colour) override { inner_.redrawOnSheet(sheet, colour); }
     void renderAndWriteVectors() override { inner_.renderAndWriteVectors(); }
+    bool writesCopiesAsBuilt() override { return inner_.writesCopiesAsBuilt(); }
     void processMessages() override { inner_.processMessages(); }
     void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {
         inner_.showProgress(caption, minimum, maximum, position);

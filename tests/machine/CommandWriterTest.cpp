@@ -238,4 +238,71 @@ TEST_F(CommandWriterTest, WritingThreadOnlyForLargeProgramsAndNeverLeftRunning) 
     EXPECT_TRUE(machinetest::readFile(path_) == expected);
 }
 
+// A page held in memory reaches the file after what came before it, with the
+// inserts in their places; a page dropped leaves what came before it alone.
+TEST_F(CommandWriterTest, HeldBytesAreWrittenWithTheirInsertsOrDropped) {
+    enum class End { Release, Drop, Close };
+    struct Case {
+        const char* what;
+        size_t before, held; // bytes before the hold (several buffers: some already in flight), held
+        End end;
+    };
+    const Case cases[] = {
+        {"a short page after a short header", 20, 500, End::Release},
+        {"a page of several buffers after several buffers", 3 * kBuffer + 11, 5 * kBuffer / 2, End::Release},
+        {"a page ending at a buffer's end", 7, kBuffer - 7, End::Release},
+        {"dropped within the first buffer", 20, 500, End::Drop},
+        {"dropped after several buffers", 2 * kBuffer + 5, 3 * kBuffer, End::Drop},
+        {"closed while holding", kBuffer + 3, 2 * kBuffer, End::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int letter = 0;
+        machine::CommandWriter out;
+        ASSERT_TRUE(out.create(path_));
+        ASSERT_TRUE(out.openForAppend(path_));
+        QByteArray head;
+        while (size_t(head.size()) < c.before)
+            head.append(nextPiece(std::min<size_t>(kBuffer / 3, c.before - size_t(head.size())), letter));
+        out.write(head);
+        out.hold();
+        ASSERT_TRUE(out.holding());
+        QByteArray page;
+        while (size_t(page.size()) < c.held) {
+            const QByteArray piece = nextPiece(std::min<size_t>(1000, c.held - size_t(page.size())), letter);
+            char* p = out.beginSteps(size_t(piece.size()));
+            std::memcpy(p, piece.data(), size_t(piece.size()));
+            EXPECT_EQ(out.positionOf(p), head.size() + page.size());
+            out.endSteps(p + piece.size());
+            page.append(piece);
+        }
+        // At the first byte held, within it, at a buffer's first byte and at its end.
+        std::vector<machine::CommandWriter::Insert> inserts;
+        for (const int64_t at : {int64_t(0), int64_t(page.size() / 3), int64_t(kBuffer) - int64_t(head.size()),
+                                 int64_t(page.size())})
+            if (at >= 0 && at <= page.size() && (inserts.empty() || at > inserts.back().at - head.size()))
+                inserts.push_back({head.size() + at, "<" + QByteArray::number(at) + ">"});
+        QByteArray expected = head;
+        if (c.end == End::Release) {
+            qsizetype from = 0;
+            for (const auto& i : inserts) {
+                expected.append(page.mid(from, i.at - head.size() - from)).append(i.text);
+                from = i.at - head.size();
+            }
+            expected.append(page.mid(from));
+            out.release(inserts);
+        } else if (c.end == End::Drop) {
+            out.dropHeld();
+        }
+        if (c.end != End::Close) {
+            EXPECT_FALSE(out.holding());
+            out.write("end");
+            expected.append("end");
+            EXPECT_EQ(out.size(), expected.size());
+        }
+        ASSERT_TRUE(out.close());
+        EXPECT_TRUE(machinetest::readFile(path_) == expected);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include "MachineFixture.h"
@@ -13,11 +14,15 @@
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/SplitPlate.h"
+#include "machine/VectorWriter.h"
 #include "model/Globals.h"
+#include "model/MatrixHost.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "platform/SerialLine.h"
 #include "render/EngineState.h"
+#include "render/EngravingFontServices.h"
+#include "render/EngravingGlyph.h"
 #include "settings/Globals.h"
 #include "settings/MachineConfigBlock.h"
 #include "settings/ProgramOption.h"
@@ -77,6 +82,32 @@ class EngraveJobTest : public machinetest::MachineTest {
         o->EngravingType = type;
         o->EngravingParameters = TEngraveParameters();
         return o;
+    }
+    // A variable text of the shipped engraving font across the plate, its lines
+    // each on as many plates as copies says.
+    static TQVObject* addPlateText(int32_t id, const QStringList& lines, int32_t copies, int32_t top) {
+        TQVObject* b = addObject(qokTextBlock, id);
+        b->TrueType = 0;
+        b->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+        b->Part.edit().FontHeight = 300;
+        b->FlagSet = VariableTextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
+        b->Part.edit().LineSpacing = 1.2;
+        b->Part.edit().CharacterSpacing = 1.0;
+        b->Part.edit().CondensingFactor = 0.9;
+        b->EngravingType = 1;
+        b->EngravingParameters = TEngraveParameters();
+        b->BoxLeft = 100;
+        b->BoxTop = top;
+        b->Width = 2800;
+        b->Height = 300;
+        b->BoxRight = b->BoxLeft + b->Width;
+        b->BoxBottom = b->BoxTop + b->Height;
+        b->UpdateAnchor();
+        for (const QString& line : lines) {
+            b->AddLine(line);
+            b->AddLineCopies(copies);
+        }
+        return b;
     }
 
   protected:
@@ -252,6 +283,131 @@ TEST_F(EngraveJobTest, OrderedProtocolWritesThePageByPassAndTool) {
                    "DProgress 050%Pass 01/02,", "P300,50,1500,0,800,", "1000,0,0,1000,-1000,0,0,-1000,", //
                    "P300,100,1500,0,800,", "0,0,", "1000,0,0,1000,-1000,0,0,-1000,",                     //
                    "R-4000,-1000,", kEnd});
+}
+
+// Protocol 5 writes a matrix page's plates as the page build makes them and
+// places the progress once the page's count is known: byte for byte the page
+// written whole, whatever the page holds.
+TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    render::setEngravingFontFolder(
+        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
+    render::resetEngravingFontCache();
+    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    const texttable::ScopedFlag expansion(VarExpansionOn, true);
+    ProgramOptions->Protocol = 5;
+    ProgramOptions->MachineBufferedMultiple = true; // all pages in one program
+
+    // The page build draws each plate it hands to the writer as it builds it.
+    struct PlateCount : model::MatrixHost {
+        int32_t drawn = 0;
+        void drawJob() override { ++drawn; }
+    };
+    auto counting = std::make_unique<PlateCount>();
+    PlateCount& plates = *counting;
+    auto before = model::setMatrixHost(std::move(counting));
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        bool asBuilt;     // written as built where asked to
+        int32_t progress; // at least these many progress messages
+    };
+    const auto names = [] {
+        addPlateText(1, {QStringLiteral("Annegret Musterfrau"), QStringLiteral("Bernd Beispiel")}, 5, 200);
+        addPlateText(2, {QStringLiteral("@#CNT0_0995_0_1#@ Haus B")}, 14, 800);
+    };
+    const Case cases[] = {
+        {"names and a counter", names, true, 30},
+        {"a text engraved in three passes with a pause",
+         [&] {
+             names();
+             TQVObject* b = addPlateText(3, {QStringLiteral("Tiefe")}, 14, 1400);
+             b->MultiPass = 1;
+             b->PauseMode = 1;
+             b->EngravingParameters.edit().Depth = 100;
+             b->EngravingParameters.edit().CutOutDepth = 40;
+         },
+         true, 30},
+        {"a border around every plate, written after the page's plates",
+         [&] {
+             names();
+             CurrentJob->PlateObject()->EngraveBorder = 1;
+         },
+         true, 30},
+        {"a cut-out on every plate: the page is written whole",
+         [&] {
+             names();
+             addRectangle(2500, 1500, 2800, 1800, 3)->EngravingParameters.edit().CutOutDepth = 50;
+         },
+         false, 30},
+        {"a path per plate",
+         [&] {
+             addPath({{100, 100, 0}, {200, 100, 1}, {200, 300, 1}});
+         },
+         true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray programs[2];
+        for (const bool asBuilt : {false, true}) {
+            CurrentJob->Clear();
+            auto plate = std::make_unique<TQVObject>();
+            plate->Kind = qokPlate;
+            plate->Width = 3000;
+            plate->Height = 2000;
+            plate->EngravingParameters = TEngraveParameters();
+            CurrentJob->AddObject(std::move(plate));
+            PlateMatrix->MaterialWidth = 9000;
+            PlateMatrix->MaterialHeight = 4000;
+            CurrentJob->PlateCount = 14; // three pages of 3 x 2, the last one short
+            CurrentJob->Columns = 3;
+            CurrentJob->Rows = 2;
+            c.add();
+            machine::writeOrderedPlatesAsBuilt() = asBuilt;
+            const QString name = asBuilt ? QStringLiteral("built.plt") : QStringLiteral("whole.plt");
+            prompts_->answerFile(send(name));
+            plates.drawn = 0;
+            EXPECT_TRUE(machine::EngraveJob());
+            machine::writeOrderedPlatesAsBuilt() = true;
+            programs[asBuilt] = readFile(send(name));
+            EXPECT_EQ(plates.drawn, asBuilt && c.asBuilt ? 14 : 0);
+        }
+        EXPECT_GT(programs[0].size(), 200);
+        EXPECT_TRUE(programs[1] == programs[0]);
+        EXPECT_GE(programs[1].count("DProgress"), c.progress);
+    }
+    model::setMatrixHost(std::move(before));
+}
+
+// A page stopped in its build sends nothing of its plates, as the page written whole does not.
+TEST_F(EngraveJobTest, OrderedPageStoppedInItsBuildWritesNoneOfItsPlates) {
+    ProgramOptions->Protocol = 5;
+    smallPlatesInAMatrix(4);
+    TQVObject* text = addObject(qokTextBlock);
+    text->FlagSet = VariableTextFlag;
+    text->AddLine(QStringLiteral("@#GLOBAL#@"));
+    TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
+    slot.Name = QStringLiteral("serial");
+    slot.Folder = folder_;
+    texttable::installOptionsGlobalCounters();
+    const texttable::ScopedFlag expansion(VarExpansionOn, true);
+    const texttable::ScopedFlag real(RealOutputRunning, true);
+    QByteArray programs[2];
+    for (const bool asBuilt : {false, true}) {
+        QFile file(folder_ + QStringLiteral("/serial.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[COUNTER]\nCOUNTER=2147483645\n"); // the third plate has no number left
+        file.close();
+        machine::writeOrderedPlatesAsBuilt() = asBuilt;
+        prompts_->answerFile(send(QStringLiteral("job.plt")));
+        EXPECT_FALSE(machine::EngraveJob());
+        machine::writeOrderedPlatesAsBuilt() = true;
+        programs[asBuilt] = readFile(CommandFile);
+    }
+    EXPECT_TRUE(programs[0].startsWith(":P200,50,1500,0,1500,"));
+    EXPECT_FALSE(programs[0].contains("DProgress"));
+    EXPECT_TRUE(programs[1] == programs[0]);
+    texttable::installGlobalCounters(nullptr);
 }
 
 TEST_F(EngraveJobTest, RefusedBeforeAnythingIsWritten) {
