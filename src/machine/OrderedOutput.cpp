@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
@@ -17,6 +18,16 @@
 namespace machine {
 
 namespace {
+
+// The marks of the last page, kept as room for the next: a page holds one per object.
+struct MarksRoom {
+    std::mutex mutex;
+    std::vector<VectorWriter::ProgressMark> marks;
+};
+MarksRoom& marksRoom() {
+    static MarksRoom* room = new MarksRoom; // used by writers that may outlive statics
+    return *room;
+}
 
 bool isBarcode(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag)) && o.Part->FontKind == 2;
@@ -59,6 +70,11 @@ bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
         if (job.Items(i)->EngravingType > 1) return false;
     startOrdered();
     marks_.clear();
+    {
+        MarksRoom& room = marksRoom();
+        const std::lock_guard lock(room.mutex);
+        if (room.marks.capacity() > marks_.capacity()) std::swap(room.marks, marks_);
+    }
     orderedPlates_ = true;
     out_.hold();
     return true;
@@ -74,25 +90,46 @@ void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
 void VectorWriter::dropOrderedPlates() {
     if (!orderedPlates_) return;
     orderedPlates_ = false;
-    marks_.clear();
+    keepMarksRoom();
     out_.dropHeld();
+}
+
+void VectorWriter::keepMarksRoom() {
+    marks_.clear();
+    MarksRoom& room = marksRoom();
+    const std::lock_guard lock(room.mutex);
+    if (marks_.capacity() > room.marks.capacity()) std::swap(room.marks, marks_);
 }
 
 void VectorWriter::finishOrderedPlates() {
     orderedPlates_ = false;
     // The progress as the page written whole gives it (progressAt), now that its count is known.
     const double perObject = percentPerObject();
+    const auto percentOf = [&](int64_t object) { return core::truncToInt(perObject * double(object - 1)); };
+    // The first object whose percentage rises past p: the objects before it are passed over.
+    const auto firstPast = [&](int32_t p) {
+        if (!(perObject > 0.0)) return INT64_MAX;
+        int64_t object = std::max<int64_t>(1, int64_t(double(p + 1) / perObject) + 1);
+        while (object > 1 && percentOf(object - 1) > p)
+            --object;
+        while (percentOf(object) <= p)
+            ++object;
+        return object;
+    };
     std::vector<CommandWriter::Insert> inserts;
     int32_t last = 0;
+    int64_t rises = firstPast(last);
     for (const ProgressMark& m : marks_) {
+        if (m.object < rises && m.object != 1) continue; // its percentage is the last one
         const double value = perObject * (m.object - 1);
         const int32_t percent = core::truncToInt(value);
         if ((percent != last && percent == core::roundHalfEven(value)) || m.object == 1)
             inserts.push_back({m.at, progressMessage(percent, m.k, m.passes, texts_)});
+        if (percent != last) rises = firstPast(percent);
         last = percent;
     }
     lastPercent_ = last;
-    marks_.clear();
+    keepMarksRoom();
     out_.release(inserts);
 }
 

@@ -449,11 +449,16 @@ class VectorWriter {
     // A page written as it is built: where each pass of an object would take
     // its progress, known to be due or not once the page's count is.
     bool orderedPlates_ = false;
+
+  public:
     struct ProgressMark {
         int64_t at; // place in the program
         int32_t object, k, passes;
     };
+
+  private:
     std::vector<ProgressMark> marks_;
+    void keepMarksRoom();
     void startOrdered();
     void writeOrdered(TQVJob& job, int first);
     void finishOrderedPlates();
