@@ -496,8 +496,12 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // Protocol 5: the values of the letters' one pass (as the first letter sent
     // them, or as it sends them), and the progress.
     const double perObject = percentPerObject();
-    // A page written as it is built: the progress is placed once its count is known.
+    // A page written as it is built: the progress is placed once its count is
+    // known. Its marks, one at most per letter, go into room made at once.
     const bool marked = Ordered && orderedPlates_;
+    const size_t marksBefore = marks_.size();
+    if (marked) marks_.resize(marksBefore + (entryCount - k));
+    ProgressMark* mark = marks_.data() + marksBefore;
     const TEngraveParameters& values = lead.EngravingParameters;
     const int32_t lift = withFirst ? values.Height : lastSent_.Height;
     const int32_t depth = withFirst ? (LaserVectorPass ? values.CutOutDepth : values.Depth) : lastSent_.Depth;
@@ -634,7 +638,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 end = p + rest;
             }
             if (marked)
-                marks_.push_back({out_.positionOf(p), objectsWritten_, 1, 1});
+                *mark++ = {out_.positionOf(p), objectsWritten_, 1, 1};
             else
                 lastPercent_ = progress.percent;
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
@@ -687,7 +691,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                                 out_.fail();
                                 at = from0;
                             }
-                            marks_.push_back({out_.positionOf(at), objectsWritten_ + int32_t(j), 1, 1});
+                            *mark++ = {out_.positionOf(at), objectsWritten_ + int32_t(j), 1, 1};
                         }
                     objectsWritten_ += int32_t(same) - 1;
                 }
@@ -764,6 +768,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     }
     endLine();
     out_.endSteps(p);
+    if (marked) marks_.resize(size_t(mark - marks_.data()));
     if (!written) return withFirst ? SIZE_MAX : k;
     PenPosX = LastPosX = AbsolutePosX = lastX;
     PenPosY = LastPosY = AbsolutePosY = lastY;
