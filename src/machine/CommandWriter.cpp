@@ -1,10 +1,13 @@
 #include "machine/CommandWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <sys/uio.h>
 #include <system_error>
 #include <thread>
 
@@ -257,9 +260,27 @@ void CommandWriter::hold() {
     heldFrom_ = size();
 }
 
-void CommandWriter::writeOut(const char* data, size_t n) {
-    if (n == 0 || failed_) return;
-    if (file_.write(data, qint64(n)) != qint64(n)) failed_ = true;
+void CommandWriter::writeOut(std::vector<iovec>& pieces) {
+    // One call for many pieces: a page's progress messages are many short ones.
+    size_t at = 0;
+    while (at < pieces.size() && !failed_) {
+        const int count = int(std::min<size_t>(pieces.size() - at, IOV_MAX));
+        const ssize_t n = ::writev(file_.handle(), pieces.data() + at, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        // Past the pieces written whole; a piece written in part goes on from where it stopped.
+        size_t left = size_t(n);
+        while (at < pieces.size() && left >= pieces[at].iov_len)
+            left -= pieces[at++].iov_len;
+        if (left > 0) {
+            pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + left;
+            pieces[at].iov_len -= left;
+        }
+    }
+    pieces.clear();
 }
 
 void CommandWriter::release(const std::vector<Insert>& inserts) {
@@ -268,6 +289,10 @@ void CommandWriter::release(const std::vector<Insert>& inserts) {
     stopWriting(); // what went before the hold reaches the file first
     // The held buffers, then the one being filled, each from its place on.
     held_.push_back({std::move(buffer_), used_, written_});
+    std::vector<iovec> pieces;
+    const auto put = [&](const char* data, size_t n) {
+        if (n > 0) pieces.push_back({const_cast<char*>(data), n});
+    };
     int64_t added = 0;
     auto next = inserts.begin();
     for (const Held& h : held_) {
@@ -275,17 +300,18 @@ void CommandWriter::release(const std::vector<Insert>& inserts) {
         const char* const end = from + h.size;
         for (; next != inserts.end() && next->at < h.at + int64_t(h.size); ++next) {
             const char* const to = h.bytes.get() + (next->at - h.at);
-            writeOut(from, size_t(to - from));
-            writeOut(next->text.constData(), size_t(next->text.size()));
+            put(from, size_t(to - from));
+            put(next->text.constData(), size_t(next->text.size()));
             added += next->text.size();
             from = to;
         }
-        writeOut(from, size_t(end - from));
+        put(from, size_t(end - from));
     }
     for (; next != inserts.end(); ++next) { // at the very end
-        writeOut(next->text.constData(), size_t(next->text.size()));
+        put(next->text.constData(), size_t(next->text.size()));
         added += next->text.size();
     }
+    if (!failed_) writeOut(pieces);
     written_ += int64_t(used_) + added;
     used_ = 0;
     buffer_ = std::move(held_.back().bytes);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+struct iovec;
+
 namespace machine {
 
 class CommandWriter {
@@ -138,7 +140,7 @@ class CommandWriter {
         int64_t at;
     };
     void keepHeld();
-    void writeOut(const char* data, size_t n);
+    void writeOut(std::vector<struct iovec>& pieces);
     // The buffers held, back to the pool of room they came from.
     void returnHeld();
 

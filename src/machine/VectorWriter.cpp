@@ -685,9 +685,12 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                     if (marked)
                         for (uint32_t j = 1; j < same; ++j) {
                             const char* const from0 = copied + from[j - 1].bytesEnd;
-                            const char* at = static_cast<const char*>(
-                                std::memchr(from0, 'P', size_t(from[j].bytesEnd - from[j - 1].bytesEnd)));
-                            if (!at) { // not a letter as this loop writes it: nothing is written
+                            // Behind its move: a few bytes, no call.
+                            const char* const to = copied + from[j].bytesEnd;
+                            const char* at = from0;
+                            while (at < to && *at != 'P')
+                                ++at;
+                            if (at == to) { // not a letter as this loop writes it: nothing is written
                                 out_.fail();
                                 at = from0;
                             }
