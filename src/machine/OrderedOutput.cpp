@@ -145,8 +145,10 @@ void VectorWriter::writeOrdered(TQVJob& job, int first) {
     // A page of many thousand objects: its room at once.
     entries_.reserve(size_t(std::max(0, job.Count() - first)));
     size_t ofType[4] = {};
+    // A plate written as it is built is in cache: the walk asks for nothing ahead.
+    const bool ahead = !orderedPlates_;
     for (int i = first; i < job.Count(); ++i) {
-        if (i + kWalkAhead < job.Count()) {
+        if (ahead && i + kWalkAhead < job.Count()) {
             const TQVObject* ahead = job.Items(i + kWalkAhead);
             __builtin_prefetch(&ahead->Kind);
             __builtin_prefetch(&ahead->Points);
@@ -167,7 +169,7 @@ void VectorWriter::writeOrdered(TQVJob& job, int first) {
             for (size_t k = 0; k < entries_.size(); ++k) {
                 const Entry& e = entries_[k];
                 if (e.type != type) continue;
-                prefetchObjects(k);
+                if (ahead) prefetchObjects(k);
                 if (!byWidth || e.object->EngravingParameters->ToolWidth == width) {
                     if (const size_t last = writeLetterRun(job, k, true, true); last != SIZE_MAX) {
                         k = last;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -31,6 +34,25 @@ bool isText(const TQVObject& o) {
 // "Output is on": a machine output runs.
 bool outputOn() {
     return MachineOutputMode != 0;
+}
+
+// The pass values of a letter copied within a line: the first 'P' from its
+// start (behind its move), or to when there is none. Reads up to 15 bytes past
+// to, which the room made for a copied line has.
+static_assert(RunBytesCache::kCopySlack >= 15, "a copied line has room to read behind it");
+inline const char* passValuesAt(const char* from, const char* to) {
+#if defined(__SSE2__)
+    const __m128i values = _mm_set1_epi8('P');
+    for (const char* q = from; q < to; q += 16)
+        if (const unsigned found = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), values))))
+            return std::min(to, q + __builtin_ctz(found));
+    return to;
+#else
+    while (from < to && *from != 'P')
+        ++from;
+    return from;
+#endif
 }
 
 bool isEngravingCharacter(const TQVObject& o) {
@@ -595,7 +617,8 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             continue;
         }
         const int n = count - first + 1;
-        if constexpr (Ordered) prefetchObjects(i);
+        if constexpr (Ordered)
+            if (!marked) prefetchObjects(i); // a page written as built is in cache
         m.left = o.BoxLeft;
         m.top = o.BoxTop;
         const TPolyPoint* points = o.Points.data();
@@ -685,11 +708,8 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                     if (marked)
                         for (uint32_t j = 1; j < same; ++j) {
                             const char* const from0 = copied + from[j - 1].bytesEnd;
-                            // Behind its move: a few bytes, no call.
                             const char* const to = copied + from[j].bytesEnd;
-                            const char* at = from0;
-                            while (at < to && *at != 'P')
-                                ++at;
+                            const char* at = passValuesAt(from0, to);
                             if (at == to) { // not a letter as this loop writes it: nothing is written
                                 out_.fail();
                                 at = from0;
