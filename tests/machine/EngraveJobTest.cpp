@@ -124,6 +124,16 @@ class EngraveJobTest : public machinetest::MachineTest {
         addPath({{100, 100, 0}, {200, 100, 1}});
     }
     QString send(const QString& name) const { return ProgramOptions->DirSend + u'/' + name; }
+    // A text of the global counter "serial", kept in the test's folder.
+    TGlobalCounterValues& addGlobalCounterText() {
+        TQVObject* text = addObject(qokTextBlock);
+        text->FlagSet = VariableTextFlag;
+        text->AddLine(QStringLiteral("@#GLOBAL#@"));
+        TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
+        slot.Name = QStringLiteral("serial");
+        slot.Folder = folder_;
+        return slot;
+    }
     QStringList messages() {
         QStringList out;
         for (const auto& a : prompts_->asked())
@@ -383,12 +393,7 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
 TEST_F(EngraveJobTest, OrderedPageStoppedInItsBuildWritesNoneOfItsPlates) {
     ProgramOptions->Protocol = 5;
     smallPlatesInAMatrix(4);
-    TQVObject* text = addObject(qokTextBlock);
-    text->FlagSet = VariableTextFlag;
-    text->AddLine(QStringLiteral("@#GLOBAL#@"));
-    TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
-    slot.Name = QStringLiteral("serial");
-    slot.Folder = folder_;
+    addGlobalCounterText();
     texttable::installOptionsGlobalCounters();
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
     const texttable::ScopedFlag real(RealOutputRunning, true);
@@ -482,12 +487,7 @@ TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
 
 TEST_F(EngraveJobTest, GlobalCounterThatCannotAdvanceStopsARealOutput) {
     smallPlatesInAMatrix(2);
-    TQVObject* text = addObject(qokTextBlock);
-    text->FlagSet = VariableTextFlag;
-    text->AddLine(QStringLiteral("@#GLOBAL#@"));
-    TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
-    slot.Name = QStringLiteral("serial");
-    slot.Folder = folder_;
+    TGlobalCounterValues& slot = addGlobalCounterText();
     QFile file(folder_ + QStringLiteral("/serial.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[COUNTER]\nCOUNTER=2147483647\n");
