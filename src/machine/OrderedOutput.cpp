@@ -165,7 +165,8 @@ void VectorWriter::writeOrdered(TQVJob& job, int first) {
         if (type == 1 && laserJob) continue; // the laser raster engraves the normal objects
         if (ofType[type] == 0) continue;
         const bool byWidth = type != 2 && setup_.sortCutterWidth;
-        for (int32_t width : byWidth ? (type == 1 ? normalWidths : cutOutWidths) : std::vector<int32_t>{0})
+        static const std::vector<int32_t> kAnyWidth{0}; // a page written as built comes here per plate
+        for (int32_t width : byWidth ? (type == 1 ? normalWidths : cutOutWidths) : kAnyWidth)
             for (size_t k = 0; k < entries_.size(); ++k) {
                 const Entry& e = entries_[k];
                 if (e.type != type) continue;
