@@ -357,23 +357,24 @@ class RunBytesCache {
         }
         return true;
     }
+    // Where the words of points differ from the stored ones with the bases added, vector by vector.
+    template <typename V> struct BlockDiffer { V a{}, b{}, c{}; };
     template <typename V>
-    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const TPolyPoint* points,
-                                                          int count, const BlockBases<V>& bases) {
+    __attribute__((always_inline)) static void addBlocks(const int32_t* relative, const TPolyPoint* points,
+                                                         int count, const BlockBases<V>& bases,
+                                                         BlockDiffer<V>& differ) {
         constexpr int kWords = int(sizeof(V) / 4); // and points a block
-        static constexpr std::array<int32_t, 24> kCheckedWords = pointBlockWords(-1, -1, 0xFF);
-        V differA{}, differB{}, differC{};
         const auto check = [&](const char* s, const int32_t* r) __attribute__((always_inline)) {
             V p, q;
             load(p, s);
             load(q, r);
-            differA |= p ^ (q + bases.a);
+            differ.a |= p ^ (q + bases.a);
             load(p, s + sizeof(V));
             load(q, r + kWords);
-            differB |= p ^ (q + bases.b);
+            differ.b |= p ^ (q + bases.b);
             load(p, s + 2 * sizeof(V));
             load(q, r + 2 * kWords);
-            differC |= p ^ (q + bases.c);
+            differ.c |= p ^ (q + bases.c);
         };
         const char* s = reinterpret_cast<const char*>(points);
         const char* const lastS = s + 12 * (count - kWords);
@@ -381,11 +382,17 @@ class RunBytesCache {
         for (; s < lastS; s += 12 * kWords, r += 3 * kWords)
             check(s, r);
         check(lastS, relative + 3 * (count - kWords));
+    }
+    // Whether differ holds no difference but in the pens' padding.
+    template <typename V>
+    __attribute__((always_inline)) static bool noneDiffer(const BlockDiffer<V>& differ) {
+        constexpr int kWords = int(sizeof(V) / 4);
+        static constexpr std::array<int32_t, 24> kCheckedWords = pointBlockWords(-1, -1, 0xFF);
         V checkedA, checkedB, checkedC;
         load(checkedA, kCheckedWords.data());
         load(checkedB, kCheckedWords.data() + kWords);
         load(checkedC, kCheckedWords.data() + 2 * kWords);
-        const V all = (differA & checkedA) | (differB & checkedB) | (differC & checkedC);
+        const V all = (differ.a & checkedA) | (differ.b & checkedB) | (differ.c & checkedC);
         uint64_t words[sizeof(V) / 8];
         std::memcpy(words, &all, sizeof(V));
         uint64_t any = 0;
@@ -393,13 +400,19 @@ class RunBytesCache {
             any |= w;
         return any == 0;
     }
+    template <typename V>
+    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const TPolyPoint* points,
+                                                          int count, const BlockBases<V>& bases) {
+        BlockDiffer<V> differ;
+        addBlocks(relative, points, count, bases, differ);
+        return noneDiffer(differ);
+    }
 
   public:
-    // The letters after the first of a stored line, checked one after the other
-    // against the points the line keeps of them: those lie against the first
-    // letter's base, so that the words a check adds are made once per line, not
-    // once per letter. A letter is held where its base lies as far from the
-    // first one's as the line keeps (the caller's check) and its points are these.
+    // The letters after the first of a stored line, checked against the points
+    // the line keeps of them: those lie against the first letter's base, so
+    // that the words a check adds are made once per line, not once per letter. A letter is held where its
+    // base lies as far from the first one's as the line keeps (the caller's check) and its points are these.
     template <bool Wide> class LineCheck {
       public:
         // For line l, whose first letter is first (found in its slot).
@@ -407,17 +420,31 @@ class RunBytesCache {
             : relative_(cache.linePoints_.data() + l.pointsAt) {
             makeBases(bases_, first.baseX, first.baseY);
         }
-        // Whether the next letter of the line, of count points (as the line
-        // letter has), has those at points; moves on to the letter after it.
-        __attribute__((always_inline)) bool next(const TPolyPoint* points, int count) {
+        // The next letter of the line, of count points (as the line letter
+        // has), at points: checked with those before it (most letters hold, and
+        // the few that do not are looked for once all are added); moves on to
+        // the letter after it.
+        __attribute__((always_inline)) void add(const TPolyPoint* points, int count) {
             const int32_t* const r = relative_;
             relative_ += 3 * count;
-            return samePoints<Wide>(r, points, count, bases_);
+            if constexpr (Wide)
+                if (count >= 8) return addBlocks(r, points, count, bases_.wide, wide_);
+            if (count >= 4) return addBlocks(r, points, count, bases_.narrow, narrow_);
+            few_ |= !sameFew(r, points, count, bases_.x, bases_.y);
+        }
+        // Whether every letter added has its points.
+        __attribute__((always_inline)) bool same() const {
+            if constexpr (Wide)
+                if (!noneDiffer(wide_)) return false;
+            return !few_ && noneDiffer(narrow_);
         }
 
       private:
         const int32_t* relative_;
         PointBases<Wide> bases_;
+        std::conditional_t<Wide, BlockDiffer<Words8>, NoBases> wide_;
+        BlockDiffer<Words4> narrow_;
+        bool few_ = false;
     };
 
   private:

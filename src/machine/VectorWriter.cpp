@@ -607,9 +607,19 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             mq.top = q.BoxTop;
             const RunBytesCache::Run r = runOf<Mapping>(mq, from, letter.count);
             if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letter.offX ||
-                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letter.offY ||
-                !check.next(from, letter.count))
+                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letter.offY)
                 break;
+            check.add(from, letter.count);
+        }
+        if (j > 1 && !check.same()) {
+            // A letter's points differ: the letters before the first such.
+            RunBytesCache::LineCheck<Wide> again(runBytes_, l, run);
+            uint32_t k = 1;
+            for (; k < j; ++k) {
+                again.add(lineLetterOf(*entries[i + k].object, letters[k].count), letters[k].count);
+                if (!again.same()) break;
+            }
+            j = k;
         }
         return j;
     };
