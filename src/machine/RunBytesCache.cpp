@@ -73,7 +73,8 @@ bool RunBytesCache::narrowBases(double scale, const TPolyPoint* points, int coun
 
 void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY) {
     int32_t lowX = INT32_MIN, highX = INT32_MAX, lowY = INT32_MIN, highY = INT32_MAX;
-    if (!baseInRange(run) ||
+    // A line's letters are those of stored runs: the letter loop relies on their two points at least.
+    if (run.count < 2 || run.count > kMaxPoints || !baseInRange(run) ||
         (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
         (run.scaledY && !narrowBases(run.scaleY, run.points, run.count, true, run.baseY, lowY, highY)))
         return;
@@ -84,6 +85,7 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
         lines_.clear();
         lineLetters_.clear();
         lineBytes_.clear();
+        linePoints_.clear();
     }
     Slot& s = slots_[slotOf(run)];
     s.kind = kindOf(run);
@@ -120,10 +122,12 @@ void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& ba
     // kept: a text of which one letter changes every time (a counter) would
     // store a line every time and keep none longer.
     if (const Line* held = lineFrom(slots_[slot]); held && held->letterCount >= count) return;
-    if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit) { // start again
+    if (lineLetters_.size() > kPoolLimit / 16 || lineBytes_.size() > kPoolLimit ||
+        linePoints_.size() > kPoolLimit) { // start again
         lines_.clear();
         lineLetters_.clear();
         lineBytes_.clear();
+        linePoints_.clear();
         for (size_t k = 0; k < size_t(1) << kSlotBits; ++k)
             slots_[k].line = 0;
     }
@@ -134,11 +138,27 @@ void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& ba
     l.lettersAt = uint32_t(lineLetters_.size());
     l.letterCount = count;
     l.bytesAt = uint32_t(lineBytes_.size());
+    l.pointsAt = uint32_t(linePoints_.size());
     l.slot = slot;
     l.stamp = stamp;
     l.bases = bases;
     l.pass = pass;
     lineLetters_.insert(lineLetters_.end(), letters, letters + count);
+    // The further letters' points against the first letter's base, for LineCheck.
+    size_t points = 0;
+    for (uint32_t j = 1; j < count; ++j)
+        points += size_t(letters[j].count);
+    linePoints_.resize(linePoints_.size() + 3 * points);
+    int32_t* to = linePoints_.data() + l.pointsAt;
+    for (uint32_t j = 1; j < count; ++j) {
+        const LineLetter& letter = letters[j];
+        const int32_t* from = relative_.data() + letter.relativeAt;
+        for (int32_t k = 0; k < letter.count; ++k, from += 3, to += 3) {
+            to[0] = int32_t(uint32_t(from[0]) + uint32_t(letter.offX));
+            to[1] = int32_t(uint32_t(from[1]) + uint32_t(letter.offY));
+            to[2] = from[2];
+        }
+    }
     appendWithSlack(lineBytes_, bytes, size);
     lines_.push_back(l);
     s.line = uint32_t(lines_.size());

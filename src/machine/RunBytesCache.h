@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // The letter loop of the engraver-language writers comes in a second build for
@@ -115,8 +116,9 @@ class RunBytesCache {
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
+    template <bool Wide = false>
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
+        return copyBlocks<Wide>(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
@@ -166,15 +168,15 @@ class RunBytesCache {
     struct Line {
         uint32_t lettersAt, letterCount; // in lineLetters_; at least two
         uint32_t bytesAt;     // the first letter's steps, then each further letter's move and steps
+        uint32_t pointsAt;    // in linePoints_: the further letters' points against the first one's base
         uint32_t slot, stamp; // the first letter's slot as the line was made
         LineBases bases;
         std::array<int32_t, 5> pass; // the pass values written with each letter (protocol 5)
+        bool samePass(const std::array<int32_t, 5>& values) const {
+            return ((pass[0] ^ values[0]) | (pass[1] ^ values[1]) | (pass[2] ^ values[2]) |
+                    (pass[3] ^ values[3]) | (pass[4] ^ values[4])) == 0;
+        }
     };
-    // Whether run, a letter of a line after its first, has the letter's points.
-    template <bool Wide>
-    __attribute__((always_inline)) static bool holds(const Tables& t, const LineLetter& l, const Run& run) {
-        return run.count == l.count && samePoints<Wide>(t.relativeTable + l.relativeAt, run);
-    }
     static constexpr uint32_t kMaxLineLetters = 64;
     // A line ends once its bytes pass this (by at most one letter's): far less than the command
     // buffer holds, which a line is copied into at once.
@@ -189,8 +191,8 @@ class RunBytesCache {
     const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
-    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
-        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    template <bool Wide = false> char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks<Wide>(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
     // Stores a line from the slot of its first letter (by its index and stamp).
     void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
@@ -199,6 +201,28 @@ class RunBytesCache {
     // Stores the bytes written for run in place of any run of the same slot;
     // (spanX, spanY): its last point's place less its first's.
     void store(const Run& run, const char* bytes, size_t size, int32_t spanX, int32_t spanY);
+
+    // size bytes from `from` to p in whole blocks: a letter's steps are a few
+    // dozen bytes, and the kCopySlack bytes past them on either side are scratch
+    // (at least one block is copied).
+    // Wide: in the wide build, two wide vectors a block (a copy of 64 bytes is made of narrow ones).
+    template <bool Wide>
+    __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
+        size_t k = 0;
+        do {
+            if constexpr (Wide) {
+                Bytes32 a, b;
+                load(a, from + k);
+                load(b, from + k + 32);
+                std::memcpy(p + k, &a, 32);
+                std::memcpy(p + k + 32, &b, 32);
+            } else {
+                std::memcpy(p + k, from + k, kCopySlack);
+            }
+            k += kCopySlack;
+        } while (k < size);
+        return p + size;
+    }
 
   private:
     // Whether slot s holds run: kind and count, then the scales, each pair as
@@ -215,16 +239,6 @@ class RunBytesCache {
                ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
                run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
                samePoints<Wide>(t.relativeTable + s.relativeAt, run);
-    }
-    // size bytes from `from` to p in whole blocks: a letter's steps are a few
-    // dozen bytes, and the kCopySlack bytes past them on either side are scratch.
-    __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
-        size_t k = 0;
-        do {
-            std::memcpy(p + k, from + k, kCopySlack);
-            k += kCopySlack;
-        } while (k < size);
-        return p + size;
     }
 
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
@@ -253,74 +267,132 @@ class RunBytesCache {
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
         return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
-    template <bool Wide>
-    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
-        const int n = run.count;
-        if constexpr (Wide)
-            if (n >= 8) return sameBlocks<Words8>(relative, run);
-        if (n >= 4) return sameBlocks<Words4>(relative, run);
-        for (int i = 0; i < n; ++i) {
-            const TPolyPoint& p = run.points[i];
-            const int32_t* r = relative + 3 * i;
-            if (int32_t(uint32_t(p.X) - uint32_t(run.baseX)) != r[0] ||
-                int32_t(uint32_t(p.Y) - uint32_t(run.baseY)) != r[1] || int32_t(p.Pen) != r[2])
-                return false;
-        }
-        return true;
-    }
     // The point check a few points at a time (eight in the wide build, four
     // otherwise): three vectors hold as many points as one holds words. The points are x, y and pen words,
     // the pen's last three bytes padding; each vector is checked against the stored words with the base added
     // at x and y, the padding masked off once at the end. The last block may overlap the one before.
     typedef int32_t Words8 __attribute__((vector_size(32)));
     typedef int32_t Words4 __attribute__((vector_size(16)));
+    typedef char Bytes32 __attribute__((vector_size(32)));
     // Vectors only ever pass by reference: a wide one by value would pass
     // differently in the two builds of the loop.
     template <typename V> __attribute__((always_inline)) static void load(V& v, const void* at) {
         std::memcpy(&v, at, sizeof(V));
     }
+    // The base's words added to the stored ones, for the three vectors of a block.
+    template <typename V> struct BlockBases { V a, b, c; };
+    struct NoBases {};
+    // Those of both sizes (the wide ones in the wide build alone), and the base for fewer than four points.
+    template <bool Wide> struct PointBases {
+        std::conditional_t<Wide, BlockBases<Words8>, NoBases> wide;
+        BlockBases<Words4> narrow;
+        int32_t x, y;
+    };
     template <typename V>
-    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const Run& run) {
-        constexpr int kWords = int(sizeof(V) / 4); // and points a block
+    __attribute__((always_inline)) static void makeBases(BlockBases<V>& bases, int32_t baseX, int32_t baseY) {
+        constexpr int kWords = int(sizeof(V) / 4);
         static constexpr std::array<int32_t, 24> kXWords = pointBlockWords(-1, 0, 0),
-                                                 kYWords = pointBlockWords(0, -1, 0),
-                                                 kCheckedWords = pointBlockWords(-1, -1, 0xFF);
-        const V x = V{} + run.baseX, y = V{} + run.baseY;
-        // Three of each, written out: arrays of vectors would live in memory.
-        V xs, ys, baseA, baseB, baseC;
+                                                 kYWords = pointBlockWords(0, -1, 0);
+        const V x = V{} + baseX, y = V{} + baseY;
+        V xs, ys;
         load(xs, kXWords.data());
         load(ys, kYWords.data());
-        baseA = (x & xs) | (y & ys);
+        bases.a = (x & xs) | (y & ys);
         load(xs, kXWords.data() + kWords);
         load(ys, kYWords.data() + kWords);
-        baseB = (x & xs) | (y & ys);
+        bases.b = (x & xs) | (y & ys);
         load(xs, kXWords.data() + 2 * kWords);
         load(ys, kYWords.data() + 2 * kWords);
-        baseC = (x & xs) | (y & ys);
-        V differA{}, differB{}, differC{};
+        bases.c = (x & xs) | (y & ys);
+    }
+    template <bool Wide>
+    __attribute__((always_inline)) static void makeBases(PointBases<Wide>& bases, int32_t baseX,
+                                                         int32_t baseY) {
+        if constexpr (Wide) {
+            // The narrow words are the first twelve of the wide ones.
+            makeBases(bases.wide, baseX, baseY);
+            std::memcpy(&bases.narrow.a, &bases.wide.a, 16);
+            std::memcpy(&bases.narrow.b, reinterpret_cast<const char*>(&bases.wide.a) + 16, 16);
+            std::memcpy(&bases.narrow.c, &bases.wide.b, 16);
+        } else {
+            makeBases(bases.narrow, baseX, baseY);
+        }
+        bases.x = baseX;
+        bases.y = baseY;
+    }
+    // Whether the count points at points are those stored at relative with the bases added.
+    template <bool Wide>
+    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const TPolyPoint* points,
+                                                          int count, const PointBases<Wide>& bases) {
+        if constexpr (Wide)
+            if (count >= 8) return sameBlocks(relative, points, count, bases.wide);
+        if (count >= 4) return sameBlocks(relative, points, count, bases.narrow);
+        return sameFew(relative, points, count, bases.x, bases.y);
+    }
+    // The same for run, its bases made for the one size it needs.
+    template <bool Wide>
+    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
+        const int n = run.count;
+        if constexpr (Wide)
+            if (n >= 8) {
+                BlockBases<Words8> bases;
+                makeBases(bases, run.baseX, run.baseY);
+                return sameBlocks(relative, run.points, n, bases);
+            }
+        if (n >= 4) {
+            BlockBases<Words4> bases;
+            makeBases(bases, run.baseX, run.baseY);
+            return sameBlocks(relative, run.points, n, bases);
+        }
+        return sameFew(relative, run.points, n, run.baseX, run.baseY);
+    }
+    __attribute__((always_inline)) static bool sameFew(const int32_t* relative, const TPolyPoint* points,
+                                                       int count, int32_t baseX, int32_t baseY) {
+        for (int i = 0; i < count; ++i) {
+            const TPolyPoint& p = points[i];
+            const int32_t* r = relative + 3 * i;
+            if (int32_t(uint32_t(p.X) - uint32_t(baseX)) != r[0] ||
+                int32_t(uint32_t(p.Y) - uint32_t(baseY)) != r[1] || int32_t(p.Pen) != r[2])
+                return false;
+        }
+        return true;
+    }
+    // Where the words of points differ from the stored ones with the bases added, vector by vector.
+    template <typename V> struct BlockDiffer { V a{}, b{}, c{}; };
+    template <typename V>
+    __attribute__((always_inline)) static void addBlocks(const int32_t* relative, const TPolyPoint* points,
+                                                         int count, const BlockBases<V>& bases,
+                                                         BlockDiffer<V>& differ) {
+        constexpr int kWords = int(sizeof(V) / 4); // and points a block
         const auto check = [&](const char* s, const int32_t* r) __attribute__((always_inline)) {
             V p, q;
             load(p, s);
             load(q, r);
-            differA |= p ^ (q + baseA);
+            differ.a |= p ^ (q + bases.a);
             load(p, s + sizeof(V));
             load(q, r + kWords);
-            differB |= p ^ (q + baseB);
+            differ.b |= p ^ (q + bases.b);
             load(p, s + 2 * sizeof(V));
             load(q, r + 2 * kWords);
-            differC |= p ^ (q + baseC);
+            differ.c |= p ^ (q + bases.c);
         };
-        const char* s = reinterpret_cast<const char*>(run.points);
-        const char* const lastS = s + 12 * (run.count - kWords);
+        const char* s = reinterpret_cast<const char*>(points);
+        const char* const lastS = s + 12 * (count - kWords);
         const int32_t* r = relative;
         for (; s < lastS; s += 12 * kWords, r += 3 * kWords)
             check(s, r);
-        check(lastS, relative + 3 * (run.count - kWords));
+        check(lastS, relative + 3 * (count - kWords));
+    }
+    // Whether differ holds no difference but in the pens' padding.
+    template <typename V>
+    __attribute__((always_inline)) static bool noneDiffer(const BlockDiffer<V>& differ) {
+        constexpr int kWords = int(sizeof(V) / 4);
+        static constexpr std::array<int32_t, 24> kCheckedWords = pointBlockWords(-1, -1, 0xFF);
         V checkedA, checkedB, checkedC;
         load(checkedA, kCheckedWords.data());
         load(checkedB, kCheckedWords.data() + kWords);
         load(checkedC, kCheckedWords.data() + 2 * kWords);
-        const V all = (differA & checkedA) | (differB & checkedB) | (differC & checkedC);
+        const V all = (differ.a & checkedA) | (differ.b & checkedB) | (differ.c & checkedC);
         uint64_t words[sizeof(V) / 8];
         std::memcpy(words, &all, sizeof(V));
         uint64_t any = 0;
@@ -328,6 +400,54 @@ class RunBytesCache {
             any |= w;
         return any == 0;
     }
+    template <typename V>
+    __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const TPolyPoint* points,
+                                                          int count, const BlockBases<V>& bases) {
+        BlockDiffer<V> differ;
+        addBlocks(relative, points, count, bases, differ);
+        return noneDiffer(differ);
+    }
+
+  public:
+    // The letters after the first of a stored line, checked against the points
+    // the line keeps of them: those lie against the first letter's base, so
+    // that the words a check adds are made once per line, not once per letter. A letter is held where its
+    // base lies as far from the first one's as the line keeps (the caller's check) and its points are these.
+    template <bool Wide> class LineCheck {
+      public:
+        // For line l, whose first letter is first (found in its slot).
+        __attribute__((always_inline)) LineCheck(const RunBytesCache& cache, const Line& l, const Run& first)
+            : relative_(cache.linePoints_.data() + l.pointsAt) {
+            makeBases(bases_, first.baseX, first.baseY);
+        }
+        // The next letter of the line, of count points (as the line letter
+        // has), at points: checked with those before it (most letters hold, and
+        // the few that do not are looked for once all are added); moves on to
+        // the letter after it.
+        __attribute__((always_inline)) void add(const TPolyPoint* points, int count) {
+            const int32_t* const r = relative_;
+            relative_ += 3 * count;
+            if constexpr (Wide)
+                if (count >= 8) return addBlocks(r, points, count, bases_.wide, wide_);
+            if (count >= 4) return addBlocks(r, points, count, bases_.narrow, narrow_);
+            few_ |= !sameFew(r, points, count, bases_.x, bases_.y);
+        }
+        // Whether every letter added has its points.
+        __attribute__((always_inline)) bool same() const {
+            if constexpr (Wide)
+                if (!noneDiffer(wide_)) return false;
+            return !few_ && noneDiffer(narrow_);
+        }
+
+      private:
+        const int32_t* relative_;
+        PointBases<Wide> bases_;
+        std::conditional_t<Wide, BlockDiffer<Words8>, NoBases> wide_;
+        BlockDiffer<Words4> narrow_;
+        bool few_ = false;
+    };
+
+  private:
     // The bases (low..high) for which the scaled coordinates (y: the Y ones)
     // of points, taken against base, are placed alike; false: keep none.
     static bool narrowBases(double scale, const TPolyPoint* points, int count, bool y, int32_t base,
@@ -343,6 +463,7 @@ class RunBytesCache {
     std::vector<Line> lines_;
     std::vector<LineLetter> lineLetters_;
     std::vector<char> lineBytes_;
+    std::vector<int32_t> linePoints_;
     static constexpr size_t kPoolLimit = size_t(1) << 22;
     static_assert(kPoolLimit + size_t(kMaxPoints) * 64 < UINT32_MAX, "pool offsets fit in 32 bits");
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -512,6 +513,29 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         return Letter::Write;
     };
+    // letterOf's Write for a letter of a stored line whose run has n points (a
+    // stored run's: at least two, at most kMaxPoints), where the letter's run has
+    // as many; its first point, or nullptr. Its number of points is not counted:
+    // the bytes they fill are compared.
+    const auto lineLetterOf = [&](const TQVObject& o, int n) __attribute__((always_inline)) {
+        const TPolyPoint* none = nullptr;
+        if (!LetterFields(o).sameAs(leadFields, headMask) ||
+            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
+            return none;
+        const int first = firstWrittenPoint(o);
+        if (Ordered && first != 1) return none;
+        const TPolyPoint* const points = o.Points.data();
+        const char* const end = reinterpret_cast<const char*>(std::to_address(o.Points.end()));
+        if (end - reinterpret_cast<const char*>(points) !=
+                ptrdiff_t(sizeof(TPolyPoint)) * (ptrdiff_t(n) + first - 1) ||
+            !sameRecordAs(o, lead))
+            return none;
+        if constexpr (Ordered) {
+            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+            if (fillStart > first && fillStart < first + n) return none;
+        }
+        return points + first - 1;
+    };
     PlainMapping m(t);
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool down = previousPenDown_;
@@ -560,10 +584,20 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // The pass values written with each letter (protocol 5; none for protocol 0).
     const std::array<int32_t, 5> pass =
         Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
-    // The bytes of the line kept.
+    // The bytes of the line kept, in lineScratch_ where no stored line stands for them.
+    size_t lineUsed = 0;
     const auto lineSize = [&] {
-        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd)
-                          : lineScratch_.size();
+        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd) : lineUsed;
+    };
+    // Bytes from..to taken into the line's in whole blocks, as the stores copy
+    // them: from has the blocks' slack of room past to (its bytes in the command
+    // buffer or a stored line).
+    const auto keepBytes = [&](const char* from, const char* to) {
+        const size_t n = size_t(to - from);
+        if (lineScratch_.size() < lineUsed + n + RunBytesCache::kCopySlack)
+            lineScratch_.resize(2 * (lineUsed + n + RunBytesCache::kCopySlack));
+        RunBytesCache::copyBlocks<Wide>(from, n, lineScratch_.data() + lineUsed);
+        lineUsed += n;
     };
     // The stored line that the line kept is taken into it. No line is stored while one is kept.
     const auto takeStored = [&] {
@@ -571,13 +605,14 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(*lineStored);
         std::copy(letters, letters + lineCount, line);
         const char* bytes = runBytes_.bytesOf(*lineStored);
-        lineScratch_.assign(bytes, bytes + line[lineCount - 1].bytesEnd);
+        lineUsed = 0;
+        keepBytes(bytes, bytes + line[lineCount - 1].bytesEnd);
         lineStored = nullptr;
     };
     const auto endLine = [&] {
         if (lineCount >= 2 && !lineStored)
             runBytes_.storeLine(lineSlot, lineStamp, lineBases, line, lineCount, lineScratch_.data(),
-                                lineScratch_.size(), pass);
+                                lineUsed, pass);
         lineStored = nullptr;
         lineCount = 0;
     };
@@ -585,22 +620,34 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // first (run) already found in its slot (at least that one). Protocol 5
     // moves to each letter's first point: the letters after the first start there.
     const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
-        if (l.pass != pass || !l.bases.hold(run)) return uint32_t(1);
+        if (!l.samePass(pass) || !l.bases.hold(run)) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
         const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
+        RunBytesCache::LineCheck<Wide> check(runBytes_, l, run);
         PlainMapping mq = m;
         uint32_t j = 1;
         for (; j < most; ++j) {
             const TQVObject& q = *entries[i + j].object;
-            int first = 0, count = 0;
-            if (letterOf(q, first, count) != Letter::Write || (Ordered && first != 1)) break;
+            const RunBytesCache::LineLetter& letter = letters[j];
+            const TPolyPoint* const from = lineLetterOf(q, letter.count);
+            if (!from) break;
             mq.left = q.BoxLeft;
             mq.top = q.BoxTop;
-            const RunBytesCache::Run r = runOf<Mapping>(mq, q.Points.data() + first - 1, count - first + 1);
-            if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letters[j].offX ||
-                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letters[j].offY ||
-                !RunBytesCache::holds<Wide>(tables, letters[j], r))
+            const RunBytesCache::Run r = runOf<Mapping>(mq, from, letter.count);
+            if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letter.offX ||
+                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letter.offY)
                 break;
+            check.add(from, letter.count);
+        }
+        if (j > 1 && !check.same()) {
+            // A letter's points differ: the letters before the first such.
+            RunBytesCache::LineCheck<Wide> again(runBytes_, l, run);
+            uint32_t k = 1;
+            for (; k < j; ++k) {
+                again.add(lineLetterOf(*entries[i + k].object, letters[k].count), letters[k].count);
+                if (!again.same()) break;
+            }
+            j = k;
         }
         return j;
     };
@@ -699,7 +746,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
                 char* const copied = p;
-                p = runBytes_.copyLine(*stored, last, p);
+                p = runBytes_.copyLine<Wide>(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
@@ -734,7 +781,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                            lineSize() + size_t(p - move) <= RunBytesCache::kMaxLineBytes) {
                     // Taken on into the line kept: its bytes follow the letter before's.
                     takeStored();
-                    const uint32_t at = uint32_t(lineScratch_.size() + size_t(copied - move));
+                    const uint32_t at = uint32_t(lineUsed + size_t(copied - move));
                     const uint32_t offX = uint32_t(run.baseX) - uint32_t(lineFirstX);
                     const uint32_t offY = uint32_t(run.baseY) - uint32_t(lineFirstY);
                     const uint32_t shiftX = uint32_t(x) - uint32_t(lineStartX);
@@ -748,7 +795,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                         l.spanY = int32_t(uint32_t(l.spanY) + shiftY);
                         line[lineCount + j] = l;
                     }
-                    lineScratch_.insert(lineScratch_.end(), move, p);
+                    keepBytes(move, p);
                     lineBases.narrow(stored->bases, int64_t(run.baseX) - lineFirstX,
                                      int64_t(run.baseY) - lineFirstY);
                 } else {
@@ -761,12 +808,13 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
-        p = RunBytesCache::copy(tables, *slot, p);
+        p = RunBytesCache::copy<Wide>(tables, *slot, p);
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
         if (lineCount == 0) {
-            lineScratch_.assign(steps, p);
+            lineUsed = 0;
+            keepBytes(steps, p);
             lineStartX = x;
             lineStartY = y;
             lineSlot = runBytes_.indexOf(*slot);
@@ -776,14 +824,14 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
             lineFirstY = run.baseY;
         } else {
             takeStored();
-            lineScratch_.insert(lineScratch_.end(), move, p);
+            keepBytes(move, p);
         }
         lineBases.narrow(*slot, int64_t(run.baseX) - lineFirstX, int64_t(run.baseY) - lineFirstY);
         line[lineCount] = {slot->relativeAt,
                            slot->count,
                            int32_t(uint32_t(run.baseX) - uint32_t(lineFirstX)),
                            int32_t(uint32_t(run.baseY) - uint32_t(lineFirstY)),
-                           uint32_t(lineScratch_.size()),
+                           uint32_t(lineUsed),
                            int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
                            int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
                            down};

@@ -373,6 +373,25 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Words of three letters of twelve points (more than one block of the
+    // point check), met again and again: as before, with a late point of the
+    // middle letter moved by one, or with a late point of the last one lifted.
+    static void addLongLetterWords(bool separated) {
+        addLetterText();
+        int n = 0;
+        for (int word = 0; word < 30; ++word) {
+            for (int32_t i = 0; i < 3; ++i, ++n) {
+                std::vector<TPolyPoint> points;
+                for (int32_t k = 0; k < 12; ++k)
+                    points.push_back({k * 4, (k * (i + 2)) % 5 * 20, uint8_t(k == 0 ? 0 : 1)});
+                if (word % 3 == 1 && i == 1) points[10].X += 1;
+                if (word % 3 == 2 && i == 2) points[9].Pen = 0;
+                addShapedLetter(separated, n, 1000 + word * 1000 + i * 71, 500, points);
+            }
+            addLetter(false, 0); // a space: nothing to write
+        }
+    }
+
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {
@@ -406,7 +425,7 @@ class MachineTest : public testsupport::ModelFixture {
     std::vector<std::pair<QByteArray, QByteArray>> writeLettersByBothBuilds() {
         std::vector<std::pair<QByteArray, QByteArray>> programs;
         for (void (*add)(bool) : {addVariedLetters, addRepeatedWords, addSwappedWords, addLargeLetters,
-                                  addWordsNearATie, addJoinedWords}) {
+                                  addWordsNearATie, addJoinedWords, addLongLetterWords}) {
             std::pair<QByteArray, QByteArray> both;
             for (bool narrow : {false, true}) {
                 const bool chosen = machine::useWideVectors();

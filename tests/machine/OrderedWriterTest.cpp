@@ -132,6 +132,11 @@ TEST_F(OrderedWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlo
     EXPECT_EQ(together, alone);
 }
 
+TEST_F(OrderedWriterTest, WordsOfLongLettersMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLongLetterWords);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(OrderedWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
     for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
         EXPECT_FALSE(taken.isEmpty());

@@ -211,6 +211,11 @@ TEST_F(EngraverWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAl
     EXPECT_EQ(together, alone);
 }
 
+TEST_F(EngraverWriterTest, WordsOfLongLettersMetAgainAreWrittenAsEachLetterAlone) {
+    const auto [together, alone] = writeLettersAloneAndTogether(addLongLetterWords);
+    EXPECT_EQ(together, alone);
+}
+
 TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
     for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
         EXPECT_FALSE(taken.isEmpty());
