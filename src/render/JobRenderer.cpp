@@ -164,7 +164,7 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
-        seenGroupBlocks_ = {};
+        ++seenWalk_;
         nestedGroupsKnown_ = objectsGoneOver_ = false;
         CurrentObject = CurrentJob->PlateObject();
     }
@@ -225,13 +225,15 @@ void TEngrave::renderPass(bool expandVariables) {
     nestedGroupsKnown_ = objectsGoneOver_ = anyGroupHistory_ = false;
     for (int i = 1; i < first && i < CurrentJob->Count(); ++i)
         anyGroupHistory_ = anyGroupHistory_ || !CurrentJob->Items(i)->GroupHistory.empty();
-    seenGroupBlocks_ = {};
+    ++seenWalk_;
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     lettersAlone_ = lettersAloneInPass();
     lettersInRuns_ = letterRunsInPass();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
+    walkedBlocksWhole_ = first == 1;
+    walkedCount_ = CurrentJob->Count();
 
     for (int i = first; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
@@ -245,7 +247,10 @@ void TEngrave::renderPass(bool expandVariables) {
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
         // Text blocks are drawn after the other objects, which take their own
         // state: in runs of letters this walk leaves them to that.
-        if (lettersInRuns_ && o.Kind == qokTextBlock) continue;
+        if (lettersInRuns_ && o.Kind == qokTextBlock) {
+            noteWalkedBlock(o);
+            continue;
+        }
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
@@ -475,6 +480,9 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         if (!keepFrameExtent(block, corners)) DrawPolyObject();
     }
 
+    // A text block's frame options act only on a canvas or on a circle: every
+    // block of every plate of a machine output comes here.
+    if (textBlock && block.Part->Radius == 0 && (!p || block.Part->FieldText.isEmpty())) return;
     if (!render::renderOptions().showTextFrames) return;
     if (!block.Part->FieldText.isEmpty() && block.Part->Radius == 0) drawFieldName(block);
     if (textBlock && block.Part->Radius != 0)

@@ -279,18 +279,32 @@ inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
     // for them. Objects come and go only between walks, and a count that
     // changed or a block that no longer heads the group asks the job again.
     const SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks];
-    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
-        seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
-        seen.block->GroupId == groupId)
+    if (walkRunning_ && seen.walk == seenWalk_ && seen.job == CurrentJob &&
+        seen.count == CurrentJob->Count() && seen.groupId == groupId && seen.block &&
+        seen.block->Kind == qokTextBlock && seen.block->GroupId == groupId)
         return seen.block;
     return lookUpGroupBlock(groupId);
 }
 
 const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     const TQVObject* block = CurrentJob->GroupBlock(groupId);
-    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId,
-                                                              block};
+    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId, block,
+                                                              seenWalk_};
     return block;
+}
+
+void TEngrave::noteWalkedBlock(const TQVObject& block) {
+    const int32_t id = block.GroupId;
+    if (!walkedBlocksWhole_ || id == 0) return;
+    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
+    // An entry of the walk: this id's, from a block before this one, or
+    // another id's, which may have pushed this id's out.
+    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
+        walkedBlocksWhole_ =
+            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
+        return;
+    }
+    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
 }
 
 bool TEngrave::lettersAloneInPass() const {
