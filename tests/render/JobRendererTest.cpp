@@ -755,6 +755,42 @@ TEST_F(JobRenderer, MachineOutputTurnsEachLetterWithItsOwnBlock) {
     MachineOutputMode = 0;
 }
 
+// A group's block is the first text block of its id, wherever the walk meets
+// it: before or after the letters, and before a later block of the same id.
+TEST_F(JobRenderer, MachineOutputTurnsLettersWithTheFirstBlockOfTheirId) {
+    render::installRenderHooks(render::defaultRenderHooks()); // the walk in runs of letters
+    std::vector<TQVObject*> letters;
+    const auto letter = [&](int32_t group) {
+        TQVObject* ch = addShape(qokCharacter, 6000, 4000, 9000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = group;
+        ch->AddPoint(6000 + 100 * int32_t(letters.size()), 5000, 0);
+        ch->AddPoint(9000, 5000, 1);
+        letters.push_back(ch);
+    };
+    letter(1);
+    textBlockOf(1, 10000, 900);
+    textBlockOf(1, 10000);
+    textBlockOf(2, 10000, 900);
+    textBlockOf(2, 10000);
+    letter(1);
+    letter(2);
+    letter(2);
+    MachineOutputMode = 1;
+    for (int output = 0; output < 2; ++output) {
+        ASSERT_TRUE(Engrave->RenderJob());
+        for (size_t i = 0; i < letters.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "output " << output << ", letter " << i);
+            const TQVObject& ch = *letters[i];
+            EXPECT_EQ(ch.OuterLeft, 5000);
+            EXPECT_EQ(ch.OuterRight, 5000);
+            EXPECT_EQ(ch.OuterTop, 1000);
+            EXPECT_EQ(ch.OuterBottom, 4000 - 100 * int32_t(i));
+        }
+    }
+    MachineOutputMode = 0;
+}
+
 // Where nothing is drawn a letter's extent is worked out without its points
 // being turned; whatever turns it, the machine output must find the extent
 // that drawing the turned points gives.
