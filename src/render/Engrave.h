@@ -198,6 +198,9 @@ class TEngrave {
     // objects the loop started with (walkedCount_).
     bool walkedBlocksWhole_ = false;
     int walkedCount_ = 0;
+    // The walk whose last pass went over every object, found none temporary
+    // and ended with the objects it started with.
+    uint64_t cleanWalk_ = 0;
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

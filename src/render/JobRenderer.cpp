@@ -235,15 +235,19 @@ void TEngrave::renderPass(bool expandVariables) {
     walkedBlocksWhole_ = first == 1;
     walkedCount_ = CurrentJob->Count();
 
+    cleanWalk_ = 0;
+    bool temporaryMet = false;
     for (int i = first; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
-        // The letters of a run have no group history. Only an engraving-font
-        // letter starts one: the other objects are not offered.
+        // The letters of a run have no group history and are not temporary.
+        // Only an engraving-font letter starts one: the other objects are not
+        // offered.
         if (lettersInRuns_ && o.Kind == qokCharacter && o.TrueType == 0)
             if (const int next = keepPlainLetters(i); next != i) {
                 i = next - 1;
                 continue;
             }
+        temporaryMet = temporaryMet || o.Temporary;
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
         // Text blocks are drawn after the other objects, which take their own
         // state: in runs of letters this walk leaves them to that.
@@ -254,6 +258,7 @@ void TEngrave::renderPass(bool expandVariables) {
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
+    if (first == 1 && !temporaryMet && CurrentJob->Count() == walkedCount_) cleanWalk_ = seenWalk_;
 
     // A block's drawing may add objects: the count is read again after each.
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
@@ -552,6 +557,8 @@ void TEngrave::DeleteTemporaryObjects() {
     // between deletions changes nothing, and the objects below a deleted one
     // keep their places.
     TQVJob& job = *CurrentJob;
+    // A walk whose pass met no temporary object and that added none has none to delete.
+    if (walkRunning_ && cleanWalk_ == seenWalk_ && job.Count() == walkedCount_) return;
     for (int i = job.Count() - 1; i >= 1; --i) {
         while (i >= 1 && !job.Items(i)->Temporary)
             --i;

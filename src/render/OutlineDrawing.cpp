@@ -123,7 +123,7 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
 // of a machine output. Kind, TrueType byte and the underline (and italic where
 // the block slants it) from the leading word; no rotation or slant; the group,
 // and neither raised nor lowered; no correction or fill points; the scales bit
-// for bit.
+// for bit; not temporary, which the walk looks at letter by letter.
 class RunLetterFields {
   public:
     RunLetterFields(const TQVObject& first, bool italicTurns)
@@ -149,7 +149,8 @@ class RunLetterFields {
             ((word<uint64_t>(o, offsetof(model::ObjectFields, GroupId)) & (kRaised | 0xFFFFFFFFu)) ^ group_) |
             (~word<uint64_t>(o, offsetof(model::ObjectFields, CorrectionMark)) & kBothSigns) |
             (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleX)) ^ scaleX_) |
-            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_);
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_) |
+            word<uint8_t>(o, offsetof(model::ObjectFields, Temporary));
         return differ == 0;
     }
 

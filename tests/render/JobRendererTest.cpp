@@ -255,6 +255,49 @@ TEST_F(JobRenderer, TheEndOfAWalkDeletesExactlyTheTemporaryObjects) {
     CurrentJob->PlateObject()->Temporary = 0;
 }
 
+// A machine output's walk in runs of letters deletes exactly the temporary
+// objects at its end: a letter inside a run or at either end of one, as well
+// as any other object.
+TEST_F(JobRenderer, MachineOutputWalkInRunsDeletesExactlyTheTemporaryObjects) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::setEngravingFontFolder(QString());
+    textBlockOf(1, 20000);
+    render::GlyphReuseScope kept;
+    // The six letters of a line and a rectangle after them; the first output keeps the glyphs.
+    const std::array<std::string, 6> patterns = {"......", ".......", "..T....", "T......", ".....T.",
+                                                 "T.T.TTT"};
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        while (CurrentJob->Count() > 2)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        std::vector<const TQVObject*> keptObjects{CurrentJob->Items(0), CurrentJob->Items(1)};
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const int32_t left = 3700 + 370 * int32_t(i);
+            TQVObject* o = i < 6 ? addShape(qokCharacter, left, 1000, left + 400, 1500)
+                                 : addShape(qokRectangle, 0, 0, 100, 100);
+            if (i < 6) {
+                o->TrueType = 0;
+                o->GroupId = 1;
+                o->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+                o->Part.edit().FontHeight = 500;
+                o->Part.edit().Lines = QStringList{QStringLiteral("A")};
+                o->ScaleX = 0.9;
+            }
+            o->Temporary = pattern[i] == 'T';
+            if (!o->Temporary) keptObjects.push_back(o);
+        }
+        MachineOutputMode = 1;
+        const int64_t reusedBefore = kept.reused();
+        EXPECT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        if (&pattern != &patterns[0]) EXPECT_GT(kept.reused(), reusedBefore); // in runs
+        std::vector<const TQVObject*> left;
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            left.push_back(CurrentJob->Items(i));
+        EXPECT_EQ(left, keptObjects);
+    }
+}
+
 TEST_F(JobRenderer, VariableTextBeyondItsPlatesIsAnEmptyBlock) {
     variableText(QStringLiteral("XYZ"), 2);
     CurrentPlateNo = 3;
