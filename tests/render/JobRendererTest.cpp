@@ -264,8 +264,8 @@ TEST_F(JobRenderer, MachineOutputWalkInRunsDeletesExactlyTheTemporaryObjects) {
     textBlockOf(1, 20000);
     render::GlyphReuseScope kept;
     // The six letters of a line and a rectangle after them; the first output keeps the glyphs.
-    const std::array<std::string, 6> patterns = {"......", ".......", "..T....", "T......", ".....T.",
-                                                 "T.T.TTT"};
+    const std::array<std::string, 6> patterns = {"......",  ".......", "..T....",
+                                                 "T......", ".....T.", "T.T.TTT"};
     for (const std::string& pattern : patterns) {
         SCOPED_TRACE(pattern);
         while (CurrentJob->Count() > 2)
