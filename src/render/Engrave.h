@@ -131,6 +131,7 @@ class TEngrave {
     bool isNestedGroup(int32_t groupId) const;
     const TQVObject* groupBlock(int32_t groupId);
     const TQVObject* lookUpGroupBlock(int32_t groupId);
+    void noteWalkedBlock(const TQVObject& block);
     void collectNestedGroups() const;
     void checkPlateOverrun(const TQVObject& object);
 
@@ -177,14 +178,29 @@ class TEngrave {
     bool anyGroupHistory_ = false; // some object it went over has a history
     // The text blocks looked up during a walk, by the low bits of their group
     // ids: for the letters after them and for their frames at the walk's end.
+    // An entry holds only in the walk it was made in: a new walk takes a new
+    // number instead of emptying them all.
     struct SeenGroupBlock {
         const TQVJob* job = nullptr;
         int count = -1;
         int32_t groupId = 0;
         const TQVObject* block = nullptr;
+        uint64_t walk = 0;
     };
-    static constexpr size_t kSeenGroupBlocks = 8;
+    // A plate's copies take ids of their own, which must not push out its sources'.
+    static constexpr size_t kSeenGroupBlocks = 32;
     std::array<SeenGroupBlock, kSeenGroupBlocks> seenGroupBlocks_{};
+    uint64_t seenWalk_ = 1;
+    // The text blocks a pass's object loop goes over, in order from object 1
+    // on, are noted as they come: the first block of an id is its group's
+    // block, which the letters after it and the frames ask for. Only while
+    // each id noted or looked up in the walk keeps its entry, and with the
+    // objects the loop started with (walkedCount_).
+    bool walkedBlocksWhole_ = false;
+    int walkedCount_ = 0;
+    // The walk whose last pass went over every object, found none temporary
+    // and ended with the objects it started with.
+    uint64_t cleanWalk_ = 0;
     std::vector<QPoint> fill_;
     std::vector<int> contourLengths_;
 };

@@ -164,7 +164,7 @@ bool TEngrave::RenderJob() {
             ok = false;
         }
         barcodeTexts_.clear();
-        seenGroupBlocks_ = {};
+        ++seenWalk_;
         nestedGroupsKnown_ = objectsGoneOver_ = false;
         CurrentObject = CurrentJob->PlateObject();
     }
@@ -225,30 +225,40 @@ void TEngrave::renderPass(bool expandVariables) {
     nestedGroupsKnown_ = objectsGoneOver_ = anyGroupHistory_ = false;
     for (int i = 1; i < first && i < CurrentJob->Count(); ++i)
         anyGroupHistory_ = anyGroupHistory_ || !CurrentJob->Items(i)->GroupHistory.empty();
-    seenGroupBlocks_ = {};
+    ++seenWalk_;
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     lettersAlone_ = lettersAloneInPass();
     lettersInRuns_ = letterRunsInPass();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
+    walkedBlocksWhole_ = first == 1;
+    walkedCount_ = CurrentJob->Count();
 
+    cleanWalk_ = 0;
+    bool temporaryMet = false;
     for (int i = first; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
-        // The letters of a run have no group history. Only an engraving-font
-        // letter starts one: the other objects are not offered.
+        // The letters of a run have no group history and are not temporary.
+        // Only an engraving-font letter starts one: the other objects are not
+        // offered.
         if (lettersInRuns_ && o.Kind == qokCharacter && o.TrueType == 0)
             if (const int next = keepPlainLetters(i); next != i) {
                 i = next - 1;
                 continue;
             }
+        temporaryMet = temporaryMet || o.Temporary;
         anyGroupHistory_ = anyGroupHistory_ || !o.GroupHistory.empty();
         // Text blocks are drawn after the other objects, which take their own
         // state: in runs of letters this walk leaves them to that.
-        if (lettersInRuns_ && o.Kind == qokTextBlock) continue;
+        if (lettersInRuns_ && o.Kind == qokTextBlock) {
+            noteWalkedBlock(o);
+            continue;
+        }
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
+    if (first == 1 && !temporaryMet && CurrentJob->Count() == walkedCount_) cleanWalk_ = seenWalk_;
 
     // A block's drawing may add objects: the count is read again after each.
     for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
@@ -475,6 +485,9 @@ void TEngrave::drawTextBlock(TQVObject& block) {
         if (!keepFrameExtent(block, corners)) DrawPolyObject();
     }
 
+    // A text block's frame options act only on a canvas or on a circle: every
+    // block of every plate of a machine output comes here.
+    if (textBlock && block.Part->Radius == 0 && (!p || block.Part->FieldText.isEmpty())) return;
     if (!render::renderOptions().showTextFrames) return;
     if (!block.Part->FieldText.isEmpty() && block.Part->Radius == 0) drawFieldName(block);
     if (textBlock && block.Part->Radius != 0)
@@ -544,6 +557,8 @@ void TEngrave::DeleteTemporaryObjects() {
     // between deletions changes nothing, and the objects below a deleted one
     // keep their places.
     TQVJob& job = *CurrentJob;
+    // A walk whose pass met no temporary object and that added none has none to delete.
+    if (walkRunning_ && cleanWalk_ == seenWalk_ && job.Count() == walkedCount_) return;
     for (int i = job.Count() - 1; i >= 1; --i) {
         while (i >= 1 && !job.Items(i)->Temporary)
             --i;

@@ -123,7 +123,7 @@ void keepScaledExtent(TQVObject& o, bool scaled, double sx, double sy, const ren
 // of a machine output. Kind, TrueType byte and the underline (and italic where
 // the block slants it) from the leading word; no rotation or slant; the group,
 // and neither raised nor lowered; no correction or fill points; the scales bit
-// for bit.
+// for bit; not temporary, which the walk looks at letter by letter.
 class RunLetterFields {
   public:
     RunLetterFields(const TQVObject& first, bool italicTurns)
@@ -149,7 +149,8 @@ class RunLetterFields {
             ((word<uint64_t>(o, offsetof(model::ObjectFields, GroupId)) & (kRaised | 0xFFFFFFFFu)) ^ group_) |
             (~word<uint64_t>(o, offsetof(model::ObjectFields, CorrectionMark)) & kBothSigns) |
             (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleX)) ^ scaleX_) |
-            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_);
+            (word<uint64_t>(o, offsetof(model::ObjectFields, ScaleY)) ^ scaleY_) |
+            word<uint8_t>(o, offsetof(model::ObjectFields, Temporary));
         return differ == 0;
     }
 
@@ -163,6 +164,56 @@ class RunLetterFields {
 
     uint32_t headMask_;
     uint64_t group_, scaleX_, scaleY_;
+};
+
+// The extent of a run's letters, taken letter by letter: the four words of an
+// outer box at once where the unit has 128-bit integers. Right and bottom are
+// held inverted (~v), which turns their order around without overflow, so
+// that one least of each word does.
+class RunExtent {
+  public:
+#if defined(__SSE2__)
+    explicit RunExtent(const TCharacterExtent& e) : v_(_mm_setr_epi32(e.Left, ~e.Right, e.Top, ~e.Bottom)) {}
+
+    [[gnu::always_inline]] void take(const TQVObject& o) {
+        constexpr size_t kLeft = offsetof(model::ObjectFields, OuterLeft);
+        static_assert(offsetof(model::ObjectFields, OuterRight) == kLeft + 4 &&
+                          offsetof(model::ObjectFields, OuterTop) == kLeft + 8 &&
+                          offsetof(model::ObjectFields, OuterBottom) == kLeft + 12,
+                      "an outer box's words in a row");
+        __m128i b;
+        std::memcpy(&b, reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o)) + kLeft,
+                    sizeof b);
+        b = _mm_xor_si128(b, _mm_setr_epi32(0, -1, 0, -1));
+        const __m128i above = _mm_cmpgt_epi32(v_, b);
+        v_ = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, v_));
+    }
+
+    TCharacterExtent value() const {
+        alignas(16) int32_t w[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(w), v_);
+        return {w[0], w[2], ~w[1], ~w[3]};
+    }
+
+  private:
+    __m128i v_; // left, ~right, top, ~bottom, in the order an object holds them
+#else
+    explicit RunExtent(const TCharacterExtent& e) : e_(e) {}
+
+    void take(const TQVObject& o) {
+        e_.Left = std::min(e_.Left, o.OuterLeft);
+        e_.Top = std::min(e_.Top, o.OuterTop);
+        e_.Right = std::max(e_.Right, o.OuterRight);
+        e_.Bottom = std::max(e_.Bottom, o.OuterBottom);
+    }
+
+    TCharacterExtent value() const {
+        return e_;
+    }
+
+  private:
+    TCharacterExtent e_;
+#endif
 };
 
 // The previews that show the page as its layout type turns it.
@@ -279,18 +330,32 @@ inline const TQVObject* TEngrave::groupBlock(int32_t groupId) {
     // for them. Objects come and go only between walks, and a count that
     // changed or a block that no longer heads the group asks the job again.
     const SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks];
-    if (walkRunning_ && seen.job == CurrentJob && seen.count == CurrentJob->Count() &&
-        seen.groupId == groupId && seen.block && seen.block->Kind == qokTextBlock &&
-        seen.block->GroupId == groupId)
+    if (walkRunning_ && seen.walk == seenWalk_ && seen.job == CurrentJob &&
+        seen.count == CurrentJob->Count() && seen.groupId == groupId && seen.block &&
+        seen.block->Kind == qokTextBlock && seen.block->GroupId == groupId)
         return seen.block;
     return lookUpGroupBlock(groupId);
 }
 
 const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     const TQVObject* block = CurrentJob->GroupBlock(groupId);
-    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId,
-                                                              block};
+    seenGroupBlocks_[uint32_t(groupId) % kSeenGroupBlocks] = {CurrentJob, CurrentJob->Count(), groupId, block,
+                                                              seenWalk_};
     return block;
+}
+
+void TEngrave::noteWalkedBlock(const TQVObject& block) {
+    const int32_t id = block.GroupId;
+    if (!walkedBlocksWhole_ || id == 0) return;
+    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
+    // An entry of the walk: this id's, from a block before this one, or
+    // another id's, which may have pushed this id's out.
+    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
+        walkedBlocksWhole_ =
+            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
+        return;
+    }
+    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
 }
 
 bool TEngrave::lettersAloneInPass() const {
@@ -401,7 +466,7 @@ int TEngrave::keepPlainLetters(int at) {
         ObjectScaleY = sy;
         leaveUnturned();
     };
-    TCharacterExtent extent = CharacterExtent;
+    RunExtent extent(CharacterExtent);
     TQVObject* last = nullptr;
     bool drawn = false; // a letter with points: the drawing's fill is not wanted
     const TQVJob& job = *CurrentJob;
@@ -444,16 +509,13 @@ int TEngrave::keepPlainLetters(int at) {
                 drawn = true;
             }
         }
-        extent.Left = std::min(extent.Left, o.OuterLeft);
-        extent.Top = std::min(extent.Top, o.OuterTop);
-        extent.Right = std::max(extent.Right, o.OuterRight);
-        extent.Bottom = std::max(extent.Bottom, o.OuterBottom);
+        extent.take(o);
         last = &o;
     }
     if (last) {
         leaveStateOf(*last);
         if (drawn) fillWanted_ = false;
-        CharacterExtent = extent;
+        CharacterExtent = extent.value();
     }
     return at;
 }

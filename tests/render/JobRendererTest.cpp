@@ -255,6 +255,49 @@ TEST_F(JobRenderer, TheEndOfAWalkDeletesExactlyTheTemporaryObjects) {
     CurrentJob->PlateObject()->Temporary = 0;
 }
 
+// A machine output's walk in runs of letters deletes exactly the temporary
+// objects at its end: a letter inside a run or at either end of one, as well
+// as any other object.
+TEST_F(JobRenderer, MachineOutputWalkInRunsDeletesExactlyTheTemporaryObjects) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::setEngravingFontFolder(QString());
+    textBlockOf(1, 20000);
+    render::GlyphReuseScope kept;
+    // The six letters of a line and a rectangle after them; the first output keeps the glyphs.
+    const std::array<std::string, 6> patterns = {"......",  ".......", "..T....",
+                                                 "T......", ".....T.", "T.T.TTT"};
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        while (CurrentJob->Count() > 2)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        std::vector<const TQVObject*> keptObjects{CurrentJob->Items(0), CurrentJob->Items(1)};
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const int32_t left = 3700 + 370 * int32_t(i);
+            TQVObject* o = i < 6 ? addShape(qokCharacter, left, 1000, left + 400, 1500)
+                                 : addShape(qokRectangle, 0, 0, 100, 100);
+            if (i < 6) {
+                o->TrueType = 0;
+                o->GroupId = 1;
+                o->Part.edit().FontName = QStringLiteral("Norm West 1L (1451-3).EF2");
+                o->Part.edit().FontHeight = 500;
+                o->Part.edit().Lines = QStringList{QStringLiteral("A")};
+                o->ScaleX = 0.9;
+            }
+            o->Temporary = pattern[i] == 'T';
+            if (!o->Temporary) keptObjects.push_back(o);
+        }
+        MachineOutputMode = 1;
+        const int64_t reusedBefore = kept.reused();
+        EXPECT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        if (&pattern != &patterns[0]) EXPECT_GT(kept.reused(), reusedBefore); // in runs
+        std::vector<const TQVObject*> left;
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            left.push_back(CurrentJob->Items(i));
+        EXPECT_EQ(left, keptObjects);
+    }
+}
+
 TEST_F(JobRenderer, VariableTextBeyondItsPlatesIsAnEmptyBlock) {
     variableText(QStringLiteral("XYZ"), 2);
     CurrentPlateNo = 3;
@@ -751,6 +794,42 @@ TEST_F(JobRenderer, MachineOutputTurnsEachLetterWithItsOwnBlock) {
             }
         }
         turned->Rotation = 0; // the next output finds the block upright
+    }
+    MachineOutputMode = 0;
+}
+
+// A group's block is the first text block of its id, wherever the walk meets
+// it: before or after the letters, and before a later block of the same id.
+TEST_F(JobRenderer, MachineOutputTurnsLettersWithTheFirstBlockOfTheirId) {
+    render::installRenderHooks(render::defaultRenderHooks()); // the walk in runs of letters
+    std::vector<TQVObject*> letters;
+    const auto letter = [&](int32_t group) {
+        TQVObject* ch = addShape(qokCharacter, 6000, 4000, 9000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = group;
+        ch->AddPoint(6000 + 100 * int32_t(letters.size()), 5000, 0);
+        ch->AddPoint(9000, 5000, 1);
+        letters.push_back(ch);
+    };
+    letter(1);
+    textBlockOf(1, 10000, 900);
+    textBlockOf(1, 10000);
+    textBlockOf(2, 10000, 900);
+    textBlockOf(2, 10000);
+    letter(1);
+    letter(2);
+    letter(2);
+    MachineOutputMode = 1;
+    for (int output = 0; output < 2; ++output) {
+        ASSERT_TRUE(Engrave->RenderJob());
+        for (size_t i = 0; i < letters.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "output " << output << ", letter " << i);
+            const TQVObject& ch = *letters[i];
+            EXPECT_EQ(ch.OuterLeft, 5000);
+            EXPECT_EQ(ch.OuterRight, 5000);
+            EXPECT_EQ(ch.OuterTop, 1000);
+            EXPECT_EQ(ch.OuterBottom, 4000 - 100 * int32_t(i));
+        }
     }
     MachineOutputMode = 0;
 }
