@@ -67,13 +67,17 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, 
     }
 }
 
-// A copy of o, in the room of an unused copy where there is one.
-std::unique_ptr<TQVObject> exactCopy(const TQVObject& o, std::vector<std::unique_ptr<TQVObject>>& unused) {
-    if (unused.empty()) return std::make_unique<TQVObject>(o);
-    std::unique_ptr<TQVObject> copy = std::move(unused.back());
-    unused.pop_back();
-    *copy = o;
-    return copy;
+// Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
+// rooms[n - 1] down to rooms[0]. Apart from the caller, whose many values
+// would leave the loop few registers.
+[[gnu::noinline]] void copyMoved(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms, int32_t groupId,
+                                 int64_t dx, int64_t dy) {
+    for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
+        TQVObject& o = **--room;
+        o = *kept;
+        o.GroupId = groupId;
+        movePlaced(o, dx, dy);
+    }
 }
 
 // What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
@@ -106,6 +110,11 @@ QStringList plateLines(QString rest, const TQVObject& source) {
     }
     lines.append(rest);
     return lines;
+}
+
+// Whether a and b hold the same text: a copy shares the buffer until either is written.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 // The code a letter (one code point) is measured with.
@@ -218,6 +227,9 @@ struct TMatrixObj::LineCopySums {
     // The first line last asked about and whether it holds a variable token.
     mutable QString firstLine;
     mutable std::optional<bool> firstLineVariable;
+    // Per line, the text it last held when that held no "@#" (null else), a copy
+    // of its own: most lines repeat plate after plate and expand to themselves.
+    mutable std::vector<QString> tokenFreeLines;
 
     explicit LineCopySums(const TQVObject& object) {
         sums.reserve(size_t(object.Part->LineCopies.size()));
@@ -266,6 +278,7 @@ struct TMatrixObj::LaidOutBlock {
     // in the engraving font (kNoUnit else), and its advance once measured.
     static constexpr uint32_t kNoUnit = 0x10000;
     std::vector<uint32_t> units;
+    bool linesPlain = false; // no kept line holds a surrogate: one letter a code unit
     mutable std::vector<std::optional<int32_t>> ownAdvances;
     // Room for the letters that differ, reused plate after plate: views into
     // the plate's lines, or into otherTexts for letters of more than one code unit.
@@ -328,6 +341,9 @@ struct TMatrixObj::LaidOutBlock {
             units.push_back(unit ? letter.Part->Lines.front()[0].unicode() : kNoUnit);
         }
         block.emplace(laidOut);
+        linesPlain = std::none_of(block->Part->Lines.begin(), block->Part->Lines.end(), [](const QString& line) {
+            return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isSurrogate(); });
+        });
         block->Points = {}; // a taken copy gets the source's points instead
     }
 
@@ -345,7 +361,7 @@ struct TMatrixObj::LaidOutBlock {
             bottom + my > std::numeric_limits<int32_t>::max())
             return false;
         const int32_t id = copy.GroupId;
-        if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
+        if (!job.CarriesGroupAlone(copy)) return false;
         const bool sameText = text == plateText;
         QStringList lines;
         otherLetters.clear(); // index into letters, its new text
@@ -375,18 +391,21 @@ struct TMatrixObj::LaidOutBlock {
             copy.Part = ownPart;
         }
         movePlaced(copy, mx, my);
-        auto other = otherLetters.begin();
-        const int firstLetter = job.Count();
-        for (size_t k = 0; k < letters.size(); ++k) {
-            std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
-            ch->GroupId = id;
-            if (other != otherLetters.end() && other->first == k) {
-                setLetterText(*ch, k, other->second);
-                ++other;
-            }
-            movePlaced(*ch, mx, my);
-            job.AddObject(std::move(ch));
+        // The letters are made in the rooms at the back of unused, the last first
+        // as one at a time would take them, and join the job at once.
+        const size_t n = letters.size();
+        if (unused.size() < n) {
+            std::vector<std::unique_ptr<TQVObject>> more(n - unused.size());
+            for (std::unique_ptr<TQVObject>& o : more)
+                o = std::make_unique<TQVObject>();
+            unused.insert(unused.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
+        std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n); // letter k: rooms[n - 1 - k]
+        copyMoved(letters.data(), n, rooms, id, mx, my);
+        for (const auto& [k, letter] : otherLetters)
+            setLetterText(*rooms[n - 1 - k], k, letter);
+        const int firstLetter = job.Count();
+        job.AddObjectsFrom(unused, n);
         // The letters kept were members of the block's id, and so are their copies.
         job.FileGroupRun(firstLetter, id);
         return true;
@@ -449,22 +468,27 @@ struct TMatrixObj::LaidOutBlock {
         }
         if (line.size() == before.size()) {
             // One letter a code unit: only the letters that differ are looked at.
-            const size_t firstK = k, firstOther = otherLetters.size();
-            bool plain = true;
-            for (qsizetype j = 0; j < line.size(); ++j, ++k) {
-                if (line[j].isSurrogate() || before[j].isSurrogate()) {
-                    plain = false;
+            // Where the two agree, the line holds a surrogate only where the kept one does.
+            const char16_t* now = QStringView(line).utf16();
+            const char16_t* kept = QStringView(before).utf16();
+            const size_t firstOther = otherLetters.size();
+            qsizetype j = 0;
+            for (; j < line.size(); ++j) {
+                if (now[j] == kept[j]) {
+                    if (linesPlain || !QChar::isSurrogate(now[j])) continue;
                     break;
                 }
-                if (line[j] == before[j]) continue;
-                if (k >= letters.size() || units[k] != before[j].unicode() ||
-                    advance(k, line[j].unicode()) != ownAdvance(k))
+                if (QChar::isSurrogate(now[j]) || QChar::isSurrogate(kept[j])) break;
+                const size_t at = k + size_t(j);
+                if (at >= letters.size() || units[at] != kept[j] || advance(at, now[j]) != ownAdvance(at))
                     return false;
-                otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
+                otherLetters.emplace_back(at, QStringView(line).sliced(j, 1));
             }
-            if (plain) return true;
+            if (j == line.size()) {
+                k += size_t(j);
+                return true;
+            }
             // Letters outside the basic plane: the line is compared letter by letter.
-            k = firstK;
             otherLetters.resize(firstOther);
         }
         const QStringList now = model::letterTexts(line);
@@ -494,7 +518,7 @@ int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySu
     if (object.LineCount() > 0) {
         // Asked for every plate: a line seen before is not searched again.
         const QString& first = object.Part->Lines.front();
-        if (!sums.firstLineVariable || sums.firstLine != first) {
+        if (!sums.firstLineVariable || !sameText(sums.firstLine, first)) {
             sums.firstLine = first;
             sums.firstLineVariable = first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@"));
         }
@@ -515,10 +539,19 @@ QString TMatrixObj::plateText(TQVObject& object, int32_t n, const LineCopySums& 
     int line = sums.total() >= n ? sums.lineReaching(n) : n;
     if (line < 1 || line > lines) line = 1;
 
-    QString raw = object.GetLine(line);
-    const QString stored = raw;
-    const QString text = ExpandTextVariables(raw, n);
-    if (raw != stored) object.SetLine(line, raw);
+    const QString& now = object.Part->Lines[line - 1];
+    if (sums.tokenFreeLines.size() != size_t(lines)) sums.tokenFreeLines.assign(size_t(lines), QString());
+    QString& tokenFree = sums.tokenFreeLines[size_t(line - 1)];
+    if (!now.isNull() && !tokenFree.isNull() && now == tokenFree && TokenFreeTextStays()) return now;
+
+    QString raw = now;
+    const QString stored = raw; // the expansion may write into the job
+    QString text = ExpandTextVariables(raw, n);
+    if (!sameText(raw, stored)) {
+        object.SetLine(line, raw);
+    } else if (!stored.isNull() && sameText(text, stored) && !stored.contains(QLatin1String("@#"))) {
+        tokenFree = QString(stored.constData(), stored.size());
+    }
     return text;
 }
 
