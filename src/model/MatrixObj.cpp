@@ -70,8 +70,8 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, 
 // Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
 // rooms[n - 1] down to rooms[0]. Apart from the caller, whose many values
 // would leave the loop few registers.
-[[gnu::noinline]] void copyMoved(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms, int32_t groupId,
-                                 int64_t dx, int64_t dy) {
+[[gnu::noinline]] void copyMoved(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms,
+                                 int32_t groupId, int64_t dx, int64_t dy) {
     for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
         TQVObject& o = **--room;
         o = *kept;
@@ -341,9 +341,10 @@ struct TMatrixObj::LaidOutBlock {
             units.push_back(unit ? letter.Part->Lines.front()[0].unicode() : kNoUnit);
         }
         block.emplace(laidOut);
-        linesPlain = std::none_of(block->Part->Lines.begin(), block->Part->Lines.end(), [](const QString& line) {
+        const auto holdsSurrogate = [](const QString& line) {
             return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isSurrogate(); });
-        });
+        };
+        linesPlain = std::none_of(block->Part->Lines.begin(), block->Part->Lines.end(), holdsSurrogate);
         block->Points = {}; // a taken copy gets the source's points instead
     }
 
@@ -398,9 +399,11 @@ struct TMatrixObj::LaidOutBlock {
             std::vector<std::unique_ptr<TQVObject>> more(n - unused.size());
             for (std::unique_ptr<TQVObject>& o : more)
                 o = std::make_unique<TQVObject>();
-            unused.insert(unused.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+            unused.insert(unused.begin(), std::make_move_iterator(more.begin()),
+                          std::make_move_iterator(more.end()));
         }
-        std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n); // letter k: rooms[n - 1 - k]
+        // Letter k is made in rooms[n - 1 - k].
+        std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
         copyMoved(letters.data(), n, rooms, id, mx, my);
         for (const auto& [k, letter] : otherLetters)
             setLetterText(*rooms[n - 1 - k], k, letter);
