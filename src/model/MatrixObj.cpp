@@ -1,6 +1,7 @@
 #include "model/MatrixObj.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -53,17 +54,19 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
 // The fields of a plate copy that follow its place. The points of a copied
 // text are the source's (the renderer builds its own), and a reference point
 // that no anchor kind derives from the box stays where the source had it.
+// The move is taken modulo 2^32, as the fields keep their low 32 bits.
 // Inlined: it runs for every letter of every plate.
-__attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
-    o.BoxLeft = int32_t(o.BoxLeft + dx);
-    o.BoxRight = int32_t(o.BoxRight + dx);
-    o.BoxTop = int32_t(o.BoxTop + dy);
-    o.BoxBottom = int32_t(o.BoxBottom + dy);
-    o.CircleCenterX = int32_t(o.CircleCenterX + dx);
-    o.CircleCenterY = int32_t(o.CircleCenterY + dy);
+__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
+    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
+    o.BoxLeft = moved(o.BoxLeft, dx);
+    o.BoxRight = moved(o.BoxRight, dx);
+    o.BoxTop = moved(o.BoxTop, dy);
+    o.BoxBottom = moved(o.BoxBottom, dy);
+    o.CircleCenterX = moved(o.CircleCenterX, dx);
+    o.CircleCenterY = moved(o.CircleCenterY, dy);
     if (o.ReferenceKind >= 1 && o.ReferenceKind <= 9) {
-        o.ReferenceX = int32_t(o.ReferenceX + dx);
-        o.ReferenceY = int32_t(o.ReferenceY + dy);
+        o.ReferenceX = moved(o.ReferenceX, dx);
+        o.ReferenceY = moved(o.ReferenceY, dy);
     }
 }
 
@@ -71,7 +74,7 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, 
 // rooms[n - 1] down to rooms[0]. Apart from the caller, whose many values
 // would leave the loop few registers.
 [[gnu::noinline]] void copyMoved(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms,
-                                 int32_t groupId, int64_t dx, int64_t dy) {
+                                 int32_t groupId, uint32_t dx, uint32_t dy) {
     for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
         TQVObject& o = **--room;
         o = *kept;
@@ -115,6 +118,20 @@ QStringList plateLines(QString rest, const TQVObject& source) {
 // Whether a and b hold the same text: a copy shares the buffer until either is written.
 bool sameText(const QString& a, const QString& b) {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The first place from j on where a and b, both of size code units, differ;
+// size where none does. Four code units are compared at a time.
+qsizetype firstDifference(const char16_t* a, const char16_t* b, qsizetype j, qsizetype size) {
+    for (; j + 4 <= size; j += 4) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + j, sizeof x);
+        std::memcpy(&y, b + j, sizeof y);
+        if (x != y) break;
+    }
+    while (j < size && a[j] == b[j])
+        ++j;
+    return j;
 }
 
 // The code a letter (one code point) is measured with.
@@ -391,7 +408,7 @@ struct TMatrixObj::LaidOutBlock {
             part.Lines = std::move(lines);
             copy.Part = ownPart;
         }
-        movePlaced(copy, mx, my);
+        movePlaced(copy, uint32_t(mx), uint32_t(my));
         // The letters are made in the rooms at the back of unused, the last first
         // as one at a time would take them, and join the job at once.
         const size_t n = letters.size();
@@ -404,7 +421,7 @@ struct TMatrixObj::LaidOutBlock {
         }
         // Letter k is made in rooms[n - 1 - k].
         std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
-        copyMoved(letters.data(), n, rooms, id, mx, my);
+        copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         for (const auto& [k, letter] : otherLetters)
             setLetterText(*rooms[n - 1 - k], k, letter);
         const int firstLetter = job.Count();
@@ -475,10 +492,13 @@ struct TMatrixObj::LaidOutBlock {
             const char16_t* now = QStringView(line).utf16();
             const char16_t* kept = QStringView(before).utf16();
             const size_t firstOther = otherLetters.size();
+            const qsizetype size = line.size();
             qsizetype j = 0;
-            for (; j < line.size(); ++j) {
+            for (;; ++j) {
+                if (linesPlain) j = firstDifference(now, kept, j, size);
+                if (j == size) break;
                 if (now[j] == kept[j]) {
-                    if (linesPlain || !QChar::isSurrogate(now[j])) continue;
+                    if (!QChar::isSurrogate(now[j])) continue;
                     break;
                 }
                 if (QChar::isSurrogate(now[j]) || QChar::isSurrogate(kept[j])) break;
@@ -487,7 +507,7 @@ struct TMatrixObj::LaidOutBlock {
                     return false;
                 otherLetters.emplace_back(at, QStringView(line).sliced(j, 1));
             }
-            if (j == line.size()) {
+            if (j == size) {
                 k += size_t(j);
                 return true;
             }
@@ -545,7 +565,10 @@ QString TMatrixObj::plateText(TQVObject& object, int32_t n, const LineCopySums& 
     const QString& now = object.Part->Lines[line - 1];
     if (sums.tokenFreeLines.size() != size_t(lines)) sums.tokenFreeLines.assign(size_t(lines), QString());
     QString& tokenFree = sums.tokenFreeLines[size_t(line - 1)];
-    if (!now.isNull() && !tokenFree.isNull() && now == tokenFree && TokenFreeTextStays()) return now;
+    if (!now.isNull() && !tokenFree.isNull() && now.size() == tokenFree.size() &&
+        std::memcmp(now.constData(), tokenFree.constData(), size_t(now.size()) * sizeof(QChar)) == 0 &&
+        TokenFreeTextStays())
+        return now;
 
     QString raw = now;
     const QString stored = raw; // the expansion may write into the job
