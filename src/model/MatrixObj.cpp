@@ -1,6 +1,7 @@
 #include "model/MatrixObj.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -53,27 +54,33 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
 // The fields of a plate copy that follow its place. The points of a copied
 // text are the source's (the renderer builds its own), and a reference point
 // that no anchor kind derives from the box stays where the source had it.
+// The move is taken modulo 2^32, as the fields keep their low 32 bits.
 // Inlined: it runs for every letter of every plate.
-__attribute__((always_inline)) inline void movePlaced(TQVObject& o, int64_t dx, int64_t dy) {
-    o.BoxLeft = int32_t(o.BoxLeft + dx);
-    o.BoxRight = int32_t(o.BoxRight + dx);
-    o.BoxTop = int32_t(o.BoxTop + dy);
-    o.BoxBottom = int32_t(o.BoxBottom + dy);
-    o.CircleCenterX = int32_t(o.CircleCenterX + dx);
-    o.CircleCenterY = int32_t(o.CircleCenterY + dy);
+__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
+    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
+    o.BoxLeft = moved(o.BoxLeft, dx);
+    o.BoxRight = moved(o.BoxRight, dx);
+    o.BoxTop = moved(o.BoxTop, dy);
+    o.BoxBottom = moved(o.BoxBottom, dy);
+    o.CircleCenterX = moved(o.CircleCenterX, dx);
+    o.CircleCenterY = moved(o.CircleCenterY, dy);
     if (o.ReferenceKind >= 1 && o.ReferenceKind <= 9) {
-        o.ReferenceX = int32_t(o.ReferenceX + dx);
-        o.ReferenceY = int32_t(o.ReferenceY + dy);
+        o.ReferenceX = moved(o.ReferenceX, dx);
+        o.ReferenceY = moved(o.ReferenceY, dy);
     }
 }
 
-// A copy of o, in the room of an unused copy where there is one.
-std::unique_ptr<TQVObject> exactCopy(const TQVObject& o, std::vector<std::unique_ptr<TQVObject>>& unused) {
-    if (unused.empty()) return std::make_unique<TQVObject>(o);
-    std::unique_ptr<TQVObject> copy = std::move(unused.back());
-    unused.pop_back();
-    *copy = o;
-    return copy;
+// Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
+// rooms[n - 1] down to rooms[0]. Apart from the caller, whose many values
+// would leave the loop few registers.
+[[gnu::noinline]] void copyMoved(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms,
+                                 int32_t groupId, uint32_t dx, uint32_t dy) {
+    for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
+        TQVObject& o = **--room;
+        o = *kept;
+        o.GroupId = groupId;
+        movePlaced(o, dx, dy);
+    }
 }
 
 // What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
@@ -106,6 +113,25 @@ QStringList plateLines(QString rest, const TQVObject& source) {
     }
     lines.append(rest);
     return lines;
+}
+
+// Whether a and b hold the same text: a copy shares the buffer until either is written.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The first place from j on where a and b, both of size code units, differ;
+// size where none does. Four code units are compared at a time.
+qsizetype firstDifference(const char16_t* a, const char16_t* b, qsizetype j, qsizetype size) {
+    for (; j + 4 <= size; j += 4) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + j, sizeof x);
+        std::memcpy(&y, b + j, sizeof y);
+        if (x != y) break;
+    }
+    while (j < size && a[j] == b[j])
+        ++j;
+    return j;
 }
 
 // The code a letter (one code point) is measured with.
@@ -218,6 +244,9 @@ struct TMatrixObj::LineCopySums {
     // The first line last asked about and whether it holds a variable token.
     mutable QString firstLine;
     mutable std::optional<bool> firstLineVariable;
+    // Per line, the text it last held when that held no "@#" (null else), a copy
+    // of its own: most lines repeat plate after plate and expand to themselves.
+    mutable std::vector<QString> tokenFreeLines;
 
     explicit LineCopySums(const TQVObject& object) {
         sums.reserve(size_t(object.Part->LineCopies.size()));
@@ -266,6 +295,7 @@ struct TMatrixObj::LaidOutBlock {
     // in the engraving font (kNoUnit else), and its advance once measured.
     static constexpr uint32_t kNoUnit = 0x10000;
     std::vector<uint32_t> units;
+    bool linesPlain = false; // no kept line holds a surrogate: one letter a code unit
     mutable std::vector<std::optional<int32_t>> ownAdvances;
     // Room for the letters that differ, reused plate after plate: views into
     // the plate's lines, or into otherTexts for letters of more than one code unit.
@@ -328,6 +358,10 @@ struct TMatrixObj::LaidOutBlock {
             units.push_back(unit ? letter.Part->Lines.front()[0].unicode() : kNoUnit);
         }
         block.emplace(laidOut);
+        const auto holdsSurrogate = [](const QString& line) {
+            return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isSurrogate(); });
+        };
+        linesPlain = std::none_of(block->Part->Lines.begin(), block->Part->Lines.end(), holdsSurrogate);
         block->Points = {}; // a taken copy gets the source's points instead
     }
 
@@ -345,7 +379,7 @@ struct TMatrixObj::LaidOutBlock {
             bottom + my > std::numeric_limits<int32_t>::max())
             return false;
         const int32_t id = copy.GroupId;
-        if (job.GroupBlock(id) != &copy || !job.GroupMembers(id).empty()) return false;
+        if (!job.CarriesGroupAlone(copy)) return false;
         const bool sameText = text == plateText;
         QStringList lines;
         otherLetters.clear(); // index into letters, its new text
@@ -374,19 +408,24 @@ struct TMatrixObj::LaidOutBlock {
             part.Lines = std::move(lines);
             copy.Part = ownPart;
         }
-        movePlaced(copy, mx, my);
-        auto other = otherLetters.begin();
-        const int firstLetter = job.Count();
-        for (size_t k = 0; k < letters.size(); ++k) {
-            std::unique_ptr<TQVObject> ch = exactCopy(letters[k], unused);
-            ch->GroupId = id;
-            if (other != otherLetters.end() && other->first == k) {
-                setLetterText(*ch, k, other->second);
-                ++other;
-            }
-            movePlaced(*ch, mx, my);
-            job.AddObject(std::move(ch));
+        movePlaced(copy, uint32_t(mx), uint32_t(my));
+        // The letters are made in the rooms at the back of unused, the last first
+        // as one at a time would take them, and join the job at once.
+        const size_t n = letters.size();
+        if (unused.size() < n) {
+            std::vector<std::unique_ptr<TQVObject>> more(n - unused.size());
+            for (std::unique_ptr<TQVObject>& o : more)
+                o = std::make_unique<TQVObject>();
+            unused.insert(unused.begin(), std::make_move_iterator(more.begin()),
+                          std::make_move_iterator(more.end()));
         }
+        // Letter k is made in rooms[n - 1 - k].
+        std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
+        copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+        for (const auto& [k, letter] : otherLetters)
+            setLetterText(*rooms[n - 1 - k], k, letter);
+        const int firstLetter = job.Count();
+        job.AddObjectsFrom(unused, n);
         // The letters kept were members of the block's id, and so are their copies.
         job.FileGroupRun(firstLetter, id);
         return true;
@@ -449,22 +488,30 @@ struct TMatrixObj::LaidOutBlock {
         }
         if (line.size() == before.size()) {
             // One letter a code unit: only the letters that differ are looked at.
-            const size_t firstK = k, firstOther = otherLetters.size();
-            bool plain = true;
-            for (qsizetype j = 0; j < line.size(); ++j, ++k) {
-                if (line[j].isSurrogate() || before[j].isSurrogate()) {
-                    plain = false;
+            // Where the two agree, the line holds a surrogate only where the kept one does.
+            const char16_t* now = QStringView(line).utf16();
+            const char16_t* kept = QStringView(before).utf16();
+            const size_t firstOther = otherLetters.size();
+            const qsizetype size = line.size();
+            qsizetype j = 0;
+            for (;; ++j) {
+                if (linesPlain) j = firstDifference(now, kept, j, size);
+                if (j == size) break;
+                if (now[j] == kept[j]) {
+                    if (!QChar::isSurrogate(now[j])) continue;
                     break;
                 }
-                if (line[j] == before[j]) continue;
-                if (k >= letters.size() || units[k] != before[j].unicode() ||
-                    advance(k, line[j].unicode()) != ownAdvance(k))
+                if (QChar::isSurrogate(now[j]) || QChar::isSurrogate(kept[j])) break;
+                const size_t at = k + size_t(j);
+                if (at >= letters.size() || units[at] != kept[j] || advance(at, now[j]) != ownAdvance(at))
                     return false;
-                otherLetters.emplace_back(k, QStringView(line).sliced(j, 1));
+                otherLetters.emplace_back(at, QStringView(line).sliced(j, 1));
             }
-            if (plain) return true;
+            if (j == size) {
+                k += size_t(j);
+                return true;
+            }
             // Letters outside the basic plane: the line is compared letter by letter.
-            k = firstK;
             otherLetters.resize(firstOther);
         }
         const QStringList now = model::letterTexts(line);
@@ -494,7 +541,7 @@ int32_t TMatrixObj::textLinePlateCount(const TQVObject& object, const LineCopySu
     if (object.LineCount() > 0) {
         // Asked for every plate: a line seen before is not searched again.
         const QString& first = object.Part->Lines.front();
-        if (!sums.firstLineVariable || sums.firstLine != first) {
+        if (!sums.firstLineVariable || !sameText(sums.firstLine, first)) {
             sums.firstLine = first;
             sums.firstLineVariable = first.contains(QLatin1String("@#")) && first.contains(QLatin1String("#@"));
         }
@@ -515,10 +562,22 @@ QString TMatrixObj::plateText(TQVObject& object, int32_t n, const LineCopySums& 
     int line = sums.total() >= n ? sums.lineReaching(n) : n;
     if (line < 1 || line > lines) line = 1;
 
-    QString raw = object.GetLine(line);
-    const QString stored = raw;
-    const QString text = ExpandTextVariables(raw, n);
-    if (raw != stored) object.SetLine(line, raw);
+    const QString& now = object.Part->Lines[line - 1];
+    if (sums.tokenFreeLines.size() != size_t(lines)) sums.tokenFreeLines.assign(size_t(lines), QString());
+    QString& tokenFree = sums.tokenFreeLines[size_t(line - 1)];
+    if (!now.isNull() && !tokenFree.isNull() && now.size() == tokenFree.size() &&
+        std::memcmp(now.constData(), tokenFree.constData(), size_t(now.size()) * sizeof(QChar)) == 0 &&
+        TokenFreeTextStays())
+        return now;
+
+    QString raw = now;
+    const QString stored = raw; // the expansion may write into the job
+    QString text = ExpandTextVariables(raw, n);
+    if (!sameText(raw, stored)) {
+        object.SetLine(line, raw);
+    } else if (!stored.isNull() && sameText(text, stored) && !stored.contains(QLatin1String("@#"))) {
+        tokenFree = QString(stored.constData(), stored.size());
+    }
     return text;
 }
 

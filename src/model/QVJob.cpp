@@ -258,6 +258,16 @@ const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
     return lists->members;
 }
 
+bool TQVJob::CarriesGroupAlone(const TQVObject& block) const {
+    const int32_t id = block.GroupId;
+    // The index as it stands answers at once when it holds block alone under the id.
+    const GroupIndex::Lists* lists = groupIndex().findLists(id);
+    if (lists && lists->blocks.size() == 1 && lists->blocks.front() == &block && lists->memberRuns.empty() &&
+        block.Kind == qokTextBlock)
+        return true;
+    return GroupBlock(id) == &block && GroupMembers(id).empty();
+}
+
 void TQVJob::throwBadIndex() {
     throw std::out_of_range("object index out of range");
 }

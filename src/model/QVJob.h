@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,15 @@ class TQVJob : public model::JobFields {
         Saved = 0;
         return o;
     }
+    // Appends the last n objects of from (n at most its size), the last first,
+    // and takes them out of from; clears Saved.
+    void AddObjectsFrom(std::vector<std::unique_ptr<TQVObject>>& from, size_t n) {
+        const auto last = from.end();
+        objects_.insert(objects_.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
+                        std::make_move_iterator(std::make_reverse_iterator(last - ptrdiff_t(n))));
+        from.erase(last - ptrdiff_t(n), last);
+        Saved = 0;
+    }
     // Room for n objects in all, so that appending that many moves no list.
     void ReserveObjects(int n) { objects_.reserve(n > 0 ? size_t(n) : 0); }
     // Inserts the object at index (0 < index <= Count) and clears Saved.
@@ -198,6 +208,9 @@ class TQVJob : public model::JobFields {
     TQVObject* GroupBlock(int32_t groupId) const;
     // The objects 1..n other than text blocks that carry the id, in job order.
     const std::vector<TQVObject*>& GroupMembers(int32_t groupId) const;
+    // GroupBlock(id) == &block && GroupMembers(id).empty() for block's id:
+    // asked for every text block of a page build, mostly with block just added.
+    bool CarriesGroupAlone(const TQVObject& block) const;
     // The lookups go through an index that added and deleted objects keep
     // right; an added object is filed at the next lookup, with the id and kind
     // it has then. Whoever changes the group id or kind of an object that was

@@ -133,6 +133,10 @@ QString ExpandTextVariables(QString& text, int32_t n) {
     return texttable::programExpander().ExpandTextVariables(text, n);
 }
 
+bool TokenFreeTextStays() {
+    return texttable::programExpander().TokenFreeTextStays();
+}
+
 QString ExpandGlobalCounter(const QString& token, int32_t n) {
     return texttable::programExpander().ExpandGlobalCounter(token, n);
 }

@@ -47,6 +47,8 @@ void RestoreTextTable();
 
 // Variable texts. text may be rewritten by a reset counter during real output.
 QString ExpandTextVariables(QString& text, int32_t n);
+// Whether ExpandTextVariables now gives a non-null text without "@#" back as it is.
+bool TokenFreeTextStays();
 QString ExpandGlobalCounter(const QString& token, int32_t n);
 QString GetScanVariable();
 // Writes an advanced reset-counter token into the job.

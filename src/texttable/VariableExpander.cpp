@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include <bit>
 #include <limits>
 #include <map>
 #include <set>
@@ -13,6 +14,10 @@
 #include "texttable/GlobalCounterProvider.h"
 #include "texttable/ResetCounter.h"
 #include "texttable/VariableSources.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace texttable {
 
@@ -64,10 +69,23 @@ std::optional<qint64> linearValue(qint64 v, qint64 k, qint64 step) {
 }
 
 // Finds the two-character sequence a b from position from, -1 when absent.
-// Token texts are short; a plain loop beats the general substring search.
+// Token texts are short; eight places at a time beat the general substring search.
 qsizetype find2(QStringView s, char16_t a, char16_t b, qsizetype from = 0) {
     const char16_t* p = s.utf16();
-    for (qsizetype i = from, last = s.size() - 1; i < last; ++i)
+    qsizetype i = from;
+    const qsizetype last = s.size() - 1;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= last; i += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const int both =
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(here, wantA), _mm_cmpeq_epi16(next, wantB)));
+        if (both != 0) return i + std::countr_zero(unsigned(both)) / 2;
+    }
+#endif
+    for (; i < last; ++i)
         if (p[i] == a && p[i + 1] == b) return i;
     return -1;
 }
@@ -92,6 +110,17 @@ qsizetype find1(QStringView s, char16_t a) {
 bool toInt64(QStringView text, qint64& value) {
     const char16_t* p = text.utf16();
     qsizetype i = 0, end = text.size();
+    // Most fields are digits alone; fewer than 19 of them cannot leave the type.
+    if (end > 0 && end < 19) {
+        quint64 v = 0;
+        for (; i < end && char16_t(p[i] - u'0') <= 9; ++i)
+            v = v * 10 + (p[i] - u'0');
+        if (i == end) {
+            value = qint64(v);
+            return true;
+        }
+        i = 0;
+    }
     while (i < end && (p[i] == u' ' || p[i] == u'\t'))
         ++i;
     while (end > i && (p[end - 1] == u' ' || p[end - 1] == u'\t'))
@@ -332,7 +361,14 @@ ExpansionScope::ExpansionScope() {
 }
 
 ExpansionScope::~ExpansionScope() {
-    if (--state.scopes == 0) state = ExpansionState{};
+    ExpansionState& s = state;
+    if (--s.scopes != 0) return;
+    // As a fresh state; what the expansion left empty needs no new one.
+    s.nesting = 0;
+    s.moment.reset();
+    if (!s.cells.empty()) s.cells.clear();
+    if (!s.open.empty()) s.open.clear();
+    if (!s.reported.isEmpty()) s.reported.clear();
 }
 
 QString expandCellOnce(const void* table, int32_t column, int32_t row,
@@ -379,6 +415,10 @@ bool VariableExpander::widthAllowed(qint64 width) const {
     if (width <= kMaxCounterWidth) return true;
     report(GetLanguageText(kTextWidthTooLarge).arg(width).arg(kMaxCounterWidth));
     return false;
+}
+
+bool VariableExpander::TokenFreeTextStays() const {
+    return !switches_->varExpansionOn || state.nesting < kMaxNesting;
 }
 
 QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {

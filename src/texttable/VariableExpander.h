@@ -55,6 +55,9 @@ class VariableExpander {
     // between tokens is dropped, text after the last token is kept. A reset
     // counter during real output rewrites its token inside text.
     QString ExpandTextVariables(QString& text, int32_t n);
+    // Whether ExpandTextVariables now gives a non-null text holding no "@#"
+    // back as it is: always, but in a loop of expansions too deep.
+    bool TokenFreeTextStays() const;
 
     // One routine per token kind; each takes the whole token.
     QString ExpandCounter(QString& token, int32_t n);

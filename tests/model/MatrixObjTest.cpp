@@ -332,13 +332,14 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         m->GapY = c.gapY;
         host->machine = c.machine;
         // Plates 1-2 and 5 repeat a text, plate 3 differs from them by a wider letter, plate 4 has two
-        // lines, plate 6 differs from plate 5 by a letter as wide, and plates 7 and 8 by a letter
-        // outside the basic plane.
+        // lines, plate 6 differs from plate 5 by a letter as wide, plates 7 and 8 by a letter outside
+        // the basic plane, and plate 10 from plate 9 by such a letter in as many code units.
         TQVObject* b = addVariableText(4,
                                        {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("A\tBC"),
                                         QStringLiteral("AB"), QStringLiteral("AG"),
-                                        QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F")},
-                                       {2, 1, 1, 1, 1, 1, 1});
+                                        QString::fromUtf8("A\U0001D11E"), QString::fromUtf8("A\U0001D11F"),
+                                        QStringLiteral("ADB"), QString::fromUtf8("A\U0001D11E")},
+                                       {2, 1, 1, 1, 1, 1, 1, 1, 1});
         b->FlagSet = VariableTextFlag | c.alignment;
         b->ReferenceKind = c.anchor;
         b->ReferenceX = 17; // where no anchor kind puts it
@@ -352,10 +353,10 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         b->CircleCenterX = 5;
         b->CircleCenterY = 7;
         b->AddPoint(1, 2, 0);
-        addVariableText(9, {QStringLiteral("Z")}, {8});
+        addVariableText(9, {QStringLiteral("Z")}, {10});
 
         std::vector<std::string> alone;
-        for (int32_t p = 1; p <= 8; ++p) {
+        for (int32_t p = 1; p <= 10; ++p) {
             host->drawn.clear();
             m->MarginLeft = 200 + (m->GapX + 1000) * ((p - 1) % 3); // the place plate p has on the page
             m->MarginTop = 300 + (m->GapY + 500) * ((p - 1) / 3);
@@ -371,9 +372,9 @@ TEST_F(MatrixTest, EveryPlateOfAPageIsLaidOutAsIfItStoodAlone) {
         host->drawn.clear();
         b->ClearPoints();
         b->AddPoint(1, 2, 0);
-        buildPage(1, 8);
+        buildPage(1, 10);
         std::vector<std::string> together;
-        for (size_t d = 0; d < (c.machine ? 8u : 1u); ++d)
+        for (size_t d = 0; d < (c.machine ? 10u : 1u); ++d)
             for (const TQVObject& o : host->drawn.at(d))
                 together.push_back(describe(o));
         EXPECT_EQ(together, alone) << c.gapX << " " << c.gapY << " " << c.alignment;

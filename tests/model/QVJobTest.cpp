@@ -407,6 +407,24 @@ TEST_F(QVJobTest, ReorderObjectsTakesOnlyAPermutation) {
     EXPECT_EQ(CurrentJob->Items(1), b) << "a refused order changes nothing";
 }
 
+TEST_F(QVJobTest, ObjectsAddedFromAListComeLastFirst) {
+    std::vector<std::unique_ptr<TQVObject>> from;
+    std::vector<TQVObject*> made;
+    for (int i = 0; i < 4; ++i) {
+        from.push_back(std::make_unique<TQVObject>());
+        made.push_back(from.back().get());
+    }
+    CurrentJob->Saved = 1;
+    CurrentJob->AddObjectsFrom(from, 3);
+    ASSERT_EQ(CurrentJob->Count(), 4);
+    EXPECT_EQ(CurrentJob->Items(1), made[3]);
+    EXPECT_EQ(CurrentJob->Items(2), made[2]);
+    EXPECT_EQ(CurrentJob->Items(3), made[1]);
+    ASSERT_EQ(from.size(), 1u);
+    EXPECT_EQ(from[0].get(), made[0]);
+    EXPECT_EQ(CurrentJob->Saved, 0);
+}
+
 namespace {
 
 // What a scan from the plate on finds: the first text block with the id, and
@@ -423,6 +441,11 @@ void expectLookupsAsAScan(const TQVJob& job, const char* step) {
         }
         EXPECT_EQ(job.GroupBlock(id), block) << step << ", id " << id;
         EXPECT_EQ(job.GroupMembers(id), members) << step << ", id " << id;
+        for (int i = 0; i < job.Count(); ++i) {
+            const TQVObject* o = job.Items(i);
+            if (o->Kind == qokTextBlock && o->GroupId == id)
+                EXPECT_EQ(job.CarriesGroupAlone(*o), o == block && members.empty()) << step << ", id " << id;
+        }
     }
 }
 

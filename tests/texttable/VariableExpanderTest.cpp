@@ -117,6 +117,28 @@ TEST_F(VariableExpanderTest, TextOutsideTokensIsDroppedExceptAfterTheLast) {
     });
 }
 
+TEST_F(VariableExpanderTest, TokensAreFoundWhereverTheyStand) {
+    for (qsizetype before = 0; before <= 20; ++before) {
+        const QString lead(before, u'x');
+        EXPECT_EQ(expand(lead + QStringLiteral("@#TEXT0_A#@y"), 1), QStringLiteral("Ay")) << before;
+        EXPECT_EQ(expand(lead + QStringLiteral("@"), 1), lead + QStringLiteral("@")) << before;
+        EXPECT_EQ(expand(lead + QStringLiteral("#@@#TEXT0_B#@"), 1), QStringLiteral("B")) << before;
+    }
+}
+
+TEST_F(VariableExpanderTest, CounterFieldsAreReadAsTyped) {
+    check({
+        {"@#CNT0_1_0_ 2 #@", 2, "3"},
+        {"@#CNT0_1_0_+2#@", 3, "5"},
+        {"@#CNT0_9_0_-2#@", 2, "7"},
+        {"@#CNT0_123456789012345678_0_1#@", 2, "123456789012345679"},
+        {"@#CNT0_1234567890123456789_0_1#@", 2, "1234567890123456790"},
+        {"@#CNT0_1_0_2x#@", 1, ""},
+        {"@#CNT0_1_0_#@", 1, ""},
+        {"@#CNT0_1_0_-#@", 1, ""},
+    });
+}
+
 TEST_F(VariableExpanderTest, NothingExpandsWhileTheSwitchIsOff) {
     switches.varExpansionOn = false;
     EXPECT_EQ(expand(QStringLiteral("a@#CNT0_1_0_1#@b"), 5), QStringLiteral("a@#CNT0_1_0_1#@b"));
