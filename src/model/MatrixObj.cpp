@@ -5,6 +5,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Rounding.h"
 #include "core/SharedPart.h"
@@ -80,6 +83,58 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx,
         o = *kept;
         o.GroupId = groupId;
         movePlaced(o, dx, dy);
+    }
+}
+
+// Whether o holds the four shared parts of kept, looked at together: they lie
+// one after the other, as the size check of TQVObject has it.
+inline bool sharesEveryPart(const TQVObject& o, const TQVObject& kept) {
+    static_assert(sizeof(o.EngravingParameters) == sizeof(void*) && sizeof(o.Barcode) == sizeof(void*) &&
+                  sizeof(o.Zint) == sizeof(void*) && sizeof(o.Part) == sizeof(void*));
+    const char* const a = reinterpret_cast<const char*>(&o.EngravingParameters);
+    const char* const b = reinterpret_cast<const char*>(&kept.EngravingParameters);
+    if (reinterpret_cast<const char*>(&o.Part) != a + 3 * sizeof(void*)) return false; // folded away
+#if defined(__SSE2__)
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 4 * sizeof(void*)) == 0;
+#endif
+}
+
+// The same for letters that hold no points and no group history and whose
+// reference points all move (moveReference) or all stay: what the assignment
+// would look at first is known.
+template <bool moveReference>
+[[gnu::noinline]] void copyBareMoved(const TQVObject* __restrict kept, size_t n, std::unique_ptr<TQVObject>* rooms,
+                                     int32_t groupId, uint32_t dx, uint32_t dy) {
+    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
+    for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
+        TQVObject& o = **--room;
+        static_cast<model::ObjectFields&>(o) = *kept;
+        o.GroupId = groupId;
+        o.BoxLeft = moved(kept->BoxLeft, dx);
+        o.BoxTop = moved(kept->BoxTop, dy);
+        o.BoxRight = moved(kept->BoxRight, dx);
+        o.BoxBottom = moved(kept->BoxBottom, dy);
+        o.CircleCenterX = moved(kept->CircleCenterX, dx);
+        o.CircleCenterY = moved(kept->CircleCenterY, dy);
+        if (moveReference) {
+            o.ReferenceX = moved(kept->ReferenceX, dx);
+            o.ReferenceY = moved(kept->ReferenceY, dy);
+        }
+        o.Points.clear();
+        o.GroupHistory.clear();
+        if (sharesEveryPart(o, *kept)) [[likely]]
+            continue;
+        if (!o.EngravingParameters.sharesWith(kept->EngravingParameters))
+            o.EngravingParameters = kept->EngravingParameters;
+        if (!o.Barcode.sharesWith(kept->Barcode)) o.Barcode = kept->Barcode;
+        if (!o.Zint.sharesWith(kept->Zint)) o.Zint = kept->Zint;
+        if (!o.Part.sharesWith(kept->Part)) o.Part = kept->Part;
     }
 }
 
@@ -296,6 +351,9 @@ struct TMatrixObj::LaidOutBlock {
     static constexpr uint32_t kNoUnit = 0x10000;
     std::vector<uint32_t> units;
     bool linesPlain = false; // no kept line holds a surrogate: one letter a code unit
+    // No kept letter holds points or a group history, and their reference points
+    // all move with the box (1) or all stay (0); -1 else.
+    int bareLetters = -1;
     mutable std::vector<std::optional<int32_t>> ownAdvances;
     // Room for the letters that differ, reused plate after plate: views into
     // the plate's lines, or into otherTexts for letters of more than one code unit.
@@ -352,6 +410,15 @@ struct TMatrixObj::LaidOutBlock {
         otherParts.resize(letters.size());
         ownAdvances.resize(letters.size());
         units.reserve(letters.size());
+        const auto referenceMoves = [](const TQVObject& o) { return o.ReferenceKind >= 1 && o.ReferenceKind <= 9; };
+        const auto bare = [](const TQVObject& o) { return o.Points.empty() && o.GroupHistory.empty(); };
+        bareLetters = -1;
+        if (std::all_of(letters.begin(), letters.end(), bare)) {
+            if (std::all_of(letters.begin(), letters.end(), referenceMoves))
+                bareLetters = 1;
+            else if (std::none_of(letters.begin(), letters.end(), referenceMoves))
+                bareLetters = 0;
+        }
         for (const TQVObject& letter : letters) {
             const bool unit = letter.TrueType == 0 && letter.LineCount() == 1 &&
                               letter.Part->Lines.front().size() == 1 && !letter.Part->Lines.front()[0].isSurrogate();
@@ -421,7 +488,12 @@ struct TMatrixObj::LaidOutBlock {
         }
         // Letter k is made in rooms[n - 1 - k].
         std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
-        copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+        if (bareLetters == 1)
+            copyBareMoved<true>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+        else if (bareLetters == 0)
+            copyBareMoved<false>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+        else
+            copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         for (const auto& [k, letter] : otherLetters)
             setLetterText(*rooms[n - 1 - k], k, letter);
         const int firstLetter = job.Count();

@@ -418,6 +418,66 @@ TEST_F(MatrixTest, APageBuiltInTheRoomOfAnEarlierPageIsThePageBuiltAfresh) {
     EXPECT_EQ(inRoom, page(afresh));
 }
 
+TEST_F(MatrixTest, CopiesTheOutputChangedComeBackAsTheNextPlatesCopiesUnchanged) {
+    // Written plate by plate, a plate's copies are the room of the next plate's; the output
+    // gives them points and a group history and edits each of their shared parts in turn.
+    const auto page = [this](bool change, uint8_t anchor) {
+        CurrentJob->Clear();
+        host->drawn.clear();
+        host->machine = true;
+        TQVObject* b =
+            addVariableText(4, {QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("AB")}, {2, 2, 2});
+        b->ReferenceKind = anchor;
+        b->ReferenceX = 17;
+        b->ReferenceY = 23;
+        host->onDraw = [change] {
+            if (!change) return;
+            for (int i = 1; i < CurrentJob->Count(); ++i) {
+                TQVObject& o = *CurrentJob->Items(i);
+                if (!o.GeneratedCopy) continue;
+                o.AddPoint(i, i, 1);
+                o.GroupHistory.push_back(TGroupData(90 + i, 1));
+                o.OuterLeft = -i;
+                switch (i % 4) {
+                case 0:
+                    o.EngravingParameters.edit().ToolWidth = 7;
+                    break;
+                case 1:
+                    o.Barcode.edit().HeightSize = 7;
+                    break;
+                case 2:
+                    o.Zint.edit().ShowText = 7;
+                    break;
+                default:
+                    o.Part.edit().FontName = QStringLiteral("Other");
+                    break;
+                }
+            }
+        };
+        TMatrixObj matrix = *m;
+        matrix.FirstPlate = 1;
+        matrix.LastPlate = 6;
+        matrix.BuildMatrixPage();
+        host->onDraw = nullptr;
+        std::vector<std::string> copies;
+        for (const std::vector<TQVObject>& plate : host->drawn)
+            for (const TQVObject& o : plate) {
+                std::string s = describe(o) + " " + o.Part->FontName.toStdString();
+                for (const int64_t v : {int64_t(o.GroupHistory.size()), int64_t(o.OuterLeft),
+                                        int64_t(o.EngravingParameters->ToolWidth),
+                                        int64_t(o.Barcode->HeightSize), int64_t(o.Zint->ShowText)})
+                    s += " " + std::to_string(v);
+                copies.push_back(s);
+            }
+        return copies;
+    };
+    for (const uint8_t anchor : {uint8_t(0), uint8_t(apTopLeft), uint8_t(apCenter)}) {
+        const std::vector<std::string> untouched = page(false, anchor);
+        EXPECT_EQ(untouched.size(), 6u * 3);
+        EXPECT_EQ(page(true, anchor), untouched) << int(anchor);
+    }
+}
+
 TEST_F(MatrixTest, PlatesBeforeTheStartLabelStayEmpty) {
     addPolyline(0, 0);
     m->Columns = 4;
