@@ -5,7 +5,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#if defined(__SSE2__)
+#include <type_traits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -105,37 +108,91 @@ inline bool sharesEveryPart(const TQVObject& o, const TQVObject& kept) {
 #endif
 }
 
-// The same for letters that hold no points and no group history and whose
-// reference points all move (moveReference) or all stay: what the assignment
-// would look at first is known.
+// Completes o, holding the plain fields of kept, as copyMoved would, for
+// letters that hold no points and no group history and whose reference points
+// all move (moveReference) or all stay: what the assignment would look at first is known.
+template <bool moveReference>
+[[gnu::always_inline]] inline void finishBareLetter(TQVObject& o, const TQVObject& kept, int32_t groupId,
+                                                    uint32_t dx, uint32_t dy) {
+    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
+    o.GroupId = groupId;
+    o.BoxLeft = moved(kept.BoxLeft, dx);
+    o.BoxTop = moved(kept.BoxTop, dy);
+    o.BoxRight = moved(kept.BoxRight, dx);
+    o.BoxBottom = moved(kept.BoxBottom, dy);
+    o.CircleCenterX = moved(kept.CircleCenterX, dx);
+    o.CircleCenterY = moved(kept.CircleCenterY, dy);
+    if (moveReference) {
+        o.ReferenceX = moved(kept.ReferenceX, dx);
+        o.ReferenceY = moved(kept.ReferenceY, dy);
+    }
+    o.Points.clear();
+    o.GroupHistory.clear();
+    if (sharesEveryPart(o, kept)) [[likely]]
+        return;
+    if (!o.EngravingParameters.sharesWith(kept.EngravingParameters)) o.EngravingParameters = kept.EngravingParameters;
+    if (!o.Barcode.sharesWith(kept.Barcode)) o.Barcode = kept.Barcode;
+    if (!o.Zint.sharesWith(kept.Zint)) o.Zint = kept.Zint;
+    if (!o.Part.sharesWith(kept.Part)) o.Part = kept.Part;
+}
+
+// copyMoved for such letters.
 template <bool moveReference>
 [[gnu::noinline]] void copyBareMoved(const TQVObject* __restrict kept, size_t n, std::unique_ptr<TQVObject>* rooms,
                                      int32_t groupId, uint32_t dx, uint32_t dy) {
-    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
     for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
         TQVObject& o = **--room;
         static_cast<model::ObjectFields&>(o) = *kept;
-        o.GroupId = groupId;
-        o.BoxLeft = moved(kept->BoxLeft, dx);
-        o.BoxTop = moved(kept->BoxTop, dy);
-        o.BoxRight = moved(kept->BoxRight, dx);
-        o.BoxBottom = moved(kept->BoxBottom, dy);
-        o.CircleCenterX = moved(kept->CircleCenterX, dx);
-        o.CircleCenterY = moved(kept->CircleCenterY, dy);
-        if (moveReference) {
-            o.ReferenceX = moved(kept->ReferenceX, dx);
-            o.ReferenceY = moved(kept->ReferenceY, dy);
-        }
-        o.Points.clear();
-        o.GroupHistory.clear();
-        if (sharesEveryPart(o, *kept)) [[likely]]
-            continue;
-        if (!o.EngravingParameters.sharesWith(kept->EngravingParameters))
-            o.EngravingParameters = kept->EngravingParameters;
-        if (!o.Barcode.sharesWith(kept->Barcode)) o.Barcode = kept->Barcode;
-        if (!o.Zint.sharesWith(kept->Zint)) o.Zint = kept->Zint;
-        if (!o.Part.sharesWith(kept->Part)) o.Part = kept->Part;
+        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy);
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_WIDE_LETTER_COPY 1
+static_assert(std::is_trivially_copyable_v<model::ObjectFields>);
+
+// Copies the 32-byte blocks of the plain fields from block i on, written out:
+// a loop would become a call to memmove.
+template <size_t i>
+[[gnu::always_inline, gnu::target("avx2")]] inline void copyWideBlocks(char* to, const char* from) {
+    if constexpr (i < sizeof(model::ObjectFields) / 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * i)));
+        copyWideBlocks<i + 1>(to, from);
+    }
+}
+
+// The same, moving the plain fields 32 bytes at a time where the processor can.
+template <bool moveReference>
+[[gnu::noinline, gnu::target("avx2")]] void copyBareMovedWide(const TQVObject* __restrict kept, size_t n,
+                                                              std::unique_ptr<TQVObject>* rooms, int32_t groupId,
+                                                              uint32_t dx, uint32_t dy) {
+    constexpr size_t kWide = sizeof(model::ObjectFields) / 32;
+    constexpr size_t kRest = sizeof(model::ObjectFields) % 32;
+    for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
+        TQVObject& o = **--room;
+        char* const to = reinterpret_cast<char*>(static_cast<model::ObjectFields*>(&o));
+        const char* const from = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(kept));
+        copyWideBlocks<0>(to, from);
+        std::memcpy(to + 32 * kWide, from + 32 * kWide, kRest);
+        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy);
+    }
+}
+
+bool wideCopies() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
+// copyBareMoved with the widest moves the processor has.
+template <bool moveReference>
+void copyBare(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms, int32_t groupId, uint32_t dx,
+              uint32_t dy) {
+#ifdef QV_WIDE_LETTER_COPY
+    if (wideCopies()) return copyBareMovedWide<moveReference>(kept, n, rooms, groupId, dx, dy);
+#endif
+    copyBareMoved<moveReference>(kept, n, rooms, groupId, dx, dy);
 }
 
 // What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
@@ -489,9 +546,9 @@ struct TMatrixObj::LaidOutBlock {
         // Letter k is made in rooms[n - 1 - k].
         std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
         if (bareLetters == 1)
-            copyBareMoved<true>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+            copyBare<true>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         else if (bareLetters == 0)
-            copyBareMoved<false>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+            copyBare<false>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         else
             copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         for (const auto& [k, letter] : otherLetters)
