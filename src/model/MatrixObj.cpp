@@ -110,10 +110,11 @@ inline bool sharesEveryPart(const TQVObject& o, const TQVObject& kept) {
 
 // Completes o, holding the plain fields of kept, as copyMoved would, for
 // letters that hold no points and no group history and whose reference points
-// all move (moveReference) or all stay: what the assignment would look at first is known.
+// all move (moveReference) or all stay: what the assignment would look at first
+// is known. sharesParts: sharesEveryPart(o, kept).
 template <bool moveReference>
 [[gnu::always_inline]] inline void finishBareLetter(TQVObject& o, const TQVObject& kept, int32_t groupId,
-                                                    uint32_t dx, uint32_t dy) {
+                                                    uint32_t dx, uint32_t dy, bool sharesParts) {
     const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
     o.GroupId = groupId;
     o.BoxLeft = moved(kept.BoxLeft, dx);
@@ -128,7 +129,7 @@ template <bool moveReference>
     }
     o.Points.clear();
     o.GroupHistory.clear();
-    if (sharesEveryPart(o, kept)) [[likely]]
+    if (sharesParts) [[likely]]
         return;
     if (!o.EngravingParameters.sharesWith(kept.EngravingParameters)) o.EngravingParameters = kept.EngravingParameters;
     if (!o.Barcode.sharesWith(kept.Barcode)) o.Barcode = kept.Barcode;
@@ -143,7 +144,7 @@ template <bool moveReference>
     for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
         TQVObject& o = **--room;
         static_cast<model::ObjectFields&>(o) = *kept;
-        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy);
+        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy, sharesEveryPart(o, *kept));
     }
 }
 
@@ -169,13 +170,21 @@ template <bool moveReference>
                                                               uint32_t dx, uint32_t dy) {
     constexpr size_t kWide = sizeof(model::ObjectFields) / 32;
     constexpr size_t kRest = sizeof(model::ObjectFields) % 32;
+    const TQVObject& any = *kept;
+    const bool partsInARow = reinterpret_cast<const char*>(&any.Part) ==
+                             reinterpret_cast<const char*>(&any.EngravingParameters) + 3 * sizeof(void*);
     for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
         TQVObject& o = **--room;
         char* const to = reinterpret_cast<char*>(static_cast<model::ObjectFields*>(&o));
         const char* const from = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(kept));
         copyWideBlocks<0>(to, from);
         std::memcpy(to + 32 * kWide, from + 32 * kWide, kRest);
-        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy);
+        // sharesEveryPart in one look.
+        const __m256i parts = _mm256_cmpeq_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&o.EngravingParameters)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kept->EngravingParameters)));
+        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy,
+                                        partsInARow && _mm256_movemask_epi8(parts) == -1);
     }
 }
 
