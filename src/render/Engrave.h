@@ -209,6 +209,8 @@ class TEngrave {
     // each id noted or looked up in the walk keeps its entry, and with the
     // objects the loop started with (walkedCount_).
     bool walkedBlocksWhole_ = false;
+    // Where the blocks are that a pass's object loop in runs of letters went over.
+    std::vector<int> walkedBlockAt_;
     int walkedCount_ = 0;
     // The walk whose last pass went over every object, found none temporary
     // and ended with the objects it started with.

@@ -279,6 +279,7 @@ void TEngrave::renderPass(bool expandVariables) {
     walkedCount_ = CurrentJob->Count();
 
     cleanWalk_ = 0;
+    walkedBlockAt_.clear();
     bool temporaryMet = false;
     for (int i = first; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
@@ -296,6 +297,7 @@ void TEngrave::renderPass(bool expandVariables) {
         // state: in runs of letters this walk leaves them to that.
         if (lettersInRuns_ && o.Kind == qokTextBlock) {
             noteWalkedBlock(o);
+            walkedBlockAt_.push_back(i);
             continue;
         }
         buildAndDrawObject(o);
@@ -304,7 +306,20 @@ void TEngrave::renderPass(bool expandVariables) {
     if (fromStart && !temporaryMet && CurrentJob->Count() == walkedCount_) cleanWalk_ = seenWalk_;
 
     // A block's drawing may add objects: the count is read again after each.
-    for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
+    // The blocks the loop above went over all are drawn from its list while
+    // no object comes or goes; the job is looked through for them otherwise.
+    int from = firstObjectIndex(false);
+    if (lettersInRuns_ && from == first) {
+        for (const int at : walkedBlockAt_) {
+            if (CurrentJob->Count() != walkedCount_) break;
+            TQVObject& o = *CurrentJob->Items(at);
+            takeObjectState(o);
+            drawTextBlock(o);
+            from = at + 1;
+        }
+        if (CurrentJob->Count() == walkedCount_) from = walkedCount_;
+    }
+    for (int i = from; i < CurrentJob->Count(); ++i) {
         const TQVJob& job = *CurrentJob;
         for (const int count = job.Count(); i < count && job.Items(i)->Kind != qokTextBlock;)
             ++i;
