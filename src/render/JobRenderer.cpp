@@ -223,8 +223,9 @@ int TEngrave::firstObjectIndex(bool withLaser) const {
 // engraving-font letter or a plain text block: their drawing there builds and
 // keeps only their own points and outer box, which every walk makes again and
 // nothing of the written objects reads (a group's block gives them its place
-// and angles alone, and kept glyphs move exactly). Anything else, a temporary
-// object or a step of the walk's own, keeps the whole walk.
+// and angles alone, and kept glyphs move exactly). Any other object before
+// them, a temporary one, a glyph step other than the built-in one or a
+// dimensioning step keeps the whole walk.
 bool TEngrave::unwrittenLeftOut() {
     leftOutGroupLow_ = 1;
     leftOutGroupHigh_ = 0;
