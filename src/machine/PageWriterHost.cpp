@@ -30,11 +30,13 @@ class MachineMatrixHost : public model::MatrixHost {
         MachineOutputMode = 1;
     }
     void renderAndWriteVectors() override {
-        if (!Engrave || !Engrave->RenderJob()) {
+        // Only the plate's copies (and after the page, its separators and borders) are written.
+        const int firstWritten = PlateMatrix ? PlateMatrix->SourceObjectCount : job_.Count();
+        if (!Engrave || !Engrave->RenderWrittenObjects(firstWritten)) {
             failed_ = true;
             return;
         }
-        writer_.OutputPlateVectors(job_, PlateMatrix ? PlateMatrix->SourceObjectCount : job_.Count());
+        writer_.OutputPlateVectors(job_, firstWritten);
     }
     // Protocol 5 keeps a plate's copies in cache from build to writing.
     bool writesCopiesAsBuilt() override { return writer_.beginOrderedPlates(job_); }

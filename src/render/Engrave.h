@@ -37,6 +37,10 @@ class TEngrave {
     // it did not run (inside another walk) or stopped on an error; either way
     // the temporary objects are gone and the flags are as before.
     bool RenderJob();
+    // RenderJob for a machine output that writes only the objects from
+    // firstWritten on (a matrix page's plate copies). The objects before it
+    // are left out where their drawing gives the written ones nothing.
+    bool RenderWrittenObjects(int firstWritten);
     // Deletes every object with the temporary flag, last first.
     void DeleteTemporaryObjects();
     // Called after text alignment, font or bold changes; nothing to do.
@@ -84,6 +88,7 @@ class TEngrave {
     void renderPass(bool expandVariables);
     void walkBody();
     int firstObjectIndex(bool withLaser) const;
+    bool unwrittenLeftOut();
     void printerMapping();
     void expandVariableContent(int first, int last);
     void expandVariableText(TQVObject& source, const QString& text);
@@ -136,6 +141,13 @@ class TEngrave {
     void checkPlateOverrun(const TQVObject& object);
 
     bool walkRunning_ = false;
+    // The first object a machine output writes, and the first a pass walks
+    // because the objects before it are left out (1 for none).
+    int firstWritten_ = 1;
+    int firstWalked_ = 1;
+    // The group ids of the text blocks left out (none: low above high).
+    int32_t leftOutGroupLow_ = 1;
+    int32_t leftOutGroupHigh_ = 0;
     bool repaintWanted_ = false;
     bool overrun_ = false;
     bool markToolWanted_ = false;
@@ -197,6 +209,8 @@ class TEngrave {
     // each id noted or looked up in the walk keeps its entry, and with the
     // objects the loop started with (walkedCount_).
     bool walkedBlocksWhole_ = false;
+    // Where the blocks are that a pass's object loop in runs of letters went over.
+    std::vector<int> walkedBlockAt_;
     int walkedCount_ = 0;
     // The walk whose last pass went over every object, found none temporary
     // and ended with the objects it started with.

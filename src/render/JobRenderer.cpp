@@ -172,6 +172,12 @@ bool TEngrave::RenderJob() {
     return ok;
 }
 
+bool TEngrave::RenderWrittenObjects(int firstWritten) {
+    if (walkRunning_) return RenderJob();
+    render::FlagGuard written(firstWritten_, firstWritten);
+    return RenderJob();
+}
+
 void TEngrave::walkBody() {
     printerMapping();
 
@@ -210,10 +216,47 @@ int TEngrave::firstObjectIndex(bool withLaser) const {
         (withLaser && LaserJobActive)) {
         if (const auto& first = render::renderHooks().matrixFirstCopyIndex) return std::max(1, first());
     }
-    return 1;
+    return firstWalked_;
+}
+
+// The objects a machine output does not write are left out where each is an
+// engraving-font letter or a plain text block: their drawing there builds and
+// keeps only their own points and outer box, which every walk makes again and
+// nothing of the written objects reads (a group's block gives them its place
+// and angles alone, and kept glyphs move exactly). Any other object before
+// them, a temporary one, a glyph step other than the built-in one or a
+// dimensioning step keeps the whole walk.
+bool TEngrave::unwrittenLeftOut() {
+    leftOutGroupLow_ = 1;
+    leftOutGroupHigh_ = 0;
+    const int first = firstWritten_;
+    if (!MachineOutputMode || first <= 1 || first > CurrentJob->Count() || !defaultCharacterStep_ ||
+        render::renderHooks().drawDimensioning)
+        return false;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int i = 1; i < first; ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        if (o.Temporary) return false;
+        if (o.Kind == qokCharacter) {
+            if (o.TrueType != 0) return false;
+        } else if (isTextBlock(o) && o.Part->Radius == 0 && o.Part->FontKind != 2) {
+            low = std::min(low, o.GroupId);
+            high = std::max(high, o.GroupId);
+        } else {
+            return false;
+        }
+    }
+    if (low <= high) {
+        leftOutGroupLow_ = low;
+        leftOutGroupHigh_ = high;
+    }
+    return true;
 }
 
 void TEngrave::renderPass(bool expandVariables) {
+    defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
+    firstWalked_ = 1;
+    if (unwrittenLeftOut()) firstWalked_ = firstWritten_;
     const int first = firstObjectIndex(true);
     const int last = CurrentJob->Count() - 1;
     if (expandVariables && !(MachineOutputMode || RenderToMetafile || RenderToValentinBitmap ||
@@ -226,16 +269,18 @@ void TEngrave::renderPass(bool expandVariables) {
     for (int i = 1; i < first && i < CurrentJob->Count(); ++i)
         anyGroupHistory_ = anyGroupHistory_ || !CurrentJob->Items(i)->GroupHistory.empty();
     ++seenWalk_;
-    defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     glyphContext_ = render::glyphContextFor(*CurrentJob, MachineOutputMode != 0, PrintingToPrinter != 0);
     lettersAlone_ = lettersAloneInPass();
     lettersInRuns_ = letterRunsInPass();
     // A job of only the plate keeps the extent of the last walk.
     if (CurrentJob->Count() - 1 >= first) CharacterExtent = TCharacterExtent();
-    walkedBlocksWhole_ = first == 1;
+    // Blocks left out before the first walked are told apart by their ids.
+    const bool fromStart = first == 1 || first == firstWalked_;
+    walkedBlocksWhole_ = fromStart;
     walkedCount_ = CurrentJob->Count();
 
     cleanWalk_ = 0;
+    walkedBlockAt_.clear();
     bool temporaryMet = false;
     for (int i = first; i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
@@ -253,15 +298,29 @@ void TEngrave::renderPass(bool expandVariables) {
         // state: in runs of letters this walk leaves them to that.
         if (lettersInRuns_ && o.Kind == qokTextBlock) {
             noteWalkedBlock(o);
+            walkedBlockAt_.push_back(i);
             continue;
         }
         buildAndDrawObject(o);
     }
     objectsGoneOver_ = true;
-    if (first == 1 && !temporaryMet && CurrentJob->Count() == walkedCount_) cleanWalk_ = seenWalk_;
+    if (fromStart && !temporaryMet && CurrentJob->Count() == walkedCount_) cleanWalk_ = seenWalk_;
 
     // A block's drawing may add objects: the count is read again after each.
-    for (int i = firstObjectIndex(false); i < CurrentJob->Count(); ++i) {
+    // The blocks the loop above went over all are drawn from its list while
+    // no object comes or goes; the job is looked through for them otherwise.
+    int from = firstObjectIndex(false);
+    if (lettersInRuns_ && from == first) {
+        for (const int at : walkedBlockAt_) {
+            if (CurrentJob->Count() != walkedCount_) break;
+            TQVObject& o = *CurrentJob->Items(at);
+            takeObjectState(o);
+            drawTextBlock(o);
+            from = at + 1;
+        }
+        if (CurrentJob->Count() == walkedCount_) from = walkedCount_;
+    }
+    for (int i = from; i < CurrentJob->Count(); ++i) {
         const TQVJob& job = *CurrentJob;
         for (const int count = job.Count(); i < count && job.Items(i)->Kind != qokTextBlock;)
             ++i;

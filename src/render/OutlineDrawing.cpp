@@ -347,6 +347,11 @@ const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
 void TEngrave::noteWalkedBlock(const TQVObject& block) {
     const int32_t id = block.GroupId;
     if (!walkedBlocksWhole_ || id == 0) return;
+    // A block left out may head this id's group.
+    if (id >= leftOutGroupLow_ && id <= leftOutGroupHigh_) {
+        walkedBlocksWhole_ = false;
+        return;
+    }
     SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
     // An entry of the walk: this id's, from a block before this one, or
     // another id's, which may have pushed this id's out.

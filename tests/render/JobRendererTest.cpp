@@ -1021,3 +1021,50 @@ TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
         EXPECT_EQ(machine == box, std::string(c.what) == "upright");
     }
 }
+
+// A machine output that writes only a matrix page's copies leaves out the
+// letters and text blocks before them, whose drawing gives the copies nothing;
+// a copy still turns with the block left out that heads its group. Any other
+// object before the copies keeps the whole walk.
+TEST_F(JobRenderer, MachineOutputOfTheCopiesLeavesOutTheirSources) {
+    render::installRenderHooks(render::defaultRenderHooks()); // the walk in runs of letters
+    const auto letterOf = [](int32_t group) {
+        TQVObject* ch = addShape(qokCharacter, 6000, 4000, 9000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = group;
+        ch->AddPoint(6000, 5000, 0);
+        ch->AddPoint(9000, 5000, 1);
+        ch->OuterLeft = ch->OuterTop = ch->OuterRight = ch->OuterBottom = -1;
+        return ch;
+    };
+    struct Case {
+        const char* what;
+        bool polyline, copiesWritten, sourcesLeftOut;
+    };
+    for (const Case& c :
+         {Case{"copies written", false, true, true}, Case{"a polyline before them", true, true, false},
+          Case{"everything written", false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        CurrentJob->Clear();
+        if (c.polyline) {
+            TQVObject* line = addShape(qokPolyline, 0, 0, 100, 100);
+            line->AddPoint(0, 0, 0);
+            line->AddPoint(100, 100, 1);
+        }
+        textBlockOf(1, 10000, 900);
+        const TQVObject* source = letterOf(1);
+        const int firstCopy = CurrentJob->Count();
+        textBlockOf(1, 10000);
+        const TQVObject* copy = letterOf(1);
+
+        MachineOutputMode = 1;
+        ASSERT_TRUE(c.copiesWritten ? Engrave->RenderWrittenObjects(firstCopy) : Engrave->RenderJob());
+        MachineOutputMode = 0;
+        const auto outer = [](const TQVObject* o) {
+            return std::array<int32_t, 4>{o->OuterLeft, o->OuterTop, o->OuterRight, o->OuterBottom};
+        };
+        const std::array<int32_t, 4> turned{5000, 1000, 5000, 4000}, untouched{-1, -1, -1, -1};
+        EXPECT_EQ(outer(copy), turned);
+        EXPECT_EQ(outer(source), c.sourcesLeftOut ? untouched : turned);
+    }
+}
