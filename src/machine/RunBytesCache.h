@@ -21,33 +21,14 @@
 #include <type_traits>
 #include <vector>
 
-// The letter loop of the engraver-language writers comes in a second build for
-// processors with 256-bit integer vectors (chosen while the program runs): its
-// point check then takes eight points a step.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QV_WIDE_VECTORS __attribute__((target("avx2")))
-#define QV_HAS_WIDE_VECTORS 1
-#else
-#define QV_WIDE_VECTORS
-#define QV_HAS_WIDE_VECTORS 0
-#endif
-
+// The letter loop of the engraver-language writers has a wide build: its point
+// check then takes eight points a step.
+#include "core/WideVectors.h"
 #include "model/PolyPoint.h"
 
 namespace machine {
 
-// Whether the processor has the wide vectors of the second build.
-inline bool haveWideVectors() {
-#if QV_HAS_WIDE_VECTORS
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have;
-#else
-    return false;
-#endif
-}
+using core::haveWideVectors;
 
 // Whether the letter loop runs its wide build: where the processor has wide
 // vectors, unless a test chooses the other to check that both write alike.

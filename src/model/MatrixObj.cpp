@@ -14,6 +14,7 @@
 
 #include "core/Rounding.h"
 #include "core/SharedPart.h"
+#include "core/WideVectors.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -60,20 +61,25 @@ void shiftBox(TQVObject& o, int32_t dx, int32_t dy) {
 // The fields of a plate copy that follow its place. The points of a copied
 // text are the source's (the renderer builds its own), and a reference point
 // that no anchor kind derives from the box stays where the source had it.
-// The move is taken modulo 2^32, as the fields keep their low 32 bits.
-// Inlined: it runs for every letter of every plate.
-__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
+// The move is taken modulo 2^32, as the fields keep their low 32 bits. Those
+// of from moved into o (which may be from). Inlined: it runs for every letter
+// of every plate.
+__attribute__((always_inline)) inline void placeMoved(TQVObject& o, const TQVObject& from, uint32_t dx, uint32_t dy,
+                                                      bool moveReference) {
     const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
-    o.BoxLeft = moved(o.BoxLeft, dx);
-    o.BoxRight = moved(o.BoxRight, dx);
-    o.BoxTop = moved(o.BoxTop, dy);
-    o.BoxBottom = moved(o.BoxBottom, dy);
-    o.CircleCenterX = moved(o.CircleCenterX, dx);
-    o.CircleCenterY = moved(o.CircleCenterY, dy);
-    if (o.ReferenceKind >= 1 && o.ReferenceKind <= 9) {
-        o.ReferenceX = moved(o.ReferenceX, dx);
-        o.ReferenceY = moved(o.ReferenceY, dy);
+    o.BoxLeft = moved(from.BoxLeft, dx);
+    o.BoxRight = moved(from.BoxRight, dx);
+    o.BoxTop = moved(from.BoxTop, dy);
+    o.BoxBottom = moved(from.BoxBottom, dy);
+    o.CircleCenterX = moved(from.CircleCenterX, dx);
+    o.CircleCenterY = moved(from.CircleCenterY, dy);
+    if (moveReference) {
+        o.ReferenceX = moved(from.ReferenceX, dx);
+        o.ReferenceY = moved(from.ReferenceY, dy);
     }
+}
+__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
+    placeMoved(o, o, dx, dy, o.ReferenceKind >= 1 && o.ReferenceKind <= 9);
 }
 
 // Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
@@ -115,18 +121,8 @@ inline bool sharesEveryPart(const TQVObject& o, const TQVObject& kept) {
 template <bool moveReference>
 [[gnu::always_inline]] inline void finishBareLetter(TQVObject& o, const TQVObject& kept, int32_t groupId,
                                                     uint32_t dx, uint32_t dy, bool sharesParts) {
-    const auto moved = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
     o.GroupId = groupId;
-    o.BoxLeft = moved(kept.BoxLeft, dx);
-    o.BoxTop = moved(kept.BoxTop, dy);
-    o.BoxRight = moved(kept.BoxRight, dx);
-    o.BoxBottom = moved(kept.BoxBottom, dy);
-    o.CircleCenterX = moved(kept.CircleCenterX, dx);
-    o.CircleCenterY = moved(kept.CircleCenterY, dy);
-    if (moveReference) {
-        o.ReferenceX = moved(kept.ReferenceX, dx);
-        o.ReferenceY = moved(kept.ReferenceY, dy);
-    }
+    placeMoved(o, kept, dx, dy, moveReference);
     o.Points.clear();
     o.GroupHistory.clear();
     if (sharesParts) [[likely]]
@@ -148,14 +144,13 @@ template <bool moveReference>
     }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QV_WIDE_LETTER_COPY 1
+#if QV_HAS_WIDE_VECTORS
 static_assert(std::is_trivially_copyable_v<model::ObjectFields>);
 
 // Copies the 32-byte blocks of the plain fields from block i on, written out:
 // a loop would become a call to memmove.
 template <size_t i>
-[[gnu::always_inline, gnu::target("avx2")]] inline void copyWideBlocks(char* to, const char* from) {
+[[gnu::always_inline]] QV_WIDE_VECTORS inline void copyWideBlocks(char* to, const char* from) {
     if constexpr (i < sizeof(model::ObjectFields) / 32) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * i),
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * i)));
@@ -165,7 +160,7 @@ template <size_t i>
 
 // The same, moving the plain fields 32 bytes at a time where the processor can.
 template <bool moveReference>
-[[gnu::noinline, gnu::target("avx2")]] void copyBareMovedWide(const TQVObject* __restrict kept, size_t n,
+[[gnu::noinline]] QV_WIDE_VECTORS void copyBareMovedWide(const TQVObject* __restrict kept, size_t n,
                                                               std::unique_ptr<TQVObject>* rooms, int32_t groupId,
                                                               uint32_t dx, uint32_t dy) {
     constexpr size_t kWide = sizeof(model::ObjectFields) / 32;
@@ -188,18 +183,14 @@ template <bool moveReference>
     }
 }
 
-bool wideCopies() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
 #endif
 
 // copyBareMoved with the widest moves the processor has.
 template <bool moveReference>
 void copyBare(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms, int32_t groupId, uint32_t dx,
               uint32_t dy) {
-#ifdef QV_WIDE_LETTER_COPY
-    if (wideCopies()) return copyBareMovedWide<moveReference>(kept, n, rooms, groupId, dx, dy);
+#if QV_HAS_WIDE_VECTORS
+    if (core::haveWideVectors()) return copyBareMovedWide<moveReference>(kept, n, rooms, groupId, dx, dy);
 #endif
     copyBareMoved<moveReference>(kept, n, rooms, groupId, dx, dy);
 }

@@ -117,24 +117,19 @@ TEST_F(OrderedWriterTest, WordsMetAgainAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together.count("DProgress "), alone.count("DProgress ")); // one pass, letter by letter
 }
 
-TEST_F(OrderedWriterTest, LettersMetAgainAfterNewOnesAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addSwappedWords);
-    EXPECT_EQ(together, alone);
-}
-
-TEST_F(OrderedWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addWordsNearATie);
-    EXPECT_EQ(together, alone);
-}
-
-TEST_F(OrderedWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
-    EXPECT_EQ(together, alone);
-}
-
-TEST_F(OrderedWriterTest, WordsOfLongLettersMetAgainAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addLongLetterWords);
-    EXPECT_EQ(together, alone);
+TEST_F(OrderedWriterTest, LettersMetAgainAreWrittenAsEachLetterAlone) {
+    const struct {
+        const char* what;
+        void (*add)(bool separated);
+    } cases[] = {{"letters met again after new ones", addSwappedWords},
+                 {"words met again near a tie", addWordsNearATie},
+                 {"words joined from words met before", addJoinedWords},
+                 {"words of long letters met again", addLongLetterWords}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [together, alone] = writeLettersAloneAndTogether(c.add);
+        EXPECT_EQ(together, alone);
+    }
 }
 
 TEST_F(OrderedWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {

@@ -206,14 +206,17 @@ TEST_F(EngraverWriterTest, WordsMetAgainNearATieAreWrittenAsEachLetterAlone) {
     EXPECT_EQ(together.count("M14,0,4,80,5,-80,"), 60);
 }
 
-TEST_F(EngraverWriterTest, WordsJoinedFromWordsMetBeforeAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addJoinedWords);
-    EXPECT_EQ(together, alone);
-}
-
-TEST_F(EngraverWriterTest, WordsOfLongLettersMetAgainAreWrittenAsEachLetterAlone) {
-    const auto [together, alone] = writeLettersAloneAndTogether(addLongLetterWords);
-    EXPECT_EQ(together, alone);
+TEST_F(EngraverWriterTest, WordsBuiltFromLettersMetBeforeAreWrittenAsEachLetterAlone) {
+    const struct {
+        const char* what;
+        void (*add)(bool separated);
+    } cases[] = {{"words joined from words met before", addJoinedWords},
+                 {"words of long letters met again", addLongLetterWords}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [together, alone] = writeLettersAloneAndTogether(c.add);
+        EXPECT_EQ(together, alone);
+    }
 }
 
 TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
