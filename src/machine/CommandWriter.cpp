@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -113,10 +114,27 @@ struct CommandWriter::Writing {
     bool stop = false;
     std::thread thread;
 
+    bool sleeping = false; // waits to be woken, not looking on its own
+
+    // While buffers come quickly, the thread looks for the next one this often
+    // rather than being woken for it: waking a sleeping thread costs the one
+    // that fills the buffers more than the looks cost this one. After a while
+    // without one it sleeps until it is woken.
+    static constexpr std::chrono::microseconds kLookEvery{100};
+    static constexpr int kLooks = 20;
+
     void run(QFile& file) {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return data != nullptr || stop; });
+            for (int looks = 0; data == nullptr && !stop; ++looks) {
+                if (looks < kLooks) {
+                    changed.wait_for(lock, kLookEvery);
+                } else {
+                    sleeping = true;
+                    changed.wait(lock);
+                    sleeping = false;
+                }
+            }
             if (data == nullptr) return; // stopped with nothing in flight
             const char* const d = data;
             const qint64 n = qint64(size);
@@ -174,7 +192,7 @@ void CommandWriter::flush() {
             writing_->size = used_;
             written_ += int64_t(used_);
             buffer_.swap(spare_);
-            writing_->changed.notify_all();
+            if (writing_->sleeping) writing_->changed.notify_all();
         }
     }
     used_ = 0;

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "MachineFixture.h"
@@ -235,6 +237,25 @@ TEST_F(CommandWriterTest, WritingThreadOnlyForLargeProgramsAndNeverLeftRunning) 
         // Destroyed open, with a buffer in flight and one half full.
     }
     EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(machinetest::readFile(path_) == expected);
+}
+
+// The writing thread looks for buffers on its own while they come quickly and
+// sleeps once they stop: a buffer after a long pause must wake it.
+TEST_F(CommandWriterTest, BuffersAfterALongPauseReachTheFile) {
+    machine::CommandWriter out;
+    ASSERT_TRUE(out.openForAppend(path_));
+    QByteArray expected;
+    int letter = 0;
+    for (int pause = 0; pause < 3; ++pause) {
+        for (int i = 0; i < 3; ++i) { // each full buffer waits for the one before to be written
+            const QByteArray piece = nextPiece(kBuffer / 2 + 5, letter);
+            out.write(piece);
+            expected.append(piece);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(out.close());
     EXPECT_TRUE(machinetest::readFile(path_) == expected);
 }
 
