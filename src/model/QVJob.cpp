@@ -117,7 +117,7 @@ struct TQVJob::GroupIndex {
         const int32_t id = o->GroupId;
         if (memoId == id) memoValid = false;
         listsOf(id).blocks.push_back(o);
-        log.push_back({id, true, {i, i + 1}});
+        note(id, true, i, i + 1);
     }
     void addRun(int32_t id, size_t begin, size_t end) {
         Lists& lists = listsOf(id);
@@ -132,7 +132,14 @@ struct TQVJob::GroupIndex {
             }
         }
         lists.memberRuns.push_back({begin, end});
-        log.push_back({id, false, {begin, end}});
+        note(id, false, begin, end);
+    }
+    // Written in place: a whole entry read back from the stack would wait for its parts.
+    void note(int32_t id, bool block, size_t begin, size_t end) {
+        Filed& f = log.emplace_back();
+        f.id = id;
+        f.block = block;
+        f.at = {begin, end};
     }
     // Takes out what was filed from job index tail on, run by run; false when
     // the lists do not hold what the log says (then nothing is to be trusted).
