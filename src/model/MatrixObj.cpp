@@ -78,8 +78,9 @@ __attribute__((always_inline)) inline void placeMoved(TQVObject& o, const TQVObj
         o.ReferenceY = moved(from.ReferenceY, dy);
     }
 }
-__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
-    placeMoved(o, o, dx, dy, o.ReferenceKind >= 1 && o.ReferenceKind <= 9);
+// Whether o's reference point moves with its box.
+inline bool referenceMoves(const TQVObject& o) {
+    return o.ReferenceKind >= 1 && o.ReferenceKind <= 9;
 }
 
 // Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
@@ -91,7 +92,7 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx,
         TQVObject& o = **--room;
         o = *kept;
         o.GroupId = groupId;
-        movePlaced(o, dx, dy);
+        placeMoved(o, *kept, dx, dy, referenceMoves(*kept));
     }
 }
 
@@ -472,7 +473,6 @@ struct TMatrixObj::LaidOutBlock {
         otherParts.resize(letters.size());
         ownAdvances.resize(letters.size());
         units.reserve(letters.size());
-        const auto referenceMoves = [](const TQVObject& o) { return o.ReferenceKind >= 1 && o.ReferenceKind <= 9; };
         const auto bare = [](const TQVObject& o) { return o.Points.empty() && o.GroupHistory.empty(); };
         bareLetters = -1;
         if (std::all_of(letters.begin(), letters.end(), bare)) {
@@ -539,7 +539,9 @@ struct TMatrixObj::LaidOutBlock {
             part.Lines = std::move(lines);
             copy.Part = std::move(*ownPart);
         }
-        movePlaced(copy, uint32_t(mx), uint32_t(my));
+        // Read from the kept block, not from the fields just written into copy,
+        // which would wait for those writes.
+        placeMoved(copy, *block, uint32_t(mx), uint32_t(my), referenceMoves(*block));
         // The letters are made in the rooms at the back of unused, the last first
         // as one at a time would take them, and join the job at once.
         const size_t n = letters.size();
