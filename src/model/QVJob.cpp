@@ -42,11 +42,39 @@ struct TQVJob::GroupIndex {
     struct Range {
         size_t begin, end; // job indices, end excluded
     };
+    // A list whose first item is held in place: most ids have one block and
+    // one run of letters, which then are read without a look elsewhere.
+    template <typename T> class FirstHeld {
+      public:
+        bool empty() const { return n_ == 0; }
+        size_t size() const { return n_; }
+        const T& front() const { return first_; }
+        T& back() { return n_ == 1 ? first_ : more_.back(); }
+        const T& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+        void push_back(const T& v) {
+            if (n_++ == 0)
+                first_ = v;
+            else
+                more_.push_back(v);
+        }
+        void pop_back() {
+            if (--n_ != 0) more_.pop_back();
+        }
+        void clear() {
+            n_ = 0;
+            more_.clear();
+        }
+
+      private:
+        T first_{};
+        size_t n_ = 0;
+        std::vector<T> more_; // items 1 ..
+    };
     struct Lists {
-        std::vector<TQVObject*> blocks;
-        std::vector<Range> memberRuns;
-        std::vector<TQVObject*> members; // listed from the runs when asked
         bool membersListed = true;
+        FirstHeld<TQVObject*> blocks;
+        FirstHeld<Range> memberRuns;
+        std::vector<TQVObject*> members; // listed from the runs when asked
         bool empty() const { return blocks.empty() && memberRuns.empty(); }
         void clear() {
             blocks.clear();
@@ -270,8 +298,8 @@ const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
     if (!lists) return none;
     if (!lists->membersListed) {
         lists->members.clear();
-        for (const GroupIndex::Range& run : lists->memberRuns)
-            for (size_t i = run.begin; i < run.end; ++i)
+        for (size_t r = 0; r < lists->memberRuns.size(); ++r)
+            for (size_t i = lists->memberRuns[r].begin; i < lists->memberRuns[r].end; ++i)
                 lists->members.push_back(objects_[i].get());
         lists->membersListed = true;
     }
