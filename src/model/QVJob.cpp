@@ -265,7 +265,7 @@ void TQVJob::FileGroupRun(int from, int32_t groupId) const {
 }
 
 TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
-    // Asked for every letter drawn or written, mostly with the id asked last.
+    // Asked for every letter drawn or written: the answers at hand serve most.
     const GroupIndex* index = groupIndex_.get();
     if (index && index->filed == objects_.size())
         if (const GroupIndex::Known* k = index->answerOf(groupId)) {
