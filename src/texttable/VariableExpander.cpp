@@ -5,6 +5,7 @@
 #include <QTime>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -362,6 +363,12 @@ CounterLine readCounterLine(const QString& text) {
     return line;
 }
 
+// Whether a and b, of one size, hold the same code units.
+bool sameUnits(const QString& a, const QString& b) {
+    return a.constData() == b.constData() ||
+           std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
 // The last texts read so, per thread as the expansion state.
 struct CounterLines {
     static constexpr size_t kKept = 4;
@@ -370,8 +377,7 @@ struct CounterLines {
 
     const CounterLine& of(const QString& text) {
         for (const CounterLine& line : lines)
-            if (line.text.size() == text.size() && !line.text.isNull() &&
-                (line.text.constData() == text.constData() || line.text == text))
+            if (line.text.size() == text.size() && !line.text.isNull() && sameUnits(line.text, text))
                 return line;
         CounterLine& line = lines[next];
         next = (next + 1) % kKept;
