@@ -78,8 +78,9 @@ __attribute__((always_inline)) inline void placeMoved(TQVObject& o, const TQVObj
         o.ReferenceY = moved(from.ReferenceY, dy);
     }
 }
-__attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx, uint32_t dy) {
-    placeMoved(o, o, dx, dy, o.ReferenceKind >= 1 && o.ReferenceKind <= 9);
+// Whether o's reference point moves with its box.
+inline bool referenceMoves(const TQVObject& o) {
+    return o.ReferenceKind >= 1 && o.ReferenceKind <= 9;
 }
 
 // Copies kept[0 .. n - 1], carrying groupId and moved, into the objects of
@@ -91,7 +92,7 @@ __attribute__((always_inline)) inline void movePlaced(TQVObject& o, uint32_t dx,
         TQVObject& o = **--room;
         o = *kept;
         o.GroupId = groupId;
-        movePlaced(o, dx, dy);
+        placeMoved(o, *kept, dx, dy, referenceMoves(*kept));
     }
 }
 
@@ -418,7 +419,12 @@ struct TMatrixObj::LaidOutBlock {
     mutable QStringList otherTexts;
     // Per kept letter, its shared part holding another text: a counter's
     // digits come back plate after plate, and their copies share one part each.
-    mutable std::vector<std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>> otherParts;
+    struct OtherPart {
+        char16_t first; // of text, at hand without a look into the text
+        QString text;
+        core::SharedPart<model::ObjectPart> part;
+    };
+    mutable std::vector<std::vector<OtherPart>> otherParts;
     static constexpr size_t kRememberedPerLetter = 16; // other texts and advances a kept letter keeps
 
     void widen(const TQVObject& o) {
@@ -467,7 +473,6 @@ struct TMatrixObj::LaidOutBlock {
         otherParts.resize(letters.size());
         ownAdvances.resize(letters.size());
         units.reserve(letters.size());
-        const auto referenceMoves = [](const TQVObject& o) { return o.ReferenceKind >= 1 && o.ReferenceKind <= 9; };
         const auto bare = [](const TQVObject& o) { return o.Points.empty() && o.GroupHistory.empty(); };
         bareLetters = -1;
         if (std::all_of(letters.begin(), letters.end(), bare)) {
@@ -510,8 +515,10 @@ struct TMatrixObj::LaidOutBlock {
         otherTexts.clear();
         if (!sameText && !sameWidths(source, plateText, lines)) return false;
         // The part the room held for its last plate's text; once the room lets go of it, it
-        // is this copy's own and takes the new text without a new part being made.
-        core::SharedPart<model::ObjectPart> ownPart = copy.Part;
+        // is this copy's own and takes the new text without a new part being made. Moved
+        // out and back: each count of its owners is a locked write.
+        std::optional<core::SharedPart<model::ObjectPart>> ownPart;
+        if (!sameText) ownPart.emplace(std::move(copy.Part));
         copy = *block;
         copy.GroupId = id;
         if (source.Points.empty())
@@ -519,7 +526,7 @@ struct TMatrixObj::LaidOutBlock {
         else
             copy.Points = source.Points;
         if (!sameText) {
-            model::ObjectPart& part = ownPart.edit();
+            model::ObjectPart& part = ownPart->edit();
             QStringList roomLines = std::move(part.Lines); // written in place when no one else reads it
             part = *block->Part;
             if (lines.isEmpty()) {
@@ -530,9 +537,11 @@ struct TMatrixObj::LaidOutBlock {
                 lines = std::move(roomLines);
             }
             part.Lines = std::move(lines);
-            copy.Part = ownPart;
+            copy.Part = std::move(*ownPart);
         }
-        movePlaced(copy, uint32_t(mx), uint32_t(my));
+        // Read from the kept block, not from the fields just written into copy,
+        // which would wait for those writes.
+        placeMoved(copy, *block, uint32_t(mx), uint32_t(my), referenceMoves(*block));
         // The letters are made in the rooms at the back of unused, the last first
         // as one at a time would take them, and join the job at once.
         const size_t n = letters.size();
@@ -562,16 +571,16 @@ struct TMatrixObj::LaidOutBlock {
 
     // Gives ch, a copy of kept letter k, the text letter instead.
     void setLetterText(TQVObject& ch, size_t k, QStringView letter) const {
-        std::vector<std::pair<QString, core::SharedPart<model::ObjectPart>>>& parts = otherParts[k];
-        for (const auto& [text, part] : parts)
-            if (text.size() == letter.size() && text.front() == letter.front() &&
-                (letter.size() == 1 || text == letter)) {
-                ch.Part = part;
+        std::vector<OtherPart>& parts = otherParts[k];
+        for (const OtherPart& other : parts)
+            if (other.first == letter.front().unicode() && other.text.size() == letter.size() &&
+                (letter.size() == 1 || other.text == letter)) {
+                ch.Part = other.part;
                 return;
             }
         const QString text = letter.toString();
         ch.Part.edit().Lines = QStringList{text};
-        if (parts.size() < kRememberedPerLetter) parts.emplace_back(text, ch.Part);
+        if (parts.size() < kRememberedPerLetter) parts.push_back({letter.front().unicode(), text, ch.Part});
     }
 
     // The advance of kept letter k, whose text is one code unit.

@@ -42,11 +42,39 @@ struct TQVJob::GroupIndex {
     struct Range {
         size_t begin, end; // job indices, end excluded
     };
+    // A list whose first item is held in place: most ids have one block and
+    // one run of letters, which then are read without a look elsewhere.
+    template <typename T> class FirstHeld {
+      public:
+        bool empty() const { return n_ == 0; }
+        size_t size() const { return n_; }
+        const T& front() const { return first_; }
+        T& back() { return n_ == 1 ? first_ : more_.back(); }
+        const T& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+        void push_back(const T& v) {
+            if (n_++ == 0)
+                first_ = v;
+            else
+                more_.push_back(v);
+        }
+        void pop_back() {
+            if (--n_ != 0) more_.pop_back();
+        }
+        void clear() {
+            n_ = 0;
+            more_.clear();
+        }
+
+      private:
+        T first_{};
+        size_t n_ = 0;
+        std::vector<T> more_; // items 1 ..
+    };
     struct Lists {
-        std::vector<TQVObject*> blocks;
-        std::vector<Range> memberRuns;
-        std::vector<TQVObject*> members; // listed from the runs when asked
         bool membersListed = true;
+        FirstHeld<TQVObject*> blocks;
+        FirstHeld<Range> memberRuns;
+        std::vector<TQVObject*> members; // listed from the runs when asked
         bool empty() const { return blocks.empty() && memberRuns.empty(); }
         void clear() {
             blocks.clear();
@@ -68,11 +96,27 @@ struct TQVJob::GroupIndex {
     size_t filed = 0;
     Lists* lastLists = nullptr; // the table's lists stay where they are until their id leaves
     int32_t lastId = 0;
-    // The last block lookup's answer (null for none): it stands until a block
-    // of that id is filed or any block leaves the index.
-    bool memoValid = false;
-    int32_t memoId = 0;
-    TQVObject* memoBlock = nullptr;
+    // Block lookups' answers (null for none) by id, a few at hand next to the
+    // index's own fields: the table's slot, lists and block list of an id are
+    // three loads apart, each likely out of the cache again when the drawing
+    // or the writer asks. Filing an id's first block gives its answer at once;
+    // an answer stands until a block of its id leaves.
+    struct Known {
+        int32_t id = 0;
+        bool valid = false;
+        TQVObject* block = nullptr;
+    };
+    static constexpr size_t kKnown = 16;
+    std::array<Known, kKnown> known{};
+    Known& knownOf(int32_t id) { return known[uint32_t(id) % kKnown]; }
+    const Known* answerOf(int32_t id) const {
+        const Known& k = known[uint32_t(id) % kKnown];
+        return k.valid && k.id == id ? &k : nullptr;
+    }
+    void forget(int32_t id) {
+        Known& k = knownOf(id);
+        if (k.id == id) k.valid = false;
+    }
 
     // Letters come in runs of one id: the lists of the last id are at hand.
     Lists& listsOf(int32_t id) {
@@ -115,9 +159,11 @@ struct TQVJob::GroupIndex {
     }
     void addBlock(TQVObject* o, size_t i) {
         const int32_t id = o->GroupId;
-        if (memoId == id) memoValid = false;
-        listsOf(id).blocks.push_back(o);
-        log.push_back({id, true, {i, i + 1}});
+        Lists& lists = listsOf(id);
+        // Filed in job order: the first block filed is the answer.
+        if (lists.blocks.empty()) knownOf(id) = {id, true, o};
+        lists.blocks.push_back(o);
+        note(id, true, i, i + 1);
     }
     void addRun(int32_t id, size_t begin, size_t end) {
         Lists& lists = listsOf(id);
@@ -132,7 +178,14 @@ struct TQVJob::GroupIndex {
             }
         }
         lists.memberRuns.push_back({begin, end});
-        log.push_back({id, false, {begin, end}});
+        note(id, false, begin, end);
+    }
+    // Written in place: a whole entry read back from the stack would wait for its parts.
+    void note(int32_t id, bool block, size_t begin, size_t end) {
+        Filed& f = log.emplace_back();
+        f.id = id;
+        f.block = block;
+        f.at = {begin, end};
     }
     // Takes out what was filed from job index tail on, run by run; false when
     // the lists do not hold what the log says (then nothing is to be trusted).
@@ -150,7 +203,7 @@ struct TQVJob::GroupIndex {
             if (last.block) {
                 if (lists->blocks.empty()) return false;
                 lists->blocks.pop_back();
-                memoValid = false;
+                forget(last.id);
             } else {
                 if (lists->memberRuns.empty() || lists->memberRuns.back().end != last.at.end) return false;
                 lists->membersListed = false;
@@ -178,7 +231,8 @@ struct TQVJob::GroupIndex {
         log.clear();
         filed = 0;
         lastLists = nullptr;
-        memoValid = false;
+        for (Known& k : known)
+            k.valid = false;
     }
 };
 
@@ -211,26 +265,25 @@ void TQVJob::FileGroupRun(int from, int32_t groupId) const {
 }
 
 TQVObject* TQVJob::GroupBlock(int32_t groupId) const {
-    // Asked for every letter drawn or written, mostly with the id asked last.
+    // Asked for every letter drawn or written: the answers at hand serve most.
     const GroupIndex* index = groupIndex_.get();
-    if (index && index->memoValid && index->memoId == groupId && index->filed == objects_.size()) {
-        TQVObject* o = index->memoBlock;
-        if (!o || (o->Kind == qokTextBlock && o->GroupId == groupId)) return o;
-    }
+    if (index && index->filed == objects_.size())
+        if (const GroupIndex::Known* k = index->answerOf(groupId)) {
+            TQVObject* o = k->block;
+            if (!o || (o->Kind == qokTextBlock && o->GroupId == groupId)) return o;
+        }
     return lookUpGroupBlock(groupId);
 }
 
 TQVObject* TQVJob::lookUpGroupBlock(int32_t groupId) const {
     GroupIndex& index = groupIndex();
     TQVObject* o = nullptr;
-    if (index.memoValid && index.memoId == groupId) {
-        o = index.memoBlock;
+    if (const GroupIndex::Known* k = index.answerOf(groupId)) {
+        o = k->block;
     } else {
         const GroupIndex::Lists* lists = index.findLists(groupId);
         o = lists && !lists->blocks.empty() ? lists->blocks.front() : nullptr;
-        index.memoValid = true;
-        index.memoId = groupId;
-        index.memoBlock = o;
+        index.knownOf(groupId) = {groupId, true, o};
     }
     if (!o || (o->Kind == qokTextBlock && o->GroupId == groupId)) return o;
     // Changed without notice: look again from scratch.
@@ -245,8 +298,8 @@ const std::vector<TQVObject*>& TQVJob::GroupMembers(int32_t groupId) const {
     if (!lists) return none;
     if (!lists->membersListed) {
         lists->members.clear();
-        for (const GroupIndex::Range& run : lists->memberRuns)
-            for (size_t i = run.begin; i < run.end; ++i)
+        for (size_t r = 0; r < lists->memberRuns.size(); ++r)
+            for (size_t i = lists->memberRuns[r].begin; i < lists->memberRuns[r].end; ++i)
                 lists->members.push_back(objects_[i].get());
         lists->membersListed = true;
     }

@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -324,6 +326,67 @@ const Marker kMarkers[] = {{u"@#CNT", Cnt},       {u"@#DATE", Date},  {u"@#EXTDA
                            {u"@#TLC", Tlc},       {u"@#TLFR", Tlfr},  {u"@#AN", An},
                            {u"@#GLOBAL", Global}, {u"@#GC_", Global}, {u"@#SCANVAR", Scan}};
 
+// A text read for the one plain counter it holds: the kind of line a page
+// expands plate after plate, which then needs no reading again.
+struct CounterLine {
+    QString text;
+    bool counter = false;   // else the text is expanded the long way
+    qsizetype tailFrom = 0; // the text after the token, kept
+    qint64 start = 0, end = 0, step = 0;
+    qsizetype width = 0;
+};
+
+// Whether text is "anything @#CNT0_start_end_step#@ rest" with no other token:
+// what the expansion drops, reads and keeps then is known.
+CounterLine readCounterLine(const QString& text) {
+    CounterLine line;
+    // Kept by sharing its buffer; text over characters it does not own is copied.
+    line.text = text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
+    const QStringView s(text);
+    const qsizetype open = find2(s, u'@', u'#');
+    const qsizetype close = find2(s, u'#', u'@');
+    if (open < 0 || close <= open) return line;
+    const QStringView token = s.mid(open, close - open + 2);
+    if (find2(token, u'@', u'#', 2) >= 0 || !hasPrefix(token, u"@#CNT") ||
+        find2(s, u'@', u'#', close + 2) >= 0)
+        return line;
+    Fields f(token.mid(5));
+    qint64 mode = -1;
+    QStringView startText, endText, stepText;
+    if (!f.nextInt(u'_', mode) || mode != 0 || !f.next(u'_', startText) || !f.next(u'_', endText) ||
+        !f.next(u'#', stepText) || startText.size() > kMaxCounterWidth || !toInt64(startText, line.start) ||
+        !toInt64(endText, line.end) || !toInt64(stepText, line.step))
+        return line;
+    line.counter = true;
+    line.tailFrom = close + 2;
+    line.width = startText.size();
+    return line;
+}
+
+// Whether a and b, of one size, hold the same code units.
+bool sameUnits(const QString& a, const QString& b) {
+    return a.constData() == b.constData() ||
+           std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+// The last texts read so, per thread as the expansion state.
+struct CounterLines {
+    static constexpr size_t kKept = 4;
+    std::array<CounterLine, kKept> lines;
+    size_t next = 0;
+
+    const CounterLine& of(const QString& text) {
+        for (const CounterLine& line : lines)
+            if (line.text.size() == text.size() && !line.text.isNull() && sameUnits(line.text, text))
+                return line;
+        CounterLine& line = lines[next];
+        next = (next + 1) % kKept;
+        line = readCounterLine(text);
+        return line;
+    }
+};
+thread_local CounterLines counterLines;
+
 } // namespace
 
 std::optional<qint64> cyclingCounterValue(qint64 base, qint64 end, qint64 step, qint64 n) {
@@ -425,6 +488,22 @@ QString VariableExpander::ExpandTextVariables(QString& text, int32_t n) {
     if (!switches_->varExpansionOn) return text;
     // Most lines hold no token: they come back as they are, without a scope.
     if (state.nesting < kMaxNesting && !text.isNull() && find2(text, u'@', u'#') < 0) return text;
+    if (state.nesting < kMaxNesting && !switches_->counterListMode && !text.isNull()) {
+        // A counter line read before: its value and what follows it, as below.
+        const CounterLine& line = counterLines.of(text);
+        if (line.counter) {
+            const std::optional<qint64> v = line.end >= 1
+                                                ? cyclingCounterValue(line.start, line.end, line.step, n)
+                                                : linearValue(line.start, qint64(n) - 1, line.step);
+            if (v) {
+                QString result;
+                result.reserve(32);
+                appendNumber(result, *v, line.width);
+                result += QStringView(text).mid(line.tailFrom);
+                return result;
+            }
+        }
+    }
     ExpansionScope scope;
     NestingGuard guard;
     if (guard.tooDeep()) return {};

@@ -430,7 +430,7 @@ namespace {
 // What a scan from the plate on finds: the first text block with the id, and
 // the other objects from 1 on that carry it.
 void expectLookupsAsAScan(const TQVJob& job, const char* step) {
-    for (int32_t id : {0, 1, 2, 3, 9}) {
+    for (int32_t id : {0, 1, 2, 3, 9, 17, -15}) {
         TQVObject* block = nullptr;
         std::vector<TQVObject*> members;
         for (int i = 0; i < job.Count(); ++i) {
@@ -461,6 +461,7 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
         job.InsertObject(index, std::move(o));
     };
     TQVJob other;
+    std::vector<std::unique_ptr<TQVObject>> takenCopies;
     const struct Step {
         const char* what;
         std::function<void()> change;
@@ -585,6 +586,22 @@ TEST_F(QVJobTest, GroupLookupsAnswerAsAScanWhateverComesAndGoes) {
              add(qokCharacter, 2);
              add(qokCharacter, 2);
              job.FileGroupRun(from, 2);
+         }},
+        {"blocks of ids that share a place among the answers at hand come and go",
+         [&] {
+             add(qokTextBlock, 17)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "a first block of 17");
+             add(qokTextBlock, -15)->GeneratedCopy = 1;
+             add(qokTextBlock, 17)->GeneratedCopy = 1;
+             add(qokCharacter, 1)->GeneratedCopy = 1;
+             expectLookupsAsAScan(job, "blocks of 1, 17 and -15");
+             job.DeleteObject(job.Count() - 1);
+             job.DeleteObject(job.Count() - 1);
+             expectLookupsAsAScan(job, "the second block of 17 gone, last first");
+             // Taken, not freed: an answer kept for a block that left would still look right.
+             job.TakeGeneratedCopies(takenCopies);
+             EXPECT_EQ(job.GroupBlock(-15), nullptr);
+             EXPECT_EQ(job.GroupBlock(17), nullptr);
          }},
         {"a run announced behind objects not yet filed waits for the next lookup",
          [&] {

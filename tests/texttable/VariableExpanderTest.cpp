@@ -425,6 +425,36 @@ TEST_F(VariableExpanderTest, CounterArithmeticAtTheLimitsIsRefusedNotWrapped) {
     }
 }
 
+TEST_F(VariableExpanderTest, CounterLinesReadBeforeExpandAsTheLongWay) {
+    testsupport::ScriptedPrompts prompts;
+    // A "#@" in front goes with the text before the first token, but keeps the text
+    // from being read as a counter line: the long way, to compare with.
+    const char* const texts[] = {
+        "@#CNT0_0217_0_1#@ - B",
+        "front @#CNT0_7_0_2#@ tail",
+        "@#CNT0_1_3_1#@",
+        "@#CNT0_10_0_-3#@x",
+        "@#CNT0_9223372036854775806_0_1#@!",
+        "@#CNT0_ 5_0_1#@.",
+        "@#CNT1_A_Z_1#@",
+        "@#CNT0_1_0_1#@-@#CNT0_5_0_1#@",
+        "x#@y@#CNT0_1_0_1#@z",
+        "@#CNT0_1_0#@",
+        "@#CNT0_1_0_1@#TEXTa#@",
+    };
+    switches.counterValueList = {QStringLiteral("a"), QStringLiteral("b")};
+    for (int round = 0; round < 2; ++round)
+        for (const bool listMode : {false, true}) {
+            switches.counterListMode = listMode;
+            for (const char* text : texts)
+                for (const int n : {1, 2, 3}) {
+                    const QString line = QString::fromUtf8(text);
+                    EXPECT_EQ(expand(line, n), expand(QStringLiteral("#@") + line, n))
+                        << text << ", label " << n << ", list " << listMode;
+                }
+        }
+}
+
 TEST_F(VariableExpanderTest, ClockIsReadOncePerExpandedText) {
     int reads = 0;
     texttable::VariableExpander counting{switches,
