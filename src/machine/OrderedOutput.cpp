@@ -141,24 +141,35 @@ void VectorWriter::writeOrdered(TQVJob& job, int first) {
         cutOutWidths = CollectToolWidths(job, first, 3);
     }
     // One walk over the objects: the passes then visit only those they write.
-    entries_.clear();
-    // A page of many thousand objects: its room at once.
-    entries_.reserve(size_t(std::max(0, job.Count() - first)));
+    // Written through a pointer of its own into room made at once (a page of
+    // many thousand objects), with the counts and the step's page in locals:
+    // the entries written could otherwise stand for them and have them read
+    // again for every object.
+    const int count = job.Count();
+    entries_.resize(size_t(std::max(0, count - first)));
+    Entry* const into = entries_.data();
+    Entry* out = into;
+    const bool split = SplitPlateActive;
+    const int32_t page = OutputPage;
+    int32_t toWrite = 0;
     size_t ofType[4] = {};
     // A plate written as it is built is in cache: the walk asks for nothing ahead.
     const bool ahead = !orderedPlates_;
-    for (int i = first; i < job.Count(); ++i) {
-        if (ahead && i + kWalkAhead < job.Count()) {
+    for (int i = first; i < count; ++i) {
+        if (ahead && i + kWalkAhead < count) {
             const TQVObject* ahead = job.Items(i + kWalkAhead);
             __builtin_prefetch(&ahead->Kind);
             __builtin_prefetch(&ahead->Points);
         }
         TQVObject* o = job.Items(i);
-        if (o->EngravingType == 0 || !hasPath(*o) || !inThisStep(*o)) continue;
-        if (o->Kind != qokTextBlock) ++objectsToWrite_;
-        if (o->EngravingType <= 3) ++ofType[o->EngravingType];
-        entries_.push_back({o, o->EngravingType, false});
+        const uint8_t type = o->EngravingType;
+        if (type == 0 || !hasPath(*o) || !inStep(*o, split, page)) continue;
+        toWrite += o->Kind != qokTextBlock;
+        if (type <= 3) ++ofType[type];
+        *out++ = {o, type, false};
     }
+    entries_.resize(size_t(out - into));
+    objectsToWrite_ += toWrite;
 
     const bool laserJob = LaserJobActive != 0;
     for (uint8_t type : {uint8_t(1), uint8_t(3), uint8_t(2)}) {
