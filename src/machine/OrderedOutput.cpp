@@ -119,8 +119,15 @@ void VectorWriter::finishOrderedPlates() {
     std::vector<CommandWriter::Insert> inserts;
     int32_t last = 0;
     int64_t rises = firstPast(last);
-    for (const ProgressMark& m : marks_) {
-        if (m.object < rises && m.object != 1) continue; // its percentage is the last one
+    // The marks follow the objects in order, a page's tens of thousands of them:
+    // those whose percentage is the last one are passed over at once.
+    const auto byObject = [](const ProgressMark& m, int64_t object) { return m.object < object; };
+    for (auto it = marks_.begin(); it != marks_.end(); ++it) {
+        if (it->object < rises && it->object != 1) { // its percentage is the last one
+            it = std::lower_bound(it, marks_.end(), rises, byObject);
+            if (it == marks_.end()) break;
+        }
+        const ProgressMark& m = *it;
         const double value = perObject * (m.object - 1);
         const int32_t percent = core::truncToInt(value);
         if ((percent != last && percent == core::roundHalfEven(value)) || m.object == 1)
