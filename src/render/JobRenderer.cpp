@@ -249,6 +249,25 @@ bool TEngrave::unwrittenLeftOut() {
     return true;
 }
 
+inline void TEngrave::noteWalkedBlock(const TQVObject& block) {
+    const int32_t id = block.GroupId;
+    if (!walkedBlocksWhole_ || id == 0) return;
+    // A block left out may head this id's group.
+    if (id >= leftOutGroupLow_ && id <= leftOutGroupHigh_) {
+        walkedBlocksWhole_ = false;
+        return;
+    }
+    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
+    // An entry of the walk: this id's, from a block before this one, or
+    // another id's, which may have pushed this id's out.
+    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
+        walkedBlocksWhole_ =
+            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
+        return;
+    }
+    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
+}
+
 void TEngrave::renderPass(bool expandVariables) {
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     firstWalked_ = 1;

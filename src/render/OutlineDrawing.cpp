@@ -344,25 +344,6 @@ const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     return block;
 }
 
-void TEngrave::noteWalkedBlock(const TQVObject& block) {
-    const int32_t id = block.GroupId;
-    if (!walkedBlocksWhole_ || id == 0) return;
-    // A block left out may head this id's group.
-    if (id >= leftOutGroupLow_ && id <= leftOutGroupHigh_) {
-        walkedBlocksWhole_ = false;
-        return;
-    }
-    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
-    // An entry of the walk: this id's, from a block before this one, or
-    // another id's, which may have pushed this id's out.
-    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
-        walkedBlocksWhole_ =
-            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
-        return;
-    }
-    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
-}
-
 bool TEngrave::lettersAloneInPass() const {
     return !(CurrentCanvas && !MachineOutputMode) && CurrentJob &&
            !(previewTurnsLayout() && CurrentJob->LayoutType != 0);
@@ -429,7 +410,8 @@ static void keepFrameCorners(TQVObject& block) {
     block.OuterBottom = std::max(block.BoxTop, block.BoxBottom);
 }
 
-void TEngrave::setFramePoints(TQVObject& block) {
+// setFramePoints, for the walk's plain frames.
+[[gnu::always_inline]] static inline void writeFrame(TQVObject& block) {
     // The sides' flags, left, top, right and bottom, are bits 18 to 21.
     const uint32_t f = block.FlagSet;
     block.ClearPoints();
@@ -440,6 +422,10 @@ void TEngrave::setFramePoints(TQVObject& block) {
     points.emplace_back(block.BoxRight, block.BoxBottom, uint8_t(f >> 20 & 1));
     points.emplace_back(block.BoxLeft, block.BoxBottom, uint8_t(f >> 21 & 1));
     points.emplace_back(block.BoxLeft, block.BoxTop, uint8_t(f >> 18 & 1));
+}
+
+void TEngrave::setFramePoints(TQVObject& block) {
+    writeFrame(block);
 }
 
 bool TEngrave::keepFrameExtent(TQVObject& block) {
@@ -466,7 +452,7 @@ size_t TEngrave::keepPlainFrames(size_t k) {
         if (!isTextBlock(block) || block.Part->Radius != 0 || block.Part->FontKind == 2 ||
             !frameUnturned(block, nested))
             break;
-        setFramePoints(block);
+        writeFrame(block);
         keepFrameCorners(block);
         last = &block;
     }
