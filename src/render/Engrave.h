@@ -109,10 +109,20 @@ class TEngrave {
     // drawPolyObject for an engraving-font letter where nothing is drawn and
     // nothing turns it: its extent alone. False, changing nothing, otherwise.
     bool keepLetterExtent(TQVObject& letter, const render::PointBox* knownBox);
+    // Sets a plain text block's frame: its box's corners, each side drawn or
+    // not as its flags say; the marks go.
+    static void setFramePoints(TQVObject& block);
     // drawPolyObject for the frame of a text block of a machine output where
-    // nothing turns it, corners the box of its points: its extent alone.
+    // nothing turns it, its points set by setFramePoints: its extent alone.
     // False, changing nothing, otherwise.
-    bool keepFrameExtent(TQVObject& block, const render::PointBox& corners);
+    bool keepFrameExtent(TQVObject& block);
+    // takeObjectState and drawTextBlock, once the pass's object loop is over,
+    // for the blocks of walkedBlockAt_ from index k on that are plain text
+    // blocks of a machine output whose frames keepFrameExtent would keep.
+    // Returns the index after the last one taken (k for none).
+    size_t keepPlainFrames(size_t k);
+    // Whether nothing turns a text block's frame, its group nested where nested(id) says.
+    template <typename Nested> bool frameUnturned(const TQVObject& block, const Nested& nested);
     // buildAndDrawObject for the plain engraving-font letters of such a walk
     // from object index at on whose glyphs are kept and which share font,
     // height, tool width, scales and an unturned block: their points and

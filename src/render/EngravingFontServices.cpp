@@ -149,6 +149,7 @@ const TEngravingFontV2& EngravingFontCache::fontByName(const QString& fontName) 
                        fontName.size() == CachedEngravingFontName.size()) ||
                       fontName == CachedEngravingFontName;
     if (!same || !CachedEngravingFont) {
+        forgetNamedGlyphFamilies();
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
         knownNames_.fill(fontName);
@@ -184,6 +185,7 @@ EngravingFontCache& engravingFontCache() {
 }
 
 void resetEngravingFontCache() {
+    forgetNamedGlyphFamilies();
     liveCache = nullptr;
     state().cache.reset();
     dropKeptGlyphs();

@@ -420,16 +420,15 @@ struct RecentFamily {
 };
 std::array<RecentFamily, 4> recentFamilies;
 size_t nextRecentFamily = 0;
-} // namespace
 
-const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
-                                         int32_t height, int32_t toolWidth, double scaleY) {
+RecentFamily& recentFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx, int32_t height,
+                           int32_t toolWidth, double scaleY) {
     const RecentFamilyKey key{familyOf(font, ctx, height, toolWidth, scaleY), font.MajorVersion >= 4,
                               !font.FileName.isEmpty()};
     RecentFamily* at = nullptr;
     for (RecentFamily& r : recentFamilies)
         if (r.glyphs && r.key == key) {
-            if (r.glyphs->usable()) return *r.glyphs;
+            if (r.glyphs->usable()) return r;
             at = &r;
         }
     if (!at) {
@@ -438,7 +437,38 @@ const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const Gly
     }
     at->key = key;
     at->glyphs.emplace(font, ctx, height, toolWidth, scaleY);
-    return *at->glyphs;
+    forgetNamedGlyphFamilies();
+    return *at;
+}
+
+} // namespace
+
+NamedGlyphFamilies namedGlyphFamilies;
+
+void forgetNamedGlyphFamilies() {
+    ++namedGlyphFamilies.stamp;
+}
+
+const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
+                                         int32_t height, int32_t toolWidth, double scaleY) {
+    return *recentFamily(font, ctx, height, toolWidth, scaleY).glyphs;
+}
+
+const KeptGlyphFamily& recentGlyphFamily(const QString& fontName, const GlyphBuildContext& ctx,
+                                         int32_t height, int32_t toolWidth, double scaleY) {
+    if (const KeptGlyphFamily* known = knownGlyphFamily(fontName, ctx, height, toolWidth, scaleY))
+        return *known;
+    const RecentFamily& r = recentFamily(engravingFontCache().font(fontName), ctx, height, toolWidth, scaleY);
+    namedGlyphFamilies.entries[NamedGlyphFamilies::placeOf(fontName)] = {
+        .text = fontName.constData(),
+        .size = fontName.size(),
+        .heightAndToolWidth = uint64_t(uint32_t(height)) << 32 | uint32_t(toolWidth),
+        .scaleY = std::bit_cast<uint64_t>(scaleY),
+        .context = NamedGlyphFamilies::contextWord(ctx),
+        .stamp = namedGlyphFamilies.stamp,
+        .glyphs = &*r.glyphs,
+        .name = fontName};
+    return *r.glyphs;
 }
 
 bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const GlyphBuildContext& ctx,

@@ -28,6 +28,7 @@ struct GlyphBuildContext {
     bool machineOutputMode = false;
     bool printingToPrinter = false;
     bool manualKerning = true;
+    bool operator==(const GlyphBuildContext&) const = default;
 };
 
 // The fields of an engraving-font character that its geometry depends on.
@@ -84,6 +85,9 @@ class GlyphReuseScope {
     int64_t reusedBefore_ = 0;
 };
 void dropKeptGlyphs();
+// A font was loaded or the font cache emptied: a font's name may stand for
+// another font than before.
+void forgetNamedGlyphFamilies();
 size_t keptGlyphCount();
 size_t mostKeptGlyphs();
 

@@ -36,10 +36,6 @@ QImage oneBitIfBlackAndWhite(const QImage& image) {
 }
 
 constexpr double kTenthDegree = std::numbers::pi / 1800.0;
-constexpr uint32_t kFrameLeft = 1u << 18;
-constexpr uint32_t kFrameTop = 1u << 19;
-constexpr uint32_t kFrameRight = 1u << 20;
-constexpr uint32_t kFrameBottom = 1u << 21;
 constexpr uint32_t kStretchAndLimitFlags = 0x3Cu; // bits 2 to 5
 constexpr uint32_t kWalkStoppedText = 38100;
 
@@ -253,6 +249,25 @@ bool TEngrave::unwrittenLeftOut() {
     return true;
 }
 
+inline void TEngrave::noteWalkedBlock(const TQVObject& block) {
+    const int32_t id = block.GroupId;
+    if (!walkedBlocksWhole_ || id == 0) return;
+    // A block left out may head this id's group.
+    if (id >= leftOutGroupLow_ && id <= leftOutGroupHigh_) {
+        walkedBlocksWhole_ = false;
+        return;
+    }
+    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
+    // An entry of the walk: this id's, from a block before this one, or
+    // another id's, which may have pushed this id's out.
+    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
+        walkedBlocksWhole_ =
+            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
+        return;
+    }
+    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
+}
+
 void TEngrave::renderPass(bool expandVariables) {
     defaultCharacterStep_ = render::isDefaultEngravingCharacterStep(render::renderHooks());
     firstWalked_ = 1;
@@ -311,8 +326,14 @@ void TEngrave::renderPass(bool expandVariables) {
     // no object comes or goes; the job is looked through for them otherwise.
     int from = firstObjectIndex(false);
     if (lettersInRuns_ && from == first) {
-        for (const int at : walkedBlockAt_) {
+        for (size_t k = 0; k < walkedBlockAt_.size(); ++k) {
             if (CurrentJob->Count() != walkedCount_) break;
+            if (const size_t next = keepPlainFrames(k); next != k) {
+                from = walkedBlockAt_[next - 1] + 1;
+                if (next == walkedBlockAt_.size()) break;
+                k = next;
+            }
+            const int at = walkedBlockAt_[k];
             TQVObject& o = *CurrentJob->Items(at);
             takeObjectState(o);
             drawTextBlock(o);
@@ -531,17 +552,8 @@ void TEngrave::drawTextBlock(TQVObject& block) {
     }
 
     if (textBlock && block.Part->Radius == 0) {
-        block.ClearPoints();
-        auto side = [&](uint32_t bit) { return uint8_t((block.FlagSet & bit) ? 1 : 0); };
-        block.AddPoint(block.BoxLeft, block.BoxTop, 0);
-        block.AddPoint(block.BoxRight, block.BoxTop, side(kFrameTop));
-        block.AddPoint(block.BoxRight, block.BoxBottom, side(kFrameRight));
-        block.AddPoint(block.BoxLeft, block.BoxBottom, side(kFrameBottom));
-        block.AddPoint(block.BoxLeft, block.BoxTop, side(kFrameLeft));
-        const render::PointBox corners{
-            std::min(block.BoxLeft, block.BoxRight), std::min(block.BoxTop, block.BoxBottom),
-            std::max(block.BoxLeft, block.BoxRight), std::max(block.BoxTop, block.BoxBottom)};
-        if (!keepFrameExtent(block, corners)) DrawPolyObject();
+        setFramePoints(block);
+        if (!keepFrameExtent(block)) DrawPolyObject();
     }
 
     // A text block's frame options act only on a canvas or on a circle: every

@@ -2,10 +2,12 @@
 // The glyphs a glyph reuse scope keeps, for the glyph builder and for the
 // drawing's run of plain letters, which takes them letter by letter in its own
 // loop.
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -394,6 +396,54 @@ class KeptGlyphFamily {
 // stands until the next call.
 const KeptGlyphFamily& recentGlyphFamily(const TEngravingFontV2& font, const GlyphBuildContext& ctx,
                                          int32_t height, int32_t toolWidth, double scaleY);
+// The same for the engine's font of fontName, which is not asked for where
+// the name's text asked for the same before (knownGlyphFamily).
+const KeptGlyphFamily& recentGlyphFamily(const QString& fontName, const GlyphBuildContext& ctx,
+                                         int32_t height, int32_t toolWidth, double scaleY);
+
+// What recentGlyphFamily found for the names it was asked with, by the
+// address of a name's text: a plate's blocks each hold their own copy of the
+// name, and ask in turn. The name is held, so that no other text takes its
+// address; an entry holds while its stamp is the latest, which a font loaded,
+// the font cache emptied or a recent family made again renews.
+struct NamedGlyphFamily {
+    const QChar* text = nullptr;
+    qsizetype size = 0;
+    uint64_t heightAndToolWidth = 0;
+    uint64_t scaleY = 0; // the bits
+    uint64_t context = 0;
+    uint64_t stamp = 0;
+    const KeptGlyphFamily* glyphs = nullptr;
+    QString name;
+};
+struct NamedGlyphFamilies {
+    static constexpr size_t kPlaces = 16;
+    std::array<NamedGlyphFamily, kPlaces> entries;
+    uint64_t stamp = 1;
+
+    static size_t placeOf(const QString& name) {
+        return (reinterpret_cast<uintptr_t>(name.constData()) >> 4) % kPlaces;
+    }
+    static uint64_t contextWord(const GlyphBuildContext& ctx) {
+        return uint64_t(uint32_t(ctx.resolution)) << 32 | uint64_t(ctx.toolSimulation) |
+               uint64_t(ctx.machineOutputMode) << 1 | uint64_t(ctx.printingToPrinter) << 2 |
+               uint64_t(ctx.manualKerning) << 3;
+    }
+};
+extern NamedGlyphFamilies namedGlyphFamilies;
+
+// recentGlyphFamily(fontName, ...) where it needs no look-up, usable; null
+// otherwise. Changes nothing, and asks no font.
+inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const GlyphBuildContext& ctx,
+                                               int32_t height, int32_t toolWidth, double scaleY) {
+    const NamedGlyphFamily& n = namedGlyphFamilies.entries[NamedGlyphFamilies::placeOf(fontName)];
+    if (n.text == fontName.constData() && n.size == fontName.size() && n.stamp == namedGlyphFamilies.stamp &&
+        n.heightAndToolWidth == (uint64_t(uint32_t(height)) << 32 | uint32_t(toolWidth)) &&
+        n.scaleY == std::bit_cast<uint64_t>(scaleY) && n.context == NamedGlyphFamilies::contextWord(ctx) &&
+        n.glyphs->usable())
+        return n.glyphs;
+    return nullptr;
+}
 
 [[gnu::always_inline]] inline bool KeptGlyphFamily::appendUsable(char16_t text, int32_t boxLeft,
                                                                  int32_t boxBottom,

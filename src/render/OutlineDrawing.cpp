@@ -344,25 +344,6 @@ const TQVObject* TEngrave::lookUpGroupBlock(int32_t groupId) {
     return block;
 }
 
-void TEngrave::noteWalkedBlock(const TQVObject& block) {
-    const int32_t id = block.GroupId;
-    if (!walkedBlocksWhole_ || id == 0) return;
-    // A block left out may head this id's group.
-    if (id >= leftOutGroupLow_ && id <= leftOutGroupHigh_) {
-        walkedBlocksWhole_ = false;
-        return;
-    }
-    SeenGroupBlock& seen = seenGroupBlocks_[uint32_t(id) % kSeenGroupBlocks];
-    // An entry of the walk: this id's, from a block before this one, or
-    // another id's, which may have pushed this id's out.
-    if (seen.walk == seenWalk_ || CurrentJob->Count() != walkedCount_) {
-        walkedBlocksWhole_ =
-            seen.walk == seenWalk_ && seen.groupId == id && CurrentJob->Count() == walkedCount_;
-        return;
-    }
-    seen = {CurrentJob, walkedCount_, id, &block, seenWalk_};
-}
-
 bool TEngrave::lettersAloneInPass() const {
     return !(CurrentCanvas && !MachineOutputMode) && CurrentJob &&
            !(previewTurnsLayout() && CurrentJob->LayoutType != 0);
@@ -409,26 +390,80 @@ bool TEngrave::keepLetterExtent(TQVObject& o, const render::PointBox* knownBox) 
     return true;
 }
 
-bool TEngrave::keepFrameExtent(TQVObject& block, const render::PointBox& corners) {
-    // What drawPolyObject looks at for a text block: its group's block and
-    // history, never its own angles.
-    if (!lettersAlone_ || !MachineOutputMode || block.GroupId == 0 || block.GroupHistory.size() > 1 ||
-        block.CorrectionMark >= 0 || block.FillMark >= 0 || block.Points.empty())
-        return false;
+// What drawPolyObject looks at for a text block besides its points and
+// marks: its group's block and history, never its own angles. The group is
+// nested where nested says.
+template <typename Nested> inline bool TEngrave::frameUnturned(const TQVObject& block, const Nested& nested) {
+    if (block.GroupId == 0 || block.GroupHistory.size() > 1) return false;
     const bool text = block.FlagSet & TextFlag;
-    if (text && isNestedGroup(block.GroupId)) return false;
-    if (const TQVObject* g = groupBlock(block.GroupId);
-        g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
-              (text && (block.FontStyle & fsItalic))))
+    if (text && nested(block.GroupId)) return false;
+    const TQVObject* g = groupBlock(block.GroupId);
+    return !(g && (g->Rotation != 0 || g->Slant != 0 || (g->MirrorBits & 3) != 0 ||
+                   (text && (block.FontStyle & fsItalic))));
+}
+
+// The corners of the frame are in order and nothing scales a frame.
+static void keepFrameCorners(TQVObject& block) {
+    block.OuterLeft = std::min(block.BoxLeft, block.BoxRight);
+    block.OuterTop = std::min(block.BoxTop, block.BoxBottom);
+    block.OuterRight = std::max(block.BoxLeft, block.BoxRight);
+    block.OuterBottom = std::max(block.BoxTop, block.BoxBottom);
+}
+
+// setFramePoints, for the walk's plain frames.
+[[gnu::always_inline]] static inline void writeFrame(TQVObject& block) {
+    // The sides' flags, left, top, right and bottom, are bits 18 to 21.
+    const uint32_t f = block.FlagSet;
+    block.ClearPoints();
+    std::vector<TPolyPoint>& points = block.Points;
+    points.reserve(5);
+    points.emplace_back(block.BoxLeft, block.BoxTop, 0);
+    points.emplace_back(block.BoxRight, block.BoxTop, uint8_t(f >> 19 & 1));
+    points.emplace_back(block.BoxRight, block.BoxBottom, uint8_t(f >> 20 & 1));
+    points.emplace_back(block.BoxLeft, block.BoxBottom, uint8_t(f >> 21 & 1));
+    points.emplace_back(block.BoxLeft, block.BoxTop, uint8_t(f >> 18 & 1));
+}
+
+void TEngrave::setFramePoints(TQVObject& block) {
+    writeFrame(block);
+}
+
+bool TEngrave::keepFrameExtent(TQVObject& block) {
+    if (!lettersAlone_ || !MachineOutputMode || block.CorrectionMark >= 0 || block.FillMark >= 0 ||
+        block.Points.empty() || !frameUnturned(block, [&](int32_t id) { return isNestedGroup(id); }))
         return false;
-    // The corners are in order and nothing scales a frame.
     leaveUnturned();
     fillWanted_ = false;
-    block.OuterLeft = corners.left;
-    block.OuterTop = corners.top;
-    block.OuterRight = corners.right;
-    block.OuterBottom = corners.bottom;
+    keepFrameCorners(block);
     return true;
+}
+
+size_t TEngrave::keepPlainFrames(size_t k) {
+    if (!walkRunning_ || !lettersAlone_ || !MachineOutputMode || !objectsGoneOver_ ||
+        CurrentJob->Count() != walkedCount_)
+        return k;
+    // Where no object the pass went over has a group history, no group is nested.
+    const bool noneNested = !anyGroupHistory_;
+    const auto nested = [&](int32_t id) { return !noneNested && isNestedGroup(id); };
+    // Every block of every plate of a machine output comes here.
+    TQVObject* last = nullptr;
+    for (const size_t n = walkedBlockAt_.size(); k < n; ++k) {
+        TQVObject& block = *CurrentJob->Items(walkedBlockAt_[k]);
+        if (!isTextBlock(block) || block.Part->Radius != 0 || block.Part->FontKind == 2 ||
+            !frameUnturned(block, nested))
+            break;
+        writeFrame(block);
+        keepFrameCorners(block);
+        last = &block;
+    }
+    if (last) {
+        CurrentObject = last;
+        ObjectScaleX = last->ScaleX;
+        ObjectScaleY = last->ScaleY;
+        leaveUnturned();
+        fillWanted_ = false;
+    }
+    return k;
 }
 
 int TEngrave::keepPlainLetters(int at) {
@@ -455,8 +490,10 @@ int TEngrave::keepPlainLetters(int at) {
         italicTurns = block != nullptr;
     }
     const RunLetterFields fields(first, italicTurns);
-    // Made at the first letter that has a glyph: a run of spaces asks for no font.
-    const render::KeptGlyphFamily* glyphs = nullptr;
+    // Made at the first letter that has a glyph where it is not known: a run
+    // of spaces asks for no font.
+    const render::KeptGlyphFamily* glyphs =
+        render::knownGlyphFamily(fontName, glyphContext_, height, toolWidth, first.ScaleY);
     const bool scalesX = sx != 1.0, scalesY = sy != 1.0;
     // A kept glyph's box is in order: left at most right, top at most bottom.
     const bool keepsOrder = sx >= 0 && sy >= 0;
@@ -496,8 +533,7 @@ int TEngrave::keepPlainLetters(int at) {
         } else {
             render::PointBox box;
             if (!glyphs) {
-                glyphs = &render::recentGlyphFamily(render::engravingFontCache().font(fontName),
-                                                    glyphContext_, height, toolWidth, first.ScaleY);
+                glyphs = &render::recentGlyphFamily(fontName, glyphContext_, height, toolWidth, first.ScaleY);
                 if (!glyphs->usable()) break;
             }
             if (!glyphs->appendUsable(text, o.BoxLeft, o.BoxBottom, o.Points, &box)) break;

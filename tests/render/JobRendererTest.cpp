@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Real48.h"
@@ -1019,6 +1024,133 @@ TEST_F(JobRenderer, MachineOutputFrameExtentIsTheDrawnOne) {
         EXPECT_EQ(machine, drawn);
         const std::array<int32_t, 4> box{1000, 1000, 9000, 6000};
         EXPECT_EQ(machine == box, std::string(c.what) == "upright");
+    }
+}
+
+// A run of letters finds its glyphs by the text of its font's name while the
+// name stands for the font it stood for: a font file loaded again after
+// another one gives its own glyphs, the same text of the name or not.
+TEST_F(JobRenderer, MachineOutputLettersTakeTheFontTheirNameStandsFor) {
+    render::installRenderHooks(render::defaultRenderHooks());
+    render::setEngravingFontFolder(QString());
+    const QString shipped = render::engravingFontFolder();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = QStringLiteral("Letters.EF2"), path = folder.filePath(name);
+    const auto useFont = [&](const char* file) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(shipped + u'/' + QString::fromLatin1(file), path));
+    };
+    useFont("Norm West 1L (1451-3).EF2");
+    ASSERT_TRUE(QFile::copy(shipped + QStringLiteral("/Hershey Sans.EF2"), folder.filePath("Other.EF2")));
+    render::setEngravingFontFolder(folder.path());
+    textBlockOf(1, 20000);
+    std::vector<TQVObject*> letters;
+    for (int i = 0; i < 3; ++i) {
+        TQVObject* ch = addShape(qokCharacter, 3000 + 400 * i, 1000, 3400 + 400 * i, 1500);
+        ch->TrueType = 0;
+        ch->GroupId = 1;
+        ch->Part.edit().FontName = name;
+        ch->Part.edit().FontHeight = 500;
+        ch->Part.edit().Lines = QStringList{QString(QChar(u'B' + i))};
+        letters.push_back(ch);
+    }
+    const auto output = [&] {
+        for (TQVObject* ch : letters)
+            ch->ClearPoints();
+        MachineOutputMode = 1;
+        EXPECT_TRUE(Engrave->RenderJob());
+        MachineOutputMode = 0;
+        std::vector<std::vector<TPolyPoint>> points;
+        for (const TQVObject* ch : letters)
+            points.push_back(ch->Points);
+        return points;
+    };
+    render::GlyphReuseScope kept;
+    output(); // keeps the glyphs
+    const auto before = output();
+    // Another font loaded in between, and the file changed.
+    render::engravingFontCache().font(QStringLiteral("Other.EF2"));
+    useFont("Hershey Serif.EF2");
+    output(); // keeps the new glyphs
+    const auto after = output();
+    render::renderHooks().buildEngravingCharacter = [](TQVObject& o) {
+        return render::buildEngravingCharacterFor(o, render::glyphContextFor(*CurrentJob, true, false));
+    };
+    EXPECT_EQ(after, output());
+    EXPECT_NE(after, before);
+    render::setEngravingFontFolder(QString());
+}
+
+// A machine output in runs of letters takes the frames of the text blocks
+// nothing turns together at the end of the walk: each block gets the points
+// and extent the block-by-block walk gives it, and the walk ends in the same
+// state, whichever blocks between them are drawn as before.
+TEST_F(JobRenderer, MachineOutputFramesInRunsEqualTheBlockByBlockWalk) {
+    struct Block {
+        const char* what;
+        std::function<void(TQVObject&)> pose;
+    };
+    const Block blocks[] = {
+        {"upright", [](TQVObject&) {}},
+        {"variable text", [](TQVObject& b) { b.FlagSet = VariableTextFlag; }},
+        {"turned", [](TQVObject& b) { b.Rotation = 300; }},
+        {"sides engraved", [](TQVObject& b) { b.FlagSet |= 0xFu << 18; }},
+        {"slanted", [](TQVObject& b) { b.Slant = 150; }},
+        {"scaled", [](TQVObject& b) { b.ScaleX = 0.8; }},
+        {"mirrored", [](TQVObject& b) { b.MirrorBits = 1; }},
+        {"italic", [](TQVObject& b) { b.FontStyle = uint8_t(fsItalic); }},
+        {"on a circle", [](TQVObject& b) { b.Part.edit().Radius = 3000; }},
+        {"a barcode", [](TQVObject& b) { b.Part.edit().FontKind = 2; }},
+        {"no group", [](TQVObject& b) { b.GroupId = 0; }},
+        {"upright after", [](TQVObject& b) { b.ScaleY = 1.2; }},
+    };
+    struct Drawn {
+        std::vector<TPolyPoint> points;
+        std::array<int32_t, 4> outer;
+        bool operator==(const Drawn&) const = default;
+    };
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a nested group" : "no nested group");
+        CurrentJob->Clear();
+        std::vector<TQVObject*> made;
+        for (size_t i = 0; i < std::size(blocks); ++i) {
+            TQVObject* b =
+                addShape(qokTextBlock, 1000 + 100 * int32_t(i), 1000, 9000, 6000 - 50 * int32_t(i));
+            b->FlagSet = TextFlag;
+            b->GroupId = int32_t(i) + 1;
+            b->ReferenceX = 4000;
+            b->ReferenceY = 3000;
+            blocks[i].pose(*b);
+            made.push_back(b);
+        }
+        // A letter that belonged to the first block's group before.
+        TQVObject* ch = addShape(qokCharacter, 5000, 2000, 6000, 5000);
+        ch->TrueType = 0;
+        ch->GroupId = 2;
+        if (nested) ch->GroupHistory.push_back(TGroupData(1, 0));
+        const auto output = [&] {
+            MachineOutputMode = 1;
+            const bool ok = Engrave->RenderJob();
+            MachineOutputMode = 0;
+            EXPECT_TRUE(ok);
+            std::vector<Drawn> drawn;
+            for (const TQVObject* b : made)
+                drawn.push_back({b->Points, {b->OuterLeft, b->OuterTop, b->OuterRight, b->OuterBottom}});
+            const std::array<double, 4> state{ObjectScaleX, ObjectScaleY, ObjectRotation, ObjectSlant};
+            return std::pair(drawn, state);
+        };
+        // Block by block: a glyph step the walk does not know as its own.
+        render::installRenderHooks(render::defaultRenderHooks());
+        render::renderHooks().buildEngravingCharacter = [](TQVObject& o) {
+            return render::buildEngravingCharacterFor(o, render::glyphContextFor(*CurrentJob, true, false));
+        };
+        const auto blockByBlock = output();
+        render::installRenderHooks(render::defaultRenderHooks());
+        const auto inRuns = output();
+        for (size_t i = 0; i < std::size(blocks); ++i)
+            EXPECT_TRUE(inRuns.first[i] == blockByBlock.first[i]) << blocks[i].what;
+        EXPECT_EQ(inRuns.second, blockByBlock.second);
     }
 }
 
