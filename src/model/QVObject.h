@@ -86,21 +86,24 @@ constexpr uint8_t fsUnderline = 4;
 constexpr uint8_t fsStrikeOut = 8;
 
 namespace model {
-// The rarely used fields of an object (TQVObject::Part), in their order in the record.
+// The rarely used fields of an object (TQVObject::Part). First what the drawing
+// of every letter reads, together, then the rest in their order in the record.
 struct ObjectPart {
+    QStringList Lines; // text lines in visual order
+    QString FontName = QStringLiteral("Arial");
+    int32_t FontHeight = 0;
+    int32_t FontKind = 0; // 0 engraving font, 1 TrueType, 2 barcode
+
     uint8_t ReservedByteA = 0;
     uint8_t ReservedByteB = 0;
     int32_t FillLineCount = 0;
     QImage Picture;
     QImage SecondPicture; // filled only from files of the oldest layouts
-    QString FontName = QStringLiteral("Arial");
-    int32_t FontHeight = 0;
     uint32_t FillColor = 0;
     uint8_t UseBorderColor = 0;
     uint8_t UseFillColor = 0;
     uint8_t ReservedByteC = 0;
     double LineSpacing = 0.0; // 1.0 = 100 %
-    QStringList Lines;        // text lines in visual order
     QStringList LineCopies;   // per-line copy counts as decimal text
     uint8_t FixedFrame = 0;
     int32_t Radius = 0; // text block: text-circle radius (0 straight); rectangle and plate: corner radius
@@ -114,7 +117,6 @@ struct ObjectPart {
     int32_t ReservedValueB = 0;
     int32_t ReservedValueC = 50;
     int32_t ReservedValueD = 0;
-    int32_t FontKind = 0;           // 0 engraving font, 1 TrueType, 2 barcode
     QString FieldText;              // field name, or the text-table column assignment of a variable text
     uint8_t ToolPathCorrection = 0; // 0 none, 1 inside, 2 outside
     uint8_t MillingDirection = 0;   // 0 clockwise, 1 counter-clockwise
