@@ -112,9 +112,8 @@ struct CommandWriter::Writing {
     size_t size = 0;
     bool failed = false; // stays set: nothing is written after a failure
     bool stop = false;
-    std::thread thread;
-
     bool sleeping = false; // waits to be woken, not looking on its own
+    std::thread thread;
 
     // While buffers come quickly, the thread looks for the next one this often
     // rather than being woken for it: waking a sleeping thread costs the one

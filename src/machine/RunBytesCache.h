@@ -301,16 +301,8 @@ class RunBytesCache {
         bases.x = baseX;
         bases.y = baseY;
     }
-    // Whether the count points at points are those stored at relative with the bases added.
-    template <bool Wide>
-    __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const TPolyPoint* points,
-                                                          int count, const PointBases<Wide>& bases) {
-        if constexpr (Wide)
-            if (count >= 8) return sameBlocks(relative, points, count, bases.wide);
-        if (count >= 4) return sameBlocks(relative, points, count, bases.narrow);
-        return sameFew(relative, points, count, bases.x, bases.y);
-    }
-    // The same for run, its bases made for the one size it needs.
+    // Whether run's points are those stored at relative with its base added,
+    // the base's words made for the one size it needs.
     template <bool Wide>
     __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;

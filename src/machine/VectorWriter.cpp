@@ -497,20 +497,26 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     const LetterFields leadFields(lead);
     const uint32_t toolColour = CurrentToolColour;
     enum class Letter { Write, Skip, Stop };
+    // Whether o shares the first letter's fields (and, protocol 5, its group history and tool colour).
+    const auto sharesLead = [&](const TQVObject& o) __attribute__((always_inline)) {
+        return LetterFields(o).sameAs(leadFields, headMask) &&
+               !(Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour));
+    };
+    // Protocol 5: whether o's fill starts within its points first..count, which one pass cannot write.
+    const auto fillWithin = [](const TQVObject& o, int first, int count) __attribute__((always_inline)) {
+        const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
+        return fillStart > first && fillStart <= count;
+    };
     // Whether o is written as the first letter was, and its points first..count.
     const auto letterOf = [&](const TQVObject& o, int& first, int& count) __attribute__((always_inline)) {
-        if (!LetterFields(o).sameAs(leadFields, headMask) ||
-            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
-            return Letter::Stop;
+        if (!sharesLead(o)) return Letter::Stop;
         first = firstWrittenPoint(o);
         count = o.PointCount();
         // A letter with no points (a space) writes nothing at all.
         if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
         if (count - first + 1 > RunBytesCache::kMaxPoints || !sameRecordAs(o, lead)) return Letter::Stop;
-        if constexpr (Ordered) {
-            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
-            if (fillStart > first && fillStart <= count) return Letter::Stop;
-        }
+        if constexpr (Ordered)
+            if (fillWithin(o, first, count)) return Letter::Stop;
         return Letter::Write;
     };
     // letterOf's Write for a letter of a stored line whose run has n points (a
@@ -519,9 +525,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
     // the bytes they fill are compared.
     const auto lineLetterOf = [&](const TQVObject& o, int n) __attribute__((always_inline)) {
         const TPolyPoint* none = nullptr;
-        if (!LetterFields(o).sameAs(leadFields, headMask) ||
-            (Ordered && (!o.GroupHistory.empty() || o.BorderColor != toolColour)))
-            return none;
+        if (!sharesLead(o)) return none;
         const int first = firstWrittenPoint(o);
         if (Ordered && first != 1) return none;
         const TPolyPoint* const points = o.Points.data();
@@ -530,10 +534,8 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 ptrdiff_t(sizeof(TPolyPoint)) * (ptrdiff_t(n) + first - 1) ||
             !sameRecordAs(o, lead))
             return none;
-        if constexpr (Ordered) {
-            const int fillStart = o.FillMark >= 0 ? o.FillMark + 2 : 0;
-            if (fillStart > first && fillStart < first + n) return none;
-        }
+        if constexpr (Ordered)
+            if (fillWithin(o, first, first + n - 1)) return none;
         return points + first - 1;
     };
     PlainMapping m(t);

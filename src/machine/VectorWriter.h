@@ -102,7 +102,7 @@ class VectorWriter {
     // objects; false where the page's order needs it whole (a pass after the
     // normal one, tools sorted by width, a laser, a split plate).
     bool beginOrderedPlates(const TQVJob& job);
-    // One plate's copies, objects first..last of job.
+    // One plate's copies, the objects of job from first on.
     void OutputPlateVectors(TQVJob& job, int first);
     // A page so begun that was stopped or failed: nothing of it is written.
     void dropOrderedPlates();
