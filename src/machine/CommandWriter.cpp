@@ -18,6 +18,36 @@ namespace machine {
 
 namespace {
 constexpr QByteArrayView kZeroMove = "M0,0,";
+
+// Buffers kept from one output to the next: a page held anew, or a long
+// program written anew, would otherwise fault in all its memory again.
+struct BufferRoom {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<char[]>> buffers;
+    static constexpr size_t kMost = 64; // 16 MB
+};
+BufferRoom& bufferRoom() {
+    static BufferRoom* room = new BufferRoom; // used by writers that may outlive statics
+    return *room;
+}
+
+std::unique_ptr<char[]> roomBuffer() {
+    {
+        BufferRoom& room = bufferRoom();
+        const std::lock_guard lock(room.mutex);
+        if (!room.buffers.empty()) {
+            std::unique_ptr<char[]> b = std::move(room.buffers.back());
+            room.buffers.pop_back();
+            return b;
+        }
+    }
+    return std::make_unique_for_overwrite<char[]>(CommandWriter::kBufferSize);
+}
+
+void giveBack(std::unique_ptr<char[]>& b, BufferRoom& room) {
+    if (b && room.buffers.size() < BufferRoom::kMost) room.buffers.push_back(std::move(b));
+    b.reset();
+}
 } // namespace
 
 namespace {
@@ -186,12 +216,23 @@ void CommandWriter::flush() {
         writing_->changed.wait(lock, [this] { return writing_->data == nullptr; });
         failed_ = writing_->failed;
         if (!failed_) {
-            if (!spare_) spare_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-            writing_->data = buffer_.get();
+            if (inFlight_) rested_.push_back(std::move(inFlight_)); // written by now
+            inFlight_ = std::move(buffer_);
+            writing_->data = inFlight_.get();
             writing_->size = used_;
             written_ += int64_t(used_);
-            buffer_.swap(spare_);
             if (writing_->sleeping) writing_->changed.notify_all();
+        }
+    }
+    if (!buffer_) {
+        // The one written longest ago: the writing thread's processor read the
+        // later ones last, and filling one of those would first have to take
+        // its memory back from there. The whole output measured faster so.
+        if (rested_.size() + 2 >= kWritingRing) {
+            buffer_ = std::move(rested_.front());
+            rested_.pop_front();
+        } else {
+            buffer_ = roomBuffer();
         }
     }
     used_ = 0;
@@ -230,33 +271,8 @@ char* CommandWriter::reserve(size_t n) {
     return buffer_.get() + used_;
 }
 
-namespace {
-
-// Buffers of held pages, kept from one output to the next: a page held anew
-// would otherwise fault in all its memory again.
-struct HeldRoom {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<char[]>> buffers;
-    static constexpr size_t kMost = 64; // 16 MB
-};
-HeldRoom& heldRoom() {
-    static HeldRoom* room = new HeldRoom; // used by writers that may outlive statics
-    return *room;
-}
-
-} // namespace
-
 void CommandWriter::keepHeld() {
-    std::unique_ptr<char[]> next;
-    {
-        HeldRoom& room = heldRoom();
-        const std::lock_guard lock(room.mutex);
-        if (!room.buffers.empty()) {
-            next = std::move(room.buffers.back());
-            room.buffers.pop_back();
-        }
-    }
-    if (!next) next = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::unique_ptr<char[]> next = roomBuffer();
     held_.push_back({std::move(buffer_), used_, written_});
     written_ += int64_t(used_);
     buffer_ = std::move(next);
@@ -264,11 +280,20 @@ void CommandWriter::keepHeld() {
 }
 
 void CommandWriter::returnHeld() {
-    HeldRoom& room = heldRoom();
+    BufferRoom& room = bufferRoom();
     const std::lock_guard lock(room.mutex);
     for (Held& h : held_)
-        if (room.buffers.size() < HeldRoom::kMost) room.buffers.push_back(std::move(h.bytes));
+        giveBack(h.bytes, room);
     held_.clear();
+}
+
+void CommandWriter::returnWritten() {
+    BufferRoom& room = bufferRoom();
+    const std::lock_guard lock(room.mutex);
+    giveBack(inFlight_, room);
+    for (auto& b : rested_)
+        giveBack(b, room);
+    rested_.clear();
 }
 
 void CommandWriter::hold() {
@@ -353,6 +378,7 @@ bool CommandWriter::close() {
     dropHeld();
     stopWriting();
     writeHere();
+    returnWritten();
     file_.close();
     if (file_.error() != QFileDevice::NoError) failed_ = true;
     return !failed_;

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -112,10 +113,12 @@ class CommandWriter {
         return p + 1;
     }
 
-    // Large enough that a page costs few writes, small enough that the two
-    // buffers of an open file bound memory. With the writing thread, the whole
-    // output measured best at this size against 64 KB and 1 MB.
+    // Large enough that a page costs few writes. With the writing thread, the
+    // whole output measured best at this size against 64 KB and 1 MB.
     static constexpr size_t kBufferSize = size_t(1) << 18;
+    // The buffers a long program is written through in turn (4 MB): the one
+    // filled next was written longest ago (see flush).
+    static constexpr size_t kWritingRing = 16;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
@@ -143,13 +146,16 @@ class CommandWriter {
     void writeOut(std::vector<struct iovec>& pieces);
     // The buffers held, back to the pool of room they came from.
     void returnHeld();
+    // The written buffers, back to that pool.
+    void returnWritten();
 
     QFile file_;
     bool holding_ = false;
     int64_t heldFrom_ = 0; // the place of the first byte held
     std::vector<Held> held_;
-    std::unique_ptr<char[]> buffer_; // being filled
-    std::unique_ptr<char[]> spare_;  // being written, or free
+    std::unique_ptr<char[]> buffer_;             // being filled
+    std::unique_ptr<char[]> inFlight_;           // handed to the writing thread last
+    std::deque<std::unique_ptr<char[]>> rested_; // written before that, the oldest first
     std::unique_ptr<Writing> writing_;
     size_t used_ = 0;
     int64_t written_ = 0; // handed to the file

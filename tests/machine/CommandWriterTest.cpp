@@ -94,7 +94,9 @@ TEST_F(CommandWriterTest, LargeProgramReachesTheFileWhole) {
     machine::CommandWriter out;
     ASSERT_TRUE(out.openForAppend(path_));
     QByteArray expected;
-    for (int i = 1; i <= 200000; ++i) { // well over one buffer
+    // More than all the buffers written in turn: the first ones are filled again.
+    constexpr size_t kAll = machine::CommandWriter::kWritingRing * machine::CommandWriter::kBufferSize;
+    for (int i = 1; expected.size() < qsizetype(kAll + 3 * machine::CommandWriter::kBufferSize); ++i) {
         out.writeStep(i % 3 ? 0 : 'M', i, -i);
         if (i % 3 == 0) expected.append('M');
         expected.append(QByteArray::number(i)).append(',').append(QByteArray::number(-i)).append(',');
