@@ -19,8 +19,8 @@ namespace machine {
 namespace {
 constexpr QByteArrayView kZeroMove = "M0,0,";
 
-// Buffers kept from one output to the next: a page held anew, or a long
-// program written anew, would otherwise fault in all its memory again.
+// Buffers kept from one output to the next, every writer's: a page held anew,
+// or a program written anew, would otherwise fault in all its memory again.
 struct BufferRoom {
     std::mutex mutex;
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -181,6 +181,9 @@ CommandWriter::CommandWriter() = default;
 
 CommandWriter::~CommandWriter() {
     if (file_.isOpen()) close();
+    BufferRoom& room = bufferRoom();
+    const std::lock_guard lock(room.mutex);
+    giveBack(buffer_, room);
 }
 
 bool CommandWriter::create(const QString& path) {
@@ -261,7 +264,7 @@ void CommandWriter::stopWriting() {
 }
 
 char* CommandWriter::reserve(size_t n) {
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    if (!buffer_) buffer_ = roomBuffer();
     if (used_ + n > kBufferSize) {
         if (holding_)
             keepHeld();
@@ -297,7 +300,7 @@ void CommandWriter::returnWritten() {
 }
 
 void CommandWriter::hold() {
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    if (!buffer_) buffer_ = roomBuffer();
     holding_ = true;
     heldFrom_ = size();
 }
