@@ -150,6 +150,52 @@ TEST_F(LaserSpoolerTest, NewNamesAreUnique) {
     EXPECT_EQ(list.NewSpoolName(t), QStringLiteral("090507_3"));
 }
 
+// The outside spooler writes the list too: every loop over the entries runs
+// to the count, which is cut to the entries the file holds, with a message.
+TEST_F(LaserSpoolerTest, CountBeyondTheEntriesHeldIsCutToThem) {
+    testsupport::ScriptedPrompts prompts;
+    const struct {
+        const char* what;
+        const char* ini;
+        int count;
+        bool message;
+    } cases[] = {
+        {"a count without entries", "[GENERAL]\nfilenumber=1000\n", 0, true},
+        {"the largest count",
+         "[GENERAL]\nfilenumber=2147483647\n[spoolfiles]\nname1=a\nfilename1=1.plt\n"
+         "created2=now\n",
+         2, true},
+        {"an entry numbered as the largest count",
+         "[GENERAL]\nfilenumber=2147483647\n[spoolfiles]\nname2147483647=x\n", 1, true},
+        {"entries above the count", "[GENERAL]\nfilenumber=2\n[spoolfiles]\nname1=a\nname3=c\n", 2, false},
+        {"keys that name no entry", "[GENERAL]\nfilenumber=9\n[spoolfiles]\nname1=a\nname+9=x\nnames=y\n", 1,
+         true},
+        {"a negative count", "[GENERAL]\nfilenumber=-4\n[spoolfiles]\nname1=a\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(send_ + QStringLiteral("/spool.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        prompts->clear();
+        TLaserSpooler list(send_);
+        EXPECT_EQ(list.EntryCount(), c.count);
+        EXPECT_EQ(prompts->messageCount(), c.message ? 1 : 0);
+        if (c.message) EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Warning);
+        EXPECT_EQ(names(list).size(), c.count);
+        EXPECT_FALSE(list.NewSpoolName(QTime(8, 0)).isEmpty());
+        // The next job follows the entries held, and the file counts right again.
+        ASSERT_TRUE(
+            list.AddSpoolEntry(QStringLiteral("next"), QStringLiteral("now"), QStringLiteral("n.plt")));
+        prompts->clear();
+        const TLaserSpooler reread(send_);
+        EXPECT_EQ(reread.EntryCount(), c.count + 1);
+        EXPECT_EQ(reread.Entry(c.count + 1).name, QStringLiteral("next"));
+        EXPECT_EQ(prompts->messageCount(), 0);
+    }
+}
+
 TEST_F(LaserSpoolerTest, FailedWriteLeavesNoHalfEntry) {
     // A send folder below a plain file cannot be written, whoever runs the test.
     touch(root_ + "/plain");
