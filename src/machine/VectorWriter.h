@@ -109,6 +109,8 @@ class VectorWriter {
     // RasterPicture: a picture or barcode line by line, written at once (protocols 0
     // and 1) or, for the ordered protocols, appended to the object as points.
     void RasterPicture(TQVObject& object);
+    // A page starts with the pen up at its origin.
+    void startPage() { previousPenDown_ = false; }
     // G-code: the lift of the last plunge as a numbered line, when the tool is in the material;
     // before a pause within the page, the tool-path correction is cancelled first, as at every pen-up.
     void liftGCodeTool(bool cancelCorrection = false);
