@@ -398,12 +398,12 @@ TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
         QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
     render::resetEngravingFontCache();
     ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    const texttable::ScopedFlag expansion(VarExpansionOn, true);
     ProgramOptions->Tools[0].Color = 0;
 
-    // A text on every plate, 1 mm deep (the plate's record: 0.5 mm).
+    // The same text on both plates, 1 mm deep (the plate's record: 0.5 mm).
     const auto text = [](int32_t id, uint8_t type, int32_t top) {
-        TQVObject* b = addPlateText(id, {QStringLiteral("Raum 12")}, 1, top);
-        b->FlagSet = TextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
+        TQVObject* b = addPlateText(id, {QStringLiteral("Raum 12")}, 2, top);
         b->EngravingType = type;
         b->EngravingParameters.edit().Depth = 100;
         return b;
@@ -467,8 +467,11 @@ TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
             EXPECT_TRUE(programs[1] == programs[0]);
             EXPECT_TRUE(programs[2] == programs[0]) << programs[2].left(300).toStdString() << "\n"
                                                     << programs[0].left(300).toStdString();
-            // The texts' record is written before their letters on every page.
-            if (protocol == 0) EXPECT_TRUE(programs[2].contains(",P200,100,1500,0,1500,"));
+            // The texts' record is written before their letters on every page, the frame announced.
+            if (protocol == 0) {
+                EXPECT_TRUE(programs[2].contains(",P200,100,1500,0,1500,"));
+                EXPECT_TRUE(programs[2].contains(GetLanguageText(49).toLatin1()));
+            }
             if (protocol == 1) EXPECT_TRUE(programs[2].contains("AS1500;VS1500;ZO100;"));
         }
     }
