@@ -230,8 +230,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         int pos = int(s.lines.size());
         while (pos > 0 && s.lines[pos - 1].key.isEmpty() && s.lines[pos - 1].raw.trimmed().isEmpty())
             --pos;
+        // Only keyless blank lines follow pos: no index entry moves.
+        s.index.insert(l.key.toLower(), pos);
         s.lines.insert(s.lines.begin() + pos, std::move(l));
-        reindex(s);
     }
     modified_ = true;
 }

@@ -94,8 +94,7 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
 
     for (const QString& path : plateFilesOf(request.folder, request.subfolders)) {
         TQVJob job;
-        job.FileName = path;
-        if (!job.LoadJob()) {
+        if (!job.LoadJob(path)) {
             result.failedFiles << path;
             continue;
         }

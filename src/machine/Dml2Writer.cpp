@@ -389,6 +389,7 @@ bool DML2WriteJob() {
                 break;
             }
             dml2.pageHeader(plate.EngravingParameters);
+            BeginMachinePage(*job);
             matrix.FirstPlate = firstPlate;
             matrix.LastPlate = lastPlate;
             {

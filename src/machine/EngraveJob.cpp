@@ -292,6 +292,7 @@ bool EngraveJob() {
             header = gcodeHeader(setup.gcode, GCodeLineNumber);
         else if (!binary)
             header = ':' + pageHeader(plate.EngravingParameters, setup.engraver);
+        const int32_t lineAfterHeader = GCodeLineNumber;
         GCodeToolUp = true;
         const QByteArray closing = endBlock(plate.EngravingParameters, plate.Width, plate.Height);
 
@@ -361,7 +362,17 @@ bool EngraveJob() {
                         out.write(pageStop(p, OutputPageCount, texts));
                 }
             }
-            if (!continuing) out.write(header);
+            if (!continuing) {
+                out.write(header);
+                // A page of its own is a program of its own: the same as the first.
+                GCodeLineNumber = lineAfterHeader;
+                GCodeToolUp = true;
+                CurrentToolColour = uint32_t(options.Tools[0].Color);
+            } else if (protocol == uint8_t(TMachineProtocol::HPGL)) {
+                CurrentToolColour = uint32_t(options.Tools[0].Color); // the trailer before took pen 1
+            }
+            BeginMachinePage(*job);
+            writer.startPage();
             if (binary && !continuing) {
                 const TEngraveParameters& h = plate.EngravingParameters;
                 usbJob = std::make_unique<TTessorBinaryFile>();

@@ -88,6 +88,7 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
             ui.processEvents();
             program.header(plate.EngravingParameters->Speed, plate.EngravingParameters->DownSpeed);
             out.write(program.takeText());
+            BeginMachinePage(*job);
 
             matrix.FirstPlate = firstPlate;
             matrix.LastPlate = lastPlate;

@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+
+#include "language/LanguageText.h"
+#include "platform/PromptService.h"
 
 namespace machine {
 
@@ -16,6 +22,9 @@ const QString kUnknown = QStringLiteral("unbekannt");
 QString key(const char* what, int k) {
     return QLatin1String(what) + QString::number(k);
 }
+
+// The spool list counts more laser jobs than it holds.
+constexpr uint32_t kTextCountBeyondEntries = 42760;
 
 } // namespace
 
@@ -40,10 +49,45 @@ QString TLaserSpooler::listPath() const {
 
 void TLaserSpooler::reload() {
     ini_ = core::IniFile(listPath());
+    // The outside spooler writes the file too: every loop over the entries runs to
+    // this count, which must not run past what the file holds.
+    const int stored = ini_.readInteger(kGeneral, kCount, 0);
+    const int held = heldEntries();
+    count_ = std::clamp(stored, 0, held);
+    if (stored > held)
+        platform::prompts().message(GetLanguageText(kTextCountBeyondEntries)
+                                        .arg(QDir::toNativeSeparators(listPath()))
+                                        .arg(stored)
+                                        .arg(held),
+                                    GetLanguageText(51), platform::PromptIcon::Warning,
+                                    platform::PromptButtons::Ok);
+}
+
+int TLaserSpooler::heldEntries() const {
+    // Each entry held has a key of its own: no more entries than keys, and none
+    // numbered beyond the highest key.
+    int highest = 0, keys = 0;
+    for (const QString& k : ini_.keys(kFiles)) {
+        const QString lower = k.toLower();
+        QStringView number;
+        for (const char* what : {"name", "created", "filename"})
+            if (lower.startsWith(QLatin1String(what)))
+                number = QStringView(lower).mid(qsizetype(std::strlen(what)));
+        // Digits only: "name+1" or "name 1" name no entry.
+        if (number.isEmpty() ||
+            !std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+            continue;
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        if (!ok || n < 1) continue;
+        highest = std::max(highest, n);
+        ++keys;
+    }
+    return std::min(highest, keys);
 }
 
 int TLaserSpooler::EntryCount() const {
-    return std::max(0, ini_.readInteger(kGeneral, kCount, 0));
+    return count_;
 }
 
 LaserSpoolEntry TLaserSpooler::Entry(int k) const {
@@ -55,12 +99,11 @@ LaserSpoolEntry TLaserSpooler::Entry(int k) const {
 QString TLaserSpooler::NewSpoolName(const QTime& now) const {
     const QString stem = now.toString(QStringLiteral("HHmmss"));
     const QDir dir(folder_);
-    const int n = EntryCount();
+    QSet<QString> listed;
+    for (int k = 1; k <= EntryCount(); ++k)
+        listed.insert(SpoolBaseOf(Entry(k).fileName).toLower());
     auto taken = [&](const QString& base) {
-        if (dir.exists(base + QStringLiteral(".plt"))) return true;
-        for (int k = 1; k <= n; ++k)
-            if (SpoolBaseOf(Entry(k).fileName).compare(base, Qt::CaseInsensitive) == 0) return true;
-        return false;
+        return dir.exists(base + QStringLiteral(".plt")) || listed.contains(base.toLower());
     };
     QString name = stem;
     for (int i = 2; taken(name); ++i)
@@ -80,6 +123,7 @@ bool TLaserSpooler::AddSpoolEntry(const QString& name, const QString& created, c
     ini_.writeString(kFiles, key("created", n), created);
     ini_.writeString(kFiles, key("filename", n), fileName);
     ini_.writeInteger(kGeneral, kCount, n);
+    count_ = n;
     return commit();
 }
 
@@ -130,6 +174,7 @@ bool TLaserSpooler::DeleteEntry(int r) {
     for (int k = r; k < n; ++k)
         copyEntry(k + 1, k);
     ini_.writeInteger(kGeneral, kCount, n - 1);
+    count_ = n - 1;
     return commit();
 }
 
@@ -139,6 +184,7 @@ bool TLaserSpooler::DeleteAll() {
     for (int k = n; k >= 1; --k)
         deleteSpoolFiles(Entry(k).fileName);
     ini_.writeInteger(kGeneral, kCount, 0);
+    count_ = 0;
     return commit();
 }
 

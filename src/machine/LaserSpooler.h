@@ -45,7 +45,8 @@ class TLaserSpooler {
 
     QString sendFolder() const { return folder_; }
     QString listPath() const;
-    // Reads spool.ini again (the outside spooler may have changed it).
+    // Reads spool.ini again (the outside spooler may have changed it). A count
+    // beyond the entries the file holds is cut to them, with a message.
     void reload();
 
   private:
@@ -53,8 +54,12 @@ class TLaserSpooler {
     void copyEntry(int from, int to);
     void deleteSpoolFiles(const QString& storedFileName) const;
 
+    // How many entries the file can hold at most, by its keys of [spoolfiles].
+    int heldEntries() const;
+
     QString folder_;
     core::IniFile ini_;
+    int count_ = 0; // "filenumber", within the entries the file holds
 };
 
 // The stored spool file name cut to a bare base name: every folder and drive

@@ -305,7 +305,8 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         const bool last = k == passes;
         if (pauseMode == 2 ? last : pauseMode == 1) {
             if (setup_.protocol == 7) {
-                liftGCodeTool(); // the operator works at a stopped machine, not beside a tool in the material
+                // The operator works at a stopped machine, not beside a tool in the material.
+                liftGCodeTool(true);
                 line_.clear();
                 appendGCodeLine(line_, GCodeLineNumber, " M00");
                 out_.write(line_);

@@ -174,15 +174,19 @@ std::unique_ptr<OutputChecks> setOutputChecks(std::unique_ptr<OutputChecks> chec
 }
 
 TMatrixObj& BeginMachineOutput(TQVJob& job, std::optional<render::FlagGuard<uint8_t>>& machineMode) {
-    LastParameters = job.PlateObject()->EngravingParameters;
     machineMode.emplace(MachineOutputMode, uint8_t(1));
-    resetPenPositions();
+    BeginMachinePage(job);
     OutputContinue = true;
     TMatrixObj& matrix = *PlateMatrix;
     matrix.PlateCount = job.PlateCount;
     matrix.Columns = job.Columns;
     matrix.Rows = job.Rows;
     return matrix;
+}
+
+void BeginMachinePage(const TQVJob& job) {
+    LastParameters = job.PlateObject()->EngravingParameters;
+    resetPenPositions();
 }
 
 void CentredStartOrigin(const TQVJob& job) {

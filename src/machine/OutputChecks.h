@@ -47,6 +47,11 @@ OutputChecks& outputChecks();
 // and the plate matrix taking the job's plate count, columns and rows.
 TMatrixObj& BeginMachineOutput(TQVJob& job, std::optional<render::FlagGuard<uint8_t>>& machineMode);
 
+// The start of every page: what its head leaves the machine with. The page
+// header, or the lifted return move of the buffered page before, sends the
+// plate's parameters; nothing the page before wrote last carries over.
+void BeginMachinePage(const TQVJob& job);
+
 // The origin of the spooled protocols (DML2, GGIS): the job's machine origin,
 // moved only by the two centred start points (1: half the plate's width, 2:
 // half its width and height).

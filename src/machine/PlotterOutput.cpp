@@ -447,9 +447,10 @@ void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {
     out_.write(line_);
 }
 
-void VectorWriter::liftGCodeTool() {
+void VectorWriter::liftGCodeTool(bool cancelCorrection) {
     if (GCodeToolUp) return;
     line_.clear();
+    if (cancelCorrection) appendGCodeLine(line_, GCodeLineNumber, " G00 G40");
     appendGCodeLine(line_, GCodeLineNumber, gcodeLift_);
     out_.write(line_);
     GCodeToolUp = true;

@@ -109,8 +109,11 @@ class VectorWriter {
     // RasterPicture: a picture or barcode line by line, written at once (protocols 0
     // and 1) or, for the ordered protocols, appended to the object as points.
     void RasterPicture(TQVObject& object);
-    // G-code: the lift of the last plunge as a numbered line, when the tool is in the material.
-    void liftGCodeTool();
+    // A page starts with the pen up at its origin.
+    void startPage() { previousPenDown_ = false; }
+    // G-code: the lift of the last plunge as a numbered line, when the tool is in the material;
+    // before a pause within the page, the tool-path correction is cancelled first, as at every pen-up.
+    void liftGCodeTool(bool cancelCorrection = false);
     // Protocol 6 ("TESSORUSB"): the binary job the ordered output writes into.
     void setUsbJob(TTessorBinaryFile* job) { usb_ = job; }
     // GGIS: the program whose pen state the objects carry on; its text goes to the command file.

@@ -150,12 +150,11 @@ bool TQVJob::SaveBackup() {
     return ok;
 }
 
-bool TQVJob::LoadJob() {
+bool TQVJob::LoadJob(const QString& openedName) {
     PlateFileEnvironment& env = plateFileEnvironment();
     // The job is saved where it was opened: the name stored inside may name
     // another file, a folder that is gone or another system's path.
-    const QString openedName = FileName;
-    const QString path = platform::nativePath(FileName);
+    const QString path = platform::nativePath(openedName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         showError(GetLanguageText(9) + QStringLiteral("\n") + path);

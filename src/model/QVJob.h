@@ -241,9 +241,13 @@ class TQVJob : public model::JobFields {
     bool SaveJob();
     // The same under FileName with ".bak" and the fixed 2 x 2 text table.
     bool SaveBackup();
-    // Reads the file named by FileName into fresh objects and takes them over
-    // only when the whole file was read; a wrong or damaged file changes nothing.
-    bool LoadJob();
+    // Reads the file at path into fresh objects and takes them over, with path
+    // as the job's file name, only when the whole file was read; a wrong or
+    // damaged file changes nothing, its name included, so that no later save
+    // writes over it.
+    bool LoadJob(const QString& path);
+    // The file named by FileName.
+    bool LoadJob() { return LoadJob(QString(FileName)); }
     // True for one of the 34 tags or the current one; an empty tag first becomes the current tag.
     bool IsKnownJobVersion();
     // Blocks 1 to 30 into this job and into header (preview, option, matrix and

@@ -371,10 +371,10 @@ void FileCommands::Open() {
         host_.setWaitCursor(true);
         if (CurrentSelection) CurrentSelection->DeselectAll();
         CurrentJob->Clear();
-        CurrentJob->FileName = answer.path;
         JobVersionTag.clear();
         const bool foreign = upperExtension(answer.path) == QLatin1String(".JOB");
         if (foreign) {
+            CurrentJob->FileName = answer.path;
             // Whatever the reader managed stays; the job is a new plate, never the foreign file.
             ImportPexarJob(answer.path);
             CurrentJob->FileName = plateNameFor(answer.path);
@@ -382,8 +382,7 @@ void FileCommands::Open() {
             host_.updatePlateInfo();
             RestoreJobPrinter();
             host_.setWaitCursor(false);
-        } else if (CurrentJob->LoadJob()) {
-            CurrentJob->FileName = answer.path;
+        } else if (CurrentJob->LoadJob(answer.path)) {
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(true);
@@ -410,9 +409,8 @@ void FileCommands::OpenLayout() {
     host_.setWaitCursor(true);
     if (CurrentSelection) CurrentSelection->DeselectAll();
     CurrentJob->Clear();
-    CurrentJob->FileName = answer.path;
     JobVersionTag.clear();
-    if (CurrentJob->LoadJob()) {
+    if (CurrentJob->LoadJob(answer.path)) {
         // Saving the new plate never writes over the layout.
         CurrentJob->FileName = plateNameFor(answer.path);
         CurrentJob->Saved = 1;
@@ -434,10 +432,8 @@ void FileCommands::LoadBackup() {
         host_.setWaitCursor(true);
         if (CurrentSelection) CurrentSelection->DeselectAll();
         CurrentJob->Clear();
-        CurrentJob->FileName = answer.path;
         JobVersionTag.clear();
-        if (CurrentJob->LoadJob()) {
-            CurrentJob->FileName = answer.path;
+        if (CurrentJob->LoadJob(answer.path)) {
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(false);

@@ -99,10 +99,7 @@ TransferResult JobTransferRun::process(const QString& path) {
 
     // The layout replaces the job only when it was read whole.
     if (CurrentSelection) CurrentSelection->DeselectAll();
-    const QString oldName = CurrentJob->FileName;
-    CurrentJob->FileName = job.layoutFile.left(255);
-    if (!CurrentJob->LoadJob()) {
-        CurrentJob->FileName = oldName;
+    if (!CurrentJob->LoadJob(job.layoutFile.left(255))) {
         log << GetLanguageText(41967).arg(QDir::toNativeSeparators(job.layoutFile));
         return TransferResult::Failed;
     }

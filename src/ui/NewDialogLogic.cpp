@@ -189,9 +189,8 @@ void NewDialogLogic::SpeedButton4Click() {
 
     host_.setWaitCursor(true);
     clearJob();
-    CurrentJob->FileName = answer.path;
     bool changed = false;
-    if (CurrentJob->LoadJob()) {
+    if (CurrentJob->LoadJob(answer.path)) {
         // The layout becomes a new plate of its name in the plate folder; the layout itself stays.
         const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
         CurrentJob->FileName =

@@ -46,15 +46,10 @@ bool openStartFile(const QString& firstArgument) {
     if (firstArgument.isEmpty() || !CurrentJob) return false;
     const QFileInfo file(firstArgument);
     if (!file.isFile()) return false;
-    const QString previousName = CurrentJob->FileName;
-    CurrentJob->FileName = file.absoluteFilePath();
-    if (CurrentJob->LoadJob()) {
-        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
-        return true;
-    }
-    // The unreadable file keeps its name off the job, so that no later save overwrites it.
-    CurrentJob->FileName = previousName;
-    return false;
+    // An unreadable file keeps its name off the job, so that no later save overwrites it.
+    if (!CurrentJob->LoadJob(file.absoluteFilePath())) return false;
+    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    return true;
 }
 
 std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {

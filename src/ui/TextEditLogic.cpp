@@ -575,8 +575,7 @@ TextEditLogic::ApplyResult TextEditLogic::Apply(TextEditCell* badCell) {
 bool TextEditLogic::Cancel(const QString& savedJob) {
     if (!CurrentJob) return false;
     const QString own = CurrentJob->FileName;
-    CurrentJob->FileName = savedJob;
-    const bool loaded = CurrentJob->LoadJob();
+    const bool loaded = CurrentJob->LoadJob(savedJob);
     CurrentJob->FileName = own;
     if (!loaded) return false;
     CurrentBlock = nullptr;

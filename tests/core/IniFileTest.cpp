@@ -144,6 +144,26 @@ TEST(IniFile, WritingKeepsOrderCommentsAndAppendsNewKeys) {
     EXPECT_EQ(ini.keys("a"), (QStringList{"One", "Two", "Three"}));
 }
 
+// New keys are indexed where they are put, before the section's trailing
+// blank lines: each reads back and is overwritten in its own line.
+TEST(IniFile, ManyNewKeysEachFoundInTheirLine) {
+    IniFile ini = fromText("[A]\r\nOne=1\r\none=first wins\r\n\r\n\r\n[B]\r\nX=y\r\n");
+    constexpr int kKeys = 3000;
+    for (int k = 1; k <= kKeys; ++k)
+        ini.writeInteger("A", QStringLiteral("name%1").arg(k), k);
+    for (int k = 1; k <= kKeys; k += 7)
+        ini.writeInteger("a", QStringLiteral("NAME%1").arg(k), -k);
+    ini.writeString("A", "ONE", "11");
+    QByteArray expected("[A]\r\nOne=11\r\none=first wins\r\n");
+    for (int k = 1; k <= kKeys; ++k) {
+        EXPECT_EQ(ini.readInteger("A", QStringLiteral("name%1").arg(k), 0), k % 7 == 1 ? -k : k);
+        expected += "name" + QByteArray::number(k) + '=' + QByteArray::number(k % 7 == 1 ? -k : k) + "\r\n";
+    }
+    expected += "\r\n\r\n[B]\r\nX=y\r\n";
+    EXPECT_EQ(ini.toBytes(), expected);
+    EXPECT_EQ(ini.keys("A").size(), kKeys + 2);
+}
+
 TEST(IniFile, EraseSectionAndDeleteKey) {
     IniFile ini = fromText("[A]\nK=1\nL=2\n[B]\nM=3\n[C]\nN=4\n");
     ini.deleteKey("A", "k");

@@ -389,6 +389,94 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
     model::setMatrixHost(std::move(before));
 }
 
+// Every page of a matrix is the program of the plate alone, in every protocol:
+// its head gives the machine the plate's parameters, so what the page before
+// wrote last (a frame text's record, a G-code line number) is not taken over.
+TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    render::setEngravingFontFolder(
+        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
+    render::resetEngravingFontCache();
+    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    const texttable::ScopedFlag expansion(VarExpansionOn, true);
+    ProgramOptions->Tools[0].Color = 0;
+
+    // The same text on both plates, 1 mm deep (the plate's record: 0.5 mm).
+    const auto text = [](int32_t id, uint8_t type, int32_t top) {
+        TQVObject* b = addPlateText(id, {QStringLiteral("Raum 12")}, 2, top);
+        b->EngravingType = type;
+        b->EngravingParameters.edit().Depth = 100;
+        return b;
+    };
+    struct Shape {
+        const char* what;
+        std::function<void()> add;
+    };
+    const Shape shapes[] = {
+        {"a frame text, then a normal one",
+         [&] {
+             text(1, 2, 200);
+             text(2, 1, 800);
+         }},
+        {"a normal text, then a frame one",
+         [&] {
+             text(1, 1, 200);
+             text(2, 2, 800);
+         }},
+        {"turned texts",
+         [&] {
+             text(1, 2, 200)->Rotation = 300;
+             text(2, 1, 800)->Rotation = -450;
+         }},
+        {"a text engraved in passes after a frame text",
+         [&] {
+             text(1, 2, 200);
+             TQVObject* b = text(2, 1, 800);
+             b->MultiPass = 1;
+             b->EngravingParameters.edit().CutOutDepth = 40;
+         }},
+    };
+    for (const uint8_t protocol : {0, 1, 5, 7}) {
+        ProgramOptions->Protocol = protocol;
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.what) + ", protocol " + std::to_string(protocol));
+            QByteArray programs[3]; // the plate alone, then the two pages of the matrix of two
+            for (const int32_t plates : {1, 2}) {
+                CurrentJob->Clear();
+                auto plate = std::make_unique<TQVObject>();
+                plate->Kind = qokPlate;
+                plate->Width = 3000;
+                plate->Height = 2000;
+                plate->EngravingParameters = TEngraveParameters();
+                CurrentJob->AddObject(std::move(plate));
+                PlateMatrix->MaterialWidth = PlateMatrix->MaterialHeight = 0;
+                CurrentJob->PlateCount = plates;
+                CurrentJob->Columns = CurrentJob->Rows = 1;
+                shape.add();
+                const QString name = plates == 1 ? QStringLiteral("alone.plt") : QStringLiteral("pages.plt");
+                prompts_->answerFile(send(name));
+                ASSERT_TRUE(machine::EngraveJob());
+                if (plates == 1) {
+                    programs[0] = readFile(send(name));
+                } else {
+                    programs[1] = readFile(send(name));
+                    programs[2] = readFile(send(QStringLiteral("pages1.plt")));
+                }
+            }
+            EXPECT_GT(programs[0].size(), 100);
+            EXPECT_TRUE(programs[1] == programs[0]);
+            EXPECT_TRUE(programs[2] == programs[0]) << programs[2].left(300).toStdString() << "\n"
+                                                    << programs[0].left(300).toStdString();
+            // The texts' record is written before their letters on every page, the frame announced.
+            if (protocol == 0) {
+                EXPECT_TRUE(programs[2].contains(",P200,100,1500,0,1500,"));
+                EXPECT_TRUE(programs[2].contains(GetLanguageText(49).toLatin1()));
+            }
+            if (protocol == 1) EXPECT_TRUE(programs[2].contains("AS1500;VS1500;ZO100;"));
+        }
+    }
+}
+
 // A page stopped in its build sends nothing of its plates, as the page written whole does not.
 TEST_F(EngraveJobTest, OrderedPageStoppedInItsBuildWritesNoneOfItsPlates) {
     ProgramOptions->Protocol = 5;

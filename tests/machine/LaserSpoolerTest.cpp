@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTime>
 
+#include "language/LanguageText.h"
 #include "machine/LaserSpooler.h"
 #include "support/TestEnvironment.h"
 
@@ -148,6 +149,61 @@ TEST_F(LaserSpoolerTest, NewNamesAreUnique) {
     touch(send_ + "/090507.plt");
     ASSERT_TRUE(list.AddSpoolEntry("a", "now", "090507_2.plt")); // listed, though its file is gone
     EXPECT_EQ(list.NewSpoolName(t), QStringLiteral("090507_3"));
+}
+
+// The outside spooler writes the list too: every loop over the entries runs
+// to the count, which is cut to the entries the file holds, with a message.
+TEST_F(LaserSpoolerTest, CountBeyondTheEntriesHeldIsCutToThem) {
+    testsupport::ScriptedPrompts prompts;
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    const struct {
+        const char* what;
+        const char* ini;
+        int count;
+        int beyond; // the count that runs past the entries held (a message), else 0
+    } cases[] = {
+        {"a count without entries", "[GENERAL]\nfilenumber=1000\n", 0, 1000},
+        {"the largest count",
+         "[GENERAL]\nfilenumber=2147483647\n[spoolfiles]\nname1=a\nfilename1=1.plt\n"
+         "created2=now\n",
+         2, 2147483647},
+        {"an entry numbered as the largest count",
+         "[GENERAL]\nfilenumber=2147483647\n[spoolfiles]\nname2147483647=x\n", 1, 2147483647},
+        {"entries above the count", "[GENERAL]\nfilenumber=2\n[spoolfiles]\nname1=a\nname3=c\n", 2, 0},
+        {"keys that name no entry", "[GENERAL]\nfilenumber=9\n[spoolfiles]\nname1=a\nname+9=x\nnames=y\n", 1,
+         9},
+        {"a negative count", "[GENERAL]\nfilenumber=-4\n[spoolfiles]\nname1=a\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(send_ + QStringLiteral("/spool.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        prompts->clear();
+        TLaserSpooler list(send_);
+        EXPECT_EQ(list.EntryCount(), c.count);
+        EXPECT_EQ(prompts->messageCount(), c.beyond != 0 ? 1 : 0);
+        if (c.beyond != 0) {
+            EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Warning);
+            EXPECT_EQ(prompts->lastMessage(), GetLanguageText(42760)
+                                                  .arg(QDir::toNativeSeparators(list.listPath()))
+                                                  .arg(c.beyond)
+                                                  .arg(c.count));
+        }
+        EXPECT_EQ(names(list).size(), c.count);
+        EXPECT_FALSE(list.NewSpoolName(QTime(8, 0)).isEmpty());
+        // The next job follows the entries held, and the file counts right again.
+        ASSERT_TRUE(
+            list.AddSpoolEntry(QStringLiteral("next"), QStringLiteral("now"), QStringLiteral("n.plt")));
+        prompts->clear();
+        const TLaserSpooler reread(send_);
+        EXPECT_EQ(reread.EntryCount(), c.count + 1);
+        EXPECT_EQ(reread.Entry(c.count + 1).name, QStringLiteral("next"));
+        EXPECT_EQ(prompts->messageCount(), 0);
+    }
+    language::resetLanguageService();
 }
 
 TEST_F(LaserSpoolerTest, FailedWriteLeavesNoHalfEntry) {

@@ -290,9 +290,11 @@ TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
     expectProgram(program,
                   {"N5 G00 Z2.00\r\nN6 G01 Z-0.25 F900.00\r\nN7 G04 H0.00\r\nN8 F900.00\r\nN9 G42\r\n",
                    "N10 G01 X0.00 Y1.00\r\n",
-                   "N11 G00 Z2.00\r\nN12 M00\r\n", // the tool leaves the material for the stop
-                   "N13 G00 X0.00 Y0.00\r\n", "N14 G00 Z2.00\r\nN15 G01 Z-0.50 F900.00\r\nN16 G04 H0.00\r\n",
-                   "N17 F900.00\r\nN18 G42\r\nN19 G01 X0.00 Y1.00\r\n"});
+                   // The tool leaves the material for the stop, the correction cancelled as at every pen-up.
+                   "N11 G00 G40\r\nN12 G00 Z2.00\r\nN13 M00\r\n", "N14 G00 X0.00 Y0.00\r\n",
+                   "N15 G00 Z2.00\r\nN16 G01 Z-0.50 F900.00\r\nN17 G04 H0.00\r\n",
+                   "N18 F900.00\r\nN19 G42\r\nN20 G01 X0.00 Y1.00\r\n"});
+    EXPECT_EQ(program.count(" G40\r\n"), 1) << "the pen-up after the stop finds the tool lifted";
 }
 
 TEST_F(PlotterWriterTest, GCodeLineNumbersCountOnThroughEveryCarry) {

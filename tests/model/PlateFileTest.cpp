@@ -460,8 +460,8 @@ TEST_F(PlateFileTest, RefusedFilesChangeNothing) {
         prompts_->clear();
 
         writeAll(path(QStringLiteral("bad.bxf")), c.bytes);
-        CurrentJob->FileName = path(QStringLiteral("bad.bxf"));
-        EXPECT_FALSE(CurrentJob->LoadJob());
+        EXPECT_FALSE(CurrentJob->LoadJob(path(QStringLiteral("bad.bxf"))));
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("old.bxf")));
 
         ASSERT_EQ(prompts_->messageCount(), 1);
         EXPECT_EQ(prompts_->asked().back().text.left(GetLanguageText(c.message).size()),
@@ -565,6 +565,29 @@ TEST_F(PlateFileTest, OpenedFileIsSavedWhereItWasOpened) {
     }
     // Nothing was written anywhere else.
     EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{"original.bxf"});
+}
+
+// A damaged file refused after a good one leaves the job the good one's: a
+// later save goes there, and the damaged file stays as it is.
+TEST_F(PlateFileTest, RefusedFileLeavesTheJobsNameAlone) {
+    const QByteArray good = fixture::plateFile(35);
+    const QByteArray damaged = good.left(good.size() - 1);
+    writeAll(path(QStringLiteral("good.bxf")), good);
+    writeAll(path(QStringLiteral("damaged.bxf")), damaged);
+    ASSERT_TRUE(CurrentJob->LoadJob(path(QStringLiteral("good.bxf"))));
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("good.bxf")));
+
+    prompts_->clear();
+    EXPECT_FALSE(CurrentJob->LoadJob(path(QStringLiteral("damaged.bxf"))));
+    ASSERT_EQ(prompts_->messageCount(), 1);
+    EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(36700)));
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("good.bxf")));
+    EXPECT_FALSE(CurrentJob->LoadJob(path(QStringLiteral("missing.bxf"))));
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("good.bxf")));
+
+    ASSERT_TRUE(CurrentJob->SaveJob()) << prompts_->lastMessage().toStdString();
+    EXPECT_EQ(readAll(path(QStringLiteral("damaged.bxf"))), damaged);
+    EXPECT_TRUE(CurrentJob->LoadJob(path(QStringLiteral("good.bxf"))));
 }
 
 TEST_F(PlateFileTest, MissingFileIsReported) {
