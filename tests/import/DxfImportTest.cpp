@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "import/DxfImport.h"
@@ -151,6 +152,28 @@ TEST_F(DxfImportTest, EntitiesBecomeOnePolylineEach) {
                    {10, "9"},
                    {20, "9"}}),
          {{0, 0, 0}, {400, 0, 1}, {400, -200, 1}, {0, 0, 1}}},
+        {"a one-vertex polyline draws nothing and leaves nothing before the next entity",
+         entities({{0, "LWPOLYLINE"},
+                   {90, "1"},
+                   {70, "0"},
+                   {10, "50"},
+                   {20, "50"},
+                   {0, "LINE"},
+                   {10, "1"},
+                   {20, "0"},
+                   {11, "2"},
+                   {21, "0"}}),
+         {{100, 0, 0}, {200, 0, 1}}},
+        {"neither in a block: an insert is what the block draws",
+         dxf({{0, "SECTION"},   {2, "BLOCKS"},    {0, "BLOCK"},  {2, "A$E"},    {0, "ENDBLK"},
+              {0, "BLOCK"},     {2, "A$C2"},      {0, "POLYLINE"}, {70, "0"},   {0, "VERTEX"},
+              {10, "50"},       {20, "50"},       {0, "SEQEND"}, {0, "INSERT"}, {2, "A$E"},
+              {10, "60"},       {20, "60"},       {0, "LINE"},   {10, "1"},     {20, "0"},
+              {11, "2"},        {21, "0"},        {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"},
+              {2, "ENTITIES"},  {0, "INSERT"},    {2, "A$E"},    {10, "3"},     {20, "3"},
+              {0, "INSERT"},    {2, "A$C2"},      {10, "0"},     {20, "1"},     {0, "ENDSEC"},
+              {0, "EOF"}}),
+         {{100, -100, 0}, {200, -100, 1}}},
         {"a comment before the first section is skipped",
          dxf({{999, "written by hand"},
               {0, "SECTION"},
@@ -174,6 +197,9 @@ TEST_F(DxfImportTest, EntitiesBecomeOnePolylineEach) {
         EXPECT_EQ(o.Kind, qokPolyline);
         EXPECT_EQ(o.Selected, 0);
         EXPECT_EQ(o.Points, c.points);
+        EXPECT_EQ(o.BoxLeft, std::min_element(c.points.begin(), c.points.end(), [](auto& a, auto& b) {
+                                 return a.X < b.X;
+                             })->X);
     }
 }
 
@@ -220,6 +246,14 @@ TEST_F(DxfImportTest, CirclesAndArcs) {
     EXPECT_EQ(circle.back(), TPolyPoint(5080, -2540, 1)) << "closed at its start";
     for (const TPolyPoint& p : circle)
         EXPECT_NEAR(std::hypot(p.X - 2540.0, p.Y + 2540.0), 2540.0, 1.0);
+
+    CurrentJob->DeleteObject(first_);
+    // A radius is held as Real48: 12.345 mm is a hair more than 1234.5 units, so both sides round outwards.
+    read(entities({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "12.345"}}));
+    ASSERT_EQ(made().size(), 1u);
+    EXPECT_EQ(made()[0]->Width, 2470);
+    EXPECT_EQ(made()[0]->BoxLeft, -1235);
+    EXPECT_EQ(made()[0]->Height, 2470);
 
     CurrentJob->DeleteObject(first_);
     read(entities({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "30"}, {51, "30"}}));
