@@ -357,6 +357,7 @@ void DxfReader::header() {
             // The drawing's lower left corner lands on the plate's lower left corner.
             offsetX_ = g.point.x;
             offsetY_ = g.point.y - options_.plateHeight;
+            result_.placed = true;
         }
     }
 }
@@ -845,6 +846,19 @@ void say(uint32_t id, const QString& detail = {}) {
                                 platform::PromptButtons::Ok);
 }
 
+// Moves the objects from index first on so that their outer box starts at the
+// plate's top left corner, as a plot file's position fields do; they end unselected.
+// True when they moved.
+bool placeOnPlate(int first) {
+    for (int i = first; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i)->Selected = 1;
+    CurrentSelection->RecalcBoxQuiet();
+    const int32_t dx = -CurrentSelection->MinX, dy = -CurrentSelection->MinY;
+    if (dx != 0 || dy != 0) CurrentSelection->MoveSelection(dx, dy, false);
+    CurrentSelection->DeselectAll();
+    return dx != 0 || dy != 0;
+}
+
 } // namespace
 
 DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options) {
@@ -869,6 +883,7 @@ bool ImportDXF(const QString& fileName) {
     options.plateHeight = plate ? plate->Height : 0;
     // What is imported is never grouped with what the user had selected.
     CurrentSelection->DeselectAll();
+    const int first = CurrentJob->Count();
     const DxfImportResult result = ReadDXF(data, options);
     if (!result.read) {
         say(255);
@@ -881,6 +896,7 @@ bool ImportDXF(const QString& fileName) {
                                     platform::PromptIcon::Warning, platform::PromptButtons::Ok);
     if (result.objectsAdded > 0) {
         if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
+        if (!result.placed && placeOnPlate(first) && Engrave) Engrave->DrawJobOnCanvas(nullptr);
         CurrentSelection->SaveUndoSnapshot();
         CurrentJob->Saved = 0;
     }

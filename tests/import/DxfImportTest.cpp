@@ -479,6 +479,44 @@ TEST_F(DxfImportTest, ImportCommandReportsAndKeepsTheSelectionApart) {
     EXPECT_EQ(made().size(), 1u);
 }
 
+TEST_F(DxfImportTest, ImportCommandPutsADrawingItsHeaderDoesNotPlaceOnThePlate) {
+    const Pairs line{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "10"}, {20, "20"},
+                     {11, "30"},     {21, "5"},       {0, "ENDSEC"}, {0, "EOF"}};
+    const auto withHeader = [&](const char* x, const char* y) {
+        Pairs all{{0, "SECTION"}, {2, "HEADER"}, {9, "$EXTMIN"}, {10, x}, {20, y}, {30, "0"}, {0, "ENDSEC"}};
+        all.insert(all.end(), line.begin(), line.end());
+        return dxf(all);
+    };
+    struct Case {
+        const char* what;
+        QByteArray data;
+        P points;
+    } cases[] = {
+        // Read alone it stands above the plate, from y = -2000 to -500.
+        {"no header: its top left corner on the plate's", dxf(line), {{0, 0, 0}, {2000, 1500, 1}}},
+        {"extents not worked out", withHeader("1e+20", "1e+20"), {{0, 0, 0}, {2000, 1500, 1}}},
+        {"the header's lower left corner on the plate's", withHeader("0", "0"), {{1000, 8000, 0}, {3000, 9500, 1}}},
+    };
+    const QString file = testsupport::makeTempFolder(QStringLiteral("dxfplace")) + QStringLiteral("/d.dxf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        EXPECT_TRUE(import::ImportDXF(file));
+        ASSERT_EQ(made().size(), 1u);
+        const TQVObject& o = *made()[0];
+        EXPECT_EQ(o.Points, c.points);
+        EXPECT_EQ(o.BoxLeft, c.points[0].X);
+        EXPECT_EQ(o.BoxTop, std::min(c.points[0].Y, c.points[1].Y));
+        EXPECT_EQ(o.Selected, 0);
+    }
+    EXPECT_EQ(prompts_->messageCount(), 0);
+}
+
 // A drawing written by another library, read exactly; its header marks the
 // extents as not worked out (1e20), which moves nothing.
 TEST_F(DxfImportTest, DrawingWrittenByEzdxf) {
