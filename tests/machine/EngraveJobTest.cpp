@@ -721,7 +721,9 @@ TEST_F(EngraveJobTest, VerticalCondensingShrinksOnlyDividedTexts) {
             TQVObject* letter = addObject(qokCharacter);
             TQVJob::CopyObject(fixed, letter);
             letter->Kind = qokCharacter;
+            letter->GroupId = 1;
             letter->ClearLines();
+            letter->ClearLineCopies();
             letter->AddLine(QString(c));
             letter->GroupIndex = ++index;
         }
