@@ -453,23 +453,25 @@ TEST_F(ObjektSettingsTest, AnEnterThatWentDownElsewhereAppliesNothing) {
     QCoreApplication::sendEvent(window->FontHeightEdit, &up);
     EXPECT_EQ(prompts->messageCount(), 0);
 
+    tool = 0;
     TQVObject& r = add(qokRectangle, 1000, 2000, 4000, 3000);
+    window->PanelsCurrent = false;
     ui::RefreshRollUp();
     window->BreiteEdit->setText(QStringLiteral("50"));
-    QCoreApplication::sendEvent(window->BreiteEdit, &up);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &up);
     EXPECT_EQ(r.Width, 3000) << "nor applies the fields to a selection";
 
     // Held down, the key repeats as pairs of release and press: applied once, when it comes up.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->BreiteEdit, &down);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &down);
     for (int n = 0; n < 2; ++n) {
         QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
-        QCoreApplication::sendEvent(window->BreiteEdit, &repeatUp);
+        QCoreApplication::sendEvent(window->FontHeightEdit, &repeatUp);
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
-        QCoreApplication::sendEvent(window->BreiteEdit, &repeatDown);
+        QCoreApplication::sendEvent(window->FontHeightEdit, &repeatDown);
     }
     EXPECT_EQ(r.Width, 3000);
-    QCoreApplication::sendEvent(window->BreiteEdit, &up);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &up);
     EXPECT_EQ(r.Width, 5000);
     EXPECT_EQ(prompts->messageCount(), 0);
 }
