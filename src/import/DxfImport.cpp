@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/Real48.h"
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -62,6 +63,11 @@ double realNumber(QByteArrayView line) {
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
     if (r.ec != std::errc() || !std::isfinite(d)) return 0.0;
     return std::clamp(d, -kValueLimit, kValueLimit);
+}
+
+// Lengths and angles (codes 40 to 48 and 50 to 58) are held as Real48.
+double heldReal(QByteArrayView line) {
+    return core::roundToReal48(realNumber(line));
 }
 
 QString textValue(QByteArrayView v) {
@@ -257,13 +263,13 @@ class DxfReader {
             return;
         }
         const int32_t ix = core::roundHalfEven(x), iy = core::roundHalfEven(y);
+        if (pen) drawn_ = true;
         if (recording_) return recordPoint(ix, iy, pen);
         // The box holds the points drawn and the moves that start them.
         left_ = std::min<int64_t>(left_, ix);
         right_ = std::max<int64_t>(right_, ix);
         top_ = std::min<int64_t>(top_, iy);
         bottom_ = std::max<int64_t>(bottom_, iy);
-        if (pen) drawn_ = true;
         object_->AddPoint(ix, iy, pen);
     }
     void recordPoint(int32_t x, int32_t y, uint8_t pen);
@@ -296,6 +302,7 @@ class DxfReader {
     std::vector<Block> blocks_;
     QHash<QByteArray, size_t> blockIndex_; // the first block of each name
     Block* recording_ = nullptr;
+    size_t recordedBefore_ = 0; // the block's points before the entity being read
 
     bool idsTaken_ = false;
     std::vector<int32_t> usedIds_;
@@ -350,6 +357,7 @@ void DxfReader::header() {
             // The drawing's lower left corner lands on the plate's lower left corner.
             offsetX_ = g.point.x;
             offsetY_ = g.point.y - options_.plateHeight;
+            result_.placed = true;
         }
     }
 }
@@ -460,7 +468,7 @@ void DxfReader::lwPolyline() {
         if (g.isPoint && g.code == 10)
             vertices.push_back({g.point, 0.0});
         else if (g.code == 42 && !vertices.empty())
-            vertices.back().bulge = realNumber(g.value);
+            vertices.back().bulge = heldReal(g.value);
         else if (g.code == 70)
             closed = (wholeNumber(g.value).value_or(0) & 1) != 0;
     }
@@ -483,7 +491,7 @@ void DxfReader::polyline() {
                 v.p = g.point;
                 placed = true;
             } else if (g.code == 42) {
-                v.bulge = realNumber(g.value);
+                v.bulge = heldReal(g.value);
             }
         }
         if (placed) vertices.push_back(v);
@@ -523,7 +531,7 @@ void DxfReader::hatch() {
             break;
         case 42:
             if (!paths.empty() && polylinePath && !paths.back().empty())
-                paths.back().back().bulge = realNumber(g.value);
+                paths.back().back().bulge = heldReal(g.value);
             break;
         case 10:
             // A vertex of a polyline path, or the start of a straight edge.
@@ -561,7 +569,7 @@ void DxfReader::circle() {
     Group g;
     while (nextGroup(g) && g.code != 0) {
         if (g.isPoint && g.code == 10) centre = g.point;
-        if (g.code == 40) r = realNumber(g.value) * options_.factor;
+        if (g.code == 40) r = heldReal(g.value) * options_.factor;
     }
     pushBack(g);
     if (centre) circlePoints(r, centre->x, centre->y);
@@ -573,9 +581,9 @@ void DxfReader::arc() {
     Group g;
     while (nextGroup(g) && g.code != 0) {
         if (g.isPoint && g.code == 10) centre = g.point;
-        if (g.code == 40) r = realNumber(g.value) * options_.factor;
-        if (g.code == 50) start = realNumber(g.value) * 10.0;
-        if (g.code == 51) end = realNumber(g.value) * 10.0;
+        if (g.code == 40) r = heldReal(g.value) * options_.factor;
+        if (g.code == 50) start = heldReal(g.value) * 10.0;
+        if (g.code == 51) end = heldReal(g.value) * 10.0;
     }
     pushBack(g);
     if (centre && start != end) arcPoints(centre->x, centre->y, r, start, end);
@@ -591,8 +599,8 @@ void DxfReader::text() {
         if (g.isPoint && g.code == 10) first = g.point;
         if (g.isPoint && g.code == 11) second = g.point;
         if (g.code == 1) content = textValue(g.value);
-        if (g.code == 40) height = realNumber(g.value);
-        if (g.code == 50) angle = realNumber(g.value);
+        if (g.code == 40) height = heldReal(g.value);
+        if (g.code == 50) angle = heldReal(g.value);
         if (g.code == 72) justify = wholeNumber(g.value).value_or(0);
     }
     pushBack(g);
@@ -628,16 +636,24 @@ void DxfReader::startObject() {
     drawn_ = false;
     left_ = top_ = INT64_MAX;
     right_ = bottom_ = INT64_MIN;
-    if (recording_) return;
+    if (recording_) {
+        recordedBefore_ = recording_->points.size();
+        return;
+    }
     if (!object_) object_ = std::make_unique<TQVObject>();
     if (DefaultObject) TQVJob::CopyObject(DefaultObject, object_.get());
     object_->Kind = qokPolyline;
     object_->Selected = 0;
+    // The moves of an entity that drew nothing are not kept for the next one.
+    object_->Points.clear();
     object_->ClearPoints();
     object_->GroupId = 0;
 }
 
 void DxfReader::finishObject() {
+    // An entity that drew nothing leaves no move in its block to widen an insert's box.
+    if (recording_ && !drawn_ && recordedBefore_ <= recording_->points.size())
+        recording_->points.resize(recordedBefore_);
     if (recording_ || !drawn_ || !object_) return;
     TQVObject& o = *object_;
     o.BoxLeft = int32_t(left_);
@@ -830,6 +846,19 @@ void say(uint32_t id, const QString& detail = {}) {
                                 platform::PromptButtons::Ok);
 }
 
+// Moves the objects from index first on so that their outer box starts at the
+// plate's top left corner, as a plot file's position fields do; they end unselected.
+// True when they moved.
+bool placeOnPlate(int first) {
+    for (int i = first; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i)->Selected = 1;
+    CurrentSelection->RecalcBoxQuiet();
+    const int32_t dx = -CurrentSelection->MinX, dy = -CurrentSelection->MinY;
+    if (dx != 0 || dy != 0) CurrentSelection->MoveSelection(dx, dy, false);
+    CurrentSelection->DeselectAll();
+    return dx != 0 || dy != 0;
+}
+
 } // namespace
 
 DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options) {
@@ -854,6 +883,7 @@ bool ImportDXF(const QString& fileName) {
     options.plateHeight = plate ? plate->Height : 0;
     // What is imported is never grouped with what the user had selected.
     CurrentSelection->DeselectAll();
+    const int first = CurrentJob->Count();
     const DxfImportResult result = ReadDXF(data, options);
     if (!result.read) {
         say(255);
@@ -866,6 +896,7 @@ bool ImportDXF(const QString& fileName) {
                                     platform::PromptIcon::Warning, platform::PromptButtons::Ok);
     if (result.objectsAdded > 0) {
         if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
+        if (!result.placed && placeOnPlate(first) && Engrave) Engrave->DrawJobOnCanvas(nullptr);
         CurrentSelection->SaveUndoSnapshot();
         CurrentJob->Saved = 0;
     }

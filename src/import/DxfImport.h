@@ -21,6 +21,7 @@ struct DxfImportResult {
     bool missingY = false;    // an x came without its y (reported once)
     bool missingX = false;    // a y came without its x (reported once)
     bool leftOut = false;     // points beyond what a plate can hold were left out
+    bool placed = false;      // the header's $EXTMIN put the drawing's corner on the plate's
 };
 
 // Reads the data into CurrentJob, appending unselected objects made from the
@@ -31,7 +32,8 @@ DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options)
 // the selection is cleared first, the options come from the measuring system
 // and the plate; an unreadable file or one without a section is reported
 // (texts 9 and 255), an x or y without its partner once each (253, 254),
-// points left out once.
+// points left out once. A drawing that its header does not place lands with
+// its top left corner on the plate's, as a plot file does.
 // True when the file was read.
 bool ImportDXF(const QString& fileName);
 

@@ -901,10 +901,12 @@ void TMatrixObj::BuildMatrixPage() {
 namespace {
 
 // The font height of a plate copy: a vertically condensed text fits its most
-// divided line into the source's height.
+// divided line into the source's height. A text without the divider keeps its
+// font height: a letter's own height is no font height.
 std::optional<int32_t> condensedFontHeight(const TQVObject& source, const model::MatrixOptions& options) {
     if (!options.vertCondensing || source.LineCount() == 0) return std::nullopt;
     const int m = mostParts(source.Part->Lines, options.divString);
+    if (m <= 1) return std::nullopt;
     const double lines = source.Part->LineSpacing * (m - 1) + 1.0;
     if (lines == 0.0) return std::nullopt;
     return core::roundHalfEven(source.Height / lines);

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
@@ -1108,8 +1109,17 @@ bool TObjektSettings::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TObjektSettings::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enterDown_ = true;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TObjektSettings::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->isAutoRepeat() || !std::exchange(enterDown_, false)) return;
         GenerateButtonClick();
         return;
     }

@@ -210,6 +210,7 @@ class TObjektSettings : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -241,6 +242,9 @@ class TObjektSettings : public QWidget {
     std::unique_ptr<ui::AutoRollUp> autoRollUp_;
     int clientHeight_ = 0;
     bool buttonDown_ = false;
+    // Enter went down here: the Enter that closed a dialog or a file chooser
+    // comes up here without it and applies nothing.
+    bool enterDown_ = false;
     bool engravingFontsFound_ = false;
     ui::FontToolbarState toolbar_;
     ui::TextAlignButtons alignment_{};

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "import/DxfImport.h"
@@ -151,6 +152,28 @@ TEST_F(DxfImportTest, EntitiesBecomeOnePolylineEach) {
                    {10, "9"},
                    {20, "9"}}),
          {{0, 0, 0}, {400, 0, 1}, {400, -200, 1}, {0, 0, 1}}},
+        {"a one-vertex polyline draws nothing and leaves nothing before the next entity",
+         entities({{0, "LWPOLYLINE"},
+                   {90, "1"},
+                   {70, "0"},
+                   {10, "50"},
+                   {20, "50"},
+                   {0, "LINE"},
+                   {10, "1"},
+                   {20, "0"},
+                   {11, "2"},
+                   {21, "0"}}),
+         {{100, 0, 0}, {200, 0, 1}}},
+        {"neither in a block: an insert is what the block draws",
+         dxf({{0, "SECTION"},   {2, "BLOCKS"},    {0, "BLOCK"},  {2, "A$E"},    {0, "ENDBLK"},
+              {0, "BLOCK"},     {2, "A$C2"},      {0, "POLYLINE"}, {70, "0"},   {0, "VERTEX"},
+              {10, "50"},       {20, "50"},       {0, "SEQEND"}, {0, "INSERT"}, {2, "A$E"},
+              {10, "60"},       {20, "60"},       {0, "LINE"},   {10, "1"},     {20, "0"},
+              {11, "2"},        {21, "0"},        {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"},
+              {2, "ENTITIES"},  {0, "INSERT"},    {2, "A$E"},    {10, "3"},     {20, "3"},
+              {0, "INSERT"},    {2, "A$C2"},      {10, "0"},     {20, "1"},     {0, "ENDSEC"},
+              {0, "EOF"}}),
+         {{100, -100, 0}, {200, -100, 1}}},
         {"a comment before the first section is skipped",
          dxf({{999, "written by hand"},
               {0, "SECTION"},
@@ -174,6 +197,9 @@ TEST_F(DxfImportTest, EntitiesBecomeOnePolylineEach) {
         EXPECT_EQ(o.Kind, qokPolyline);
         EXPECT_EQ(o.Selected, 0);
         EXPECT_EQ(o.Points, c.points);
+        EXPECT_EQ(o.BoxLeft, std::min_element(c.points.begin(), c.points.end(), [](auto& a, auto& b) {
+                                 return a.X < b.X;
+                             })->X);
     }
 }
 
@@ -220,6 +246,14 @@ TEST_F(DxfImportTest, CirclesAndArcs) {
     EXPECT_EQ(circle.back(), TPolyPoint(5080, -2540, 1)) << "closed at its start";
     for (const TPolyPoint& p : circle)
         EXPECT_NEAR(std::hypot(p.X - 2540.0, p.Y + 2540.0), 2540.0, 1.0);
+
+    CurrentJob->DeleteObject(first_);
+    // A radius is held as Real48: 12.345 mm is a hair more than 1234.5 units, so both sides round outwards.
+    read(entities({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "12.345"}}));
+    ASSERT_EQ(made().size(), 1u);
+    EXPECT_EQ(made()[0]->Width, 2470);
+    EXPECT_EQ(made()[0]->BoxLeft, -1235);
+    EXPECT_EQ(made()[0]->Height, 2470);
 
     CurrentJob->DeleteObject(first_);
     read(entities({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "30"}, {51, "30"}}));
@@ -443,6 +477,44 @@ TEST_F(DxfImportTest, ImportCommandReportsAndKeepsTheSelectionApart) {
     EXPECT_EQ(prompts_->asked()[0].text, GetLanguageText(255));
     EXPECT_TRUE(prompts_->asked()[1].text.startsWith(GetLanguageText(9)));
     EXPECT_EQ(made().size(), 1u);
+}
+
+TEST_F(DxfImportTest, ImportCommandPutsADrawingItsHeaderDoesNotPlaceOnThePlate) {
+    const Pairs line{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "10"}, {20, "20"},
+                     {11, "30"},     {21, "5"},       {0, "ENDSEC"}, {0, "EOF"}};
+    const auto withHeader = [&](const char* x, const char* y) {
+        Pairs all{{0, "SECTION"}, {2, "HEADER"}, {9, "$EXTMIN"}, {10, x}, {20, y}, {30, "0"}, {0, "ENDSEC"}};
+        all.insert(all.end(), line.begin(), line.end());
+        return dxf(all);
+    };
+    struct Case {
+        const char* what;
+        QByteArray data;
+        P points;
+    } cases[] = {
+        // Read alone it stands above the plate, from y = -2000 to -500.
+        {"no header: its top left corner on the plate's", dxf(line), {{0, 0, 0}, {2000, 1500, 1}}},
+        {"extents not worked out", withHeader("1e+20", "1e+20"), {{0, 0, 0}, {2000, 1500, 1}}},
+        {"the header's lower left corner on the plate's", withHeader("0", "0"), {{1000, 8000, 0}, {3000, 9500, 1}}},
+    };
+    const QString file = testsupport::makeTempFolder(QStringLiteral("dxfplace")) + QStringLiteral("/d.dxf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        EXPECT_TRUE(import::ImportDXF(file));
+        ASSERT_EQ(made().size(), 1u);
+        const TQVObject& o = *made()[0];
+        EXPECT_EQ(o.Points, c.points);
+        EXPECT_EQ(o.BoxLeft, c.points[0].X);
+        EXPECT_EQ(o.BoxTop, std::min(c.points[0].Y, c.points[1].Y));
+        EXPECT_EQ(o.Selected, 0);
+    }
+    EXPECT_EQ(prompts_->messageCount(), 0);
 }
 
 // A drawing written by another library, read exactly; its header marks the

@@ -19,6 +19,7 @@
 #include "model/MatrixHost.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
+#include "model/TextBlockLayout.h"
 #include "platform/SerialLine.h"
 #include "render/EngineState.h"
 #include "render/EngravingFontServices.h"
@@ -771,6 +772,65 @@ TEST_F(EngraveJobTest, CancelledSplitWindowWritesNothingAndTurnsTheJobBack) {
     EXPECT_EQ(JobTurnedForSplit, 0);
     EXPECT_EQ(a->Points, before);
     EXPECT_FALSE(QFile::exists(send(QStringLiteral("job.plt"))));
+}
+
+// Vertical condensing fits the parts of a divided text into the text's height
+// and leaves every other text as it is, whatever the output format.
+TEST_F(EngraveJobTest, VerticalCondensingShrinksOnlyDividedTexts) {
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    render::setEngravingFontFolder(
+        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
+    render::resetEngravingFontCache();
+    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    const QString divider = ProgramOptions->DivString;
+    ASSERT_FALSE(divider.isEmpty());
+    struct Format {
+        int32_t protocol;
+        const char* file;
+    };
+    for (const Format f : {Format{0, "job.plt"}, Format{1, "job.hpg"}, Format{7, "job.nc"}}) {
+        SCOPED_TRACE(f.file);
+        ProgramOptions->Protocol = f.protocol;
+        ProgramOptions->Tools[0].Color = 0;
+        const auto program = [&](bool condensing) {
+            ProgramOptions->VertCondensing = condensing;
+            prompts_->answerFile(send(QString::fromLatin1(f.file)));
+            EXPECT_TRUE(machine::EngraveJob());
+            ProgramOptions->VertCondensing = false;
+            return readFile(send(QString::fromLatin1(f.file)));
+        };
+
+        // A fixed text laid out with its letters, and a plate text in a frame lower than its font.
+        CurrentJob->Clear();
+        TQVObject* fixed = addPlateText(1, {QStringLiteral("Tiefe")}, 1, 200);
+        fixed->FlagSet = TextFlag | TWHORLIMIT | TWXLEFT | TWYTOP;
+        int32_t index = 0;
+        for (const QChar c : fixed->Part->Lines[0]) {
+            TQVObject* letter = addObject(qokCharacter);
+            TQVJob::CopyObject(fixed, letter);
+            letter->Kind = qokCharacter;
+            letter->GroupId = 1;
+            letter->ClearLines();
+            letter->ClearLineCopies();
+            letter->AddLine(QString(c));
+            letter->GroupIndex = ++index;
+        }
+        LayoutTextBlock(1);
+        addPlateText(2, {QStringLiteral("Annegret Musterfrau")}, 1, 800)->Height = 200;
+        const QByteArray plain = program(false);
+        EXPECT_GT(plain.size(), 400) << "the letters' strokes are written";
+        EXPECT_EQ(program(true), plain) << "no divider, nothing condensed";
+
+        // Two parts of 1.2 line spacing in a frame 300 high: a font 300 / 2.2 high, so that both fit.
+        CurrentJob->Clear();
+        TQVObject* parted = addPlateText(1, {QStringLiteral("Haus B") + divider + QStringLiteral("Tiefe")}, 1, 200);
+        parted->Part.edit().LineBreakString = divider;
+        const QByteArray full = program(false);
+        const QByteArray condensed = program(true);
+        EXPECT_NE(condensed, full);
+        parted->Part.edit().FontHeight = 136;
+        EXPECT_EQ(condensed, program(false));
+    }
 }
 
 } // namespace

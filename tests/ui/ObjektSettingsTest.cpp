@@ -100,6 +100,13 @@ class ObjektSettingsTest : public ::testing::Test {
         return QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
     }
     int textPanelBottom() const { return window->TextPanel->geometry().bottom() + 1; }
+    // Enter pressed and released on a field of the roll-up.
+    static void pressEnter(QWidget* field) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &up);
+    }
 
     testsupport::LocaleScope locale_{QLocale(QLocale::German)};
     uint8_t tool = 0;
@@ -421,8 +428,7 @@ TEST_F(ObjektSettingsTest, EnterAppliesOnlyWhenEveryFilledFieldIsANumber) {
     ui::RefreshRollUp();
     window->BreiteEdit->setText(QStringLiteral("50"));
     window->DrehwinkelEdit->setText(QStringLiteral("zehn"));
-    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->FontHeightEdit, &enter);
+    pressEnter(window->FontHeightEdit);
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(r.Width, 3000);
     EXPECT_EQ(r.Rotation, 0);
@@ -430,11 +436,44 @@ TEST_F(ObjektSettingsTest, EnterAppliesOnlyWhenEveryFilledFieldIsANumber) {
 
     window->BreiteEdit->setText(QStringLiteral("50"));
     window->DrehwinkelEdit->setText(QStringLiteral("10"));
-    QCoreApplication::sendEvent(window->FontHeightEdit, &enter);
+    pressEnter(window->FontHeightEdit);
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(r.Width, 5000);
     EXPECT_EQ(r.Rotation, 100);
     EXPECT_EQ(r.ReferenceX, 1000);
+}
+
+TEST_F(ObjektSettingsTest, AnEnterThatWentDownElsewhereAppliesNothing) {
+    make();
+    testsupport::ScriptedPrompts prompts;
+    tool = 3; // creates nothing: Enter without a selection would say so
+    ui::RefreshRollUp();
+    // The Enter that closed a file chooser comes up on the roll-up.
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &up);
+    EXPECT_EQ(prompts->messageCount(), 0);
+
+    tool = 0;
+    TQVObject& r = add(qokRectangle, 1000, 2000, 4000, 3000);
+    window->PanelsCurrent = false;
+    ui::RefreshRollUp();
+    window->BreiteEdit->setText(QStringLiteral("50"));
+    QCoreApplication::sendEvent(window->FontHeightEdit, &up);
+    EXPECT_EQ(r.Width, 3000) << "nor applies the fields to a selection";
+
+    // Held down, the key repeats as pairs of release and press: applied once, when it comes up.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &down);
+    for (int n = 0; n < 2; ++n) {
+        QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(window->FontHeightEdit, &repeatUp);
+        QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(window->FontHeightEdit, &repeatDown);
+    }
+    EXPECT_EQ(r.Width, 3000);
+    QCoreApplication::sendEvent(window->FontHeightEdit, &up);
+    EXPECT_EQ(r.Width, 5000);
+    EXPECT_EQ(prompts->messageCount(), 0);
 }
 
 TEST_F(ObjektSettingsTest, GeneratingWithoutASelectionMakesTheToolsObject) {
