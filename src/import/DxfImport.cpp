@@ -866,7 +866,6 @@ bool ImportDXF(const QString& fileName) {
                                     platform::PromptIcon::Warning, platform::PromptButtons::Ok);
     if (result.objectsAdded > 0) {
         if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
-        CurrentSelection->SaveUndoSnapshot();
         CurrentJob->Saved = 0;
     }
     return true;
