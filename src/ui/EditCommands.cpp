@@ -165,7 +165,7 @@ int32_t takeFreshGroupId(std::set<int32_t>& used) {
 } // namespace
 
 void Undo(MenuCommandHost& host) {
-    if (!CurrentJob || !model::hasUndoStep() || !requireEditableJob()) return;
+    if (!CurrentJob || !requireEditableJob() || !model::hasUndoStep()) return;
     if (CurrentSelection) CurrentSelection->CurrentPick = nullptr; // its object goes now
     if (!model::restoreUndoStep()) return;
     if (CurrentSelection) {
