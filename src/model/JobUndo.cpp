@@ -7,6 +7,7 @@
 
 #include "core/BinaryStream.h"
 #include "model/Globals.h"
+#include "model/MarkObjScan.h"
 #include "model/ObjectRecord.h"
 #include "model/QVJob.h"
 #include "model/SelectionServices.h"
@@ -75,9 +76,20 @@ JobCommand::JobCommand() {
     c.undone = false;
     c.objects.clear();
     c.objects.reserve(size_t(CurrentJob->Count()));
-    // Whole copies: outer boxes, group histories and drawn points come back as they were.
-    for (int i = 0; i < CurrentJob->Count(); ++i)
-        c.objects.push_back(std::make_unique<TQVObject>(*CurrentJob->Items(i)));
+    // Whole copies, outer boxes and group histories included; generated points
+    // (outlines of letters and shapes) are drawn again from the restored object.
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        TQVObject& o = *CurrentJob->Items(i);
+        if (selection::keepsItsPoints(o)) {
+            c.objects.push_back(std::make_unique<TQVObject>(o));
+            continue;
+        }
+        std::vector<TPolyPoint> generated;
+        generated.swap(o.Points);
+        c.objects.push_back(std::make_unique<TQVObject>(o));
+        o.Points.swap(generated);
+        c.objects.back()->ClearPoints();
+    }
 }
 
 JobCommand::~JobCommand() {

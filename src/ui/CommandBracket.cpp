@@ -27,6 +27,7 @@ bool startsCommand(QEvent::Type type) {
 } // namespace
 
 CommandBracket::CommandBracket(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("CommandBracket"));
     qApp->installEventFilter(this);
 }
 
