@@ -897,7 +897,6 @@ bool ImportDXF(const QString& fileName) {
     if (result.objectsAdded > 0) {
         if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
         if (!result.placed && placeOnPlate(first) && Engrave) Engrave->DrawJobOnCanvas(nullptr);
-        CurrentSelection->SaveUndoSnapshot();
         CurrentJob->Saved = 0;
     }
     return true;

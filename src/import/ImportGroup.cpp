@@ -17,7 +17,6 @@ int32_t groupImported(int32_t rotation) {
     CurrentSelection->RecalcGroupBox(id);
     CurrentSelection->RecalcBox(); // the size the dialog shows and scales from
     CurrentSelection->PlaceHandles();
-    CurrentSelection->SaveUndoSnapshot();
     return id;
 }
 

@@ -16,7 +16,7 @@ class TMarkObj;
 class TMatrixObj;
 
 extern TQVJob* CurrentJob;
-extern TQVJob* UndoJob;          // copies of the objects selected at the last selection change
+extern TQVJob* UndoJob;          // the job's objects before the last command that changed them
 extern TQVObject* DefaultObject; // kind 1: the settings for new objects
 extern TInternalClipboard* InternalClipboard;
 extern TScreenFactors* ScreenFactors;

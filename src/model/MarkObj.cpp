@@ -67,7 +67,6 @@ void TMarkObj::SelectAll() {
             }
         });
     }
-    SaveUndoSnapshot();
 }
 
 void TMarkObj::DeselectAll() {
@@ -79,9 +78,7 @@ void TMarkObj::DeselectAll() {
     if (any) selectionServices().invalidateSurface(); // the highlight goes with the next paint
     NumberCounter = 0;
     selectionServices().refreshToolPanel();
-    if (UndoJob) UndoJob->Clear();
     selectionServices().clearColumnMarks();
-    selectionServices().setUndoEnabled(false);
 }
 
 void TMarkObj::SelectObject(TQVObject* object) {
@@ -92,7 +89,6 @@ void TMarkObj::SelectObject(TQVObject* object) {
     object->Selected = 1;
     numberItem(*object);
     PlaceHandles();
-    SaveUndoSnapshot();
     selectionServices().refreshObjectSettings();
 }
 
@@ -146,7 +142,6 @@ bool TMarkObj::SelectAtPoint(bool add) {
         pick = &o;
         result = true;
     });
-    SaveUndoSnapshot();
     return result;
 }
 
@@ -187,7 +182,6 @@ void TMarkObj::SelectInRect(bool add) {
         MaxX = right;
         MaxY = bottom;
     }
-    SaveUndoSnapshot();
     selectionServices().refreshObjectSettings();
 }
 

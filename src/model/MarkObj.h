@@ -88,7 +88,6 @@ class TMarkObj {
     int32_t BoxHeight() const { return MaxY - MinY; }
 
     // --- Editing ---
-    void SaveUndoSnapshot();
     // onlyIndex: the job index of the one selected object to take; 0 takes every selected object.
     void MoveSelection(int32_t dx, int32_t dy, bool refresh, int onlyIndex = 0);
     void OffsetSelection(int32_t dx, int32_t dy);

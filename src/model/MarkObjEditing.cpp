@@ -1,4 +1,4 @@
-// Edits of the selection as a whole: undo snapshot, move, scale, grip drag,
+// Edits of the selection as a whole: move, scale, grip drag,
 // delete, align, group and ungroup, text alignment.
 #include <cmath>
 #include <memory>
@@ -63,36 +63,6 @@ void alignedSpan(int mode, bool toPlate, int32_t plateSize, int32_t low, int32_t
 }
 
 } // namespace
-
-void TMarkObj::SaveUndoSnapshot() {
-    if (UndoJob) {
-        UndoJob->Clear();
-        // At most every object of the job is selected: the list grows once.
-        if (CurrentJob) UndoJob->ReserveObjects(CurrentJob->Count());
-        forEachSelected([&](TQVObject& o) {
-            // A copy starts without group history: the object's own is lent
-            // out meanwhile rather than copied and dropped.
-            TGroupHistory history;
-            history.swap(o.GroupHistory);
-            // Generated points (outlines of letters and shapes) are drawn again
-            // from the restored object; only the points an object keeps are copied.
-            std::unique_ptr<TQVObject> copy;
-            if (keepsItsPoints(o)) {
-                copy = TQVJob::CopyOf(o);
-            } else {
-                std::vector<TPolyPoint> generated;
-                generated.swap(o.Points);
-                copy = TQVJob::CopyOf(o);
-                o.Points.swap(generated);
-                copy->ClearPoints();
-            }
-            o.GroupHistory.swap(history);
-            copy->Selected = 1;
-            UndoJob->AddObject(std::move(copy));
-        });
-    }
-    selectionServices().setUndoEnabled(true);
-}
 
 void TMarkObj::MoveSelection(int32_t dx, int32_t dy, bool refresh, int onlyIndex) {
     MinX += dx;

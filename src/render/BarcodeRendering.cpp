@@ -292,6 +292,21 @@ QString BarcodeData(const TQVObject& o, const QString& workingText, bool surface
     return data;
 }
 
+QString render::barcodeRefusal(const model::ZintSettings& zint, const QString& data,
+                               const BarcodeTarget& target) {
+    QString cut = data;
+    if (!target.divString.isEmpty()) cut.remove(target.divString);
+    TZintBarcode barcode;
+    barcode.SetData(target.clearSpaces ? withoutBlanks(cut) : cut);
+    barcode.SetBarcodeType(TZBType(zint.BarcodeType));
+    barcode.SetOption1(zint.Option1);
+    barcode.SetOption2(zint.Option2);
+    barcode.SetOption3(zint.Option3);
+    if (barcode.Encode()) return QString();
+    const QString why = barcode.ErrorText();
+    return why.isEmpty() ? QStringLiteral("?") : why;
+}
+
 std::optional<render::BarcodeDrawing> RenderZintBarcode(TQVObject& o, const QString& objectData,
                                                         const render::BarcodeTarget& target) {
     QString data = objectData;

@@ -15,6 +15,9 @@
 #include <vector>
 
 class TQVObject;
+namespace model {
+struct ZintSettings;
+}
 
 namespace render {
 
@@ -52,6 +55,11 @@ struct BarcodeDrawing {
 // The engine of [BARCODEMODUL] VERSION: 2 libzint, otherwise the control's stand-in.
 std::optional<BarcodeDrawing> renderBarcodeObject(TQVObject& object, const QString& data,
                                                   const BarcodeTarget& target);
+
+// Why libzint refuses data under the symbology and options of the zint
+// settings; empty when the data encodes. The data is cut as the drawing cuts
+// it (divider removed, blanks cleared when the target says so).
+QString barcodeRefusal(const model::ZintSettings& zint, const QString& data, const BarcodeTarget& target);
 
 // The text that replaces empty barcode data.
 QString invalidBarcodeInput();

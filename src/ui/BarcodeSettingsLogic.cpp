@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "language/LanguageText.h"
+#include "model/QVObject.h"
+#include "ui/RollUpPanels.h"
+
 namespace ui {
 
 namespace {
@@ -222,6 +226,36 @@ bool readBarcodeChoice(BarcodeDialogValues& values, const BarcodeChoice& choice)
         return true;
     }
     return false;
+}
+
+model::ZintSettings zintSettingsToEdit(const TQVObject& object) {
+    model::ZintSettings z = *object.Zint;
+    if (object.Part->FontKind != FontKindBarcode) {
+        z.BarcodeType = uint8_t(kTextBarcodeSymbology);
+        z.Option1 = -1;
+        z.Option2 = 0;
+        z.Option3 = 928;
+    }
+    return z;
+}
+
+std::optional<BarcodeRefusal> refusedBarcodeData(const TQVObject& object, const model::ZintSettings& zint,
+                                                 const render::BarcodeTarget& target) {
+    for (int i = 1; i <= object.LineCount(); ++i) {
+        const QString line = object.GetLine(i);
+        if (line.trimmed().isEmpty() || line.contains(QLatin1String("@#"))) continue;
+        const QString reason = render::barcodeRefusal(zint, line, target);
+        if (!reason.isEmpty()) return BarcodeRefusal{line, reason};
+    }
+    return std::nullopt;
+}
+
+QString barcodeRefusalMessage(int symbology, const BarcodeRefusal& refusal) {
+    const int item = itemOfSymbology(symbology);
+    const QString name = item >= 0 ? barcodeTypeItem(item) : QString::number(symbology);
+    QString text = GetLanguageText(42720);
+    if (text.isEmpty()) text = QStringLiteral("%1 cannot encode \"%2\" (%3). The object stays as it was.");
+    return text.arg(name, refusal.data, refusal.reason);
 }
 
 uint8_t borderOptionOfItem(int item) {

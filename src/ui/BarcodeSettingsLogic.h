@@ -6,9 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "model/BarcodeSettings.h"
+#include "render/BarcodeRendering.h"
 #include "render/ZintBarcode.h"
+
+class TQVObject;
 
 namespace ui {
 
@@ -78,6 +82,26 @@ struct BarcodeDialogValues {
 // without a symbology keeps the one there was. True when the module width
 // must follow the dot height (square modules).
 bool readBarcodeChoice(BarcodeDialogValues& values, const BarcodeChoice& choice);
+
+// The symbology a text takes when it becomes a barcode: Code 128 encodes any
+// printable ASCII text, where the first entry of the type list (Code 11)
+// takes digits and dashes only.
+constexpr int kTextBarcodeSymbology = tBARCODE_CODE128;
+// The zint settings the dialog opens with: the object's own, or for a text
+// that is no barcode yet kTextBarcodeSymbology with the options reset.
+model::ZintSettings zintSettingsToEdit(const TQVObject& object);
+
+// A line of an object's data that the symbology refuses, and libzint's reason.
+struct BarcodeRefusal {
+    QString data;
+    QString reason;
+};
+// The first text line of the object that the zint settings cannot encode;
+// empty lines and lines with tokens (filled in at output) are not judged.
+std::optional<BarcodeRefusal> refusedBarcodeData(const TQVObject& object, const model::ZintSettings& zint,
+                                                 const render::BarcodeTarget& target);
+// The message for a refusal, naming the symbology as the type list does.
+QString barcodeRefusalMessage(int symbology, const BarcodeRefusal& refusal);
 
 // Border option of the zint settings for the radio items none, "bind", "box".
 uint8_t borderOptionOfItem(int item);

@@ -12,6 +12,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
+#include "model/JobUndo.h"
 #include "model/MarkObj.h"
 #include "model/ObjectTransforms.h"
 #include "model/QVJob.h"
@@ -164,12 +165,12 @@ int32_t takeFreshGroupId(std::set<int32_t>& used) {
 } // namespace
 
 void Undo(MenuCommandHost& host) {
-    if (!CurrentJob || !UndoJob || !requireEditableJob()) return;
-    if (selectedCount() > 0) CurrentSelection->DeleteSelected();
-    for (int i = 1; i < UndoJob->Count(); ++i) {
-        auto copy = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(UndoJob->Items(i), copy.get());
-        CurrentJob->AddObject(std::move(copy));
+    if (!CurrentJob || !requireEditableJob() || !model::hasUndoStep()) return;
+    if (CurrentSelection) CurrentSelection->CurrentPick = nullptr; // its object goes now
+    if (!model::restoreUndoStep()) return;
+    if (CurrentSelection) {
+        CurrentSelection->FitBoxToSelection();
+        CurrentSelection->PlaceHandles();
     }
     model::selectionServices().refreshObjectSettings();
     host.repaintJob();

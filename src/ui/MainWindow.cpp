@@ -45,6 +45,7 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/SelectLayoutOrder.h"
+#include "ui/CommandBracket.h"
 #include "ui/DepthWindow.h"
 #include "ui/DrawingSurface.h"
 #include "ui/ExtendedTextEditWin.h"
@@ -260,6 +261,8 @@ void TForm1::FormCreate() {
     CurrentJob->Saved = 1;
     setMinimumSize(200, 300);
     resize(1280, 860);
+    // Installed last, so that it sees the input before the window's own filter takes any.
+    new ui::CommandBracket(this);
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,

@@ -303,6 +303,9 @@ void TForm1::captionEditCommands() {
 }
 
 void TForm1::UndoMenuItemClick() {
+    // The job's objects are replaced: no tool may keep working on one of them.
+    if (tools_.PolylineActive) tools_.StopPolyline();
+    tools_.SetToolInUse(tools_.GetToolInUse());
     ui::Undo(*this);
 }
 

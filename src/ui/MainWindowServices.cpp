@@ -79,7 +79,7 @@ class MainWindowSelectionServices : public model::SelectionServices {
         ObjektSettings->PanelsCurrent = false;
         ObjektSettings->UpdateFromSelection();
     }
-    // Undo has something to put back only while the selection's copies are kept.
+    // Undo has something to give back once a command changed the job.
     void setUndoEnabled(bool enabled) override {
         if (Form1 && Form1->UndoMenuItem) Form1->UndoMenuItem->setEnabled(enabled);
     }

@@ -1277,10 +1277,18 @@ void TObjektSettings::SpeedButton1Click() {
         if (version == 1) {
             // The outside control's stand-in: its settings go through the
             // control, and its dialog is ours, on the object's zint settings.
+            // A cancelled dialog leaves the object and the control as they were.
+            const auto heldObject = o->Barcode;
+            const model::BarcodeControlSettings heldControl = DefaultBarcode;
             if (o->LineCount() > 0) o->Barcode.edit().Data = o->GetLine(1);
             DefaultBarcode = o->Barcode;
             confirmed = edit();
-            if (confirmed) DefaultBarcode = o->Barcode;
+            if (confirmed) {
+                DefaultBarcode = o->Barcode;
+            } else {
+                o->Barcode = heldObject;
+                DefaultBarcode = heldControl;
+            }
         } else if (version == 2) {
             confirmed = edit();
         }

@@ -168,7 +168,6 @@ TQVObject* TTextEntry::createBlock(const QStringList& typedLines, const Typed& t
         added->Part.edit().FixedFrame = 1;
         added->FlagSet |= TWHORSTRETCH;
     }
-    selection.SaveUndoSnapshot();
     return added;
 }
 

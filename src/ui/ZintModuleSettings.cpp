@@ -23,6 +23,8 @@
 #include "model/NumericChecks.h"
 #include "model/QVObject.h"
 #include "platform/FontResolver.h"
+#include "platform/PromptService.h"
+#include "render/BarcodeRendering.h"
 #include "settings/Globals.h"
 #include "settings/OptionDialogColors.h"
 #include "settings/ProgramOption.h"
@@ -254,7 +256,7 @@ void TZintModuleSettings::ApplyLanguageTexts() {
 
 void TZintModuleSettings::Load() {
     if (!object) return;
-    const model::ZintSettings& z = *object->Zint;
+    const model::ZintSettings z = ui::zintSettingsToEdit(*object);
     const ui::RollUpUnit unit = ui::currentRollUpUnit();
     FontComboBox->clear();
     QStringList fonts = platform::installedFontFamilies();
@@ -365,8 +367,18 @@ bool TZintModuleSettings::OKButtonClick() {
             return false;
     }
     ReadBarcodeSettings();
+    if (!object) {
+        okPressed_ = true;
+        return true;
+    }
+    // Data the symbology refuses would only show the error picture: the dialog stays open.
+    if (const std::optional<ui::BarcodeRefusal> refusal =
+            ui::refusedBarcodeData(*object, values_.zint, render::barcodeTargetFromOptions())) {
+        platform::prompts().message(ui::barcodeRefusalMessage(values_.zint.BarcodeType, *refusal), windowTitle(),
+                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        return false;
+    }
     okPressed_ = true;
-    if (!object) return true;
     model::ZintSettings& z = object->Zint.edit();
     z = values_.zint;
     z.DotHeight = uint16_t(std::clamp(worldOf(BarCodePixelSizeEdit->text(), unit), 1, 65535));

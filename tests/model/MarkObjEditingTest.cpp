@@ -181,33 +181,6 @@ TEST_F(MarkObjEditingTest, OffsetMovesObjectsButNotTheSelectionBox) {
               (QStringList{"refillObjectSettings", "refillObjectSettings", "invalidateSurface"}));
 }
 
-TEST_F(MarkObjEditingTest, UndoSnapshotKeepsTheObjectsAsTheyWereSelected) {
-    TQVObject* o = addBoxed(qokRectangle, 0, 0, 100, 100);
-    selection().SelectObject(o);
-    selection().MoveSelection(50, 0, false);
-    ASSERT_EQ(UndoJob->Count(), 2);
-    EXPECT_EQ(UndoJob->Items(1)->BoxLeft, 0);
-    EXPECT_TRUE(UndoJob->Items(1)->Selected);
-    EXPECT_EQ(o->BoxLeft, 50);
-}
-
-TEST_F(MarkObjEditingTest, UndoSnapshotLeavesOutOnlyPointsThatAreDrawnAgain) {
-    TQVObject* line = addPolyline({{0, 0}, {40, 0}, {40, 40}});
-    TQVObject* rect = addBoxed(qokRectangle, 0, 0, 100, 100);
-    rect->AddPoint(0, 0, 0); // its outline, as a drawing leaves it
-    rect->AddPoint(100, 0, 1);
-    rect->CorrectionMark = 1;
-    line->Selected = rect->Selected = 1;
-    selection().SaveUndoSnapshot();
-    ASSERT_EQ(UndoJob->Count(), 3);
-    EXPECT_EQ(UndoJob->Items(1)->Points, line->Points);
-    EXPECT_EQ(UndoJob->Items(2)->PointCount(), 0);
-    EXPECT_EQ(UndoJob->Items(2)->CorrectionMark, -1);
-    EXPECT_EQ(boxOf(UndoJob->Items(2)), boxOf(rect));
-    EXPECT_EQ(rect->PointCount(), 2); // the job's object keeps what it drew
-    EXPECT_EQ(rect->CorrectionMark, 1);
-}
-
 // Two rectangles grouped into 1, that group and an ellipse grouped into 2.
 class GroupingTest : public MarkObjEditingTest {
   protected:

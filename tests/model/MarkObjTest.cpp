@@ -76,14 +76,13 @@ TEST_F(ClickSceneTest, ClickOnACharacterNumbersOnlyTheBlock) {
     EXPECT_EQ(selection().SelectedObjectCount(), 3);
 }
 
-TEST_F(ClickSceneTest, AddFlagKeepsTheSelectionAndEveryClickTakesASnapshot) {
+TEST_F(ClickSceneTest, AddFlagKeepsTheSelectionAndClicksLeaveUndoAlone) {
     clickAt(150, 150);
     clickAt(550, 550, true);
     EXPECT_EQ(selectedIndexes(), (QList<int>{2, 3, 4, 5}));
-    ASSERT_EQ(UndoJob->Count(), 5);
-    for (int i = 1; i < UndoJob->Count(); ++i)
-        EXPECT_TRUE(UndoJob->Items(i)->Selected);
-    EXPECT_EQ(services->calls.last(), "setUndoEnabled(1)");
+    // Selecting changes nothing Undo could give back.
+    EXPECT_EQ(UndoJob->Count(), 1);
+    EXPECT_FALSE(services->calls.join(' ').contains("setUndoEnabled"));
 }
 
 // A user group 9 holding a rectangle and a text block (group 5) whose
@@ -173,20 +172,17 @@ TEST_F(MarkObjTest, SelectAllLeavesBarcodeCharactersOutOfTheBox) {
     EXPECT_EQ(selection().MinY, 50);
     EXPECT_EQ(selection().MaxX, 400);
     EXPECT_EQ(selection().MaxY, 200);
-    EXPECT_EQ(UndoJob->Count(), 4);
     EXPECT_EQ(selection().NumberCounter, 0);
 }
 
-TEST_F(MarkObjTest, DeselectAllEmptiesTheSnapshotAndTellsTheWindow) {
+TEST_F(MarkObjTest, DeselectAllTellsTheWindow) {
     TQVObject* o = addBoxed(qokRectangle, 0, 0, 10, 10);
     selection().SelectObject(o);
     services->calls.clear();
     selection().DeselectAll();
     EXPECT_FALSE(o->Selected);
     EXPECT_EQ(selection().NumberCounter, 0);
-    EXPECT_EQ(UndoJob->Count(), 1);
-    EXPECT_EQ(services->calls, (QStringList{"invalidateSurface", "refreshToolPanel", "clearColumnMarks",
-                                            "setUndoEnabled(0)"}));
+    EXPECT_EQ(services->calls, (QStringList{"invalidateSurface", "refreshToolPanel", "clearColumnMarks"}));
 }
 
 TEST_F(MarkObjTest, SelectObjectTakesTheOrderedBoxAndNumbersIt) {

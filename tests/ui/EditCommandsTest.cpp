@@ -8,6 +8,7 @@
 #include "import/HpglImport.h"
 #include "language/LanguageText.h"
 #include "model/GroupHelpers.h"
+#include "model/JobUndo.h"
 #include "model/MarkObj.h"
 #include "render/EngineState.h"
 #include "settings/UserData.h"
@@ -283,17 +284,25 @@ TEST_F(EditCommandsTest, TheSystemClipboardRoundTrip) {
     EXPECT_EQ(kinds(), (QList<uint8_t>{qokRectangle, qokRectangle}));
 }
 
-TEST_F(EditCommandsTest, UndoPutsTheSelectionBackAtTheEnd) {
+TEST_F(EditCommandsTest, UndoPutsTheJobBackInItsOrderWithItsSelection) {
     TQVObject* a = boxed(qokRectangle, 1000, 1000, 2000, 2000);
     boxed(qokEllipse, 3000, 1000, 4000, 2000);
     CurrentSelection->SelectObject(a);
-    CurrentSelection->MoveSelection(500, 0, false);
+    // Nothing changed yet: nothing to undo.
     ui::Undo(host);
-    EXPECT_EQ(kinds(), (QList<uint8_t>{qokEllipse, qokRectangle}));
-    EXPECT_EQ(CurrentJob->Items(2)->BoxLeft, 1000);
-    EXPECT_TRUE(CurrentJob->Items(2)->Selected);
+    EXPECT_EQ(host.repaints, 0);
+    {
+        model::JobCommand command;
+        CurrentSelection->MoveSelection(500, 0, false);
+    }
+    ui::Undo(host);
+    EXPECT_EQ(kinds(), (QList<uint8_t>{qokRectangle, qokEllipse}));
+    EXPECT_EQ(CurrentJob->Items(1)->BoxLeft, 1000);
+    EXPECT_TRUE(CurrentJob->Items(1)->Selected);
+    EXPECT_EQ(CurrentSelection->MinX, 1000);
     ui::Undo(host);
     EXPECT_EQ(CurrentJob->Count(), 3);
+    EXPECT_EQ(prompts->messageCount(), 0);
 }
 
 TEST_F(EditCommandsTest, UndoAfterAnImportedPlotFileWasMovedBringsBackWhatWasImported) {
@@ -328,7 +337,10 @@ TEST_F(EditCommandsTest, UndoAfterAnImportedPlotFileWasMovedBringsBackWhatWasImp
     EXPECT_EQ(imported[3].kind, qokTextBlock);
     EXPECT_EQ(imported[3].groupId, result.groupId);
 
-    CurrentSelection->MoveSelection(700, -300, false);
+    {
+        model::JobCommand command;
+        CurrentSelection->MoveSelection(700, -300, false);
+    }
     ASSERT_NE(shapes(), imported);
     ui::Undo(host);
     EXPECT_EQ(shapes(), imported);

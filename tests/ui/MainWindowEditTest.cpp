@@ -57,7 +57,7 @@ TEST_F(MainWindowEditTest, CopyAndPasteThroughTheMenuAndThePopup) {
     EXPECT_FALSE(window->DeleteObjPMenuItem->isEnabled());
 
     CurrentSelection->SelectObject(rectangle);
-    EXPECT_TRUE(window->UndoMenuItem->isEnabled());
+    EXPECT_FALSE(window->UndoMenuItem->isEnabled()); // selecting changes nothing
     window->ObjectPopupMenuPopup();
     EXPECT_TRUE(window->CopyObjPMenuItem->isEnabled());
     EXPECT_FALSE(window->BringObjToFrontItem->isEnabled());

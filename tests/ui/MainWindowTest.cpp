@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
         for (QAction* item : menu->menu()->actions()) {
             if (item->isSeparator()) continue;
             EXPECT_FALSE(item->text().isEmpty());
-            // Undo waits for a selection to put back.
+            // Undo waits for a change to take back.
             EXPECT_EQ(item->isEnabled(), item != window->UndoMenuItem);
         }
     }

@@ -276,6 +276,43 @@ TEST_F(ZintModuleSettingsTest, ASymbolChangedInTheDialogStillScans) {
     }
 }
 
+TEST_F(ZintModuleSettingsTest, ATextOpensOnTheTextSymbologyAndRefusedDataKeepTheDialogOpen) {
+    // A text that is no barcode yet carries the untouched first symbology.
+    object.Part.edit().FontKind = 0;
+    object.Zint.edit().BarcodeType = tBARCODE_CODE11;
+    object.AddLine(QStringLiteral("Raum A-12"));
+    const model::ZintSettings before = object.Zint;
+    struct Case {
+        int symbology;
+        bool refused;
+    };
+    const Case cases[] = {{tBARCODE_CODE11, true}, {tBARCODE_EANX, true}, {tBARCODE_CODE128, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbology);
+        prompts->clear();
+        object.Zint = before;
+        dialog.runModal = [&](TZintModuleSettings& d) {
+            EXPECT_EQ(d.BarcodeTypeComboBox->currentText(), QStringLiteral("Code 128 (ISO 15471)"));
+            choose(d, c.symbology);
+            d.OKButton->click();
+            if (d.result() == QDialog::Accepted) return true;
+            d.CancelButton->click();
+            return false;
+        };
+        EXPECT_EQ(dialog.EditBarcodeSettings(), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(prompts->messageCount(), 1);
+            const QString name = ui::barcodeTypeItem(ui::itemOfSymbology(c.symbology));
+            EXPECT_TRUE(prompts->lastMessage().startsWith(name)) << prompts->lastMessage().toStdString();
+            EXPECT_TRUE(prompts->lastMessage().contains(QStringLiteral("Raum A-12")));
+            EXPECT_EQ(object.Zint, before);
+        } else {
+            EXPECT_EQ(prompts->messageCount(), 0);
+            EXPECT_EQ(object.Zint->BarcodeType, tBARCODE_CODE128);
+        }
+    }
+}
+
 // Run by hand with --gtest_also_run_disabled_tests; writes the dialog's picture to look at.
 TEST_F(ZintModuleSettingsTest, DISABLED_Screenshot) {
     object.Zint.edit().BarcodeType = tBARCODE_QRCODE;
