@@ -1,4 +1,4 @@
-#include "texttable/XlsResultCells.h"
+#include "texttable/XlsCells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,12 +157,23 @@ enum RecordType : uint16_t {
     kDateMode = 0x0022,
     kContinue = 0x003C,
     kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
+    kRString = 0x00D6,
     kXf = 0x00E0,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
     kBoolErr = 0x0205,
     kString = 0x0207,
+    kRk = 0x027E,
     kBof = 0x0809,
     kFormat = 0x041E,
 };
+
+// The grid of a BIFF8 sheet; cells claimed beyond it are left out.
+constexpr uint32_t kMaxRows = 65536;
+constexpr uint32_t kMaxColumns = 256;
 
 struct Record {
     uint16_t type = 0;
@@ -195,31 +206,85 @@ class RecordReader {
     qsizetype at_ = 0;
 };
 
-// Characters of a string whose option byte was just read: 8-bit (the low
-// bytes of UTF-16) or UTF-16LE.
+// A record and the CONTINUE records after it read as one run of bytes. The
+// characters of a string that go on into the next record start again with
+// an option byte there; everything else simply runs on. Reading past the
+// last record throws BinaryReadError.
+class ContinuedReader {
+  public:
+    ContinuedReader(const Record& first, qsizetype offset, RecordReader& more) {
+        parts_.push_back(first.data);
+        at_ = offset;
+        Record next;
+        uint16_t type = 0;
+        while (more.peekType(type) && type == kContinue && more.next(next))
+            parts_.push_back(std::move(next.data));
+    }
+
+    bool atEnd() {
+        while (at_ >= parts_[part_].size() && part_ + 1 < parts_.size()) {
+            ++part_;
+            at_ = 0;
+        }
+        return at_ >= parts_[part_].size();
+    }
+    uint8_t readUInt8() {
+        if (atEnd()) throw core::BinaryReadError("BIFF record ends early");
+        return uint8_t(parts_[part_][at_++]);
+    }
+    uint16_t readUInt16() {
+        const uint16_t low = readUInt8();
+        return uint16_t(low | readUInt8() << 8);
+    }
+    uint32_t readUInt32() {
+        const uint32_t low = readUInt16();
+        return low | uint32_t(readUInt16()) << 16;
+    }
+    void skip(uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            readUInt8();
+    }
+    // Characters after an option byte: 8-bit (the low bytes of UTF-16) or
+    // UTF-16LE; fewer when the records end first.
+    QString readChars(uint32_t count, bool wide) {
+        QString text;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (at_ >= parts_[part_].size()) {
+                if (part_ + 1 >= parts_.size()) break;
+                ++part_;
+                at_ = 0;
+                if (atEnd()) break;
+                wide = readUInt8() & 1;
+                if (atEnd()) break;
+            }
+            text += QChar(wide ? readUInt16() : readUInt8());
+        }
+        return text;
+    }
+    // A string with a 16-bit length and an option byte, its rich-text runs
+    // and extended data stepped over when the option byte has them.
+    QString readString() {
+        const uint16_t count = readUInt16();
+        const uint8_t options = readUInt8();
+        const uint16_t runs = options & 0x08 ? readUInt16() : 0;
+        const uint32_t extended = options & 0x04 ? readUInt32() : 0;
+        QString text = readChars(count, options & 1);
+        skip(uint32_t(runs) * 4);
+        skip(extended);
+        return text;
+    }
+
+  private:
+    std::vector<QByteArray> parts_;
+    size_t part_ = 0;
+    qsizetype at_ = 0;
+};
+
+// Characters of a string whose option byte was just read (one record only).
 QString readChars(core::BinaryReader& r, uint32_t count, bool wide) {
     QString text;
-    for (uint32_t i = 0; i < count && !r.atEnd(); ++i)
+    for (uint32_t i = 0; i < count && r.remaining() >= (wide ? 2 : 1); ++i)
         text += QChar(wide ? r.readUInt16() : r.readUInt8());
-    return text;
-}
-
-// A string with a 16-bit length whose characters may go on in CONTINUE
-// records; each of those starts with a new option byte.
-QString readLongString(const Record& first, qsizetype offset, RecordReader& more) {
-    core::BinaryReader r(first.data);
-    r.seek(offset);
-    const uint16_t count = r.readUInt16();
-    bool wide = r.readUInt8() & 1;
-    QString text = readChars(r, count, wide);
-    Record next;
-    uint16_t type = 0;
-    while (text.size() < count && more.peekType(type) && type == kContinue && more.next(next)) {
-        core::BinaryReader c(next.data);
-        if (c.atEnd()) break;
-        wide = c.readUInt8() & 1;
-        text += readChars(c, uint32_t(count - text.size()), wide);
-    }
     return text;
 }
 
@@ -248,12 +313,26 @@ QString booleanText(uint8_t value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// An RK number: a 30-bit integer or the high bits of a double, either perhaps
+// a hundredth of what is stored.
+double rkValue(uint32_t rk) {
+    double value = 0;
+    if (rk & 2) {
+        value = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, 8);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
 struct Globals {
     struct Sheet {
         QString name;
         uint32_t offset = 0;
     };
     std::vector<Sheet> sheets;
+    QStringList sharedStrings;
     QStringList xfDateFormats; // per cell format: its date format code, null for none
     bool date1904 = false;
 };
@@ -286,13 +365,20 @@ bool readGlobals(const QByteArray& stream, Globals& globals) {
         }
         case kFormat: {
             const uint16_t id = r.readUInt16();
-            customFormats.insert(id, readLongString(record, 2, records));
+            customFormats.insert(id, ContinuedReader(record, 2, records).readString());
             break;
         }
         case kXf:
             r.skip(2);
             xfFormats.push_back(r.readUInt16());
             break;
+        case kSst: {
+            // The counts it states are not trusted: the strings end with the records.
+            ContinuedReader strings(record, 8, records);
+            while (!strings.atEnd())
+                globals.sharedStrings << strings.readString();
+            break;
+        }
         default:
             break;
         }
@@ -306,82 +392,139 @@ bool readGlobals(const QByteArray& stream, Globals& globals) {
     return true;
 }
 
-void readSheet(const QByteArray& stream, uint32_t offset, const Globals& globals, const QLocale& locale,
-               std::vector<XlsResultCell>& cells) {
-    RecordReader records(stream);
-    records.seek(offset);
-    Record record;
-    if (!records.next(record) || record.type != kBof) return;
-    // A formula with a string result: its text is in the STRING record that follows.
-    std::optional<XlsResultCell> awaitingString;
-    while (records.next(record) && record.type != kEof) {
-        if (record.type == kBof) return; // a nested substream (chart) without its end
-        core::BinaryReader r(record.data);
-        if (record.type == kFormula && record.data.size() >= 20) {
-            awaitingString.reset();
-            XlsResultCell cell;
-            cell.row = r.readUInt16();
-            cell.column = r.readUInt16();
-            const uint16_t xf = r.readUInt16();
-            const QByteArray value = record.data.mid(6, 8);
-            if (uint8_t(value[6]) == 0xFF && uint8_t(value[7]) == 0xFF) {
-                switch (uint8_t(value[0])) {
-                case 0:
-                    awaitingString = cell;
-                    continue;
-                case 1:
-                    cell.text = booleanText(uint8_t(value[2]));
-                    break;
-                case 2:
-                    cell.text = errorText(uint8_t(value[2]));
-                    break;
-                default:
-                    continue; // an empty text
+class SheetReader {
+  public:
+    SheetReader(const Globals& globals, const QLocale& locale, std::vector<XlsCell>& cells)
+        : globals_(globals), locale_(locale), cells_(cells) {}
+
+    void read(const QByteArray& stream, uint32_t offset) {
+        RecordReader records(stream);
+        records.seek(offset);
+        Record record;
+        if (!records.next(record) || record.type != kBof) return;
+        // A formula with a string result: its text is in the STRING record that follows.
+        std::optional<XlsCell> awaitingString;
+        while (records.next(record) && record.type != kEof) {
+            if (record.type == kBof) return; // a nested substream (chart) without its end
+            core::BinaryReader r(record.data);
+            const qsizetype size = record.data.size();
+            switch (record.type) {
+            case kNumber:
+                if (size >= 14) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16(), xf = r.readUInt16();
+                    add(row, column, numberText(r.readDouble(), xf));
                 }
-            } else {
-                double number = 0;
-                std::memcpy(&number, value.constData(), 8);
-                if (xf < globals.xfDateFormats.size() && !globals.xfDateFormats[xf].isNull())
-                    cell.text =
-                        cellText::dateTime(number + (globals.date1904 ? 1462 : 0), globals.xfDateFormats[xf]);
-                else
-                    cell.text = cellText::number(number, locale);
+                break;
+            case kRk:
+                if (size >= 10) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16(), xf = r.readUInt16();
+                    add(row, column, numberText(rkValue(r.readUInt32()), xf));
+                }
+                break;
+            case kMulRk:
+                if (size >= 6) {
+                    const uint16_t row = r.readUInt16();
+                    uint32_t column = r.readUInt16();
+                    for (; r.remaining() >= 2 + 6; ++column) {
+                        const uint16_t xf = r.readUInt16();
+                        add(row, column, numberText(rkValue(r.readUInt32()), xf));
+                    }
+                }
+                break;
+            case kLabelSst:
+                if (size >= 10) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16();
+                    r.skip(2);
+                    const uint32_t index = r.readUInt32();
+                    if (index < uint32_t(globals_.sharedStrings.size()))
+                        add(row, column, globals_.sharedStrings[qsizetype(index)]);
+                }
+                break;
+            case kLabel:
+            case kRString:
+                if (size >= 9) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16();
+                    r.skip(2);
+                    const uint16_t count = r.readUInt16();
+                    const bool wide = r.readUInt8() & 1;
+                    add(row, column, readChars(r, count, wide));
+                }
+                break;
+            case kBoolErr:
+                if (size >= 8) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16();
+                    r.skip(2);
+                    const uint8_t value = r.readUInt8();
+                    add(row, column, r.readUInt8() ? errorText(value) : booleanText(value));
+                }
+                break;
+            case kFormula:
+                awaitingString.reset();
+                if (size >= 20) {
+                    const uint16_t row = r.readUInt16(), column = r.readUInt16(), xf = r.readUInt16();
+                    const QByteArray value = record.data.mid(6, 8);
+                    if (uint8_t(value[6]) != 0xFF || uint8_t(value[7]) != 0xFF) {
+                        double number = 0;
+                        std::memcpy(&number, value.constData(), 8);
+                        add(row, column, numberText(number, xf));
+                    } else if (uint8_t(value[0]) == 0) {
+                        awaitingString = XlsCell{row, column, {}};
+                    } else if (uint8_t(value[0]) == 1) {
+                        add(row, column, booleanText(uint8_t(value[2])));
+                    } else if (uint8_t(value[0]) == 2) {
+                        add(row, column, errorText(uint8_t(value[2])));
+                    } // else an empty text
+                }
+                break;
+            case kString:
+                if (awaitingString) {
+                    add(uint32_t(awaitingString->row), uint32_t(awaitingString->column),
+                        ContinuedReader(record, 0, records).readString());
+                    awaitingString.reset();
+                }
+                break;
+            default:
+                break;
             }
-            cells.push_back(std::move(cell));
-        } else if (record.type == kString && awaitingString) {
-            awaitingString->text = readLongString(record, 0, records);
-            cells.push_back(std::move(*awaitingString));
-            awaitingString.reset();
-        } else if (record.type == kBoolErr && record.data.size() >= 8) {
-            XlsResultCell cell;
-            cell.row = r.readUInt16();
-            cell.column = r.readUInt16();
-            r.skip(2);
-            const uint8_t value = r.readUInt8();
-            cell.text = r.readUInt8() ? errorText(value) : booleanText(value);
-            cells.push_back(std::move(cell));
         }
     }
-}
+
+  private:
+    void add(uint32_t row, uint32_t column, QString text) {
+        if (row < kMaxRows && column < kMaxColumns)
+            cells_.push_back(XlsCell{int32_t(row), int32_t(column), std::move(text)});
+    }
+
+    QString numberText(double number, uint16_t xf) const {
+        if (xf < globals_.xfDateFormats.size() && !globals_.xfDateFormats[xf].isNull())
+            return cellText::dateTime(number + (globals_.date1904 ? 1462 : 0), globals_.xfDateFormats[xf]);
+        return cellText::number(number, locale_);
+    }
+
+    const Globals& globals_;
+    const QLocale& locale_;
+    std::vector<XlsCell>& cells_;
+};
 
 } // namespace
 
-QHash<QString, std::vector<XlsResultCell>> readXlsResultCells(const QByteArray& file, const QLocale& locale) {
-    QHash<QString, std::vector<XlsResultCell>> result;
+std::optional<std::vector<XlsSheet>> readXlsSheets(const QByteArray& file, const QLocale& locale) {
     const QByteArray stream = CompoundFile(file).stream(QStringLiteral("Workbook"));
-    if (stream.isEmpty()) return result;
+    if (stream.isEmpty()) return std::nullopt;
     try {
         Globals globals;
-        if (!readGlobals(stream, globals)) return result;
+        if (!readGlobals(stream, globals)) return std::nullopt;
+        std::vector<XlsSheet> sheets;
         for (const Globals::Sheet& sheet : globals.sheets) {
-            std::vector<XlsResultCell> cells;
-            readSheet(stream, sheet.offset, globals, locale, cells);
-            if (!cells.empty()) result.insert(sheet.name, std::move(cells));
+            XlsSheet read;
+            read.name = sheet.name;
+            SheetReader(globals, locale, read.cells).read(stream, sheet.offset);
+            sheets.push_back(std::move(read));
         }
+        return sheets;
     } catch (const core::BinaryReadError&) {
-        result.clear();
+        return std::nullopt;
     }
-    return result;
 }
 
 } // namespace texttable
