@@ -493,8 +493,8 @@ TEST(Workbook, XlsCellRecordsWithTheirSizesChecked) {
     const QByteArray sheet =
         labelSst(0, 0, 0) + labelSst(0, 1, 1) + labelSst(0, 2, 2) + labelSst(0, 3, 3) + labelSst(0, 4, 4) +
         labelSst(0, 5, 99) + record(0x0204, cellHead(1, 0, 0) + unicodeString(6, u"mittig"_qs, false)) +
-        rk(1, 1, 0, 42 << 2 | 2) + rk(1, 2, 0, 325 << 2 | 3) + rk(1, 3, 0, 0x3FE00000) + record(0x00BD, mulRk) +
-        record(0x0203, number) +
+        rk(1, 1, 0, 42 << 2 | 2) + rk(1, 2, 0, 325 << 2 | 3) + rk(1, 3, 0, 0x3FE00000) +
+        record(0x00BD, mulRk) + record(0x0203, number) +
         // Claims beyond the record: a long label, a short shared-string cell, a short number.
         record(0x0204, cellHead(4, 0, 0) + unicodeString(60000, u"ab"_qs, false)) +
         record(0x00FD, cellHead(4, 1, 0)) + record(0x0203, cellHead(4, 2, 0) + QByteArray(4, '\0'));
