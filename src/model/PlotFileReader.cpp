@@ -158,7 +158,8 @@ class PlotReader {
             y = -y;
             if (absolute_) {
                 if (first_) {
-                    setExtent(x, y);
+                    // Rounded as the points are, or a fraction would stretch the fit past the box.
+                    setExtent(near(x), near(y));
                     lastX_ = x;
                     lastY_ = y;
                 }
