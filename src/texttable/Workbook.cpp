@@ -61,31 +61,29 @@ class XlsWorkbook : public Workbook {
             error = file.errorString();
             return false;
         }
-        std::optional<std::vector<XlsSheet>> sheets = readXlsSheets(file.readAll(), QLocale());
-        if (!sheets) {
+        if (!book_.open(file.readAll())) {
             error = QStringLiteral("no BIFF8 workbook");
             return false;
         }
-        sheets_ = std::move(*sheets);
-        for (const XlsSheet& sheet : sheets_)
-            sheetNames << sheet.name;
+        sheetNames = book_.sheetNames();
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        if (index < 0 || size_t(index) >= sheets_.size()) {
+        const std::optional<std::vector<XlsCell>> read = book_.cells(index, QLocale());
+        if (!read) {
             error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
             return false;
         }
         CellCollector cells;
-        for (const XlsCell& cell : sheets_[size_t(index)].cells)
+        for (const XlsCell& cell : *read)
             cells.set(cell.row, cell.column, cell.text);
         cells.finish(out);
         return true;
     }
 
   private:
-    std::vector<XlsSheet> sheets_;
+    XlsBook book_;
 };
 
 // --- .xlsx ---

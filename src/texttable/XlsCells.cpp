@@ -374,9 +374,13 @@ bool readGlobals(const QByteArray& stream, Globals& globals) {
             break;
         case kSst: {
             // The counts it states are not trusted: the strings end with the records.
+            // A string cut short ends the table; the cells that name later ones stay empty.
             ContinuedReader strings(record, 8, records);
-            while (!strings.atEnd())
-                globals.sharedStrings << strings.readString();
+            try {
+                while (!strings.atEnd())
+                    globals.sharedStrings << strings.readString();
+            } catch (const core::BinaryReadError&) {
+            }
             break;
         }
         default:
@@ -478,8 +482,12 @@ class SheetReader {
                 break;
             case kString:
                 if (awaitingString) {
-                    add(uint32_t(awaitingString->row), uint32_t(awaitingString->column),
-                        ContinuedReader(record, 0, records).readString());
+                    // A string record too short for its own head leaves the cell empty.
+                    try {
+                        add(uint32_t(awaitingString->row), uint32_t(awaitingString->column),
+                            ContinuedReader(record, 0, records).readString());
+                    } catch (const core::BinaryReadError&) {
+                    }
                     awaitingString.reset();
                 }
                 break;
@@ -508,23 +516,58 @@ class SheetReader {
 
 } // namespace
 
-std::optional<std::vector<XlsSheet>> readXlsSheets(const QByteArray& file, const QLocale& locale) {
-    const QByteArray stream = CompoundFile(file).stream(QStringLiteral("Workbook"));
-    if (stream.isEmpty()) return std::nullopt;
+struct XlsBook::Data {
+    QByteArray stream;
+    Globals globals;
+};
+
+XlsBook::XlsBook() = default;
+XlsBook::~XlsBook() = default;
+
+bool XlsBook::open(const QByteArray& file) {
+    d_.reset();
+    auto d = std::make_unique<Data>();
+    d->stream = CompoundFile(file).stream(QStringLiteral("Workbook"));
+    if (d->stream.isEmpty()) return false;
     try {
-        Globals globals;
-        if (!readGlobals(stream, globals)) return std::nullopt;
-        std::vector<XlsSheet> sheets;
-        for (const Globals::Sheet& sheet : globals.sheets) {
-            XlsSheet read;
-            read.name = sheet.name;
-            SheetReader(globals, locale, read.cells).read(stream, sheet.offset);
-            sheets.push_back(std::move(read));
-        }
-        return sheets;
+        if (!readGlobals(d->stream, d->globals)) return false;
+    } catch (const core::BinaryReadError&) {
+        return false;
+    }
+    d_ = std::move(d);
+    return true;
+}
+
+QStringList XlsBook::sheetNames() const {
+    QStringList names;
+    if (d_)
+        for (const Globals::Sheet& sheet : d_->globals.sheets)
+            names << sheet.name;
+    return names;
+}
+
+std::optional<std::vector<XlsCell>> XlsBook::cells(int sheet, const QLocale& locale) const {
+    if (!d_ || sheet < 0 || size_t(sheet) >= d_->globals.sheets.size()) return std::nullopt;
+    std::vector<XlsCell> cells;
+    try {
+        SheetReader(d_->globals, locale, cells).read(d_->stream, d_->globals.sheets[size_t(sheet)].offset);
     } catch (const core::BinaryReadError&) {
         return std::nullopt;
     }
+    return cells;
+}
+
+std::optional<std::vector<XlsSheet>> readXlsSheets(const QByteArray& file, const QLocale& locale) {
+    XlsBook book;
+    if (!book.open(file)) return std::nullopt;
+    std::vector<XlsSheet> sheets;
+    const QStringList names = book.sheetNames();
+    for (int i = 0; i < names.size(); ++i) {
+        std::optional<std::vector<XlsCell>> cells = book.cells(i, locale);
+        if (!cells) return std::nullopt;
+        sheets.push_back({names[i], std::move(*cells)});
+    }
+    return sheets;
 }
 
 } // namespace texttable
