@@ -326,6 +326,44 @@ double rkValue(uint32_t rk) {
     return rk & 1 ? value / 100 : value;
 }
 
+// A number cell in a date format reads in one of the three default forms,
+// whatever the format's own code: the date, the date and time, or the time,
+// by the parts the code shows ("m" is the minute beside an hour or a second).
+// A formula's cached result follows the code itself.
+QString defaultDateForm(const QString& code) {
+    bool date = false, hour = false, second = false, month = false, quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i].toLower();
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\\' || c == u'_' || c == u'*')
+            ++i;
+        else if (c == u'[')
+            ++bracket;
+        else if (c == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (bracket > 0)
+            continue;
+        else if (c == u';')
+            break;
+        else if (c == u'y' || c == u'd')
+            date = true;
+        else if (c == u'h')
+            hour = true;
+        else if (c == u's')
+            second = true;
+        else if (c == u'm')
+            month = true;
+    }
+    const bool time = hour || second;
+    if (month && !time) date = true;
+    if (date && time) return QStringLiteral("dd.mm.yyyy hh:mm:ss");
+    return time ? QStringLiteral("hh:mm:ss") : QStringLiteral("dd.mm.yyyy");
+}
+
 struct Globals {
     struct Sheet {
         QString name;
@@ -334,6 +372,7 @@ struct Globals {
     std::vector<Sheet> sheets;
     QStringList sharedStrings;
     QStringList xfDateFormats; // per cell format: its date format code, null for none
+    QStringList xfValueForms;  // per cell format: the default form of its date code, null for none
     bool date1904 = false;
 };
 
@@ -392,6 +431,7 @@ bool readGlobals(const QByteArray& stream, Globals& globals) {
         if (code.isNull() && customFormats.contains(id) && cellText::isDateFormat(customFormats.value(id)))
             code = customFormats.value(id);
         globals.xfDateFormats << code;
+        globals.xfValueForms << (code.isNull() ? QString() : defaultDateForm(code));
     }
     return true;
 }
@@ -470,7 +510,7 @@ class SheetReader {
                     if (uint8_t(value[6]) != 0xFF || uint8_t(value[7]) != 0xFF) {
                         double number = 0;
                         std::memcpy(&number, value.constData(), 8);
-                        add(row, column, numberText(number, xf));
+                        add(row, column, resultText(number, xf));
                     } else if (uint8_t(value[0]) == 0) {
                         awaitingString = XlsCell{row, column, {}};
                     } else if (uint8_t(value[0]) == 1) {
@@ -504,8 +544,14 @@ class SheetReader {
     }
 
     QString numberText(double number, uint16_t xf) const {
-        if (xf < globals_.xfDateFormats.size() && !globals_.xfDateFormats[xf].isNull())
-            return cellText::dateTime(number + (globals_.date1904 ? 1462 : 0), globals_.xfDateFormats[xf]);
+        return formatted(number, xf, globals_.xfValueForms);
+    }
+    QString resultText(double number, uint16_t xf) const {
+        return formatted(number, xf, globals_.xfDateFormats);
+    }
+    QString formatted(double number, uint16_t xf, const QStringList& dateCodes) const {
+        if (xf < dateCodes.size() && !dateCodes[xf].isNull())
+            return cellText::dateTime(number + (globals_.date1904 ? 1462 : 0), dateCodes[xf]);
         return cellText::number(number, locale_);
     }
 
