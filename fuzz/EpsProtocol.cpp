@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::check(!import::echoEpsRecord(r).isEmpty(), "a record has no protocol line");
     const int before = CurrentJob->Count();
     import::buildEpsObjects(records);
-    fuzzsupport::check(CurrentJob->Count() - before <= int(records.size()) + 1, "more objects than records");
+    // A polyline before the first record and one more at each move, and the group around them.
+    fuzzsupport::check(CurrentJob->Count() - before <= int(records.size()) + 2, "more objects than records");
     return 0;
 }

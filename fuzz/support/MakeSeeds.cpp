@@ -17,6 +17,7 @@
 #include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "core/Real48.h"
+#include "machine/LaserSpooler.h"
 #include "model/QVObject.h"
 #include "settings/GlobalCounterStore.h"
 #include "settings/Globals.h"
@@ -156,6 +157,41 @@ void plates() {
     const QByteArray shapes = readAll(path);
     for (const char* target : {"PlateFile", "PlateFilePreview", "PlateFileRender"})
         put(target, "shapes.bxf", shapes);
+
+    const QString symbol = fuzzsupport::sandboxFolder() + QStringLiteral("/input/seed.sym");
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i)->Selected = i != 3; // the text needs fonts the sandbox may lack
+    if (!CurrentJob->SaveSymbolFile(symbol)) fuzzsupport::fail("cannot save the symbol file");
+    put("SymbolFile", "shapes.sym", readAll(symbol));
+
+    const QString matrix = fuzzsupport::sandboxFolder() + QStringLiteral("/input/seed.vtp");
+    CurrentJob->PrintLayout.MaterialsAcross = 3;
+    CurrentJob->PrintLayout.RowGap = 250;
+    if (!CurrentJob->WriteLayoutIni(matrix)) fuzzsupport::fail("cannot write the matrix template");
+    put("MatrixTemplate", "three-across.vtp", readAll(matrix));
+}
+
+// The laser spool list as the laser output writes it, a plot file of the
+// commands the reader knows, and the machine's answers (the first byte picks
+// the query: "0" position and state, "1" laser pointer, "2" position, "3" size).
+void laserAndMachine() {
+    const QString send = fuzzsupport::sandboxFolder() + QStringLiteral("/send");
+    QDir().mkpath(send);
+    machine::TLaserSpooler spooler(send);
+    spooler.AddSpoolEntry(QStringLiteral("Schild.bxf"), QStringLiteral("14.12.2026 - 10:15:00"),
+                          QStringLiteral("101500.plt"));
+    spooler.AddSpoolEntry(QStringLiteral(u"Türschild.bxf"), QStringLiteral("14.12.2026 - 10:16:30"),
+                          QStringLiteral("101630.plt"));
+    put("LaserSpoolList", "two.ini", readAll(spooler.listPath()));
+
+    put("PlotFile", "square.plt",
+        "IN;SP1;PU0,0;PD1000,0,1000,1000,0,1000,0,0;PU;PR100,100;PD50,0,0,50;ZM10,-10,1;%note;AA0,0,90;");
+    put("PlotFile", "relative.plt", "IN;PR;PD250.5,0;PD0,-125;PU-250.5,125;");
+
+    put("MachineReply", "state.txt", "0OK:1200;-450;3;1;0;1;1;0;");
+    put("MachineReply", "pointer.txt", "1OK:");
+    put("MachineReply", "position.txt", "2 :120; -45;");
+    put("MachineReply", "size.txt", "3OK:10;20;30000;abc;");
 }
 
 void settingsFiles() {
@@ -235,5 +271,6 @@ int main(int argc, char** argv) {
     fonts();
     plates();
     settingsFiles();
+    laserAndMachine();
     return 0;
 }

@@ -58,12 +58,14 @@ class Conversation {
         line_.waitForWritten(answerTimeoutMs);
     }
 
-    // Bytes up to and including end; false when none came in time.
-    bool readUntil(char end, QByteArray& text) {
-        text.clear();
+    // The answer into the parser until it is complete; false when the machine
+    // stops answering: every stage of the answer has its own time.
+    bool answer(MachineReplyParser& parser) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < answerTimeoutMs) {
+        int stage = parser.stage();
+        while (!parser.complete()) {
+            if (timer.elapsed() >= answerTimeoutMs) return false;
             char byte = 0;
             const int64_t n = line_.read(&byte, 1, 20);
             if (n < 0) return false;
@@ -71,18 +73,12 @@ class Conversation {
                 outputUi().processEvents();
                 continue;
             }
-            if (byte == end) return true;
-            text.append(byte);
+            parser.feed(byte);
+            if (parser.stage() != stage) {
+                stage = parser.stage();
+                timer.restart();
+            }
         }
-        return false;
-    }
-
-    bool number(int32_t& value) {
-        QByteArray text;
-        if (!readUntil(';', text)) return false;
-        bool ok = false;
-        value = text.trimmed().toInt(&ok);
-        if (!ok) value = 0;
         return true;
     }
 
@@ -93,29 +89,66 @@ class Conversation {
 bool talk(char code, MachineQueryReply& reply, platform::SerialLine& line) {
     Conversation c(line);
     QByteArray query;
-    int numbers = 0;
     switch (code) {
     case '@':
-        query = "$@;", numbers = 8;
+        query = "$@;";
         break;
     case 'L':
         query = reply.LaserPointerOn ? "$L1;" : "$L0;";
         break;
     case 'P':
-        query = "$P;", numbers = 2;
+        query = "$P;";
         break;
     case 'S':
-        query = "$S;", numbers = 4;
+        query = "$S;";
         break;
     }
     c.send(query);
     Delay(1000);
-    QByteArray skipped;
-    if (!c.readUntil(':', skipped)) return false;
-    int32_t v[8] = {};
-    for (int i = 0; i < numbers; ++i)
-        if (!c.number(v[i])) return false;
+    MachineReplyParser parser(code);
+    if (!c.answer(parser)) return false;
+    parser.apply(reply);
+    return true;
+}
+
+} // namespace
+
+MachineReplyParser::MachineReplyParser(char code) : code_(code) {
     switch (code) {
+    case '@':
+        wanted_ = 8;
+        break;
+    case 'P':
+        wanted_ = 2;
+        break;
+    case 'S':
+        wanted_ = 4;
+        break;
+    default:
+        break;
+    }
+}
+
+void MachineReplyParser::feed(char byte) {
+    if (complete()) return;
+    if (!colonSeen_) {
+        colonSeen_ = byte == ':';
+        return;
+    }
+    if (byte != ';') {
+        text_.append(byte);
+        return;
+    }
+    bool ok = false;
+    const int32_t value = text_.trimmed().toInt(&ok);
+    values_[count_++] = ok ? value : 0;
+    text_.clear();
+}
+
+void MachineReplyParser::apply(MachineQueryReply& reply) const {
+    if (!complete()) return;
+    const int32_t* v = values_;
+    switch (code_) {
     case '@':
         reply.X = v[0];
         reply.Y = v[1];
@@ -136,11 +169,10 @@ bool talk(char code, MachineQueryReply& reply, platform::SerialLine& line) {
         reply.Width = v[2];
         reply.Height = v[3];
         break;
+    default:
+        break;
     }
-    return true;
 }
-
-} // namespace
 
 int machineAnswerTimeout() {
     return answerTimeoutMs;

@@ -61,7 +61,9 @@ class PlotReader {
                 if (maxY_ != minY_) fy = double(o_.BoxBottom - top) / (maxY_ - minY_);
                 if (!options.stretch) fx = fy = std::min(fx, fy);
             }
-            const int64_t shiftX = near(minX_ - left), shiftY = near(minY_ - top);
+            // Not saturated at 32 bits: an extent at the edge of the range shifts in full.
+            const int64_t shiftX = core::roundHalfEven64(minX_ - left),
+                          shiftY = core::roundHalfEven64(minY_ - top);
             for (TPolyPoint& p : o_.Points) {
                 const int64_t x = int64_t(p.X) - shiftX, y = int64_t(p.Y) - shiftY;
                 p.X = clampToInt32(int64_t(near(fx * double(x - left))) + left);
@@ -158,7 +160,8 @@ class PlotReader {
             y = -y;
             if (absolute_) {
                 if (first_) {
-                    setExtent(x, y);
+                    // Rounded as the points are, or a fraction would stretch the fit past the box.
+                    setExtent(near(x), near(y));
                     lastX_ = x;
                     lastY_ = y;
                 }

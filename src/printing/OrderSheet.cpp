@@ -1,4 +1,3 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "printing/OrderSheet.h"
 
 #include <QBuffer>
@@ -10,11 +9,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cmath>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <variant>
 #include <vector>
 
@@ -32,6 +26,7 @@
 #include "platform/PromptService.h"
 #include "printing/PrintLayoutPreview.h"
 #include "printing/SheetLayoutRules.h"
+#include "printing/pdfstamp/PdfStamp.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -207,49 +202,10 @@ bool drawMetafileBackground(QPainter& painter, const QByteArray& data) {
 // The drawn page stamped onto the first page of the background PDF, which
 // becomes A4 with its lower-left corner kept; empty when the background cannot be read.
 QByteArray stampOnto(const QString& background, const QByteArray& page) {
-    try {
-        QPDF base;
-        base.setSuppressWarnings(true);
-        base.processFile(QFile::encodeName(background).constData());
-        QPDF overlay;
-        overlay.setSuppressWarnings(true);
-        overlay.processMemoryFile("order sheet", page.constData(), size_t(page.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(base).getAllPages();
-        std::vector<QPDFPageObjectHelper> drawn = QPDFPageDocumentHelper(overlay).getAllPages();
-        if (pages.empty() || drawn.empty()) return {};
-        QPDFPageObjectHelper target = pages.front();
-        QPDFObjectHandle form = base.copyForeignObject(drawn.front().getFormXObjectForPage());
-        const QPDFObjectHandle::Rectangle box = target.getMediaBox().getArrayAsRectangle();
-        const double a4w = kPageWidth * 72 / 25.4, a4h = kPageHeight * 72 / 25.4;
-        const QPDFObjectHandle::Rectangle a4(box.llx, box.lly, box.llx + a4w, box.lly + a4h);
-        QPDFObjectHandle object = target.getObjectHandle();
-        object.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(a4));
-        object.removeKey("/CropBox");
-        QPDFObjectHandle resources = object.getKey("/Resources");
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            object.replaceKey("/Resources", resources);
-        }
-        QPDFObjectHandle xobjects = resources.getKey("/XObject");
-        if (!xobjects.isDictionary()) {
-            xobjects = QPDFObjectHandle::newDictionary();
-            resources.replaceKey("/XObject", xobjects);
-        }
-        int suffix = 0;
-        const std::string name = resources.getUniqueResourceName("/Order", suffix);
-        xobjects.replaceKey(name, form);
-        const std::string place = target.placeFormXObject(form, name, a4, true, false, false);
-        // The background's own graphics state must not reach the stamped page.
-        target.addPageContents(QPDFObjectHandle::newStream(&base, "q\n"), true);
-        target.addPageContents(QPDFObjectHandle::newStream(&base, "\nQ\nq\n" + place + "\nQ\n"), false);
-        QPDFWriter writer(base);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
-    } catch (const std::exception&) {
-        return {};
-    }
+    const std::string stamped =
+        pdfstamp::stampOnto(QFile::encodeName(background).toStdString(), page.toStdString(),
+                            kPageWidth * 72 / 25.4, kPageHeight * 72 / 25.4);
+    return QByteArray(stamped.data(), qsizetype(stamped.size()));
 }
 
 QString programFile(const QString& folder, const QString& name) {

@@ -7,10 +7,9 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
-#include <freexl.h>
 #include <minizip/unzip.h>
 
-#include "texttable/XlsResultCells.h"
+#include "texttable/XlsCells.h"
 
 namespace texttable {
 
@@ -56,102 +55,35 @@ class CellCollector {
 
 class XlsWorkbook : public Workbook {
   public:
-    ~XlsWorkbook() override {
-        if (handle_) freexl_close(handle_);
-    }
-
     bool open(const QString& fileName, QString& error) {
-        fileName_ = fileName;
-        const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            error = QStringLiteral("FreeXL %1").arg(rc);
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
             return false;
         }
-        unsigned int count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
-        for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK ||
-                !name)
-                name = "";
-            sheetNames << QString::fromUtf8(name);
+        if (!book_.open(file.readAll())) {
+            error = QStringLiteral("no BIFF8 workbook");
+            return false;
         }
+        sheetNames = book_.sheetNames();
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        if (index < 0 || index >= sheetNames.size() ||
-            freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK) {
-            error = QStringLiteral("FreeXL sheet %1").arg(index + 1);
+        const std::optional<std::vector<XlsCell>> read = book_.cells(index, QLocale());
+        if (!read) {
+            error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
             return false;
         }
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(handle_, &rows, &columns) != FREEXL_OK) {
-            error = QStringLiteral("FreeXL dimensions");
-            return false;
-        }
-        const QLocale locale;
         CellCollector cells;
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle_, r, c, &v) != FREEXL_OK) continue;
-                cells.set(int32_t(r), c, text(v, locale));
-            }
-        }
-        if (!resultCellsRead_) {
-            QFile file(fileName_);
-            if (file.open(QIODevice::ReadOnly)) resultCells_ = readXlsResultCells(file.readAll(), locale);
-            resultCellsRead_ = true;
-        }
-        for (const XlsResultCell& cell : resultCells_.value(sheetNames[index]))
-            if (uint32_t(cell.row) < rows && uint32_t(cell.column) < columns)
-                cells.set(cell.row, cell.column, cell.text);
+        for (const XlsCell& cell : *read)
+            cells.set(cell.row, cell.column, cell.text);
         cells.finish(out);
         return true;
     }
 
   private:
-    static QString text(const FreeXL_CellValue& v, const QLocale& locale) {
-        switch (v.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(v.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return cellText::number(v.value.double_value, locale);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            return QString::fromUtf8(v.value.text_value);
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            return isoToDefault(QString::fromLatin1(v.value.text_value));
-        default:
-            return {};
-        }
-    }
-
-    // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" into the default forms.
-    static QString isoToDefault(const QString& iso) {
-        QString date = iso.section(u' ', 0, 0), time = iso.section(u' ', 1, 1);
-        if (!date.contains(u'-')) {
-            time = date;
-            date.clear();
-        }
-        QString result;
-        if (!date.isEmpty()) {
-            const QStringList p = date.split(u'-');
-            result = p.size() == 3 ? p[2] + u'.' + p[1] + u'.' + p[0] : date;
-        }
-        if (!time.isEmpty()) result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + time;
-        return result;
-    }
-
-    const void* handle_ = nullptr;
-    QString fileName_;
-    // The cells FreeXL skips, read once on the first sheet.
-    QHash<QString, std::vector<XlsResultCell>> resultCells_;
-    bool resultCellsRead_ = false;
+    XlsBook book_;
 };
 
 // --- .xlsx ---
@@ -444,6 +376,8 @@ bool isDateFormat(const QString& code) {
 }
 
 QString dateTime(double serial, const QString& formatCode) {
+    // Far beyond any date a workbook can show; the day count below would not hold it.
+    if (!(std::fabs(serial) < 1e12)) return QString::number(serial);
     const QString code = formatCode.isEmpty() ? kDateFormat : formatCode.section(u';', 0, 0);
     // The 1900 system counts a 29 February 1900 that never was.
     const int64_t day = int64_t(std::floor(serial));

@@ -1,11 +1,10 @@
 #pragma once
-// Workbooks read for the text import: ".xls" through FreeXL, ".xlsx" and
-// ".xlsm" through minizip and QXmlStreamReader. Both give every cell the same
-// text: whole numbers without decimals, other numbers with the locale's
-// separator and no needless digits, dates by the cell's date format where it
-// has one (else dd.mm.yyyy), booleans as stored ("1"/"0"), formulas by their
-// cached value. FreeXL skips the boolean and formula records of ".xls"; those
-// cells are read from the file's records ourselves (XlsResultCells.h).
+// Workbooks read for the text import: ".xls" from its BIFF8 records
+// (XlsCells.h), ".xlsx" and ".xlsm" through minizip and QXmlStreamReader.
+// Both give every cell the same text: whole numbers without decimals, other
+// numbers with the locale's separator and no needless digits, dates by the
+// cell's date format where it has one (else dd.mm.yyyy), booleans as stored
+// ("1"/"0"), formulas by their cached value.
 #include <QLocale>
 #include <QString>
 #include <QStringList>

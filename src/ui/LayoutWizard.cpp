@@ -276,9 +276,9 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
         {LeftMarginEdit, 0}, {RightMarginEdit, 1}, {TopMarginEdit, 2}, {BottomMarginEdit, 3}};
     for (const auto& [e, side] : margins) {
         connect(e, &QLineEdit::textEdited, this,
-                [this, side] { handle([&] { logic_.MarginEditChange(side, false); }); });
+                [this, side = side] { handle([&] { logic_.MarginEditChange(side, false); }); });
         connect(e, &QLineEdit::editingFinished, this,
-                [this, side] { handle([&] { logic_.MarginEditChange(side, true); }); });
+                [this, side = side] { handle([&] { logic_.MarginEditChange(side, true); }); });
     }
     connect(PercentRadioButton, &QRadioButton::toggled, this, [this](bool on) {
         marginPages_->setCurrentIndex(on ? 0 : 1);

@@ -61,7 +61,7 @@ void TForm1::buildSendCommands() {
         item->setObjectName(QLatin1String(name));
         item->setCheckable(true);
         layouts->addAction(item);
-        connect(item, &QAction::triggered, this, [layout] { ui::SetSendLayout(layout); });
+        connect(item, &QAction::triggered, this, [layout = layout] { ui::SetSendLayout(layout); });
         *member = item;
     }
     // The checks follow the job, which a load or another command may have changed.
@@ -162,11 +162,11 @@ void TForm1::buildSendCommands() {
         QAction* item = TBPopupMenu1->addAction(bar->windowTitle());
         item->setObjectName(QLatin1String(name));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [bar] { bar->setVisible(bar->isHidden()); });
+        connect(item, &QAction::triggered, this, [bar = bar] { bar->setVisible(bar->isHidden()); });
         ToolbarPopupItems.push_back({item, bar});
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bar, &QWidget::customContextMenuRequested, this,
-                [this, bar](const QPoint& at) { TBPopupMenu1->popup(bar->mapToGlobal(at)); });
+                [this, bar = bar](const QPoint& at) { TBPopupMenu1->popup(bar->mapToGlobal(at)); });
     }
 }
 

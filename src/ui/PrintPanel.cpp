@@ -153,7 +153,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     int column = 0;
     for (const auto& [button, kind] : ranges) {
         rangeLayout->addWidget(button, 0, column++);
-        connect(button, &QRadioButton::clicked, this, [this, kind] {
+        connect(button, &QRadioButton::clicked, this, [this, kind = kind] {
             printing::printPanelValues().range = kind;
             afterEdit();
         });

@@ -320,7 +320,7 @@ void TTextEdit::buildPanels() {
             b->setProperty("choice", value);
             group->addButton(b);
             l->addWidget(b);
-            connect(b, &QAbstractButton::clicked, this, [this, choice, value, b, toggles] {
+            connect(b, &QAbstractButton::clicked, this, [this, choice, value = value, b, toggles] {
                 choose(choice, toggles ? (b->isChecked() ? value : -value) : value);
             });
         }

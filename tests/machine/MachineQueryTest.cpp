@@ -166,4 +166,28 @@ TEST_F(MachineQueryTest, UnknownCodeAndMissingPort) {
     EXPECT_EQ(prompts_->messageCount(), 2);
 }
 
+// The answer read apart from the port: the waiting starts again at the ":" and
+// after each number; an answer cut short changes nothing; what follows the
+// last number is not read.
+TEST(MachineReplyParser, StagesAndIncompleteAnswers) {
+    machine::MachineReplyParser parser('S');
+    QList<int> stages;
+    for (const char byte : QByteArray("ok:1;22;333")) {
+        parser.feed(byte);
+        stages << parser.stage();
+    }
+    EXPECT_EQ(stages, (QList<int>{0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3}));
+    machine::MachineQueryReply reply{-1, -1, -1, -1};
+    parser.apply(reply);
+    EXPECT_FALSE(parser.complete());
+    EXPECT_EQ(reply.X, -1) << "an answer cut short changes nothing";
+    for (const char byte : QByteArray(";4;5;"))
+        parser.feed(byte);
+    EXPECT_TRUE(parser.complete());
+    EXPECT_EQ(parser.stage(), 5);
+    parser.apply(reply);
+    EXPECT_EQ(QList<int32_t>({reply.X, reply.Y, reply.Width, reply.Height}), (QList<int32_t>{1, 22, 333, 4}));
+    EXPECT_EQ(reply.Value, 0);
+}
+
 } // namespace

@@ -12,7 +12,7 @@
 #include "texttable/ConvertTextLogic.h"
 #include "texttable/TextGrid.h"
 #include "texttable/Workbook.h"
-#include "texttable/XlsResultCells.h"
+#include "texttable/XlsCells.h"
 
 using namespace texttable;
 
@@ -325,10 +325,18 @@ QByteArray compoundFile(QByteArray stream) {
     return header + fat + directory + sectors;
 }
 
+// The cells of each sheet that has any, by sheet name; none when the bytes are no workbook.
+QHash<QString, std::vector<XlsCell>> readXlsResultCells(const QByteArray& file, const QLocale& locale) {
+    QHash<QString, std::vector<XlsCell>> result;
+    for (XlsSheet& sheet : readXlsSheets(file, locale).value_or(std::vector<XlsSheet>{}))
+        if (!sheet.cells.empty()) result.insert(sheet.name, std::move(sheet.cells));
+    return result;
+}
+
 } // namespace
 
-// Booleans, error values and cached formula results, which FreeXL leaves out,
-// read from the records themselves in both kinds of stream storage.
+// Booleans, error values and cached formula results read from the records in
+// both kinds of stream storage.
 TEST(Workbook, XlsResultCellsFromTheRecords) {
     const QLocale german(QLocale::German, QLocale::Germany);
     // Cell formats: 0 general, 1 the built-in short date, 2 a custom date format.
@@ -367,14 +375,14 @@ TEST(Workbook, XlsResultCellsFromTheRecords) {
         const auto cells = readXlsResultCells(
             compoundFile(workbookStream(globals, {{u"Leer"_qs, {}}, {u"Daten"_qs, body}})), german);
         ASSERT_EQ(cells.size(), 1) << "stream of " << body.size() << " bytes";
-        const std::vector<XlsResultCell>& read = cells.value(u"Daten"_qs);
+        const std::vector<XlsCell>& read = cells.value(u"Daten"_qs);
         ASSERT_EQ(read.size(), places.size());
         for (size_t i = 0; i < read.size(); ++i) {
             EXPECT_EQ(std::make_pair(read[i].row, read[i].column), places[i]) << i;
             EXPECT_EQ(read[i].text, texts[qsizetype(i)]) << i;
         }
     }
-    // Through the workbook reader, beside the cells FreeXL reads itself.
+    // Through the workbook reader, beside a number cell.
     QByteArray dimensions;
     put32(dimensions, 0);
     put32(dimensions, 4);
@@ -418,4 +426,87 @@ TEST(Workbook, DamagedXlsRecordsGiveNoResultCells) {
     QByteArray looped = good;
     putAt32(looped, 512 + 4, 1);
     EXPECT_EQ(readXlsResultCells(looped, QLocale()).size(), 1);
+}
+
+namespace {
+
+QByteArray labelSst(uint16_t row, uint16_t column, uint32_t index) {
+    QByteArray b = cellHead(row, column, 0);
+    put32(b, index);
+    return record(0x00FD, b);
+}
+QByteArray rk(uint16_t row, uint16_t column, uint16_t xf, uint32_t value) {
+    QByteArray b = cellHead(row, column, xf);
+    put32(b, value);
+    return record(0x027E, b);
+}
+// A string with a 16-bit length: 8-bit characters, or UTF-16 when wide.
+QByteArray unicodeString(uint16_t count, const QString& chars, bool wide, uint8_t moreOptions = 0) {
+    QByteArray b;
+    put16(b, count);
+    b.append(char((wide ? 1 : 0) | moreOptions));
+    for (const QChar c : chars)
+        wide ? put16(b, c.unicode()) : void(b.append(char(c.unicode())));
+    return b;
+}
+
+} // namespace
+
+// The cells FreeXL used to read, from our own records reader: shared strings
+// (also split over CONTINUE records, rich and with extended data), strings in
+// the cell, RK numbers in their three forms, several RK numbers in one record
+// and plain numbers, dates by the cell format. Sizes that claim more than a
+// record holds give what it holds.
+TEST(Workbook, XlsCellRecordsWithTheirSizesChecked) {
+    testsupport::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    QByteArray sst;
+    put32(sst, 5);
+    put32(sst, 5);
+    sst += unicodeString(4, u"Name"_qs, false) + unicodeString(3, u"Ä €"_qs, true);
+    QByteArray rich = unicodeString(4, u"Fett"_qs, false, 0x08);
+    rich.insert(3, QByteArray::fromHex("0100")); // one run after the option byte
+    sst += rich + QByteArray(4, '\0');
+    QByteArray extended = unicodeString(2, u"Ex"_qs, false, 0x04);
+    extended.insert(3, QByteArray::fromHex("03000000"));
+    sst += extended + QByteArray(3, '\x7F');
+    sst += unicodeString(8, u"Lang"_qs, false);
+    QByteArray wideTail(1, '\x01');
+    for (const QChar c : u"text"_qs)
+        put16(wideTail, c.unicode());
+    QByteArray globals = record(0x00FC, sst) + record(0x003C, wideTail);
+    for (const uint16_t format : {0, 14}) {
+        QByteArray xf;
+        put16(xf, 0);
+        put16(xf, format);
+        xf.append(QByteArray(16, '\0'));
+        globals += record(0x00E0, xf);
+    }
+    QByteArray mulRk;
+    put16(mulRk, 2);
+    put16(mulRk, 1);
+    for (const uint32_t value : {uint32_t(1) << 2 | 2, uint32_t(-7) << 2 | 2, uint32_t(123456750) << 2 | 3}) {
+        put16(mulRk, 0);
+        put32(mulRk, value);
+    }
+    put16(mulRk, 3);
+    QByteArray number = cellHead(3, 0, 1) + numberResult(46380);
+    const QByteArray sheet =
+        labelSst(0, 0, 0) + labelSst(0, 1, 1) + labelSst(0, 2, 2) + labelSst(0, 3, 3) + labelSst(0, 4, 4) +
+        labelSst(0, 5, 99) + record(0x0204, cellHead(1, 0, 0) + unicodeString(6, u"mittig"_qs, false)) +
+        rk(1, 1, 0, 42 << 2 | 2) + rk(1, 2, 0, 325 << 2 | 3) + rk(1, 3, 0, 0x3FE00000) +
+        record(0x00BD, mulRk) + record(0x0203, number) +
+        // Claims beyond the record: a long label, a short shared-string cell, a short number.
+        record(0x0204, cellHead(4, 0, 0) + unicodeString(60000, u"ab"_qs, false)) +
+        record(0x00FD, cellHead(4, 1, 0)) + record(0x0203, cellHead(4, 2, 0) + QByteArray(4, '\0'));
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(u"cells.xls"_qs);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(compoundFile(workbookStream(globals, {{u"Daten"_qs, sheet}})));
+    file.close();
+    EXPECT_EQ(readFirstSheet(path).rows,
+              (std::vector<QStringList>{{u"Name"_qs, u"Ä €"_qs, u"Fett"_qs, u"Ex"_qs, u"Langtext"_qs},
+                                        {u"mittig"_qs, u"42"_qs, u"3,25"_qs, u"0,5"_qs, QString()},
+                                        {QString(), u"1"_qs, u"-7"_qs, u"1234567,5"_qs, QString()},
+                                        {u"24.12.2026"_qs, QString(), QString(), QString(), QString()},
+                                        {u"ab"_qs, QString(), QString(), QString(), QString()}}));
 }
