@@ -308,6 +308,12 @@ class TForm1 : public QMainWindow,
     QAction* SendObjToBackgroundItem = nullptr;
     QAction* BringObjToFrontItem = nullptr; // has no command
     QAction* VTextEditObjPMenuItem = nullptr;
+    // The pop-up's "Text ändern", "Erweiterter Texteditor" and "Eigenschaften".
+    QAction* TextEditObjPMenuItem = nullptr;
+    QAction* ExtTextEditPopupItem = nullptr;
+    QAction* PropertyObjPMenuItem = nullptr;
+    // "Eigenschaften": the engraving properties of the selection, the plate's without one.
+    void PropertyObjPMenuItemClick();
 
     // --- Drawing tools, zoom, rulers and info bars ---
     void NodeEditTBXItemClick();
