@@ -227,6 +227,7 @@ void TForm1::FormCreate() {
     buildTextTablePanel();
     buildToolbars();
     buildPrintPanel();
+    buildCommandBars();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
@@ -526,6 +527,7 @@ void TForm1::captionControls() {
     captionDrawingControls();
     captionEditCommands();
     captionToolbars();
+    captionCommandBars();
 }
 
 void TForm1::ApplyLanguage() {
