@@ -544,6 +544,7 @@ class TForm1 : public QMainWindow,
     void showWholePlate() override;
     void updatePlateInfo() override;
     void showLayoutTemplateRecord() override;
+    void chooseJobPrinter() override;
     // MenuCommandHost
     void repaintNow() override;
     void repaintJob() override;
