@@ -232,10 +232,12 @@ TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheT
     EXPECT_FALSE(w.ObjectListButton->isChecked());
 }
 
-TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlate) {
+TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlateAndAsksForItsSettings) {
     uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
     CurrentJob->Saved = 1;
-    window->LeeresSchild2->trigger();
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    // The new plate's settings follow at once.
+    EXPECT_EQ(modalOf([&] { window->LeeresSchild2->trigger(); }), PlateDialog);
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
 }
