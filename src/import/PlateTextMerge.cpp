@@ -93,6 +93,7 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
     } restore{program};
 
     for (const QString& path : plateFilesOf(request.folder, request.subfolders)) {
+        if (request.reading) request.reading(path);
         TQVJob job;
         if (!job.LoadJob(path)) {
             result.failedFiles << path;

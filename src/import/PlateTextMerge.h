@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "texttable/TextGrid.h"
 
@@ -17,6 +18,8 @@ struct TextMergeRequest {
     bool toTextFile = true;
     QString textFile;
     QString divider = QStringLiteral(" | ");
+    // Told the path of each plate file before it is read.
+    std::function<void(const QString&)> reading;
 };
 
 struct TextMergeResult {

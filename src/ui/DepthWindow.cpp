@@ -22,6 +22,8 @@ namespace {
 
 constexpr uint32_t kTextZeroPassDepth = 42054;
 constexpr uint32_t kTextNotANumber = 42059;
+constexpr uint32_t kTextNothingSelected = 7;
+constexpr uint32_t kTextMessageCaption = 51;
 
 QString textOr(uint32_t id, const QString& fallback) {
     const QString text = GetLanguageText(id);
@@ -150,8 +152,13 @@ bool TDepthWindow::OKButtonClick() {
 namespace ui {
 
 void showDepthWindow(QWidget* parent) {
-    if (!CurrentJob || !CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) return;
+    if (!CurrentJob || !CurrentSelection) return;
     if (!settings::requireRight(settings::UserRight::MultiPass)) return;
+    if (CurrentSelection->SelectedObjectCount() == 0) {
+        platform::prompts().message(GetLanguageText(kTextNothingSelected), GetLanguageText(kTextMessageCaption),
+                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
+        return;
+    }
     TDepthWindow window(parent);
     window.FormShow();
     window.exec();

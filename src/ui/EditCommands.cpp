@@ -1,14 +1,17 @@
 #include "ui/EditCommands.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "core/Rounding.h"
+#include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -19,8 +22,11 @@
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
+#include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "ui/JobLock.h"
 
@@ -34,11 +40,16 @@ enum : uint32_t {
     kTextCaption = 51,
     kTextSplitOnlyTexts = 208,
     kTextMergeOnlyTexts = 209,
+    kTextFileNotWritten = 42201,
 };
 
+void showMessage(const QString& text) {
+    platform::prompts().message(text, GetLanguageText(kTextCaption), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
 void showError(uint32_t text) {
-    platform::prompts().message(GetLanguageText(text), GetLanguageText(kTextCaption),
-                                platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    showMessage(GetLanguageText(text));
 }
 
 bool busy() {
@@ -54,6 +65,30 @@ bool requireSelection() {
     if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0) return true;
     showError(kTextNoSelection);
     return false;
+}
+
+// The clipboard formats that carry a Windows metafile.
+const QString kMetafileFormats[] = {QStringLiteral("image/x-wmf"), QStringLiteral("image/wmf"),
+                                    QStringLiteral("application/x-msmetafile"),
+                                    QStringLiteral("windows/x-wmf")};
+
+// The metafile is kept in the data folder, as the import of a file would
+// find it, and its drawing comes in at the plate's top-left margin. Without
+// the placeable header nothing comes in.
+void pasteMetafile(const QByteArray& metafile) {
+    const QString folder = ProgramOptions ? ProgramOptions->DirProgram : QString();
+    const QString path = QDir(platform::nativePath(folder)).filePath(QStringLiteral("TEMP.WMF"));
+    QSaveFile file(path);
+    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(metafile) != metafile.size() ||
+        !file.commit()) {
+        showMessage(GetLanguageText(kTextFileNotWritten).arg(path));
+        return;
+    }
+    const TQVObject* plate = CurrentJob->PlateObject();
+    import::WmfImportOptions options;
+    options.posX = plate ? plate->OuterLeft : 0;
+    options.posY = plate ? plate->OuterTop : 0;
+    import::ImportWMF(metafile, options);
 }
 
 // The object with its outer box and group history, which the job's copy
@@ -216,10 +251,19 @@ QImage systemClipboardPicture() {
     return clipboard->image();
 }
 
-void Paste(MenuCommandHost& host, const QImage& systemPicture) {
+QByteArray systemClipboardMetafile() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return {};
+    for (const QString& format : kMetafileFormats)
+        if (data->hasFormat(format)) return data->data(format);
+    return {};
+}
+
+void Paste(MenuCommandHost& host, const QImage& systemPicture, const QByteArray& systemMetafile) {
     if (!CurrentJob || !CurrentSelection || !InternalClipboard || !requireEditableJob()) return;
     CurrentSelection->DeselectAll();
-    if (systemPicture.isNull() && InternalClipboard->Count() > 0) {
+    if (systemPicture.isNull() && systemMetafile.isEmpty() && InternalClipboard->Count() > 0) {
         // Every pasted group gets a fresh id, and so does every group its
         // members remember: ungrouping a copy must never join the original.
         std::map<int32_t, int32_t> fresh;
@@ -262,7 +306,7 @@ void Paste(MenuCommandHost& host, const QImage& systemPicture) {
         }
         CurrentJob->GroupKeysChanged();
     }
-    if (!systemPicture.isNull()) {
+    if (!systemPicture.isNull() && systemMetafile.isEmpty()) {
         InternalClipboard->Clear();
         const TQVObject* plate = CurrentJob->PlateObject();
         std::unique_ptr<TQVObject> picture = defaultCopy();
@@ -280,6 +324,10 @@ void Paste(MenuCommandHost& host, const QImage& systemPicture) {
         p.PictureChanged = 1;
         p.UpdateAnchor();
         CurrentJob->AddObject(std::move(picture));
+    }
+    if (!systemMetafile.isEmpty()) {
+        InternalClipboard->Clear();
+        pasteMetafile(systemMetafile);
     }
     host.repaintJob();
 }

@@ -5,6 +5,7 @@
 // objects, quick alignment to the plate margins, and what the object pop-up
 // menu offers. Commands that change the job refuse a locked job; those that
 // the running output would disturb return at once while it runs.
+#include <QByteArray>
 #include <QImage>
 
 #include "ui/MenuCommands.h"
@@ -18,11 +19,14 @@ void DeleteSelection(MenuCommandHost& host);
 // system clipboard is emptied, so that a later paste takes these.
 void Copy();
 void Cut(MenuCommandHost& host);
-// systemPicture: the picture the system clipboard holds (null when none). A
-// picture wins over the program's own objects.
-void Paste(MenuCommandHost& host, const QImage& systemPicture);
+// systemPicture and systemMetafile: what the system clipboard holds (null or
+// empty when nothing). Either wins over the program's own objects; a metafile
+// is kept as "TEMP.WMF" in the data folder and imported as drawn objects.
+void Paste(MenuCommandHost& host, const QImage& systemPicture, const QByteArray& systemMetafile = {});
 // The picture the system clipboard holds now; null when it holds none.
 QImage systemClipboardPicture();
+// The Windows metafile the system clipboard holds now; empty when it holds none.
+QByteArray systemClipboardMetafile();
 void Group(MenuCommandHost& host);
 void Ungroup(MenuCommandHost& host);
 void SplitText(MenuCommandHost& host);

@@ -40,4 +40,8 @@ QString editionMainWindowCaption(int32_t edition) {
     }
 }
 
+QString productName() {
+    return kProductName;
+}
+
 } // namespace ui

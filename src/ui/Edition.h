@@ -14,5 +14,7 @@ int32_t editionOfArgument(const QString& firstArgument);
 QString editionApplicationTitle(int32_t edition);
 // The main window's caption of an edition.
 QString editionMainWindowCaption(int32_t edition);
+// The program's own name where a text names the program ("Texte in … übernehmen").
+QString productName();
 
 } // namespace ui

@@ -14,6 +14,7 @@
 #include "model/VersionTags.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -437,6 +438,9 @@ void FileCommands::LoadBackup() {
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(false);
+            host_.setWaitCursor(false);
+            // A backup does not say which printer is at hand now.
+            if (CurrentJob->OutputDevice == uint8_t(printing::OutputDevice::Printer)) host_.chooseJobPrinter();
         } else {
             resetToUntitled();
             host_.showWholePlate();

@@ -22,6 +22,8 @@ class FileCommandHost {
     virtual void setWaitCursor(bool on) = 0;
     // The job's layout template record, shown without waiting.
     virtual void showLayoutTemplateRecord() {}
+    // The printer dialog for a job printed on a Windows printer; the choice becomes the job's printer.
+    virtual void chooseJobPrinter() {}
 };
 
 // The start folder of a chooser: the configured folder, unless the option

@@ -228,6 +228,7 @@ void TForm1::FormCreate() {
     buildTextTablePanel();
     buildToolbars();
     buildPrintPanel();
+    buildCommandBars();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
@@ -529,6 +530,7 @@ void TForm1::captionControls() {
     captionDrawingControls();
     captionEditCommands();
     captionToolbars();
+    captionCommandBars();
 }
 
 void TForm1::ApplyLanguage() {

@@ -308,6 +308,12 @@ class TForm1 : public QMainWindow,
     QAction* SendObjToBackgroundItem = nullptr;
     QAction* BringObjToFrontItem = nullptr; // has no command
     QAction* VTextEditObjPMenuItem = nullptr;
+    // The pop-up's "Text ändern", "Erweiterter Texteditor" and "Eigenschaften".
+    QAction* TextEditObjPMenuItem = nullptr;
+    QAction* ExtTextEditPopupItem = nullptr;
+    QAction* PropertyObjPMenuItem = nullptr;
+    // "Eigenschaften": the engraving properties of the selection, the plate's without one.
+    void PropertyObjPMenuItemClick();
 
     // --- Drawing tools, zoom, rulers and info bars ---
     void NodeEditTBXItemClick();
@@ -446,6 +452,18 @@ class TForm1 : public QMainWindow,
     QAction* InfoMenuItem = nullptr;
     TAboutDlg* AboutDlg = nullptr;
 
+    // --- Toolbar buttons shared with menu commands (MainWindowCommandBars.cpp) ---
+    QMenu* NewButtonMenu = nullptr;   // the New button's drop-down
+    QAction* LeeresSchild2 = nullptr; // "Leeres Schild"
+    QAction* NeuesLayout1 = nullptr;  // "Neues Layout"
+    QAction* MatrixTBItem = nullptr;  // "Matrixtools" in the toolbar popup
+    QToolBar* DebugToolbar = nullptr; // developer functions, hidden
+    QAction* DebugSwitchButton = nullptr;
+    QAction* SlowDrawingButton = nullptr;
+    QAction* ObjectListButton = nullptr; // shows the object list while down
+    QLabel* DebugToolWidthLabel = nullptr;
+    QLabel* DebugMemLabel = nullptr;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -474,6 +492,8 @@ class TForm1 : public QMainWindow,
     void buildTextTablePanel();
     void buildToolbars();
     void captionToolbars();
+    void buildCommandBars();
+    void captionCommandBars();
     // True when the event was a click on an information toolbar that opened something.
     bool infoBarEvent(QObject* watched, QEvent* event);
     // The font kind and font of the selection, and the font toolbar's checks.
@@ -524,6 +544,7 @@ class TForm1 : public QMainWindow,
     void showWholePlate() override;
     void updatePlateInfo() override;
     void showLayoutTemplateRecord() override;
+    void chooseJobPrinter() override;
     // MenuCommandHost
     void repaintNow() override;
     void repaintJob() override;

@@ -1,8 +1,11 @@
 // The main window's edit commands: the Edit and Groups menus, the arranging
 // toolbar, the object pop-up menu of the drawing surface and the job lock.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QToolBar>
 
@@ -11,14 +14,20 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "ui/AlignmentDlg.h"
 #include "ui/AusrichtungDialog.h"
 #include "ui/DrawingSurface.h"
 #include "ui/EditCommands.h"
+#include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
 #include "ui/MainWindow.h"
+#include "ui/ObjektSettings.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/SignPasswordDialog.h"
+#include "ui/TextTablePanel.h"
 #include "ui/Weld.h"
 
 namespace {
@@ -52,6 +61,9 @@ enum : uint32_t {
     kTextPassword,
     kTextArrangeToolbar,
 };
+constexpr uint32_t kTextChangeText = 95;
+constexpr uint32_t kTextExtendedEditor = 41403;
+constexpr uint32_t kTextProperties = 42730;
 
 QString textOr(uint32_t id, const QString& fallback) {
     const QString text = GetLanguageText(id);
@@ -245,7 +257,21 @@ void TForm1::buildEditCommands() {
     CutObjPMenuItem = addCommand(ObjectPopupMenu, QStringLiteral("CutObjPMenuItem"),
                                  QStringLiteral("&Ausschneiden"), &TForm1::CutTBXItemClick);
     ObjectPopupMenu->addSeparator();
+    TextEditObjPMenuItem = ObjectPopupMenu->addAction(QStringLiteral("Text ändern"));
+    TextEditObjPMenuItem->setObjectName(QStringLiteral("TextEditObjPMenuItem"));
+    connect(TextEditObjPMenuItem, &QAction::triggered, this, [] {
+        if (ObjektSettings) ObjektSettings->EditButtonClick();
+    });
+    // Its own item: the pop-up's enabling must not reach the Modify menu's.
+    ExtTextEditPopupItem = ObjectPopupMenu->addAction(QStringLiteral("Erweiterter Texteditor"));
+    ExtTextEditPopupItem->setObjectName(QStringLiteral("ExtTextEditPopupItem"));
+    connect(ExtTextEditPopupItem, &QAction::triggered, this,
+            [this] { ui::ExtTextEditObjPMenuItemClick(this); });
+    ObjectPopupMenu->addSeparator();
     ObjectPopupMenu->addAction(VTextEditObjPMenuItem);
+    ObjectPopupMenu->addSeparator();
+    PropertyObjPMenuItem = addCommand(ObjectPopupMenu, QStringLiteral("PropertyObjPMenuItem"),
+                                      QStringLiteral("Eigenschaften"), &TForm1::PropertyObjPMenuItemClick);
     ObjectPopupMenu->addSeparator();
     SendObjToBackgroundItem =
         addCommand(ObjectPopupMenu, QStringLiteral("SendObjToBackgroundItem"),
@@ -294,6 +320,9 @@ void TForm1::captionEditCommands() {
         {CutObjPMenuItem, kTextCut},
         {SendObjToBackgroundItem, kTextSendToBack},
         {BringObjToFrontItem, kTextBringToFront},
+        {TextEditObjPMenuItem, kTextChangeText},
+        {ExtTextEditPopupItem, kTextExtendedEditor},
+        {PropertyObjPMenuItem, kTextProperties},
     };
     for (const auto& [action, text] : items)
         action->setText(textOr(text, action->text()));
@@ -318,7 +347,11 @@ void TForm1::CopyTBXItemClick() {
 }
 
 void TForm1::PasteTBXItemClick() {
-    ui::Paste(*this, ui::systemClipboardPicture());
+    ui::Paste(*this, ui::systemClipboardPicture(), ui::systemClipboardMetafile());
+    // Lines of text go into the text table through the import dialog.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (TabPanel && ProgramOptions && ProgramOptions->UseTextList && data && data->hasText())
+        TabPanel->importClipboard();
 }
 
 void TForm1::Lschen1Click() {
@@ -408,11 +441,21 @@ void TForm1::PasswordTBXItemClick() {
 }
 
 void TForm1::ObjectPopupMenuPopup() {
-    const ui::ObjectPopupState state = ui::objectPopupState(!ui::systemClipboardPicture().isNull());
+    const ui::ObjectPopupState state = ui::objectPopupState(!ui::systemClipboardPicture().isNull() ||
+                                                            !ui::systemClipboardMetafile().isEmpty());
     InsertObjPMenuItem->setEnabled(state.paste);
     CutObjPMenuItem->setEnabled(state.cut);
     CopyObjPMenuItem->setEnabled(state.copy);
     DeleteObjPMenuItem->setEnabled(state.remove);
     VTextEditObjPMenuItem->setEnabled(state.changeVariableText);
+    TextEditObjPMenuItem->setEnabled(state.changeText);
+    ExtTextEditPopupItem->setEnabled(state.extendedEditor);
     BringObjToFrontItem->setEnabled(false);
+}
+
+void TForm1::PropertyObjPMenuItemClick() {
+    if (CurrentSelection && CurrentSelection->SelectedCount() > 0)
+        ui::ObjPropertiesTBXItemClick();
+    else
+        ui::PlateSettingsMenuItemClick();
 }

@@ -104,6 +104,9 @@ void TForm1::buildSendCommands() {
     TBItem23 = FileMenu->addAction(QStringLiteral("DXF Spooler"));
     TBItem23->setObjectName(QStringLiteral("TBItem23"));
     connect(TBItem23, &QAction::triggered, this, [this] { ui::spoolManager(this).showManager(); });
+    // The spool manager serves one machine set-up; the entry stays out of the menu.
+    TBItem23->setVisible(false);
+    TBItem23->setEnabled(false);
     connect(FileMenu, &QMenu::aboutToShow, this, &TForm1::showInstalledPrints);
     showInstalledPrints();
 

@@ -105,6 +105,11 @@ void TForm1::buildOutputCommands() {
     buildSendCommands();
 }
 
+void TForm1::chooseJobPrinter() {
+    ui::chooseJobPrinter(this);
+    UpdatePrintPanel();
+}
+
 void TForm1::UpdatePrintPanel() {
     if (PrintPanel) PrintPanel->UpdatePrintPanel();
     if (CounterPrintPanel) CounterPrintPanel->refresh();

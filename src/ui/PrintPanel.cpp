@@ -24,12 +24,14 @@
 #include "model/QVObject.h"
 #include "platform/PrinterObject.h"
 #include "printing/OutputDispatch.h"
+#include "printing/PrinterXYOffsetDlg.h"
 #include "printing/SheetLayoutRules.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
 
 bool PanelUpdating = false;
@@ -49,6 +51,7 @@ constexpr uint32_t kTextDown = 788;
 constexpr uint32_t kTextLabels = 789;
 constexpr uint32_t kTextSorted = 791;
 constexpr uint32_t kTextUnsorted = 792;
+constexpr uint32_t kTextShiftPrintArea = 36250;
 // The panel's own captions.
 constexpr uint32_t kTextRangeAll = 41927;
 constexpr uint32_t kTextRangePages = 41928;
@@ -219,6 +222,9 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     EditMaterialButton = new QPushButton(QStringLiteral("Materiallayout einrichten"), this);
     EditMaterialButton->setObjectName(QStringLiteral("EditMaterialButton"));
     connect(EditMaterialButton, &QPushButton::clicked, this, [this] { EditMaterialLayout(window()); });
+    XYOffsetCorrButton = new QPushButton(GetLanguageText(kTextShiftPrintArea), this);
+    XYOffsetCorrButton->setObjectName(QStringLiteral("XYOffsetCorrButton"));
+    connect(XYOffsetCorrButton, &QPushButton::clicked, this, &TPrintPanel::XYOffsetCorrButtonClick);
 
     auto* figures = new QGridLayout;
     figures->addWidget(PrinterNameLabel, 0, 0);
@@ -240,6 +246,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(PrintOutputButton);
     buttons->addWidget(PrinterSetupButton);
     buttons->addWidget(EditMaterialButton);
+    buttons->addWidget(XYOffsetCorrButton);
     buttons->addStretch();
 
     auto* layout = new QHBoxLayout(this);
@@ -340,25 +347,39 @@ void TPrintPanel::OutputDeviceButtonClick(uint8_t device) {
     if (!PanelUpdating) UpdatePrintPanel();
 }
 
+bool chooseJobPrinter(QWidget* parent) {
+    if (!CurrentJob) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    platform::PrinterObject& printers = platform::printerObject();
+    printer.setPrinterName(printers.printerName());
+    if (!TPrintPanel::printDialog()(printer, parent)) return false;
+    printers.refresh();
+    const int index = printers.indexOf(printer.printerName());
+    if (index >= 0) printers.setPrinterIndex(index);
+    CurrentJob->PrinterName = printers.printerName().left(255);
+    ApplyOutputDevicePage();
+    return true;
+}
+
 void TPrintPanel::PrinterSetupButtonClick() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (OutputBusy || !CurrentJob) return;
-    if (CurrentJob->OutputDevice == uint8_t(printing::OutputDevice::Printer)) {
-        QPrinter printer(QPrinter::HighResolution);
-        platform::PrinterObject& printers = platform::printerObject();
-        printer.setPrinterName(printers.printerName());
-        if (!printDialog()(printer, this)) {
-            PrintAbort = true;
-        } else {
-            PrintAbort = false;
-            printers.refresh();
-            const int index = printers.indexOf(printer.printerName());
-            if (index >= 0) printers.setPrinterIndex(index);
-            CurrentJob->PrinterName = printers.printerName().left(255);
-            ApplyOutputDevicePage();
-        }
+    switch (CurrentJob->OutputDevice) {
+    case uint8_t(printing::OutputDevice::Engraver):
+    case uint8_t(printing::OutputDevice::Laser):
+        OutputSetupClick();
+        break;
+    case uint8_t(printing::OutputDevice::Printer):
+        PrintAbort = !chooseJobPrinter(this);
+        break;
+    default: // the label printer and the cable marker keep their settings elsewhere
+        break;
     }
     UpdatePrintPanel();
+}
+
+void TPrintPanel::XYOffsetCorrButtonClick() {
+    if (EditJobPrinterOffsets(window())) UpdatePrintPanel();
 }
 
 void TPrintPanel::PrintOutputButtonClick() {

@@ -55,6 +55,7 @@ class TPrintPanel : public QWidget {
     QPushButton* PrintOutputButton;
     QPushButton* PrinterSetupButton;
     QPushButton* EditMaterialButton;
+    QPushButton* XYOffsetCorrButton; // "Druckbereich verschieben"
 
     // The tab this panel sits on; its caption names the output device.
     void setTabHost(QTabWidget* tabs) { tabs_ = tabs; }
@@ -70,6 +71,8 @@ class TPrintPanel : public QWidget {
     void SortPrintOutputCheckClick();
     void ChangePrintOrderCheckBoxClick();
     void OutputDeviceButtonClick(uint8_t device);
+    // The printer offsets of the job's sheet through their dialog.
+    void XYOffsetCorrButtonClick();
 
     // The printer dialog of the printer settings; true when confirmed. Tests replace it.
     static std::function<bool(QPrinter&, QWidget*)>& printDialog();
@@ -90,6 +93,10 @@ struct OutputFigureFields {
 printing::PanelFigures showOutputFigures(const OutputFigureFields& w, int32_t across, int32_t down);
 // A whole number typed into an edit, or the fallback.
 int32_t editNumber(const QLineEdit* edit, int32_t fallback);
+
+// The printer dialog for the job: a confirmed choice becomes the job's
+// printer and its page the sheet's. False after Cancel.
+bool chooseJobPrinter(QWidget* parent);
 
 } // namespace ui
 

@@ -17,7 +17,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "import/PlateTextMerge.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -34,6 +33,7 @@
 #include "texttable/TableSearch.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableCells.h"
+#include "ui/ReadTextDataDlg.h"
 #include "ui/TextTableDialogs.h"
 
 namespace ui {
@@ -482,22 +482,12 @@ void TextTablePanel::importDone() {
 
 void TextTablePanel::mergeTexts() {
     if (busy()) return;
-    const QString folder = platform::prompts().existingFolder(
-        QStringLiteral("Textlisten zusammenführen"), ProgramOptions ? ProgramOptions->DirJobs : QString());
-    if (folder.isEmpty()) return;
-    import::PlateTextMerge merge;
-    import::TextMergeRequest request;
-    request.folder = folder;
-    request.subfolders = true;
-    request.toTextFile = false;
-    request.divider = divString();
-    merge.run(request);
+    TReadTextDataDlg& dialog = readTextDataDlg(window());
+    if (!dialog.Execute()) return;
     ClearTextTable(true);
-    TextList->copyCellsFrom(merge.gathered());
+    dialog.CopyResultTo(*TextList);
     if (TextList->rowCount() < 2 || TextList->columnCount() < 2) TextList->reset();
     NumberModuleRows();
-    platform::showMessage(QStringLiteral("Texte wurden zusammengeführt!"),
-                          QStringLiteral("Texte zusammenführen"));
     changed();
 }
 

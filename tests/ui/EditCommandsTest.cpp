@@ -1,6 +1,9 @@
 #include "ui/EditCommands.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <array>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "model/JobUndo.h"
 #include "model/MarkObj.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
@@ -267,6 +272,50 @@ TEST_F(EditCommandsTest, APictureFromTheSystemClipboardGoesToTheMarginCorner) {
     EXPECT_EQ(p.Part->Picture.size(), QSize(500, 250));
     // The picture wins over the program's own objects, which it clears.
     EXPECT_EQ(InternalClipboard->Count(), 0);
+}
+
+// A placeable metafile of one inch by half an inch with one line across it.
+QByteArray placeableMetafile(bool placeable) {
+    const std::vector<uint16_t> words = {
+        0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0, 0, // placeable header
+        1, 9, 0x300, 0, 0, 0, 0, 0, 0,                      // standard header
+        5, 0, 0x214, 0, 0,                                  // MoveTo (y, x)
+        5, 0, 0x213, 720, 1440,                             // LineTo (y, x)
+        3, 0, 0};
+    QByteArray bytes;
+    for (size_t i = placeable ? 0 : 11; i < words.size(); ++i) {
+        bytes += char(words[i] & 0xFF);
+        bytes += char(words[i] >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(EditCommandsTest, AMetafileFromTheSystemClipboardIsKeptAndDrawnAtTheMarginCorner) {
+    settings::createProgramOptions();
+    ProgramOptions->DirProgram = testsupport::makeTempFolder(QStringLiteral("data"));
+    const QString exchange = QDir(ProgramOptions->DirProgram).filePath(QStringLiteral("TEMP.WMF"));
+    boxed(qokRectangle, 0, 0, 100, 100)->Selected = 1;
+    ui::Copy();
+    // A picture beside the metafile does not come in.
+    QImage picture(10, 10, QImage::Format_RGB32);
+    ui::Paste(host, picture, placeableMetafile(true));
+    QFile kept(exchange);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), placeableMetafile(true));
+    EXPECT_EQ(InternalClipboard->Count(), 0);
+    ASSERT_EQ(CurrentJob->Count(), 3);
+    const TQVObject& line = *CurrentJob->Items(2);
+    EXPECT_NE(line.Kind, qokBitmap);
+    EXPECT_EQ(line.BoxLeft, 500);
+    EXPECT_EQ(line.BoxTop, 400);
+    EXPECT_TRUE(ui::objectPopupState(true).paste);
+
+    // Without the placeable header the file is kept, but nothing comes in.
+    ui::Paste(host, QImage(), placeableMetafile(false));
+    EXPECT_EQ(CurrentJob->Count(), 3);
+    EXPECT_EQ(QFileInfo(exchange).size(), placeableMetafile(false).size());
+    EXPECT_EQ(prompts->messageCount(), 0);
+    settings::destroyProgramOptions();
 }
 
 TEST_F(EditCommandsTest, TheSystemClipboardRoundTrip) {

@@ -17,6 +17,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
+#include "platform/PrinterObject.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -29,6 +30,7 @@
 #include "ui/ImportFilterDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/NewDialog.h"
+#include "ui/PrintPanel.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
@@ -571,3 +573,36 @@ TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {
     EXPECT_FALSE(CurrentJob->Saved);
     EXPECT_FALSE(ui::ImportWithoutDialog(path(QStringLiteral("missing.plt"))));
 }
+
+namespace {
+
+TEST_F(FileCommandsTest, ABackupOfAPrinterJobAsksWhichPrinterToUse) {
+    const auto previousDialog = ui::TPrintPanel::printDialog();
+    int dialogs = 0;
+    ui::TPrintPanel::printDialog() = [&dialogs](QPrinter&, QWidget*) {
+        ++dialogs;
+        return true;
+    };
+    struct Case {
+        uint8_t device;
+        int dialogs;
+    };
+    for (const Case& c : {Case{2, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(int(c.device));
+        CurrentJob->OutputDevice = c.device;
+        savedPlate(QStringLiteral("door.bxf"));
+        ASSERT_TRUE(QFile::exists(path(QStringLiteral("door.bak"))));
+        dialogs = 0;
+        CurrentJob->PrinterName.clear();
+        prompts->answerFile(path(QStringLiteral("door.bak")));
+        window->LoadBackupTBXItem->trigger();
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("door.bak")));
+        EXPECT_EQ(CurrentJob->OutputDevice, c.device);
+        EXPECT_EQ(dialogs, c.dialogs);
+        if (c.dialogs) EXPECT_EQ(CurrentJob->PrinterName, platform::printerObject().printerName());
+        window->Neu2->trigger();
+    }
+    ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+} // namespace

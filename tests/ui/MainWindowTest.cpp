@@ -155,7 +155,8 @@ TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {
-            if (item->isSeparator()) continue;
+            // A hidden entry is offered nowhere.
+            if (item->isSeparator() || !item->isVisible()) continue;
             EXPECT_FALSE(item->text().isEmpty());
             // Undo waits for a change to take back.
             EXPECT_EQ(item->isEnabled(), item != window->UndoMenuItem);
@@ -644,6 +645,13 @@ TEST_F(MainWindowTest, ToolbarPopupShowsAndHidesToolbarsAndTheLayoutIsKept) {
     EXPECT_TRUE(window->FontToolbar->isHidden());
     EXPECT_TRUE(window->ArrangeToolbar->isHidden());
     EXPECT_FALSE(window->ToolBar976->isHidden());
+}
+
+TEST_F(MainWindowTest, TheDeveloperToolbarShowsOnlyWhenTheStoredLayoutShowsIt) {
+    writeMainIni("[TOOLBARSDebugToolbar]\r\nVisible=1\r\nDock=4\r\nOrder=0\r\n");
+    start();
+    EXPECT_FALSE(window->DebugToolbar->isHidden());
+    EXPECT_EQ(window->toolBarArea(window->DebugToolbar), Qt::RightToolBarArea);
 }
 
 TEST_F(MainWindowTest, DrillToolbarEditsFollowTheTypeAndMendEachOther) {

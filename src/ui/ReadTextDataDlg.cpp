@@ -1,0 +1,125 @@
+#include "ui/ReadTextDataDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "language/LanguageText.h"
+#include "platform/PromptService.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/TextGrid.h"
+#include "ui/Edition.h"
+
+namespace {
+
+constexpr uint32_t kTextFileNotWritten = 42201;
+constexpr uint32_t kTextMessageCaption = 51;
+
+} // namespace
+
+TReadTextDataDlg::TReadTextDataDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ReadTextDataDlg"));
+    setWindowTitle(QStringLiteral("Textlisten zusammenführen"));
+    auto* pathCaption = new QLabel(QStringLiteral("Suchpfad:"), this);
+    SearchDirLabel = new QLabel(this);
+    SearchDirLabel->setObjectName(QStringLiteral("SearchDirLabel"));
+    SearchDirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ChangeSearchDirButton = new QPushButton(QStringLiteral("Suchpfad ändern"), this);
+    ChangeSearchDirButton->setObjectName(QStringLiteral("ChangeSearchDirButton"));
+    LookSubDirsCheckBox = new QCheckBox(QStringLiteral("Unterverzeichnisse einbeziehen"), this);
+    LookSubDirsCheckBox->setObjectName(QStringLiteral("LookSubDirsCheckBox"));
+    CreateNewTextfileRadioButton = new QRadioButton(QStringLiteral("Texte in neuer Textdatei speichern"), this);
+    CreateNewTextfileRadioButton->setObjectName(QStringLiteral("CreateNewTextfileRadioButton"));
+    CreateNewTextfileRadioButton->setChecked(true);
+    auto* nameCaption = new QLabel(QStringLiteral("Dateiname:"), this);
+    TextFileNameEdit = new QLineEdit(QStringLiteral("Texte.txt"), this);
+    TextFileNameEdit->setObjectName(QStringLiteral("TextFileNameEdit"));
+    CopyTexttoTLRadioButton =
+        new QRadioButton(QStringLiteral("Texte in %1 übernehmen").arg(ui::productName()), this);
+    CopyTexttoTLRadioButton->setObjectName(QStringLiteral("CopyTexttoTLRadioButton"));
+    auto* target = new QButtonGroup(this);
+    target->addButton(CreateNewTextfileRadioButton);
+    target->addButton(CopyTexttoTLRadioButton);
+    Button2 = new QPushButton(QStringLiteral("Texte einlesen"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    StatusLabel = new QLabel(QStringLiteral("Status: ----"), this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(pathCaption, 0, 0);
+    grid->addWidget(SearchDirLabel, 0, 1, 1, 2);
+    grid->addWidget(ChangeSearchDirButton, 1, 2);
+    grid->addWidget(LookSubDirsCheckBox, 1, 0, 1, 2);
+    grid->addWidget(CreateNewTextfileRadioButton, 2, 0, 1, 3);
+    grid->addWidget(nameCaption, 3, 0);
+    grid->addWidget(TextFileNameEdit, 3, 1, 1, 2);
+    grid->addWidget(CopyTexttoTLRadioButton, 4, 0, 1, 3);
+    grid->addWidget(Button2, 5, 0);
+    grid->addWidget(StatusLabel, 5, 1, 1, 2);
+    grid->addWidget(Button1, 6, 2);
+    grid->setColumnStretch(1, 1);
+
+    connect(ChangeSearchDirButton, &QPushButton::clicked, this, &TReadTextDataDlg::ChangeSearchDirButtonClick);
+    connect(Button2, &QPushButton::clicked, this, &TReadTextDataDlg::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CreateNewTextfileRadioButton, &QRadioButton::toggled, TextFileNameEdit, &QWidget::setEnabled);
+}
+
+bool TReadTextDataDlg::Execute() {
+    SearchDirLabel->setText(ProgramOptions ? ProgramOptions->DirJobs : QString());
+    exec();
+    return CopyTexttoTLRadioButton->isChecked();
+}
+
+void TReadTextDataDlg::CopyResultTo(texttable::TextGrid& grid) const {
+    grid.copyCellsFrom(merge_.gathered());
+}
+
+void TReadTextDataDlg::ChangeSearchDirButtonClick() {
+    const QString folder = platform::prompts().existingFolder(windowTitle(), SearchDirLabel->text());
+    if (!folder.isEmpty()) SearchDirLabel->setText(QDir::toNativeSeparators(folder));
+}
+
+void TReadTextDataDlg::Button2Click() {
+    import::TextMergeRequest request;
+    request.folder = QDir::fromNativeSeparators(SearchDirLabel->text());
+    request.subfolders = LookSubDirsCheckBox->isChecked();
+    request.toTextFile = CreateNewTextfileRadioButton->isChecked();
+    request.textFile = QDir(request.folder).filePath(TextFileNameEdit->text());
+    if (ProgramOptions) request.divider = ProgramOptions->DivString;
+    request.reading = [this](const QString& path) {
+        StatusLabel->setText(QStringLiteral("Lese ... ") + QFileInfo(path).fileName());
+        StatusLabel->repaint();
+    };
+    const import::TextMergeResult result = merge_.run(request);
+    if (!result.ok) {
+        platform::prompts().message(GetLanguageText(kTextFileNotWritten).arg(request.textFile),
+                                    GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
+        return;
+    }
+    platform::prompts().message(QStringLiteral("Texte wurden zusammengeführt!"),
+                                QStringLiteral("Texte zusammenführen"), platform::PromptIcon::Information,
+                                platform::PromptButtons::Ok);
+    StatusLabel->setText(QStringLiteral("Status: ---"));
+}
+
+namespace ui {
+
+TReadTextDataDlg& readTextDataDlg(QWidget* parent) {
+    static QPointer<TReadTextDataDlg> dialog;
+    if (!dialog) dialog = new TReadTextDataDlg(parent);
+    return *dialog;
+}
+
+} // namespace ui

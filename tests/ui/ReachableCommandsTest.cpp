@@ -1,0 +1,258 @@
+// Commands whose work is done elsewhere must be reachable: each sits in its
+// menu, pop-up, toolbar or panel, and opens what it stands for.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "printing/PrinterXYOffsetDlg.h"
+#include "render/Engrave.h"
+#include "settings/EngraverSetupDialog.h"
+#include "settings/GravPropWin.h"
+#include "settings/Laserparameter.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "texttable/ConvertTextDialog.h"
+#include "ui/MatrixToolbar.h"
+#include "ui/ObjectListWindow.h"
+#include "ui/ObjektSettings.h"
+#include "ui/OptionsDialogs.h"
+#include "ui/PlateDialog.h"
+#include "ui/PrintPanel.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/TextEntryDialog.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+using settings::UserRight;
+
+class ReachableCommandsTest : public uitest::ProgramWindowFixture {
+  protected:
+    // The actions of a menu or toolbar, a separator as null.
+    static QList<QAction*> items(const QList<QAction*>& actions) {
+        QList<QAction*> out;
+        for (QAction* a : actions)
+            out << (a->isSeparator() ? nullptr : a);
+        return out;
+    }
+    // Runs `trigger`; returns the modal dialog it opened, closed with Cancel.
+    static QDialog* modalOf(const std::function<void()>& trigger) {
+        QDialog* seen = nullptr;
+        QTimer::singleShot(0, [&seen] {
+            seen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (seen) seen->reject();
+        });
+        trigger();
+        return seen;
+    }
+    // A fixed text block of two letters.
+    static TQVObject* textBlock() {
+        const int32_t id = CurrentJob->NewGroupId();
+        TQVObject* block = uitest::addDefaultRectangle(1000, 1000, 3000, 1500);
+        block->Kind = qokTextBlock;
+        block->GroupId = id;
+        block->FlagSet = TextFlag;
+        block->AddLine(QStringLiteral("AB"));
+        for (int i = 1; i <= 2; ++i) {
+            TQVObject* letter = uitest::addDefaultRectangle(1000 * i, 1000, 1000 * i + 1000, 1500);
+            letter->Kind = qokCharacter;
+            letter->GroupId = id;
+            letter->GroupIndex = i;
+            letter->AddLine(QStringLiteral("AB").mid(i - 1, 1));
+        }
+        CurrentJob->GroupKeysChanged();
+        return block;
+    }
+};
+
+TEST_F(ReachableCommandsTest, EachPlaceHoldsItsCommandsInOrder) {
+    TForm1& w = *window;
+    struct Case {
+        const char* place;
+        QList<QAction*> actual;
+        QList<QAction*> expected;
+    };
+    const Case cases[] = {
+        {"object pop-up",
+         items(w.ObjectPopupMenu->actions()),
+         {w.DeleteObjPMenuItem, nullptr, w.InsertObjPMenuItem, w.CopyObjPMenuItem, w.CutObjPMenuItem, nullptr,
+          w.TextEditObjPMenuItem, w.ExtTextEditPopupItem, nullptr, w.VTextEditObjPMenuItem, nullptr,
+          w.PropertyObjPMenuItem, nullptr, w.SendObjToBackgroundItem, w.BringObjToFrontItem}},
+        {"special functions",
+         items(w.EditToolbar->actions()),
+         {w.AlignTBXItem, w.TexttoCircleTBXItem, w.CondensingTBXItem, w.KerningTBXItem, w.UndoKerningTBXItem,
+          w.ObjPropertiesTBXItem, w.DepthTBXItem, w.GridTBXItem, w.HatchTBXItem}},
+        {"New drop-down", items(w.NeuButton->menu()->actions()), {w.Neu2, w.LeeresSchild2, w.NeuesLayout1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        EXPECT_EQ(c.actual, c.expected);
+        for (QAction* a : c.expected)
+            if (a) EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+    }
+    auto* newButton = qobject_cast<QToolButton*>(w.DefaultToolbar->widgetForAction(w.NeuButton));
+    ASSERT_TRUE(newButton);
+    EXPECT_EQ(newButton->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(w.PropertyObjPMenuItem->text(), GetLanguageText(42730));
+    EXPECT_EQ(w.TextEditObjPMenuItem->text(), GetLanguageText(95));
+
+    // The matrix tools are shown and hidden from the toolbar popup.
+    EXPECT_TRUE(w.TBPopupMenu1->actions().contains(w.MatrixTBItem));
+    EXPECT_EQ(w.MatrixTBItem->text(), GetLanguageText(42733));
+    const bool shown = w.MatrixToolbar->isVisible();
+    w.MatrixTBItem->trigger();
+    EXPECT_EQ(w.MatrixToolbar->isVisible(), !shown);
+    emit w.TBPopupMenu1->aboutToShow();
+    EXPECT_EQ(w.MatrixTBItem->isChecked(), !shown);
+
+    // Hidden and disabled, whatever the File menu shows.
+    EXPECT_FALSE(w.TBItem23->isVisible());
+    EXPECT_FALSE(w.TBItem23->isEnabled());
+    // Only a stored layout shows the developer functions.
+    EXPECT_TRUE(w.DebugToolbar->isHidden());
+    EXPECT_EQ(w.PrintPanel->XYOffsetCorrButton->text(), GetLanguageText(36250));
+}
+
+TEST_F(ReachableCommandsTest, ThePopUpOffersTheTextItemsForTextBlocksOnly) {
+    TForm1& w = *window;
+    TQVObject* rect = uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
+    TQVObject* block = textBlock();
+    struct Case {
+        const char* name;
+        TQVObject* selected;
+        bool textItems;
+    };
+    for (const Case& c : {Case{"nothing", nullptr, false}, Case{"rectangle", rect, false},
+                          Case{"text block", block, true}}) {
+        SCOPED_TRACE(c.name);
+        CurrentSelection->DeselectAll();
+        if (c.selected) CurrentSelection->SelectObject(c.selected);
+        emit w.ObjectPopupMenu->aboutToShow();
+        EXPECT_EQ(w.TextEditObjPMenuItem->isEnabled(), c.textItems);
+        EXPECT_EQ(w.ExtTextEditPopupItem->isEnabled(), c.textItems);
+        EXPECT_EQ(w.CutObjPMenuItem->isEnabled(), c.selected != nullptr);
+    }
+    // The pop-up's enabling leaves the Modify menu's entry alone.
+    EXPECT_TRUE(w.ExtTextEditObjPMenuItem->isEnabled());
+
+    // "Text ändern" edits the selected block's text in the text entry dialog.
+    QDialog* shown = nullptr;
+    ObjektSettings->runDialog = [&shown](QDialog& d) {
+        shown = &d;
+        return false;
+    };
+    w.TextEditObjPMenuItem->trigger();
+    EXPECT_EQ(shown, Texteingabe);
+    EXPECT_NE(shown, nullptr);
+}
+
+TEST_F(ReachableCommandsTest, PropertiesAreTheSelectionsOrElseThePlates) {
+    UserData.Rights[int(UserRight::EngraveProperties)] = true;
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    EXPECT_EQ(modalOf([&] { window->PropertyObjPMenuItem->trigger(); }), PlateDialog);
+    CurrentSelection->SelectObject(uitest::addDefaultRectangle(5000, 5000, 6000, 6000));
+    EXPECT_EQ(modalOf([&] { window->PropertyObjPMenuItem->trigger(); }), GravPropWin);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(ReachableCommandsTest, DepthWithNothingSelectedSaysSo) {
+    UserData.Rights[int(UserRight::MultiPass)] = true;
+    window->DepthTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(7));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ReachableCommandsTest, PrinterSettingsOpenTheSetUpOfTheJobsDevice) {
+    struct Case {
+        uint8_t device;
+        QDialog* dialog;
+    };
+    for (const Case& c : {Case{0, EngraverSetupDialog}, Case{1, Laserparameter}}) {
+        SCOPED_TRACE(int(c.device));
+        ASSERT_NE(c.dialog, nullptr);
+        CurrentJob->OutputDevice = c.device;
+        EXPECT_EQ(modalOf([&] { window->PrintPanel->PrinterSetupButton->click(); }), c.dialog);
+    }
+}
+
+TEST_F(ReachableCommandsTest, ShiftingThePrintAreaStoresTheOffsetsOnOkOnly) {
+    CurrentJob->PrintLayout.PrinterOffsetX = 100;
+    CurrentJob->PrintLayout.PrinterOffsetY = -50;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<TPrinterXYOffsetDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->XTrackBar->value(), 100);
+            dialog->XTrackBar->setValue(300);
+            (ok ? dialog->OKButton : dialog->CancelButton)->click();
+        });
+        window->PrintPanel->XYOffsetCorrButton->click();
+        EXPECT_EQ(CurrentJob->PrintLayout.PrinterOffsetX, ok ? 300 : 100);
+        EXPECT_EQ(CurrentJob->PrintLayout.PrinterOffsetY, -50);
+    }
+}
+
+TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheToolWidth) {
+    TForm1& w = *window;
+    TQVObject* rect = uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
+    rect->AddPoint(1, 1, 1);
+    const int32_t width = CurrentJob->PlateObject()->EngravingParameters->ToolWidth;
+    w.DebugToolbar->findChild<QAction*>(QStringLiteral("SpeedButton3"))->trigger();
+    EXPECT_EQ(Engrave->ToolWidthOffset, 1);
+    EXPECT_EQ(w.DebugToolWidthLabel->text(), QString::number(width + 1));
+    EXPECT_EQ(rect->PointCount(), 0); // the drawing is built again
+    w.DebugToolbar->findChild<QAction*>(QStringLiteral("SpeedButton4"))->trigger();
+    EXPECT_EQ(Engrave->ToolWidthOffset, 0);
+
+    w.ObjectListButton->trigger();
+    ASSERT_TRUE(DebugFenster);
+    EXPECT_TRUE(DebugFenster->isVisible());
+    w.ObjectListButton->trigger();
+    EXPECT_FALSE(DebugFenster->isVisible());
+    // Closing the window itself releases the button.
+    w.ObjectListButton->trigger();
+    DebugFenster->close();
+    EXPECT_FALSE(w.ObjectListButton->isChecked());
+}
+
+TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlateAndAsksForItsSettings) {
+    uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
+    CurrentJob->Saved = 1;
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    // The new plate's settings follow at once.
+    EXPECT_EQ(modalOf([&] { window->LeeresSchild2->trigger(); }), PlateDialog);
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
+}
+
+TEST_F(ReachableCommandsTest, PastedTextGoesToTheTextTableImportWhenTheTableIsUsed) {
+    for (const bool useTable : {false, true}) {
+        SCOPED_TRACE(useTable);
+        ConvertTextDialog().hide();
+        ProgramOptions->UseTextList = useTable;
+        QApplication::clipboard()->setText(QStringLiteral("a;b\nc;d"));
+        window->PasteTBXItem->trigger();
+        EXPECT_EQ(ConvertTextDialog().isVisible(), useTable);
+        EXPECT_EQ(CurrentJob->Count(), 1); // no object comes of text
+    }
+    ConvertTextDialog().hide();
+}
+
+} // namespace
