@@ -14,6 +14,8 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "printing/OutputDispatch.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
 
@@ -82,6 +84,8 @@ void TMatrixToolbar::OnScreenSingleSignPreviewButtonClick() {
     countersNotLoaded();
     MatrixPreviewMode = false;
     syncWithMode();
+    if (printing::printPanelValues().range == printing::RangeKind::Selection) texttable::leaveMarkedRowsView();
+    if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
     if (repaint_) repaint_();
 }
 
