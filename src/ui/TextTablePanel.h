@@ -63,6 +63,11 @@ class TextTablePanel : public QWidget {
     void layoutOrder();
     void selectAll();
     void deselectAll();
+    // "ShowSelected": checked shows only the marked rows, unchecked the full table again.
+    void showSelected(bool checked);
+    // The button and the grid follow the view after any command entered or left it.
+    void followMarkedRowsView();
+    QAction* showSelectedButton() const { return showSelected_; }
     void insertCutLabel();
     // The system-variable editor on the current cell (its run's definition
     // when it holds a variable); OK writes the variable and its run.
@@ -90,6 +95,8 @@ class TextTablePanel : public QWidget {
   signals:
     // The table changed in a way the plate may show.
     void tableChanged();
+    // The import dialog wrote its rows into the table.
+    void imported();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +117,7 @@ class TextTablePanel : public QWidget {
     QTableView* view_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QAction* showSelected_ = nullptr;
     int32_t shiftAnchorRow_ = -1;
     texttable::RowDragMarking rowDrag_;
 };
