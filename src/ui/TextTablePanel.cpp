@@ -21,6 +21,7 @@
 #include "import/PlateTextMerge.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -582,7 +583,15 @@ void TextTablePanel::hideEvent(QHideEvent* event) {
 
 void TextTablePanel::columnHeaderClicked(int32_t column) {
     if (busy()) return;
-    model_.highlightColumn = model_.highlightColumn == column ? -1 : column;
+    TextList->setCurrentCell(column, std::max(1, TextList->currentRow()));
+    // With a selection the click adds the column to a selected variable text or takes it
+    // away; with nothing selected it highlights the column.
+    if (CurrentSelection && CurrentSelection->SelectedCount() > 0) {
+        model_.highlightColumn = -1;
+        TextTableHeaderClick(column);
+    } else {
+        model_.highlightColumn = model_.highlightColumn == column ? -1 : column;
+    }
     changed();
 }
 

@@ -87,7 +87,8 @@ class TextTablePanel : public QWidget {
     // The pointer over a row header with the button down, and the button going up.
     void rowHeaderDragged(int32_t row);
     void rowHeaderReleased();
-    // A click on a column header: highlights the column, or clears it when it is highlighted.
+    // A click on a column header: edits the columns of the selected variable text; with
+    // nothing selected it highlights the column, or clears it when it is highlighted.
     void columnHeaderClicked(int32_t column);
     // Files dropped on data cell (column, row).
     void dropFiles(int32_t column, int32_t row, const QStringList& files);
