@@ -11,6 +11,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
+#include "texttable/TextTable.h"
 #include "texttable/TextTableBlock.h"
 
 namespace model {
@@ -166,7 +167,7 @@ void PlateFileEnvironment::checkEngraveParamsChanged() {
 
 QByteArray PlateFileEnvironment::textTableBlock() const {
     core::BinaryWriter w;
-    texttable::writeTextTableBlock(w, TextList ? *TextList : texttable::TextGrid());
+    texttable::writeTextTableBlock(w, TextList ? texttable::fullTextTable() : texttable::TextGrid());
     return w.take();
 }
 
@@ -174,7 +175,10 @@ void PlateFileEnvironment::setSavedTextTable(const QByteArray& block) {
     if (!TLSaveList) return;
     try {
         core::BinaryReader r(block);
-        *TLSaveList = texttable::readTextTableBlock(r);
+        texttable::TextGrid loaded = texttable::readTextTableBlock(r);
+        // The view's full table lives in the saved copy the load replaces: bring it back first.
+        texttable::leaveMarkedRowsView();
+        *TLSaveList = std::move(loaded);
     } catch (const core::BinaryReadError&) {
         // The reader checked the block before the load was taken over.
     }

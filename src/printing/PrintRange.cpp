@@ -202,7 +202,9 @@ bool OutputRangeRun::begin(RangeRequest request, OutputRoute route, bool sortedC
 void OutputRangeRun::end(bool counted) {
     if (!active_) return;
     active_ = false;
-    if (std::exchange(enteredSelection_, false)) texttable::leaveMarkedRowsView();
+    // A selection print ends in the full table, also when the user had the view on before.
+    enteredSelection_ = false;
+    if (request_.kind == RangeKind::Selection) texttable::leaveMarkedRowsView();
     UndoCopyExpansion(expansion_);
     ApplyTextTableToLayout(1, tableRows() - 1, 0);
     if (CurrentJob && counted) {

@@ -52,6 +52,8 @@ struct TextTableHooks {
     std::function<int32_t()> diameterColumn;
     // Stored (engraving) order of a text: right-to-left runs shaped and reversed.
     std::function<QString(const QString&)> textToVisualOrder;
+    // The marked-rows view was entered or left (the panel's show-selected button follows).
+    std::function<void()> markedRowsViewChanged;
 };
 TextTableHooks& textTableHooks();
 

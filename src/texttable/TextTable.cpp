@@ -151,17 +151,33 @@ void StoreResetCounterToken(const QString& oldToken, const QString& newToken) {
 
 namespace texttable {
 
+namespace {
+
+void viewChanged() {
+    if (auto& changed = textTableHooks().markedRowsViewChanged) changed();
+}
+
+} // namespace
+
 void enterMarkedRowsView() {
     MarkedRowsView = true;
     SaveTextTable();
     ClearTextTable(true);
     ShowMarkedTextRows();
+    viewChanged();
 }
 
 void leaveMarkedRowsView() {
+    // Outside the view the saved copy may be older than the table: restoring it would lose rows.
+    if (!MarkedRowsView) return;
     ClearTextTable(false);
     RestoreTextTable();
     MarkedRowsView = false;
+    viewChanged();
+}
+
+const TextGrid& fullTextTable() {
+    return MarkedRowsView ? *TLSaveList : *TextList;
 }
 
 } // namespace texttable

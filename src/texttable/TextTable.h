@@ -55,8 +55,11 @@ QString GetScanVariable();
 void StoreResetCounterToken(const QString& oldToken, const QString& newToken);
 
 namespace texttable {
+class TextGrid;
 // Shows only the marked rows; the full table waits in TLSaveList.
 void enterMarkedRowsView();
-// Brings the full table back.
+// Brings the full table back; nothing happens outside the view.
 void leaveMarkedRowsView();
+// The table a save stores: the full one, also while the view shows the marked rows.
+const TextGrid& fullTextTable();
 } // namespace texttable

@@ -255,6 +255,7 @@ void removeMainWindowServices() {
     ui::setJobTransferOutput(nullptr);
     model::setPlateFileEnvironment(nullptr);
     texttable::textTableHooks().diameterColumn = nullptr;
+    texttable::textTableHooks().markedRowsViewChanged = nullptr;
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -30,6 +31,13 @@ void TForm1::buildTextTablePanel() {
     addDockWidget(Qt::RightDockWidgetArea, TabPanelDock);
     TabPanelDock->hide();
     connect(TabPanel, &ui::TextTablePanel::tableChanged, this, [this] { repaintJob(); });
+    // Imported rows are shown where the user works with them.
+    connect(TabPanel, &ui::TextTablePanel::imported, this, [this] {
+        if (!TabPanelDock->isVisible()) ShowTextPanel();
+    });
+    texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
+        if (panel) panel->followMarkedRowsView();
+    };
 
     QMenu* tableMenu = ModifyMenu;
     tableMenu->addSeparator();
@@ -102,7 +110,6 @@ void TForm1::TBApplyTextButtonClick() {
                                     platform::PromptIcon::Question,
                                     platform::PromptButtons::YesNo) == platform::PromptResult::Yes) {
         texttable::enterMarkedRowsView();
-        TabPanel->model().reload();
     }
     ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
     repaintJob();

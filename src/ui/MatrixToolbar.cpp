@@ -11,9 +11,11 @@
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "printing/OnScreenPreview.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
 
@@ -82,6 +84,9 @@ void TMatrixToolbar::OnScreenSingleSignPreviewButtonClick() {
     countersNotLoaded();
     MatrixPreviewMode = false;
     syncWithMode();
+    if (printing::printPanelValues().range == printing::RangeKind::Selection)
+        texttable::leaveMarkedRowsView();
+    if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
     if (repaint_) repaint_();
 }
 

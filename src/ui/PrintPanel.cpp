@@ -29,6 +29,9 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
+#include "texttable/TextTable.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
 #include "ui/OptionsDialogs.h"
@@ -165,6 +168,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     named(PagesRangeButton, "PagesRangeButton");
     named(AreaRangeButton, "AreaRangeButton");
     named(SelectionRangeButton, "SelectionRangeButton");
+    SelectionRangeButton->installEventFilter(this);
     auto edit = [this](const char* name, void (TPrintPanel::*exit)()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -290,6 +294,19 @@ void TPrintPanel::UpdatePrintPanel() {
         if (tabs_) tabs_->setTabText(tabs_->indexOf(this), GetLanguageText(kTextDeviceTab[d]));
     }
     PanelUpdating = false;
+}
+
+bool TPrintPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SelectionRangeButton && event->type() == QEvent::FocusOut) SelectionRangeButtonExit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPrintPanel::SelectionRangeButtonExit() {
+    // A print of the selection needs its view until it ends.
+    if (OutputBusy || !SelectionRangeButton->isChecked() || !MarkedRowsView) return;
+    texttable::leaveMarkedRowsView();
+    if (TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    if (const auto& f = printing::outputHooks().invalidateSurface) f();
 }
 
 void TPrintPanel::afterEdit() {

@@ -77,6 +77,12 @@ class TPrintPanel : public QWidget {
     // The printer dialog of the printer settings; true when confirmed. Tests replace it.
     static std::function<bool(QPrinter&, QWidget*)>& printDialog();
 
+    // Leaving "Auswahl" while the marked rows are in view brings the full table back.
+    void SelectionRangeButtonExit();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void afterEdit();
     QTabWidget* tabs_ = nullptr;

@@ -13,17 +13,20 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ColumnAssignment.h"
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
@@ -169,6 +172,10 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
             &TextTablePanel::selectAll);
     command(edit, QStringLiteral("DeSelectAllTBXItem"), QStringLiteral("Deselectall"),
             &TextTablePanel::deselectAll);
+    showSelected_ = edit->addAction(QStringLiteral("ShowSelected"));
+    showSelected_->setObjectName(QStringLiteral("TBShowSelectedTextButton"));
+    showSelected_->setCheckable(true);
+    connect(showSelected_, &QAction::triggered, this, &TextTablePanel::showSelected);
     command(edit, QStringLiteral("CreateCopiesFromColTBXItem"), QStringLiteral("Nx"),
             &TextTablePanel::createCopies);
     command(edit, QStringLiteral("TBLayoutOrderButton"), QStringLiteral("Layoutorder"),
@@ -360,6 +367,27 @@ void TextTablePanel::deselectAll() {
     changed();
 }
 
+void TextTablePanel::showSelected(bool checked) {
+    if (busy()) {
+        followMarkedRowsView();
+        return;
+    }
+    if (checked)
+        texttable::enterMarkedRowsView();
+    else
+        texttable::leaveMarkedRowsView();
+    // Entering and leaving empty the bound texts; the plate shows the table now in view.
+    ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    changed();
+}
+
+void TextTablePanel::followMarkedRowsView() {
+    const QSignalBlocker quiet(showSelected_);
+    showSelected_->setChecked(MarkedRowsView);
+    model_.reload();
+    syncCurrentToView();
+}
+
 void TextTablePanel::insertCutLabel() {
     if (busy()) return;
     syncCurrentFromView();
@@ -478,6 +506,7 @@ void TextTablePanel::showImportDialog(const QString& tableName) {
 void TextTablePanel::importDone() {
     NumberModuleRows();
     changed();
+    emit imported();
 }
 
 void TextTablePanel::mergeTexts() {
@@ -544,7 +573,15 @@ void TextTablePanel::hideEvent(QHideEvent* event) {
 
 void TextTablePanel::columnHeaderClicked(int32_t column) {
     if (busy()) return;
-    model_.highlightColumn = model_.highlightColumn == column ? -1 : column;
+    TextList->setCurrentCell(column, std::max(1, TextList->currentRow()));
+    // With a selection the click adds the column to a selected variable text or takes it
+    // away; with nothing selected it highlights the column.
+    if (CurrentSelection && CurrentSelection->SelectedCount() > 0) {
+        model_.highlightColumn = -1;
+        TextTableHeaderClick(column);
+    } else {
+        model_.highlightColumn = model_.highlightColumn == column ? -1 : column;
+    }
     changed();
 }
 

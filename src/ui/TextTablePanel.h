@@ -63,6 +63,11 @@ class TextTablePanel : public QWidget {
     void layoutOrder();
     void selectAll();
     void deselectAll();
+    // "ShowSelected": checked shows only the marked rows, unchecked the full table again.
+    void showSelected(bool checked);
+    // The button and the grid follow the view after any command entered or left it.
+    void followMarkedRowsView();
+    QAction* showSelectedButton() const { return showSelected_; }
     void insertCutLabel();
     // The system-variable editor on the current cell (its run's definition
     // when it holds a variable); OK writes the variable and its run.
@@ -82,7 +87,8 @@ class TextTablePanel : public QWidget {
     // The pointer over a row header with the button down, and the button going up.
     void rowHeaderDragged(int32_t row);
     void rowHeaderReleased();
-    // A click on a column header: highlights the column, or clears it when it is highlighted.
+    // A click on a column header: edits the columns of the selected variable text; with
+    // nothing selected it highlights the column, or clears it when it is highlighted.
     void columnHeaderClicked(int32_t column);
     // Files dropped on data cell (column, row).
     void dropFiles(int32_t column, int32_t row, const QStringList& files);
@@ -90,6 +96,8 @@ class TextTablePanel : public QWidget {
   signals:
     // The table changed in a way the plate may show.
     void tableChanged();
+    // The import dialog wrote its rows into the table.
+    void imported();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +118,7 @@ class TextTablePanel : public QWidget {
     QTableView* view_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QAction* showSelected_ = nullptr;
     int32_t shiftAnchorRow_ = -1;
     texttable::RowDragMarking rowDrag_;
 };

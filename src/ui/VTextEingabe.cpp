@@ -334,9 +334,15 @@ bool enterNewVariableText(const QRect& frame, QWidget*) {
     TVTextEingabe& dialog = VTextEingabe();
     if (dialog.isVisible()) return false;
     const QRect f = frame.normalized();
-    if (f.left() == f.right() || f.top() == f.bottom()) return false;
-    dialog.logic().PrepareNew(f.left(), f.top(), f.right(), f.bottom());
-    if (std::abs(f.right() - f.left()) <= 100 || std::abs(f.bottom() - f.top()) <= 100) return false;
+    const bool wide = std::abs(f.right() - f.left()) > 100, high = std::abs(f.bottom() - f.top()) > 100;
+    if (!wide && !high) {
+        // A click (or a frame within 1 mm) places a text of its natural size where it began.
+        dialog.logic().PrepareNew(f.left(), f.top(), f.left(), f.top());
+    } else {
+        // A frame thin in one direction is no text frame.
+        if (!wide || !high) return false;
+        dialog.logic().PrepareNew(f.left(), f.top(), f.right(), f.bottom());
+    }
     dialog.exec();
     return dialog.Result() != nullptr;
 }

@@ -84,7 +84,8 @@ TVTextEingabe& VTextEingabe();
 bool editVariableText(TQVObject& block, QWidget* parent = nullptr);
 
 // The variable-text tool's entry: a new variable text in the world frame
-// drawn on the surface. True when OK put one on the plate.
+// drawn on the surface; a click (within 1 mm both ways) gives a text of its
+// natural size at that point. True when OK put one on the plate.
 bool enterNewVariableText(const QRect& frame, QWidget* parent = nullptr);
 
 } // namespace ui
