@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
@@ -396,6 +397,16 @@ void TLayoAs::CancelButtonClick() {
 void TLayoAs::CreateButtonClick() {
     handle([&] { logic_.CreateButtonClick(); });
     accept();
+}
+
+void TLayoAs::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Enter and Escape are the wizard's own keys: it takes the keyboard once it
+    // shows, also where no window manager hands it over (a menu or the start
+    // page may still hold it while the wizard opens).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) activateWindow();
+    });
 }
 
 void TLayoAs::keyPressEvent(QKeyEvent* event) {
