@@ -64,7 +64,6 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     // LayoutWizardHost

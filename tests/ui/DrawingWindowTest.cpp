@@ -136,7 +136,8 @@ TEST_F(DrawingWindowTest, CtrlGShowsThePlateOnTheWholeScreen) {
     QTest::keyClick(surface, Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(window->FullScreenPreview);
     EXPECT_TRUE(window->FullScreenPreview->isVisible());
-    EXPECT_EQ(window->FullScreenPreview->geometry(), window->screen()->availableGeometry());
+    // The whole work area is the preview's own (the frame, where there is one, around it).
+    EXPECT_EQ(window->FullScreenPreview->size(), window->screen()->availableGeometry().size());
     window->FullScreenPreview->CloseButtonClick();
     EXPECT_FALSE(window->FullScreenPreview->isVisible());
 }

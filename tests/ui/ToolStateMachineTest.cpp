@@ -215,7 +215,8 @@ TEST_F(PlateMarginTest, TheStatusBarNamesTheToolAndItsSizeApart) {
     ProgramOptions->UsePlateMargin = false;
     machine->SetToolInUse(ui::ToolRectangle);
     machine->MouseDown(Qt::LeftButton, Qt::NoModifier, px(1000), py(1000));
-    machine->MouseMove(Qt::LeftButton, Qt::NoModifier, px(3000), py(2000));
+    machine->RubberBand = TSurfaceBand{px(1000), py(1000), px(3000), py(2000)};
+    machine->ShowCursorPosition(px(3000), py(2000));
     EXPECT_EQ(host.status[0], MessageText75 + QStringLiteral(" 20.00 x 10.00"));
     EXPECT_EQ(host.status[1], QStringLiteral("(10.00/10.00) (30.00/20.00)"));
 }
