@@ -76,8 +76,18 @@ void KeyboardShortcuts::SelectNextObject() {
     int first = 0;
     for (int i = 1; i < CurrentJob->Count() && !first; ++i)
         if (CurrentJob->Items(i)->Selected) first = i;
-    int next = first + 1;
-    if (first == 0 || next >= CurrentJob->Count()) next = 1;
+    // The next item of its own: letters and group members go with their text or
+    // group, and what the selection holds already is no step.
+    int next = 1;
+    if (first != 0) {
+        for (int i = first + 1; i < CurrentJob->Count(); ++i) {
+            const TQVObject* o = CurrentJob->Items(i);
+            if (!o->Selected && (o->GroupId == 0 || o->Kind == qokTextBlock)) {
+                next = i;
+                break;
+            }
+        }
+    }
     CurrentSelection->DeselectAll();
     TQVObject* o = CurrentJob->Items(next);
     o->Selected = 1;

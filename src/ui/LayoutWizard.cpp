@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
@@ -398,26 +399,30 @@ void TLayoAs::CreateButtonClick() {
     accept();
 }
 
+void TLayoAs::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Enter and Escape are the wizard's own keys: it takes the keyboard once it
+    // shows, also where no window manager hands it over (a menu or the start
+    // page may still hold it while the wizard opens).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) activateWindow();
+    });
+}
+
 void TLayoAs::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape act when the key comes up.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    // On the press: an edit keeps the release of its keys to itself, and the
+    // focus lies in an edit on most pages. A held key steps once.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         event->accept();
+        if (event->isAutoRepeat()) return;
+        if (key == Qt::Key_Escape)
+            CancelButtonClick();
+        else if (NextButton->isEnabled())
+            NextButtonClick();
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TLayoAs::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat()) return QDialog::keyReleaseEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (NextButton->isEnabled()) NextButtonClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        CancelButtonClick();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
 }
 
 void TLayoAs::repaint() {

@@ -62,8 +62,8 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
     QCheckBox* VTextFieldsCheck;
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     // LayoutWizardHost

@@ -557,6 +557,9 @@ void TForm1::FormShow() {
     ApplyJobDefaults();
     if (ObjektSettings) {
         ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
+        // The stored place may lie on the left tool column: the roll-up opens beside it.
+        ObjektSettings->move(ui::rollUpBesideToolColumn(
+            ObjektSettings->frameGeometry(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea)));
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }

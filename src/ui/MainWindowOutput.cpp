@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <tuple>
@@ -212,6 +213,8 @@ void TForm1::PreviewTBXItemClick() {
     if (!FullScreenPreview)
         FullScreenPreview = new ui::TFullScreenPreview([this] { FullPageTBXItemClick(); }, this);
     if (ObjektSettings) ObjektSettings->hide();
+    // Without a window manager nobody maximises the window: it takes the screen itself.
+    if (const QScreen* screen = this->screen()) FullScreenPreview->setGeometry(screen->availableGeometry());
     FullScreenPreview->showMaximized();
     FullScreenPreview->raise();
     FullScreenPreview->activateWindow();

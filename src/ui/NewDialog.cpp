@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -15,8 +16,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/DrawingSurface.h"
-#include "ui/Globals.h"
 #include "ui/Edition.h"
+#include "ui/Globals.h"
 #include "ui/LayoutWizard.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenTemplateDlg.h"
@@ -89,6 +90,27 @@ QIcon commandIcon(int kind) {
     return QIcon(pixmap);
 }
 
+// A command's caption and description: a click on them is a click on its button.
+class CommandLabel : public QLabel {
+  public:
+    CommandLabel(const QString& text, QAbstractButton* button, QWidget* parent)
+        : QLabel(text, parent), button_(button) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            button_->isEnabled())
+            button_->click();
+        else
+            QLabel::mouseReleaseEvent(event);
+    }
+
+  private:
+    QAbstractButton* button_;
+};
+
 } // namespace
 
 TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
@@ -122,11 +144,11 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
         button->setIcon(commandIcon(icon));
         button->setIconSize(QSize(40, 40));
         button->setAutoRaise(true);
-        auto* title = new QLabel(textOr(caption, captionDefault).remove(u'&'), line);
+        auto* title = new CommandLabel(textOr(caption, captionDefault).remove(u'&'), button, line);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        auto* description = new QLabel(textOr(note, noteDefault), line);
+        auto* description = new CommandLabel(textOr(note, noteDefault), button, line);
         lineLayout->addWidget(button, 0, 0, 2, 1);
         lineLayout->addWidget(title, 0, 1);
         lineLayout->addWidget(description, 1, 1);

@@ -842,7 +842,12 @@ void TObjektSettings::DisableAllControls() {
 }
 
 void TObjektSettings::ShowToolPanel() {
-    if (CurrentSelection && CurrentSelection->SelectedCount() != 0) return;
+    if (CurrentSelection && CurrentSelection->SelectedCount() != 0) {
+        // The title names what the fields now change, not the tool that made it.
+        const uint32_t id = CurrentJob ? ui::selectionPanelTitleId(*CurrentJob) : 0;
+        ObjektLabel->setText(id ? GetLanguageText(id).left(ui::kToolTitleLength) : QStringLiteral("---"));
+        return;
+    }
     const uint8_t tool = model::selectionServices().toolInUse();
     const uint32_t id = ui::toolPanelTitleId(tool);
     if (id == 0) {
@@ -1384,7 +1389,10 @@ void TObjektSettings::GenerateButtonClick() {
         }
         TextFlags = v.textFlags;
     }
+    // The objects changed: the fields and the font toolbar take their new values.
+    PanelsCurrent = false;
     UpdateFromSelection();
+    ShowToolPanel();
     if (parentWidget()) parentWidget()->activateWindow();
     ui::fitSelectedGroupBoxes();
     model::selectionServices().invalidateSurface();

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
@@ -425,6 +426,11 @@ bool TPlateDialog::Execute() {
 void TPlateDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
+    // The dialog takes the keyboard once it shows (Enter is OK), also where no
+    // window manager hands it over from the menu that opened it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) activateWindow();
+    });
 }
 
 void TPlateDialog::FormShow() {
@@ -547,8 +553,9 @@ void TPlateDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // A field's own Enter (the material-code search) is no OK.
-        if (pages_->currentIndex() == 2 && !qobject_cast<QLineEdit*>(focusWidget())) OKButtonClick();
+        // Enter confirms the dialog from every page and field, as in any dialog;
+        // only the material-code search takes its own Enter.
+        if (focusWidget() != SearchForMaterialCodeEdit) OKButtonClick();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -152,8 +152,11 @@ bool PlateDialogLogic::loadBackgroundPicture(const QString& path) {
 }
 
 QString PlateDialogLogic::backgroundCaption() const {
-    return GetLanguageText(kTextBackgroundBefore) + QStringLiteral(" (") + backgroundName +
-           QStringLiteral(") ") + GetLanguageText(kTextBackgroundAfter);
+    // Without a picture there is no name to show in brackets.
+    const QString name = backgroundName.isEmpty()
+                             ? QStringLiteral(" ")
+                             : QStringLiteral(" (") + backgroundName + QStringLiteral(") ");
+    return GetLanguageText(kTextBackgroundBefore) + name + GetLanguageText(kTextBackgroundAfter);
 }
 
 bool PlateDialogLogic::widthExit(model::NumberEdit& edit) const {

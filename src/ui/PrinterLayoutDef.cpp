@@ -223,8 +223,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     sizes->addLayout(turns, row++, 0, 1, 6);
     sizes->addWidget(MaterialTypeComboBox, row, 0, 1, 3);
     sizes->addWidget(MaterialColorComboBox, row++, 3, 1, 3);
-    sizes->addWidget(RectRadioButton, row, 0, 1, 2);
-    sizes->addWidget(ElliRadioButton, row, 2, 1, 2);
+    // The two shapes share the first three columns; the corner radius has the other three.
+    auto* shapes = new QHBoxLayout;
+    shapes->addWidget(RectRadioButton);
+    shapes->addWidget(ElliRadioButton);
+    shapes->addStretch();
+    sizes->addLayout(shapes, row, 0, 1, 3);
     unitRow(sizes, row++, 3, new QLabel(QStringLiteral("Eckenradius"), this), UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);
     materialGroup_->setLayout(sizes);

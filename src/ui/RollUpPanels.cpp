@@ -13,6 +13,10 @@ namespace ui {
 
 namespace {
 
+constexpr uint32_t kMixedKinds = ~0u;
+// Room left between the tool column and the roll-up, in pixels.
+constexpr int kToolColumnGap = 4;
+
 QString angleText(int32_t tenths, const QString& format) {
     return core::formatFloat(format, tenths / 10.0);
 }
@@ -223,6 +227,42 @@ uint32_t toolPanelTitleId(uint8_t tool) {
     }
 }
 
+uint32_t selectionPanelTitleId(const TQVJob& job) {
+    uint32_t id = 0;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        // Letters and the members of a group are named by their text or group.
+        if (!o.Selected || (o.GroupId != 0 && o.Kind != qokTextBlock)) continue;
+        uint32_t own = 0;
+        switch (o.Kind) {
+        case qokTextBlock:
+            own = (o.FlagSet & VariableTextFlag) ? 96 : (o.FlagSet & TextFlag) ? 95 : 97;
+            break;
+        case qokRectangle:
+            own = 98;
+            break;
+        case qokPolyline:
+            own = 99;
+            break;
+        case qokEllipse:
+            own = 100;
+            break;
+        case qokBitmap:
+            own = 101;
+            break;
+        default:
+            return 0;
+        }
+        // A group holds its members' texts: the group names the selection.
+        if (own == 97) return 97;
+        if (id != 0 && id != own)
+            id = kMixedKinds;
+        else if (id == 0)
+            id = own;
+    }
+    return id == kMixedKinds ? 0 : id;
+}
+
 int toolCommandEnabling(uint8_t tool) {
     switch (tool) {
     case 0:
@@ -247,6 +287,11 @@ QPoint rollUpStartPosition(QPoint stored, QSize screen, const QRect& mainWindow,
     if (screen.width() < p.x()) p.setX(mainWindow.left() + mainWindow.width() - ownWidth - 20);
     if (screen.height() < p.y()) p.setY(mainWindow.top() + 180);
     return p;
+}
+
+QPoint rollUpBesideToolColumn(const QRect& rollUp, const QRect& toolColumn) {
+    if (toolColumn.isEmpty() || !rollUp.intersects(toolColumn)) return rollUp.topLeft();
+    return QPoint(toolColumn.right() + 1 + kToolColumnGap, rollUp.top());
 }
 
 } // namespace ui

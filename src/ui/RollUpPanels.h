@@ -13,6 +13,7 @@
 #include <optional>
 
 class TMarkObj;
+class TQVJob;
 class TQVObject;
 
 namespace ui {
@@ -101,6 +102,10 @@ QString noFontsPlaceholder();
 // The title id for a creating tool (the low 7 bits of the tool code); 0 for
 // any other tool, which gets "---".
 uint32_t toolPanelTitleId(uint8_t tool);
+// The title id for what is selected: "change" and the kind of the selected
+// items (a text, a variable text, a group, a rectangle, a polyline, a circle or
+// ellipse, a picture); 0 when nothing is selected or the items differ in kind.
+uint32_t selectionPanelTitleId(const TQVJob& job);
 // Titles are cut to this length.
 constexpr int kToolTitleLength = 30;
 
@@ -110,5 +115,8 @@ int toolCommandEnabling(uint8_t tool);
 // Where the roll-up opens: the stored position, moved next to the main window
 // when it lies beyond the screen's width or height.
 QPoint rollUpStartPosition(QPoint stored, QSize screen, const QRect& mainWindow, int ownWidth);
+// The roll-up's place at start moved right of the main window's left tool
+// column (screen coordinates) when it would cover it; elsewhere it stays.
+QPoint rollUpBesideToolColumn(const QRect& rollUp, const QRect& toolColumn);
 
 } // namespace ui

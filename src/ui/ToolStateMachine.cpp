@@ -244,7 +244,7 @@ void ToolStateMachine::ShowCursorPosition(int32_t x, int32_t y) {
     host_.showStatus(1, point(x, y));
     if (!MouseButtonDown && !PolylineActive) return;
     const TSurfaceBand& b = RubberBand;
-    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) +
+    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) + u' ' +
                             shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) + QStringLiteral(" x ") +
                             shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
     host_.showStatus(1, point(b.X1, b.Y1) + u' ' + point(b.X2, b.Y2));

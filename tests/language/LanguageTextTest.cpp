@@ -139,4 +139,32 @@ TEST_F(LanguageTextTest, IndexIsGermanUntilSet) {
     EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
 }
 
+// Texts that are joined to numbers or other texts carry their outer spaces in
+// the shipped files, so that "3 labels (pages: 1)" does not read "3labels (pages:1)".
+class ShippedLanguageFilesTest : public LanguageFolderTest {};
+
+TEST_F(ShippedLanguageFilesTest, TextsJoinedToOthersKeepTheirOuterSpaces) {
+    for (const char* name : {"GERMAN.INI", "ENGLISH.INI"}) {
+        QFile shipped(QStringLiteral(QV_SOURCE_DIR "/data/") + QLatin1String(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        writeBytes(QLatin1String(name), shipped.readAll());
+    }
+    struct Case {
+        uint32_t id;
+        bool leading, trailing;
+    };
+    const Case cases[] = {{759, true, true},   {787, false, true},   {788, false, true},
+                          {789, false, true},  {27042, false, true}, {33001, false, true},
+                          {42223, true, true}, {42224, true, true}};
+    for (int language : {int(language::kGerman), int(language::kEnglish)}) {
+        load(language);
+        for (const Case& c : cases) {
+            const QString text = GetLanguageText(c.id);
+            ASSERT_FALSE(text.trimmed().isEmpty()) << c.id;
+            EXPECT_EQ(text.startsWith(u' '), c.leading) << c.id << ' ' << language;
+            EXPECT_EQ(text.endsWith(u' '), c.trailing) << c.id << ' ' << language;
+        }
+    }
+}
+
 } // namespace

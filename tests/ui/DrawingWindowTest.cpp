@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -18,6 +19,7 @@
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "ui/DrawingSurface.h"
+#include "ui/FullScreenPreview.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
@@ -109,6 +111,35 @@ TEST_F(DrawingWindowTest, ArrowsMoveTheSelectionButNotWhileAnEditHasTheFocus) {
     EXPECT_EQ(window->DrillDiameterEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(box->BoxLeft, 2000 + ProgramOptions->SStepX);
     EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(DrawingWindowTest, TabAndKeypadPlusStepThroughTheDrawnObjectsAndWrap) {
+    window->RectangleTBXItem->trigger();
+    drag(onSurface(1000, 1000), onSurface(2000, 2000));
+    TQVObject* first = last();
+    drag(onSurface(3000, 1000), onSurface(4000, 2000));
+    TQVObject* second = last();
+    ASSERT_TRUE(second->Selected); // the object just drawn
+    surface->setFocus();
+    QTest::keyClick(surface, Qt::Key_Tab);
+    EXPECT_TRUE(first->Selected);
+    EXPECT_FALSE(second->Selected);
+    QTest::keyClick(surface, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(second->Selected);
+    QTest::keyClick(surface, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(first->Selected);
+    EXPECT_EQ(CurrentSelection->SelectedCount(), 1);
+}
+
+TEST_F(DrawingWindowTest, CtrlGShowsThePlateOnTheWholeScreen) {
+    surface->setFocus();
+    QTest::keyClick(surface, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(window->FullScreenPreview);
+    EXPECT_TRUE(window->FullScreenPreview->isVisible());
+    // The whole work area is the preview's own (the frame, where there is one, around it).
+    EXPECT_EQ(window->FullScreenPreview->size(), window->screen()->availableGeometry().size());
+    window->FullScreenPreview->CloseButtonClick();
+    EXPECT_FALSE(window->FullScreenPreview->isVisible());
 }
 
 TEST_F(DrawingWindowTest, AFunctionKeyOnTheSurfaceActsOnce) {

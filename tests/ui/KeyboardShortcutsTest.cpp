@@ -133,6 +133,50 @@ TEST_F(KeyboardShortcutsTest, TabAndKeypadPlusCycleThroughTheObjects) {
     EXPECT_TRUE(a->Selected);
 }
 
+// A text stands in the job as its block followed by its letters, all in the block's group.
+TQVObject* textWithLetters(int32_t groupId, int letters) {
+    auto block = std::make_unique<TQVObject>();
+    block->Kind = qokTextBlock;
+    block->GroupId = groupId;
+    block->FlagSet = TextFlag;
+    TQVObject* head = CurrentJob->AddObject(std::move(block));
+    for (int i = 1; i <= letters; ++i) {
+        auto letter = std::make_unique<TQVObject>();
+        letter->Kind = qokCharacter;
+        letter->GroupId = groupId;
+        letter->GroupIndex = i;
+        CurrentJob->AddObject(std::move(letter));
+    }
+    return head;
+}
+
+TEST_F(KeyboardShortcutsTest, TabStepsOverLettersAndWrapsFromATextAtTheEnd) {
+    TQVObject* text = textWithLetters(7, 3);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        TQVObject* expected;
+    };
+    CurrentSelection->SelectObject(c);
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, text}, // after the last rectangle comes the text
+        {Qt::Key_Tab, Qt::NoModifier, a},    // the text's letters are no steps: back to object 1
+        {Qt::Key_Tab, Qt::NoModifier, b},         {Qt::Key_Tab, Qt::NoModifier, c},
+        {Qt::Key_Plus, Qt::KeypadModifier, text}, {Qt::Key_Plus, Qt::KeypadModifier, a},
+    };
+    for (const Step& s : steps) {
+        press(s.key, s.modifiers);
+        EXPECT_TRUE(s.expected->Selected) << CurrentJob->IndexOf(s.expected);
+        EXPECT_EQ(CurrentSelection->SelectedCount(), 1);
+    }
+    // With a text selected, its letters go with it.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(text->Selected);
+    EXPECT_EQ(CurrentSelection->SelectedObjectCount(), 4);
+}
+
 TEST_F(KeyboardShortcutsTest, DeleteRemovesTheSelectionOrOnlyRepaints) {
     CurrentSelection->DeselectAll();
     const int repaints = keyHost.repaints;

@@ -41,12 +41,16 @@
 #include "ui/SendProgressWin.h"
 #include "ui/SymbolWizardLogic.h"
 #include "ui/TextTablePanel.h"
+#include "ui/ToolbarLayout.h"
 #include "ui/UiFixture.h"
 #include <QApplication>
-#include <QTimer>
 #include <QDockWidget>
+#include <QLayout>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <map>
 
 namespace {
 
@@ -132,6 +136,45 @@ TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
     EXPECT_EQ(window->GetToolInUse(), ui::ToolSelect);
     EXPECT_TRUE(window->MarkTBXItem->isChecked());
     EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, EveryStartShowsTheToolbarsAsTheFirstLaidThemOut) {
+    // Where each toolbar, the status bar and the surface stand, and which toolbars show.
+    auto layout = [this] {
+        window->layout()->activate();
+        std::map<QString, std::pair<QRect, bool>> placed;
+        for (QToolBar* t : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            placed[t->objectName()] = {t->geometry(), t->isHidden()};
+        placed[QStringLiteral("status bar")] = {window->statusBar()->geometry(), false};
+        placed[QStringLiteral("surface")] = {window->centralWidget()->geometry(), false};
+        return placed;
+    };
+    start();
+    const auto first = layout();
+    // The info bars stand on lines of their own at the bottom.
+    EXPECT_NE(first.at(QStringLiteral("ObjinfToolbar")).first.y(),
+              first.at(QStringLiteral("PlateInfToolbar")).first.y());
+    for (int run = 2; run <= 3; ++run) {
+        ASSERT_TRUE(window->close());
+        window.reset();
+        model::destroyModelGlobals();
+        start();
+        const auto again = layout();
+        for (const auto& [name, place] : first) {
+            ASSERT_TRUE(again.count(name)) << name.toStdString();
+            EXPECT_EQ(again.at(name).first, place.first) << name.toStdString() << " start " << run;
+            EXPECT_EQ(again.at(name).second, place.second) << name.toStdString() << " start " << run;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheRollUpOpensBesideTheLeftToolColumn) {
+    start();
+    const QRect column = ui::dockedToolbarsOnScreen(*window, Qt::LeftToolBarArea);
+    ASSERT_FALSE(column.isEmpty());
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(column));
+    EXPECT_EQ(ObjektSettings->y(), ProgramOptions->ObjPropWinY);
 }
 
 TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {

@@ -211,11 +211,42 @@ TEST_F(ObjektSettingsTest, TheToolPanelTitlesACreatingToolAndDisablesForOthers) 
     EXPECT_TRUE(window->BreiteEdit->isEnabled());
     EXPECT_TRUE(window->GenerateButton->isEnabled());
 
-    // With a selection the title stays.
+    // With a selection the title names what is selected, whatever the tool.
     add(qokRectangle, 0, 0, 100, 100);
-    tool = 0;
+    tool = 17;
     window->ShowToolPanel();
-    EXPECT_EQ(window->ObjektLabel->text(), GetLanguageText(93).left(30));
+    EXPECT_EQ(window->ObjektLabel->text(), GetLanguageText(98).left(30));
+}
+
+// The font toolbar's height box, as the main window's link fills it.
+class HeightRecordingLink : public ui::FontToolbarLink {
+  public:
+    explicit HeightRecordingLink(QStringList& texts) : texts_(texts) {}
+    void setFontHeightText(const QString& text) override { texts_ << text; }
+
+  private:
+    QStringList& texts_;
+};
+
+TEST_F(ObjektSettingsTest, ApplyShowsTheChangedSelectionInTheFieldsTitleAndFontToolbar) {
+    LoadLanguageFiles();
+    make();
+    QStringList heights;
+    ui::setFontToolbarLink(std::make_unique<HeightRecordingLink>(heights));
+    TQVObject& r = add(qokRectangle, 1000, 2000, 4000, 3000);
+    tool = 4; // the rectangle tool made it
+    ui::RefreshRollUp();
+    const qsizetype before = heights.size();
+    window->BreiteEdit->setText(QStringLiteral("50"));
+    window->GenerateButtonClick();
+    EXPECT_EQ(r.Width, 5000);
+    EXPECT_EQ(heights.size(), before + 1) << "the toolbar takes the selection's values again";
+    EXPECT_TRUE(window->PanelsCurrent);
+    EXPECT_EQ(window->ObjektLabel->text(), GetLanguageText(98).left(30));
+    // The selection frame stands around the changed object.
+    EXPECT_EQ(CurrentSelection->MinX, r.BoxLeft);
+    EXPECT_EQ(CurrentSelection->MaxX, r.BoxRight);
+    ui::setFontToolbarLink(nullptr);
 }
 
 TEST_F(ObjektSettingsTest, RefreshShowsTheSelectionOnceUntilCleared) {

@@ -262,6 +262,14 @@ TEST_F(PlateDialogLogicTest, ApplyMaterialSetsColourOrPictureSurface) {
     EXPECT_EQ(CurrentJob->SurfaceColor, 42u);
 }
 
+TEST_F(PlateDialogLogicTest, TheBackgroundCaptionNamesAPictureOnlyWhenThereIsOne) {
+    const QString before = GetLanguageText(27901), after = GetLanguageText(27902);
+    logic.backgroundName.clear();
+    EXPECT_EQ(logic.backgroundCaption(), before + u' ' + after);
+    logic.backgroundName = QStringLiteral("eiche.bmp");
+    EXPECT_EQ(logic.backgroundCaption(), before + QStringLiteral(" (eiche.bmp) ") + after);
+}
+
 TEST_F(PlateDialogLogicTest, TheBackgroundPictureReachesTheJobOnlyOnOk) {
     // A JPEG whose extension is in capitals, and a bitmap named like a JPEG.
     QImage picture(8, 6, QImage::Format_RGB32);

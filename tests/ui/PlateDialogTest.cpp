@@ -106,6 +106,26 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_EQ(MarkerDevice->Data().Diameter, 2000);
 }
 
+TEST_F(PlateDialogTest, EnterPressesOkFromTheFirstPageAndItsFields) {
+    runModal(window->PlateSettingsMenuItem, [] {
+        EXPECT_EQ(PlateDialog->pages()->currentIndex(), 0);
+        PlateDialog->BreiteEdit->setText(QStringLiteral("120"));
+        PlateDialog->BreiteEdit->setFocus();
+        QTest::keyClick(PlateDialog->BreiteEdit, Qt::Key_Return);
+    });
+    EXPECT_FALSE(PlateDialog->isVisible());
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    // The material-code search takes its own Enter.
+    runModal(window->PlateSettingsMenuItem, [] {
+        PlateDialog->pages()->setCurrentIndex(2);
+        PlateDialog->SearchForMaterialCodeEdit->setFocus();
+        QTest::keyClick(PlateDialog->SearchForMaterialCodeEdit, Qt::Key_Enter);
+        EXPECT_TRUE(PlateDialog->isVisible());
+        QTest::keyClick(PlateDialog->pages(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(PlateDialog->isVisible());
+}
+
 TEST_F(PlateDialogTest, CancelKeepsANewPictureAndAPickedColourOutOfTheJob) {
     UserData.Rights[int(UserRight::PlateOptions)] = true;
     const QString picture = testsupport::makeTempFolder(QStringLiteral("pic")) + QStringLiteral("/back.bmp");

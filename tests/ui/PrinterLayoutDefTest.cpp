@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "language/LanguageText.h"
@@ -61,6 +62,23 @@ TEST_F(PrinterLayoutDefTest, LeavingAnEditWritesTheJobAndTurningReshowsIt) {
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
     EXPECT_EQ(dialog.MaterialLengthEdit->text(), QStringLiteral("90,00"));
+}
+
+TEST_F(PrinterLayoutDefTest, TheLabelShapesAndTheCornerRadiusStandApart) {
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    QLabel* radius = nullptr;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Eckenradius")) radius = l;
+    ASSERT_TRUE(radius);
+    auto placed = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog.RectRadioButton, dialog.ElliRadioButton}) {
+        EXPECT_FALSE(placed(w).intersects(placed(radius))) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()); // the whole caption shows
+    }
+    EXPECT_FALSE(placed(dialog.RectRadioButton).intersects(placed(dialog.ElliRadioButton)));
+    EXPECT_GE(radius->width(), radius->sizeHint().width());
 }
 
 TEST_F(PrinterLayoutDefTest, ClosingWithTheFocusInAnEditIsSafe) {

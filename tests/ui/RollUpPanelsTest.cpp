@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -238,6 +240,40 @@ TEST_F(RollUpPanelsTest, RelativeMoveKeepsThePositionFields) {
     EXPECT_FALSE(v.refPoint);
 }
 
+TEST_F(RollUpPanelsTest, TheTitleNamesTheKindOfTheSelectedItems) {
+    TQVObject& rect = add(qokRectangle, 0, 0, 100, 100);
+    TQVObject& ellipse = add(qokEllipse, 0, 0, 100, 100);
+    TQVObject& line = add(qokPolyline, 0, 0, 100, 100);
+    TQVObject& picture = add(qokBitmap, 0, 0, 100, 100);
+    TQVObject& fixed = text(500, 0, 1, 1.0);
+    TQVObject& variable = add(qokTextBlock, 0, 0, 100, 100);
+    variable.FlagSet = VariableTextFlag;
+    TQVObject& group = add(qokTextBlock, 0, 0, 100, 100);
+    group.GroupId = 9;
+    TQVObject& member = add(qokRectangle, 0, 0, 100, 100);
+    member.GroupId = 9;
+    fixed.GroupId = 4;
+    TQVObject& letter = add(qokCharacter, 0, 0, 100, 100);
+    letter.GroupId = 4;
+    const std::vector<TQVObject*> all = {&rect,     &ellipse, &line,   &picture, &fixed,
+                                         &variable, &group,   &member, &letter};
+    auto only = [&](std::initializer_list<TQVObject*> chosen) {
+        for (TQVObject* o : all)
+            o->Selected = std::find(chosen.begin(), chosen.end(), o) != chosen.end();
+        return ui::selectionPanelTitleId(*CurrentJob);
+    };
+    EXPECT_EQ(only({&rect}), 98u);
+    EXPECT_EQ(only({&line}), 99u);
+    EXPECT_EQ(only({&ellipse}), 100u);
+    EXPECT_EQ(only({&picture}), 101u);
+    EXPECT_EQ(only({&fixed, &letter}), 95u); // a text with its letters
+    EXPECT_EQ(only({&variable}), 96u);
+    EXPECT_EQ(only({&group, &member}), 97u);
+    EXPECT_EQ(only({&group, &member, &rect}), 97u);
+    EXPECT_EQ(only({&rect, &ellipse}), 0u); // different kinds: no one name
+    EXPECT_EQ(only({}), 0u);
+}
+
 TEST(RollUpFontList, FindsNamesIgnoringCaseAndRemembersTheIndex) {
     const QStringList entries{QStringLiteral("Alpha.EF2"), QStringLiteral("Beta.EF2"),
                               QStringLiteral("beta.ef2")};
@@ -290,6 +326,16 @@ TEST(RollUpPosition, AStoredPositionBeyondTheScreenMovesBesideTheMainWindow) {
               QPoint(100 + 1200 - 190 - 20, 90));
     EXPECT_EQ(ui::rollUpStartPosition(QPoint(40, 2000), screen, main, 190), QPoint(40, 230));
     EXPECT_EQ(ui::rollUpStartPosition(QPoint(1920, 1080), screen, main, 190), QPoint(1920, 1080));
+}
+
+TEST(RollUpPosition, AtStartTheRollUpOpensBesideTheLeftToolColumn) {
+    const QRect column(0, 120, 70, 600);
+    // On the column: moved right of it, at the same height.
+    EXPECT_EQ(ui::rollUpBesideToolColumn(QRect(40, 90, 190, 400), column), QPoint(74, 90));
+    // Clear of it, or no column shown: where it was.
+    EXPECT_EQ(ui::rollUpBesideToolColumn(QRect(300, 90, 190, 400), column), QPoint(300, 90));
+    EXPECT_EQ(ui::rollUpBesideToolColumn(QRect(40, 800, 190, 20), column), QPoint(40, 800));
+    EXPECT_EQ(ui::rollUpBesideToolColumn(QRect(40, 90, 190, 400), QRect()), QPoint(40, 90));
 }
 
 } // namespace

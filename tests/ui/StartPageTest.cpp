@@ -1,12 +1,17 @@
 #include <QAction>
 #include <QCheckBox>
-#include <QToolBar>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QListWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -78,6 +83,25 @@ TEST_F(StartPageTest, ThePageOffersTheCommandsWhosePartnersAreThere) {
     EXPECT_FALSE(NewDialog->isVisible());
 }
 
+TEST_F(StartPageTest, ACommandsCaptionAndDescriptionActAsItsButton) {
+    ASSERT_TRUE(NewDialog);
+    QSignalSpy clicks(NewDialog->SpeedButton6, &QToolButton::clicked);
+    const QList<QLabel*> labels = NewDialog->SpeedButton6->parentWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2); // the caption and the description
+    for (QLabel* label : labels) {
+        NewDialog->show();
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_FALSE(NewDialog->isVisible()) << label->text().toStdString();
+    }
+    EXPECT_EQ(clicks.count(), 2);
+    // A right click is no command.
+    NewDialog->show();
+    QTest::mouseClick(labels.first(), Qt::RightButton);
+    EXPECT_TRUE(NewDialog->isVisible());
+    NewDialog->hide();
+    EXPECT_EQ(clicks.count(), 2);
+}
+
 TEST_F(StartPageTest, TheWizardCommandsNeedTheirRight) {
     UserData.Rights[int(settings::UserRight::LayoutWizard)] = false;
     CurrentJob->Saved = 0;
@@ -91,6 +115,35 @@ TEST_F(StartPageTest, TheWizardCommandsNeedTheirRight) {
     EXPECT_EQ(CurrentJob->Count(), count);
     EXPECT_FALSE(CurrentJob->Saved);
     EXPECT_TRUE(window->Toolbar971->actions().contains(window->LayoutWizTBXItem));
+}
+
+TEST_F(StartPageTest, EnterGoesToTheWizardsNextPageAndEscapeCancelsIt) {
+    TLayoAs wizard(window.get());
+    const int count = CurrentJob->Count();
+    bool ran = false, openAfterEscape = true;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        // Whatever control of the page has the focus.
+        for (QWidget* w : std::initializer_list<QWidget*>{wizard.BreiteEdit, wizard.PercentRadioButton,
+                                                          wizard.NextButton, wizard.VTextFieldsCheck}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            EXPECT_EQ(wizard.Pages->currentIndex(), 1) << w->objectName().toStdString();
+            wizard.PreviousButtonClick();
+        }
+        wizard.NextButtonClick();
+        wizard.AnzRowEdit->setFocus();
+        QTest::keyClick(wizard.AnzRowEdit, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(wizard.Pages->currentIndex(), 2);
+        QTest::keyClick(wizard.AnzRowEdit, Qt::Key_Escape);
+        openAfterEscape = wizard.isVisible();
+        if (openAfterEscape) wizard.reject(); // never left hanging
+    });
+    wizard.Execute(false);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(openAfterEscape);
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(CurrentJob->Count(), count);
 }
 
 TEST_F(StartPageTest, Screenshots) {

@@ -1,6 +1,7 @@
 #include "ui/ToolStateMachine.h"
 
 #include "UiFixture.h"
+#include "language/MessageTexts.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
@@ -208,6 +209,16 @@ TEST_F(PlateMarginTest, PressOfADrawingToolIsKeptInsideTheMargins) {
     ProgramOptions->UsePlateMargin = false;
     machine->MouseDown(Qt::LeftButton, Qt::NoModifier, 0, 2000);
     EXPECT_EQ(machine->DragStart, QPoint(0, 2000));
+}
+
+TEST_F(PlateMarginTest, TheStatusBarNamesTheToolAndItsSizeApart) {
+    ProgramOptions->UsePlateMargin = false;
+    machine->SetToolInUse(ui::ToolRectangle);
+    machine->MouseDown(Qt::LeftButton, Qt::NoModifier, px(1000), py(1000));
+    machine->RubberBand = TSurfaceBand{px(1000), py(1000), px(3000), py(2000)};
+    machine->ShowCursorPosition(px(3000), py(2000));
+    EXPECT_EQ(host.status[0], MessageText75 + QStringLiteral(" 20.00 x 10.00"));
+    EXPECT_EQ(host.status[1], QStringLiteral("(10.00/10.00) (30.00/20.00)"));
 }
 
 TEST_F(PlateMarginTest, SquareWithCtrlShrinksToFitAboveTheBottomMargin) {
