@@ -1,9 +1,15 @@
 #include "ui/PlateDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -16,6 +22,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
+#include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -25,9 +32,13 @@
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/NewDialog.h"
+#include "ui/PlateDefErrorList.h"
+#include "ui/PrinterLayoutDef.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/TextAnKreis.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -78,6 +89,31 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         return b;
     }
 
+    // Runs each step on the next modal window that comes up, in order; true
+    // when every step ran.
+    static bool answerModals(std::vector<std::function<void(QWidget*)>> steps,
+                             const std::function<void()>& start) {
+        size_t next = 0;
+        QPointer<QWidget> last;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last || !modal->isVisible() || next >= steps.size()) return;
+            last = modal;
+            steps[next++](modal);
+        });
+        timer.start();
+        start();
+        return next == steps.size();
+    }
+    // Machine i (from 1) of the list by its name.
+    static int machineNamed(const QString& name) {
+        for (size_t i = 0; i < ProgramOptions->Machines.size(); ++i)
+            if (ProgramOptions->Machines[i].Name == name) return int(i) + 1;
+        return 0;
+    }
+
     testsupport::LocaleScope locale{QLocale(QLocale::German)};
 };
 
@@ -88,6 +124,7 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_FALSE(PlateDialog->isVisible());
 
     UserData.Rights[int(UserRight::PlateOptions)] = true;
+    ProgramOptions->ShowMaterialLayoutSetup = false; // the material layout after OK is tested below
     PlateDialog->pages()->setCurrentIndex(2);
     runModal(window->PlateSettingsMenuItem, [] {
         EXPECT_TRUE(PlateDialog->isVisible());
@@ -104,6 +141,97 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_EQ(MarkerDevice->LabelWidth, 15000);
     EXPECT_EQ(MarkerDevice->LabelLength, 6050);
     EXPECT_EQ(MarkerDevice->Data().Diameter, 2000);
+}
+
+TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted) {
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    ASSERT_TRUE(ProgramOptions->ShowMaterialLayoutSetup) << "the factory setting";
+    const int cnc = machineNamed(QStringLiteral("CNC-3020")); // G-code, to a file
+    ASSERT_GT(cnc, 0);
+    ProgramOptions->DefaultIndex = cnc;
+    ProgramOptions->DirSend = testsupport::makeTempFolder(QStringLiteral("send"));
+    NewDialog = nullptr; // "New" without the start page
+    window->Neu2->trigger();
+    ASSERT_EQ(CurrentJob->OutputDevice, 0);
+    uitest::addDefaultRectangle(1000, 1000, 11000, 4000);
+
+    QString materialShown, warnings;
+    const auto plateDialog = [](QWidget* w) {
+        ASSERT_EQ(w, PlateDialog);
+        PlateDialog->BreiteEdit->setText(QStringLiteral("120"));
+        PlateDialog->HoeheEdit->setText(QStringLiteral("50"));
+        // The material and colour come from the shipped catalogue.
+        PlateDialog->pages()->setCurrentIndex(2);
+        ASSERT_GE(PlateDialog->MaterialTypeComboBox->count(), 2);
+        PlateDialog->MaterialTypeComboBox->activated(1);
+        ASSERT_GE(PlateDialog->MaterialColorComboBox->count(), 1);
+        PlateDialog->OKButtonClick();
+    };
+    const auto materialLayout = [&](QWidget* w) {
+        auto* layout = qobject_cast<ui::TPrinterLayoutDef*>(w);
+        ASSERT_TRUE(layout);
+        materialShown = layout->MaterialWidthEdit->text() + u'x' + layout->MaterialLengthEdit->text();
+        layout->OkButton->click();
+    };
+    const auto layoutWarnings = [&](QWidget* w) {
+        auto* list = qobject_cast<ui::TPlateDefErrorList*>(w);
+        ASSERT_TRUE(list);
+        warnings = list->ErrorListMemo->toPlainText();
+        list->OKButton->click();
+    };
+    const bool answered = answerModals({plateDialog, materialLayout, layoutWarnings},
+                                       [this] { window->PlateSettingsMenuItem->trigger(); });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    EXPECT_EQ(CurrentJob->PlateObject()->Height, 5000);
+    EXPECT_EQ(CurrentJob->MaterialType, 2);
+    EXPECT_EQ(materialShown, QStringLiteral("120,00x50,00"));
+    EXPECT_EQ(warnings, GetLanguageText(27710)) << "nothing to warn of";
+
+    // F9 engraves on the default machine: a G-code file with the extension offered.
+    const QString program = ProgramOptions->DirSend + QStringLiteral("/sign");
+    prompts->answerFile(program);
+    window->keyboard().KeyPress(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    QFile gcode(program + QStringLiteral(".nc"));
+    ASSERT_TRUE(gcode.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(gcode.readAll().contains("G01"));
+
+    // "Drucken" prints the plate: without a printer, into a PDF file.
+    prompts->clear();
+    window->PrintMenuButton->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    const QString pdf = printing::lastPrintoutFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    QFile printout(pdf);
+    ASSERT_TRUE(printout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printout.read(5).startsWith("%PDF"));
+}
+
+TEST_F(PlateDialogTest, APlateTooLargeForTheUsersSheetIsRefusedNamingBothSizes) {
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    ProgramOptions->ShowMaterialLayoutSetup = false;
+    // A label sheet of the user's own: 210 x 297 mm with 5 mm margins.
+    TSheetLayout& sheet = CurrentJob->PrintLayout;
+    sheet.PageWidth = 21000;
+    sheet.PageHeight = 29700;
+    sheet.MarginLeft = sheet.MarginRight = sheet.MarginTop = sheet.MarginBottom = 500;
+    ProgramOptions->XSize = ProgramOptions->YSize = 100000;
+    uitest::addDefaultRectangle(1000, 1000, 11000, 4000);
+    runModal(window->PlateSettingsMenuItem, [] {
+        PlateDialog->BreiteEdit->setText(QStringLiteral("205"));
+        PlateDialog->HoeheEdit->setText(QStringLiteral("100"));
+        PlateDialog->OKButtonClick();
+    });
+    EXPECT_EQ(sheet.PageWidth, 21000) << "the user's sheet stays";
+    const QString refusal = GetLanguageText(42710).arg(QStringLiteral("205,00 x 100,00 mm"),
+                                                       QStringLiteral("210,00 x 297,00 mm"));
+    prompts->clear();
+    window->PrintMenuButton->trigger();
+    EXPECT_EQ(prompts->lastMessage(), refusal);
+    prompts->clear();
+    window->keyboard().KeyPress(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(prompts->lastMessage(), refusal);
 }
 
 TEST_F(PlateDialogTest, CancelKeepsANewPictureAndAPickedColourOutOfTheJob) {
