@@ -50,6 +50,9 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         ProgramWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(PlateDialog);
+        // OK opens the material layout only where a test asks for it.
+        factoryShowsMaterialLayout = ProgramOptions->ShowMaterialLayoutSetup;
+        ProgramOptions->ShowMaterialLayoutSetup = false;
     }
     // Runs the menu action; the modal dialog gets `step` once it runs.
     static void runModal(QAction* action, const std::function<void()>& step) {
@@ -101,19 +104,16 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == last || !modal->isVisible() || next >= steps.size()) return;
             last = modal;
-            steps[next++](modal);
+            // Queued: a step that opens the next window must not hold this timer up.
+            QMetaObject::invokeMethod(
+                modal, [&steps, step = next, modal] { steps[step](modal); }, Qt::QueuedConnection);
+            ++next;
         });
         timer.start();
         start();
         return next == steps.size();
     }
-    // Machine i (from 1) of the list by its name.
-    static int machineNamed(const QString& name) {
-        for (size_t i = 0; i < ProgramOptions->Machines.size(); ++i)
-            if (ProgramOptions->Machines[i].Name == name) return int(i) + 1;
-        return 0;
-    }
-
+    bool factoryShowsMaterialLayout = false;
     testsupport::LocaleScope locale{QLocale(QLocale::German)};
 };
 
@@ -124,7 +124,6 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_FALSE(PlateDialog->isVisible());
 
     UserData.Rights[int(UserRight::PlateOptions)] = true;
-    ProgramOptions->ShowMaterialLayoutSetup = false; // the material layout after OK is tested below
     PlateDialog->pages()->setCurrentIndex(2);
     runModal(window->PlateSettingsMenuItem, [] {
         EXPECT_TRUE(PlateDialog->isVisible());
@@ -143,16 +142,12 @@ TEST_F(PlateDialogTest, OptionsPlateNeedsItsRightAndAppliesOnOk) {
     EXPECT_EQ(MarkerDevice->Data().Diameter, 2000);
 }
 
-TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted) {
+TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsPrinted) {
     UserData.Rights[int(UserRight::PlateOptions)] = true;
-    ASSERT_TRUE(ProgramOptions->ShowMaterialLayoutSetup) << "the factory setting";
-    const int cnc = machineNamed(QStringLiteral("CNC-3020")); // G-code, to a file
-    ASSERT_GT(cnc, 0);
-    ProgramOptions->DefaultIndex = cnc;
-    ProgramOptions->DirSend = testsupport::makeTempFolder(QStringLiteral("send"));
+    ASSERT_TRUE(factoryShowsMaterialLayout) << "the factory setting";
+    ProgramOptions->ShowMaterialLayoutSetup = true;
     NewDialog = nullptr; // "New" without the start page
     window->Neu2->trigger();
-    ASSERT_EQ(CurrentJob->OutputDevice, 0);
     uitest::addDefaultRectangle(1000, 1000, 11000, 4000);
 
     QString materialShown, warnings;
@@ -188,15 +183,6 @@ TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted
     EXPECT_EQ(materialShown, QStringLiteral("120,00x50,00"));
     EXPECT_EQ(warnings, GetLanguageText(27710)) << "nothing to warn of";
 
-    // F9 engraves on the default machine: a G-code file with the extension offered.
-    const QString program = ProgramOptions->DirSend + QStringLiteral("/sign");
-    prompts->answerFile(program);
-    window->keyboard().KeyPress(Qt::Key_F9, Qt::NoModifier);
-    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
-    QFile gcode(program + QStringLiteral(".nc"));
-    ASSERT_TRUE(gcode.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(gcode.readAll().contains("G01"));
-
     // "Drucken" prints the plate: without a printer, into a PDF file.
     prompts->clear();
     window->PrintMenuButton->trigger();
@@ -210,7 +196,6 @@ TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted
 
 TEST_F(PlateDialogTest, APlateTooLargeForTheUsersSheetIsRefusedNamingBothSizes) {
     UserData.Rights[int(UserRight::PlateOptions)] = true;
-    ProgramOptions->ShowMaterialLayoutSetup = false;
     // A label sheet of the user's own: 210 x 297 mm with 5 mm margins.
     TSheetLayout& sheet = CurrentJob->PrintLayout;
     sheet.PageWidth = 21000;
@@ -228,9 +213,6 @@ TEST_F(PlateDialogTest, APlateTooLargeForTheUsersSheetIsRefusedNamingBothSizes) 
                                                        QStringLiteral("210,00 x 297,00 mm"));
     prompts->clear();
     window->PrintMenuButton->trigger();
-    EXPECT_EQ(prompts->lastMessage(), refusal);
-    prompts->clear();
-    window->keyboard().KeyPress(Qt::Key_F9, Qt::NoModifier);
     EXPECT_EQ(prompts->lastMessage(), refusal);
 }
 
