@@ -22,6 +22,7 @@
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SheetFit.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -317,7 +318,7 @@ bool DML2WriteJob() {
         return false;
     }
     if (job->Columns <= 0 || job->Rows <= 0) {
-        platform::prompts().message(GetLanguageText(27700), GetLanguageText(27702),
+        platform::prompts().message(model::noLayoutRefusal(*job), GetLanguageText(27702),
                                     platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return false;
     }

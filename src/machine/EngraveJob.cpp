@@ -25,6 +25,7 @@
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SheetFit.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
@@ -226,7 +227,7 @@ bool EngraveJob() {
         return false;
     }
     if (job->Columns <= 0 || job->Rows <= 0) {
-        message(GetLanguageText(27700), PromptIcon::Error, 27702);
+        message(model::noLayoutRefusal(*job), PromptIcon::Error, 27702);
         return false;
     }
     if (FindZeroPassDepth(*job, protocol) > 0) {
@@ -255,12 +256,18 @@ bool EngraveJob() {
     // The binary job always goes to the USB program.
     if (options.SendToFile && (!options.UseNetwork || ggis) &&
         protocol != uint8_t(TMachineProtocol::TESSORUSB)) {
-        const QString filter = protocol == uint8_t(TMachineProtocol::GCODE)
-                                   ? QStringLiteral("CNC Program (*.nc)")
-                                   : QStringLiteral("PlotFile (*.plt)");
-        chosen = platform::prompts().saveFileName(GetLanguageText(39105), options.DirSend, filter);
+        const bool gcodeFile = protocol == uint8_t(TMachineProtocol::GCODE);
+        platform::FileChoice choice;
+        choice.mode = platform::FileChoice::Save;
+        choice.caption = GetLanguageText(39105);
+        choice.folder = options.DirSend;
+        choice.filters = {gcodeFile ? QStringLiteral("CNC Program (*.nc)")
+                                    : QStringLiteral("PlotFile (*.plt)")};
+        choice.defaultSuffix = gcodeFile ? QStringLiteral("nc") : QStringLiteral("plt");
+        chosen = platform::prompts().chooseFile(choice).path;
         if (chosen.isEmpty()) return false;
-        if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".dat");
+        // A name typed without extension gets the one the dialog offered.
+        if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + choice.defaultSuffix;
     }
 
     OutputChecks& checks = outputChecks();

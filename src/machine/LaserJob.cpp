@@ -25,6 +25,7 @@
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SheetFit.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -158,7 +159,7 @@ bool EngraveLaserJob() {
     const TQVObject& plate = *job->PlateObject();
     OutputUi& ui = outputUi();
     if (job->Columns <= 0 || job->Rows <= 0) {
-        message(GetLanguageText(27700), PromptIcon::Error, 27702);
+        message(model::noLayoutRefusal(*job), PromptIcon::Error, 27702);
         return false;
     }
 

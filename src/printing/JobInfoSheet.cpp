@@ -1,6 +1,9 @@
 #include "printing/JobInfoSheet.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 
@@ -117,8 +120,8 @@ class Sheet {
         }
     }
 
-    // The next line starts a new page.
-    void pageBreak() { breakPending_ = true; }
+    // The next line heads a section of its own.
+    void nextSection() { sectionPending_ = true; }
 
     std::vector<JobInfoLine> lines;
 
@@ -147,14 +150,14 @@ class Sheet {
     }
 
     void line(const QString& s, int size, bool bold = false, bool italic = false, bool underline = false) {
-        lines.push_back({s, size, bold, italic, underline, std::exchange(breakPending_, false)});
+        lines.push_back({s, size, bold, italic, underline, std::exchange(sectionPending_, false)});
     }
     QString length(int32_t value) const { return core::formatFloat(format_, value / job_.UnitFactor); }
     QString angle(int32_t tenths) const { return core::formatFloat(format_, tenths / 10.0); }
 
     const TQVJob& job_;
     const QString format_;
-    bool breakPending_ = false;
+    bool sectionPending_ = false;
 };
 
 } // namespace
@@ -164,14 +167,16 @@ QString padField(const QString& text, int width) {
 }
 
 std::vector<JobInfoLine> jobInfoLines(const TQVJob& job, const JobInfoSections& sections) {
+    // The sections follow each other on the page: a short one on a page of its
+    // own would leave a first or last page all but empty.
     Sheet sheet(job);
     if (sections.comments) {
         sheet.comments();
-        if (sections.texts || sections.graphics) sheet.pageBreak();
+        sheet.nextSection();
     }
     if (sections.texts) {
         sheet.texts();
-        if (sections.graphics) sheet.pageBreak();
+        sheet.nextSection();
     }
     if (sections.graphics) sheet.graphics();
     return std::move(sheet.lines);
@@ -182,7 +187,17 @@ bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections) {
     const platform::PrinterObject& printers = platform::printerObject();
     QPrinter printer(QPrinter::HighResolution);
     const QString path = platform::setUpPrinter(printer, printers.printerName(), QStringLiteral("Quorvel98"));
-    printer.setPageLayout(printers.page().layout);
+    // The paper and its orientation come from the printer's settings; the
+    // sheet is a document and keeps at least the printer's own margins, also
+    // where those settings have none (the full paper a label sheet uses).
+    const QMarginsF own = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QPageLayout& page = printers.page().layout;
+    const QMarginsF set = page.margins(QPageLayout::Millimeter);
+    printer.setPageLayout(
+        QPageLayout(page.pageSize(), page.orientation(),
+                    QMarginsF(std::max(own.left(), set.left()), std::max(own.top(), set.top()),
+                              std::max(own.right(), set.right()), std::max(own.bottom(), set.bottom())),
+                    QPageLayout::Millimeter));
     if (!path.isEmpty())
         printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
     QPainter painter;
@@ -191,21 +206,39 @@ bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections) {
                               GetLanguageText(kTextOutputCaption), platform::PromptIcon::Warning);
         return false;
     }
-    QFont font(platform::resolvedFontFamily(QStringLiteral("Courier New")));
-    font.setFixedPitch(true);
-    font.setStyleHint(QFont::TypeWriter);
-    int y = 0;
-    for (const JobInfoLine& l : lines) {
+    QFont base(platform::resolvedFontFamily(QStringLiteral("Courier New")));
+    base.setFixedPitch(true);
+    base.setStyleHint(QFont::TypeWriter);
+    const auto fontOf = [&base](const JobInfoLine& l) {
+        QFont font = base;
         font.setPointSize(l.pointSize);
         font.setBold(l.bold);
         font.setItalic(l.italic);
         font.setUnderline(l.underline);
-        painter.setFont(font);
+        return font;
+    };
+    const auto spacing = [&](const JobInfoLine& l) {
+        return QFontMetrics(fontOf(l), &printer).lineSpacing();
+    };
+    // A section heading keeps its column line and first row with it.
+    constexpr size_t kKeptWithHeading = 3;
+    int y = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const JobInfoLine& l = lines[i];
+        const QFont font = fontOf(l);
         const QFontMetrics metrics(font, &printer);
-        if (l.newPageBefore || (y > 0 && y + metrics.height() > printer.height())) {
+        int needed = metrics.height();
+        if (l.startsSection && y > 0) {
+            y += metrics.lineSpacing(); // the blank line between sections
+            needed = 0;
+            for (size_t k = i; k < std::min(lines.size(), i + kKeptWithHeading); ++k)
+                needed += spacing(lines[k]);
+        }
+        if (y > 0 && y + needed > printer.height()) {
             printer.newPage();
             y = 0;
         }
+        painter.setFont(font);
         painter.drawText(0, y + metrics.ascent(), l.text);
         y += metrics.lineSpacing();
     }

@@ -23,7 +23,9 @@ struct JobInfoLine {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool newPageBefore = false;
+    // The heading of a section after the first: a blank line goes before it,
+    // and it starts a new page only where it and its first rows would not fit.
+    bool startsSection = false;
 };
 
 constexpr uint32_t kTextJobInfoFontHeading = 42480;
@@ -34,8 +36,9 @@ QString padField(const QString& text, int width);
 // The sheet's lines for the chosen sections, in print order.
 std::vector<JobInfoLine> jobInfoLines(const TQVJob& job, const JobInfoSections& sections);
 
-// Prints the lines on the selected printer as the document "Quorvel98";
-// false (after a message) when the printer cannot be opened.
+// Prints the lines on the selected printer as the document "Quorvel98",
+// inside the printer's margins; false (after a message) when the printer
+// cannot be opened.
 bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections);
 
 } // namespace printing

@@ -14,6 +14,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/SheetFit.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "printing/MatrixPreview.h"
@@ -97,7 +98,7 @@ PreviewPageSetup::PreviewPageSetup() : range_(std::make_unique<OutputRangeRun>()
     if (CurrentSelection) CurrentSelection->DeselectAll();
     PlateMatrix->ApplyPrintLayout();
     if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
-        platform::showMessage(GetLanguageText(kTextOutputMissingLayout), GetLanguageText(kTextOutputCaption),
+        platform::showMessage(model::noLayoutRefusal(*CurrentJob), GetLanguageText(kTextOutputCaption),
                               platform::PromptIcon::Warning);
         return;
     }

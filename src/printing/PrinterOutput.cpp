@@ -20,6 +20,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/SheetFit.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -112,6 +113,11 @@ void refuse(uint32_t textId, const QString& arg = QString()) {
     QString text = GetLanguageText(textId);
     if (!arg.isNull()) text = text.arg(arg);
     platform::showMessage(text, GetLanguageText(kTextOutputCaption), platform::PromptIcon::Warning);
+}
+
+void refuseNoLayout() {
+    platform::showMessage(model::noLayoutRefusal(*CurrentJob), GetLanguageText(kTextOutputCaption),
+                          platform::PromptIcon::Warning);
 }
 
 QColor colourOf(uint32_t c) {
@@ -440,7 +446,7 @@ bool PrintOutput() {
     else
         PlateMatrix->ApplyPrintLayout();
     if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
-        refuse(kTextOutputMissingLayout);
+        refuseNoLayout();
         return false;
     }
 
@@ -769,7 +775,7 @@ bool EngraveOutput() {
     PlateMatrix->ApplyPrintLayout();
     if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
         correct(-1);
-        refuse(kTextOutputMissingLayout);
+        refuseNoLayout();
         return false;
     }
     bool done = false;
@@ -797,7 +803,7 @@ bool LaserOutput() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     PlateMatrix->ApplyPrintLayout();
     if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
-        refuse(kTextOutputMissingLayout);
+        refuseNoLayout();
         return false;
     }
     bool done = false;

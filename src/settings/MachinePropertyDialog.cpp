@@ -272,8 +272,9 @@ void TMachinePropertyDialog::push() {
     activeCheck_->setChecked(logic_.active);
     optimizeCheck_->setChecked(logic_.optimize);
     areaValue_->setText(logic_.workArea);
-    for (QLabel* l : unitLabels_)
-        l->setText(logic_.unitName);
+    unitLabels_[0]->setText(logic_.unitName); // Z size
+    unitLabels_[1]->setText(logic_.speedUnit());
+    unitLabels_[2]->setText(logic_.speedUnit());
     zSizeEdit_->setText(logic_.zSize);
     xySpeedEdit_->setText(logic_.xySpeed);
     zSpeedEdit_->setText(logic_.zSpeed);

@@ -45,6 +45,8 @@ class TMachinePropertyDialog : public QDialog {
     QCheckBox* sendToFileCheck() const { return sendToFileCheck_; }
     QCheckBox* networkCheck() const { return networkCheck_; }
     QLineEdit* zSizeEdit() const { return zSizeEdit_; }
+    // The units after Z size, XY speed and Z speed.
+    QLabel* unitLabel(int i) const { return unitLabels_[size_t(i)]; }
     QTableWidget* toolGrid() const { return toolGrid_; }
     QFrame* usagePanel() const { return usagePanel_; }
     QCheckBox* usageCheck(int bit) const { return usageChecks_[size_t(bit)]; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "language/LanguageText.h"
 #include "settings/DialogNumbers.h"
 #include "settings/ProgramOption.h"
 
@@ -43,6 +44,10 @@ QString toolUsageText(uint8_t usage, const std::array<QString, 3>& captions) {
     for (int bit = 0; bit < 3; ++bit)
         if (usage & (1 << bit)) parts << captions[size_t(bit)];
     return parts.join(u',');
+}
+
+QString MachinePropertyLogic::speedUnit() const {
+    return unitName + u'/' + GetLanguageText(65); // "sec"
 }
 
 bool MachinePropertyLogic::show(const TProgramOption& o, int i) {

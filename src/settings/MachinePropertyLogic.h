@@ -56,6 +56,8 @@ class MachinePropertyLogic {
     // The tool changer is offered for every protocol but G-code.
     bool toolChangerEnabled() const { return protocolItem != kGCodeProtocolItem; }
     void protocolChanged(int item);
+    // The unit of the two speed fields: length unit per second.
+    QString speedUnit() const;
     // Port and baud rate count only when the data go over a serial line.
     bool portBoxesEnabled() const { return !sendToFile && !network; }
     // A tool row's usage bits from its three boxes (1, 2, 4).

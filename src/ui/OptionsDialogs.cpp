@@ -40,6 +40,7 @@
 #include "ui/MainWindowLifeCycle.h"
 #include "ui/ObjektSettings.h"
 #include "ui/PlateDialog.h"
+#include "ui/PrinterLayoutDef.h"
 #include "ui/TextTablePanel.h"
 
 TPrgConfigDialog* PrgConfigDialog = nullptr;
@@ -153,6 +154,9 @@ void createOptionsDialogs(QWidget* mainWindow) {
         RefreshEngraveTypeColors();
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
             resetSheetLayout(*CurrentJob, *ProgramOptions);
+    };
+    PlateDialog->materialLayout = [] {
+        if (Form1) ui::EditMaterialLayout(Form1);
     };
     MachinePropertyDialog = new TMachinePropertyDialog(mainWindow);
     MachinePropertyDialog->prepare = [](settings::MachinePropertyLogic& logic) { takeJobUnit(logic); };

@@ -575,6 +575,8 @@ void TPlateDialog::OKButtonClick() {
                                     platform::PromptIcon::Error, platform::PromptButtons::Ok);
     if (afterOk) afterOk();
     accept();
+    // A new plate size needs its material: the layout is offered at once.
+    if (ProgramOptions->ShowMaterialLayoutSetup && materialLayout) materialLayout();
 }
 
 void TPlateDialog::CancelButtonClick() {

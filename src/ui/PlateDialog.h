@@ -60,6 +60,9 @@ class TPlateDialog : public QDialog {
     std::function<void()> showRotateNotice;
     // What the main window does after OK (defaults, info bar, colours, repaint).
     std::function<void()> afterOk;
+    // The main window's material-layout command, run once the dialog has
+    // closed with OK while the option SHOWMATERIALLAYOUTSETUP is on.
+    std::function<void()> materialLayout;
 
     void FormShow();
     void OKButtonClick();

@@ -12,9 +12,11 @@
 #include "model/NumericChecks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SheetFit.h"
 #include "platform/PromptService.h"
 #include "settings/ProgramOption.h"
 #include "ui/Globals.h"
+#include "ui/MainWindowLifeCycle.h"
 
 namespace ui {
 
@@ -39,6 +41,12 @@ void refuse(uint32_t text, const QString& detail = QString()) {
 
 int32_t roundTo(double v) {
     return core::roundHalfEven(v);
+}
+
+// The layout a new plate starts with: the material is the plate, one label, no margins.
+bool isOnePlateSheet(const TSheetLayout& s, int32_t plateWidth, int32_t plateHeight) {
+    return s.PageWidth == plateWidth && s.PageHeight == plateHeight && s.MarginLeft == 0 &&
+           s.MarginTop == 0 && s.MarginRight == 0 && s.MarginBottom == 0 && s.MultiMatrix == 0;
 }
 
 } // namespace
@@ -225,6 +233,7 @@ std::optional<PlateDialogLogic::MachineCheck> PlateDialogLogic::ok(TQVJob& job, 
         if (o->Kind == qokCharacter || o->Kind == qokArc) o->ClearPoints();
     }
     TQVObject& plate = *job.PlateObject();
+    const bool onePlateSheet = isOnePlateSheet(job.PrintLayout, plate.Width, plate.Height);
     plate.BoxLeft = 0;
     plate.BoxTop = 0;
     plate.BoxRight = W;
@@ -292,6 +301,9 @@ std::optional<PlateDialogLogic::MachineCheck> PlateDialogLogic::ok(TQVJob& job, 
     job.JobInformation = info;
     job.ShowCommentHint = showHint ? 1 : 0;
 
+    // A material that was just this plate follows it where the new size would
+    // no longer fit on it; a sheet set up for many labels is the user's own.
+    if (onePlateSheet && !model::plateFitsSheet(job.PrintLayout, W, H)) resetSheetLayout(job, options);
     if (matrix) {
         if (matrix->MaterialWidth < W) matrix->MaterialWidth = W;
         if (matrix->MaterialHeight < H) matrix->MaterialHeight = H;

@@ -594,11 +594,31 @@ TEST_F(EngraveJobTest, GlobalCounterThatCannotAdvanceStopsARealOutput) {
     texttable::installGlobalCounters(nullptr);
 }
 
-TEST_F(EngraveJobTest, FileNameWithoutExtensionTakesDat) {
+TEST_F(EngraveJobTest, FileNameWithoutExtensionTakesTheOneTheDialogOffered) {
+    struct Case {
+        uint8_t protocol;
+        const char* typed;
+        const char* written;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {0, "job", "job.plt", "PlotFile (*.plt)"},
+        {1, "hp", "hp.plt", "PlotFile (*.plt)"},
+        {7, "cnc", "cnc.nc", "CNC Program (*.nc)"},
+        {7, "own.txt", "own.txt", "CNC Program (*.nc)"}, // a typed extension stays
+    };
+    ProgramOptions->Tools[0].Color = 0;
     addRectangle(1000, 1000, 3000, 2000);
-    prompts_->answerFile(send(QStringLiteral("job")));
-    EXPECT_TRUE(machine::EngraveJob());
-    EXPECT_TRUE(QFile::exists(send(QStringLiteral("job.dat"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProgramOptions->Protocol = c.protocol;
+        prompts_->answerFile(send(QString::fromLatin1(c.typed)));
+        EXPECT_TRUE(machine::EngraveJob());
+        EXPECT_TRUE(QFile::exists(send(QString::fromLatin1(c.written))));
+        EXPECT_FALSE(QFile::exists(send(QString::fromLatin1(c.typed) + QStringLiteral(".dat"))));
+        ASSERT_FALSE(prompts_->fileChoices().empty());
+        EXPECT_EQ(prompts_->fileChoices().back().filters, QStringList{QString::fromLatin1(c.filter)});
+    }
 }
 
 TEST_F(EngraveJobTest, ModelHb4WritesNothing) {

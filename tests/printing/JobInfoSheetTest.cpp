@@ -1,10 +1,13 @@
 // The job information sheet: its lines laid out, and printed through the PDF file printer.
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QPageLayout>
 
 #include "PdfTools.h"
 #include "PrintingFixture.h"
 #include "language/LanguageText.h"
+#include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "printing/JobInfoSheet.h"
 #include "printing/PrinterOutput.h"
@@ -120,7 +123,7 @@ TEST_F(JobInfoSheetTest, GraphicRowsShowAnglesInTheJobsNumberFormat) {
     }
 }
 
-TEST_F(JobInfoSheetTest, CommentsComeFirstAndEverySectionStartsAPage) {
+TEST_F(JobInfoSheetTest, CommentsComeFirstAndTheOtherSectionsFollowThem) {
     CurrentJob->JobInformation = {"Kunde A", "1.1.2027", "Messing", "12,-", "Bitte bis Freitag", "MC-7"};
     addText({QStringLiteral("T")});
     addObject(qokPolyline);
@@ -134,10 +137,10 @@ TEST_F(JobInfoSheetTest, CommentsComeFirstAndEverySectionStartsAPage) {
     EXPECT_EQ(lines[4].text, printing::padField(GetLanguageText(175) + "12,-", 60));
     EXPECT_EQ(lines[5].text, "Bitte bis Freitag");
     EXPECT_TRUE(lines[5].italic && lines[5].pointSize == 8);
-    std::vector<size_t> breaks;
+    std::vector<size_t> sections;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].newPageBefore) breaks.push_back(i);
-    EXPECT_EQ(breaks, (std::vector<size_t>{7, 10}));
+        if (lines[i].startsSection) sections.push_back(i);
+    EXPECT_EQ(sections, (std::vector<size_t>{7, 10}));
     EXPECT_TRUE(printing::jobInfoLines(*CurrentJob, JobInfoSections{}).empty());
 }
 
@@ -150,7 +153,7 @@ TEST_F(JobInfoSheetTest, ThePrintedSheetKeepsItsColumns) {
     struct Case {
         JobInfoSections sections;
         int pages;
-    } cases[] = {{{true, true, true}, 3}, {{}, 1}};
+    } cases[] = {{{true, true, true}, 1}, {{}, 1}}; // short sections share their page
     for (const Case& c : cases) {
         printing::setLastPrintoutFile(QString());
         ASSERT_TRUE(printing::printJobInfoSheet(*CurrentJob, c.sections));
@@ -168,6 +171,38 @@ TEST_F(JobInfoSheetTest, ThePrintedSheetKeepsItsColumns) {
         EXPECT_TRUE(row->trimmed().startsWith(u"12.34"));
         EXPECT_TRUE(pdftools::layoutText(pdf).contains(u"90.00"));
     }
+}
+
+TEST_F(JobInfoSheetTest, TheSheetKeepsThePrintersMarginsAndFillsItsPages) {
+    if (!platform::isPdfPrinter(platform::defaultPrinterName()))
+        GTEST_SKIP() << "a default printer of its own";
+    // The file printer's settings give the whole paper, as a label sheet wants it.
+    platform::printerObject().setPrinters({platform::pdfPrinterName()}, 0);
+    ASSERT_EQ(platform::printerObject().page().layout.margins(QPageLayout::Millimeter), QMarginsF());
+    CurrentJob->JobInformation = {"Kunde A", "1.1.2027", "Messing", "12,-"};
+    constexpr int kTexts = 150; // more than a page of rows
+    for (int i = 0; i < kTexts; ++i)
+        addText({QStringLiteral("Zeile %1").arg(i)});
+    addObject(qokPolyline);
+    ASSERT_TRUE(printing::printJobInfoSheet(*CurrentJob, JobInfoSections{true, true, true}));
+    const QString pdf = printing::lastPrintoutFile();
+    // The printer's own margins (10 points) stay free of ink.
+    const QRectF ink = pdftools::inkBox(pdf);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 3.4);
+    EXPECT_GE(ink.top(), 3.4);
+    // The comments share the first page with the first text rows, and the
+    // graphics heading keeps its row with it.
+    const int pages = pdftools::pages(pdf);
+    EXPECT_EQ(pages, 2);
+    const QStringList perPage = pdftools::layoutText(pdf).split(u'\f');
+    ASSERT_GE(perPage.size(), 2);
+    EXPECT_TRUE(perPage[0].contains(u"Kunde A"));
+    EXPECT_TRUE(perPage[0].contains(u"Zeile 0"));
+    const QString& last = perPage[pages - 1];
+    EXPECT_TRUE(last.contains(GetLanguageText(187)));
+    EXPECT_TRUE(last.contains(GetLanguageText(77)));
+    EXPECT_TRUE(last.contains(QStringLiteral("Zeile %1").arg(kTexts - 1)));
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 
 #include "PrintingFixture.h"
+#include "core/FormatFloat.h"
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
+#include "model/SheetFit.h"
 #include "platform/Printers.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
@@ -223,7 +225,7 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
     } cases[] = {
         {3, 21000, printing::kTextDeviceNotOffered}, // label printer
         {4, 21000, printing::kTextDeviceNotOffered}, // cable marker
-        {2, 1000, printing::kTextOutputMissingLayout},
+        {2, 1000, model::kTextPlateDoesNotFitMaterial},
     };
     for (const Case& c : cases) {
         prompts_->clear();
@@ -234,7 +236,14 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         ProgramOptions->ResetNoOfCopies = true;
         ProgramOptions->ResetPrintCounterOnPrint = true;
         EXPECT_FALSE(printing::RunOutput(true));
-        EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(c.message)}) << int(c.device);
+        // A plate that fits no time on its material is told with both sizes.
+        const QString expected =
+            c.message == model::kTextPlateDoesNotFitMaterial
+                ? GetLanguageText(c.message).arg(
+                      core::formatFloat("0.00", 70.0) + " x " + core::formatFloat("0.00", 42.0) + " mm",
+                      core::formatFloat("0.00", 10.0) + " x " + core::formatFloat("0.00", 297.0) + " mm")
+                : GetLanguageText(c.message);
+        EXPECT_EQ(messageTexts(), QStringList{expected}) << int(c.device);
         EXPECT_EQ(CurrentJob->PrintedCounter, 7);
         EXPECT_EQ(ProgramOptions->Copies, 4);
         EXPECT_EQ(OutputBusy, 0);

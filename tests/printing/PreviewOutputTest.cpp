@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 
 #include "PrintingFixture.h"
+#include "core/FormatFloat.h"
 #include "language/LanguageText.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
+#include "model/SheetFit.h"
 #include "platform/Printers.h"
 #include "printing/CounterPrinting.h"
 #include "printing/OnScreenPreview.h"
@@ -192,7 +194,11 @@ TEST_F(PreviewOutputTest, ARefusedPreviewIsShownOnceAndLeavesItsMode) {
     EXPECT_FALSE(MatrixPreviewMode);
     EXPECT_EQ(OutputBusy, 0);
     EXPECT_EQ(CurrentJob->PlateObject()->EngraveBorder, 0);
-    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(printing::kTextOutputMissingLayout)});
+    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(model::kTextPlateDoesNotFitMaterial)
+                                              .arg(core::formatFloat("0.00", 70.0) + " x " +
+                                                       core::formatFloat("0.00", 42.0) + " mm",
+                                                   core::formatFloat("0.00", 10.0) + " x " +
+                                                       core::formatFloat("0.00", 297.0) + " mm")});
 }
 
 TEST_F(PreviewOutputTest, TheMatrixPreviewDrawsTheSheetWithItsCells) {

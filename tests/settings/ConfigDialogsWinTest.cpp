@@ -96,6 +96,27 @@ TEST_F(ConfigDialogsWinTest, MachineProtocolWithoutItemIsKeptAndGCodeDropsTheToo
     EXPECT_TRUE(ProgramOptions->Machines[1].SendToFile);
 }
 
+TEST_F(ConfigDialogsWinTest, MachineSpeedsShowASpeedUnitInEveryJobUnit) {
+    const std::pair<QString, double> units[] = {
+        {QStringLiteral("mm"), 100.0}, {QStringLiteral("cm"), 1000.0}, {QStringLiteral("inch"), 2540.0}};
+    TMachinePropertyDialog win;
+    win.machine = 1;
+    for (const auto& [unit, factor] : units) {
+        SCOPED_TRACE(unit.toStdString());
+        win.prepare = [&](settings::MachinePropertyLogic& logic) {
+            logic.unitName = unit;
+            logic.unitFactor = factor;
+        };
+        QTimer::singleShot(0, &win, [&] {
+            EXPECT_EQ(win.unitLabel(0)->text(), unit); // the Z size is a length
+            EXPECT_EQ(win.unitLabel(1)->text(), unit + QStringLiteral("/sec"));
+            EXPECT_EQ(win.unitLabel(2)->text(), unit + QStringLiteral("/sec"));
+            win.cancelButton()->click();
+        });
+        EXPECT_FALSE(win.Execute());
+    }
+}
+
 TEST_F(ConfigDialogsWinTest, MachineUsageBoxesRebuildTheToolRow) {
     TMachinePropertyDialog win;
     win.machine = 2;

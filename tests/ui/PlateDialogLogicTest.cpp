@@ -319,3 +319,42 @@ TEST_F(PlateDialogLogicTest, InformationLinesGoThroughTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlateDialogLogicTest, AOnePlateMaterialFollowsAPlateThatNoLongerFitsOnIt) {
+    struct Case {
+        const char* name;
+        int32_t pageWidth, pageHeight, marginLeft; // the sheet before OK; plate 100 x 50 mm
+        const char *width, *height;                // typed, mm
+        int32_t expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {"one plate, now wider", 10000, 5000, 0, "120", "50", 12000, 5000},
+        {"one plate, now taller", 10000, 5000, 0, "100", "80", 10000, 8000},
+        // Still fitting: the material stays, even where more plates now fit on it.
+        {"one plate, now smaller", 10000, 5000, 0, "40", "20", 10000, 5000},
+        // A sheet the user set up is left alone; the output explains what to change.
+        {"a label sheet", 21000, 29700, 500, "300", "400", 21000, 29700},
+        {"a material with a margin", 10000, 5000, 500, "120", "50", 10000, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQVObject& plate = *CurrentJob->PlateObject();
+        plate.Width = 10000;
+        plate.Height = 5000;
+        CurrentJob->PrintLayout = TSheetLayout();
+        CurrentJob->PrintLayout.PageWidth = c.pageWidth;
+        CurrentJob->PrintLayout.PageHeight = c.pageHeight;
+        CurrentJob->PrintLayout.MarginLeft = c.marginLeft;
+        ProgramOptions->XSize = ProgramOptions->YSize = 100000;
+        logic.show(*CurrentJob, *ProgramOptions, *catalogue);
+        logic.width = c.width;
+        logic.height = c.height;
+        ASSERT_TRUE(logic.ok(*CurrentJob, *ProgramOptions, PlateMatrix, *catalogue));
+        EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, c.expectedWidth);
+        EXPECT_EQ(CurrentJob->PrintLayout.PageHeight, c.expectedHeight);
+    }
+}
+
+} // namespace

@@ -1,9 +1,15 @@
 #include "ui/PlateDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -16,6 +22,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
+#include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -25,9 +32,13 @@
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
+#include "ui/NewDialog.h"
+#include "ui/PlateDefErrorList.h"
+#include "ui/PrinterLayoutDef.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/TextAnKreis.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -39,6 +50,9 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         ProgramWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(PlateDialog);
+        // OK opens the material layout only where a test asks for it.
+        factoryShowsMaterialLayout = ProgramOptions->ShowMaterialLayoutSetup;
+        ProgramOptions->ShowMaterialLayoutSetup = false;
     }
     // Runs the menu action; the modal dialog gets `step` once it runs.
     static void runModal(QAction* action, const std::function<void()>& step) {
@@ -78,6 +92,28 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         return b;
     }
 
+    // Runs each step on the next modal window that comes up, in order; true
+    // when every step ran.
+    static bool answerModals(std::vector<std::function<void(QWidget*)>> steps,
+                             const std::function<void()>& start) {
+        size_t next = 0;
+        QPointer<QWidget> last;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last || !modal->isVisible() || next >= steps.size()) return;
+            last = modal;
+            // Queued: a step that opens the next window must not hold this timer up.
+            QMetaObject::invokeMethod(
+                modal, [&steps, step = next, modal] { steps[step](modal); }, Qt::QueuedConnection);
+            ++next;
+        });
+        timer.start();
+        start();
+        return next == steps.size();
+    }
+    bool factoryShowsMaterialLayout = false;
     testsupport::LocaleScope locale{QLocale(QLocale::German)};
 };
 
@@ -124,6 +160,80 @@ TEST_F(PlateDialogTest, EnterPressesOkFromTheFirstPageAndItsFields) {
         QTest::keyClick(PlateDialog->pages(), Qt::Key_Escape);
     });
     EXPECT_FALSE(PlateDialog->isVisible());
+}
+
+TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsPrinted) {
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    ASSERT_TRUE(factoryShowsMaterialLayout) << "the factory setting";
+    ProgramOptions->ShowMaterialLayoutSetup = true;
+    NewDialog = nullptr; // "New" without the start page
+    window->Neu2->trigger();
+    uitest::addDefaultRectangle(1000, 1000, 11000, 4000);
+
+    QString materialShown, warnings;
+    const auto plateDialog = [](QWidget* w) {
+        ASSERT_EQ(w, PlateDialog);
+        PlateDialog->BreiteEdit->setText(QStringLiteral("120"));
+        PlateDialog->HoeheEdit->setText(QStringLiteral("50"));
+        // The material and colour come from the shipped catalogue.
+        PlateDialog->pages()->setCurrentIndex(2);
+        ASSERT_GE(PlateDialog->MaterialTypeComboBox->count(), 2);
+        PlateDialog->MaterialTypeComboBox->activated(1);
+        ASSERT_GE(PlateDialog->MaterialColorComboBox->count(), 1);
+        PlateDialog->OKButtonClick();
+    };
+    const auto materialLayout = [&](QWidget* w) {
+        auto* layout = qobject_cast<ui::TPrinterLayoutDef*>(w);
+        ASSERT_TRUE(layout);
+        materialShown = layout->MaterialWidthEdit->text() + u'x' + layout->MaterialLengthEdit->text();
+        layout->OkButton->click();
+    };
+    const auto layoutWarnings = [&](QWidget* w) {
+        auto* list = qobject_cast<ui::TPlateDefErrorList*>(w);
+        ASSERT_TRUE(list);
+        warnings = list->ErrorListMemo->toPlainText();
+        list->OKButton->click();
+    };
+    const bool answered = answerModals({plateDialog, materialLayout, layoutWarnings},
+                                       [this] { window->PlateSettingsMenuItem->trigger(); });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    EXPECT_EQ(CurrentJob->PlateObject()->Height, 5000);
+    EXPECT_EQ(CurrentJob->MaterialType, 2);
+    EXPECT_EQ(materialShown, QStringLiteral("120,00x50,00"));
+    EXPECT_EQ(warnings, GetLanguageText(27710)) << "nothing to warn of";
+
+    // "Drucken" prints the plate: without a printer, into a PDF file.
+    prompts->clear();
+    window->PrintMenuButton->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    const QString pdf = printing::lastPrintoutFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    QFile printout(pdf);
+    ASSERT_TRUE(printout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printout.read(5).startsWith("%PDF"));
+}
+
+TEST_F(PlateDialogTest, APlateTooLargeForTheUsersSheetIsRefusedNamingBothSizes) {
+    UserData.Rights[int(UserRight::PlateOptions)] = true;
+    // A label sheet of the user's own: 210 x 297 mm with 5 mm margins.
+    TSheetLayout& sheet = CurrentJob->PrintLayout;
+    sheet.PageWidth = 21000;
+    sheet.PageHeight = 29700;
+    sheet.MarginLeft = sheet.MarginRight = sheet.MarginTop = sheet.MarginBottom = 500;
+    ProgramOptions->XSize = ProgramOptions->YSize = 100000;
+    uitest::addDefaultRectangle(1000, 1000, 11000, 4000);
+    runModal(window->PlateSettingsMenuItem, [] {
+        PlateDialog->BreiteEdit->setText(QStringLiteral("205"));
+        PlateDialog->HoeheEdit->setText(QStringLiteral("100"));
+        PlateDialog->OKButtonClick();
+    });
+    EXPECT_EQ(sheet.PageWidth, 21000) << "the user's sheet stays";
+    const QString refusal = GetLanguageText(42710).arg(QStringLiteral("205,00 x 100,00 mm"),
+                                                       QStringLiteral("210,00 x 297,00 mm"));
+    prompts->clear();
+    window->PrintMenuButton->trigger();
+    EXPECT_EQ(prompts->lastMessage(), refusal);
 }
 
 TEST_F(PlateDialogTest, CancelKeepsANewPictureAndAPickedColourOutOfTheJob) {

@@ -1,5 +1,6 @@
 #include "ui/PrintPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,10 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "language/LanguageText.h"
 #include "model/MatrixObj.h"
+#include "platform/PrinterObject.h"
 #include "printing/OutputDispatch.h"
+#include "printing/SheetLayoutRules.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/RenderFixture.h"
@@ -140,6 +144,31 @@ TEST_F(PrintPanelTest, CancellingThePrinterDialogBeforePrintingPrintsNothing) {
     EXPECT_EQ(CurrentJob->PrintedCounter, 9);
     EXPECT_FALSE(PrintAbort);
     EXPECT_TRUE(panel.isEnabled());
+}
+
+TEST_F(PrintPanelTest, ACancelledPrintDialogKeepsThePrinterShown) {
+    platform::printerObject().setPrinters({QStringLiteral("Etiketten"), QStringLiteral("Buero")}, 1);
+    CurrentJob->OutputDevice = 2;
+    ApplyOutputDevicePage();
+    ASSERT_EQ(CurrentJob->PrinterName, QStringLiteral("Buero"));
+    ui::TPrintPanel panel;
+    panel.UpdatePrintPanel();
+    ASSERT_EQ(panel.PrinterNameLabel->text(), QStringLiteral("Buero"));
+    // The system's print dialog, closed with Cancel.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            QMetaObject::invokeMethod(dialog, "reject");
+        }
+    });
+    panel.PrinterSetupButton->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(PrintAbort);
+    EXPECT_EQ(panel.PrinterNameLabel->text(), QStringLiteral("Buero"));
+    EXPECT_TRUE(panel.PrinterNameLabel2->text().endsWith(QStringLiteral("Buero")));
+    EXPECT_EQ(CurrentJob->PrinterName, QStringLiteral("Buero"));
+    EXPECT_EQ(platform::printerObject().printerName(), QStringLiteral("Buero"));
 }
 
 } // namespace
