@@ -112,8 +112,12 @@ void loadToolbarLayout(QMainWindow& window, const core::IniFile& ini) {
     std::vector<Stored> stored;
     for (QToolBar* t : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString section = toolbarSection(*t);
-        // Sections written without the line lost the lines: the toolbar stays as built.
-        if (!ini.valueExists(section, kRow)) continue;
+        // Sections written without the line lost the lines: the toolbar stays where it
+        // was built, shown or hidden as the user left it.
+        if (!ini.valueExists(section, kRow)) {
+            if (ini.valueExists(section, kVisible)) t->setVisible(ini.readBool(section, kVisible, true));
+            continue;
+        }
         stored.push_back({t, dockNumber(dockArea(ini.readInteger(section, kDock, 1))),
                           ini.readInteger(section, kRow, 0), ini.readInteger(section, kOrder, 0),
                           ini.readBool(section, kVisible, true)});
