@@ -114,6 +114,13 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         return next == steps.size();
     }
     bool factoryShowsMaterialLayout = false;
+    // Machine i (from 1) of the list by its name.
+    static int machineNamed(const QString& name) {
+        for (size_t i = 0; i < ProgramOptions->Machines.size(); ++i)
+            if (ProgramOptions->Machines[i].Name == name) return int(i) + 1;
+        return 0;
+    }
+
     testsupport::LocaleScope locale{QLocale(QLocale::German)};
 };
 
@@ -162,7 +169,7 @@ TEST_F(PlateDialogTest, EnterPressesOkFromTheFirstPageAndItsFields) {
     EXPECT_FALSE(PlateDialog->isVisible());
 }
 
-TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsPrinted) {
+TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted) {
     UserData.Rights[int(UserRight::PlateOptions)] = true;
     ASSERT_TRUE(factoryShowsMaterialLayout) << "the factory setting";
     ProgramOptions->ShowMaterialLayoutSetup = true;
@@ -202,6 +209,21 @@ TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsPrinted) {
     EXPECT_EQ(CurrentJob->MaterialType, 2);
     EXPECT_EQ(materialShown, QStringLiteral("120,00x50,00"));
     EXPECT_EQ(warnings, GetLanguageText(27710)) << "nothing to warn of";
+
+    // "Senden" (F9) engraves on the default machine: a G-code file with the extension offered.
+    const int cnc = machineNamed(QStringLiteral("CNC-3020"));
+    ASSERT_GT(cnc, 0);
+    ProgramOptions->DefaultIndex = cnc;
+    ProgramOptions->DirSend = testsupport::makeTempFolder(QStringLiteral("send"));
+    CurrentJob->OutputDevice = 0;
+    const QString program = ProgramOptions->DirSend + QStringLiteral("/sign");
+    prompts->clear();
+    prompts->answerFile(program);
+    window->Senden1->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    QFile gcode(program + QStringLiteral(".nc"));
+    ASSERT_TRUE(gcode.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(gcode.readAll().contains("G01"));
 
     // "Drucken" prints the plate: without a printer, into a PDF file.
     prompts->clear();
