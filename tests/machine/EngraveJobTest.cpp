@@ -42,6 +42,14 @@ const QByteArray kEnd = "\x03"
 
 class EngraveJobTest : public machinetest::MachineTest {
   protected:
+    // The shipped engraving fonts of the program folder, "Norm West 1L" loaded.
+    static bool loadShippedFont() {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        render::setEngravingFontFolder(
+            QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
+        render::resetEngravingFontCache();
+        return render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid();
+    }
     void SetUp() override {
         MachineTest::SetUp();
         TOptionPaths paths;
@@ -300,11 +308,7 @@ TEST_F(EngraveJobTest, OrderedProtocolWritesThePageByPassAndTool) {
 // places the progress once the page's count is known: byte for byte the page
 // written whole, whatever the page holds.
 TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    render::setEngravingFontFolder(
-        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
-    render::resetEngravingFontCache();
-    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    ASSERT_TRUE(loadShippedFont());
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
     ProgramOptions->Protocol = 5;
     ProgramOptions->MachineBufferedMultiple = true; // all pages in one program
@@ -394,11 +398,7 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
 // its head gives the machine the plate's parameters, so what the page before
 // wrote last (a frame text's record, a G-code line number) is not taken over.
 TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    render::setEngravingFontFolder(
-        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
-    render::resetEngravingFontCache();
-    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    ASSERT_TRUE(loadShippedFont());
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
     ProgramOptions->Tools[0].Color = 0;
 
@@ -797,11 +797,7 @@ TEST_F(EngraveJobTest, CancelledSplitWindowWritesNothingAndTurnsTheJobBack) {
 // Vertical condensing fits the parts of a divided text into the text's height
 // and leaves every other text as it is, whatever the output format.
 TEST_F(EngraveJobTest, VerticalCondensingShrinksOnlyDividedTexts) {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    render::setEngravingFontFolder(
-        QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
-    render::resetEngravingFontCache();
-    ASSERT_TRUE(render::loadEngravingFont(QStringLiteral("Norm West 1L (1451-3).EF2"))->IsValid());
+    ASSERT_TRUE(loadShippedFont());
     const QString divider = ProgramOptions->DivString;
     ASSERT_FALSE(divider.isEmpty());
     struct Format {

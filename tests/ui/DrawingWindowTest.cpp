@@ -39,15 +39,6 @@ class DrawingWindowTest : public uitest::ProgramWindowFixture {
         surface->repaint();
     }
     void TearDown() override { ProgramWindowFixture::TearDown(); }
-    static QPoint onSurface(int32_t x, int32_t y) {
-        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
-    }
-    void drag(QPoint from, QPoint to) {
-        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(surface, (from + to) / 2);
-        QTest::mouseMove(surface, to);
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
-    }
     TQVObject* last() const { return CurrentJob->Items(CurrentJob->Count() - 1); }
 
     ui::DrawingSurface* surface = nullptr;

@@ -245,9 +245,6 @@ class VariableDataTest : public MainWindowTextTableTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         surface = window->Zeichenflaeche;
     }
-    static QPoint onSurface(int32_t x, int32_t y) {
-        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
-    }
     // The value editor, shown by the tool, gets its column from the column-assignment
     // dialog (none: left as it opens) and OK.
     static void acceptEditor(const QString& column = {}) {

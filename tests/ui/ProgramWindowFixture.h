@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "model/Globals.h"
+#include "model/ScreenFactors.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "support/TestEnvironment.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
@@ -34,6 +36,19 @@ class ProgramWindowFixture : public ::testing::Test {
         settings::destroyProgramOptions();
         ui::resetUiFlags();
         qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
+    // World units to the drawing surface's pixels.
+    static QPoint onSurface(int32_t x, int32_t y) {
+        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
+    }
+    // A press, two moves and a release on the drawing surface.
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* surface = window->Zeichenflaeche;
+        QTest::mousePress(surface, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(surface, (from + to) / 2);
+        QTest::mouseMove(surface, to);
+        QTest::mouseRelease(surface, Qt::LeftButton, modifiers, to);
     }
 
     testsupport::ScriptedPrompts prompts;

@@ -47,15 +47,6 @@ class UndoWindowTest : public uitest::ProgramWindowFixture {
         surface->repaint();
     }
 
-    static QPoint onSurface(int32_t x, int32_t y) {
-        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
-    }
-    void drag(QPoint from, QPoint to) {
-        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(surface, (from + to) / 2);
-        QTest::mouseMove(surface, to);
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
-    }
     // Lets the command the input began come to its end.
     void settle() {
         for (int i = 0; i < 300 && !bracket->settle(); ++i)
