@@ -225,8 +225,9 @@ TEST_F(UndoWindowTest, EveryCommandOnTheJobIsUndone) {
         window->UndoMenuItem->trigger();
         EXPECT_EQ(CurrentJob->Count(), count);
         EXPECT_EQ(records(), objects);
-        // After a weld the file's preview picture still differs (its letters are drawn
-        // in another colour), though every object is back as it was.
+        // The file's preview picture is the screen's. After a weld, Undo repaints the whole
+        // plate, so the still-selected letters show in the selection colour where the click
+        // had only framed the block; every object is back as it was.
         if (std::string(c.name) != "weld") EXPECT_EQ(plateBytes(), before);
     }
 }
