@@ -1361,6 +1361,12 @@ bool TObjektSettings::readFieldValues(ui::RollUpValues& v) {
     v.copyBarcodeSettings = BarcodeDialogConfirmed && ProgramOptions && ProgramOptions->BarcodeVersion == 1;
     v.stretchAlways = !ProgramOptions || ProgramOptions->BarcodeStretchAlways;
     v.unitFactor = ui::currentRollUpUnit().factor;
+    // A text its barcode cannot encode would only show the error picture.
+    if (const QString refusal = ui::refusedRollUpBarcode(v); !refusal.isEmpty()) {
+        platform::prompts().message(refusal, windowTitle(), platform::PromptIcon::Warning,
+                                    platform::PromptButtons::Ok);
+        return false;
+    }
     return true;
 }
 

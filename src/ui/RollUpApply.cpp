@@ -13,6 +13,9 @@
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
 #include "render/BarcodeRendering.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "ui/BarcodeSettingsLogic.h"
 #include "ui/RollUpPanels.h"
 
 namespace ui {
@@ -191,6 +194,19 @@ void applyRollUpValues(RollUpValues& v) {
             o.UpdateBoxFromAnchor();
         }
     }
+}
+
+QString refusedRollUpBarcode(const RollUpValues& v) {
+    if (!CurrentJob || v.fontKind != FontKindBarcode) return {};
+    if (ProgramOptions && ProgramOptions->BarcodeVersion != 2) return {};
+    const render::BarcodeTarget target = render::barcodeTargetFromOptions();
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        if (!o.Selected || !isBlock(o) || o.Part->FontKind == FontKindBarcode) continue;
+        if (const std::optional<BarcodeRefusal> refusal = refusedBarcodeData(o, *o.Zint, target))
+            return barcodeRefusalMessage(o.Zint->BarcodeType, *refusal);
+    }
+    return {};
 }
 
 TQVObject* generateObjectForTool(uint8_t tool, RollUpValues& v) {

@@ -38,6 +38,10 @@ struct RollUpValues {
 // properties, geometry, layout. No repaint, no undo copy.
 void applyRollUpValues(RollUpValues& values);
 
+// The message for the first selected text that would turn into a barcode its
+// symbology cannot encode (libzint engine); empty when none would.
+QString refusedRollUpBarcode(const RollUpValues& values);
+
 // No-value marker of a position between the steps of an application.
 constexpr int32_t kNoPosition = -2147483647;
 

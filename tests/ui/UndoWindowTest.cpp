@@ -277,4 +277,24 @@ TEST_F(UndoWindowTest, ABarcodeTheTextCannotBeLeavesTheTextAsItWas) {
     EXPECT_EQ(plateBytes(), before);
 }
 
+TEST_F(UndoWindowTest, TheRollUpTurnsATextIntoABarcodeOnlyWhenTheSymbologyEncodesIt) {
+    scene();
+    clickText();
+    TQVObject* text = CurrentJob->GroupBlock(textId);
+    text->Zint.edit().BarcodeType = tBARCODE_CODE11;
+    const QByteArray before = plateBytes();
+    ObjektSettings->FontTypeComboBox->setCurrentIndex(ui::FontKindBarcode);
+    ObjektSettings->GenerateButton->click();
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_TRUE(prompts->lastMessage().contains(QStringLiteral("Code 11")));
+    EXPECT_EQ(text->Part->FontKind, 0);
+    EXPECT_EQ(plateBytes(), before);
+
+    prompts->clear();
+    text->Zint.edit().BarcodeType = tBARCODE_CODE128;
+    ObjektSettings->GenerateButton->click();
+    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    EXPECT_EQ(CurrentJob->GroupBlock(textId)->Part->FontKind, ui::FontKindBarcode);
+}
+
 } // namespace
