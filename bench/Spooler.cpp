@@ -22,7 +22,7 @@ const QByteArray& bytes() {
     static const QByteArray b = [] {
         QByteArray all(kBytes, Qt::Uninitialized);
         for (int64_t i = 0; i < kBytes; ++i)
-            all[i] = char((i * 31 + i / kCommand) & 0xff);
+            all[qsizetype(i)] = char((i * 31 + i / kCommand) & 0xff);
         return all;
     }();
     return b;

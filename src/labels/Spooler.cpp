@@ -54,7 +54,8 @@ class SerialSpoolPort : public SpoolPort {
     }
     QString name() const override {
         const QString com = QStringLiteral("COM%1").arg(wanted_);
-        const QString device = wanted_ >= 1 && wanted_ <= 4 ? platform::serialDevicePath(wanted_ - 1) : QString();
+        const QString device =
+            wanted_ >= 1 && wanted_ <= 4 ? platform::serialDevicePath(wanted_ - 1) : QString();
         return device.isEmpty() ? com : QStringLiteral("%1 (%2)").arg(com, device);
     }
 

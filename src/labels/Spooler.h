@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+
+#include "platform/ByteStore.h"
 
 namespace platform {
 class TSerial;
@@ -37,8 +38,8 @@ class SpoolPort {
 std::unique_ptr<SpoolPort> serialSpoolPort(platform::TSerial& serial);
 
 struct SpoolerHooks {
-    std::unique_ptr<SpoolPort> port;          // SerialConnection
-    std::function<void(bool on)> enableTimer; // SpoolTimer; its tick calls SendNextChunk
+    std::unique_ptr<SpoolPort> port;            // SerialConnection
+    std::function<void(bool on)> enableTimer;   // SpoolTimer; its tick calls SendNextChunk
     std::function<void(int value)> setProgress; // OutPutProgress
     std::function<void()> processMessages;
 };
@@ -60,13 +61,12 @@ class TSpooler {
     TSpooler(const TSpooler&) = delete;
     TSpooler& operator=(const TSpooler&) = delete;
 
-    void AddByte(uint8_t b) { buffer_.push_back(char(b)); }
+    void AddByte(uint8_t b) { buffer_.append(char(b)); }
     // Every byte in order, nothing after it.
-    void AddString(const QByteArray& bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
-    void AddString(const char* bytes, int64_t size) { buffer_.insert(buffer_.end(), bytes, bytes + size); }
+    void AddString(const QByteArray& bytes) { buffer_.append(bytes.constData(), bytes.size()); }
     // Empties the buffer only: sent count, keep-open and a running spool stay.
     void Clear() { buffer_.clear(); }
-    int64_t Size() const { return int64_t(buffer_.size()); }
+    int64_t Size() const { return buffer_.size(); }
     // The buffer's bytes, without a copy; valid until the next append or Clear.
     QByteArray Bytes() const;
 
@@ -98,7 +98,7 @@ class TSpooler {
   private:
     void stopWithMessage(uint32_t textId);
 
-    std::vector<char> buffer_;
+    platform::ByteStore buffer_;
     int64_t sent_ = 0;
     bool running_ = false;
     QString documentName_; // nothing sets it: raw documents carry no name

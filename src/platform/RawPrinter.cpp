@@ -161,7 +161,8 @@ bool printRawDocument(const QString& printer, const QList<QByteArray>& pieces, c
                           PromptIcon::Error, PromptButtons::Ok);
         return false;
     }
-    const RawSendResult r = sendRawToPrinter(isPdfPrinter(printer) ? QString() : printer, pieces, documentName);
+    const RawSendResult r =
+        sendRawToPrinter(isPdfPrinter(printer) ? QString() : printer, pieces, documentName);
     if (r.ok) return true;
     const QString text =
         failureText() ? failureText()(printer, r.error) : QStringLiteral("%1: %2").arg(printer, r.error);

@@ -55,32 +55,28 @@ TEST_F(SpoolerTest, SerialSpoolingTicksThroughTheBufferInChunks) {
         int64_t sent;
         uint32_t message = 0;
     } cases[] = {
-        {"an empty buffer ends at the first tick",
-         0,
+        {"an empty buffer ends at the first tick", 0,
          [](SpoolRig& r) {
              r.spooler().StartSerialSpool();
              r.tick();
              r.tick();
          },
          QStringLiteral("open 1, timer on, tick, ") + stop, 0},
-        {"20000 bytes: one tick with data and the ending tick",
-         20000,
+        {"20000 bytes: one tick with data and the ending tick", 20000,
          [](SpoolRig& r) {
              r.spooler().StartSerialSpool();
              for (int i = 0; i < 4; ++i)
                  r.tick();
          },
          QStringLiteral("open 1, timer on, tick, write 20000, tick, ") + stop, 20000},
-        {"20001 bytes: 20000, then 1, then the ending tick",
-         20001,
+        {"20001 bytes: 20000, then 1, then the ending tick", 20001,
          [](SpoolRig& r) {
              r.spooler().StartSerialSpool();
              for (int i = 0; i < 4; ++i)
                  r.tick();
          },
          QStringLiteral("open 1, timer on, tick, write 20000, tick, write 1, tick, ") + stop, 20001},
-        {"keep-open sends empty chunks and picks up a late append",
-         5,
+        {"keep-open sends empty chunks and picks up a late append", 5,
          [](SpoolRig& r) {
              r.spooler().KeepOpen = true;
              r.spooler().StartSerialSpool();
@@ -93,8 +89,7 @@ TEST_F(SpoolerTest, SerialSpoolingTicksThroughTheBufferInChunks) {
              r.tick();
          },
          QStringLiteral("open 1, timer on, tick, write 5, tick, tick, write 3, tick, tick, ") + stop, 8},
-        {"Clear during the spool: the next tick finds nothing and ends",
-         30000,
+        {"Clear during the spool: the next tick finds nothing and ends", 30000,
          [](SpoolRig& r) {
              r.spooler().StartSerialSpool();
              r.tick();
@@ -102,8 +97,7 @@ TEST_F(SpoolerTest, SerialSpoolingTicksThroughTheBufferInChunks) {
              r.tick();
          },
          QStringLiteral("open 1, timer on, tick, write 20000, tick, ") + stop, 20000},
-        {"a tick while the chunk still leaves neither sends nor ends",
-         20010,
+        {"a tick while the chunk still leaves neither sends nor ends", 20010,
          [](SpoolRig& r) {
              r.spooler().StartSerialSpool();
              r.tick();
@@ -116,24 +110,24 @@ TEST_F(SpoolerTest, SerialSpoolingTicksThroughTheBufferInChunks) {
              r.port->busy = false;
              r.tick();
          },
-         QStringLiteral("open 1, timer on, tick, write 20000, tick, tick, write 10, tick, tick, ") + stop, 20010},
-        {"a port that does not open stops at once with a message",
-         100,
+         QStringLiteral("open 1, timer on, tick, write 20000, tick, tick, write 10, tick, tick, ") + stop,
+         20010},
+        {"a port that does not open stops at once with a message", 100,
          [](SpoolRig& r) {
              r.port->opens = false;
              EXPECT_FALSE(r.spooler().StartSerialSpool());
              r.tick();
          },
          QStringLiteral("open 1, ") + stop, 0, labels::kTextSpoolPortNotOpened},
-        {"a short write stops with a message; the count is what the port took",
-         30000,
+        {"a short write stops with a message; the count is what the port took", 30000,
          [](SpoolRig& r) {
              r.port->takes = 15000;
              r.spooler().StartSerialSpool();
              r.tick();
              r.tick();
          },
-         QStringLiteral("open 1, timer on, tick, write 20000, ") + stop, 15000, labels::kTextSpoolWriteFailed},
+         QStringLiteral("open 1, timer on, tick, write 20000, ") + stop, 15000,
+         labels::kTextSpoolWriteFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,9 +373,8 @@ TEST_F(SpoolerSerialTest, AMissingPortIsNamedAndNothingStarts) {
     EXPECT_FALSE(timerOn_);
     EXPECT_FALSE(serial_->Active());
     EXPECT_EQ(progress_, QList<int>{0});
-    EXPECT_EQ(prompts_->lastMessage(),
-              GetLanguageText(labels::kTextSpoolPortNotOpened)
-                  .arg(QStringLiteral("COM1 (%1.gone)").arg(pair_->portPath())));
+    EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(labels::kTextSpoolPortNotOpened)
+                                           .arg(QStringLiteral("COM1 (%1.gone)").arg(pair_->portPath())));
 }
 
 } // namespace

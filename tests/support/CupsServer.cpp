@@ -71,12 +71,13 @@ CupsServer::CupsServer(const QStringList& queues) {
         printers += "<Printer " + q.toUtf8() + ">\nInfo " + info(q) + "\nDeviceURI qvfile:" + rootBytes +
                     "/out/" + q.toUtf8() + "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
     }
-    bool ok = writeFile(r.filePath(QStringLiteral("cups-files.conf")),
-                        "ServerRoot " + rootBytes + "\nServerBin " + rootBytes + "/bin\nRequestRoot " +
-                            rootBytes + "/spool\nCacheDir " + rootBytes + "/cache\nStateDir " + rootBytes +
-                            "/state\nTempDir " + rootBytes + "/tmp\nErrorLog " + rootBytes +
-                            "/log/error_log\nAccessLog " + rootBytes + "/log/access_log\nPageLog " + rootBytes +
-                            "/log/page_log\nPrintcap " + rootBytes + "/printcap\nSandboxing Relaxed\n");
+    bool ok =
+        writeFile(r.filePath(QStringLiteral("cups-files.conf")),
+                  "ServerRoot " + rootBytes + "\nServerBin " + rootBytes + "/bin\nRequestRoot " + rootBytes +
+                      "/spool\nCacheDir " + rootBytes + "/cache\nStateDir " + rootBytes + "/state\nTempDir " +
+                      rootBytes + "/tmp\nErrorLog " + rootBytes + "/log/error_log\nAccessLog " + rootBytes +
+                      "/log/access_log\nPageLog " + rootBytes + "/log/page_log\nPrintcap " + rootBytes +
+                      "/printcap\nSandboxing Relaxed\n");
     ok = ok && writeFile(r.filePath(QStringLiteral("bin/backend/qvfile")), kBackend,
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!ok) {
