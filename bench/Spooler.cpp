@@ -34,14 +34,22 @@ QTemporaryDir& sink() {
     return dir;
 }
 
-void emptySink() {
+// The one document the run left in the sink must hold exactly the bytes.
+bool emptySink() {
     QDir d(sink().path());
-    for (const QString& f : d.entryList(QDir::Files))
+    const QStringList files = d.entryList(QDir::Files);
+    bool same = files.size() == 1;
+    if (same) {
+        QFile f(d.filePath(files.first()));
+        same = f.open(QIODevice::ReadOnly) && f.readAll() == bytes();
+    }
+    for (const QString& f : files)
         d.remove(f);
+    return same;
 }
 
 void finish(benchmark::State& state, bool ok) {
-    if (!ok) state.SkipWithError("PrintRaw failed");
+    if (!ok) state.SkipWithError("PrintRaw failed or the document differs from the bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 
@@ -55,7 +63,7 @@ void AddByteThenPrintRaw(benchmark::State& state) {
             spooler.AddByte(data[i]);
         ok = spooler.PrintRaw() && ok;
         state.PauseTiming();
-        emptySink();
+        ok = emptySink() && ok;
         state.ResumeTiming();
     }
     finish(state, ok);
@@ -70,7 +78,7 @@ void AddStringThenPrintRaw(benchmark::State& state) {
             spooler.AddString(QByteArray::fromRawData(b.constData() + i, kCommand));
         ok = spooler.PrintRaw() && ok;
         state.PauseTiming();
-        emptySink();
+        ok = emptySink() && ok;
         state.ResumeTiming();
     }
     finish(state, ok);
@@ -84,7 +92,7 @@ void OneQFileWrite(benchmark::State& state) {
         ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(b) == b.size() && f.flush() && ok;
         f.close();
         state.PauseTiming();
-        emptySink();
+        ok = emptySink() && ok;
         state.ResumeTiming();
     }
     if (!ok) state.SkipWithError("the write failed");
