@@ -173,7 +173,7 @@ QWidget* TProjectDlg::buildMaterialTab() {
     auto make = [this](const char* n) { return makeEdit(n); };
     addFieldRows(grid, 0, 0, names.mid(0, 7), make);
     addFieldRows(grid, 0, 2, names.mid(7), make);
-    grid->addWidget(caption("Bemerkung:"), 7, 0);
+    grid->addWidget(caption("Bemerkung:"), 7, 0, Qt::AlignTop);
     ToolRemarksMemo = new QPlainTextEdit;
     ToolRemarksMemo->setObjectName(QStringLiteral("ToolRemarksMemo"));
     grid->addWidget(ToolRemarksMemo, 7, 1, 1, 3);
@@ -194,6 +194,7 @@ QWidget* TProjectDlg::buildToolsTab() {
         auto* search = new QPushButton(QStringLiteral("Werkzeug %1 suchen").arg(tool));
         search->setAutoDefault(false);
         grid->addWidget(search, 10, 0, 1, 2);
+        grid->setRowStretch(11, 1);
         (tool == 1 ? Tool1Label : Tool2Label) = status;
         (tool == 1 ? SearchTool1Button : SearchTool2Button) = search;
         row->addWidget(group);
@@ -208,7 +209,7 @@ QWidget* TProjectDlg::buildPrintTab() {
     auto make = [this](const char* n) { return makeEdit(n); };
     addFieldRows(grid, 0, 0, names.mid(0, 6), make);
     addFieldRows(grid, 0, 2, names.mid(6), make);
-    grid->addWidget(caption("Bemerkung:"), 6, 0);
+    grid->addWidget(caption("Bemerkung:"), 6, 0, Qt::AlignTop);
     PrintRemarkMemo = new QPlainTextEdit;
     PrintRemarkMemo->setObjectName(QStringLiteral("PrintRemarkMemo"));
     grid->addWidget(PrintRemarkMemo, 6, 1, 1, 3);
@@ -217,30 +218,29 @@ QWidget* TProjectDlg::buildPrintTab() {
 
 QWidget* TProjectDlg::buildCalcTab() {
     auto* page = new QWidget;
-    auto* box = new QVBoxLayout(page);
+    auto* grid = new QGridLayout(page);
+    // One grid for the three blocks, so that their columns line up.
     for (int block = 1; block <= 3; ++block) {
-        auto* grid = new QGridLayout;
-        auto field = [&](const char* stem) {
-            return QString::fromLatin1(stem).arg(block);
-        };
-        auto place = [&](const QString& name, int r, int c) {
+        const int top = (block - 1) * 4;
+        auto place = [&](const char* stem, int r, int c) {
+            const QString name = QString::fromLatin1(stem).arg(block);
             const labels::ProjectField* f = labels::projectField(name);
             QLineEdit* e = makeEdit(name.toLatin1().constData());
             auto* l = new QLabel(QString::fromUtf8(f->caption));
             l->setBuddy(e);
-            grid->addWidget(l, r, c);
-            grid->addWidget(e, r, c + 1);
+            grid->addWidget(l, top + r, c);
+            grid->addWidget(e, top + r, c + 1);
         };
-        place(field("MC%1Edit"), 0, 0);
-        place(field("UsedMaterial%1Edit"), 0, 2);
-        grid->addWidget(caption("Meter:"), 1, 0);
-        place(field("UsedMetreNet%1Edit"), 1, 2);
-        place(field("LostMetre%1Edit"), 1, 4);
-        place(field("UsedMetreGross%1Edit"), 1, 6);
-        place(field("QM%1Edit"), 2, 2);
-        box->addLayout(grid);
+        place("MC%1Edit", 0, 0);
+        place("UsedMaterial%1Edit", 0, 2);
+        grid->addWidget(caption("Meter:"), top + 1, 0);
+        place("UsedMetreNet%1Edit", 1, 2);
+        place("LostMetre%1Edit", 1, 4);
+        place("UsedMetreGross%1Edit", 1, 6);
+        place("QM%1Edit", 2, 2);
+        grid->setRowMinimumHeight(top + 3, 8);
     }
-    box->addStretch();
+    grid->setRowStretch(12, 1);
     return page;
 }
 
