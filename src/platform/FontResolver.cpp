@@ -20,8 +20,9 @@ struct Alias {
 
 // Metric-compatible where such a face exists (Liberation), else the closest
 // free face of the same kind.
-constexpr std::array<Alias, 6> kAliases{{
+constexpr std::array<Alias, 7> kAliases{{
     {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
     {"MS Sans Serif", "DejaVu Sans"},

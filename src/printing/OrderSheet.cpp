@@ -1,12 +1,9 @@
 #include "printing/OrderSheet.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <cmath>
 #include <variant>
@@ -26,7 +23,7 @@
 #include "platform/PromptService.h"
 #include "printing/PrintLayoutPreview.h"
 #include "printing/SheetLayoutRules.h"
-#include "printing/pdfstamp/PdfStamp.h"
+#include "printing/FormPage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -34,13 +31,12 @@ namespace printing {
 
 namespace {
 
-constexpr double kPageWidth = 210.0; // A4, millimetres
-constexpr double kPageHeight = 297.0;
-constexpr int kResolution = 1200; // of the drawn page, dots per inch
+constexpr double kPageWidth = FormPage::kWidth;
+constexpr double kPageHeight = FormPage::kHeight;
 constexpr double kDefaultTextSize = 12.0;
 
 double dots(double mm) {
-    return mm * kResolution / 25.4;
+    return FormPage::dots(mm);
 }
 
 struct TextOp {
@@ -199,15 +195,6 @@ bool drawMetafileBackground(QPainter& painter, const QByteArray& data) {
     return import::playWmf(data, painter, target);
 }
 
-// The drawn page stamped onto the first page of the background PDF, which
-// becomes A4 with its lower-left corner kept; empty when the background cannot be read.
-QByteArray stampOnto(const QString& background, const QByteArray& page) {
-    const std::string stamped =
-        pdfstamp::stampOnto(QFile::encodeName(background).toStdString(), page.toStdString(),
-                            kPageWidth * 72 / 25.4, kPageHeight * 72 / 25.4);
-    return QByteArray(stamped.data(), qsizetype(stamped.size()));
-}
-
 QString programFile(const QString& folder, const QString& name) {
     return platform::findFileNoCase(folder, name);
 }
@@ -265,26 +252,16 @@ OrderSheetResult buildOrderSheet(const TQVJob& job, const OrderSheetInput& in) {
         std::any_of(reader.ops.begin(), reader.ops.end(), [](const DrawOp& op) { return op.index() == 1; });
     if (needsPicture && !picture.load(in.previewPicture)) return missing(in.previewPicture);
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(kResolution);
-        writer.setCreator(QStringLiteral("Quorvel"));
-        QPainter painter(&writer);
+        FormPage page(platform::resolvedFontFamily(QStringLiteral("Arial")));
+        QPainter& painter = page.painter();
         if (wmfBackground && !drawMetafileBackground(painter, metafile)) {
-            painter.end();
+            page.finish();
             return missing(programFile(in.programFolder, background));
         }
-        QFont font(platform::resolvedFontFamily(QStringLiteral("Arial")));
-        painter.setPen(Qt::black);
         for (const DrawOp& op : reader.ops) {
             if (const TextOp* t = std::get_if<TextOp>(&op)) {
-                font.setPointSizeF(std::max(1.0, t->size));
-                painter.setFont(font);
-                painter.drawText(QPointF(dots(t->x), dots(t->y)), t->text);
+                page.drawText(t->x, t->y, t->size, t->text);
             } else {
                 const PictureOp& p = std::get<PictureOp>(op);
                 const double s =
@@ -296,12 +273,9 @@ OrderSheetResult buildOrderSheet(const TQVJob& job, const OrderSheetInput& in) {
                 painter.drawImage(QRectF(dots(left), dots(top), dots(w), dots(h)), picture);
             }
         }
-    }
-    result.pdf = buffer.data();
-    if (pdfBackground && platform::isBareFileName(background)) {
         // A background that cannot be read leaves the plain page.
-        const QByteArray stamped = stampOnto(programFile(in.programFolder, background), result.pdf);
-        if (!stamped.isEmpty()) result.pdf = stamped;
+        const bool stamp = pdfBackground && platform::isBareFileName(background);
+        result.pdf = page.finish(stamp ? programFile(in.programFolder, background) : QString());
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "labels/ProjectDlg.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -367,6 +368,14 @@ void TForm1::buildToolbars() {
                                  &TForm1::DrillWizTBXItemClick);
     LayoutWizTBXItem = addCommand(WizardsMenu, QStringLiteral("LayoutWizTBXItem"), QStringLiteral("Layout"),
                                   &TForm1::LayoutWizTBXItemClick);
+    QAction* projectItem = WizardsMenu->addAction(QStringLiteral("Projekt"));
+    projectItem->setObjectName(QStringLiteral("ProjectTBXItem"));
+    connect(projectItem, &QAction::triggered, this, [this] {
+        // One sheet for the run: what the user typed is there at the next opening.
+        auto* sheet = findChild<TProjectDlg*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!sheet) sheet = new TProjectDlg(this); // the place to hand it the dimensioning dialog
+        sheet->ShowProject();
+    });
     LayoutWizTBXItem->setIcon(paintedIcon([](QPainter& p) {
         p.drawRect(2, 3, 20, 18);
         for (int y : {8, 12, 16})

@@ -15,6 +15,7 @@ TEST(FontResolver, WindowsNamesHaveTheirStandIns) {
     const AliasCase cases[] = {
         {"Arial", "Liberation Sans"},
         {"arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
         {"MS Sans Serif", "DejaVu Sans"},

@@ -1,0 +1,232 @@
+#include "labels/ProjectExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <optional>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "core/CodePage.h"
+#include "core/Numbers.h"
+#include "labels/ProjectSheet.h"
+#include "model/QVJob.h"
+#include "platform/Folders.h"
+#include "platform/FontResolver.h"
+#include "platform/PromptService.h"
+#include "printing/FormPage.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+namespace labels {
+
+namespace {
+
+const QString kFormFile = QStringLiteral("Formular.ini");
+const QString kWorkbookFormFile = QStringLiteral("XLS_Form.ini");
+const QString kCaption = QStringLiteral("Auftrag erstellen");
+
+struct FormText {
+    double x = 0, y = 0, size = 0;
+    QString text;
+};
+
+// A form description as its lines, or the message why it cannot be read.
+std::optional<QStringList> readLines(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.exists()) {
+        error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    return textLines(core::fromCp1252(file.readAll()));
+}
+
+QString notWhole(const QString& value, int line) {
+    return QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert (%2, Zeile %3).")
+        .arg(value, kFormFile)
+        .arg(line);
+}
+
+// The text a placeholder of that group stands for; anything else stays.
+QString replaced(const ProjectSheet& sheet, const QString& name, PlaceholderGroup group) {
+    const ProjectField* f = fieldOfPlaceholder(name);
+    return f && f->group == group ? sheet.value(QLatin1String(f->name)) : name;
+}
+
+// The PDF background named by the form's first line, inside the template folder.
+QString backgroundOf(const QString& templateFolder, const QString& firstLine) {
+    if (firstLine.isEmpty() || !firstLine.contains(QStringLiteral(".pdf"))) return QString();
+    QString relative = firstLine.trimmed();
+    relative.replace(u'\\', u'/');
+    if (relative.startsWith(u'/') || relative.split(u'/').contains(QStringLiteral(".."))) return QString();
+    const QString path = platform::findFileNoCase(templateFolder, relative);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+void report(const QString& text) {
+    platform::showMessage(text, kCaption, platform::PromptIcon::Warning);
+}
+
+QString notWritten(const QString& path) {
+    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString projectsFolder() {
+    if (!ProgramOptions) return QString();
+    return ProgramOptions->DocumentsDataFolder() + QStringLiteral("/Projekte");
+}
+
+QString projectTemplateFolder() {
+    const QString projects = projectsFolder();
+    return projects.isEmpty() ? QString() : platform::findFileNoCase(projects, QStringLiteral("Template"));
+}
+
+ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templateFolder) {
+    ProjectForms out;
+    const std::optional<QStringList> form =
+        readLines(platform::findFileNoCase(templateFolder, kFormFile), out.error);
+    if (!form) return out;
+    if (form->isEmpty()) {
+        out.error = QStringLiteral("Die Datei \"%1\" enthält keine Zeile.")
+                        .arg(QDir::toNativeSeparators(platform::findFileNoCase(templateFolder, kFormFile)));
+        return out;
+    }
+    const std::optional<QStringList> columns =
+        readLines(platform::findFileNoCase(templateFolder, kWorkbookFormFile), out.error);
+    if (!columns) return out;
+
+    std::vector<FormText> texts;
+    for (qsizetype i = 1; i < form->size(); ++i) {
+        const QStringList parts = (*form)[i].split(u',');
+        const int line = int(i + 1);
+        // Each field ends with a comma; without the one after y, y is empty.
+        const QString sizeText = parts.size() > 2 ? parts[1] : QString();
+        const QString xText = parts.size() > 3 ? parts[2] : QString();
+        const QString yText = parts.size() > 4 ? parts[3] : QString();
+        const std::optional<int> size = core::parseInteger(sizeText);
+        if (!size) {
+            out.error = notWhole(sizeText, line);
+            return out;
+        }
+        const std::optional<int> x = core::parseInteger(xText);
+        if (!x) {
+            out.error = notWhole(xText, line);
+            return out;
+        }
+        const std::optional<int> y = core::parseInteger(yText);
+        if (!y) {
+            out.error = notWhole(yText, line);
+            return out;
+        }
+        // Placeholders are replaced group by group, so the text of one field can name a later one.
+        QString name = replaced(sheet, parts[0], PlaceholderGroup::ProjectOrMaterial);
+        auto drawMemo = [&](const QStringList& lines) {
+            for (qsizetype j = 0; j < lines.size(); ++j)
+                if (!lines[j].isEmpty()) texts.push_back({double(*x), double(*y) + 5.0 * j, double(*size), lines[j]});
+        };
+        if (name == QString::fromUtf16(kToolRemarksPlaceholder)) {
+            drawMemo(sheet.toolRemarks);
+            continue;
+        }
+        name = replaced(sheet, name, PlaceholderGroup::ToolOrPrint);
+        if (name == QString::fromUtf16(kPrintRemarksPlaceholder)) {
+            drawMemo(sheet.printRemarks);
+            continue;
+        }
+        name = replaced(sheet, name, PlaceholderGroup::Calc);
+        if (!name.isEmpty()) texts.push_back({double(*x), double(*y), double(*size), name});
+    }
+
+    printing::FormPage page(platform::resolvedFontFamily(QStringLiteral("Helvetica")));
+    for (const FormText& t : texts)
+        page.drawText(t.x, t.y, t.size, t.text);
+    out.pdf = page.finish(backgroundOf(templateFolder, form->first()));
+
+    out.workbookRow = sheet.workbookRow;
+    QString csv;
+    for (qsizetype i = 0; i < columns->size(); ++i) {
+        const ProjectField* f = fieldOfPlaceholder((*columns)[i]);
+        if (!f) continue;
+        const QString text = sheet.value(QLatin1String(f->name));
+        out.workbookRow[int(i)] = text;
+        if (!text.isEmpty()) csv += text + u';';
+    }
+    out.csv = core::toCp1252(csv);
+    return out;
+}
+
+bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
+    // libxlsxwriter writes by name: into a fresh file beside the target, renamed over it when whole.
+    QTemporaryFile part(path + QStringLiteral(".XXXXXX"));
+    part.setAutoRemove(true);
+    if (!part.open()) return false;
+    part.close();
+    const QByteArray partName = QFile::encodeName(part.fileName());
+    lxw_workbook* book = workbook_new(partName.constData());
+    if (!book) return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (const auto& [column, text] : row) {
+        if (column > LXW_COL_MAX - 1) break;
+        worksheet_write_string(sheet, 1, lxw_col_t(column), text.toUtf8().constData(), nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) return false;
+    if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
+    const QString name = sheet.projectName.isEmpty() ? QString::fromUtf16(kUnknownProject) : sheet.projectName;
+    const QString templateFolder = platform::findFileNoCase(projects, QStringLiteral("Template"));
+    const ProjectForms forms = buildProjectForms(sheet, templateFolder);
+    if (!forms.ok()) {
+        report(forms.error);
+        return false;
+    }
+    const QString folder = projects + u'/' + name;
+    // Only the last level is made: without "Projekte" there is nowhere to write.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        report(QStringLiteral("Das Verzeichnis \"%1\" kann nicht angelegt werden.")
+                   .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    sheet.workbookRow = forms.workbookRow;
+    const QString base = folder + u'/' + name;
+    for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
+                                        std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
+        if (!writeBytes(base + suffix, bytes)) {
+            report(notWritten(base + suffix));
+            return false;
+        }
+    }
+    // The matrix template reports its own failure, naming the file.
+    if (!job.WriteLayoutIni(base + QStringLiteral(".vtp"))) {
+        if (!job.PlateObject()) report(notWritten(base + QStringLiteral(".vtp")));
+        return false;
+    }
+    if (!writeProjectWorkbook(base + QStringLiteral(".xls"), sheet.workbookRow)) {
+        report(notWritten(base + QStringLiteral(".xls")));
+        return false;
+    }
+    platform::prompts().message(QStringLiteral("Der Auftrag wurde im Verzeichnis ") +
+                                    QDir::toNativeSeparators(folder) + QDir::separator() + name +
+                                    QStringLiteral(" erstellt!"),
+                                kCaption, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    return true;
+}
+
+} // namespace labels
