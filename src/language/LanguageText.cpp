@@ -1,4 +1,5 @@
 #include "language/LanguageText.h"
+#include "language/LookupObserver.h"
 
 #include <optional>
 
@@ -45,6 +46,7 @@ struct LanguageState {
     bool loaded = false;
     LanguageReader current;
     LanguageReader english;
+    std::function<void(uint32_t)> observer;
 };
 
 LanguageState& state() {
@@ -80,6 +82,10 @@ bool diagnosticMode() {
     return !args.isEmpty() && args.front() == QStringLiteral("INDEX");
 }
 
+void setLookupObserver(std::function<void(uint32_t)> observer) {
+    state().observer = std::move(observer);
+}
+
 void resetLanguageService() {
     state() = LanguageState{};
 }
@@ -101,6 +107,7 @@ QString GetLanguageText(uint32_t id) {
     using namespace language;
     LanguageState& s = state();
     if (!s.loaded) LoadLanguageFiles();
+    if (s.observer) s.observer(id);
     const QString key = QString::number(id);
     QString text = s.current.read(key);
     if (text.isEmpty() && s.english.path() != s.current.path()) text = s.english.read(key);

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 
@@ -24,11 +26,6 @@ constexpr uint32_t kTextNotANumber = 1;
 constexpr uint32_t kTextTooManyPlates = 42240;
 constexpr uint32_t kTextBadElement = 42242;
 
-QString text(uint32_t id, const char* fallback) {
-    const QString t = GetLanguageText(id);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
 } // namespace
 
 TAutoNoDialog& AutoNoDialog() {
@@ -40,7 +37,7 @@ TAutoNoDialog& AutoNoDialog() {
 TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoNoDialog"));
     setModal(true);
-    setWindowTitle(text(kTextCaption, "Seriennummmer"));
+    texts_.add(language::caption(kTextCaption, this));
     AutoNoGrid = new QTableWidget(4, 2, this);
     AutoNoGrid->setObjectName(QStringLiteral("AutoNoGrid"));
     AutoNoGrid->horizontalHeader()->hide();
@@ -54,7 +51,7 @@ TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
     auto tool = [this](const QString& caption, uint32_t hint, const char* fallback) {
         auto* b = new QToolButton(this);
         b->setText(caption);
-        b->setToolTip(text(hint, fallback));
+        texts_.hint(hint, b);
         return b;
     };
     VNoButton = tool(QStringLiteral("123"), 19007, "numerische Variable");
@@ -71,8 +68,8 @@ TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
     StepEdit = new QLineEdit(this);
     EntryEdit = new QLineEdit(this);
     PlatesEdit = new QLineEdit(QStringLiteral("1"), this);
-    OKButton = new QPushButton(text(178, "&OK"), this);
-    CancelButton = new QPushButton(text(179, "&Abbrechen"), this);
+    OKButton = texts_.text(178, new QPushButton(this));
+    CancelButton = texts_.text(179, new QPushButton(this));
     // Enter means OK, Escape Cancel.
     OKButton->setDefault(true);
     CancelButton->setAutoDefault(false);
@@ -82,11 +79,11 @@ TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
         tools->addWidget(b);
     tools->addStretch(1);
     auto* form = new QFormLayout;
-    form->addRow(text(19002, "&Start:"), StartEdit);
-    form->addRow(text(19003, "&Max.:"), StopEdit);
-    form->addRow(text(19004, "Schritt&größe:"), StepEdit);
-    form->addRow(text(19005, "E&intrag:"), EntryEdit);
-    form->addRow(text(19006, "An&zahl Schilder:"), PlatesEdit);
+    form->addRow(texts_.text(19002, new QLabel(this)), StartEdit);
+    form->addRow(texts_.text(19003, new QLabel(this)), StopEdit);
+    form->addRow(texts_.text(19004, new QLabel(this)), StepEdit);
+    form->addRow(texts_.text(19005, new QLabel(this)), EntryEdit);
+    form->addRow(texts_.text(19006, new QLabel(this)), PlatesEdit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
@@ -129,6 +126,12 @@ TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
     connect(PlatesEdit, &QLineEdit::editingFinished, this, [this] { platesLeft(); });
     connect(OKButton, &QPushButton::clicked, this, &TAutoNoDialog::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TAutoNoDialog::CancelButtonClick);
+    texts_.add(language::field(19012, &stepRowTitle_));
+    ApplyLanguageTexts();
+}
+
+void TAutoNoDialog::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TAutoNoDialog::showEvent(QShowEvent* event) {
@@ -147,7 +150,7 @@ void TAutoNoDialog::refresh() {
     const auto& elements = logic_.elements;
     AutoNoGrid->setColumnCount(int(elements.size()) + 1);
     const QString labels[4] = {QString(), GetLanguageText(265).left(15), GetLanguageText(266).left(15),
-                               text(19012, "Schritt")};
+                               stepRowTitle_};
     for (int r = 0; r < 4; ++r)
         AutoNoGrid->setItem(r, 0, new QTableWidgetItem(labels[r]));
     for (int c = 0; c < elements.size(); ++c) {

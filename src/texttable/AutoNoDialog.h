@@ -4,6 +4,7 @@
 // serial text per plate. The rules live in AutoNoLogic.
 #include <QDialog>
 
+#include "language/FormTexts.h"
 #include "texttable/AutoNoLogic.h"
 
 class QLabel;
@@ -16,6 +17,8 @@ class TAutoNoDialog : public QDialog {
     Q_OBJECT
   public:
     explicit TAutoNoDialog(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     texttable::AutoNoLogic& logic() { return logic_; }
     // The produced values; empty after Cancel.
@@ -47,6 +50,8 @@ class TAutoNoDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    language::FormTextList texts_;
+    QString stepRowTitle_; // the title of the grid's last row
     void refresh();
     void loadEdits();
     // Leaving an edit: its text into the current column.

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr uint32_t kTextCaption = 30000;
 constexpr uint32_t kTextFirstType = 30050;
 constexpr uint32_t kTextCopiesInvalid = 42243;
-
-QString text(uint32_t id, const char* fallback) {
-    const QString t = GetLanguageText(id);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 QStringList texts(std::initializer_list<uint32_t> ids) {
     QStringList out;
@@ -79,7 +75,7 @@ TSysVarConfigDlg& SysVarConfigDlg() {
 TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SysVarConfigDlg"));
     setModal(true);
-    setWindowTitle(text(kTextCaption, "Systemvariabale erstellen"));
+    texts_.add(language::caption(kTextCaption, this));
 
     SystemVarGrid = new QTableWidget(2, SysVarConfigLogic::kMinCells, this);
     SystemVarGrid->setObjectName(QStringLiteral("SystemVarGrid"));
@@ -93,12 +89,10 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     SystemVarListBox = new QListWidget(this);
     TypesListBox = new QListWidget(this);
     FormatListBox = new QListWidget(this);
-    QStringList types;
-    for (uint32_t i = 0; i < 9; ++i)
-        types << GetLanguageText(kTextFirstType + i);
-    types << QStringLiteral("Gobaler Zähler") << QStringLiteral("Zähler mit Bedingung")
-          << QStringLiteral("Programmvariable");
-    SystemVarListBox->addItems(types);
+    // Nine kinds by language text, then three whose names stay German in every language.
+    texts_.add(language::rebuild(SystemVarListBox, language::idRange(kTextFirstType, kTextFirstType + 8),
+                                 {QStringLiteral("Gobaler Zähler"), QStringLiteral("Zähler mit Bedingung"),
+                                  QStringLiteral("Programmvariable")}));
 
     auto edit = [this](const QString& value = {}) { return new QLineEdit(value, this); };
     StartValueEdit = edit();
@@ -110,8 +104,8 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     UseTotalPrintedCheckBox =
         new QCheckBox(QStringLiteral("Anzahl gedruckter Etiketten berücksichtigen"), this);
     auto* counter = new QFormLayout;
-    counter->addRow(GetLanguageText(265), StartValueEdit);
-    counter->addRow(GetLanguageText(266), EndValueEdit);
+    counter->addRow(texts_.text(265, new QLabel(this)), StartValueEdit);
+    counter->addRow(texts_.text(266, new QLabel(this)), EndValueEdit);
     counter->addRow(QStringLiteral("Schrittweite:"), StepSizeEdit);
     counter->addRow(CountCopiesCheckBox);
     counter->addRow(UseNoCounterLimitCheckBox);
@@ -121,8 +115,8 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     PraefixEdit = edit();
     SuffixEdit = edit();
     auto* combined = new QFormLayout;
-    combined->addRow(GetLanguageText(30080), PraefixEdit);
-    combined->addRow(GetLanguageText(30082), SuffixEdit);
+    combined->addRow(texts_.text(30080, new QLabel(this)), PraefixEdit);
+    combined->addRow(texts_.text(30082, new QLabel(this)), SuffixEdit);
     CombinedCounterPanel = panel(this, combined);
 
     DigitsEdit = edit();
@@ -132,14 +126,14 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
 
     TextEdit = edit();
     auto* textLayout = new QFormLayout;
-    textLayout->addRow(GetLanguageText(30053), TextEdit);
+    textLayout->addRow(texts_.text(30053, new QLabel(this)), TextEdit);
     TextPanel = panel(this, textLayout);
 
     TlColNoEdit = edit();
     FixedRowEdit = edit();
     UseFixedRowNoCheckBox = new QCheckBox(QStringLiteral("fixe Zeilennummer verwenden"), this);
     auto* column = new QFormLayout;
-    column->addRow(GetLanguageText(30057), TlColNoEdit);
+    column->addRow(texts_.text(30057, new QLabel(this)), TlColNoEdit);
     column->addRow(UseFixedRowNoCheckBox, FixedRowEdit);
     TLColumnPanel = panel(this, column);
 
@@ -147,7 +141,7 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     ANNoOFDigitsEdit = edit();
     ANNoOfValEdit = edit();
     auto* alpha = new QFormLayout;
-    alpha->addRow(GetLanguageText(265), ANStartValEdit);
+    alpha->addRow(texts_.text(265, new QLabel(this)), ANStartValEdit);
     AlphaNummericPanel = panel(this, alpha);
     ANNoOFDigitsEdit->hide();
     ANNoOfValEdit->hide();
@@ -335,6 +329,11 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
             [this] { runOnRow(&SysVarConfigLogic::deleteSeparator); });
     connect(OkButton, &QPushButton::clicked, this, &TSysVarConfigDlg::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSysVarConfigDlg::CancelButtonClick);
+    ApplyLanguageTexts();
+}
+
+void TSysVarConfigDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TSysVarConfigDlg::changed() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "language/FormTexts.h"
 #include "texttable/SysVarConfigLogic.h"
 
 class QCheckBox;
@@ -19,6 +20,8 @@ class TSysVarConfigDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TSysVarConfigDlg(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     texttable::SysVarConfigLogic& logic() { return logic_; }
 
@@ -97,6 +100,7 @@ class TSysVarConfigDlg : public QDialog {
     void reject() override;
 
   private:
+    language::FormTextList texts_;
     // Controls to fields and back; pushing does not count as a change.
     void pull();
     void push();

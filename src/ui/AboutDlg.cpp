@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/IniFile.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/PlateFileEnvironment.h"
 #include "settings/Globals.h"
@@ -34,11 +35,6 @@ enum : uint32_t {
     kTextMissingEngraving = 20003,
     kTextOk = 178,
 };
-
-QString textOr(uint32_t id, const char* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
 // The pictures of the output kinds: a label printer, a page printer, an engraver, a laser.
 QPixmap outputPicture(int kind) {
@@ -122,7 +118,7 @@ void presentMissingFonts(const model::MissingFonts& fonts) {
 
 TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutDlg"));
-    setWindowTitle(textOr(kTextCaption, "Info"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* root = new QVBoxLayout(this);
     OEMPageControl = new QStackedWidget(this);
     const char* const products[] = {"Quorvel", "Quorvel Pro", "Quorvel Label"};
@@ -136,11 +132,14 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
         big.setPointSizeF(big.pointSizeF() * 1.6);
         product->setFont(big);
         layout->addWidget(product);
-        layout->addWidget(new QLabel(textOr(kTextProduct, "Gravur- und Beschriftungssoftware"), page));
-        layout->addWidget(new QLabel(textOr(kTextVersion, "Version") + QStringLiteral(" 3.0"), page));
-        layout->addWidget(new QLabel(textOr(kTextRights, "Alle Rechte vorbehalten."), page));
+        layout->addWidget(texts_.text(kTextProduct, new QLabel(page)));
+        auto* version = new QLabel(page);
+        texts_.add(
+            {kTextVersion, [version](const QString& s) { version->setText(s + QStringLiteral(" 3.0")); }});
+        layout->addWidget(version);
+        layout->addWidget(texts_.text(kTextRights, new QLabel(page)));
         if (edition == 1) {
-            layout->addWidget(new QLabel(textOr(kTextOutputs, "Ausgabe auf:"), page));
+            layout->addWidget(texts_.text(kTextOutputs, new QLabel(page)));
             auto* row = new QHBoxLayout;
             const char* const names[] = {"PrinterImage", "PagePrinterImage", "EngraverImage", "LaserImage"};
             for (int i = 0; i < 4; ++i) {
@@ -152,7 +151,7 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
             row->addStretch();
             layout->addLayout(row);
         }
-        layout->addWidget(new QLabel(textOr(kTextContact, "Kontakt: www.quorvel.example"), page));
+        layout->addWidget(texts_.text(kTextContact, new QLabel(page)));
         layout->addStretch();
         OEMPageControl->addWidget(page);
     }
@@ -165,9 +164,14 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     OEMImage->hide();
     root->addWidget(RegionLabel);
     root->addWidget(OEMImage);
-    CloseButton = new QPushButton(textOr(kTextClose, "&Schließen"), this);
+    CloseButton = texts_.text(kTextClose, new QPushButton(this));
     root->addWidget(CloseButton, 0, Qt::AlignRight);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageTexts();
+}
+
+void TAboutDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TAboutDlg::SelectEditionPage(int edition) {
@@ -201,26 +205,26 @@ void TAboutDlg::keyReleaseEvent(QKeyEvent* event) {
 
 TFontsMissingWin::TFontsMissingWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FontsMissingWin"));
-    setWindowTitle(textOr(kTextMissingCaption, "Schriften nicht vorhanden "));
+    texts_.add(language::caption(kTextMissingCaption, this));
     auto* root = new QVBoxLayout(this);
-    auto* explanation =
-        new QLabel(textOr(kTextMissingExplanation,
-                          "Das geladene Schild enthält Schriften, die nicht auf Ihrem Computer installiert "
-                          "sind. Sie können den "
-                          "folgenden Tabellen entnehmen, mit welchen Schriften diese ersetzt wurden :"),
-                   this);
+    auto* explanation = texts_.text(kTextMissingExplanation, new QLabel(this));
     explanation->setWordWrap(true);
     root->addWidget(explanation);
-    root->addWidget(new QLabel(textOr(kTextMissingTrueType, "TrueType - Schriften"), this));
+    root->addWidget(texts_.text(kTextMissingTrueType, new QLabel(this)));
     TTFontListBox = new QListWidget(this);
     root->addWidget(TTFontListBox);
-    root->addWidget(new QLabel(textOr(kTextMissingEngraving, "Engrave - Schriften"), this));
+    root->addWidget(texts_.text(kTextMissingEngraving, new QLabel(this)));
     EFFontListBox = new QListWidget(this);
     root->addWidget(EFFontListBox);
-    OKButton = new QPushButton(textOr(kTextOk, "&OK"), this);
+    OKButton = texts_.text(kTextOk, new QPushButton(this));
     root->addWidget(OKButton, 0, Qt::AlignRight);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(480, 380);
+    ApplyLanguageTexts();
+}
+
+void TFontsMissingWin::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TFontsMissingWin::setFonts(const model::MissingFonts& fonts) {

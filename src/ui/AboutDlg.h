@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -42,6 +44,8 @@ class TAboutDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TAboutDlg(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     // Page OEM0, OEM1 or OEM2 by edition 0, 1 or 2; other values change nothing.
     void SelectEditionPage(int edition);
@@ -56,12 +60,17 @@ class TAboutDlg : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+
+  private:
+    language::FormTextList texts_;
 };
 
 class TFontsMissingWin : public QDialog {
     Q_OBJECT
   public:
     explicit TFontsMissingWin(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
     void setFonts(const model::MissingFonts& fonts);
 
     QListWidget* TTFontListBox;
@@ -73,5 +82,6 @@ class TFontsMissingWin : public QDialog {
     void done(int result) override;
 
   private:
+    language::FormTextList texts_;
     bool cursorPushed_ = false;
 };

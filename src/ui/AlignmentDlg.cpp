@@ -16,10 +16,6 @@
 
 namespace {
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
 
 } // namespace
 
@@ -72,19 +68,19 @@ TAlignmentDlg::TAlignmentDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TAlignmentDlg::ApplyLanguageTexts() {
-    setWindowTitle(textOr(6001, windowTitle()));
+    setWindowTitle(GetLanguageText(6001));
     const std::pair<QWidget*, uint32_t> items[] = {
         {VDTop, 6003},    {VDMiddle, 6004}, {VDBottom, 6005}, {VDNone, 6006},     {HDLeft, 6008},
         {HDCenter, 6009}, {HDRight, 6010},  {HDNone, 6011},   {PageCenter, 6012},
     };
     for (const auto& [widget, id] : items) {
         auto* button = static_cast<QAbstractButton*>(widget);
-        button->setText(textOr(id, button->text()));
+        button->setText(GetLanguageText(id));
     }
-    VerticalGroup->setTitle(textOr(6002, VerticalGroup->title()));
-    HorizontalGroup->setTitle(textOr(6007, HorizontalGroup->title()));
-    OKButton->setText(textOr(settings::kTextOk, OKButton->text()));
-    CancelButton->setText(textOr(settings::kTextCancel, CancelButton->text()));
+    VerticalGroup->setTitle(GetLanguageText(6002));
+    HorizontalGroup->setTitle(GetLanguageText(6007));
+    OKButton->setText(GetLanguageText(settings::kTextOk));
+    CancelButton->setText(GetLanguageText(settings::kTextCancel));
 }
 
 ui::AlignmentChoice TAlignmentDlg::choice() const {

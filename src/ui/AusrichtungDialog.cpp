@@ -72,11 +72,6 @@ uint32_t frameFlagsFromButtons(uint32_t oldFlags, const FrameButtons& b) {
 
 namespace {
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 // Three text lines placed as the button aligns them; rows turns the picture for the vertical buttons.
 QIcon alignmentIcon(int place, bool vertical, bool stretch = false, bool limit = false) {
     QPixmap pixmap(20, 20);
@@ -172,13 +167,12 @@ TAusrichtungDialog::TAusrichtungDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TAusrichtungDialog::ApplyLanguageTexts() {
-    setWindowTitle(textOr(18001, windowTitle()));
+    setWindowTitle(GetLanguageText(18001));
     if (auto* g = findChild<QGroupBox*>(QStringLiteral("HorizontalGroup")))
-        g->setTitle(textOr(18002, g->title()));
-    if (auto* g = findChild<QGroupBox*>(QStringLiteral("VerticalGroup")))
-        g->setTitle(textOr(18003, g->title()));
-    OKButton->setText(textOr(settings::kTextOk, OKButton->text()));
-    CancelButton->setText(textOr(settings::kTextCancel, CancelButton->text()));
+        g->setTitle(GetLanguageText(18002));
+    if (auto* g = findChild<QGroupBox*>(QStringLiteral("VerticalGroup"))) g->setTitle(GetLanguageText(18003));
+    OKButton->setText(GetLanguageText(settings::kTextOk));
+    CancelButton->setText(GetLanguageText(settings::kTextCancel));
 }
 
 ui::FrameButtons TAusrichtungDialog::buttons() const {

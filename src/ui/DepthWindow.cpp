@@ -25,11 +25,6 @@ constexpr uint32_t kTextNotANumber = 42059;
 constexpr uint32_t kTextNothingSelected = 7;
 constexpr uint32_t kTextMessageCaption = 51;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 } // namespace
 
 TDepthWindow::TDepthWindow(QWidget* parent) : QDialog(parent) {
@@ -92,18 +87,18 @@ TDepthWindow::TDepthWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void TDepthWindow::ApplyLanguageTexts() {
-    setWindowTitle(textOr(17000, windowTitle()));
-    Label1->setText(textOr(17001, Label1->text()));
-    Label2->setText(textOr(17002, Label2->text()));
-    Label3->setText(textOr(17003, Label3->text()));
-    NoneP->setText(textOr(17004, NoneP->text()));
-    EveryP->setText(textOr(17005, EveryP->text()));
-    LastP->setText(textOr(17006, LastP->text()));
-    DoCleaningCheckBox->setText(textOr(17007, DoCleaningCheckBox->text()));
-    GroupLabel1->SetCaption(textOr(17008, GroupLabel1->Caption()));
-    GroupLabel2->SetCaption(textOr(17009, GroupLabel2->Caption()));
-    OKButton->setText(textOr(178, OKButton->text()));
-    CancelButton->setText(textOr(179, CancelButton->text()));
+    setWindowTitle(GetLanguageText(17000));
+    Label1->setText(GetLanguageText(17001));
+    Label2->setText(GetLanguageText(17002));
+    Label3->setText(GetLanguageText(17003));
+    NoneP->setText(GetLanguageText(17004));
+    EveryP->setText(GetLanguageText(17005));
+    LastP->setText(GetLanguageText(17006));
+    DoCleaningCheckBox->setText(GetLanguageText(17007));
+    GroupLabel1->SetCaption(GetLanguageText(17008));
+    GroupLabel2->SetCaption(GetLanguageText(17009));
+    OKButton->setText(GetLanguageText(178));
+    CancelButton->setText(GetLanguageText(179));
 }
 
 void TDepthWindow::FormShow() {

@@ -17,6 +17,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -53,11 +54,6 @@ enum : uint32_t {
     kTextColumnY = 23028,
 };
 
-QString textOr(uint32_t id, const char* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 // A plate with the holes of one layout.
 QIcon layoutIcon(int layout) {
     QPixmap pixmap(48, 32);
@@ -82,9 +78,9 @@ QIcon layoutIcon(int layout) {
 
 TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DrillWizard"));
-    setWindowTitle(textOr(kTextCaption, "Bohrungsassistent"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* root = new QVBoxLayout(this);
-    auto* heading = new QLabel(textOr(kTextCaption, "Bohr-Assistent"), this);
+    auto* heading = texts_.text(kTextCaption, new QLabel(this));
     QFont big = heading->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -98,9 +94,9 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
         unitLabels_.push_back(l);
         return l;
     };
-    auto field = [&](QGridLayout* grid, int row, const QString& caption, QLineEdit*& edit, const char* value,
+    auto field = [&](QGridLayout* grid, int row, uint32_t caption, QLineEdit*& edit, const char* value,
                      QWidget* parent) {
-        grid->addWidget(new QLabel(caption, parent), row, 0);
+        grid->addWidget(texts_.text(caption, new QLabel(parent)), row, 0);
         edit = new QLineEdit(QString::fromLatin1(value), parent);
         edit->setMaximumWidth(90);
         grid->addWidget(edit, row, 1);
@@ -110,9 +106,9 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     // Page 1: the kind of hole.
     auto* kindPage = new QWidget(Pages);
     auto* kindLayout = new QVBoxLayout(kindPage);
-    kindLayout->addWidget(new QLabel(textOr(kTextKindHeading, "Art der Bohrung"), kindPage));
-    MarkDrillRadioButton = new QRadioButton(textOr(kTextMark, "Markierung "), kindPage);
-    CutOutDrillRadioButton = new QRadioButton(textOr(kTextCutOut, "Durchbruch"), kindPage);
+    kindLayout->addWidget(texts_.text(kTextKindHeading, new QLabel(kindPage)));
+    MarkDrillRadioButton = texts_.text(kTextMark, new QRadioButton(kindPage));
+    CutOutDrillRadioButton = texts_.text(kTextCutOut, new QRadioButton(kindPage));
     MarkDrillRadioButton->setChecked(true);
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(MarkDrillRadioButton);
@@ -122,21 +118,21 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     kindPages_ = new QStackedWidget(kindPage);
     auto* markPage = new QWidget(kindPages_);
     auto* markGrid = new QGridLayout(markPage);
-    PointMarkRadioButton = new QRadioButton(textOr(kTextPoint, "Punkt"), markPage);
-    CircleMarkRadioButton = new QRadioButton(textOr(kTextCircle, "Kreis"), markPage);
+    PointMarkRadioButton = texts_.text(kTextPoint, new QRadioButton(markPage));
+    CircleMarkRadioButton = texts_.text(kTextCircle, new QRadioButton(markPage));
     PointMarkRadioButton->setChecked(true);
     markGrid->addWidget(PointMarkRadioButton, 0, 0);
     markGrid->addWidget(CircleMarkRadioButton, 1, 0);
     circleFields_ = new QWidget(markPage);
     auto* circleGrid = new QGridLayout(circleFields_);
     circleGrid->setContentsMargins(0, 0, 0, 0);
-    field(circleGrid, 0, textOr(kTextDiameter, "Durchmesser"), CircleMarkEdit, "5", circleFields_);
+    field(circleGrid, 0, kTextDiameter, CircleMarkEdit, "5", circleFields_);
     markGrid->addWidget(circleFields_, 2, 0, 1, 3);
     markGrid->setRowStretch(3, 1);
     auto* cutPage = new QWidget(kindPages_);
     auto* cutGrid = new QGridLayout(cutPage);
-    field(cutGrid, 0, textOr(kTextDiameter, "Durchmesser"), DrillEdit, "5", cutPage);
-    field(cutGrid, 1, textOr(kTextCutter, "Fräserbreite"), DrillToolEdit, "1", cutPage);
+    field(cutGrid, 0, kTextDiameter, DrillEdit, "5", cutPage);
+    field(cutGrid, 1, kTextCutter, DrillToolEdit, "1", cutPage);
     cutGrid->setRowStretch(2, 1);
     kindPages_->addWidget(markPage);
     kindPages_->addWidget(cutPage);
@@ -146,9 +142,9 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     // Page 2: the layout.
     auto* layoutPage = new QWidget(Pages);
     auto* layoutLayout = new QVBoxLayout(layoutPage);
-    layoutLayout->addWidget(new QLabel(textOr(kTextLayoutHeading, "Anordnung der Bohrungen"), layoutPage));
-    AutoDrillLayoutRadioButton = new QRadioButton(textOr(kTextAutomatic, "Automatisch"), layoutPage);
-    ManualDrillLayoutRadioButton = new QRadioButton(textOr(kTextManual, "Manuell"), layoutPage);
+    layoutLayout->addWidget(texts_.text(kTextLayoutHeading, new QLabel(layoutPage)));
+    AutoDrillLayoutRadioButton = texts_.text(kTextAutomatic, new QRadioButton(layoutPage));
+    ManualDrillLayoutRadioButton = texts_.text(kTextManual, new QRadioButton(layoutPage));
     AutoDrillLayoutRadioButton->setChecked(true);
     auto* layoutRow = new QHBoxLayout;
     layoutRow->addWidget(AutoDrillLayoutRadioButton);
@@ -177,15 +173,15 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     autoPages_ = new QStackedWidget(autoPage);
     auto* distancePage = new QWidget(autoPages_);
     auto* distanceGrid = new QGridLayout(distancePage);
-    field(distanceGrid, 0, textOr(kTextDistance, "Abstand vom Rand"), DrillDistanceEdit, "5", distancePage);
+    field(distanceGrid, 0, kTextDistance, DrillDistanceEdit, "5", distancePage);
     distanceGrid->setRowStretch(1, 1);
     auto* circlePage = new QWidget(autoPages_);
     auto* circleLayoutGrid = new QGridLayout(circlePage);
-    circleLayoutGrid->addWidget(new QLabel(textOr(kTextHoleCount, "Anzahl Bohrungen"), circlePage), 0, 0);
+    circleLayoutGrid->addWidget(texts_.text(kTextHoleCount, new QLabel(circlePage)), 0, 0);
     NumDrillsEdit = new QLineEdit(QStringLiteral("1"), circlePage);
     NumDrillsEdit->setMaximumWidth(90);
     circleLayoutGrid->addWidget(NumDrillsEdit, 0, 1);
-    field(circleLayoutGrid, 1, textOr(kTextRadius, "Radius"), RadiusEdit, "25", circlePage);
+    field(circleLayoutGrid, 1, kTextRadius, RadiusEdit, "25", circlePage);
     circleLayoutGrid->setRowStretch(2, 1);
     autoPages_->addWidget(distancePage);
     autoPages_->addWidget(circlePage);
@@ -193,7 +189,7 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     auto* manualPage = new QWidget(layoutPages_);
     auto* manualLayout = new QVBoxLayout(manualPage);
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(textOr(kTextRows, "Anzahl"), manualPage));
+    countRow->addWidget(texts_.text(kTextRows, new QLabel(manualPage)));
     DrillsEdit = new QLineEdit(QStringLiteral("5"), manualPage);
     DrillsEdit->setMaximumWidth(60);
     countRow->addWidget(DrillsEdit);
@@ -211,10 +207,10 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    CancelButton = new QPushButton(textOr(kTextCancel, "&Abbrechen"), this);
-    PreviousButton = new QPushButton(textOr(kTextPrevious, "< &Zurück"), this);
-    NextButton = new QPushButton(textOr(kTextNext, "&Weiter >"), this);
-    CreateButton = new QPushButton(textOr(kTextFinish, "&Fertigstellen"), this);
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
+    PreviousButton = texts_.text(kTextPrevious, new QPushButton(this));
+    NextButton = texts_.text(kTextNext, new QPushButton(this));
+    CreateButton = texts_.text(kTextFinish, new QPushButton(this));
     for (QPushButton* b : {CancelButton, PreviousButton, NextButton, CreateButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -241,6 +237,11 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
     ShowCircleFields(false);
     ShowPage(0);
     resize(460, 360);
+    ApplyLanguageTexts();
+}
+
+void TDrillWizard::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TDrillWizard::updateKindPages() {
@@ -272,9 +273,8 @@ void TDrillWizard::ShowPage(int index) {
 
 void TDrillWizard::SetGridRows(int n) {
     DrillStringGrid->setRowCount(n);
-    DrillStringGrid->setHorizontalHeaderLabels({textOr(kTextColumnNumber, "Nr."),
-                                                textOr(kTextColumnX, "X-Position"),
-                                                textOr(kTextColumnY, "Y-Position")});
+    DrillStringGrid->setHorizontalHeaderLabels(
+        {GetLanguageText(kTextColumnNumber), GetLanguageText(kTextColumnX), GetLanguageText(kTextColumnY)});
     for (int i = 0; i < n; ++i) {
         auto* number = new QTableWidgetItem(QString::number(i + 1));
         number->setFlags(Qt::ItemIsEnabled);

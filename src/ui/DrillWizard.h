@@ -3,6 +3,7 @@
 // second; "Fertigstellen" adds the holes to the job.
 #include <QDialog>
 
+#include "language/FormTexts.h"
 #include "ui/DrillWizardLogic.h"
 
 class QButtonGroup;
@@ -18,6 +19,8 @@ class TDrillWizard : public QDialog {
     Q_OBJECT
   public:
     explicit TDrillWizard(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     // Prepares the wizard from the options, shows it modally; true when holes were made.
     bool Execute();
@@ -53,6 +56,7 @@ class TDrillWizard : public QDialog {
     QPushButton* CreateButton;
 
   private:
+    language::FormTextList texts_;
     void updateKindPages();
     void updateLayoutPages();
     QStackedWidget* kindPages_;

@@ -29,11 +29,6 @@ enum : uint32_t {
 
 constexpr int kSymbolSide = 75;
 
-QString textOr(uint32_t id, const char16_t* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf16(fallback) : text;
-}
-
 QColor windowColour(const QWidget* w) {
     return w->palette().color(QPalette::Window);
 }
@@ -50,9 +45,9 @@ QLabel* previewLabel(QWidget* parent, int side) {
 
 // The dialog's captions and buttons, as the language gives them.
 void captionChooser(QFileDialog& dialog, uint32_t caption, const char16_t* fallback) {
-    dialog.setWindowTitle(textOr(caption, fallback));
-    dialog.setLabelText(QFileDialog::Accept, textOr(kTextOpen, u"&\u00D6ffnen").remove(u'&'));
-    dialog.setLabelText(QFileDialog::Reject, textOr(kTextCancel, u"Abbrechen").remove(u'&'));
+    dialog.setWindowTitle(GetLanguageText(caption));
+    dialog.setLabelText(QFileDialog::Accept, GetLanguageText(kTextOpen).remove(u'&'));
+    dialog.setLabelText(QFileDialog::Reject, GetLanguageText(kTextCancel).remove(u'&'));
 }
 
 class JobFilePanel : public platform::FileChoicePanel {
@@ -95,15 +90,15 @@ TExtOpenDialog::TExtOpenDialog(QWidget* parent) : QWidget(parent) {
     DateLabel = value("DateLabel");
     MaterialLabel = value("MaterialLabel");
     SizeLabel = value("SizeLabel");
-    grid->addWidget(new QLabel(textOr(kTextCustomer, u"Kunde"), this), 0, 0);
+    grid->addWidget(new QLabel(GetLanguageText(kTextCustomer), this), 0, 0);
     grid->addWidget(CustomerLabel, 0, 1);
-    grid->addWidget(new QLabel(textOr(kTextDate, u"Datum"), this), 1, 0);
+    grid->addWidget(new QLabel(GetLanguageText(kTextDate), this), 1, 0);
     grid->addWidget(DateLabel, 1, 1);
-    grid->addWidget(new QLabel(textOr(kTextMaterial, u"Material"), this), 2, 0);
+    grid->addWidget(new QLabel(GetLanguageText(kTextMaterial), this), 2, 0);
     grid->addWidget(MaterialLabel, 2, 1);
-    grid->addWidget(new QLabel(textOr(kTextSize, u"Gr\u00F6\u00DFe:"), this), 3, 0);
+    grid->addWidget(new QLabel(GetLanguageText(kTextSize), this), 3, 0);
     grid->addWidget(SizeLabel, 3, 1);
-    grid->addWidget(new QLabel(textOr(kTextComment, u"Kommentar:"), this), 4, 0, 1, 2);
+    grid->addWidget(new QLabel(GetLanguageText(kTextComment), this), 4, 0, 1, 2);
     CommentMemo = new QPlainTextEdit(this);
     CommentMemo->setEnabled(false);
     CommentMemo->setMaximumHeight(80);
@@ -111,7 +106,7 @@ TExtOpenDialog::TExtOpenDialog(QWidget* parent) : QWidget(parent) {
     PreviewImage = previewLabel(this, ui::kJobPreviewSide);
     PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
     grid->addWidget(PreviewImage, 6, 0, 1, 2);
-    ShowPreviewCheckBox = new QCheckBox(textOr(kTextPreview, u"Vorschau"), this);
+    ShowPreviewCheckBox = new QCheckBox(GetLanguageText(kTextPreview), this);
     ShowPreviewCheckBox->setChecked(true);
     grid->addWidget(ShowPreviewCheckBox, 7, 0, 1, 2);
     grid->setRowStretch(8, 1);
@@ -158,7 +153,7 @@ TSymbolOpenDialogForm::TSymbolOpenDialogForm(QWidget* parent) : QWidget(parent) 
     PreviewImage = previewLabel(this, kSymbolSide);
     PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
     box->addWidget(PreviewImage);
-    ShowPreviewCheckBox = new QCheckBox(textOr(kTextPreview, u"Vorschau"), this);
+    ShowPreviewCheckBox = new QCheckBox(GetLanguageText(kTextPreview), this);
     ShowPreviewCheckBox->setChecked(true);
     box->addWidget(ShowPreviewCheckBox);
     box->addStretch();
@@ -194,11 +189,11 @@ void TSymbolOpenDialogForm::ShowPreviewCheckBoxClick() {
 namespace ui {
 
 QString symbolOpenCaption() {
-    return textOr(kTextSymbolCaption, u"Symbole \u00F6ffnen");
+    return GetLanguageText(kTextSymbolCaption);
 }
 
 QString symbolFilter() {
-    return textOr(kTextSymbolFilter, u"Quorvel98 - Symbole|*.qvs");
+    return GetLanguageText(kTextSymbolFilter);
 }
 
 std::shared_ptr<platform::FileChoicePanel> jobFilePanel() {

@@ -19,7 +19,9 @@
 
 #include "core/FormatFloat.h"
 #include "core/Rounding.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
+#include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
@@ -58,11 +60,6 @@ enum : uint32_t {
 };
 
 const QColor kNavy(0x00, 0x00, 0x80);
-
-QString columnTitle(uint32_t id, const char* fallback) {
-    const QString text = GetLanguageText(id);
-    return (text.isEmpty() ? QString::fromUtf8(fallback) : text).left(20);
-}
 
 class PaintBox : public QWidget {
   public:
@@ -334,23 +331,32 @@ TExtendedTextEditWin::~TExtendedTextEditWin() {
 }
 
 void TExtendedTextEditWin::ApplyLanguageTexts() {
-    setWindowTitle(GetLanguageText(kCaption));
-    TrueTypeSpeedButton->setText(GetLanguageText(kTrueType));
-    EFSpeedButton->setText(GetLanguageText(kEngravingFont));
-    BoldButton->setText(GetLanguageText(kBold));
-    UnderlineButton->setText(GetLanguageText(kUnderline));
-    ItalicButton->setText(GetLanguageText(kItalic));
-    SuperScriptButton->setText(GetLanguageText(kSuperscript));
-    SubScriptButton->setText(GetLanguageText(kSubscript));
-    heightLabel_->setText(GetLanguageText(kHeight));
-    widthLabel_->setText(GetLanguageText(kCutterWidth));
-    SelectAllButton->setText(GetLanguageText(kSelectAll));
-    fontLabel_->setText(GetLanguageText(kFont));
-    TextStringGrid->setHorizontalHeaderLabels(
-        {columnTitle(kLineTitle, "Zeile"), columnTitle(kTextTitle, "Text")});
-    LetterDrawGrid->setToolTip(GetLanguageText(kLettersHint));
-    OKButton->setText(GetLanguageText(kOk));
-    CancelButton->setText(GetLanguageText(kCancel));
+    using namespace language;
+    // The grid's column titles are short texts of 20 characters at most.
+    auto columnTitle = [this](uint32_t id, int column) {
+        return FormText{id, [this, column](const QString& s) {
+                            header(0, TextStringGrid, column).store(cutText(s, 20));
+                        }};
+    };
+    applyFormTexts({
+        caption(kCaption, this),
+        text(kTrueType, TrueTypeSpeedButton),
+        text(kEngravingFont, EFSpeedButton),
+        text(kBold, BoldButton),
+        text(kUnderline, UnderlineButton),
+        text(kItalic, ItalicButton),
+        text(kSuperscript, SuperScriptButton),
+        text(kSubscript, SubScriptButton),
+        text(kHeight, heightLabel_),
+        text(kCutterWidth, widthLabel_),
+        text(kSelectAll, SelectAllButton),
+        text(kFont, fontLabel_),
+        columnTitle(kLineTitle, 0),
+        columnTitle(kTextTitle, 1),
+        hint(kLettersHint, LetterDrawGrid),
+        text(kOk, OKButton),
+        text(kCancel, CancelButton),
+    });
 }
 
 bool TExtendedTextEditWin::load() {

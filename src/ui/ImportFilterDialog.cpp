@@ -16,20 +16,16 @@ namespace ui {
 namespace {
 
 // Captions of the dialog; German where a language file lacks them.
-QString text(uint32_t id, const char* fallback) {
-    const QString t = GetLanguageText(id);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 QGroupBox* group(uint32_t id, const char* fallback) {
-    return new QGroupBox(text(id, fallback));
+    return new QGroupBox(GetLanguageText(id));
 }
 
 } // namespace
 
 TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* parent)
     : QDialog(parent), filter_(filter) {
-    setWindowTitle(text(17501, "Import"));
+    setWindowTitle(GetLanguageText(17501));
     auto* layout = new QVBoxLayout(this);
 
     QGroupBox* original = group(17504, "Orginal");
@@ -46,9 +42,9 @@ TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* 
     auto* sizeLayout = new QGridLayout(size);
     width_ = new QLineEdit;
     height_ = new QLineEdit;
-    sizeLayout->addWidget(new QLabel(text(17509, "Breite")), 0, 0);
+    sizeLayout->addWidget(new QLabel(GetLanguageText(17509)), 0, 0);
     sizeLayout->addWidget(width_, 0, 1);
-    sizeLayout->addWidget(new QLabel(text(17510, "Höhe")), 1, 0);
+    sizeLayout->addWidget(new QLabel(GetLanguageText(17510)), 1, 0);
     sizeLayout->addWidget(height_, 1, 1);
     middle->addWidget(size);
 
@@ -56,7 +52,7 @@ TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* 
     auto* scaleLayout = new QGridLayout(scale);
     widthPercent_ = new QLineEdit;
     heightPercent_ = new QLineEdit;
-    proportional_ = new QCheckBox(text(17508, "Proportional"));
+    proportional_ = new QCheckBox(GetLanguageText(17508));
     scaleLayout->addWidget(widthPercent_, 0, 0);
     scaleLayout->addWidget(new QLabel(QStringLiteral("%")), 0, 1);
     scaleLayout->addWidget(heightPercent_, 1, 0);
@@ -85,8 +81,8 @@ TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* 
     QGroupBox* other = group(17506, "Sonstiges");
     auto* otherLayout = new QGridLayout(other);
     rotation_ = new QLineEdit;
-    inverted_ = new QCheckBox(text(17507, "&Invertiert"));
-    otherLayout->addWidget(new QLabel(text(17511, "Drehwinkel")), 0, 0);
+    inverted_ = new QCheckBox(GetLanguageText(17507));
+    otherLayout->addWidget(new QLabel(GetLanguageText(17511)), 0, 0);
     otherLayout->addWidget(rotation_, 0, 1);
     otherLayout->addWidget(new QLabel(QStringLiteral("°")), 0, 2);
     otherLayout->addWidget(inverted_, 1, 0, 1, 3);
@@ -94,8 +90,8 @@ TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* 
     layout->addLayout(lower);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(text(178, "&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text(179, "&Abbruch"));
+    buttons->button(QDialogButtonBox::Ok)->setText(GetLanguageText(178));
+    buttons->button(QDialogButtonBox::Cancel)->setText(GetLanguageText(179));
     connect(buttons, &QDialogButtonBox::accepted, this, &TImportFilterDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TImportFilterDialog::reject);
     layout->addWidget(buttons);

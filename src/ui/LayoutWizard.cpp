@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -67,11 +68,6 @@ enum : uint32_t {
     kTextVariable = 6536,
 };
 
-QString textOr(uint32_t id, const char16_t* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf16(fallback) : text;
-}
-
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont bold = label->font();
@@ -98,7 +94,7 @@ void setCell(QTableWidget* grid, int row, int column, const QString& text) {
 
 TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LayoAs"));
-    setWindowTitle(textOr(kTextCaption, u"Layout-Assistent"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* root = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
     root->addWidget(Pages, 1);
@@ -114,8 +110,8 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
         unitLabels_.push_back(l);
         return l;
     };
-    auto row = [&](QGridLayout* grid, int r, const QString& caption, QLineEdit* field, QLabel* suffix) {
-        auto* label = new QLabel(caption, field->parentWidget());
+    auto row = [&](QGridLayout* grid, int r, uint32_t caption, QLineEdit* field, QLabel* suffix) {
+        auto* label = texts_.text(caption, new QLabel(field->parentWidget()));
         label->setBuddy(field);
         grid->addWidget(label, r, 0);
         grid->addWidget(field, r, 1);
@@ -125,17 +121,16 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     // Page 1: plate size and frame.
     auto* page1 = new QWidget(Pages);
     auto* p1 = new QVBoxLayout(page1);
-    p1->addWidget(
-        heading(textOr(kTextSizeHeading, u"Welche Ausma\u00DFe soll das Schild erhalten ?"), page1));
+    p1->addWidget(texts_.text(kTextSizeHeading, heading(QString(), page1)));
     auto* sizeGrid = new QGridLayout;
     BreiteEdit = edit(page1, "BreiteEdit");
     HoeheEdit = edit(page1, "HoeheEdit");
-    row(sizeGrid, 0, textOr(kTextWidth, u"&Breite:"), BreiteEdit, unit(page1));
-    row(sizeGrid, 1, textOr(kTextHeight, u"&H\u00F6he:"), HoeheEdit, unit(page1));
+    row(sizeGrid, 0, kTextWidth, BreiteEdit, unit(page1));
+    row(sizeGrid, 1, kTextHeight, HoeheEdit, unit(page1));
     p1->addLayout(sizeGrid);
-    p1->addWidget(heading(textOr(kTextFrameHeading, u"Welcher Schildrahmen soll verwendet werden ?"), page1));
-    PercentRadioButton = new QRadioButton(textOr(kTextPercent, u"Prozent"), page1);
-    AbsoluteRadioButton = new QRadioButton(textOr(kTextAbsolute, u"Absolute Angaben"), page1);
+    p1->addWidget(texts_.text(kTextFrameHeading, heading(QString(), page1)));
+    PercentRadioButton = texts_.text(kTextPercent, new QRadioButton(page1));
+    AbsoluteRadioButton = texts_.text(kTextAbsolute, new QRadioButton(page1));
     PercentRadioButton->setChecked(true);
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(PercentRadioButton);
@@ -148,21 +143,19 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     BegrenzungXEdit = edit(percentPage, "BegrenzungXEdit");
     TBOffsetEdit = edit(percentPage, "TBOffsetEdit");
     TBMultiplierEdit = edit(percentPage, "TBMultiplierEdit");
-    row(percentGrid, 0, textOr(kTextSides, u"&Rechts/Links:"), BegrenzungXEdit,
-        new QLabel(QStringLiteral("%"), percentPage));
-    row(percentGrid, 1, textOr(kTextOffset, u"Oben/Unten Offset:"), TBOffsetEdit,
-        new QLabel(QStringLiteral("%"), percentPage));
-    row(percentGrid, 2, textOr(kTextMultiplier, u"Oben/Unten Multiplikator:"), TBMultiplierEdit, nullptr);
+    row(percentGrid, 0, kTextSides, BegrenzungXEdit, new QLabel(QStringLiteral("%"), percentPage));
+    row(percentGrid, 1, kTextOffset, TBOffsetEdit, new QLabel(QStringLiteral("%"), percentPage));
+    row(percentGrid, 2, kTextMultiplier, TBMultiplierEdit, nullptr);
     auto* absolutePage = new QWidget(marginPages_);
     auto* absoluteGrid = new QGridLayout(absolutePage);
     LeftMarginEdit = edit(absolutePage, "LeftMarginEdit");
     RightMarginEdit = edit(absolutePage, "RightMarginEdit");
     TopMarginEdit = edit(absolutePage, "TopMarginEdit");
     BottomMarginEdit = edit(absolutePage, "BottomMarginEdit");
-    row(absoluteGrid, 0, textOr(kTextLeft, u"Links:"), LeftMarginEdit, unit(absolutePage));
-    row(absoluteGrid, 1, textOr(kTextRight, u"Rechts:"), RightMarginEdit, unit(absolutePage));
-    row(absoluteGrid, 2, textOr(kTextTop, u"Oben:"), TopMarginEdit, unit(absolutePage));
-    row(absoluteGrid, 3, textOr(kTextBottom, u"Unten:"), BottomMarginEdit, unit(absolutePage));
+    row(absoluteGrid, 0, kTextLeft, LeftMarginEdit, unit(absolutePage));
+    row(absoluteGrid, 1, kTextRight, RightMarginEdit, unit(absolutePage));
+    row(absoluteGrid, 2, kTextTop, TopMarginEdit, unit(absolutePage));
+    row(absoluteGrid, 3, kTextBottom, BottomMarginEdit, unit(absolutePage));
     marginPages_->addWidget(percentPage);
     marginPages_->addWidget(absolutePage);
     p1->addWidget(marginPages_);
@@ -172,32 +165,29 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     // Page 2: rows.
     auto* page2 = new QWidget(Pages);
     auto* p2 = new QVBoxLayout(page2);
-    p2->addWidget(heading(textOr(kTextRowsHeading, u"Wieviele Zeilen sollen erstellt werden ?"), page2));
+    p2->addWidget(texts_.text(kTextRowsHeading, heading(QString(), page2)));
     auto* rowGrid = new QGridLayout;
     AnzRowEdit = edit(page2, "AnzRowEdit");
     Schwaerzungedit = edit(page2, "Schwaerzungedit");
-    row(rowGrid, 0, textOr(kTextRows, u"Anzahl &Zeilen:"), AnzRowEdit, nullptr);
-    row(rowGrid, 1, textOr(kTextShare, u"Gesamtanteil Schrifth\u00F6he in %:"), Schwaerzungedit, nullptr);
+    row(rowGrid, 0, kTextRows, AnzRowEdit, nullptr);
+    row(rowGrid, 1, kTextShare, Schwaerzungedit, nullptr);
     p2->addLayout(rowGrid);
     LineSizeGrid = new QTableWidget(0, 2, page2);
     LineSizeGrid->setObjectName(QStringLiteral("LineSizeGrid"));
-    LineSizeGrid->setHorizontalHeaderLabels(
-        {textOr(kTextRowNumber, u"Zeile"), textOr(kTextRowSize, u"Gr\u00F6\u00DFe")});
+    texts_.add(language::header(kTextRowNumber, LineSizeGrid, 0));
+    texts_.add(language::header(kTextRowSize, LineSizeGrid, 1));
     LineSizeGrid->verticalHeader()->hide();
     LineSizeGrid->setMinimumHeight(140);
     p2->addWidget(LineSizeGrid);
-    AbsRadioButton = new QRadioButton(textOr(kTextAbsoluteValues, u"Absolute Werte"), page2);
-    RelRadioButton = new QRadioButton(textOr(kTextRelativeValues, u"Relative Werte"), page2);
+    AbsRadioButton = texts_.text(kTextAbsoluteValues, new QRadioButton(page2));
+    RelRadioButton = texts_.text(kTextRelativeValues, new QRadioButton(page2));
     AbsRadioButton->setChecked(true);
     auto* sizeModes = new QHBoxLayout;
     sizeModes->addWidget(AbsRadioButton);
     sizeModes->addWidget(RelRadioButton);
     sizeModes->addStretch();
     p2->addLayout(sizeModes);
-    auto* note =
-        new QLabel(textOr(kTextNote, u"Der Assistent berechnet automatisch aus den eingegebenen Parametern "
-                                     u"die entsprechenden Positionen."),
-                   page2);
+    auto* note = texts_.text(kTextNote, new QLabel(page2));
     note->setWordWrap(true);
     p2->addWidget(note);
     Pages->addWidget(page2);
@@ -205,18 +195,17 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     // Page 3: columns.
     auto* page3 = new QWidget(Pages);
     auto* p3 = new QVBoxLayout(page3);
-    p3->addWidget(
-        heading(textOr(kTextColumnsHeading, u"Wieviele Spalten m\u00F6chten Sie verwenden ?"), page3));
+    p3->addWidget(texts_.text(kTextColumnsHeading, heading(QString(), page3)));
     auto* colGrid = new QGridLayout;
     AnzColEdit = edit(page3, "AnzColEdit");
     FirstRowEdit = edit(page3, "FirstRowEdit");
     LastRowEdit = edit(page3, "LastRowEdit");
     ColSpaceEdit = edit(page3, "ColSpaceEdit");
     ColSpaceEdit->setText(QStringLiteral("0"));
-    row(colGrid, 0, textOr(kTextColumns, u"Anzahl der &Spalten:"), AnzColEdit, nullptr);
-    row(colGrid, 1, textOr(kTextFromRow, u"&Von Zeile ..."), FirstRowEdit, nullptr);
-    row(colGrid, 2, textOr(kTextToRow, u"bis Zeile ..."), LastRowEdit, nullptr);
-    row(colGrid, 3, textOr(kTextGap, u"Spaltenabstand"), ColSpaceEdit, unit(page3));
+    row(colGrid, 0, kTextColumns, AnzColEdit, nullptr);
+    row(colGrid, 1, kTextFromRow, FirstRowEdit, nullptr);
+    row(colGrid, 2, kTextToRow, LastRowEdit, nullptr);
+    row(colGrid, 3, kTextGap, ColSpaceEdit, unit(page3));
     p3->addLayout(colGrid);
     p3->addStretch();
     Pages->addWidget(page3);
@@ -224,25 +213,25 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
     // Page 4: column properties.
     auto* page4 = new QWidget(Pages);
     auto* p4 = new QVBoxLayout(page4);
-    p4->addWidget(heading(textOr(kTextColumnHeading, u"Spalteneigenschaften"), page4));
+    p4->addWidget(texts_.text(kTextColumnHeading, heading(QString(), page4)));
     ColPropertyGrid = new QTableWidget(0, 3, page4);
     ColPropertyGrid->setObjectName(QStringLiteral("ColPropertyGrid"));
-    ColPropertyGrid->setHorizontalHeaderLabels({textOr(kTextColumnNumber, u"Spalte"),
-                                                textOr(kTextColumnWidth, u"Breite"),
-                                                textOr(kTextColumnLeft, u"Position")});
+    texts_.add(language::header(kTextColumnNumber, ColPropertyGrid, 0));
+    texts_.add(language::header(kTextColumnWidth, ColPropertyGrid, 1));
+    texts_.add(language::header(kTextColumnLeft, ColPropertyGrid, 2));
     ColPropertyGrid->verticalHeader()->hide();
     p4->addWidget(ColPropertyGrid);
     Pages->addWidget(page4);
 
     auto* buttons = new QHBoxLayout;
-    VTextFieldsCheck = new QCheckBox(textOr(kTextVariable, u"Textfelder variabel"), this);
+    VTextFieldsCheck = texts_.text(kTextVariable, new QCheckBox(this));
     VTextFieldsCheck->setChecked(true);
     buttons->addWidget(VTextFieldsCheck);
     buttons->addStretch();
-    PreviousButton = new QPushButton(textOr(kTextPrevious, u"< &Zur\u00FCck"), this);
-    NextButton = new QPushButton(textOr(kTextNext, u"&Weiter >"), this);
-    CancelButton = new QPushButton(textOr(kTextCancel, u"&Abbrechen"), this);
-    CreateButton = new QPushButton(textOr(kTextFinish, u"&Fertigstellen"), this);
+    PreviousButton = texts_.text(kTextPrevious, new QPushButton(this));
+    NextButton = texts_.text(kTextNext, new QPushButton(this));
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
+    CreateButton = texts_.text(kTextFinish, new QPushButton(this));
     for (QPushButton* b : {PreviousButton, NextButton, CancelButton, CreateButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -301,6 +290,11 @@ TLayoAs::TLayoAs(QWidget* parent) : QDialog(parent) {
         const QString text = ColPropertyGrid->item(r, c) ? ColPropertyGrid->item(r, c)->text() : QString();
         handle([&] { logic_.ColPropertyGridSetEditText(r + 1, c, text); });
     });
+    ApplyLanguageTexts();
+}
+
+void TLayoAs::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TLayoAs::~TLayoAs() {

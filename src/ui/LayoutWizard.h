@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "language/FormTexts.h"
 #include "ui/LayoutWizardLogic.h"
 
 class QCheckBox;
@@ -21,6 +22,8 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
     Q_OBJECT
   public:
     explicit TLayoAs(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
     ~TLayoAs() override;
 
     ui::LayoutWizardLogic& logic() { return logic_; }
@@ -66,6 +69,7 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    language::FormTextList texts_;
     // LayoutWizardHost
     void repaint() override;
     void fitView(int32_t width, int32_t height) override;

@@ -54,6 +54,7 @@
 #include "ui/ImportCommand.h"
 #include "ui/ImportFilterDialog.h"
 #include "ui/JobDefaults.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/LaserSpoolerWin.h"
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindowServices.h"
@@ -62,6 +63,7 @@
 #include "ui/ObjektSettings.h"
 #include "ui/OpenTemplateDlg.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/OutputCommands.h"
 #include "ui/PrinterLayoutDef.h"
 #include "ui/RunTimeWin.h"
 #include "ui/SendProgressWin.h"
@@ -124,12 +126,22 @@ enum : uint32_t {
     kTextColumnAssignment = 41444,
     kTextEngraveParameters = 42080,
     kTextObjectDefaults = 42081,
+    kTextMatrixPreview = 41687,
+    kTextSendNormal = 150,
+    kTextPrint = 750,
+    kTextMaterialLayout = 42880,
+    kTextSend = 42881,
+    kTextWithMachine = 42882,
+    kTextExtendedSend = 42883,
+    kTextSendMirroredX = 42884,
+    kTextSendMirroredY = 42885,
+    kTextSendTurnedLeft = 42886,
+    kTextSendTurnedRight = 42887,
+    kTextSendFile = 42888,
+    kTextPreview = 42889,
+    kTextPreviewPlate = 42890,
+    kTextPreviewJobData = 42891,
 };
-
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
 
 // The selection tool's picture: an arrow pointer.
 QIcon markToolIcon() {
@@ -290,8 +302,7 @@ void TForm1::buildMenusAndToolbars() {
                                         QStringLiteral("Symboldatei"), &TForm1::OpenSymbolFileMenuItemClick);
     LoadBackupTBXItem = addCommand(OpenMenu, QStringLiteral("LoadBackupTBXItem"),
                                    QStringLiteral("Backup laden"), &TForm1::LoadBackupTBXItemClick);
-    OpenTemplateFileMenuItem =
-        OpenMenu->addAction(textOr(kTextOpenTemplate, QStringLiteral(u"&Matrix \u00F6ffnen")));
+    OpenTemplateFileMenuItem = OpenMenu->addAction(GetLanguageText(kTextOpenTemplate));
     OpenTemplateFileMenuItem->setObjectName(QStringLiteral("OpenTemplateFileMenuItem"));
     connect(OpenTemplateFileMenuItem, &QAction::triggered, this,
             [this] { ui::OpenTemplateFileMenuItemClick(this); });
@@ -468,7 +479,7 @@ void TForm1::buildMenusAndToolbars() {
 }
 
 void TForm1::captionControls() {
-    FileMenu->setTitle(textOr(kTextFileMenu, FileMenu->title()));
+    FileMenu->setTitle(GetLanguageText(kTextFileMenu));
     const std::pair<QAction*, uint32_t> items[] = {
         {Neu2, kTextNew},
         {OpenMenu->menuAction(), kTextOpenMenu},
@@ -501,35 +512,52 @@ void TForm1::captionControls() {
         {NeuButton, kTextToolbarNew},
         {LoadTBXItem, kTextToolbarLoad},
         {SaveTBXItem, kTextToolbarSave},
+        {findChild<QAction*>(QStringLiteral("MatrixPreviewItem")), kTextMatrixPreview},
+        {findChild<QAction*>(QStringLiteral("EditMaterialLayoutItem")), kTextMaterialLayout},
+        {Senden1, kTextSend},
+        {MachineMenu->menuAction(), kTextWithMachine},
+        {ExtendedSendMenu->menuAction(), kTextExtendedSend},
+        {horizontalgespiegeltsenden1, kTextSendMirroredX},
+        {Vertikalgespiegeltsenden1, kTextSendMirroredY},
+        {linksgedreht901, kTextSendTurnedLeft},
+        {rechtsgedreht901, kTextSendTurnedRight},
+        {normal1, kTextSendNormal},
+        {PrintMenuButton, kTextPrint},
+        {PrintTBXItem, kTextPrint},
+        {SendFileToPrinterButton, kTextSendFile},
+        {PreviewTBXItem, kTextPreview},
+        {PrintPreviewMenu->menuAction(), ui::kTextPrintPreviewMenu},
+        {Schild1, kTextPreviewPlate},
+        {Jobdaten1, kTextPreviewJobData},
     };
     for (const auto& [action, text] : items)
-        action->setText(textOr(text, action->text()));
-    DefaultToolbar->setWindowTitle(textOr(kTextDefaultToolbar, DefaultToolbar->windowTitle()));
-    EditToolbar->setWindowTitle(textOr(kTextEditToolbar, EditToolbar->windowTitle()));
-    SelectUserMenuItem->setText(textOr(kTextSelectUser, SelectUserMenuItem->text()));
-    Beenden2->setText(textOr(kTextExit, Beenden2->text()));
-    OptionsMenu->setTitle(textOr(kTextOptionsMenu, OptionsMenu->title()));
-    AlsStandardS1->setText(textOr(kTextSaveAsDefault, AlsStandardS1->text()));
-    Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
-    Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
-    GridTBXItem->setText(textOr(settings::kTextMenuEditor, GridTBXItem->text()));
-    PlateSettingsMenuItem->setText(textOr(41401, PlateSettingsMenuItem->text()));
-    TexttoCircleTBXItem->setText(textOr(41402, TexttoCircleTBXItem->text()));
-    ExtTextEditObjPMenuItem->setText(textOr(41403, ExtTextEditObjPMenuItem->text()));
-    LaserParameterItem->setText(textOr(settings::kTextMenuLaserParameters, LaserParameterItem->text()));
-    DepthTBXItem->setText(textOr(17000, DepthTBXItem->text()));
-    RuntimeMenuItem->setText(textOr(42056, RuntimeMenuItem->text()));
-    LaserSpoolerTBXItem->setText(textOr(42058, LaserSpoolerTBXItem->text()));
-    EngraveParamterTXBItem->setText(textOr(kTextEngraveParameters, EngraveParamterTXBItem->text()));
-    ObjectSettings->setText(textOr(kTextObjectDefaults, ObjectSettings->text()));
-    ObjPropertiesTBXItem->setText(textOr(kTextObjProperties, ObjPropertiesTBXItem->text()));
-    BarcodeSettingsItem->setText(textOr(41840, BarcodeSettingsItem->text()));
-    ToolsMenu->setTitle(textOr(kTextToolsMenu, ToolsMenu->title()));
-    MarkTBXItem->setText(textOr(kTextMark, MarkTBXItem->text()));
-    TextTBXItem->setText(textOr(41205, TextTBXItem->text()));
-    RollupMenu->setTitle(textOr(kTextRollupMenu, RollupMenu->title()));
-    ShowObjEgu->setText(textOr(kTextShowObjEgu, ShowObjEgu->text()));
-    ToolsToolbar->setWindowTitle(textOr(kTextToolsToolbar, ToolsToolbar->windowTitle()));
+        action->setText(GetLanguageText(text));
+    DefaultToolbar->setWindowTitle(GetLanguageText(kTextDefaultToolbar));
+    EditToolbar->setWindowTitle(GetLanguageText(kTextEditToolbar));
+    SelectUserMenuItem->setText(GetLanguageText(kTextSelectUser));
+    Beenden2->setText(GetLanguageText(kTextExit));
+    OptionsMenu->setTitle(GetLanguageText(kTextOptionsMenu));
+    AlsStandardS1->setText(GetLanguageText(kTextSaveAsDefault));
+    Konfirguration1->setText(GetLanguageText(settings::kTextMenuConfiguration));
+    Anzeige1->setText(GetLanguageText(settings::kTextMenuDisplay));
+    GridTBXItem->setText(GetLanguageText(settings::kTextMenuEditor));
+    PlateSettingsMenuItem->setText(GetLanguageText(41401));
+    TexttoCircleTBXItem->setText(GetLanguageText(41402));
+    ExtTextEditObjPMenuItem->setText(GetLanguageText(41403));
+    LaserParameterItem->setText(GetLanguageText(settings::kTextMenuLaserParameters));
+    DepthTBXItem->setText(GetLanguageText(17000));
+    RuntimeMenuItem->setText(GetLanguageText(42056));
+    LaserSpoolerTBXItem->setText(GetLanguageText(42058));
+    EngraveParamterTXBItem->setText(GetLanguageText(kTextEngraveParameters));
+    ObjectSettings->setText(GetLanguageText(kTextObjectDefaults));
+    ObjPropertiesTBXItem->setText(GetLanguageText(kTextObjProperties));
+    BarcodeSettingsItem->setText(GetLanguageText(41840));
+    ToolsMenu->setTitle(GetLanguageText(kTextToolsMenu));
+    MarkTBXItem->setText(GetLanguageText(kTextMark));
+    TextTBXItem->setText(GetLanguageText(41205));
+    RollupMenu->setTitle(GetLanguageText(kTextRollupMenu));
+    ShowObjEgu->setText(GetLanguageText(kTextShowObjEgu));
+    ToolsToolbar->setWindowTitle(GetLanguageText(kTextToolsToolbar));
     captionDrawingControls();
     captionEditCommands();
     captionToolbars();
@@ -537,16 +565,11 @@ void TForm1::captionControls() {
 }
 
 void TForm1::ApplyLanguage() {
-    LoadLanguageFiles();
+    ::ApplyLanguage();
+}
+
+void TForm1::ApplyLanguageTexts() {
     captionControls();
-    if (SendProgressWin) SendProgressWin->ApplyLanguageTexts();
-    if (SelectUserWin) SelectUserWin->ApplyLanguageTexts();
-    if (UsrManWin) UsrManWin->ApplyLanguageTexts();
-    ui::applyOptionsDialogsLanguage();
-    if (ObjektSettings) ObjektSettings->ApplyLanguageTexts();
-    if (TextAnKreis) TextAnKreis->ApplyLanguageTexts();
-    if (ExtendedTextEditWin) ExtendedTextEditWin->ApplyLanguageTexts();
-    LoadMessageTexts();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -76,6 +76,8 @@ class TForm1 : public QMainWindow,
 
     // Re-reads the language files and captions every form.
     void ApplyLanguage();
+    // The main window's own texts: menus, toolbars, hints and its file dialogs.
+    void ApplyLanguageTexts();
     // File > Save; also the save step of closing. True when the job is saved afterwards.
     bool Speichern2Click();
     ui::FileCommands& fileCommands() { return files_; }

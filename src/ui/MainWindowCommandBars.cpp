@@ -29,11 +29,6 @@ enum : uint32_t {
     kTextMatrixTools = 42733,
 };
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 // The plate's tool width with the developer offset added.
 QString debugToolWidthText() {
     const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
@@ -146,9 +141,9 @@ void TForm1::buildCommandBars() {
 }
 
 void TForm1::captionCommandBars() {
-    LeeresSchild2->setText(textOr(kTextEmptyPlate, LeeresSchild2->text()));
-    NeuesLayout1->setText(textOr(kTextNewLayout, NeuesLayout1->text()));
-    MatrixToolbar->setWindowTitle(textOr(kTextMatrixTools, MatrixToolbar->windowTitle()));
+    LeeresSchild2->setText(GetLanguageText(kTextEmptyPlate));
+    NeuesLayout1->setText(GetLanguageText(kTextNewLayout));
+    MatrixToolbar->setWindowTitle(GetLanguageText(kTextMatrixTools));
     MatrixTBItem->setText(MatrixToolbar->windowTitle());
     if (DebugToolWidthLabel) DebugToolWidthLabel->setText(debugToolWidthText());
 }

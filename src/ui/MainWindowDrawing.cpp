@@ -73,11 +73,6 @@ enum : uint32_t {
 constexpr int kRulerHeight = 20;
 constexpr int kRulerWidth = 26;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 enum class Picture {
     NodeEditor,
     Measure,
@@ -367,17 +362,17 @@ void TForm1::captionDrawingControls() {
         {AdditionalCommentItem, kTextAdditionalComment},
     };
     for (const auto& [action, text] : items)
-        action->setText(textOr(text, action->text()));
+        action->setText(GetLanguageText(text));
     const std::pair<QToolBar*, uint32_t> bars[] = {
         {DrillToolbar, kTextDrillToolbar},       {ZoomToolbar, kTextViewToolbar},
         {ObjinfToolbar, kTextObjectInfoToolbar}, {PlateInfToolbar, kTextPlateInfoToolbar},
         {FileInfToolbar, kTextFileInfoToolbar},
     };
     for (const auto& [bar, text] : bars)
-        bar->setWindowTitle(textOr(text, bar->windowTitle()));
+        bar->setWindowTitle(GetLanguageText(text));
     const uint32_t drillItems[] = {kTextDrillPoint, kTextDrillHole, kTextDrillCutOut};
     for (int i = 0; i < 3; ++i)
-        DrillTypeComboBox->setItemText(i, textOr(drillItems[i], DrillTypeComboBox->itemText(i)));
+        DrillTypeComboBox->setItemText(i, GetLanguageText(drillItems[i]));
     DrillDiameterEdit->setToolTip(GetLanguageText(kTextDrillDiameter));
     ToolWidthEdit->setToolTip(GetLanguageText(kTextDrillToolWidth));
 }

@@ -65,11 +65,6 @@ constexpr uint32_t kTextChangeText = 95;
 constexpr uint32_t kTextExtendedEditor = 41403;
 constexpr uint32_t kTextProperties = 42730;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 // A bar inside a frame, placed as the quick-align button puts the items.
 QIcon quickAlignIcon(ui::QuickAlignTarget target) {
     QPixmap pixmap(22, 22);
@@ -288,9 +283,9 @@ void TForm1::buildEditCommands() {
 }
 
 void TForm1::captionEditCommands() {
-    EditMenu->setTitle(textOr(kTextEditMenu, EditMenu->title()));
-    GroupsMenu->setTitle(textOr(kTextGroupsMenu, GroupsMenu->title()));
-    ArrangeToolbar->setWindowTitle(textOr(kTextArrangeToolbar, ArrangeToolbar->windowTitle()));
+    EditMenu->setTitle(GetLanguageText(kTextEditMenu));
+    GroupsMenu->setTitle(GetLanguageText(kTextGroupsMenu));
+    ArrangeToolbar->setWindowTitle(GetLanguageText(kTextArrangeToolbar));
     const std::pair<QAction*, uint32_t> items[] = {
         {UndoMenuItem, kTextUndo},
         {CutTBXItem, kTextCut},
@@ -325,7 +320,7 @@ void TForm1::captionEditCommands() {
         {PropertyObjPMenuItem, kTextProperties},
     };
     for (const auto& [action, text] : items)
-        action->setText(textOr(text, action->text()));
+        action->setText(GetLanguageText(text));
     if (AlignmentDlg) AlignmentDlg->ApplyLanguageTexts();
     if (AusrichtungDialog) AusrichtungDialog->ApplyLanguageTexts();
     if (SignPasswordDialog) SignPasswordDialog->ApplyLanguageTexts();

@@ -68,11 +68,6 @@ enum : uint32_t {
 };
 constexpr uint32_t kTextMessageCaption = 51;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 QIcon paintedIcon(const std::function<void(QPainter&)>& paint) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
@@ -506,9 +501,9 @@ void TForm1::captionToolbars() {
         {DrillWizTBXItem, kTextDrillWizard},    {LayoutWizTBXItem, kTextLayoutWizard},
     };
     for (const auto& [action, text] : items)
-        action->setText(textOr(text, action->text()));
+        action->setText(GetLanguageText(text));
     for (size_t i = 0; i < TextAlignButtons.size(); ++i)
-        TextAlignButtons[i]->setText(textOr(kTextAlignLeft + uint32_t(i), TextAlignButtons[i]->text()));
+        TextAlignButtons[i]->setText(GetLanguageText(kTextAlignLeft + uint32_t(i)));
     const std::pair<QToolBar*, uint32_t> bars[] = {
         {FontToolbar, kTextFontTools},
         {ToolBar976, kTextTextAlignment},
@@ -516,15 +511,15 @@ void TForm1::captionToolbars() {
         {Toolbar971, kTextWizards},
     };
     for (const auto& [bar, text] : bars)
-        bar->setWindowTitle(textOr(text, bar->windowTitle()));
-    SMFontHeightLabel->setText(textOr(kTextFontHeight, SMFontHeightLabel->text()));
-    DrillDiameterLabel->setText(textOr(kTextDiameterLabel, DrillDiameterLabel->text()));
-    ToolWidthLabel->setText(textOr(kTextCutterLabel, ToolWidthLabel->text()));
+        bar->setWindowTitle(GetLanguageText(text));
+    SMFontHeightLabel->setText(GetLanguageText(kTextFontHeight));
+    DrillDiameterLabel->setText(GetLanguageText(kTextDiameterLabel));
+    ToolWidthLabel->setText(GetLanguageText(kTextCutterLabel));
     for (int i = 0; i < ColorPropComboBox->count(); ++i) {
         const uint32_t id = colorEntryTextId(i);
-        if (id) ColorPropComboBox->setItemText(i, textOr(id, ColorPropComboBox->itemText(i)));
+        if (id) ColorPropComboBox->setItemText(i, GetLanguageText(id));
     }
-    ColorPropComboBox->setPlaceholderText(textOr(kTextColorProperty, QStringLiteral("Farbeigenschaft")));
+    ColorPropComboBox->setPlaceholderText(GetLanguageText(kTextColorProperty));
     for (const auto& [item, bar] : ToolbarPopupItems)
         item->setText(bar->windowTitle());
 }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -45,11 +46,6 @@ enum : uint32_t {
     kTextWelcome = 10050,
     kTextClose = 179,
 };
-
-QString textOr(uint32_t id, const char16_t* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf16(fallback) : text;
-}
 
 // A plain picture of a sheet for each command: our own, drawn here.
 QIcon commandIcon(int kind) {
@@ -115,7 +111,7 @@ class CommandLabel : public QLabel {
 
 TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NewDialog"));
-    setWindowTitle(textOr(kTextCaption, u"Neues Schild erstellen ..."));
+    texts_.add(language::caption(kTextCaption, this));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -127,8 +123,11 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
     WelcomeLabel->setFont(big);
-    WelcomeLabel->setText(EditionIndex == 0 ? textOr(kTextWelcome, u"Willkommen")
-                                            : ui::editionApplicationTitle(EditionIndex));
+    // The other editions greet with their product title, whatever the language.
+    if (EditionIndex == 0)
+        texts_.text(kTextWelcome, WelcomeLabel);
+    else
+        WelcomeLabel->setText(ui::editionApplicationTitle(EditionIndex));
     root->addWidget(WelcomeLabel);
 
     auto* grid = new QGridLayout;
@@ -144,11 +143,14 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
         button->setIcon(commandIcon(icon));
         button->setIconSize(QSize(40, 40));
         button->setAutoRaise(true);
-        auto* title = new CommandLabel(textOr(caption, captionDefault).remove(u'&'), button, line);
+        auto* title = new CommandLabel(QString::fromUtf16(captionDefault).remove(u'&'), button, line);
+        if (caption)
+            texts_.add({caption, [title](const QString& s) { title->setText(QString(s).remove(u'&')); }});
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        auto* description = new CommandLabel(textOr(note, noteDefault), button, line);
+        auto* description = new CommandLabel(QString::fromUtf16(noteDefault), button, line);
+        if (note) texts_.text(note, static_cast<QLabel*>(description));
         lineLayout->addWidget(button, 0, 0, 2, 1);
         lineLayout->addWidget(title, 0, 1);
         lineLayout->addWidget(description, 1, 1);
@@ -181,11 +183,11 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
     root->addLayout(grid);
 
     auto* bottom = new QHBoxLayout;
-    ShowStart = new QCheckBox(textOr(kTextShowStart, u"Beim Start anzeigen"), this);
+    ShowStart = texts_.text(kTextShowStart, new QCheckBox(this));
     ShowStart->setObjectName(QStringLiteral("ShowStart"));
     bottom->addWidget(ShowStart);
     bottom->addStretch();
-    CloseButton = new QPushButton(textOr(kTextClose, u"&Abbrechen"), this);
+    CloseButton = texts_.text(kTextClose, new QPushButton(this));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setAutoDefault(false);
     bottom->addWidget(CloseButton);
@@ -193,6 +195,11 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
     connect(ShowStart, &QCheckBox::toggled, this, [this](bool on) { logic_.ShowStart = on; });
     connect(CloseButton, &QPushButton::clicked, this, [this] { run(&ui::NewDialogLogic::CloseButtonClick); });
     updateCommands();
+    ApplyLanguageTexts();
+}
+
+void TNewDialog::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TNewDialog::updateCommands() {

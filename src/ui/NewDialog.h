@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "language/FormTexts.h"
 #include "ui/NewDialogLogic.h"
 
 class QCheckBox;
@@ -17,6 +18,8 @@ class TNewDialog : public QDialog, private ui::NewDialogHost {
     Q_OBJECT
   public:
     explicit TNewDialog(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
     ~TNewDialog() override;
 
     ui::NewDialogLogic& logic() { return logic_; }
@@ -42,6 +45,7 @@ class TNewDialog : public QDialog, private ui::NewDialogHost {
     void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
+    language::FormTextList texts_;
     // NewDialogHost
     void closePage() override;
     bool saveJob() override;

@@ -29,6 +29,7 @@
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -78,11 +79,6 @@ constexpr std::array<int, 5> kPanelHeight{0, 132, 129, 105, 220};
 std::unique_ptr<FontToolbarLink>& installedLink() {
     static std::unique_ptr<FontToolbarLink> link = std::make_unique<FontToolbarLink>();
     return link;
-}
-
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
 }
 
 QStringList sortedNames(QStringList names) {
@@ -584,22 +580,23 @@ void TObjektSettings::buildPanels() {
 }
 
 void TObjektSettings::ApplyLanguageTexts() {
-    setWindowTitle(ui::textOr(7001, windowTitle()));
+    language::FormTextTable table{language::caption(7001, this)};
     for (const auto& [widget, id] : captions_) {
         if (auto* l = qobject_cast<QLabel*>(widget))
-            l->setText(ui::textOr(id, l->text()));
+            table.push_back(language::text(id, l));
         else if (auto* b = qobject_cast<QAbstractButton*>(widget))
-            b->setText(ui::textOr(id, b->text()));
+            table.push_back(language::text(id, b));
     }
-    RahmenButton->setToolTip(ui::textOr(7010, QStringLiteral("Rahmenanpassung")));
-    for (int i = 0; i < 3; ++i)
-        FontTypeComboBox->setItemText(i, ui::textOr(uint32_t(7029 + i), FontTypeComboBox->itemText(i)));
+    table.push_back(language::hint(7010, RahmenButton));
+    table += language::rebuild(FontTypeComboBox, language::idRange(7029, 7031));
+    language::applyFormTexts(table);
     // The job's unit name stands in the scale panel (set again by every showing).
     if (CurrentJob) {
         ScaleWidthUnitLabel->setText(CurrentJob->UnitName);
         ScaleHeightUnitLabel->setText(CurrentJob->UnitName);
     }
-    strip_->update();
+    // The caption strip was painted with the old texts: its roll button shows raised again.
+    paintCaptionButton(false);
 }
 
 void TObjektSettings::showEvent(QShowEvent* event) {

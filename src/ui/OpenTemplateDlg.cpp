@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -39,26 +40,21 @@ enum : uint32_t {
 constexpr int kPictureWidth = 240;
 constexpr int kPictureHeight = 200;
 
-QString textOr(uint32_t id, const char16_t* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf16(fallback) : text;
-}
-
 } // namespace
 
 TOpenTemplateDlg::TOpenTemplateDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OpenTemplateDlg"));
-    setWindowTitle(textOr(kTextCaption, u"Matrix laden"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* root = new QHBoxLayout(this);
     TemplateListBox = new QListWidget(this);
     TemplateListBox->setMinimumWidth(180);
     root->addWidget(TemplateListBox);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(textOr(kTextHeading, u"Information \u00FCber Vorlage:"), this));
+    right->addWidget(texts_.text(kTextHeading, new QLabel(this)));
     auto* grid = new QGridLayout;
     auto row = [&](int r, uint32_t id, const char16_t* caption, QLabel*& value) {
-        grid->addWidget(new QLabel(textOr(id, caption), this), r, 0);
+        grid->addWidget(texts_.text(id, new QLabel(this)), r, 0);
         value = new QLabel(QStringLiteral("---"), this);
         grid->addWidget(value, r, 1);
     };
@@ -73,8 +69,8 @@ TOpenTemplateDlg::TOpenTemplateDlg(QWidget* parent) : QDialog(parent) {
     right->addWidget(PrevTemplatePaintBox);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    OKButton = new QPushButton(textOr(kTextOk, u"&OK"), this);
-    CancelButton = new QPushButton(textOr(kTextCancel, u"&Abbrechen"), this);
+    OKButton = texts_.text(kTextOk, new QPushButton(this));
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     right->addLayout(buttons);
@@ -84,6 +80,11 @@ TOpenTemplateDlg::TOpenTemplateDlg(QWidget* parent) : QDialog(parent) {
     connect(TemplateListBox, &QListWidget::itemClicked, this, [this] { TemplateListBoxClick(); });
     connect(OKButton, &QPushButton::clicked, this, &TOpenTemplateDlg::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TOpenTemplateDlg::CancelButtonClick);
+    ApplyLanguageTexts();
+}
+
+void TOpenTemplateDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TOpenTemplateDlg::~TOpenTemplateDlg() {

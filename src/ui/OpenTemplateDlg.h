@@ -4,6 +4,8 @@
 // Cancel only close; neither undoes the template taken.
 #include <QDialog>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -12,6 +14,8 @@ class TOpenTemplateDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TOpenTemplateDlg(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
     ~TOpenTemplateDlg() override;
 
     // Fills the list, shows the dialog modally; true when a template was chosen with OK.
@@ -34,6 +38,7 @@ class TOpenTemplateDlg : public QDialog {
     QPushButton* CancelButton;
 
   private:
+    language::FormTextList texts_;
     void showGrey();
     QString folder() const;
 };

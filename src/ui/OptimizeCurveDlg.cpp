@@ -12,10 +12,6 @@
 
 namespace {
 
-QString text(uint32_t id, const char* fallback) {
-    const QString t = GetLanguageText(id);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 } // namespace
 
@@ -42,12 +38,12 @@ TOptimizeCurveDlg::TOptimizeCurveDlg(import::OptimizeCurveLogic& logic, QWidget*
 }
 
 void TOptimizeCurveDlg::ApplyLanguage() {
-    setWindowTitle(text(35000, "Kontur optimieren"));
-    ToleranceLabel->setText(text(35001, "Toleranz:"));
-    ToleranceEdit->setToolTip(text(35002, ""));
-    AutoCloseCheckBox->setText(text(35003, "Objekt automatisch schliessen"));
-    StartOptButton->setText(text(35004, "Optimierung starten"));
-    CancelButton->setText(text(179, "Abbrechen"));
+    setWindowTitle(GetLanguageText(35000));
+    ToleranceLabel->setText(GetLanguageText(35001));
+    ToleranceEdit->setToolTip(GetLanguageText(35002));
+    AutoCloseCheckBox->setText(GetLanguageText(35003));
+    StartOptButton->setText(GetLanguageText(35004));
+    CancelButton->setText(GetLanguageText(179));
 }
 
 void TOptimizeCurveDlg::FormShow() {

@@ -36,6 +36,7 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/JobDefaults.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowLifeCycle.h"
 #include "ui/ObjektSettings.h"
@@ -192,6 +193,9 @@ void createOptionsDialogs(QWidget* mainWindow) {
         MachinePropertyDialog->Execute();
     });
     nodes.setOpener(settings::ConfigNode::Ggis, [](int) { GGISPropertyDialog->Execute(); });
+    nodes.setOpener(settings::ConfigNode::Language, [](int) {
+        if (LanguagePropertyDialog) LanguagePropertyDialog->SelectLanguage();
+    });
     nodes.setOpener(settings::ConfigNode::Folders, [](int) { FolderPropertyDialog->Execute(); });
     SpecPrinterConfigDlg = new TSpecPrinterConfigDlg(mainWindow);
     // Modal: the manager beneath is modal and would block a window beside it.

@@ -14,7 +14,6 @@
 #include "printing/PrintJobInfoWin.h"
 #include "printing/PrintOrderDlg.h"
 #include "printing/PrintingDialog.h"
-#include "ui/OutputCommands.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SelectUserWin.h"
@@ -25,6 +24,7 @@
 #include "ui/Edition.h"
 #include "ui/FontPreviews.h"
 #include "ui/Globals.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/LayoutWizardLogic.h"
 #include "ui/MainWindow.h"
@@ -33,6 +33,7 @@
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
+#include "ui/OutputCommands.h"
 #include "ui/PrinterLayoutDef.h"
 #include "ui/SendProgressWin.h"
 #include "ui/TextEdit.h"
@@ -67,6 +68,8 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     mainWindow->setWindowTitle(editionMainWindowCaption(EditionIndex));
 
     // The other forms, in their order of creation; each lives as long as the main window.
+    LanguagePropertyDialog = new TLanguagePropertyDialog(mainWindow.get());
+    QObject::connect(LanguagePropertyDialog, &QObject::destroyed, [] { LanguagePropertyDialog = nullptr; });
     UsrManWin = new TUsrManWin(UserData, mainWindow.get());
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());

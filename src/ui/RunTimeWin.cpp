@@ -23,11 +23,6 @@ namespace {
 constexpr uint32_t kTextCannotEstimate = 42055;
 constexpr uint32_t kTextNotANumber = 42059;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 void error(const QString& text) {
     platform::prompts().message(text, GetLanguageText(51), platform::PromptIcon::Error,
                                 platform::PromptButtons::Ok);
@@ -95,17 +90,17 @@ TRunTimeWin::TRunTimeWin(QWidget* parent) : QDialog(parent) {
 }
 
 void TRunTimeWin::ApplyLanguageTexts() {
-    setWindowTitle(textOr(21500, windowTitle()));
-    GroupLabel1->SetCaption(textOr(21501, GroupLabel1->Caption()));
-    GroupLabel2->SetCaption(textOr(21502, GroupLabel2->Caption()));
+    setWindowTitle(GetLanguageText(21500));
+    GroupLabel1->SetCaption(GetLanguageText(21501));
+    GroupLabel2->SetCaption(GetLanguageText(21502));
     const std::pair<QLabel*, uint32_t> labels[] = {{Label1, 21503},  {Label2, 21504}, {Label3, 21506},
                                                    {Label5, 21507},  {Label8, 21508}, {Label9, 21509},
                                                    {Label10, 21510}, {Label11, 21511}};
     for (const auto& [label, id] : labels)
-        label->setText(textOr(id, label->text()));
-    CalculateButton->setText(textOr(21505, CalculateButton->text()));
-    CloseButton->setText(textOr(21512, CloseButton->text()));
-    Label4->setToolTip(textOr(21513, QString()));
+        label->setText(GetLanguageText(id));
+    CalculateButton->setText(GetLanguageText(21505));
+    CloseButton->setText(GetLanguageText(21512));
+    Label4->setToolTip(GetLanguageText(21513));
 }
 
 void TRunTimeWin::Prepare() {

@@ -17,6 +17,7 @@
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -66,11 +67,6 @@ enum : uint32_t {
     kTextCancel = 71,
 };
 
-QString textOr(uint32_t id, const char* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 double unitFactor() {
     return CurrentJob && CurrentJob->UnitFactor > 0 ? CurrentJob->UnitFactor : 100.0;
 }
@@ -79,15 +75,15 @@ double unitFactor() {
 
 TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ScalWizWin"));
-    setWindowTitle(textOr(kTextCaption, "Skalen-Assistent"));
+    texts_.add(language::caption(kTextCaption, this));
     params_ = ui::defaultScaleParams(ProgramOptions && ProgramOptions->MSystem == 3);
     params_.TrueType = ProgramOptions && ProgramOptions->UseTT ? 1 : 0;
     auto* root = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
     root->addWidget(Pages, 1);
 
-    auto heading = [](QWidget* page, uint32_t id, const char* fallback) {
-        auto* l = new QLabel(textOr(id, fallback), page);
+    auto heading = [this](QWidget* page, uint32_t id, const char*) {
+        auto* l = texts_.text(id, new QLabel(page));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -100,7 +96,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     };
     auto lengthRow = [&](QGridLayout* grid, int row, uint32_t id, const char* fallback, QLineEdit*& field,
                          QWidget* parent) {
-        grid->addWidget(new QLabel(textOr(id, fallback), parent), row, 0);
+        grid->addWidget(texts_.text(id, new QLabel(parent)), row, 0);
         field = edit(parent);
         grid->addWidget(field, row, 1);
         auto* unit = new QLabel(parent);
@@ -116,7 +112,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
                                                       {kTextVertical, "senkrechte Skala"},
                                                       {kTextDial, "Kreisskala"}};
     for (size_t i = 0; i < 3; ++i) {
-        KindButtons[i] = new QRadioButton(textOr(kinds[i].first, kinds[i].second), kindPage);
+        KindButtons[i] = texts_.text(kinds[i].first, new QRadioButton(kindPage));
         kindLayout->addWidget(KindButtons[i]);
         connect(KindButtons[i], &QRadioButton::toggled, this, [this] { showSizePage(); });
     }
@@ -135,11 +131,11 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     auto* dial = new QWidget(sizePages_);
     auto* dialGrid = new QGridLayout(dial);
     lengthRow(dialGrid, 0, kTextRadius, "Radius", RadiusEdit, dial);
-    dialGrid->addWidget(new QLabel(textOr(kTextStartAngle, "Startwinkel"), dial), 1, 0);
+    dialGrid->addWidget(texts_.text(kTextStartAngle, new QLabel(dial)), 1, 0);
     StartAngleEdit = edit(dial);
     dialGrid->addWidget(StartAngleEdit, 1, 1);
     dialGrid->addWidget(new QLabel(QStringLiteral("°"), dial), 1, 2);
-    dialGrid->addWidget(new QLabel(textOr(kTextEndAngle, "Endwinkel"), dial), 2, 0);
+    dialGrid->addWidget(texts_.text(kTextEndAngle, new QLabel(dial)), 2, 0);
     EndAngleEdit = edit(dial);
     dialGrid->addWidget(EndAngleEdit, 2, 1);
     dialGrid->addWidget(new QLabel(QStringLiteral("°"), dial), 2, 2);
@@ -158,7 +154,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
         {kTextStep, "Schrittweite", &StepEdit}};
     int row = 0;
     for (const auto& [id, fallback, field] : values) {
-        valueGrid->addWidget(new QLabel(textOr(id, fallback), sizePage), row, 0);
+        valueGrid->addWidget(texts_.text(id, new QLabel(sizePage)), row, 0);
         *field = edit(sizePage);
         valueGrid->addWidget(*field, row++, 1);
     }
@@ -173,9 +169,9 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     auto* tickLayout = new QVBoxLayout(tickPage);
     tickLayout->addWidget(heading(tickPage, kTextTickPage, "Striche"));
     auto* tickGrid = new QGridLayout;
-    UseLLines = new QCheckBox(textOr(kTextLarge, "große Striche"), tickPage);
-    UseMLines = new QCheckBox(textOr(kTextMiddle, "mittlere Striche"), tickPage);
-    UseSLines = new QCheckBox(textOr(kTextSmall, "kleine Striche"), tickPage);
+    UseLLines = texts_.text(kTextLarge, new QCheckBox(tickPage));
+    UseMLines = texts_.text(kTextMiddle, new QCheckBox(tickPage));
+    UseSLines = texts_.text(kTextSmall, new QCheckBox(tickPage));
     LLinePosEdit = edit(tickPage);
     MLinePosEdit = edit(tickPage);
     LargeLineEdit = edit(tickPage);
@@ -188,10 +184,10 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     for (const auto& [use, interval, length] : ticks) {
         tickGrid->addWidget(use, row, 0);
         if (interval) {
-            tickGrid->addWidget(new QLabel(textOr(kTextEvery, "jeder"), tickPage), row, 1);
+            tickGrid->addWidget(texts_.text(kTextEvery, new QLabel(tickPage)), row, 1);
             tickGrid->addWidget(interval, row, 2);
         }
-        tickGrid->addWidget(new QLabel(textOr(kTextLength, "Länge"), tickPage), row, 3);
+        tickGrid->addWidget(texts_.text(kTextLength, new QLabel(tickPage)), row, 3);
         tickGrid->addWidget(length, row, 4);
         auto* unit = new QLabel(tickPage);
         unitLabels_.push_back(unit);
@@ -199,7 +195,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     }
     tickLayout->addLayout(tickGrid);
     auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(textOr(kTextBaseLine, "Linie"), tickPage));
+    lineRow->addWidget(texts_.text(kTextBaseLine, new QLabel(tickPage)));
     lineGroup_ = new QButtonGroup(this);
     const char* const lineCaptions[] = {"Oben", "Mitte", "Unten", "keine"};
     const char* const lineNames[] = {"TopLineButton", "MiddleLineButton", "BottomLineButton",
@@ -207,7 +203,7 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(tickPage);
         b->setObjectName(QLatin1String(lineNames[i]));
-        b->setText(textOr(kTextLineTop + uint32_t(i), lineCaptions[i]));
+        texts_.text(kTextLineTop + uint32_t(i), b);
         b->setCheckable(true);
         lineGroup_->addButton(b, i);
         lineRow->addWidget(b);
@@ -223,17 +219,17 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     auto* labelLayout = new QVBoxLayout(labelPage);
     labelLayout->addWidget(heading(labelPage, kTextLabelPage, "Beschriftung"));
     auto* everyRow = new QHBoxLayout;
-    everyRow->addWidget(new QLabel(textOr(kTextLabelEvery, "Beschriftung an jeder"), labelPage));
+    everyRow->addWidget(texts_.text(kTextLabelEvery, new QLabel(labelPage)));
     TextStepEdit = edit(labelPage);
     everyRow->addWidget(TextStepEdit);
-    everyRow->addWidget(new QLabel(textOr(kTextLabelPlace, "Stelle"), labelPage));
+    everyRow->addWidget(texts_.text(kTextLabelPlace, new QLabel(labelPage)));
     everyRow->addStretch();
     labelLayout->addLayout(everyRow);
     auto* fontRow = new QHBoxLayout;
     TruetypeSpeedButton = new QToolButton(labelPage);
-    TruetypeSpeedButton->setText(textOr(kTextTrueType, "Truetype"));
+    texts_.text(kTextTrueType, TruetypeSpeedButton);
     EngraveSpeedButton = new QToolButton(labelPage);
-    EngraveSpeedButton->setText(textOr(kTextEngraving, "Gravurschrift"));
+    texts_.text(kTextEngraving, EngraveSpeedButton);
     auto* fontKinds = new QButtonGroup(this);
     for (QToolButton* b : {TruetypeSpeedButton, EngraveSpeedButton}) {
         b->setCheckable(true);
@@ -262,9 +258,9 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    PreviousButton = new QPushButton(textOr(kTextPrevious, "< &Zurück"), this);
-    NextButton = new QPushButton(textOr(kTextNext, "&Weiter >"), this);
-    CancelButton = new QPushButton(textOr(kTextCancel, "&Abbrechen"), this);
+    PreviousButton = texts_.text(kTextPrevious, new QPushButton(this));
+    NextButton = texts_.text(kTextNext, new QPushButton(this));
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
     for (QPushButton* b : {PreviousButton, NextButton, CancelButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -274,6 +270,11 @@ TScalWizWin::TScalWizWin(QWidget* parent) : QDialog(parent) {
     connect(NextButton, &QPushButton::clicked, this, &TScalWizWin::NextButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TScalWizWin::CancelButtonClick);
     resize(480, 340);
+    ApplyLanguageTexts();
+}
+
+void TScalWizWin::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TScalWizWin::showEvent(QShowEvent* event) {
@@ -312,7 +313,7 @@ void TScalWizWin::FormShow() {
     Pages->setCurrentIndex(0);
     PreviousButton->setEnabled(false);
     NextButton->setEnabled(true);
-    CancelButton->setText(textOr(kTextCancel, "&Abbrechen"));
+    CancelButton->setText(GetLanguageText(kTextCancel));
     const ui::ScaleParams& p = params_;
     KindButtons[p.Kind < 3 ? p.Kind : 0]->setChecked(true);
     showSizePage();
@@ -350,7 +351,7 @@ void TScalWizWin::NextButtonClick() {
     Pages->setCurrentIndex(next);
     const bool last = next == Pages->count() - 1;
     NextButton->setEnabled(!last);
-    CancelButton->setText(last ? textOr(kTextFinish, "&Fertigstellen") : textOr(kTextCancel, "&Abbrechen"));
+    CancelButton->setText(last ? GetLanguageText(kTextFinish) : GetLanguageText(kTextCancel));
     PreviousButton->setEnabled(true);
 }
 
@@ -358,12 +359,12 @@ void TScalWizWin::PreviousButtonClick() {
     const int previous = std::max(Pages->currentIndex() - 1, 0);
     Pages->setCurrentIndex(previous);
     PreviousButton->setEnabled(previous > 0);
-    CancelButton->setText(textOr(kTextCancel, "&Abbrechen"));
+    CancelButton->setText(GetLanguageText(kTextCancel));
     NextButton->setEnabled(true);
 }
 
 void TScalWizWin::CancelButtonClick() {
-    if (CancelButton->text() != textOr(kTextFinish, "&Fertigstellen")) {
+    if (CancelButton->text() != GetLanguageText(kTextFinish)) {
         reject();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+#include "language/FormTexts.h"
 #include "ui/ScaleWizardLogic.h"
 
 class QButtonGroup;
@@ -21,6 +22,8 @@ class TScalWizWin : public QDialog {
     Q_OBJECT
   public:
     explicit TScalWizWin(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     void FormShow();
     void NextButtonClick();
@@ -63,6 +66,7 @@ class TScalWizWin : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    language::FormTextList texts_;
     void fillFontList(const QString& select);
     void showSizePage();
     ui::ScaleParams params_;

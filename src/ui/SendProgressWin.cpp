@@ -10,12 +10,7 @@
 
 #include "language/LanguageText.h"
 
-namespace {
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-} // namespace
+namespace {} // namespace
 
 TSendProgressWin::TSendProgressWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SendProgressWin"));
@@ -61,9 +56,9 @@ void TSendProgressWin::showEvent(QShowEvent* event) {
 }
 
 void TSendProgressWin::ApplyLanguageTexts() {
-    Label1->setText(textOr(2501, Label1->text()));
-    Label2->setText(textOr(2502, Label2->text()));
-    CancelButton->setText(textOr(2503, CancelButton->text()));
+    Label1->setText(GetLanguageText(2501));
+    Label2->setText(GetLanguageText(2502));
+    CancelButton->setText(GetLanguageText(2503));
 }
 
 namespace ui {

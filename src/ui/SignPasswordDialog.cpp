@@ -30,11 +30,6 @@ enum : uint32_t {
     kTextConfirmationDiffers = 41323,
 };
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 QLineEdit* maskedEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setEchoMode(QLineEdit::Password);
@@ -82,14 +77,14 @@ TSignPasswordDialog::TSignPasswordDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TSignPasswordDialog::ApplyLanguageTexts() {
-    setWindowTitle(textOr(kTextCaption, windowTitle()));
-    UnlockGroup->setTitle(textOr(kTextUnlockGroup, UnlockGroup->title()));
-    DeActivatePasswordLabel->setText(textOr(kTextPassword, DeActivatePasswordLabel->text()));
-    LockGroup->setTitle(textOr(kTextLockGroup, LockGroup->title()));
-    ActivatePasswordLabel->setText(textOr(kTextNewPassword, ActivatePasswordLabel->text()));
-    ConfirmPasswordLabel->setText(textOr(kTextConfirmation, ConfirmPasswordLabel->text()));
-    OKButton->setText(textOr(settings::kTextOk, OKButton->text()));
-    CancelButton->setText(textOr(settings::kTextCancel, CancelButton->text()));
+    setWindowTitle(GetLanguageText(kTextCaption));
+    UnlockGroup->setTitle(GetLanguageText(kTextUnlockGroup));
+    DeActivatePasswordLabel->setText(GetLanguageText(kTextPassword));
+    LockGroup->setTitle(GetLanguageText(kTextLockGroup));
+    ActivatePasswordLabel->setText(GetLanguageText(kTextNewPassword));
+    ConfirmPasswordLabel->setText(GetLanguageText(kTextConfirmation));
+    OKButton->setText(GetLanguageText(settings::kTextOk));
+    CancelButton->setText(GetLanguageText(settings::kTextCancel));
 }
 
 void TSignPasswordDialog::showEvent(QShowEvent* event) {

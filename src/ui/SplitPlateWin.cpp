@@ -11,10 +11,6 @@
 
 namespace {
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
 
 } // namespace
 
@@ -63,14 +59,14 @@ TSplitPlateWin::TSplitPlateWin(QWidget* parent) : QDialog(parent) {
 }
 
 void TSplitPlateWin::ApplyLanguageTexts() {
-    setWindowTitle(textOr(14501, windowTitle()));
-    Label1->setText(textOr(14502, Label1->text()));
-    Label2->setText(textOr(14503, Label2->text()));
-    GroupLabel1->setTitle(textOr(14504, GroupLabel1->title()));
-    SplitGraphicCheckBox->setText(textOr(14505, SplitGraphicCheckBox->text()));
-    SplitCharCheckBox->setText(textOr(14506, SplitCharCheckBox->text()));
-    OKButton->setText(textOr(178, OKButton->text()));
-    CancelButton->setText(textOr(179, CancelButton->text()));
+    setWindowTitle(GetLanguageText(14501));
+    Label1->setText(GetLanguageText(14502));
+    Label2->setText(GetLanguageText(14503));
+    GroupLabel1->setTitle(GetLanguageText(14504));
+    SplitGraphicCheckBox->setText(GetLanguageText(14505));
+    SplitCharCheckBox->setText(GetLanguageText(14506));
+    OKButton->setText(GetLanguageText(178));
+    CancelButton->setText(GetLanguageText(179));
 }
 
 machine::SplitPlateChoice TSplitPlateWin::choice() const {

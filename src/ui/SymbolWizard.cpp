@@ -11,6 +11,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -32,11 +33,6 @@ enum : uint32_t {
     kTextCancel = 179,
 };
 
-QString textOr(uint32_t id, const char* fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 // The symbol font the list starts with; Wingdings is seldom installed here.
 QString startFont() {
     const QStringList installed = platform::installedFontFamilies();
@@ -54,9 +50,9 @@ double unitFactor() {
 
 TSymbolWizWin::TSymbolWizWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SymbolWizWin"));
-    setWindowTitle(textOr(kTextCaption, "Symbol - Assistent"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(textOr(kTextFontLabel, "Symboldatei :"), this), 0, 0);
+    grid->addWidget(texts_.text(kTextFontLabel, new QLabel(this)), 0, 0);
     SymbolFontComboBox = new QComboBox(this);
     grid->addWidget(SymbolFontComboBox, 0, 1, 1, 2);
     SymbolListBox = new QListWidget(this);
@@ -72,7 +68,7 @@ TSymbolWizWin::TSymbolWizWin(QWidget* parent) : QDialog(parent) {
     listFont.setPixelSize(20);
     SymbolListBox->setFont(listFont);
     grid->addWidget(SymbolListBox, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(textOr(kTextHeightLabel, "Höhe"), this), 2, 0);
+    grid->addWidget(texts_.text(kTextHeightLabel, new QLabel(this)), 2, 0);
     HeightEdit = new QLineEdit(QStringLiteral("10"), this);
     HeightEdit->setMaximumWidth(90);
     grid->addWidget(HeightEdit, 2, 1);
@@ -80,8 +76,8 @@ TSymbolWizWin::TSymbolWizWin(QWidget* parent) : QDialog(parent) {
     grid->addWidget(MassLabel, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    CreateButton = new QPushButton(textOr(kTextCreate, "&Erzeugen"), this);
-    CancelButton = new QPushButton(textOr(kTextCancel, "&Abbrechen"), this);
+    CreateButton = texts_.text(kTextCreate, new QPushButton(this));
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
     buttons->addWidget(CreateButton);
     buttons->addWidget(CancelButton);
     grid->addLayout(buttons, 3, 0, 1, 3);
@@ -92,6 +88,11 @@ TSymbolWizWin::TSymbolWizWin(QWidget* parent) : QDialog(parent) {
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 460);
+    ApplyLanguageTexts();
+}
+
+void TSymbolWizWin::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TSymbolWizWin::showEvent(QShowEvent* event) {

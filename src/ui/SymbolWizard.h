@@ -3,6 +3,8 @@
 // "Erzeugen" puts the character on the plate as a one-letter text block.
 #include <QDialog>
 
+#include "language/FormTexts.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,6 +15,8 @@ class TSymbolWizWin : public QDialog {
     Q_OBJECT
   public:
     explicit TSymbolWizWin(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     void FormShow();
     void SymbolFontComboBoxChange();
@@ -28,4 +32,7 @@ class TSymbolWizWin : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    language::FormTextList texts_;
 };

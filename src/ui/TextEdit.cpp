@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "core/Numbers.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -39,6 +40,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "ui/FormRecaption.h"
 #include "ui/Globals.h"
 #include "ui/ObjektSettings.h"
 #include "ui/RollUpPanels.h"
@@ -69,10 +71,9 @@ TextEditServices& services() {
     return s;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hint, bool checkable = false) {
+QToolButton* toolButton(QWidget* parent, const QString& text, bool checkable = false) {
     auto* b = new QToolButton(parent);
     b->setText(text);
-    b->setToolTip(hint);
     b->setCheckable(checkable);
     return b;
 }
@@ -114,7 +115,7 @@ const TextEditServices& textEditServices() {
 
 TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TextEdit"));
-    setWindowTitle(GetLanguageText(1001));
+    texts_.add(language::caption(1001, this));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     resize(760, 500);
@@ -122,40 +123,40 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
 
     // Tool bar.
     auto* bar = new QHBoxLayout;
-    NewText = toolButton(this, QStringLiteral("+"), GetLanguageText(1018));
-    TextDelete = toolButton(this, QStringLiteral("−"), GetLanguageText(1019));
-    ASCIIButton = toolButton(this, QStringLiteral("TXT"), GetLanguageText(1020));
-    SpeedButton1 = toolButton(this, QStringLiteral("ABC✓"), GetLanguageText(kTextSpellCheck));
-    ClipboardSpeedButton = toolButton(this, QStringLiteral("Clip"), GetLanguageText(kTextClipboardImport));
-    DelimiterSpeedButton = toolButton(this, QStringLiteral("|✗"), GetLanguageText(kTextCleanSeparators));
+    NewText = texts_.hint(1018, toolButton(this, QStringLiteral("+")));
+    TextDelete = texts_.hint(1019, toolButton(this, QStringLiteral("−")));
+    ASCIIButton = texts_.hint(1020, toolButton(this, QStringLiteral("TXT")));
+    SpeedButton1 = texts_.hint(kTextSpellCheck, toolButton(this, QStringLiteral("ABC✓")));
+    ClipboardSpeedButton = texts_.hint(kTextClipboardImport, toolButton(this, QStringLiteral("Clip")));
+    DelimiterSpeedButton = texts_.hint(kTextCleanSeparators, toolButton(this, QStringLiteral("|✗")));
     for (QToolButton* b :
          {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
         bar->addWidget(b);
     bar->addSpacing(12);
-    PreviousPlateButton = toolButton(this, QStringLiteral("<"), GetLanguageText(1006));
+    PreviousPlateButton = texts_.hint(1006, toolButton(this, QStringLiteral("<")));
     SchildNrEdit = new QLineEdit(this);
     SchildNrEdit->setMaximumWidth(50);
-    NextPlateButton = toolButton(this, QStringLiteral(">"), GetLanguageText(kTextNextPlate));
-    bar->addWidget(new QLabel(GetLanguageText(1026), this));
+    NextPlateButton = texts_.hint(kTextNextPlate, toolButton(this, QStringLiteral(">")));
+    bar->addWidget(texts_.text(1026, new QLabel(this)));
     bar->addWidget(PreviousPlateButton);
     bar->addWidget(SchildNrEdit);
     bar->addWidget(NextPlateButton);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(GetLanguageText(1027), this));
+    bar->addWidget(texts_.text(1027, new QLabel(this)));
     IdealWidthEdit = new QLineEdit(this);
     IdealWidthEdit->setFixedWidth(70);
     bar->addWidget(IdealWidthEdit);
-    AllEqSpeedButton = toolButton(this, QStringLiteral("="), GetLanguageText(1028), true);
-    SizeEqSpeedButton = toolButton(this, QStringLiteral("≈"), GetLanguageText(1029), true);
-    IndSpeedButton = toolButton(this, QStringLiteral("≠"), GetLanguageText(1030), true);
+    AllEqSpeedButton = texts_.hint(1028, toolButton(this, QStringLiteral("="), true));
+    SizeEqSpeedButton = texts_.hint(1029, toolButton(this, QStringLiteral("≈"), true));
+    IndSpeedButton = texts_.hint(1030, toolButton(this, QStringLiteral("≠"), true));
     auto* condensing = new QButtonGroup(this);
     for (QToolButton* b : {AllEqSpeedButton, SizeEqSpeedButton, IndSpeedButton}) {
         condensing->addButton(b);
         bar->addWidget(b);
     }
     bar->addSpacing(12);
-    EngraveFontButton = toolButton(this, QStringLiteral("EF"), GetLanguageText(kTextEngravingFonts), true);
-    TrueTypeFontButton = toolButton(this, QStringLiteral("TT"), GetLanguageText(kTextTrueTypeFonts), true);
+    EngraveFontButton = texts_.hint(kTextEngravingFonts, toolButton(this, QStringLiteral("EF"), true));
+    TrueTypeFontButton = texts_.hint(kTextTrueTypeFonts, toolButton(this, QStringLiteral("TT"), true));
     auto* fonts = new QButtonGroup(this);
     fonts->addButton(EngraveFontButton);
     fonts->addButton(TrueTypeFontButton);
@@ -193,42 +194,43 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     TextTab2 = makeGrid(TextGridTexts, textPage, {64, 287, 93, 75, 61});
     textLayout->addWidget(TextTab2, 1);
     auto* textButtons = new QHBoxLayout;
-    YPosButton2 = toolButton(textPage, QStringLiteral("⇕"), GetLanguageText(1009));
-    VarTextButton = new QPushButton(GetLanguageText(kTextVariableValues), textPage);
+    YPosButton2 = texts_.hint(1009, toolButton(textPage, QStringLiteral("⇕")));
+    VarTextButton = texts_.text(kTextVariableValues, new QPushButton(textPage));
     textButtons->addWidget(YPosButton2);
     textButtons->addWidget(VarTextButton);
     textButtons->addStretch();
     textLayout->addLayout(textButtons);
-    ObjNotebook->addTab(textPage, GetLanguageText(1002));
+    ObjNotebook->addTab(textPage, QString());
+    texts_.add(language::page(1002, ObjNotebook, ObjNotebook->count() - 1));
 
     auto* layoutPage = new QWidget;
     auto* layoutLayout = new QVBoxLayout(layoutPage);
     LayoutTab = makeGrid(TextGridLayout, layoutPage, {64, 64, 64, 64, 64, 95, 97, 85});
     layoutLayout->addWidget(LayoutTab, 1);
     auto* easyRow = new QHBoxLayout;
-    UseEasyLayCheckBox = new QCheckBox(GetLanguageText(1038), layoutPage);
+    UseEasyLayCheckBox = texts_.text(1038, new QCheckBox(layoutPage));
     easyRow->addWidget(UseEasyLayCheckBox);
     Notebook1 = new QStackedWidget(layoutPage);
     auto* arrange = new QWidget;
     auto* arrangeLayout = new QHBoxLayout(arrange);
-    AlleLinks = toolButton(arrange, QStringLiteral("⇤"), GetLanguageText(1010));
-    AlleMitte = toolButton(arrange, QStringLiteral("↔"), GetLanguageText(1011));
-    AlleRechts = toolButton(arrange, QStringLiteral("⇥"), GetLanguageText(1012));
-    YPosButton = toolButton(arrange, QStringLiteral("⇕"), GetLanguageText(1009));
+    AlleLinks = texts_.hint(1010, toolButton(arrange, QStringLiteral("⇤")));
+    AlleMitte = texts_.hint(1011, toolButton(arrange, QStringLiteral("↔")));
+    AlleRechts = texts_.hint(1012, toolButton(arrange, QStringLiteral("⇥")));
+    YPosButton = texts_.hint(1009, toolButton(arrange, QStringLiteral("⇕")));
     for (QToolButton* b : {AlleLinks, AlleMitte, AlleRechts, YPosButton})
         arrangeLayout->addWidget(b);
     arrangeLayout->addStretch();
     auto* easy = new QWidget;
     auto* easyLayout = new QHBoxLayout(easy);
-    PropLayOptBtn = toolButton(easy, QStringLiteral("P"), GetLanguageText(1040), true);
-    ConstLayOptBtn = toolButton(easy, QStringLiteral("K"), GetLanguageText(1039), true);
-    TypoLayOptBtn = toolButton(easy, QStringLiteral("T"), GetLanguageText(1041), true);
+    PropLayOptBtn = texts_.hint(1040, toolButton(easy, QStringLiteral("P"), true));
+    ConstLayOptBtn = texts_.hint(1039, toolButton(easy, QStringLiteral("K"), true));
+    TypoLayOptBtn = texts_.hint(1041, toolButton(easy, QStringLiteral("T"), true));
     auto* spacing = new QButtonGroup(this);
     for (QToolButton* b : {PropLayOptBtn, ConstLayOptBtn, TypoLayOptBtn}) {
         spacing->addButton(b);
         easyLayout->addWidget(b);
     }
-    easyLayout->addWidget(new QLabel(GetLanguageText(1042), easy));
+    easyLayout->addWidget(texts_.text(1042, new QLabel(easy)));
     EasyLayFactorEdit = new QLineEdit(easy);
     EasyLayFactorEdit->setMaximumWidth(60);
     easyLayout->addWidget(EasyLayFactorEdit);
@@ -238,13 +240,15 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     Notebook1->addWidget(easy);
     easyRow->addWidget(Notebook1, 1);
     layoutLayout->addLayout(easyRow);
-    ObjNotebook->addTab(layoutPage, GetLanguageText(1003));
+    ObjNotebook->addTab(layoutPage, QString());
+    texts_.add(language::page(1003, ObjNotebook, ObjNotebook->count() - 1));
 
     auto* parameterPage = new QWidget;
     auto* parameterLayout = new QVBoxLayout(parameterPage);
     ParameterTab = makeGrid(TextGridParameters, parameterPage, {64, 101, 105, 70, 110, 118});
     parameterLayout->addWidget(ParameterTab, 1);
-    ObjNotebook->addTab(parameterPage, GetLanguageText(1004));
+    ObjNotebook->addTab(parameterPage, QString());
+    texts_.add(language::page(1004, ObjNotebook, ObjNotebook->count() - 1));
 
     auto* effectPage = new QWidget;
     auto* effectLayout = new QHBoxLayout(effectPage);
@@ -252,13 +256,14 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     KreisTab = makeGrid(TextGridCircle, effectPage, {50, 50, 50, 50, 50, 64});
     effectLayout->addWidget(EffekteTab, 1);
     effectLayout->addWidget(KreisTab, 1);
-    ObjNotebook->addTab(effectPage, GetLanguageText(1005));
+    ObjNotebook->addTab(effectPage, QString());
+    texts_.add(language::page(1005, ObjNotebook, ObjNotebook->count() - 1));
     main->addWidget(ObjNotebook, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    ApplyButton = new QPushButton(GetLanguageText(1036), this);
-    CancelButton = new QPushButton(GetLanguageText(1037), this);
+    ApplyButton = texts_.text(1036, new QPushButton(this));
+    CancelButton = texts_.text(1037, new QPushButton(this));
     ApplyButton->setAutoDefault(false);
     CancelButton->setAutoDefault(false);
     buttons->addWidget(ApplyButton);
@@ -299,10 +304,22 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
         logic.TrueTypeFonts = true;
         fillFontList();
     });
+    AddictSpell.UILanguage = ui::spellUiLanguage();
+    ApplyLanguageTexts();
+}
+
+void TTextEdit::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TTextEdit::buildPanels() {
-    auto panel = [this](TextEditChoice choice, QWidget* page, const QList<std::pair<QString, int>>& entries,
+    // An entry's caption is its language text when it names one (id), else the caption given.
+    struct Entry {
+        QString caption;
+        int value;
+        uint32_t id = 0;
+    };
+    auto panel = [this](TextEditChoice choice, QWidget* page, const QList<Entry>& entries,
                         bool toggles = false) {
         auto* f = new QFrame(page);
         f->setFrameShape(QFrame::Panel);
@@ -312,10 +329,11 @@ void TTextEdit::buildPanels() {
         l->setContentsMargins(4, 4, 4, 4);
         auto* group = new QButtonGroup(f);
         group->setExclusive(!toggles);
-        for (const auto& [caption, value] : entries) {
+        for (const auto& [caption, value, id] : entries) {
             QAbstractButton* b = toggles ? static_cast<QAbstractButton*>(new QToolButton(f))
                                          : static_cast<QAbstractButton*>(new QRadioButton(f));
             b->setText(caption);
+            if (id) texts_.text(id, b);
             b->setCheckable(true);
             b->setProperty("choice", value);
             group->addButton(b);
@@ -332,7 +350,7 @@ void TTextEdit::buildPanels() {
     QWidget* parameters = ObjNotebook->widget(2);
     QWidget* effects = ObjNotebook->widget(3);
     panel(TextEditChoice::Kind, texts, {{kindText(0), 0}, {kindText(VariableTextFlag), 1}});
-    QList<std::pair<QString, int>> refs;
+    QList<Entry> refs;
     for (int k = 1; k <= 9; ++k)
         refs.append({referencePointText(k), k});
     panel(TextEditChoice::Reference, layout, refs);
@@ -344,15 +362,12 @@ void TTextEdit::buildPanels() {
            {QStringLiteral("↕"), int(TWVERSTRETCH)},
            {QStringLiteral("↓_"), int(TWVERLIMIT)}},
           true);
-    panel(TextEditChoice::Cleaning, parameters, {{GetLanguageText(1031), 0}, {GetLanguageText(1032), 1}});
+    panel(TextEditChoice::Cleaning, parameters, {{QString(), 0, 1031}, {QString(), 1, 1032}});
     panel(TextEditChoice::Pause, parameters,
-          {{GetLanguageText(1033), 0}, {GetLanguageText(1034), 1}, {GetLanguageText(1035), 2}});
+          {{QString(), 0, 1033}, {QString(), 1, 1034}, {QString(), 2, 1035}});
     panel(TextEditChoice::Mirror, effects,
-          {{GetLanguageText(1022), 0},
-           {GetLanguageText(1023), 1},
-           {GetLanguageText(1024), 2},
-           {GetLanguageText(1025), 3}});
-    panel(TextEditChoice::Placement, effects, {{GetLanguageText(1016), 0}, {GetLanguageText(1015), 1}});
+          {{QString(), 0, 1022}, {QString(), 1, 1023}, {QString(), 2, 1024}, {QString(), 3, 1025}});
+    panel(TextEditChoice::Placement, effects, {{QString(), 0, 1016}, {QString(), 1, 1015}});
     FontListBox = new QListWidget(texts);
     FontListBox->setSortingEnabled(true);
     FontListBox->resize(200, 220);

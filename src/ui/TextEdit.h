@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+#include "language/FormTexts.h"
+#include "platform/SpellCheckerUi.h"
 #include "ui/TextEditLogic.h"
 
 class QAbstractButton;
@@ -42,6 +44,10 @@ class TTextEdit : public QDialog {
     explicit TTextEdit(QWidget* parent = nullptr);
 
     TextEditLogic logic;
+    platform::SpellCheckerUi AddictSpell;
+
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     QTabWidget* ObjNotebook;
     std::array<QTableWidget*, kTextEditGridCount> Grids{};
@@ -118,6 +124,7 @@ class TTextEdit : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    language::FormTextList texts_;
     void buildPanels();
     void showChoicePanel(int grid, int row, int column);
     void cellChanged(int grid, int row, int column);

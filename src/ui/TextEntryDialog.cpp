@@ -12,12 +12,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/QVObject.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
 #include "texttable/CharOverviewDlg.h"
+#include "ui/FormRecaption.h"
 #include "ui/Globals.h"
 #include "ui/SpellCheck.h"
 
@@ -42,15 +44,10 @@ bool enterNewText(const QRect& frame) {
 
 namespace {
 constexpr uint32_t kTextBadFontHeight = 41200;
-constexpr uint32_t kTextEngravingFont = 41201;
-constexpr uint32_t kTextTrueTypeFont = 41202;
-constexpr uint32_t kTextSpellCheck = 41203;
-constexpr uint32_t kTextCharOverview = 41204;
 
-QToolButton* toolButton(const QString& text, const QString& hint, QWidget* parent) {
+QToolButton* toolButton(const QString& text, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setText(text);
-    b->setToolTip(hint);
     return b;
 }
 } // namespace
@@ -63,14 +60,14 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     ObjCaptionEdit = new QLineEdit(this);
     FontComboBox = new QComboBox(this);
     FontSizeEdit = new QLineEdit(QStringLiteral("6,00"), this);
-    EFFontButton = toolButton(QStringLiteral("EF"), GetLanguageText(kTextEngravingFont), this);
-    TTFontButton = toolButton(QStringLiteral("TT"), GetLanguageText(kTextTrueTypeFont), this);
+    EFFontButton = toolButton(QStringLiteral("EF"), this);
+    TTFontButton = toolButton(QStringLiteral("TT"), this);
     EFFontButton->setCheckable(true);
     TTFontButton->setCheckable(true);
     EFFontButton->setAutoExclusive(true);
     TTFontButton->setAutoExclusive(true);
-    SpellCheckingButton = toolButton(QStringLiteral("ABC"), GetLanguageText(kTextSpellCheck), this);
-    CharOverviewSpeedButton = toolButton(QStringLiteral("Ω"), GetLanguageText(kTextCharOverview), this);
+    SpellCheckingButton = toolButton(QStringLiteral("ABC"), this);
+    CharOverviewSpeedButton = toolButton(QStringLiteral("Ω"), this);
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
     OKButton->setDefault(false);
@@ -78,13 +75,16 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     CancelButton->setAutoDefault(false);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Feldname:"), this), 0, 0);
+    FieldNameLabel = new QLabel(QStringLiteral("Feldname:"), this);
+    FontLabel = new QLabel(QStringLiteral("Schriftart"), this);
+    FontSizeLabel = new QLabel(QStringLiteral("Schrifthöhe"), this);
+    fields->addWidget(FieldNameLabel, 0, 0);
     fields->addWidget(ObjCaptionEdit, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Schriftart"), this), 1, 0);
+    fields->addWidget(FontLabel, 1, 0);
     fields->addWidget(FontComboBox, 1, 1);
     fields->addWidget(EFFontButton, 1, 2);
     fields->addWidget(TTFontButton, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Schrifthöhe"), this), 2, 0);
+    fields->addWidget(FontSizeLabel, 2, 0);
     fields->addWidget(FontSizeEdit, 2, 1);
     fields->setColumnStretch(1, 1);
 
@@ -102,6 +102,8 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     resize(520, 380);
 
     highlighter_ = new ui::SpellHighlighter(ui::spellChecker(), TextEingabeMemo->document());
+    AddictSpell.UILanguage = ui::spellUiLanguage();
+    ApplyLanguageTexts();
 
     connect(OKButton, &QPushButton::clicked, this, &TTexteingabe::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TTexteingabe::CancelButtonClick);
@@ -110,6 +112,22 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     connect(SpellCheckingButton, &QToolButton::clicked, this, &TTexteingabe::SpellCheckingButtonClick);
     connect(CharOverviewSpeedButton, &QToolButton::clicked, this,
             &TTexteingabe::CharOverviewSpeedButtonClick);
+}
+
+void TTexteingabe::ApplyLanguageTexts() {
+    using namespace language;
+    applyFormTexts({
+        caption(16001, this),
+        text(271, FieldNameLabel),
+        text(272, FontLabel),
+        text(273, FontSizeLabel),
+        hint(274, EFFontButton),
+        hint(275, TTFontButton),
+        hint(276, SpellCheckingButton),
+        hint(277, CharOverviewSpeedButton),
+        text(178, OKButton),
+        text(179, CancelButton),
+    });
 }
 
 void TTexteingabe::CharOverviewSpeedButtonClick() {

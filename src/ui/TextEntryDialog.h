@@ -4,9 +4,11 @@
 // block. The rules live in TTextEntry; this is the form around them.
 #include <QDialog>
 
+#include "platform/SpellCheckerUi.h"
 #include "ui/TextEntry.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +31,13 @@ class TTexteingabe : public QDialog {
     QToolButton* CharOverviewSpeedButton;
     QPushButton* OKButton;
     QPushButton* CancelButton;
+    QLabel* FieldNameLabel;
+    QLabel* FontLabel;
+    QLabel* FontSizeLabel;
+    platform::SpellCheckerUi AddictSpell;
+
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
 
     // The block the last OK made; null after an edit or a cancel.
     TQVObject* CreatedBlock() const { return created_; }

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -27,17 +28,13 @@
 #include "texttable/ComTxtImDlg.h"
 #include "texttable/SelectLayoutOrder.h"
 #include "texttable/SysVarConfigDlg.h"
+#include "ui/FormRecaption.h"
 #include "ui/SpellCheck.h"
 
 namespace {
 
 constexpr uint32_t kTextCaption = 18501;
 constexpr uint32_t kTextBadCopies = 42241;
-
-QString text(uint32_t id, const char* fallback) {
-    const QString t = GetLanguageText(id);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 // While the dialog is busy the cursor shows it.
 struct WaitCursor {
@@ -50,22 +47,23 @@ struct WaitCursor {
 TVTextEingabe::TVTextEingabe(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("VTextEingabe"));
     setModal(true);
-    setWindowTitle(text(kTextCaption, "variabler Text"));
+    texts_.add(language::caption(kTextCaption, this));
     VarTextGrid = new QTableWidget(1, 3, this);
     VarTextGrid->setObjectName(QStringLiteral("VarTextGrid"));
     VarTextGrid->verticalHeader()->hide();
-    VarTextGrid->setHorizontalHeaderLabels({text(18506, "Nr."), text(18507, "Text"), text(18508, "Kopien")});
+    for (int column = 0; column < 3; ++column)
+        texts_.add(language::header(uint32_t(18506 + column), VarTextGrid, column));
     VarTextGrid->setColumnWidth(0, 48);
     VarTextGrid->setColumnWidth(1, 229);
     VarTextGrid->setColumnWidth(2, 49);
     VarTextGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     NoTextLabel = new QLabel(this);
     Label3 = new QLabel(QStringLiteral("Anzahl Elemente:"), this);
-    UseVGraphicCheckBox = new QCheckBox(text(18511, "Grafikvariable"), this);
+    UseVGraphicCheckBox = texts_.text(18511, new QCheckBox(this));
     auto tool = [this](const QString& caption, uint32_t hint, const char* fallback) {
         auto* b = new QToolButton(this);
         b->setText(caption);
-        b->setToolTip(text(hint, fallback));
+        texts_.hint(hint, b);
         return b;
     };
     AutoNoSpeedButton = tool(QStringLiteral("1..n"), 18502, "Auto-No");
@@ -78,8 +76,8 @@ TVTextEingabe::TVTextEingabe(QWidget* parent) : QDialog(parent) {
     SysVarButton = tool(QStringLiteral("Var"), 18512, "Systemvariable");
     LayoutOrderButton = tool(QStringLiteral("⇄"), 20601, "Datenübernahme");
     SpellCheckingButton = tool(QStringLiteral("ABC"), 276, "Rechtschreibprüfung");
-    OkButton = new QPushButton(text(178, "&OK"), this);
-    CancelButton = new QPushButton(text(179, "&Abbrechen"), this);
+    OkButton = texts_.text(178, new QPushButton(this));
+    CancelButton = texts_.text(179, new QPushButton(this));
     OkButton->setAutoDefault(false);
     CancelButton->setAutoDefault(false);
 
@@ -120,6 +118,12 @@ TVTextEingabe::TVTextEingabe(QWidget* parent) : QDialog(parent) {
     connect(LayoutOrderButton, &QToolButton::clicked, this, &TVTextEingabe::LayoutOrderButtonClick);
     connect(DelimiterSpeedButton, &QToolButton::clicked, this, &TVTextEingabe::DelimiterSpeedButtonClick);
     connect(SpellCheckingButton, &QToolButton::clicked, this, &TVTextEingabe::SpellCheckingButtonClick);
+    AddictSpell.UILanguage = ui::spellUiLanguage();
+    ApplyLanguageTexts();
+}
+
+void TVTextEingabe::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 bool TVTextEingabe::eventFilter(QObject* watched, QEvent* event) {

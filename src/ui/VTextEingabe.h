@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QRect>
 
+#include "language/FormTexts.h"
+#include "platform/SpellCheckerUi.h"
 #include "ui/VTextEingabeLogic.h"
 
 class QCheckBox;
@@ -19,6 +21,9 @@ class TVTextEingabe : public QDialog {
     Q_OBJECT
   public:
     explicit TVTextEingabe(QWidget* parent = nullptr);
+    // The form's texts in the current language.
+    void ApplyLanguageTexts();
+    platform::SpellCheckerUi AddictSpell;
 
     ui::VTextEingabeLogic& logic() { return logic_; }
     // The object the last OK wrote; null after Cancel or a refused OK.
@@ -67,6 +72,7 @@ class TVTextEingabe : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    language::FormTextList texts_;
     int currentRow() const;
 
     ui::VTextEingabeLogic logic_;

@@ -40,11 +40,6 @@ constexpr double kMinModule = 1.0;
 constexpr double kMaxModule = 65535.0;
 constexpr double kMaxTextSize = 65535.0;
 
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
-
 int32_t worldOf(const QString& text, const ui::RollUpUnit& unit) {
     return core::roundHalfEven(core::parseLocaleDouble(text).value_or(0.0) * unit.factor);
 }
@@ -243,14 +238,14 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
 }
 
 void TZintModuleSettings::ApplyLanguageTexts() {
-    setWindowTitle(textOr(28700, windowTitle()));
+    setWindowTitle(GetLanguageText(28700));
     for (const auto& [widget, id] : captions_) {
         if (auto* l = qobject_cast<QLabel*>(widget))
-            l->setText(textOr(id, l->text()));
+            l->setText(GetLanguageText(id));
         else if (auto* b = qobject_cast<QAbstractButton*>(widget))
-            b->setText(textOr(id, b->text()));
+            b->setText(GetLanguageText(id));
         else if (auto* g = qobject_cast<QGroupBox*>(widget))
-            g->setTitle(textOr(id, g->title()));
+            g->setTitle(GetLanguageText(id));
     }
 }
 

@@ -1,0 +1,352 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <map>
+#include <set>
+
+#include "ProgramWindowFixture.h"
+#include "import/ImportFilter.h"
+#include "language/LanguageText.h"
+#include "language/LookupObserver.h"
+#include "language/MessageTexts.h"
+#include "model/QVJob.h"
+#include "platform/GroupLabel.h"
+#include "printing/CABExtras.h"
+#include "printing/PrintJobInfoWin.h"
+#include "printing/PrinterXYOffsetDlg.h"
+#include "printing/PrintingDialog.h"
+#include "settings/PrgConfigDialog.h"
+#include "settings/ProgramOption.h"
+#include "texttable/AutoNoDialog.h"
+#include "texttable/ConvertTextDialog.h"
+#include "texttable/SelAsciiDlg.h"
+#include "texttable/SelectLayoutOrder.h"
+#include "texttable/SysVarConfigDlg.h"
+#include "ui/AboutDlg.h"
+#include "ui/AlignmentDlg.h"
+#include "ui/AusrichtungDialog.h"
+#include "ui/DepthWindow.h"
+#include "ui/DrillWizard.h"
+#include "ui/ExtOpenDialog.h"
+#include "ui/ExtendedTextEditWin.h"
+#include "ui/FormRecaption.h"
+#include "ui/FullScreenPreview.h"
+#include "ui/ImportFilterDialog.h"
+#include "ui/JobTransferWin.h"
+#include "ui/LanguagePropertyDialog.h"
+#include "ui/LayoutDatabaseDialog.h"
+#include "ui/LayoutWizard.h"
+#include "ui/MatrixPreviewWin.h"
+#include "ui/OpenTemplateDlg.h"
+#include "ui/OptimizeCurveDlg.h"
+#include "ui/OptionsDialogs.h"
+#include "ui/PlateDefErrorList.h"
+#include "ui/PrinterLayoutDef.h"
+#include "ui/RunTimeWin.h"
+#include "ui/ScaleWizard.h"
+#include "ui/SignPasswordDialog.h"
+#include "ui/SplitPlateWin.h"
+#include "ui/SymbolWizard.h"
+#include "ui/TextAnKreis.h"
+#include "ui/TextEdit.h"
+#include "ui/TextEntryDialog.h"
+#include "ui/VTextEingabe.h"
+#include "ui/ZintModuleSettings.h"
+
+namespace {
+
+const char* const kLanguageFiles[] = {"ENGLISH.INI", "GERMAN.INI",  "DUTCH.INI",   "POLISH.INI",
+                                      "FRENCH.INI",  "ITALIAN.INI", "SWEDISH.INI", "DANISH.INI"};
+
+// One shipped language file read line by line, as a translator wrote it.
+struct LanguageFile {
+    std::map<uint32_t, QString> texts;
+    QStringList twice;
+    bool found = false;
+};
+
+LanguageFile readShipped(const char* name) {
+    LanguageFile file;
+    QFile f(QStringLiteral(QV_SOURCE_DIR "/data/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) return file;
+    file.found = true;
+    bool inGen = false;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inGen = line.compare(QStringLiteral("[GEN]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inGen || eq <= 0 || line.startsWith(u';')) continue;
+        bool number = false;
+        const uint32_t id = line.left(eq).trimmed().toUInt(&number);
+        if (!number) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        if (file.texts.count(id)) file.twice << QString::number(id);
+        file.texts[id] = value;
+    }
+    return file;
+}
+
+// The longest text each message variable holds: texts joined into one variable share it.
+std::map<uint32_t, int> messageLimits(const std::map<uint32_t, QString>& texts, QStringList& tooLong) {
+    std::map<uint32_t, int> limits;
+    for (const language::MessageTextSlot& slot : language::messageTextSlots()) {
+        if (slot.maxLength < 0) continue;
+        int total = -1;
+        for (uint32_t id : slot.ids)
+            if (id) {
+                const auto it = texts.find(id);
+                total += 1 + int(it == texts.end() ? 0 : it->second.size());
+                limits[id] = slot.maxLength;
+            }
+        if (total > slot.maxLength) tooLong << QString::number(slot.ids[0]);
+    }
+    return limits;
+}
+
+class FormRecaptionTest : public uitest::ProgramWindowFixture {
+  protected:
+    void TearDown() override {
+        language::setLookupObserver({});
+        language::setCommandLineArguments({});
+        uitest::ProgramWindowFixture::TearDown();
+    }
+
+    // One of every form of the table, beside those the start made, so that every routine finds its form.
+    void makeEveryForm() {
+        QWidget* p = window.get();
+        new ui::TTextEdit(p);
+        new TLayoAs(p);
+        new TPrintingDialog(p);
+        new TAlignmentDlg(p);
+        new TTextAnKreis(p);
+        new TSplitPlateWin(p);
+        new TRunTimeWin(p);
+        new TDepthWindow(p);
+        new TPrintJobInfoWin(p);
+        new TExtendedTextEditWin(p);
+        new TDrillWizard(p);
+        new TScalWizWin(p);
+        new TSymbolWizWin(p);
+        new TAboutDlg(p);
+        new TFontsMissingWin(p);
+        new ui::TPrinterLayoutDef(p);
+        new TConvertTextDialog(p);
+        new TCABExtras(p);
+        new ui::TPlateDefErrorList(p);
+        new TSelectLayoutOrder(p);
+        new TSysVarConfigDlg(p);
+        new TAutoNoDialog(p);
+        new TVTextEingabe(p);
+        new ui::TLayoutDatabaseDialog(p);
+        new TOptimizeCurveDlg(ui::optimizeCurveLogic(), p);
+        new TSignPasswordDialog(p);
+        new TCMDLineImportDialog(p);
+        new TPrinterXYOffsetDlg(p);
+        new TOpenTemplateDlg(p);
+        new TZintModuleSettings(p);
+        new TAusrichtungDialog(p);
+    }
+
+    // The forms made for each showing, made once under the watch.
+    void makeFormsOfOneShowing(std::set<uint32_t>& ids) {
+        language::setLookupObserver([&ids](uint32_t id) { ids.insert(id); });
+        QWidget* p = window.get();
+        new TSelAsciiPanel(p);
+        new ui::MatrixPreviewWin(p);
+        new ui::TFullScreenPreview([] {}, p);
+        import::ImportFilter filter;
+        delete new ui::TImportFilterDialog(filter, p);
+        new TExtOpenDialog(p);
+        new TSymbolOpenDialogForm(p);
+        language::setLookupObserver({});
+    }
+
+    // The ids each routine looks up, by form.
+    std::map<std::string, std::set<uint32_t>> walkRoutines() {
+        std::map<std::string, std::set<uint32_t>> ids;
+        std::string current;
+        language::setLookupObserver([&](uint32_t id) { ids[current].insert(id); });
+        for (const ui::RecaptionRoutine& r : ui::recaptionRoutines())
+            if (r.run) {
+                current = r.form;
+                ids[current];
+                r.run();
+            }
+        language::setLookupObserver({});
+        return ids;
+    }
+
+    // Every text a user can see on the widgets: captions, hints, entries, pages, header cells.
+    static QStringList shownTexts() {
+        QStringList all;
+        for (QWidget* w : QApplication::allWidgets()) {
+            all << w->windowTitle() << w->toolTip();
+            if (auto* l = qobject_cast<QLabel*>(w)) all << l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) all << b->text();
+            if (auto* g = qobject_cast<QGroupBox*>(w)) all << g->title();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) all << e->text();
+            if (auto* m = qobject_cast<QMenu*>(w)) all << m->title();
+            if (auto* g = qobject_cast<TGroupLabel*>(w)) all << g->Caption();
+            if (auto* t = qobject_cast<QTabWidget*>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    all << t->tabText(i);
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    all << c->itemText(i);
+            if (auto* l = qobject_cast<QListWidget*>(w))
+                for (int i = 0; i < l->count(); ++i)
+                    all << l->item(i)->text();
+            if (auto* t = qobject_cast<QTableWidget*>(w))
+                for (int i = 0; i < t->columnCount(); ++i)
+                    if (const QTableWidgetItem* h = t->horizontalHeaderItem(i)) all << h->text();
+            for (const QAction* a : w->actions())
+                all << a->text() << a->toolTip();
+        }
+        return all;
+    }
+};
+
+TEST_F(FormRecaptionTest, EveryIdOfEveryFormHasATextWithinItsLimitInAllEightFiles) {
+    makeEveryForm();
+    const auto byForm = walkRoutines();
+    std::set<uint32_t> ids;
+    makeFormsOfOneShowing(ids);
+    for (const ui::RecaptionRoutine& r : ui::recaptionRoutines()) {
+        if (!r.run) continue;
+        EXPECT_FALSE(byForm.at(r.form).empty()) << r.form << " found no form or set no text";
+        ids.insert(byForm.at(r.form).begin(), byForm.at(r.form).end());
+    }
+    ASSERT_GT(ids.size(), 500u);
+
+    for (const char* name : kLanguageFiles) {
+        SCOPED_TRACE(name);
+        const LanguageFile file = readShipped(name);
+        ASSERT_TRUE(file.found);
+        EXPECT_TRUE(file.twice.isEmpty()) << "keys twice: " << file.twice.join(u' ').toStdString();
+        QStringList tooLong;
+        const auto limits = messageLimits(file.texts, tooLong);
+        QStringList missing;
+        for (uint32_t id : ids) {
+            const auto it = file.texts.find(id);
+            if (it == file.texts.end() || it->second.isEmpty()) {
+                missing << QString::number(id);
+                continue;
+            }
+            const auto limit = limits.find(id);
+            if (it->second.size() > (limit == limits.end() ? 2047 : limit->second))
+                tooLong << QString::number(id);
+        }
+        EXPECT_TRUE(missing.isEmpty()) << "no text: " << missing.join(u' ').toStdString();
+        EXPECT_TRUE(tooLong.isEmpty()) << "too long: " << tooLong.join(u' ').toStdString();
+    }
+}
+
+TEST_F(FormRecaptionTest, InIndexModeEveryFormShowsTheIdInFrontOfItsTexts) {
+    makeEveryForm();
+    language::setCommandLineArguments({QStringLiteral("INDEX")});
+    const auto byForm = walkRoutines();
+    // An id counts for the form that alone sets it; shared ids (OK, Cancel) prove nothing.
+    std::map<uint32_t, int> users;
+    for (const auto& [form, ids] : byForm)
+        for (uint32_t id : ids)
+            ++users[id];
+    const QString shown = shownTexts().join(u'\n');
+    for (const auto& [form, ids] : byForm) {
+        if (form == "LoadMessageTexts") continue;
+        bool seen = false;
+        for (uint32_t id : ids)
+            if (users[id] == 1 && shown.contains(u'(' + QString::number(id) + QStringLiteral(") ")))
+                seen = true;
+        EXPECT_TRUE(seen) << form << " shows none of its ids";
+    }
+}
+
+TEST_F(FormRecaptionTest, GermanToEnglishAndBackRecaptionsTheFormsAndTheMessageTexts) {
+    ASSERT_TRUE(LanguagePropertyDialog);
+    const auto sample = [this] {
+        return QStringList{window->FileMenu->title(),
+                           PrgConfigDialog->windowTitle(),
+                           Texteingabe->windowTitle(),
+                           LanguagePropertyDialog->PageControl->tabText(0),
+                           MessageText90,
+                           CurrentJob->FileName};
+    };
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    EXPECT_EQ(sample(), (QStringList{QStringLiteral("&File"), QStringLiteral("Configuration manager"),
+                                     QStringLiteral("Text entry"), QStringLiteral("Settings"),
+                                     QStringLiteral("Untitled.bxf"), QStringLiteral("Untitled.bxf")}));
+    EXPECT_EQ(LanguagePropertyDialog->windowTitle(), QStringLiteral("Language"));
+
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    EXPECT_EQ(sample(), (QStringList{QStringLiteral("&Datei"), QStringLiteral("Konfigurationsmanager"),
+                                     QStringLiteral("Texteingabe"), QStringLiteral("Einstellungen"),
+                                     QStringLiteral("Unbenannt.bxf"), QStringLiteral("Unbenannt.bxf")}));
+    EXPECT_EQ(LanguagePropertyDialog->windowTitle(), QStringLiteral("Sprache"));
+    EXPECT_EQ(ui::spellUiLanguage(), ltGerman);
+    EXPECT_EQ(Texteingabe->AddictSpell.UILanguage, ltGerman);
+}
+
+TEST_F(FormRecaptionTest, TheLanguageDialogChangesNothingOnCancelOrEscape) {
+    ProgramOptions->Language = language::kGerman;
+    ProgramOptions->MSystem = 2;
+    CurrentJob->UnitFactor = 100.0;
+    const QString fileMenu = window->FileMenu->title();
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        QTimer::singleShot(0, LanguagePropertyDialog, [escape] {
+            LanguagePropertyDialog->Buttons[0]->setChecked(true);
+            if (escape)
+                QTest::keyRelease(LanguagePropertyDialog, Qt::Key_Escape);
+            else
+                LanguagePropertyDialog->CancelButton->click();
+        });
+        EXPECT_FALSE(LanguagePropertyDialog->SelectLanguage());
+        EXPECT_EQ(ProgramOptions->Language, language::kGerman);
+        EXPECT_EQ(CurrentJob->UnitFactor, 100.0);
+        EXPECT_EQ(window->FileMenu->title(), fileMenu);
+    }
+}
+
+TEST_F(FormRecaptionTest, TheLanguageDialogOpensWithTheOptionsButtonAndOkAppliesTheChoice) {
+    ProgramOptions->Language = language::kGerman;
+    ProgramOptions->MSystem = 3;
+    bool germanChecked = false;
+    QTimer::singleShot(0, LanguagePropertyDialog, [&germanChecked] {
+        germanChecked = LanguagePropertyDialog->Buttons[1]->isChecked();
+        LanguagePropertyDialog->Buttons[0]->setChecked(true);
+        LanguagePropertyDialog->OKButton->click();
+    });
+    EXPECT_TRUE(LanguagePropertyDialog->SelectLanguage());
+    EXPECT_TRUE(germanChecked);
+    EXPECT_EQ(ProgramOptions->Language, language::kEnglish);
+    EXPECT_EQ(window->FileMenu->title(), QStringLiteral("&File"));
+    EXPECT_EQ(CurrentJob->UnitFactor, 2540.0);
+    EXPECT_EQ(CurrentJob->UnitName, QStringLiteral("inch"));
+    // Polish, French, Spain and English (USA) cannot be chosen.
+    for (size_t i : {3u, 4u, 8u, 9u})
+        EXPECT_FALSE(LanguagePropertyDialog->Buttons[i]->isEnabled()) << i;
+    EXPECT_EQ(LanguagePropertyDialog->Buttons[2]->text(), QStringLiteral("&Netherland"));
+}
+
+} // namespace
