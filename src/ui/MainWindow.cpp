@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "core/FormatFloat.h"
+#include "labels/AutoJobProcess.h"
 #include "labels/Globals.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
@@ -218,6 +219,7 @@ void TForm1::FormCreate() {
     ProgramClosing = false;
     model::createModelGlobals();
     texttable::createTextTableGlobals();
+    labels::createAutoJobProcessor(); // after the table globals: the scan variable reads it
     CurrentJob->FileName = ui::untitledJobName();
     CurrentJob->Saved = 1;
 
@@ -424,6 +426,7 @@ void TForm1::buildMenusAndToolbars() {
         help(QStringLiteral("TBItem17"), QStringLiteral("Quorvel98 Homepage"), ui::MenuCommand::ProductPage);
     TBItem18 = help(QStringLiteral("TBItem18"), QStringLiteral("Brannick Kundencenter"),
                     ui::MenuCommand::CustomerCenter);
+    buildAutomationMenu();
 
     DefaultToolbar = new QToolBar(QStringLiteral("Standardfunktionen"), this);
     DefaultToolbar->setObjectName(QStringLiteral("DefaultToolbar"));
@@ -506,6 +509,7 @@ void TForm1::captionControls() {
     SelectUserMenuItem->setText(textOr(kTextSelectUser, SelectUserMenuItem->text()));
     Beenden2->setText(textOr(kTextExit, Beenden2->text()));
     OptionsMenu->setTitle(textOr(kTextOptionsMenu, OptionsMenu->title()));
+    AutomationMenu->setTitle(textOr(labels::kTextAutomationMenu, AutomationMenu->title()));
     AlsStandardS1->setText(textOr(kTextSaveAsDefault, AlsStandardS1->text()));
     Konfirguration1->setText(textOr(settings::kTextMenuConfiguration, Konfirguration1->text()));
     Anzeige1->setText(textOr(settings::kTextMenuDisplay, Anzeige1->text()));
