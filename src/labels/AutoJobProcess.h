@@ -47,7 +47,8 @@ class TAutoJobProcess {
     // First "*.vpj" of the watched folder in listing order; empty when none.
     // Files that could not be moved to the archive earlier in this run are passed over.
     QString FindFirstJobFile() const;
-    // Runs JobFileName of the watched folder; false only when that file does not exist.
+    // Runs JobFileName of the watched folder; false when that file does not exist or
+    // another file is being run (that one is left untouched).
     bool ProcessJobFile(bool noArchive);
     // The same, telling how the run ended.
     Outcome RunJobFile(bool noArchive);
