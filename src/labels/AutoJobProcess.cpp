@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
-constexpr int kMaxColumn = 4096;
+constexpr int kMaxColumn = 1000;
 
 // Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
 std::optional<QStringList> readLines(const QString& path) {
