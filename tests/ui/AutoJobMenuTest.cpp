@@ -1,4 +1,5 @@
 // The main window's menu "Automatisierung" reaches the auto-job window and its options.
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,6 +38,29 @@ TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
     labels::AutoJobProcessDlg->CloseButton->click();
     EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
     EXPECT_FALSE(labels::AutoJobProcessDlg->logic().TimerActive());
+}
+
+TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWindow) {
+    ProgramOptions->AutoJobAutoStart = true;
+    ProgramOptions->AutoJobMode = 1;
+    ProgramOptions->AutoJobSource = 1;
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    window.reset();
+    window = ui::ProgramBlock({});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isMinimized());
+    ASSERT_TRUE(labels::AutoJobProcessDlg);
+    EXPECT_TRUE(labels::AutoJobProcessDlg->isVisible());
+    EXPECT_TRUE(labels::AutoJobProcessDlg->logic().TimerActive());
+    EXPECT_EQ(labels::AutoJobProcessDlg->Statuslabel->text(), labels::AutoJobWindowLogic::kRunning);
+
+    // The other start modes do not show this window.
+    ProgramOptions->AutoJobMode = 2;
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    window.reset();
+    window = ui::ProgramBlock({});
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
 }
 
 } // namespace
