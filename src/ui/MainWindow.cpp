@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "core/FormatFloat.h"
+#include "labels/AutoJobProcess.h"
 #include "labels/Globals.h"
 #include "labels/Spooler.h"
 #include "language/LanguageText.h"
@@ -233,6 +234,7 @@ void TForm1::FormCreate() {
     ProgramClosing = false;
     model::createModelGlobals();
     texttable::createTextTableGlobals();
+    labels::createAutoJobProcessor(); // after the table globals: the scan variable reads it
     CurrentJob->FileName = ui::untitledJobName();
     CurrentJob->Saved = 1;
 
@@ -438,6 +440,7 @@ void TForm1::buildMenusAndToolbars() {
         help(QStringLiteral("TBItem17"), QStringLiteral("Quorvel98 Homepage"), ui::MenuCommand::ProductPage);
     TBItem18 = help(QStringLiteral("TBItem18"), QStringLiteral("Brannick Kundencenter"),
                     ui::MenuCommand::CustomerCenter);
+    buildAutomationMenu();
 
     DefaultToolbar = new QToolBar(QStringLiteral("Standardfunktionen"), this);
     DefaultToolbar->setObjectName(QStringLiteral("DefaultToolbar"));
@@ -537,6 +540,7 @@ void TForm1::captionControls() {
     SelectUserMenuItem->setText(GetLanguageText(kTextSelectUser));
     Beenden2->setText(GetLanguageText(kTextExit));
     OptionsMenu->setTitle(GetLanguageText(kTextOptionsMenu));
+    AutomationMenu->setTitle(GetLanguageText(labels::kTextAutomationMenu));
     AlsStandardS1->setText(GetLanguageText(kTextSaveAsDefault));
     Konfirguration1->setText(GetLanguageText(settings::kTextMenuConfiguration));
     Anzeige1->setText(GetLanguageText(settings::kTextMenuDisplay));

@@ -223,6 +223,13 @@ class TForm1 : public QMainWindow,
     QMenu* OptionsMenu = nullptr;
     QMenu* ToolsMenu = nullptr;
     QMenu* HelpMenu = nullptr;
+    // "Automatisierung" and its submenu "Autojob" (MainWindowAutomation.cpp).
+    QMenu* AutomationMenu = nullptr;
+    QMenu* AutoJobMenu = nullptr;
+    QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
+    QAction* AutoJobProp = nullptr;           // "&Optionen"
+    void StartAutoJobMenueItemClick();
+    void AutoJobPropClick();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;
@@ -482,6 +489,7 @@ class TForm1 : public QMainWindow,
     void FormCreate();
     void FormShow();
     void buildMenusAndToolbars();
+    void buildAutomationMenu();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());
     void captionControls();
     // Drawing tools, zoom, rulers, info bars and keys.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "labels/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -42,6 +43,18 @@
 #include "ui/VTextEingabe.h"
 
 namespace ui {
+
+void createAutoJobWindows(TForm1* mainWindow) {
+    labels::AutoJobProcessDlg = new labels::TAutoJobProcessDlg(mainWindow);
+    labels::AutoJobPropDlg = new labels::TAutoJobPropDlg(mainWindow);
+    labels::AutoJobWindowLogic::Hooks& hooks = labels::AutoJobProcessDlg->logic().hooks();
+    hooks.showMainWindowMaximized = [] {
+        if (Form1) Form1->showMaximized();
+    };
+    hooks.bringRollUpToFront = [] {
+        if (ObjektSettings && ObjektSettings->isVisible()) ObjektSettings->raise();
+    };
+}
 
 bool openStartFile(const QString& firstArgument) {
     if (firstArgument.isEmpty() || !CurrentJob) return false;
@@ -134,9 +147,12 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
         if (Form1) ui::EditMaterialLayout(Form1);
     });
 
+    createAutoJobWindows(mainWindow.get());
+
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
         mainWindow->showMinimized();
+        if (ProgramOptions->AutoJobMode == 1 && labels::AutoJobProcessDlg) labels::AutoJobProcessDlg->show();
         return mainWindow;
     }
     mainWindow->show();

@@ -22,4 +22,7 @@ bool startPageAtStart(const QStringList& arguments);
 // a keyword or a missing file opens nothing and says nothing.
 bool openStartFile(const QString& firstArgument);
 
+// The auto-job window and its options window, living as long as the main window.
+void createAutoJobWindows(TForm1* mainWindow);
+
 } // namespace ui

@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
 TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
     start();
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 9);
+    ASSERT_EQ(menus.size(), 10);
     for (QAction* menu : menus) {
         ASSERT_TRUE(menu->menu());
         for (QAction* item : menu->menu()->actions()) {

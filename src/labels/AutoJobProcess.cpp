@@ -1,0 +1,544 @@
+#include "labels/AutoJobProcess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QSaveFile>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/PlateFileHeader.h"
+#include "model/QVJob.h"
+#include "platform/Folders.h"
+#include "platform/PromptService.h"
+#include "printing/JobPrinter.h"
+#include "printing/OutputDispatch.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
+#include "texttable/ScopedFlag.h"
+#include "texttable/TextGrid.h"
+#include "texttable/TextTable.h"
+
+TAutoJobProcess* AutoJobProcessor = nullptr;
+
+namespace {
+
+constexpr int kPreviewSquare = 69;
+// Column numbers beyond this are refused rather than allocated.
+constexpr int kMaxColumn = 1000;
+
+// Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
+std::optional<QStringList> readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last) end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines << core::fromCp1252(QByteArrayView(bytes).sliced(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Deletes the first ";" of text, when there is one.
+QString withoutFirstSemicolon(QString text) {
+    const qsizetype at = text.indexOf(u';');
+    if (at >= 0) text.remove(at, 1);
+    return text;
+}
+
+std::optional<int32_t> decimal(const QString& text) {
+    bool ok = false;
+    const int32_t value = text.trimmed().toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+// "3,1" or "2;": the column numbers, or nothing when one does not read.
+std::optional<std::vector<int32_t>> columnList(const QString& list) {
+    std::vector<int32_t> columns;
+    QStringList items = list.split(u',');
+    items.last() = withoutFirstSemicolon(items.last());
+    for (const QString& item : items) {
+        const std::optional<int32_t> c = decimal(item);
+        if (!c || *c < 1 || *c > kMaxColumn) return std::nullopt;
+        columns.push_back(*c);
+    }
+    return columns;
+}
+
+bool sameOrInside(const QString& path, const QString& folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalParent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalParent.isEmpty()) return false;
+    return canonicalParent == canonicalFolder || canonicalParent.startsWith(canonicalFolder + u'/');
+}
+
+QString text(uint32_t id) {
+    return GetLanguageText(id);
+}
+
+} // namespace
+
+// One run of one file: the lines, the position and the way out.
+class TAutoJobProcess::Run {
+  public:
+    Run(TAutoJobProcess& p, bool noArchive) : p_(p), noArchive_(noArchive) {}
+
+    TAutoJobProcess::Outcome go(const QStringList& lines) {
+        lines_ = &lines;
+        QString line;
+        while (line != QLatin1String(":#eof;")) {
+            if (!next(line)) {
+                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                break;
+            }
+            if (!steps(line)) return TAutoJobProcess::Outcome::Failed;
+            if (ended_) {
+                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                break;
+            }
+        }
+        p_.readToEnd_ = true;
+        if (!noArchive_) {
+            if (!p_.archived_)
+                p_.ArchiveJobFile();
+            else if (!p_.moved_)
+                p_.moveToArchive(p_.stampNow());
+        }
+        return TAutoJobProcess::Outcome::Done;
+    }
+
+  private:
+    bool next(QString& line) {
+        if (at_ >= lines_->size()) return false;
+        line = lines_->at(at_++);
+        return true;
+    }
+
+    bool fail(const QString& message) {
+        p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        return false;
+    }
+
+    bool badNumber(const QString& value) {
+        return fail(text(labels::kTextAutoJobBadNumber).arg(at_).arg(value));
+    }
+
+    // Steps a to h on one line; false when the file stops here.
+    bool steps(QString& line) {
+        if (line.contains(QLatin1String(":#layoutfile"))) {
+            const qsizetype blank = line.indexOf(u' ');
+            if (blank >= 0) line.remove(0, blank + 1);
+            line = withoutFirstSemicolon(line);
+            p_.LayoutName = line;
+            if (!p_.LoadLayout()) return false;
+            p_.AddStatusLine(QStringLiteral("Verwendetes Layout: ") +
+                             QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName());
+            p_.takePreview();
+        }
+        if (line.contains(QLatin1String(":#separator"))) {
+            line = withoutFirstSemicolon(line.mid(11));
+            ProgramOptions->DivString = line;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            if (p_.ScanMode) p_.AddTextDataRow(p_.ScannedText, ProgramOptions->VarTextDiv);
+            for (;;) {
+                if (!next(line)) {
+                    ended_ = true;
+                    return true;
+                }
+                if (line.contains(QLatin1String(":#enddata"))) break;
+                if (!line.contains(QLatin1String(":#?"))) p_.AddTextDataRow(line, ProgramOptions->DivString);
+            }
+        }
+        if (line.contains(QLatin1String(":#mcolorder"))) {
+            line = withoutFirstSemicolon(line.mid(11));
+            p_.columnOrder_ = line;
+        }
+        if (line.contains(QLatin1String(":#exttextCol"))) {
+            if (!extendedBlock(line)) return false;
+            if (ended_) return true;
+        }
+        if (line.contains(QLatin1String(":#copies"))) {
+            line = withoutFirstSemicolon(line.mid(8));
+            const std::optional<int32_t> copies = decimal(line);
+            if (!copies || *copies < 0) return badNumber(line);
+            ProgramOptions->Copies = *copies;
+            p_.AddStatusLine(QStringLiteral("Anzahl Kopien: ") + line);
+        }
+        if (line.contains(QLatin1String(":#print"))) {
+            if (!print()) return false;
+        }
+        if (line.contains(QLatin1String(":#nextlabel"))) {
+            if (!p_.archived_ && !noArchive_) p_.ArchiveJobFile();
+            ProgramOptions->Copies = 1;
+        }
+        return true;
+    }
+
+    bool extendedBlock(QString& line) {
+        line.remove(0, 12);
+        const QString list = p_.columnOrder_.isEmpty() ? line : p_.columnOrder_;
+        const std::optional<std::vector<int32_t>> columns = columnList(list);
+        texttable::TextGrid& table = *TextList;
+        const QString separator = ProgramOptions->DivString;
+        int32_t r = 1;
+        int32_t count = 0;
+        if (!next(line)) {
+            ended_ = true;
+            return true;
+        }
+        while (!line.contains(QLatin1String(":#enddata"))) {
+            if (!columns) return badNumber(list);
+            for (const int32_t c : *columns) {
+                while (table.columnCount() <= c)
+                    AddTextColumn();
+                const qsizetype at = separator.isEmpty() ? -1 : line.indexOf(separator);
+                if (at >= 0) {
+                    table.setCell(c, r, line.left(at));
+                    line.remove(0, at + separator.size());
+                } else {
+                    table.setCell(c, r, line);
+                    line.clear();
+                }
+            }
+            const bool more = next(line);
+            ++r;
+            ++count;
+            if (table.rowCount() <= r) AddTextRow();
+            if (!more) {
+                ended_ = true;
+                break;
+            }
+        }
+        // Rows the block did not reach take the block's rows again in turn.
+        const int32_t rows = table.rowCount();
+        if (columns && count > 0 && count < rows - 1) {
+            for (int32_t k = count + 1; k <= rows - 1; ++k) {
+                const int32_t from = (k - count - 1) % count + 1;
+                for (const int32_t c : *columns)
+                    table.setCell(c, k, table.cell(c, from));
+            }
+        }
+        return true;
+    }
+
+    bool print() {
+        const bool saveOnPrinting = ProgramOptions->SaveJobOnPrinting;
+        ProgramOptions->SaveJobOnPrinting = false;
+        DeleteTextRow(TextList->rowCount() - 1);
+        const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
+        ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+        if (!completed) {
+            // Nothing printed: the file stays for another try and is not archived.
+            p_.AddStatusLine(QStringLiteral("Druck nicht ausgeführt! Die Datei bleibt im Verzeichnis."));
+            return false;
+        }
+        p_.archived_ = false;
+        p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
+                         QString::number(CurrentJob->PrintedCounter));
+        p_.AddStatusLine(QStringLiteral("Druck beendet!"));
+        if (saveOnPrinting) {
+            ClearTextTable(true);
+            // Only a layout of the layout folder is written back.
+            if (!sameOrInside(CurrentJob->FileName, ProgramOptions->DirJobs)) {
+                p_.AddStatusLine(
+                    QStringLiteral("Layout liegt nicht im Jobverzeichnis und wird nicht gespeichert: ") +
+                    CurrentJob->FileName);
+            } else if (CurrentJob->SaveJob() && ProgramOptions->SaveBackup) {
+                CurrentJob->SaveBackup();
+            }
+        }
+        return true;
+    }
+
+    TAutoJobProcess& p_;
+    const bool noArchive_;
+    const QStringList* lines_ = nullptr;
+    qsizetype at_ = 0;
+    bool ended_ = false; // the file ended inside a block
+};
+
+TAutoJobProcess::TAutoJobProcess() = default;
+
+QString TAutoJobProcess::watchedFolder() {
+    return ProgramOptions ? ProgramOptions->DirAutoJob : QString();
+}
+
+QString TAutoJobProcess::archiveFolder() {
+    return watchedFolder() + QStringLiteral("/Printed");
+}
+
+QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
+    return time.toString(QStringLiteral("dd-MM-yyyy HH-mm"));
+}
+
+QString TAutoJobProcess::stampNow() const {
+    return archiveStamp(hooks_.now ? hooks_.now() : QDateTime::currentDateTime());
+}
+
+void TAutoJobProcess::AddStatusLine(const QString& line) {
+    status_ << line;
+    if (hooks_.statusChanged) hooks_.statusChanged();
+}
+
+void TAutoJobProcess::ClearStatusLines() {
+    status_.clear();
+    if (hooks_.statusChanged) hooks_.statusChanged();
+}
+
+QString TAutoJobProcess::FindFirstJobFile() const {
+    if (watchedFolder().isEmpty()) return QString();
+    // The first match ends the search: a folder of thousands of files is not listed whole.
+    QDirIterator files(watchedFolder(), {QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        files.next();
+        const QFileInfo file = files.fileInfo();
+        const auto known = unmovable_.find(file.fileName());
+        if (known != unmovable_.end() && known->second == file.lastModified()) continue;
+        return file.fileName();
+    }
+    return QString();
+}
+
+bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
+    const Outcome outcome = RunJobFile(noArchive);
+    return outcome != Outcome::Missing && outcome != Outcome::Busy;
+}
+
+TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
+    if (running_) return Outcome::Busy;
+    running_ = true;
+    columnOrder_.clear();
+    archived_ = false;
+    readToEnd_ = false;
+    moved_ = false;
+    Outcome outcome = Outcome::Missing;
+    const QString path = watchedFolder() + u'/' + JobFileName;
+    if (ProgramOptions && platform::isBareFileName(JobFileName) && QFileInfo(path).isFile()) {
+        if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
+        const std::optional<QStringList> lines = readLines(path);
+        if (!lines) {
+            const QString message = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+            AddStatusLine(QStringLiteral("FEHLER! ") + message);
+            platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+            outcome = Outcome::Failed;
+        } else {
+            outcome = Run(*this, noArchive).go(*lines);
+        }
+    }
+    // Every way out leaves single copies and no scanned text for the next output.
+    ScannedText.clear();
+    if (ProgramOptions) ProgramOptions->Copies = 1;
+    running_ = false;
+    return outcome;
+}
+
+bool TAutoJobProcess::LoadLayout() {
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    ClearTextTable(true);
+    CurrentJob->Clear();
+    if (LayoutName.isEmpty()) return true;
+    QString name = LayoutName;
+    name.replace(u'\\', u'/');
+    if (name.split(u'/').contains(QStringLiteral(".."))) {
+        platform::showMessage(text(labels::kTextAutoJobBadLayoutName).arg(LayoutName),
+                              text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        AddStatusLine(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobBadLayoutName).arg(LayoutName));
+        return false;
+    }
+    QString path;
+    if (!name.contains(u'/') && !platform::hasDriveLetter(LayoutName)) {
+        path = ProgramOptions->DirJobs + u'/' + LayoutName;
+    } else if (name.startsWith(u'/') || platform::hasDriveLetter(LayoutName)) {
+        path = platform::nativePath(LayoutName);
+    } else {
+        // A relative path would be taken from wherever the program happens to run.
+        const QString message = text(labels::kTextAutoJobBadLayoutName).arg(LayoutName);
+        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        return false;
+    }
+    // The reader shows why a missing or damaged layout could not be read.
+    if (!CurrentJob->LoadJob(path.left(255))) {
+        AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
+        return false;
+    }
+    CurrentJob->Saved = 1;
+    RestoreJobPrinter();
+    // The table a layout carries is not used.
+    ClearTextTable(false);
+    return true;
+}
+
+void TAutoJobProcess::takePreview() {
+    QImage square(kPreviewSquare, kPreviewSquare, QImage::Format_RGB32);
+    square.fill(QGuiApplication::palette().color(QPalette::Window));
+    TQVJob scratch;
+    QImage plate;
+    if (model::readPlateFilePreview(platform::nativePath(CurrentJob->FileName), scratch, plate) &&
+        !plate.isNull()) {
+        QPainter p(&square);
+        p.drawImage(QPoint(0, 0), plate, QRect(0, 0, kPreviewSquare, kPreviewSquare));
+    }
+    preview_ = square;
+    if (hooks_.previewChanged) hooks_.previewChanged();
+}
+
+void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separator) {
+    texttable::TextGrid& table = *TextList;
+    QString s = data;
+    if (s.contains(QLatin1String("@SCAN"))) s.replace(QLatin1String("@SCAN"), ScannedText);
+    const int32_t row = table.rowCount() - 1;
+    int32_t i = 1;
+    qsizetype at = -1;
+    while (!separator.isEmpty() && (at = s.indexOf(separator)) >= 0) {
+        if (table.columnCount() - 1 <= i) AddTextColumn();
+        table.setCell(i + 1, 0, QString::number(i + 1));
+        table.setCell(i, row, s.left(at));
+        s.remove(0, at + separator.size());
+        ++i;
+    }
+    if (table.columnCount() - 1 <= i && !s.isEmpty()) AddTextColumn();
+    table.setCell(i, row, s);
+    AddTextRow();
+}
+
+bool TAutoJobProcess::moveToArchive(const QString& stamp) {
+    const QString folder = archiveFolder();
+    const QFileInfo source(watchedFolder() + u'/' + JobFileName);
+    QString target = folder + u'/' + stamp + u' ' + JobFileName;
+    // A name taken in the same minute gets a number before its extension.
+    for (int k = 2; QFileInfo::exists(target) && k < 1000; ++k) {
+        const QFileInfo name(JobFileName);
+        const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+        target =
+            folder + u'/' + stamp + u' ' + name.completeBaseName() + QStringLiteral(" (%1)").arg(k) + suffix;
+    }
+    if (QFile::rename(source.filePath(), target)) {
+        moved_ = true;
+        return true;
+    }
+    unmovable_[JobFileName] = source.lastModified();
+    AddStatusLine(QStringLiteral("Datei konnte nicht archiviert werden und wird nicht erneut ausgeführt: ") +
+                  JobFileName);
+    return false;
+}
+
+void TAutoJobProcess::ArchiveJobFile() {
+    QDir().mkpath(archiveFolder());
+    const QString stamp = stampNow();
+    if (readToEnd_ && !moved_) moveToArchive(stamp);
+    CurrentJob->FileName = archiveFolder() + u'/' + stamp + u' ' +
+                           QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName();
+    if (ProgramOptions->AutoJobCreateJobFile) CurrentJob->SaveJob();
+    if (ProgramOptions->AutoJobCreateProtocolFile) {
+        QSaveFile protocol(archiveFolder() + u'/' + stamp + QStringLiteral("Protokol"));
+        if (protocol.open(QIODevice::WriteOnly)) {
+            QByteArray bytes;
+            for (const QString& line : status_)
+                bytes += core::toCp1252(line) + "\r\n";
+            protocol.write(bytes);
+            protocol.commit();
+        }
+    }
+    archived_ = true;
+}
+
+bool TAutoJobProcess::PrintCurrentJob() {
+    if (!ProgramOptions) return false;
+    texttable::ScopedFlag<bool> keep(ProgramOptions->SaveJobOnPrinting, false);
+    return hooks_.runOutput ? hooks_.runOutput() : printing::RunOutput(false);
+}
+
+uint16_t TAutoJobProcess::CountJobEntries() const {
+    const std::optional<QStringList> lines = readLines(platform::nativePath(JobFileName));
+    if (!lines) return 0;
+    uint16_t n = 0;
+    for (const QString& line : *lines) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) ++n;
+    }
+    return n;
+}
+
+void TAutoJobProcess::ReadJobEntry(int n, QStringList& lines, QString& layoutName, int32_t& copies,
+                                   int32_t& lineCount) const {
+    const std::optional<QStringList> file = readLines(platform::nativePath(JobFileName));
+    if (!file) return;
+    int entry = 0;
+    bool inBlock = false;
+    for (const QString& line : *file) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) {
+            ++entry;
+            if (entry == n) {
+                QString name = withoutFirstSemicolon(line.mid(12));
+                if (name.startsWith(u' ')) name.remove(0, 1);
+                layoutName = name;
+            }
+        }
+        if (entry != n) continue;
+        if (inBlock) {
+            if (line.contains(QLatin1String(":#enddata"))) {
+                inBlock = false;
+                continue;
+            }
+            lines << line;
+            ++lineCount;
+            continue;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            inBlock = true;
+            lineCount = 0;
+        } else if (line.contains(QLatin1String(":#copies"))) {
+            if (const std::optional<int32_t> value = decimal(withoutFirstSemicolon(line.mid(8))))
+                copies = *value;
+        }
+    }
+}
+
+namespace labels {
+
+namespace {
+std::unique_ptr<TAutoJobProcess>& owner() {
+    static std::unique_ptr<TAutoJobProcess> p;
+    return p;
+}
+} // namespace
+
+TAutoJobProcess& createAutoJobProcessor() {
+    owner() = std::make_unique<TAutoJobProcess>();
+    AutoJobProcessor = owner().get();
+    texttable::jobVariableSources().scannedTextSource = [] {
+        return AutoJobProcessor ? AutoJobProcessor->ScannedText : QString();
+    };
+    return *AutoJobProcessor;
+}
+
+void destroyAutoJobProcessor() {
+    owner().reset();
+    AutoJobProcessor = nullptr;
+}
+
+} // namespace labels

@@ -1,0 +1,386 @@
+#include "labels/AutoJobProcessDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+namespace labels {
+
+TAutoJobProcessDlg* AutoJobProcessDlg = nullptr;
+TAutoJobPropDlg* AutoJobPropDlg = nullptr;
+
+namespace {
+
+QComboBox* comboBox(const QStringList& items, const QString& preset = QString()) {
+    auto* box = new QComboBox;
+    box->addItems(items);
+    if (!preset.isEmpty()) box->setCurrentIndex(int(items.indexOf(preset)));
+    return box;
+}
+
+// Selects the item of that text; a text that matches no item leaves the list as it is.
+void selectText(QComboBox* box, const QString& text) {
+    const int at = box->findText(text);
+    if (at >= 0) box->setCurrentIndex(at);
+}
+
+} // namespace
+
+TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobStepTimer> timer)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("AutoJobProcessDlg"));
+    setWindowTitle(QStringLiteral("Automatische Jobverarbeitung"));
+    logic_ = new AutoJobWindowLogic(std::move(timer), this);
+
+    PageControl1 = new QTabWidget;
+    CloseButton = new QPushButton(QStringLiteral("Beenden"));
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+
+    // Automatic processing.
+    auto* autoJobSheet = new QWidget;
+    Statuslabel = new QLabel;
+    Statuslabel->setObjectName(QStringLiteral("Statuslabel"));
+    StatusMemo = new QPlainTextEdit;
+    StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
+    StatusMemo->setReadOnly(true);
+    StatusMemo->setPlainText(QStringLiteral("Warte auf Jobdateien ...."));
+    ProcessStartStopButton = new QPushButton(QStringLiteral("Verabeitung starten/stoppen"));
+    ProcessStartStopButton->setObjectName(QStringLiteral("ProcessStartStopButton"));
+    PreviewImage = new QLabel;
+    PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
+    PreviewImage->setFixedSize(70, 70);
+    PreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* previewPanel = new QWidget;
+    previewPanel->setAutoFillBackground(true);
+    QPalette white = previewPanel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    previewPanel->setPalette(white);
+    auto* previewLayout = new QVBoxLayout(previewPanel);
+    previewLayout->addWidget(PreviewImage, 0, Qt::AlignCenter);
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("Layout - Vorschau")));
+    side->addWidget(previewPanel);
+    side->addStretch();
+    side->addWidget(ProcessStartStopButton);
+    auto* autoTop = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(Statuslabel);
+    left->addWidget(StatusMemo, 1);
+    autoTop->addLayout(left, 1);
+    autoTop->addLayout(side);
+    autoJobSheet->setLayout(autoTop);
+    PageControl1->addTab(autoJobSheet, QStringLiteral("Automatische Verarbeitung"));
+
+    // Printed jobs.
+    auto* printJobsSheet = new QWidget;
+    FileListBox = new QListWidget;
+    FileListBox->setObjectName(QStringLiteral("FileListBox"));
+    OpenInVanorButton = new QPushButton(QStringLiteral(u"In %1 öffnen").arg(QLatin1String(kProductName)));
+    OpenInVanorButton->setObjectName(QStringLiteral("OpenInVanorButton"));
+    UpdateFileListBoxButton = new QPushButton(QStringLiteral("Aktualisieren"));
+    UpdateFileListBoxButton->setObjectName(QStringLiteral("UpdateFileListBoxButton"));
+    OpenExplorerButton = new QPushButton(QStringLiteral("Verzeichnis im Fenster öffnen"));
+    OpenExplorerButton->setObjectName(QStringLiteral("OpenExplorerButton"));
+    auto* jobsButtons = new QVBoxLayout;
+    jobsButtons->addWidget(OpenInVanorButton);
+    jobsButtons->addWidget(UpdateFileListBoxButton);
+    jobsButtons->addWidget(OpenExplorerButton);
+    jobsButtons->addStretch();
+    auto* jobsLayout = new QHBoxLayout(printJobsSheet);
+    jobsLayout->addWidget(FileListBox, 1);
+    jobsLayout->addLayout(jobsButtons);
+    PageControl1->addTab(printJobsSheet, QStringLiteral("Gedruckte Jobs"));
+
+    // Settings.
+    auto* tabSheet2 = new QWidget;
+    JobDirLabel = new QLabel;
+    OutputJobDirLabel = new QLabel;
+    CreateProctolfilesCheckBox = new QCheckBox(QStringLiteral("Protokolldateien erstellen"));
+    SaveJobFileCheckBox = new QCheckBox(QStringLiteral("%1 Jobs speichern").arg(QLatin1String(kProductName)));
+    CreateProctolfilesCheckBox->setEnabled(false);
+    SaveJobFileCheckBox->setEnabled(false);
+    auto* settingsForm = new QFormLayout(tabSheet2);
+    settingsForm->addRow(QStringLiteral("Jobverzeichnis:"), JobDirLabel);
+    settingsForm->addRow(QStringLiteral("Ausgaberverzeichnis:"), OutputJobDirLabel);
+    settingsForm->addRow(CreateProctolfilesCheckBox);
+    settingsForm->addRow(SaveJobFileCheckBox);
+    PageControl1->addTab(tabSheet2, QStringLiteral("Einstellungen"));
+
+    // Data source.
+    auto* tabSheet1 = new QWidget;
+    AutoJobDirLabel = new QLabel;
+    File_Source_RadioButton = new QRadioButton(QStringLiteral("Daten aus Verzeichnis"));
+    ComPort_Source_RadioButton = new QRadioButton(QStringLiteral("Serielle Schnittstelle"));
+    File_Source_RadioButton->setChecked(true);
+    PortComboBox = comboBox(AutoJobSerialChoices::ports());
+    BaudRateComboBox = comboBox(AutoJobSerialChoices::bauds());
+    DatabitsComboBox = comboBox(AutoJobSerialChoices::dataBits(), QStringLiteral("8"));
+    ParityComboBox = comboBox(AutoJobSerialChoices::parities(), QStringLiteral("keine"));
+    HandShakeComboBox = comboBox(AutoJobSerialChoices::handshakes(), QStringLiteral("keine"));
+    StopBitsComboBox = comboBox(AutoJobSerialChoices::stopBits());
+    SerialStatusMemo = new QPlainTextEdit;
+    SerialStatusMemo->setReadOnly(true);
+    auto* sourceLayout = new QVBoxLayout(tabSheet1);
+    auto* dirRow = new QFormLayout;
+    dirRow->addRow(QStringLiteral("Überwachtes Verzeichnis:"), AutoJobDirLabel);
+    sourceLayout->addLayout(dirRow);
+    sourceLayout->addWidget(File_Source_RadioButton);
+    sourceLayout->addWidget(ComPort_Source_RadioButton);
+    auto* serialForm = new QFormLayout;
+    serialForm->addRow(QStringLiteral("Schnittstelle:"), PortComboBox);
+    serialForm->addRow(QStringLiteral("Baud:"), BaudRateComboBox);
+    serialForm->addRow(QStringLiteral("Datenbits:"), DatabitsComboBox);
+    serialForm->addRow(QStringLiteral("Parity:"), ParityComboBox);
+    serialForm->addRow(QStringLiteral("Flusssteuerung:"), HandShakeComboBox);
+    serialForm->addRow(QStringLiteral("Stopbits"), StopBitsComboBox);
+    auto* serialRow = new QHBoxLayout;
+    serialRow->addLayout(serialForm);
+    serialRow->addWidget(SerialStatusMemo, 1);
+    sourceLayout->addLayout(serialRow, 1);
+    PageControl1->addTab(tabSheet1, QStringLiteral("Datenquelle"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(CloseButton);
+    layout->addLayout(bottom);
+    resize(640, 420);
+
+    connect(ProcessStartStopButton, &QPushButton::clicked, this, [this] { ProcessStartStopButtonClick(); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+    connect(OpenInVanorButton, &QPushButton::clicked, this, [this] { OpenInVanorButtonClick(); });
+    connect(UpdateFileListBoxButton, &QPushButton::clicked, this, [this] { UpdateFileListBoxButtonClick(); });
+    connect(OpenExplorerButton, &QPushButton::clicked, this, [this] { OpenExplorerButtonClick(); });
+    connect(File_Source_RadioButton, &QRadioButton::clicked, this, [this] { logic_->SetSource(1); });
+    connect(ComPort_Source_RadioButton, &QRadioButton::clicked, this, [this] { logic_->SetSource(2); });
+    for (QComboBox* box : {PortComboBox, BaudRateComboBox, DatabitsComboBox, ParityComboBox,
+                           HandShakeComboBox, StopBitsComboBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!filling_) StoreSerialSettings();
+        });
+
+    logic_->hooks().statusLabelChanged = [this] { showStatusLabel(); };
+    logic_->hooks().serialMemoChanged = [this] { SerialStatusMemo->setPlainText(logic_->SerialMemo()); };
+    if (AutoJobProcessor) {
+        AutoJobProcessor->hooks().statusChanged = [this] { showStatusLines(); };
+        AutoJobProcessor->hooks().previewChanged = [this] { showPreview(); };
+    }
+    showStatusLabel();
+}
+
+TAutoJobProcessDlg::~TAutoJobProcessDlg() {
+    if (AutoJobProcessor) {
+        AutoJobProcessor->hooks().statusChanged = nullptr;
+        AutoJobProcessor->hooks().previewChanged = nullptr;
+    }
+    if (AutoJobProcessDlg == this) AutoJobProcessDlg = nullptr;
+}
+
+void TAutoJobProcessDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TAutoJobProcessDlg::FormShow() {
+    PageControl1->setCurrentIndex(0);
+    logic_->FormShow();
+    if (!ProgramOptions) return;
+    const TProgramOption& o = *ProgramOptions;
+    AutoJobDirLabel->setText(QDir::toNativeSeparators(TAutoJobProcess::watchedFolder()));
+    JobDirLabel->setText(QDir::toNativeSeparators(o.DirJobs));
+    OutputJobDirLabel->setText(QDir::toNativeSeparators(TAutoJobProcess::archiveFolder()));
+    CreateProctolfilesCheckBox->setChecked(o.AutoJobCreateProtocolFile);
+    SaveJobFileCheckBox->setChecked(o.AutoJobCreateJobFile);
+    UpdateFileListBoxButtonClick();
+    OpenInVanorButton->setEnabled(o.AutoJobCreateJobFile);
+    filling_ = true;
+    const TAutoJobSerialPort& s = o.AutoJobSerialPort;
+    selectText(PortComboBox, s.Port);
+    selectText(BaudRateComboBox, s.Baud);
+    selectText(DatabitsComboBox, s.DataBits);
+    selectText(StopBitsComboBox, s.StopBits);
+    if (const int parity = AutoJobSerialChoices::parityItem(s.Parity); parity >= 0)
+        ParityComboBox->setCurrentIndex(parity);
+    if (const int handshake = AutoJobSerialChoices::handshakeItem(s.Handshake); handshake >= 0)
+        HandShakeComboBox->setCurrentIndex(handshake);
+    File_Source_RadioButton->setChecked(o.AutoJobSource != 2);
+    ComPort_Source_RadioButton->setChecked(o.AutoJobSource == 2);
+    filling_ = false;
+    showStatusLines();
+}
+
+void TAutoJobProcessDlg::showStatusLabel() {
+    Statuslabel->setText(logic_->StatusText());
+    Statuslabel->setStyleSheet(logic_->StatusRunning() ? QStringLiteral("color: green; font-weight: bold;")
+                                                       : QStringLiteral("color: red; font-weight: bold;"));
+}
+
+void TAutoJobProcessDlg::showStatusLines() {
+    if (!AutoJobProcessor || AutoJobProcessor->StatusLines().isEmpty()) return;
+    StatusMemo->setPlainText(AutoJobProcessor->StatusLines().join(u'\n'));
+}
+
+void TAutoJobProcessDlg::showPreview() {
+    if (AutoJobProcessor) PreviewImage->setPixmap(QPixmap::fromImage(AutoJobProcessor->Preview()));
+}
+
+void TAutoJobProcessDlg::ProcessStartStopButtonClick() {
+    logic_->ProcessStartStopButtonClick();
+}
+
+void TAutoJobProcessDlg::CloseButtonClick() {
+    logic_->CloseButtonClick();
+    close();
+}
+
+void TAutoJobProcessDlg::OpenInVanorButtonClick() {
+    QListWidgetItem* item = FileListBox->currentItem();
+    if (!item || !OpenInVanorButton->isEnabled()) return;
+    if (!logic_->OpenPrintedJob(item->text())) return;
+    QApplication::processEvents();
+    close();
+    if (logic_->hooks().showMainWindowMaximized) logic_->hooks().showMainWindowMaximized();
+}
+
+void TAutoJobProcessDlg::UpdateFileListBoxButtonClick() {
+    FileListBox->clear();
+    FileListBox->addItems(AutoJobWindowLogic::PrintedJobFiles());
+}
+
+void TAutoJobProcessDlg::OpenExplorerButtonClick() {
+    if (OutputBusy) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(TAutoJobProcess::archiveFolder()));
+}
+
+void TAutoJobProcessDlg::StoreSerialSettings() {
+    if (!ProgramOptions) return;
+    TAutoJobSerialPort& s = ProgramOptions->AutoJobSerialPort;
+    s.Port = PortComboBox->currentText();
+    s.Baud = BaudRateComboBox->currentText();
+    s.DataBits = DatabitsComboBox->currentText();
+    s.StopBits = StopBitsComboBox->currentText();
+    if (const QString parity = AutoJobSerialChoices::parityCode(ParityComboBox->currentIndex());
+        !parity.isEmpty())
+        s.Parity = parity;
+    if (const QString hs = AutoJobSerialChoices::handshakeCode(HandShakeComboBox->currentIndex());
+        !hs.isEmpty())
+        s.Handshake = hs;
+}
+
+TAutoJobPropDlg::TAutoJobPropDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AutoJobPropDlg"));
+    setWindowTitle(QStringLiteral("Auto-Job Einstellungen"));
+    AutoStartCheck = new QCheckBox(QStringLiteral("Verarbeitung bei Programmstart aktivieren"));
+    AutoJobModeButton = new QRadioButton(QStringLiteral("Automatische Verarbeitung"));
+    ManualTextEntryButton = new QRadioButton(QStringLiteral("Manuelle Texteingabe"));
+    ManualTextScanEntryButton = new QRadioButton(QStringLiteral("Manuelle Texteingabe mit Barcode-Scanner"));
+    AutoJobModeButton->setChecked(true);
+    StandardJobName = new QLineEdit;
+    StandardJobName->setReadOnly(true);
+    GetStandardJobFileNameButton = new QPushButton(QStringLiteral(">>"));
+    SaveProtocolFileCheckbox = new QCheckBox(QStringLiteral("Protokolldateien erstellen"));
+    SaveJobCheckbox = new QCheckBox(QStringLiteral("%1 Jobs speichern").arg(QLatin1String(kProductName)));
+    OKButton = new QPushButton(QStringLiteral("&Ok"));
+    CancelButton = new QPushButton(QStringLiteral("&Abbruch"));
+    SaveOptionsButton = new QPushButton(QStringLiteral("Optionen speichern"));
+
+    auto* modeBox = new QGroupBox(QStringLiteral("Betriebsmodus nach Start"));
+    auto* modeLayout = new QVBoxLayout(modeBox);
+    modeLayout->addWidget(AutoJobModeButton);
+    modeLayout->addWidget(ManualTextEntryButton);
+    modeLayout->addWidget(ManualTextScanEntryButton);
+    auto* controlBox = new QGroupBox(QStringLiteral("Kontrollfunktionen"));
+    auto* controlLayout = new QVBoxLayout(controlBox);
+    auto* jobRow = new QHBoxLayout;
+    jobRow->addWidget(new QLabel(QStringLiteral("Manueller Job:")));
+    jobRow->addWidget(StandardJobName, 1);
+    jobRow->addWidget(GetStandardJobFileNameButton);
+    controlLayout->addLayout(jobRow);
+    controlLayout->addWidget(SaveProtocolFileCheckbox);
+    controlLayout->addWidget(SaveJobCheckbox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveOptionsButton);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(AutoStartCheck);
+    layout->addWidget(modeBox);
+    layout->addWidget(controlBox);
+    layout->addLayout(buttons);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SaveOptionsButton, &QPushButton::clicked, this, [this] { SaveOptionsButtonClick(); });
+    connect(GetStandardJobFileNameButton, &QPushButton::clicked, this,
+            [this] { GetStandardJobFileNameButtonClick(); });
+}
+
+TAutoJobPropDlg::~TAutoJobPropDlg() {
+    if (AutoJobPropDlg == this) AutoJobPropDlg = nullptr;
+}
+
+void TAutoJobPropDlg::copyIn() {
+    AutoStartCheck->setChecked(logic_.AutoStart);
+    StandardJobName->setText(logic_.StandardJobName);
+    AutoJobModeButton->setChecked(logic_.JobMode == 1);
+    ManualTextEntryButton->setChecked(logic_.JobMode == 2);
+    ManualTextScanEntryButton->setChecked(logic_.JobMode == 3);
+    SaveProtocolFileCheckbox->setChecked(logic_.SaveProtocolFile);
+    SaveJobCheckbox->setChecked(logic_.SaveJob);
+}
+
+void TAutoJobPropDlg::copyOut() {
+    logic_.AutoStart = AutoStartCheck->isChecked();
+    logic_.StandardJobName = StandardJobName->text();
+    logic_.JobMode = AutoJobModeButton->isChecked()           ? 1
+                     : ManualTextEntryButton->isChecked()     ? 2
+                     : ManualTextScanEntryButton->isChecked() ? 3
+                                                              : 0;
+    logic_.SaveProtocolFile = SaveProtocolFileCheckbox->isChecked();
+    logic_.SaveJob = SaveJobCheckbox->isChecked();
+}
+
+void TAutoJobPropDlg::Execute() {
+    logic_.load();
+    copyIn();
+    exec();
+}
+
+void TAutoJobPropDlg::OKButtonClick() {
+    copyOut();
+    logic_.ok();
+    accept();
+}
+
+void TAutoJobPropDlg::SaveOptionsButtonClick() {
+    copyOut();
+    logic_.saveOptions();
+}
+
+void TAutoJobPropDlg::GetStandardJobFileNameButtonClick() {
+    copyOut();
+    logic_.chooseStandardJob();
+    StandardJobName->setText(logic_.StandardJobName);
+}
+
+} // namespace labels
