@@ -3,6 +3,7 @@
 // wizards bar, and the popup that shows and hides the toolbars.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "labels/DimensioningDlg.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -59,6 +62,7 @@ enum : uint32_t {
     kTextScaleWizard = 41907,
     kTextDrillWizard = 41908,
     kTextLayoutWizard = 42361,
+    kTextDimensioning = 42860,
     kTextCancel = 71,
     kTextDiameterLabel = 41909,
     kTextCutterLabel = 41910,
@@ -367,6 +371,12 @@ void TForm1::buildToolbars() {
                                  &TForm1::DrillWizTBXItemClick);
     LayoutWizTBXItem = addCommand(WizardsMenu, QStringLiteral("LayoutWizTBXItem"), QStringLiteral("Layout"),
                                   &TForm1::LayoutWizTBXItemClick);
+    DimensioningTBXItem = addCommand(WizardsMenu, QStringLiteral("DimensioningTBXItem"),
+                                     QStringLiteral("Bemaßung"), &TForm1::DimensioningTBXItemClick);
+    labels::setDimensioningRepaint([window = QPointer<TForm1>(this)] {
+        if (window) window->repaintSurface();
+        QApplication::processEvents();
+    });
     LayoutWizTBXItem->setIcon(paintedIcon([](QPainter& p) {
         p.drawRect(2, 3, 20, 18);
         for (int y : {8, 12, 16})
@@ -495,6 +505,7 @@ void TForm1::captionToolbars() {
         {SM_InverseButton, kTextInverse},       {SymWizTBXItem, kTextSymbolWizard},
         {ScaleWizTBXItem, kTextScaleWizard},    {InfoMenuItem, kTextInfo},
         {DrillWizTBXItem, kTextDrillWizard},    {LayoutWizTBXItem, kTextLayoutWizard},
+        {DimensioningTBXItem, kTextDimensioning},
     };
     for (const auto& [action, text] : items)
         action->setText(textOr(text, action->text()));
@@ -737,6 +748,11 @@ void TForm1::SymWizTBXItemClick() {
     if (!settings::requireRight(settings::UserRight::SymbolWizard) || !ui::requireEditableJob()) return;
     if (!SymbolWizWin) SymbolWizWin = new TSymbolWizWin(this);
     if (SymbolWizWin->exec() == QDialog::Accepted) afterTextChange(*this);
+}
+
+void TForm1::DimensioningTBXItemClick() {
+    labels::editDimensioning(this);
+    repaintSurface();
 }
 
 void TForm1::InfoMenuItemClick() {
