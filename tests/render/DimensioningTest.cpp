@@ -47,10 +47,19 @@ class Dimensioning : public testsupport::RenderFixture {
         render::drawDimensioning(painter, *CurrentJob, options, QStringLiteral("0.00"), printing);
         return device_->recorded().texts;
     }
-    static QStringList textsOf(const std::vector<RecordedText>& texts, QColor colour = Qt::black) {
+    // The texts, all black.
+    static QStringList textsOf(const std::vector<RecordedText>& texts) {
         QStringList out;
-        for (const RecordedText& t : texts)
-            if (t.colour == colour) out << t.text;
+        for (const RecordedText& t : texts) {
+            EXPECT_EQ(t.colour, QColor(Qt::black)) << t.text.toStdString();
+            out << t.text;
+        }
+        return out;
+    }
+    std::vector<QLine> redLines() const {
+        std::vector<QLine> out;
+        for (const testsupport::RecordedLine& l : device_->recorded().lines)
+            if (l.colour == QColor(Qt::red)) out.push_back(l.line);
         return out;
     }
     static render::DimensioningOptions mode(int m) {
@@ -73,27 +82,29 @@ class Dimensioning : public testsupport::RenderFixture {
 TEST_F(Dimensioning, EachModeWritesItsPositionsAndSizes) {
     struct Case {
         int mode;
-        QStringList black;
-        QStringList red;
+        QStringList texts;
+        bool redLines;
     } cases[] = {
         // Centres along the bottom from x 0, then heights above the bottom edge.
-        {1, {"0.00", "20.00", "65.00", "100.00", "0.00", "20.00", "35.00", "50.00"}, {}},
+        {1, {"0.00", "20.00", "65.00", "100.00", "0.00", "20.00", "35.00", "50.00"}, false},
+        // Then each object's height and width, its lines red.
         {2,
-         {"0.00", "20.00", "65.00", "100.00", "0.00", "20.00", "35.00", "50.00"},
-         {"10.00", "20.00", "20.00", "30.00"}},
+         {"0.00", "20.00", "65.00", "100.00", "0.00", "20.00", "35.00", "50.00", "10.00", "20.00", "20.00",
+          "30.00"},
+         true},
         // Corners: left and right of each object, then the plate width; bottom
         // and top of each object by falling bottom, then the plate height.
-        {3, {"10.00", "30.00", "50.00", "80.00", "100.00", "10.00", "30.00", "30.00", "40.00", "50.00"}, {}},
+        {3, {"10.00", "30.00", "50.00", "80.00", "100.00", "10.00", "30.00", "30.00", "40.00", "50.00"}, false},
         {4,
          {"10.00", "20.00", "30.00", "50.00", "30.00", "80.00", "100.00", "10.00", "20.00", "30.00", "30.00",
           "10.00", "40.00", "50.00"},
-         {}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::vector<RecordedText> texts = draw(mode(c.mode));
-        EXPECT_EQ(textsOf(texts), c.black);
-        EXPECT_EQ(textsOf(texts, Qt::red), c.red);
+        EXPECT_EQ(textsOf(texts), c.texts);
+        EXPECT_EQ(redLines().size(), c.redLines ? 12u : 0u); // a line and two serifs per size
     }
 }
 
@@ -107,7 +118,7 @@ TEST_F(Dimensioning, TextsStandWhereTheirLinesAre) {
     EXPECT_LT(first->baseline.x(), 205);      // centred on x 5 mm
     EXPECT_GT(first->baseline.y(), 100 + 53); // below the line at 53 mm
     // Vertical texts end at their line left of the plate.
-    const RecordedText* height = find(texts, "50.00");
+    const RecordedText* height = find(texts, "50.00", 1);
     ASSERT_TRUE(height);
     EXPECT_LT(height->baseline.x(), 200 - 15);
 
@@ -117,8 +128,9 @@ TEST_F(Dimensioning, TextsStandWhereTheirLinesAre) {
     texts = draw(right);
     const RecordedText* aHeight = find(texts, "10.00");
     ASSERT_TRUE(aHeight);
-    EXPECT_EQ(aHeight->colour, QColor(Qt::red));
     EXPECT_GE(aHeight->baseline.x(), 200 + 30 + 3);
+    // A's height line 3 mm right of it, from its top to its bottom.
+    EXPECT_EQ(redLines().front(), QLine(233, 110, 233, 120));
     texts = draw(mode(2));
     aHeight = find(texts, "10.00");
     ASSERT_TRUE(aHeight);
@@ -157,7 +169,8 @@ TEST_F(Dimensioning, AnElementOnThePlateEdgeIsLeftOutOfTheCentreChains) {
     rectangle(9000, 1000, 10000, 2000); // touches the right edge
     EXPECT_TRUE(textsOf(draw(mode(3))).contains("90.00"));
     EXPECT_FALSE(textsOf(draw(mode(1))).contains("95.00"));
-    EXPECT_EQ(textsOf(draw(mode(2)), Qt::red).size(), 4); // only A and B get sizes
+    draw(mode(2));
+    EXPECT_EQ(redLines().size(), 12u); // only A and B get sizes
 }
 
 TEST_F(Dimensioning, TheSwitchesChooseTheObjects) {
