@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "labels/DimensioningDlg.h"
 #include "model/QVJob.h"
-#include "model/QVObject.h"
 #include "settings/ProgramOption.h"
 #include "ui/ProgramWindowFixture.h"
 
@@ -33,19 +33,11 @@ class DimensioningCommandTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(DimensioningCommandTest, TheWizardsItemOpensTheDialogAndTheSurfaceShowsTheDimensions) {
-    auto rect = std::make_unique<TQVObject>();
-    rect->Kind = qokRectangle;
-    const TQVObject& plate = *CurrentJob->PlateObject();
-    rect->BoxLeft = plate.Width / 4;
-    rect->BoxTop = plate.Height / 4;
-    rect->BoxRight = plate.Width / 2;
-    rect->BoxBottom = plate.Height / 2;
-    rect->Width = rect->BoxRight - rect->BoxLeft;
-    rect->Height = rect->BoxBottom - rect->BoxTop;
-    rect->ReferenceKind = apCenter;
-    rect->UpdateAnchor();
-    rect->EngravingType = 1;
-    CurrentJob->AddObject(std::move(rect));
+    // Two rectangles drawn with the mouse, as the user draws them.
+    window->RectangleTBXItem->trigger();
+    drag(onSurface(2000, 2000), onSurface(5000, 4000));
+    drag(onSurface(6000, 5000), onSurface(8000, 8000));
+    ASSERT_EQ(CurrentJob->Count(), 3);
     window->Zeichenflaeche->update();
     const int before = darkBelowThePlate();
 
