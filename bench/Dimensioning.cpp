@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <vector>
 
 #include "../tests/support/RecordingPaintDevice.h"
@@ -102,10 +103,17 @@ QImage canvas() {
 void BM_DimensioningMode4(benchmark::State& state) {
     buildPlate();
     QImage image = canvas();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        QPainter p(&image);
+        render::drawDimensioning(p, *CurrentJob, options(), QStringLiteral("0.00"), false);
+    }
+    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
     for (auto _ : state) {
         QPainter p(&image);
         render::drawDimensioning(p, *CurrentJob, options(), QStringLiteral("0.00"), false);
     }
+    state.counters["first_ms"] = first.count();
 }
 BENCHMARK(BM_DimensioningMode4)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -56,9 +58,8 @@ class DimensionDrawer {
         // A text below one point is drawn at one point.
         font_.setPixelSize(std::max(1, int(std::lround(std::max(1, points) * ppi / 72.0))));
         metrics_.emplace(font_, p_.device());
-        // Cosmetic pens: a line stays one pixel whatever the device.
-        linePen_ = QPen(Qt::black, 0);
-        textPen_ = QPen(Qt::black, 0);
+        metricsF_.emplace(font_, p_.device());
+        advances_.fill(-1);
     }
 
     void draw() {
@@ -83,6 +84,7 @@ class DimensionDrawer {
             break;
         }
         if (o_.plateRadius && radius_ != 0) plateRadius();
+        flushLines();
         p_.restore();
     }
 
@@ -94,16 +96,44 @@ class DimensionDrawer {
     }
     int sx(int32_t x) const { return (ScreenFactors ? ScreenFactors->OffsetX : 0) + WorldToScreen(x); }
     int sy(int32_t y) const { return (ScreenFactors ? ScreenFactors->OffsetY : 0) + WorldToScreen(y); }
-    void line(int x1, int y1, int x2, int y2) { p_.drawLine(x1, y1, x2, y2); }
+    // Lines are gathered and drawn together in their pen before the pen changes.
+    void line(int x1, int y1, int x2, int y2) { lines_.emplace_back(x1, y1, x2, y2); }
+    void flushLines() {
+        if (!lines_.empty()) p_.drawLines(lines_.data(), int(lines_.size()));
+        lines_.clear();
+    }
+    void setLinePen(const QPen& pen) {
+        flushLines();
+        linePen_ = pen;
+        p_.setPen(pen);
+    }
     QString number(int64_t value) const { return core::formatFloat(format_, double(value) / unitFactor_); }
-    int textWidth(const QString& s) const { return metrics_->horizontalAdvance(s); }
+    // Numbers are measured by their characters' advances: measuring the
+    // whole string would lay it out a second time.
+    int textWidth(const QString& s) {
+        qreal width = 0;
+        for (const QChar c : s) {
+            const ushort code = c.unicode();
+            if (code < advances_.size()) {
+                qreal& a = advances_[code];
+                if (a < 0) a = metricsF_->horizontalAdvance(c);
+                width += a;
+            } else {
+                width += metricsF_->horizontalAdvance(c);
+            }
+        }
+        return int(std::lround(width));
+    }
     int textHeight() const { return metrics_->height(); }
     // A text by its top-left corner, in black.
     void text(const QString& s, int left, int top) {
-        const QPen pen = p_.pen();
-        p_.setPen(textPen_);
+        const bool otherPen = linePen_.color() != QColor(Qt::black);
+        if (otherPen) {
+            flushLines();
+            p_.setPen(textPen_);
+        }
         p_.drawText(QPoint(left, top + metrics_->ascent()), s);
-        p_.setPen(pen);
+        if (otherPen) p_.setPen(linePen_);
     }
     void textCentred(const QString& s, int x1, int x2, int top) {
         text(s, x1 + (x2 - x1) / 2 - textWidth(s) / 2, top);
@@ -296,7 +326,7 @@ class DimensionDrawer {
     // --- Sizes and radius ---
 
     void objectSizes() {
-        p_.setPen(QPen(Qt::red, 0));
+        setLinePen(QPen(Qt::red, 0));
         const int32_t d = o_.objLinePos, a = o_.arrowSize / 2;
         for (int i = 1; i < job_.Count(); ++i) {
             const TQVObject& o = *job_.Items(i);
@@ -318,7 +348,7 @@ class DimensionDrawer {
             line(XR, sy(y - a), XR, sy(y + a));
             textCentred(number(o.Width), XL, XR, Y);
         }
-        p_.setPen(linePen_);
+        setLinePen(QPen(Qt::black, 0));
     }
 
     void plateRadius() {
@@ -340,7 +370,12 @@ class DimensionDrawer {
     double unitFactor_ = 100.0;
     QFont font_;
     std::optional<QFontMetrics> metrics_;
-    QPen linePen_, textPen_;
+    std::optional<QFontMetricsF> metricsF_;
+    std::array<qreal, 128> advances_;
+    // Cosmetic pens: a line stays one pixel whatever the device.
+    QPen linePen_{Qt::black, 0};
+    const QPen textPen_{Qt::black, 0};
+    std::vector<QLine> lines_;
 };
 
 } // namespace
