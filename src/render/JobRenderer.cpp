@@ -221,13 +221,14 @@ int TEngrave::firstObjectIndex(bool withLaser) const {
 // nothing of the written objects reads (a group's block gives them its place
 // and angles alone, and kept glyphs move exactly). Any other object before
 // them, a temporary one, a glyph step other than the built-in one or a
-// dimensioning step keeps the whole walk.
+// dimensioning step drawing on a canvas keeps the whole walk.
 bool TEngrave::unwrittenLeftOut() {
     leftOutGroupLow_ = 1;
     leftOutGroupHigh_ = 0;
     const int first = firstWritten_;
+    // Dimensioning reads every object, but only onto a canvas.
     if (!MachineOutputMode || first <= 1 || first > CurrentJob->Count() || !defaultCharacterStep_ ||
-        render::renderHooks().drawDimensioning)
+        (render::renderHooks().drawDimensioning && CurrentCanvas))
         return false;
     int32_t low = INT32_MAX, high = INT32_MIN;
     for (int i = 1; i < first; ++i) {

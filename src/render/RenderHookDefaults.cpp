@@ -10,6 +10,7 @@
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "render/BarcodeAndFillSteps.h"
+#include "render/Dimensioning.h"
 #include "render/EngineState.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
@@ -52,6 +53,7 @@ RenderHooks defaultRenderHooks() {
         return ExpandTextVariables(text, plateNo);
     };
     hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
+    hooks.drawDimensioning = drawDimensioningStep;
     hooks.matrixFirstCopyIndex = [] { return PlateMatrix ? int(PlateMatrix->SourceObjectCount) : 1; };
     hooks.matrixPageSize = [] {
         // A matrix without a sheet yet has the plate as its sheet.

@@ -78,7 +78,7 @@ struct RenderHooks {
 };
 
 // The steps built so far: characters, automatic kerning, variable tokens,
-// the plate matrix and the text block layout.
+// the plate matrix, the text block layout and the dimensioning.
 RenderHooks defaultRenderHooks();
 // The engraving-font character step of defaultRenderHooks(), for ctx; a walk
 // whose installed step is this one calls it straight, with ctx taken once.

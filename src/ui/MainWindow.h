@@ -418,6 +418,8 @@ class TForm1 : public QMainWindow,
     void DrillWizTBXItemClick();
     // Wizards > "Layout" (right LayoutWizard): builds a new layout, or rearranges one the wizard made.
     void LayoutWizTBXItemClick();
+    // Wizards > "Bemaßung": the dimensioning dialog, then a repaint.
+    void DimensioningTBXItemClick();
     // Clicks on the information toolbars.
     void FileNameLabelClick();
     void PlateSizeLabelDblClick();
@@ -453,6 +455,7 @@ class TForm1 : public QMainWindow,
     QAction* ScaleWizTBXItem = nullptr;
     QAction* DrillWizTBXItem = nullptr;
     QAction* LayoutWizTBXItem = nullptr;
+    QAction* DimensioningTBXItem = nullptr;
     QToolBar* ColorPropToolbar = nullptr;
     QComboBox* LineWidthPropComboBox = nullptr;
     QComboBox* ColorPropComboBox = nullptr;

@@ -3,6 +3,7 @@
 // wizards bar, and the popup that shows and hides the toolbars.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "labels/DimensioningDlg.h"
 #include "labels/ProjectDlg.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -60,6 +63,7 @@ enum : uint32_t {
     kTextScaleWizard = 41907,
     kTextDrillWizard = 41908,
     kTextLayoutWizard = 42361,
+    kTextDimensioning = 42860,
     kTextCancel = 71,
     kTextDiameterLabel = 41909,
     kTextCutterLabel = 41910,
@@ -368,8 +372,17 @@ void TForm1::buildToolbars() {
     connect(projectItem, &QAction::triggered, this, [this] {
         // One sheet for the run: what the user typed is there at the next opening.
         auto* sheet = findChild<TProjectDlg*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!sheet) sheet = new TProjectDlg(this); // the place to hand it the dimensioning dialog
+        if (!sheet) {
+            sheet = new TProjectDlg(this);
+            sheet->setDimensionAction([sheet] { labels::editDimensioning(sheet); });
+        }
         sheet->ShowProject();
+    });
+    DimensioningTBXItem = addCommand(WizardsMenu, QStringLiteral("DimensioningTBXItem"),
+                                     QStringLiteral("Bemaßung"), &TForm1::DimensioningTBXItemClick);
+    labels::setDimensioningRepaint([window = QPointer<TForm1>(this)] {
+        if (window) window->repaintSurface();
+        QApplication::processEvents();
     });
     LayoutWizTBXItem->setIcon(paintedIcon([](QPainter& p) {
         p.drawRect(2, 3, 20, 18);
@@ -499,6 +512,7 @@ void TForm1::captionToolbars() {
         {SM_InverseButton, kTextInverse},       {SymWizTBXItem, kTextSymbolWizard},
         {ScaleWizTBXItem, kTextScaleWizard},    {InfoMenuItem, kTextInfo},
         {DrillWizTBXItem, kTextDrillWizard},    {LayoutWizTBXItem, kTextLayoutWizard},
+        {DimensioningTBXItem, kTextDimensioning},
     };
     for (const auto& [action, text] : items)
         action->setText(GetLanguageText(text));
@@ -741,6 +755,11 @@ void TForm1::SymWizTBXItemClick() {
     if (!settings::requireRight(settings::UserRight::SymbolWizard) || !ui::requireEditableJob()) return;
     if (!SymbolWizWin) SymbolWizWin = new TSymbolWizWin(this);
     if (SymbolWizWin->exec() == QDialog::Accepted) afterTextChange(*this);
+}
+
+void TForm1::DimensioningTBXItemClick() {
+    labels::editDimensioning(this);
+    repaintSurface();
 }
 
 void TForm1::InfoMenuItemClick() {

@@ -79,8 +79,8 @@ TEST_F(ProjectSheetWindowTest, TheSheetOpensOverTheJobWithItsCaptions) {
         EXPECT_EQ(buttons, QStringLiteral("Projekt Laden|Projekt speichern|Export|Zeichnung drucken|OK|"
                                           "Werkzeug 1 suchen|Werkzeug 2 suchen")
                                .split(u'|'));
-        // Until the dimensioning dialog is wired, its button stays off.
-        EXPECT_FALSE(sheet.DimensionButton->isEnabled());
+        // The window hands it the dimensioning dialog.
+        EXPECT_TRUE(sheet.DimensionButton->isEnabled());
         sheet.edit(QStringLiteral("SNoEdit"))->setText(QStringLiteral("S-77"));
         sheet.edit(QStringLiteral("Tool1BlockDistanceEdit"))->setText(QStringLiteral("4"));
     });
