@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "labels/ValentinOutput.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -47,7 +48,7 @@ constexpr std::array<DeviceRoute, kOutputDeviceCount> kRoutes = {
     &EngraveOutput, // engraving machine
     &LaserOutput,   // engraving laser
     &printerRoute,  // Windows printer
-    nullptr,        // label printer
+    &ValentinOutput, // KT label printer
     nullptr,        // cable marker
 };
 
@@ -203,6 +204,10 @@ bool RunOutput(bool showCompletion) {
 
 bool RunPrinterOutput(bool showCompletion) {
     return runDevice(uint8_t(OutputDevice::Printer), showCompletion);
+}
+
+bool RunLabelPrinterOutput(bool showCompletion) {
+    return runDevice(uint8_t(OutputDevice::LabelPrinter), showCompletion);
 }
 
 void resetOutputDispatch() {
