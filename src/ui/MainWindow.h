@@ -36,6 +36,7 @@ class DrawingSurface;
 class TextTablePanel;
 class TPrintPanel;
 class TCounterPrintPanel;
+class TKT2Panel;
 class TMatrixToolbar;
 class TRasterOutputDlg;
 class TFullScreenPreview;
@@ -156,6 +157,7 @@ class TForm1 : public QMainWindow,
     QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
     ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
     ui::TCounterPrintPanel* CounterPrintPanel = nullptr;
+    ui::TKT2Panel* KTPrintingPage = nullptr; // the "KT2" page of PrintOutputControl
     ui::TMatrixToolbar* MatrixToolbar = nullptr;
     ui::TRasterOutputDlg* RasterOutputDlg = nullptr;
     QAction* OutputDialogItem = nullptr;
@@ -499,6 +501,7 @@ class TForm1 : public QMainWindow,
     // The font kind and font of the selection, and the font toolbar's checks.
     void setFontKind(int kind, const QString& font);
     void buildPrintPanel();
+    void buildKT2Page();
     void buildOutputCommands();
     void buildSendCommands();
     // The proof-print items show only once their prints are installed.

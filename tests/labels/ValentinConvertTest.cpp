@@ -23,6 +23,7 @@
 #include "render/ZintBarcode.h"
 #include "support/CupsServer.h"
 #include "support/TestFiles.h"
+#include "support/ZbarReader.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
 #include "texttable/TextTable.h"
@@ -292,8 +293,11 @@ TEST_F(ValentinJobTest, ARunIsOneDocumentOfEachPagesOwnImageAndItsCommands) {
         EXPECT_TRUE(samePixels(images[i], rendered_[i])) << "page " << i + 1;
         EXPECT_GT(blackPixels(images[i]), 1000) << "page " << i + 1;
     }
-    // Each page carries its own symbol.
-    EXPECT_FALSE(samePixels(images[0], images[1]));
+    // The bitmap holds the plate of each page's first label.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(testsupport::zbarDecode(images[i]),
+                  QStringList{QStringLiteral("KT%1").arg((4 * i + 1) * 1111)})
+            << "page " << i + 1;
     EXPECT_EQ(readAll(program_ + QStringLiteral("/valentin.txt")), document);
     QImage last(program_ + QStringLiteral("/valentin.bmp"));
     EXPECT_TRUE(samePixels(last, rendered_.last()));
