@@ -5,9 +5,10 @@
 // The floor, in the same process: QPainter draws the same texts and the same
 // bars (libzint's modules) into a 1-bit QImage a page, run-length codes it as
 // PCX lines and writes the same per-page files the same way (written beside
-// and renamed over), then the document. The counter "ratio" is whole path /
-// floor of the last iteration pair; "floorPeakMB" is the process's peak
-// memory after the first floor run (before the whole path ever ran),
+// and renamed into place), then the document. A second floor draws in 32
+// bits and cuts to 1 bit, as the converter does. "ratio" is whole path /
+// 1-bit floor, "ratioColour" whole path / 32-bit floor. "floorPeakMB" is the
+// process's peak memory after the floors (before the whole path ever ran),
 // "peakMB" after the whole path.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "labels/Globals.h"
 #include "labels/Spooler.h"
@@ -118,15 +120,16 @@ void makeJob() {
     platform::printerObject().setPage(page);
 }
 
-// As the converter replaces its files: written beside, renamed over.
+// As the converter replaces its files: written beside, the old name removed, renamed into place.
 void replaceFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     QTemporaryFile file(folder + u'/' + name + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) return;
     file.write(bytes);
     file.close();
-    std::rename(QFile::encodeName(file.fileName()).constData(),
-                QFile::encodeName(folder + u'/' + name).constData());
+    const QByteArray target = QFile::encodeName(folder + u'/' + name);
+    ::unlink(target.constData());
+    std::rename(QFile::encodeName(file.fileName()).constData(), target.constData());
 }
 
 QByteArray bmpBytes(const QImage& image) {
@@ -138,7 +141,9 @@ QByteArray bmpBytes(const QImage& image) {
 }
 
 // The floor: the same page drawn straight, coded and written.
-QByteArray floorJob(const QString& program, const QString& diagnostics, const QString& sink) {
+// viaColour: drawn in 32 bits and cut to 1 bit, as the converter draws, for
+// a second floor beside the 1-bit one (Qt paints 1-bit images slowly).
+QByteArray floorJob(const QString& program, const QString& diagnostics, const QString& sink, bool viaColour) {
     const double scale = kDpi / 2540.0;
     const QSize size(qRound(6000 * scale), qRound(3000 * scale));
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -146,9 +151,13 @@ QByteArray floorJob(const QString& program, const QString& diagnostics, const QS
     QByteArray job;
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     for (int i = 0; i < kLabels; ++i) {
-        QImage page(size, QImage::Format_Mono);
-        page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        page.fill(1);
+        QImage page(size, viaColour ? QImage::Format_RGB32 : QImage::Format_Mono);
+        if (viaColour) {
+            page.fill(Qt::white);
+        } else {
+            page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            page.fill(1);
+        }
         {
             QPainter painter(&page);
             painter.setFont(font);
@@ -165,6 +174,7 @@ QByteArray floorJob(const QString& program, const QString& diagnostics, const QS
                     painter.fillRect(QRectF(300 * scale + x * module, 900 * scale, module, 1900 * scale),
                                      Qt::black);
         }
+        if (viaColour) page = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
         const QByteArray bmp = bmpBytes(page);
         replaceFile(program, QStringLiteral("valentin.bmp"), bmp);
         const int lineBytes = (size.width() + 7) / 8;
@@ -201,25 +211,32 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     makeJob();
     const QString diagnostics = labels::diagnosticFolder();
 
-    double whole = 0, floor = 0, first = -1;
+    double whole = 0, floor = 0, floorColour = 0, first = -1;
     qint64 bytes = 0, floorBytes = 0;
     double wholePeak = 0, floorPeak = -1;
     auto clearSink = [&sink] {
         for (const QString& f : QDir(sink).entryList(QDir::Files))
             QFile::remove(sink + u'/' + f);
     };
+    auto seconds = [](auto from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
     for (auto _ : state) {
-        // The floor first, so that its peak memory is read before the whole path ever ran.
+        // The floors first, so that their peak memory is read before the whole path ever ran.
         state.PauseTiming();
-        const auto f0 = std::chrono::steady_clock::now();
-        floorBytes = floorJob(paths.ProgramFolder, diagnostics, sink).size();
-        floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+        auto f0 = std::chrono::steady_clock::now();
+        floorBytes = floorJob(paths.ProgramFolder, diagnostics, sink, false).size();
+        floor = seconds(f0);
+        clearSink();
+        f0 = std::chrono::steady_clock::now();
+        floorJob(paths.ProgramFolder, diagnostics, sink, true);
+        floorColour = seconds(f0);
         if (floorPeak < 0) floorPeak = peakMB();
         clearSink();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (!printing::RunOutput(false)) return state.SkipWithError("the output did not complete");
-        whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        whole = seconds(t0);
         if (first < 0) first = whole;
         wholePeak = peakMB();
         state.PauseTiming();
@@ -231,7 +248,9 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     state.counters["firstRunS"] = first;
     state.counters["wholeS"] = whole;
     state.counters["floorS"] = floor;
+    state.counters["floorColourS"] = floorColour;
     state.counters["ratio"] = floor > 0 ? whole / floor : 0;
+    state.counters["ratioColour"] = floorColour > 0 ? whole / floorColour : 0;
     state.counters["documentMB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["floorDocumentMB"] = double(floorBytes) / (1024.0 * 1024.0);
     state.counters["peakMB"] = wholePeak;
@@ -244,7 +263,7 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     model::destroyModelGlobals();
     platform::setRawSinkFolder(QString());
 }
-BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "core/Rounding.h"
 #include "labels/Globals.h"
@@ -32,17 +33,20 @@ namespace {
 
 ValentinHooks gHooks;
 
-// Replaces the file by writing beside it and renaming over it, so a reader
-// never sees half a file and a link planted under the name is replaced, not
-// followed. Not synced: these are by-products nobody reads back.
+// Replaces the file by writing beside it and renaming it into place, so a
+// reader never sees half a file and a link planted under the name is
+// replaced, not followed. Not synced: these are by-products nobody reads
+// back. The old name goes first, as ext4 flushes a file renamed over
+// another, which would cost milliseconds a page.
 bool replaceFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     QTemporaryFile file(folder + u'/' + name + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) return false;
     const bool written = file.write(bytes) == bytes.size();
     file.close();
-    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(),
-                                QFile::encodeName(folder + u'/' + name).constData()) != 0) {
+    const QByteArray target = QFile::encodeName(folder + u'/' + name);
+    ::unlink(target.constData());
+    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0) {
         QFile::remove(file.fileName());
         return false;
     }
@@ -63,6 +67,20 @@ QByteArray bmpBytes(const QImage& image) {
 }
 
 } // namespace
+
+QImage toPrinterBitmap(const QImage& page) {
+    QImage bits = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    // A set bit white, and white the spare bits at the end of each line.
+    if (qGray(bits.color(1)) < 128) bits.invertPixels();
+    bits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const int tail = bits.width() % 8;
+    if (tail) {
+        const int last = (bits.width() - 1) / 8;
+        for (int y = 0; y < bits.height(); ++y)
+            bits.scanLine(y)[last] |= uchar(0xFF >> tail);
+    }
+    return bits;
+}
 
 QByteArray frameCommand(const QByteArray& text) {
     QByteArray frame;
@@ -172,12 +190,17 @@ void TValentinConvert::renderPage(int32_t lastPosition) {
     ScreenFactors->OffsetX = 0;
     ScreenFactors->OffsetY = 0;
     const QSize size = labels::pageBitmapSize(scale, plate.Width, plate.Height);
-    WorkBitmap = QImage(size, QImage::Format_Mono);
-    if (!WorkBitmap.isNull()) {
-        WorkBitmap.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        WorkBitmap.fill(1); // the spare bits of each line too
-        QPainter painter(&WorkBitmap);
-        printing::renderMatrixPage(painter, printing::MatrixPageTarget::LabelPrinterBitmap);
+    WorkBitmap = QImage();
+    if (!size.isEmpty()) {
+        // Qt paints a 1-bit image some thirty times slower than a 32-bit one:
+        // the page is drawn in 32 bits and cut to 1 bit at half grey.
+        QImage canvas(size, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            printing::renderMatrixPage(painter, printing::MatrixPageTarget::LabelPrinterBitmap);
+        }
+        WorkBitmap = labels::toPrinterBitmap(canvas);
     }
     const int64_t step = int64_t(matrix.Columns) * matrix.Rows;
     matrix.FirstPlate = int32_t(std::min<int64_t>(matrix.FirstPlate + step, INT32_MAX));

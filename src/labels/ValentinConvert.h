@@ -37,6 +37,9 @@ QByteArray feedAndCutDocument(int n);
 // The bytes that follow a page's header and image: its three print commands.
 QByteArray pagePrintCommands();
 
+// A page drawn in colour as the printer's bitmap: 1 bit a pixel, a set bit
+// white (lighter than half grey), the spare bits of each line white.
+QImage toPrinterBitmap(const QImage& page);
 // Printer pixels per 1/100 mm for a printer of dpi dots per inch.
 double printerScale(int dpi);
 // The bitmap of a plate of width x height (1/100 mm) at that scale, rounded half to even.

@@ -77,6 +77,22 @@ TEST(ValentinCommands, ThePageBitmapIsThePlateAtThePrintersScaleRoundedHalfToEve
         EXPECT_EQ(labels::pageBitmapSize(labels::printerScale(c.dpi), c.width, c.height), c.size) << c.dpi;
 }
 
+TEST(ValentinCommands, APageIsCutToOneBitAtHalfGreyWithItsSpareBitsWhite) {
+    QImage page(13, 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setPixel(0, 0, qRgb(0, 0, 0));
+    page.setPixel(5, 0, qRgb(100, 100, 100));
+    page.setPixel(12, 1, qRgb(200, 200, 200));
+    const QImage bits = labels::toPrinterBitmap(page);
+    ASSERT_EQ(bits.format(), QImage::Format_Mono);
+    EXPECT_EQ(bits.color(1), qRgb(255, 255, 255));
+    // Row 0: black at 0 and 5; row 1 all white; bits 13..15 white.
+    EXPECT_EQ(bits.constScanLine(0)[0], 0x7B);
+    EXPECT_EQ(bits.constScanLine(0)[1], 0xFF);
+    EXPECT_EQ(bits.constScanLine(1)[0], 0xFF);
+    EXPECT_EQ(bits.constScanLine(1)[1], 0xFF);
+}
+
 // One PCX page of the document decoded independently of the program's reader.
 struct DecodedPage {
     QImage bits; // a set bit white, as the printer takes it
