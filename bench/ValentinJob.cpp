@@ -224,12 +224,14 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     for (auto _ : state) {
         // The floors first, so that their peak memory is read before the whole path ever ran.
         state.PauseTiming();
+        // QV_BENCH_FLOOR=0 leaves the floors out, for profiling the whole path.
+        const bool floors = qEnvironmentVariable("QV_BENCH_FLOOR") != QStringLiteral("0");
         auto f0 = std::chrono::steady_clock::now();
-        floorBytes = floorJob(paths.ProgramFolder, diagnostics, sink, false).size();
+        if (floors) floorBytes = floorJob(paths.ProgramFolder, diagnostics, sink, false).size();
         floor = seconds(f0);
         clearSink();
         f0 = std::chrono::steady_clock::now();
-        floorJob(paths.ProgramFolder, diagnostics, sink, true);
+        if (floors) floorJob(paths.ProgramFolder, diagnostics, sink, true);
         floorColour = seconds(f0);
         if (floorPeak < 0) floorPeak = peakMB();
         clearSink();

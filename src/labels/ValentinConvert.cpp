@@ -69,15 +69,22 @@ QByteArray bmpBytes(const QImage& image) {
 } // namespace
 
 QImage toPrinterBitmap(const QImage& page) {
-    QImage bits = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    // A set bit white, and white the spare bits at the end of each line.
-    if (qGray(bits.color(1)) < 128) bits.invertPixels();
+    // A plain loop: Qt's own conversion hands a page this small to its thread pool.
+    const QImage colour = page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
+                              ? page
+                              : page.convertToFormat(QImage::Format_RGB32);
+    QImage bits(colour.size(), QImage::Format_Mono);
     bits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    const int tail = bits.width() % 8;
-    if (tail) {
-        const int last = (bits.width() - 1) / 8;
-        for (int y = 0; y < bits.height(); ++y)
-            bits.scanLine(y)[last] |= uchar(0xFF >> tail);
+    const int w = colour.width();
+    const int lineBytes = (w + 7) / 8;
+    for (int y = 0; y < colour.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+        uchar* out = bits.scanLine(y);
+        std::fill_n(out, lineBytes, uchar(0));
+        for (int x = 0; x < w; ++x)
+            if (qGray(in[x]) >= 128) out[x >> 3] |= uchar(0x80 >> (x & 7));
+        // The spare bits at the end of the line are white.
+        if (w % 8) out[lineBytes - 1] |= uchar(0xFF >> (w % 8));
     }
     return bits;
 }
