@@ -5,6 +5,7 @@
 
 #include "labels/Globals.h"
 #include "labels/Spooler.h"
+#include "labels/ValentinOutput.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -49,7 +50,7 @@ constexpr std::array<DeviceRoute, kOutputDeviceCount> kRoutes = {
     &EngraveOutput, // engraving machine
     &LaserOutput,   // engraving laser
     &printerRoute,  // Windows printer
-    nullptr,        // label printer
+    &ValentinOutput, // KT label printer
     nullptr,        // cable marker
 };
 
@@ -208,6 +209,10 @@ bool RunOutput(bool showCompletion) {
 
 bool RunPrinterOutput(bool showCompletion) {
     return runDevice(uint8_t(OutputDevice::Printer), showCompletion);
+}
+
+bool RunLabelPrinterOutput(bool showCompletion) {
+    return runDevice(uint8_t(OutputDevice::LabelPrinter), showCompletion);
 }
 
 void resetOutputDispatch() {

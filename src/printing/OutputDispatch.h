@@ -71,6 +71,8 @@ bool RunOutput(bool showCompletion);
 // The same request on the printer whatever the job's device: a job meant for
 // the engraver is printed, not engraved.
 bool RunPrinterOutput(bool showCompletion);
+// The same request on the KT label printer ("Drucken" of its tab).
+bool RunLabelPrinterOutput(bool showCompletion);
 
 // Fresh panel values, hooks and flags (at start and in tests).
 void resetOutputDispatch();

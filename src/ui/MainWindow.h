@@ -40,6 +40,7 @@ class DrawingSurface;
 class TextTablePanel;
 class TPrintPanel;
 class TCounterPrintPanel;
+class TKT2Panel;
 class TMatrixToolbar;
 class TRasterOutputDlg;
 class TFullScreenPreview;
@@ -162,6 +163,7 @@ class TForm1 : public QMainWindow,
     QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
     ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
     ui::TCounterPrintPanel* CounterPrintPanel = nullptr;
+    ui::TKT2Panel* KTPrintingPage = nullptr; // the "KT2" page of PrintOutputControl
     // The output spooler's serial port and its 1000 ms chunk timer.
     platform::TSerial* SerialConnection = nullptr;
     QTimer* SpoolTimer = nullptr;
@@ -519,6 +521,7 @@ class TForm1 : public QMainWindow,
     // The font kind and font of the selection, and the font toolbar's checks.
     void setFontKind(int kind, const QString& font);
     void buildPrintPanel();
+    void buildKT2Page();
     void buildOutputCommands();
     void buildSendCommands();
     // The proof-print items show only once their prints are installed.

@@ -87,6 +87,8 @@ void TForm1::buildSendCommands() {
     SendFileToPrinterButton =
         addCommand(FileMenu, QStringLiteral("SendFileToPrinterButton"),
                    QStringLiteral(u"Datei \u00FCbertragen"), &TForm1::SendFileToPrinterButtonClick);
+    // Raw file transfer is a label-printer command: its button is on the KT2 tab.
+    FileMenu->removeAction(SendFileToPrinterButton);
     PreviewTBXItem = addCommand(FileMenu, QStringLiteral("PreviewTBXItem"), QStringLiteral("Vorschau"),
                                 &TForm1::PreviewTBXItemClick);
 

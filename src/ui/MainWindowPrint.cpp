@@ -42,6 +42,7 @@ void TForm1::buildPrintPanel() {
     CounterPrintPanel->printerSetup = [this] { PrintPanel->PrinterSetupButtonClick(); };
     CounterPrintPanel->afterRun = [this] { UpdatePrintPanel(); };
     PrintOutputControl->addTab(CounterPrintPanel, GetLanguageText(kTextCounterTab));
+    buildKT2Page();
     PrintPanelDock = new QDockWidget(this);
     PrintPanelDock->setObjectName(QStringLiteral("PrintPanelDock"));
     PrintPanelDock->setFeatures(QDockWidget::NoDockWidgetFeatures);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/FormatFloat.h"
+#include "labels/ValentinPropertyDlg.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -389,7 +390,10 @@ void TPrintPanel::PrinterSetupButtonClick() {
     case uint8_t(printing::OutputDevice::Printer):
         PrintAbort = !chooseJobPrinter(this);
         break;
-    default: // the label printer and the cable marker keep their settings elsewhere
+    case uint8_t(printing::OutputDevice::LabelPrinter):
+        labels::showValentinProperties(window());
+        break;
+    default: // the cable marker keeps its settings elsewhere
         break;
     }
     UpdatePrintPanel();

@@ -224,7 +224,6 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         int32_t pageWidth; // 0: no labels fit
         uint32_t message;
     } cases[] = {
-        {3, 21000, printing::kTextDeviceNotOffered}, // label printer
         {4, 21000, printing::kTextDeviceNotOffered}, // cable marker
         {2, 1000, model::kTextPlateDoesNotFitMaterial},
     };
@@ -254,6 +253,7 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
     EXPECT_TRUE(printing::outputDeviceOffered(0));
     EXPECT_TRUE(printing::outputDeviceOffered(1));
     EXPECT_TRUE(printing::outputDeviceOffered(2));
+    EXPECT_TRUE(printing::outputDeviceOffered(3));
 }
 
 // The machine output guards itself against a second output; the dispatcher's

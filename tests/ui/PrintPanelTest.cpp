@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "labels/ValentinPropertyDlg.h"
 #include "language/LanguageText.h"
 #include "model/MatrixObj.h"
 #include "platform/PrinterObject.h"
@@ -100,8 +101,8 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     EXPECT_TRUE(panel->EngraverButton->isEnabled());
     EXPECT_TRUE(panel->LabelprinterButton->isEnabled());
     EXPECT_TRUE(panel->LaserButton->isEnabled());
-    for (QRadioButton* b : {panel->PrintValentinButton, panel->MarkerButton})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(panel->PrintValentinButton->isEnabled());
+    EXPECT_FALSE(panel->MarkerButton->isEnabled());
     CurrentJob->OutputDevice = 0;
     CurrentJob->PlateObject()->EngraveBorder = 1;
     panel->LabelprinterButton->click();
@@ -169,6 +170,33 @@ TEST_F(PrintPanelTest, ACancelledPrintDialogKeepsThePrinterShown) {
     EXPECT_TRUE(panel.PrinterNameLabel2->text().endsWith(QStringLiteral("Buero")));
     EXPECT_EQ(CurrentJob->PrinterName, QStringLiteral("Buero"));
     EXPECT_EQ(platform::printerObject().printerName(), QStringLiteral("Buero"));
+}
+
+// The label printer's settings: modal, the label page first, the record
+// stored by OK and kept by Cancel.
+TEST_F(PrintPanelTest, TheLabelPrintersSetupEditsTheJobsRecord) {
+    testsupport::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    CurrentJob->OutputDevice = 3;
+    ui::TPrintPanel panel;
+    struct Step {
+        const char* offset;
+        bool ok;
+        int32_t stored;
+    } steps[] = {{"1,25", false, 0}, {"1,25", true, 125}, {"2", false, 125}};
+    int page = -1;
+    for (const Step& s : steps) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<labels::TValentinPropertyDlg*>(QApplication::activeModalWidget());
+            if (!d) return;
+            if (page < 0) page = d->PageControl1->currentIndex();
+            d->XOffSetEdit->setText(QString::fromLatin1(s.offset));
+            (s.ok ? d->OkayButton : d->CancelButton)->click();
+        });
+        panel.PrinterSetupButton->click();
+        EXPECT_EQ(CurrentJob->LabelOffsetX, s.stored) << s.offset << s.ok;
+    }
+    EXPECT_EQ(page, 1); // "Etikett"
+    EXPECT_FALSE(PrintAbort);
 }
 
 } // namespace
