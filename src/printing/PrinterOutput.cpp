@@ -842,4 +842,9 @@ QString documentTitle() {
     return gDocumentTitle;
 }
 
+bool withPrintHost(const std::function<bool()>& output) {
+    PrintHostScope host;
+    return output();
+}
+
 } // namespace printing

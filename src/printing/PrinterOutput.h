@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QPainter;
 
@@ -53,6 +54,10 @@ class DocumentTitleScope {
     QString previous_;
 };
 QString documentTitle();
+
+// Runs a device output with the print host installed, so that its page
+// builds see the print panel's start label.
+bool withPrintHost(const std::function<bool()>& output);
 
 // Top-left corner of a matrix cell in world units (1/100 mm) for the sheet's
 // orientation: mirrored and turned sheets count from the other edges.
