@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/FormatFloat.h"
+#include "labels/MarkerSetupDialog.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -32,7 +33,10 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/SurfaceRepaint.h"
 #include "ui/JobLock.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
@@ -389,10 +393,25 @@ void TPrintPanel::PrinterSetupButtonClick() {
     case uint8_t(printing::OutputDevice::Printer):
         PrintAbort = !chooseJobPrinter(this);
         break;
-    default: // the label printer and the cable marker keep their settings elsewhere
+    case uint8_t(printing::OutputDevice::Marker):
+        PrintAbort = !runMarkerSetup(window());
+        break;
+    default: // the label printer keeps its settings elsewhere
         break;
     }
     UpdatePrintPanel();
+}
+
+bool runMarkerSetup(QWidget* parent) {
+    QImage picture;
+    if (Form1 && Form1->Zeichenflaeche && !Form1->Zeichenflaeche->canvas().isNull()) {
+        const QImage& canvas = Form1->Zeichenflaeche->canvas();
+        const qreal ratio = canvas.devicePixelRatio();
+        const QRect plate = plateRectOnScreen();
+        picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio), int(plate.width() * ratio),
+                                    int(plate.height() * ratio)));
+    }
+    return labels::showMarkerSetup(parent, picture);
 }
 
 void TPrintPanel::XYOffsetCorrButtonClick() {
