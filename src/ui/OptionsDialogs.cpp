@@ -200,7 +200,8 @@ void createOptionsDialogs(QWidget* mainWindow) {
         if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->exec();
     });
     // Not modal: the hardware dialog stays open beside the manager, as its child.
-    nodes.setOpener(settings::ConfigNode::MarkerHardware, [](int) { labels::showMarkerHardware(PrgConfigDialog); });
+    nodes.setOpener(settings::ConfigNode::MarkerHardware,
+                    [](int) { labels::showMarkerHardware(PrgConfigDialog); });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
     PrgConfigDialog->resetJob.save = [] {
         if (Form1) Form1->Speichern2Click();

@@ -35,11 +35,11 @@
 #include "texttable/TextTable.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
-#include "ui/MainWindow.h"
-#include "ui/SurfaceRepaint.h"
 #include "ui/JobLock.h"
+#include "ui/MainWindow.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/SurfaceRepaint.h"
 
 bool PanelUpdating = false;
 
@@ -408,8 +408,8 @@ bool runMarkerSetup(QWidget* parent) {
         const QImage& canvas = Form1->Zeichenflaeche->canvas();
         const qreal ratio = canvas.devicePixelRatio();
         const QRect plate = plateRectOnScreen();
-        picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio), int(plate.width() * ratio),
-                                    int(plate.height() * ratio)));
+        picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio),
+                                    int(plate.width() * ratio), int(plate.height() * ratio)));
     }
     return labels::showMarkerSetup(parent, picture);
 }

@@ -100,8 +100,8 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     EXPECT_TRUE(panel->EngraverButton->isEnabled());
     EXPECT_TRUE(panel->LabelprinterButton->isEnabled());
     EXPECT_TRUE(panel->LaserButton->isEnabled());
-    for (QRadioButton* b : {panel->PrintValentinButton, panel->MarkerButton})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(panel->MarkerButton->isEnabled());
+    EXPECT_FALSE(panel->PrintValentinButton->isEnabled());
     CurrentJob->OutputDevice = 0;
     CurrentJob->PlateObject()->EngraveBorder = 1;
     panel->LabelprinterButton->click();
@@ -111,6 +111,9 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     EXPECT_TRUE(panel->LabelprinterButton->isChecked());
     panel->EngraverButton->click();
     EXPECT_EQ(tabs.tabText(0), GetLanguageText(31501));
+    panel->MarkerButton->click();
+    EXPECT_EQ(CurrentJob->OutputDevice, 4);
+    EXPECT_EQ(tabs.tabText(0), GetLanguageText(31504));
 }
 
 TEST_F(PrintPanelTest, EditsWriteTheOptionsButDoNotRefreshWhileAnOutputRuns) {
