@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "labels/Marker.h"
+#include "labels/Spooler.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -11,6 +12,7 @@
 #include "texttable/Globals.h"
 
 TMarker* MarkerDevice = nullptr;
+TSpooler* Spooler = nullptr;
 
 namespace labels {
 
@@ -30,6 +32,24 @@ TMarker& createMarkerDevice() {
 void destroyMarkerDevice() {
     owner().reset();
     MarkerDevice = nullptr;
+}
+
+namespace {
+std::unique_ptr<TSpooler>& spoolerOwner() {
+    static std::unique_ptr<TSpooler> p;
+    return p;
+}
+} // namespace
+
+TSpooler& createSpooler() {
+    spoolerOwner() = std::make_unique<TSpooler>();
+    Spooler = spoolerOwner().get();
+    return *Spooler;
+}
+
+void destroySpooler() {
+    spoolerOwner().reset();
+    Spooler = nullptr;
 }
 
 void loadMarkerConfig() {

@@ -155,21 +155,23 @@ void setRawSendFailureText(std::function<QString(const QString&, const QString&)
     failureText() = std::move(text);
 }
 
-} // namespace platform
-
-bool PrintRawLines(const QList<QByteArray>& lines, const QString& documentName) {
-    using namespace platform;
-    const QString printer = printerObject().printerName();
+bool printRawDocument(const QString& printer, const QList<QByteArray>& pieces, const QString& documentName) {
     if (!printer.isEmpty() && !isPdfPrinter(printer) && !isCupsQueue(printer)) {
         prompts().message(QStringLiteral("Ducker >%1< nicht gefunden!").arg(printer), QString(),
                           PromptIcon::Error, PromptButtons::Ok);
         return false;
     }
     const RawSendResult r =
-        sendRawToPrinter(isPdfPrinter(printer) ? QString() : printer, lines, documentName);
+        sendRawToPrinter(isPdfPrinter(printer) ? QString() : printer, pieces, documentName);
     if (r.ok) return true;
     const QString text =
         failureText() ? failureText()(printer, r.error) : QStringLiteral("%1: %2").arg(printer, r.error);
     prompts().message(text, QString(), PromptIcon::Error, PromptButtons::Ok);
     return false;
+}
+
+} // namespace platform
+
+bool PrintRawLines(const QList<QByteArray>& lines, const QString& documentName) {
+    return platform::printRawDocument(platform::printerObject().printerName(), lines, documentName);
 }

@@ -40,6 +40,11 @@ RawSendResult sendRawToPrinter(const QString& queue, const QList<QByteArray>& pi
 // system's reason; the language layer installs its text at start.
 void setRawSendFailureText(std::function<QString(const QString& printer, const QString& reason)> text);
 
+// Sends the pieces as one raw document to the named printer: a CUPS queue,
+// the file sink for no name or the PDF file printer. A printer that is gone
+// and a send that fails end in a message and false.
+bool printRawDocument(const QString& printer, const QList<QByteArray>& pieces, const QString& documentName);
+
 } // namespace platform
 
 // Sends the lines, each in one piece and with no line end added, as one raw

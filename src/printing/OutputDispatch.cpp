@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "labels/Globals.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -163,9 +165,12 @@ namespace {
 bool runDevice(std::optional<uint8_t> forcedDevice, bool showCompletion) {
     PrintAbort = false;
     if (OutputBusy || !CurrentJob) return false;
+    // Emptying the buffer would send this output's bytes to the marker as firmware.
+    if (Spooler && Spooler->RefuseWhileSpooling()) return false;
     bool completed = false;
     {
         render::FlagGuard busy(OutputBusy, uint8_t(1));
+        if (Spooler) Spooler->Clear();
         resetPrintedCounterOnNewDay();
         const uint8_t device = forcedDevice.value_or(CurrentJob->OutputDevice);
         if (outputDeviceOffered(device)) {

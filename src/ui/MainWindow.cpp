@@ -17,6 +17,7 @@
 
 #include "core/FormatFloat.h"
 #include "labels/Globals.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
@@ -178,6 +179,7 @@ TForm1::~TForm1() {
         ui::removeMainWindowServices();
         ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
         printing::resetOutputDispatch();
+        if (Spooler) Spooler->setHooks({}); // its components go with this window
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;
@@ -212,6 +214,7 @@ void TForm1::FormCreate() {
     ui::connectOptionsToLowerLayers();
     labels::createMarkerDevice();
     labels::loadMarkerConfig();
+    labels::createSpooler();
 
     render::createEngineState();
     machine::createOutputState(ProgramOptions->DirProgram); // the command file lies in the program folder

@@ -25,12 +25,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class QToolBar;
 class TAboutDlg;
 class TDrillWizard;
 class TScalWizWin;
 class TSymbolWizWin;
 
+namespace platform {
+class TSerial;
+}
 namespace ui {
 class DrawingSurface;
 class TextTablePanel;
@@ -156,6 +160,9 @@ class TForm1 : public QMainWindow,
     QAction* TransferTextItem = nullptr;   // "Texte &übernehmen"
     ui::TPrintPanel* PrintPanel = nullptr; // the output page of PrintOutputControl
     ui::TCounterPrintPanel* CounterPrintPanel = nullptr;
+    // The output spooler's serial port and its 1000 ms chunk timer.
+    platform::TSerial* SerialConnection = nullptr;
+    QTimer* SpoolTimer = nullptr;
     ui::TMatrixToolbar* MatrixToolbar = nullptr;
     ui::TRasterOutputDlg* RasterOutputDlg = nullptr;
     QAction* OutputDialogItem = nullptr;

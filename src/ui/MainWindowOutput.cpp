@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <tuple>
 
+#include "labels/Globals.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -200,6 +202,7 @@ void TForm1::Senden1Click() {
 }
 
 void TForm1::SendFileToPrinterButtonClick() {
+    if (Spooler && Spooler->RefuseWhileSpooling()) return;
     const QString path = platform::prompts().openFileName(QString(), QString(), QString());
     if (!path.isEmpty()) ui::SendFileToPrinter(path);
 }

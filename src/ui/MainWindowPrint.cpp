@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
 
+#include "labels/Globals.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
+#include "platform/Serial.h"
 #include "printing/OutputDispatch.h"
 #include "printing/VarPageSizePrint.h"
 #include "texttable/GlobalCounterPropDlg.h"
@@ -71,6 +76,23 @@ void TForm1::buildPrintPanel() {
     hooks.updatePrintPanel = [this] { UpdatePrintPanel(); };
     hooks.invalidateSurface = [this] { repaintSurface(); };
     hooks.processMessages = [] { QApplication::processEvents(); };
+
+    SerialConnection = new platform::TSerial(this);
+    SerialConnection->HandshakeRtsCts = true; // the form's default; the spooler turns it off
+    SpoolTimer = new QTimer(this);
+    SpoolTimer->setObjectName(QStringLiteral("SpoolTimer"));
+    SpoolTimer->setInterval(labels::kSpoolTimerInterval);
+    connect(SpoolTimer, &QTimer::timeout, this, [] {
+        if (Spooler) Spooler->SendNextChunk();
+    });
+    if (Spooler) {
+        labels::SpoolerHooks spool;
+        spool.port = labels::serialSpoolPort(*SerialConnection);
+        spool.enableTimer = [this](bool on) { on ? SpoolTimer->start() : SpoolTimer->stop(); };
+        spool.setProgress = [this](int value) { PrintPanel->OutPutProgress->setValue(value); };
+        spool.processMessages = [] { QApplication::processEvents(); };
+        Spooler->setHooks(std::move(spool));
+    }
 }
 
 void TForm1::buildOutputCommands() {

@@ -1,10 +1,11 @@
 #include "ui/OutputCommands.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <cmath>
 #include <cstdlib>
 
+#include "labels/Globals.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
 #include "machine/LaserJob.h"
@@ -15,7 +16,6 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
-#include "platform/RawPrinter.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -38,7 +38,7 @@ OutputRoutes realRoutes() {
         return machine::QueryMachine(code, reply);
     };
     r.readLaserPointer = [](int32_t& x, int32_t& y) { return machine::ReadLaserPointerPosition(x, y); };
-    r.sendRaw = [](const QByteArray& bytes, const QString& name) { return PrintRawLines({bytes}, name); };
+    r.printRaw = [] { return Spooler && Spooler->PrintRaw(); };
     return r;
 }
 
@@ -137,6 +137,7 @@ void SetSendLayout(SendLayout layout) {
 }
 
 bool SendFileToPrinter(const QString& path) {
+    if (!Spooler || Spooler->RefuseWhileSpooling()) return false;
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
@@ -144,7 +145,9 @@ bool SendFileToPrinter(const QString& path) {
         message(GetLanguageText(kTextFileNotRead).arg(path), QString(), platform::PromptIcon::Error);
         return false;
     }
-    return gRoutes.sendRaw && gRoutes.sendRaw(bytes, QFileInfo(path).fileName());
+    Spooler->Clear();
+    Spooler->AddString(bytes);
+    return gRoutes.printRaw && gRoutes.printRaw();
 }
 
 void ReadLaserDotPosition(OutputCommandHost& host) {

@@ -22,7 +22,7 @@ struct OutputRoutes {
     std::function<void()> sortByCutterWidth;
     std::function<bool(char code, machine::MachineQueryReply& reply)> queryMachine;
     std::function<bool(int32_t& x, int32_t& y)> readLaserPointer;
-    std::function<bool(const QByteArray& bytes, const QString& documentName)> sendRaw; // the job's printer
+    std::function<bool()> printRaw; // the spooler's buffer to the job's printer
     // The plate proof print and the job information sheet; their menu items
     // stay hidden while these are unset.
     std::function<void()> proofPrint;
@@ -59,7 +59,8 @@ void SendToMachine(OutputCommandHost& host, int machine);
 // "Drucken": the job on its printer, even when it is meant for a machine.
 bool PrintJobOnPrinter();
 void SetSendLayout(SendLayout layout);
-// "Datei übertragen": the file's bytes unchanged as one raw document to the job's printer.
+// "Datei übertragen": the file's bytes unchanged through the spooler as one
+// raw document to the job's printer; refused while a serial spool runs.
 bool SendFileToPrinter(const QString& path);
 
 // The laser-pointer functions; each refreshes the plate information at its end.

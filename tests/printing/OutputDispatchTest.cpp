@@ -21,6 +21,7 @@
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
 #include "render/ZintBarcode.h"
+#include "support/SpoolRig.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
@@ -326,6 +327,25 @@ TEST_F(OutputDispatchTest, ASecondRequestWhileBusyIsDropped) {
     EXPECT_EQ(OutputBusy, 1);
     EXPECT_FALSE(PrintAbort);
     OutputBusy = 0;
+}
+
+TEST_F(OutputDispatchTest, AnOutputEmptiesTheSpoolerButIsRefusedWhileASerialSpoolRuns) {
+    fillTable(labels(2));
+    testsupport::SpoolRig rig;
+    rig.fill(30000);
+    ASSERT_TRUE(Spooler->StartSerialSpool());
+    const QString before = printing::lastPrintoutFile();
+    EXPECT_FALSE(printing::RunOutput(true));
+    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(labels::kTextSpoolRunning)});
+    EXPECT_EQ(printing::lastPrintoutFile(), before);
+    EXPECT_EQ(Spooler->Size(), 30000);
+    EXPECT_EQ(OutputBusy, 0);
+    for (int i = 0; i < 3; ++i)
+        rig.tick();
+    ASSERT_FALSE(Spooler->SerialSpoolRunning());
+    ASSERT_TRUE(printing::RunOutput(false));
+    EXPECT_EQ(Spooler->Size(), 0);
+    EXPECT_NE(printing::lastPrintoutFile(), before);
 }
 
 TEST_F(OutputDispatchTest, ThePrintedCounterRestartsOnANewDayAndTheOptionsResetAfterPrinting) {

@@ -61,67 +61,92 @@ CupsServer::CupsServer(const QStringList& queues) {
     QFile::setPermissions(root_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                      QFileDevice::ExeOther);
-    const int port = freePort();
     const QByteArray rootBytes = root_.toUtf8();
-    const QByteArray listen = "127.0.0.1:" + QByteArray::number(port);
-    bool ok = writeFile(r.filePath(QStringLiteral("cupsd.conf")),
-                        "Listen " + listen +
-                            "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                            "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
-                            "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-                            "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n");
-    ok = ok &&
-         writeFile(r.filePath(QStringLiteral("cups-files.conf")),
-                   "ServerRoot " + rootBytes + "\nServerBin " + rootBytes + "/bin\nRequestRoot " + rootBytes +
-                       "/spool\nCacheDir " + rootBytes + "/cache\nStateDir " + rootBytes +
-                       "/state\nTempDir " + rootBytes + "/tmp\nErrorLog " + rootBytes +
-                       "/log/error_log\nAccessLog " + rootBytes + "/log/access_log\nPageLog " + rootBytes +
-                       "/log/page_log\nPrintcap " + rootBytes + "/printcap\nSandboxing Relaxed\n");
+    // The queues' info carries our folder, so a server of another test that
+    // took the port first is never mistaken for ours.
+    auto info = [&](const QString& q) { return q.toUtf8() + " " + rootBytes; };
     QByteArray printers;
     for (const QString& q : queues) {
         r.mkpath(QStringLiteral("out/") + q);
-        printers += "<Printer " + q.toUtf8() + ">\nInfo " + q.toUtf8() + "\nDeviceURI qvfile:" + rootBytes +
+        printers += "<Printer " + q.toUtf8() + ">\nInfo " + info(q) + "\nDeviceURI qvfile:" + rootBytes +
                     "/out/" + q.toUtf8() + "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
     }
-    ok = ok && writeFile(r.filePath(QStringLiteral("printers.conf")), printers);
+    bool ok =
+        writeFile(r.filePath(QStringLiteral("cups-files.conf")),
+                  "ServerRoot " + rootBytes + "\nServerBin " + rootBytes + "/bin\nRequestRoot " + rootBytes +
+                      "/spool\nCacheDir " + rootBytes + "/cache\nStateDir " + rootBytes + "/state\nTempDir " +
+                      rootBytes + "/tmp\nErrorLog " + rootBytes + "/log/error_log\nAccessLog " + rootBytes +
+                      "/log/access_log\nPageLog " + rootBytes + "/log/page_log\nPrintcap " + rootBytes +
+                      "/printcap\nSandboxing Relaxed\n");
     ok = ok && writeFile(r.filePath(QStringLiteral("bin/backend/qvfile")), kBackend,
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!ok || port == 0) {
+    if (!ok) {
         whyNot_ = QStringLiteral("could not lay out the server's folder");
         return;
     }
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->start(scheduler,
-                    {QStringLiteral("-f"), QStringLiteral("-c"), r.filePath(QStringLiteral("cupsd.conf")),
-                     QStringLiteral("-s"), r.filePath(QStringLiteral("cups-files.conf"))});
-    if (!process_->waitForStarted(5000)) {
-        whyNot_ = QStringLiteral("cupsd did not start: ") + process_->errorString();
-        return;
-    }
-    cupsSetServer(listen.constData());
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15000 && process_->state() == QProcess::Running) {
-        cups_dest_t* dests = nullptr;
-        const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        cupsFreeDests(n, dests);
-        if (n == queues.size()) {
-            running_ = true;
+    // A probed port is free only at the moment of the probe: a test process
+    // beside this one may bind it first. Then the scheduler exits (listen
+    // failures are fatal) or another test's server answers; either way a
+    // fresh port is tried.
+    for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
+        const int port = freePort();
+        const QByteArray listen = "127.0.0.1:" + QByteArray::number(port);
+        // cupsd rewrites printers.conf; each attempt starts from ours.
+        if (port == 0 || !writeFile(r.filePath(QStringLiteral("printers.conf")), printers) ||
+            !writeFile(r.filePath(QStringLiteral("cupsd.conf")),
+                       "Listen " + listen +
+                           "\nLogLevel warn\nFatalErrors config listen\nBrowsing No\nWebInterface No\n"
+                           "DefaultAuthType None\n"
+                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                           "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
+                           "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                           "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n")) {
+            whyNot_ = QStringLiteral("could not lay out the server's folder");
             return;
         }
-        QThread::msleep(100);
+        stop();
+        process_ = std::make_unique<QProcess>();
+        process_->setProcessChannelMode(QProcess::MergedChannels);
+        process_->start(scheduler,
+                        {QStringLiteral("-f"), QStringLiteral("-c"), r.filePath(QStringLiteral("cupsd.conf")),
+                         QStringLiteral("-s"), r.filePath(QStringLiteral("cups-files.conf"))});
+        if (!process_->waitForStarted(5000)) {
+            whyNot_ = QStringLiteral("cupsd did not start: ") + process_->errorString();
+            return;
+        }
+        cupsSetServer(listen.constData());
+        QElapsedTimer clock;
+        clock.start();
+        bool foreign = false;
+        while (!running_ && !foreign && clock.elapsed() < 30000 && process_->state() == QProcess::Running) {
+            cups_dest_t* dests = nullptr;
+            const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+            int ours = 0;
+            for (int i = 0; i < n; ++i) {
+                const QString name = QString::fromUtf8(dests[i].name);
+                const char* text = cupsGetOption("printer-info", dests[i].num_options, dests[i].options);
+                if (queues.contains(name) && text && QByteArray(text) == info(name))
+                    ++ours;
+                else
+                    foreign = true;
+            }
+            cupsFreeDests(n, dests);
+            if (!foreign && ours == queues.size())
+                running_ = true;
+            else if (!foreign)
+                QThread::msleep(100);
+        }
     }
+    if (running_) return;
     QFile log(r.filePath(QStringLiteral("log/error_log")));
     log.open(QIODevice::ReadOnly);
     whyNot_ = QStringLiteral("cupsd did not come up on loopback (unprivileged or sandboxed?): ") +
-              QString::fromUtf8(process_->readAll() + log.readAll().right(600));
+              QString::fromUtf8((process_ ? process_->readAll() : QByteArray()) + log.readAll().right(600));
     cupsSetServer(nullptr);
+    stop();
 }
 
-CupsServer::~CupsServer() {
-    cupsSetServer(nullptr);
+void CupsServer::stop() {
     if (process_ && process_->state() != QProcess::NotRunning) {
         process_->terminate();
         if (!process_->waitForFinished(5000)) {
@@ -129,6 +154,12 @@ CupsServer::~CupsServer() {
             process_->waitForFinished(2000);
         }
     }
+    process_.reset();
+}
+
+CupsServer::~CupsServer() {
+    cupsSetServer(nullptr);
+    stop();
 }
 
 QStringList CupsServer::jobFiles(const QString& queue) const {

@@ -23,9 +23,11 @@ class CupsServer {
     // The files jobs of that queue were written to, oldest first.
     QStringList jobFiles(const QString& queue) const;
     // Waits until the queue has written count jobs; false on time-out.
-    bool waitForJobs(const QString& queue, int count, int milliseconds = 15000) const;
+    bool waitForJobs(const QString& queue, int count, int milliseconds = 30000) const;
 
   private:
+    void stop();
+
     QString root_;
     std::unique_ptr<QProcess> process_;
     bool running_ = false;

@@ -18,6 +18,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/SpoolRig.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/DrawingSurface.h"
@@ -71,9 +72,9 @@ class OutputCommandsTest : public uitest::ProgramWindowFixture {
             record(QStringLiteral("%1 %2").arg(QChar(code)).arg(reply.LaserPointerOn));
             return true;
         };
-        r.sendRaw = [this](const QByteArray& bytes, const QString& name) {
-            rawBytes = bytes;
-            return record(QStringLiteral("raw ") + name);
+        r.printRaw = [this] {
+            rawBytes = QByteArray(Spooler->Bytes().constData(), Spooler->Size());
+            return record(QStringLiteral("raw"));
         };
     }
     void TearDown() override {
@@ -275,9 +276,10 @@ TEST_F(OutputCommandsTest, FileTransferSendsTheChosenFileUnchanged) {
                            20);
     const QString path = testsupport::writeTestFile(testsupport::makeTempFolder(QStringLiteral("raw")),
                                                     QStringLiteral("label.prn"), bytes);
+    Spooler->AddString("left over");
     prompts->answerFile(path);
     window->SendFileToPrinterButton->trigger();
-    EXPECT_EQ(routes, QStringList{QStringLiteral("raw label.prn")});
+    EXPECT_EQ(routes, QStringList{QStringLiteral("raw")});
     EXPECT_EQ(rawBytes, bytes);
 
     // A cancelled chooser sends nothing; a file that cannot be read is reported.
@@ -288,6 +290,18 @@ TEST_F(OutputCommandsTest, FileTransferSendsTheChosenFileUnchanged) {
     EXPECT_TRUE(routes.isEmpty());
     EXPECT_EQ(prompts->lastMessage(),
               GetLanguageText(ui::kTextFileNotRead).arg(path + QStringLiteral(".gone")));
+
+    // While a serial spool runs the transfer is refused before the chooser; the spool keeps its bytes.
+    testsupport::SpoolRig rig;
+    rig.fill(10);
+    ASSERT_TRUE(Spooler->StartSerialSpool());
+    const size_t asked = prompts->asked().size();
+    window->SendFileToPrinterButton->trigger();
+    EXPECT_EQ(prompts->asked().size(), asked + 1); // the message, no chooser
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(labels::kTextSpoolRunning));
+    EXPECT_FALSE(ui::SendFileToPrinter(path));
+    EXPECT_TRUE(routes.isEmpty());
+    EXPECT_EQ(Spooler->Size(), 10);
 }
 
 TEST_F(OutputCommandsTest, TheProofPrintItemsShowOnceTheirPrintsAreInstalled) {
