@@ -19,6 +19,7 @@
 #include "labels/Globals.h"
 #include "labels/Marker.h"
 #include "labels/MarkerConvert.h"
+#include "labels/Spooler.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -142,6 +143,7 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
     settings::createProgramOptions(paths);
     texttable::createTextTableGlobals();
     labels::createMarkerDevice();
+    labels::createSpooler();
     labels::loadMarkerConfig();
     labels::connectTextTableToMarker();
     VarExpansionOn = true;
@@ -176,6 +178,7 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
     state.counters["pltMB"] = double(QFileInfo(plt).size()) / (1024.0 * 1024.0);
     state.counters["floorMB"] = double(floorSize) / (1024.0 * 1024.0);
     platform::setPromptService(std::move(previous));
+    labels::destroySpooler();
     labels::destroyMarkerDevice();
     texttable::createTextTableGlobals();
     settings::destroyProgramOptions();

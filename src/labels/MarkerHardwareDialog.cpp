@@ -18,6 +18,7 @@
 
 #include "labels/Globals.h"
 #include "labels/Marker.h"
+#include "labels/MarkerLink.h"
 #include "labels/MarkerSetupLogic.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -231,7 +232,10 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
         dialog.exec();
     });
     connect(UpdateFirmwareButton, &QPushButton::clicked, this, [this] {
-        if (updateFirmware) updateFirmware();
+        if (updateFirmware)
+            updateFirmware();
+        else
+            labels::UpdateFirmwareFromDialog();
     });
     connect(OKButton, &QPushButton::clicked, this, &TMarkerHardwareDialog::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TMarkerHardwareDialog::CancelButtonClick);

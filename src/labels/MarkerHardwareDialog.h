@@ -66,7 +66,7 @@ class TMarkerHardwareDialog : public QDialog {
     void FormShow();
     void OKButtonClick();
     void CancelButtonClick();
-    // Runs before the firmware update; tests replace it.
+    // When set, runs instead of the firmware update (tests).
     std::function<void()> updateFirmware;
 
   protected:

@@ -7,6 +7,7 @@
 #include "labels/Globals.h"
 #include "labels/Marker.h"
 #include "labels/MarkerConvert.h"
+#include "labels/Spooler.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -71,6 +72,8 @@ namespace {
 
 // The save dialog, the conversion and the file; false when nothing was written.
 bool writeMarkerJob(TMarkerConvert& converter, int32_t labelCount) {
+    if (!Spooler) return false;
+    const render::FlagGuard keepOpen(Spooler->KeepOpen, true);
     platform::FileChoice choice;
     choice.mode = platform::FileChoice::Save;
     choice.folder = platform::nativePath(QStringLiteral("C:\\MKDIR"));
@@ -87,9 +90,12 @@ bool writeMarkerJob(TMarkerConvert& converter, int32_t labelCount) {
     converter.bitmapFolder = ProgramOptions->ProgramFolder();
     QByteArray bytes;
     converter.ConvertJob(bytes);
+    Spooler->AddString(bytes);
+    bytes.clear();
 
+    const QByteArray buffer = Spooler->Bytes();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer) != buffer.size() || !file.commit()) {
         platform::showMessage(GetLanguageText(kTextMarkerFileNotWritten), GetLanguageText(kTextOutputCaption),
                               platform::PromptIcon::Error);
         return false;
@@ -116,6 +122,7 @@ bool MarkerOutput() {
                               platform::PromptIcon::Warning);
         return false;
     }
+    if (Spooler) Spooler->Clear();
     TMarkerConvert& converter = markerConverter();
     converter.ClearLabelValues();
     converter.marker = MarkerDevice;

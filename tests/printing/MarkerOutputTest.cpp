@@ -6,6 +6,7 @@
 #include "labels/Globals.h"
 #include "labels/Marker.h"
 #include "labels/MarkerConvert.h"
+#include "labels/Spooler.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "printing/MarkerOutput.h"
@@ -26,6 +27,7 @@ class MarkerOutputTest : public printingtest::PrintingFixture {
         texttable::createTextTableGlobals();
         printing::resetOutputDispatch();
         labels::createMarkerDevice();
+        labels::createSpooler();
         labels::connectTextTableToMarker();
         ProgramOptions->ResetNoOfCopies = false;
         TQVJob& job = *CurrentJob;
@@ -41,6 +43,7 @@ class MarkerOutputTest : public printingtest::PrintingFixture {
         folder_ = testsupport::makeTempFolder(QStringLiteral("plt"));
     }
     void TearDown() override {
+        labels::destroySpooler();
         labels::destroyMarkerDevice();
         printing::resetOutputDispatch();
         texttable::createTextTableGlobals();
@@ -100,6 +103,8 @@ TEST_F(MarkerOutputTest, TheRouteWritesTheFileAndCountsOnlyWhatWasWritten) {
     EXPECT_TRUE(bytes.contains(",120,v1,")); // the "#P" lengths x 10
     EXPECT_TRUE(bytes.contains(",130,v2,"));
     EXPECT_TRUE(bytes.endsWith('#'));
+    EXPECT_EQ(Spooler->Bytes(), bytes); // the spooler's buffer went into the file
+    EXPECT_FALSE(Spooler->KeepOpen);
     EXPECT_EQ(CurrentJob->PrintedCounter, 7);
     EXPECT_EQ(MarkerDevice->Scale, 1.0);
     EXPECT_EQ(OutputBusy, 0);

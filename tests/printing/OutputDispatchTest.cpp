@@ -230,6 +230,7 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         {2, 1000, model::kTextPlateDoesNotFitMaterial},
     };
     labels::createMarkerDevice();
+    labels::createSpooler();
     for (const Case& c : cases) {
         prompts_->clear();
         CurrentJob->OutputDevice = c.device;
@@ -259,6 +260,7 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         EXPECT_FALSE(PrintAbort);
         if (c.device != 4) EXPECT_FALSE(printing::outputDeviceOffered(c.device == 2 ? 9 : c.device));
     }
+    labels::destroySpooler();
     labels::destroyMarkerDevice();
     EXPECT_TRUE(printing::outputDeviceOffered(4));
     EXPECT_TRUE(printing::outputDeviceOffered(0));
