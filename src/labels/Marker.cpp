@@ -122,7 +122,7 @@ int32_t scaled(double s, double length) {
 TMarker::TMarker() {
     for (int i = 0; i < kConfigCount; ++i) {
         TMarkerData& d = Configs[size_t(i)];
-        d.Name = QStringLiteral("Vanor 230 Marker (300 DPI) ") + QString::number(i);
+        d.Name = QStringLiteral("Quorvel Marker (300 DPI) ") + QString::number(i);
         for (const Key& k : kKeys)
             if (k.real) d.*k.real = core::roundToReal48(d.*k.real);
     }
@@ -135,7 +135,7 @@ void TMarker::LoadConfig(const QString& userFolder, const QString& programFolder
         TMarkerData& d = Configs[size_t(i)];
         const QString section = sectionName(i);
         d.Name = ini.readString(section, QStringLiteral("NAME"),
-                                QStringLiteral("VANOR 230 ") + QString::number(i));
+                                QStringLiteral("QUORVEL MARKER ") + QString::number(i));
         d.PortSet = ini.readString(section, QStringLiteral("PORTSET"), QStringLiteral("9600"));
         d.NetworkIPAdr = ini.readString(section, QStringLiteral("NETWORKIPADR"), TMarkerData().NetworkIPAdr);
         const QString port = ini.readString(section, QStringLiteral("PORT"), QStringLiteral("COM1"));
@@ -309,6 +309,26 @@ int32_t TMarker::DiameterFromLabelLength() const {
 // Both ratios answer 1 for a width of 0, so a scale never becomes 0 or infinite.
 double TMarker::UnitsPerPixel() const {
     return Work.PrinterPixelWidth == 0 ? 1.0 : double(Work.PrinterWidth) / Work.PrinterPixelWidth;
+}
+
+void TMarker::UsePixelScale() {
+    Scale = core::roundToReal48(PixelsPerUnit());
+}
+
+void TMarker::SetDiameterCorr(double v) {
+    Work.DiameterCorr = core::roundToReal48(v);
+}
+
+void TMarker::SetBackwardCorr(double v) {
+    Work.BackwardCorr = core::roundToReal48(v);
+}
+
+void TMarker::SetTransportSensorCorr(double v) {
+    Work.TransportSensorCorr = core::roundToReal48(v);
+}
+
+void TMarker::SetCoverLengthFactor(double v) {
+    Work.CoverLengthFactor = core::roundToReal48(v);
 }
 
 double TMarker::PixelsPerUnit() const {

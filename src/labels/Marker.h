@@ -107,6 +107,43 @@ class TMarker {
     // The working copy of the current configuration.
     const TMarkerData& Data() const { return Work; }
     void SetDiameter(int32_t diameter) { Work.Diameter = diameter; }
+    // The fields the dialogs change; the others change only through "Marker.ini".
+    void SetPortSet(const QString& v) { Work.PortSet = v; }
+    void SetNetworkIPAdr(const QString& v) { Work.NetworkIPAdr = v; }
+    void SetPort(uint8_t v) { Work.Port = v; }
+    void SetSpeed(int32_t v) { Work.Speed = v; }
+    void SetTemperature1A(int32_t v) { Work.Temperature1A = v; }
+    void SetTemperature1B(int32_t v) { Work.Temperature1B = v; }
+    void SetTemperature2A(int32_t v) { Work.Temperature2A = v; }
+    void SetTemperature2B(int32_t v) { Work.Temperature2B = v; }
+    void SetPrinterOffset(int32_t v) { Work.PrinterOffset = v; }
+    void SetCutterPosition(int32_t v) { Work.CutterPosition = v; }
+    void SetHeadDifference(int32_t v) { Work.HeadDifference = v; }
+    void SetExtraCoverLength(int32_t v) { Work.ExtraCoverLength = v; }
+    void SetSpendPosition(int32_t v) { Work.SpendPosition = v; }
+    void SetExtendedSpendPosition(int32_t v) { Work.ExtendedSpendPosition = v; }
+    void SetSpendDelay(int32_t v) { Work.SpendDelay = v; }
+    void SetTapeFix(int32_t v) { Work.TapeFix = v; }
+    void SetAirTransportPosition(int32_t v) { Work.AirTransportPosition = v; }
+    void SetAirTransportLength(int32_t v) { Work.AirTransportLength = v; }
+    void SetWrapCloseSteps(int32_t v) { Work.WrapCloseSteps = v; }
+    void SetWrapOpenSteps(int32_t v) { Work.WrapOpenSteps = v; }
+    void SetAirInterval(int32_t v) { Work.AirInterval = v; }
+    // The factors are held as Real48.
+    void SetDiameterCorr(double v);
+    void SetBackwardCorr(double v);
+    void SetTransportSensorCorr(double v);
+    void SetCoverLengthFactor(double v);
+    void SetUseCutter(bool v) { Work.UseCutter = v; }
+    void SetUseRotateMarker(bool v) { Work.UseRotateMarker = v; }
+    void SetUseRotatePreview(bool v) { Work.UseRotatePreview = v; }
+    void SetUseDiameterControl(bool v) { Work.UseDiameterControl = v; }
+    void SetUseQuickStart(bool v) { Work.UseQuickStart = v; }
+    void SetUseLabelPreview(bool v) { Work.UseLabelPreview = v; }
+    void SetUseExtendedSpendPosition(bool v) { Work.UseExtendedSpendPosition = v; }
+    void SetUseDelayStopAtSpend(bool v) { Work.UseDelayStopAtSpend = v; }
+    void SetPrintMode(uint8_t v) { Work.PrintMode = v; }
+    void SetWrapPositions(const std::array<int32_t, 28>& positions) { Work.WrapUnitPositions = positions; }
 
     // --- Job block ---
     void WriteToStream(core::BinaryWriter& w) const;
@@ -133,7 +170,8 @@ class TMarker {
     int32_t DiameterFromLabelLength() const;
     double UnitsPerPixel() const;
     double PixelsPerUnit() const;
-    void UsePixelScale() { Scale = PixelsPerUnit(); }
+    // Scale is held as Real48.
+    void UsePixelScale();
     void UseUnitScale() { Scale = 1.0; }
 
     double Scale = 1.0;

@@ -1,6 +1,7 @@
 #include "labels/Spooler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "labels/Globals.h"
 #include "labels/Marker.h"
@@ -131,6 +132,7 @@ void TSpooler::SendNextChunk() {
     const int64_t n = sent_ < size ? std::min(labels::kSpoolChunkSize, size - sent_) : 0;
     if (n == 0 && !KeepOpen) {
         StopSerialSpool();
+        if (auto finished = std::exchange(Finished, nullptr)) finished();
         return;
     }
     const int64_t taken = n > 0 ? hooks_.port->write(buffer_.data() + sent_, n) : 0;

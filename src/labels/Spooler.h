@@ -72,6 +72,8 @@ class TSpooler {
 
     // While set, serial spooling does not end when everything is sent.
     bool KeepOpen = false;
+    // Called once when a serial spool has sent everything and ends.
+    std::function<void()> Finished;
     int64_t SentCount() const { return sent_; }
 
     bool OpenPort();

@@ -12,6 +12,7 @@
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
+#include "printing/MarkerOutput.h"
 #include "printing/PrinterOutput.h"
 #include "printing/SheetLayoutRules.h"
 #include "render/EngineState.h"
@@ -51,7 +52,7 @@ constexpr std::array<DeviceRoute, kOutputDeviceCount> kRoutes = {
     &LaserOutput,   // engraving laser
     &printerRoute,  // Windows printer
     &ValentinOutput, // KT label printer
-    nullptr,        // cable marker
+    &MarkerOutput,   // cable marker
 };
 
 void call(const std::function<void()>& f) {

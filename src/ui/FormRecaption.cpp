@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "labels/MarkerHardwareDialog.h"
+#include "labels/MarkerSetupDialog.h"
 #include "language/MessageTexts.h"
 #include "printing/CABExtras.h"
 #include "printing/PrintJobInfoWin.h"
@@ -134,7 +136,8 @@ std::vector<RecaptionRoutine> makeRoutines() {
         routine<TSelectLayoutOrder>("TSelectLayoutOrder"),
         routine<TSysVarConfigDlg>("TSysVarConfigDlg"),
         routine<TEngraverSetupDialog>("TEngraverSetupDialog"),
-        // The cable marker's setup and hardware dialogs take their places here.
+        routine<TMarkerSetupDialog>("TMarkerSetupDialog"),
+        routine<TMarkerHardwareDialog>("TMarkerHardwareDialog"),
         routine<TLayoutDatabaseDialog>("TLayoutDatabaseDialog"),
         {"TOptimizeCurveDlg", [] { forEachForm<TOptimizeCurveDlg>([](auto& f) { f.ApplyLanguage(); }); }},
         routine<TSignPasswordDialog>("TSignPasswordDialog"),

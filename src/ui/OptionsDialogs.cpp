@@ -8,6 +8,7 @@
 #include "core/FormatFloat.h"
 #include "labels/Globals.h"
 #include "labels/Marker.h"
+#include "labels/MarkerHardwareDialog.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -202,6 +203,9 @@ void createOptionsDialogs(QWidget* mainWindow) {
     nodes.setOpener(settings::ConfigNode::Printer, [](int) {
         if (SpecPrinterConfigDlg) SpecPrinterConfigDlg->exec();
     });
+    // Not modal: the hardware dialog stays open beside the manager, as its child.
+    nodes.setOpener(settings::ConfigNode::MarkerHardware,
+                    [](int) { labels::showMarkerHardware(PrgConfigDialog); });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
     PrgConfigDialog->resetJob.save = [] {
         if (Form1) Form1->Speichern2Click();

@@ -280,7 +280,10 @@ void TOutputDlg::PrinterSetupButtonClick() {
     case uint8_t(OutputDevice::Printer):
         if (panel_) panel_->PrinterSetupButtonClick();
         break;
-    default: // the label printer has none here; the cable marker's dialog is not built
+    case uint8_t(OutputDevice::Marker):
+        PrintAbort = !runMarkerSetup(this);
+        break;
+    default: // the label printer has none here
         break;
     }
     RefreshOutputDialog();

@@ -18,6 +18,7 @@
 
 #include "core/FormatFloat.h"
 #include "labels/ValentinPropertyDlg.h"
+#include "labels/MarkerSetupDialog.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -33,10 +34,13 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
+#include "ui/MainWindow.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/SurfaceRepaint.h"
 
 bool PanelUpdating = false;
 
@@ -393,10 +397,25 @@ void TPrintPanel::PrinterSetupButtonClick() {
     case uint8_t(printing::OutputDevice::LabelPrinter):
         labels::showValentinProperties(window());
         break;
-    default: // the cable marker keeps its settings elsewhere
+    case uint8_t(printing::OutputDevice::Marker):
+        PrintAbort = !runMarkerSetup(window());
+        break;
+    default:
         break;
     }
     UpdatePrintPanel();
+}
+
+bool runMarkerSetup(QWidget* parent) {
+    QImage picture;
+    if (Form1 && Form1->Zeichenflaeche && !Form1->Zeichenflaeche->canvas().isNull()) {
+        const QImage& canvas = Form1->Zeichenflaeche->canvas();
+        const qreal ratio = canvas.devicePixelRatio();
+        const QRect plate = plateRectOnScreen();
+        picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio),
+                                    int(plate.width() * ratio), int(plate.height() * ratio)));
+    }
+    return labels::showMarkerSetup(parent, picture);
 }
 
 void TPrintPanel::XYOffsetCorrButtonClick() {

@@ -103,6 +103,9 @@ int32_t editNumber(const QLineEdit* edit, int32_t fallback);
 // The printer dialog for the job: a confirmed choice becomes the job's
 // printer and its page the sheet's. False after Cancel.
 bool chooseJobPrinter(QWidget* parent);
+// The cable marker's label setup over parent, with the plate's area of the
+// drawing surface as its picture; false (print abort) when cancelled.
+bool runMarkerSetup(QWidget* parent);
 
 } // namespace ui
 

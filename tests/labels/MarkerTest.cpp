@@ -62,8 +62,8 @@ TEST(Marker, StartValuesAndIniDefaultsDifferWhereTheyShould) {
             EXPECT_EQ(c.get(fresh.Config(i)), c.start) << c.field;
             EXPECT_EQ(c.get(loaded.Config(i)), c.iniDefault) << c.field;
         }
-        EXPECT_EQ(fresh.Config(i).Name, QStringLiteral("Vanor 230 Marker (300 DPI) %1").arg(i));
-        EXPECT_EQ(loaded.Config(i).Name, QStringLiteral("VANOR 230 %1").arg(i));
+        EXPECT_EQ(fresh.Config(i).Name, QStringLiteral("Quorvel Marker (300 DPI) %1").arg(i));
+        EXPECT_EQ(loaded.Config(i).Name, QStringLiteral("QUORVEL MARKER %1").arg(i));
         EXPECT_EQ(loaded.Config(i).PortSet, QStringLiteral("9600"));
     }
     EXPECT_EQ(fresh.CurrentIndex(), 0);
@@ -80,7 +80,7 @@ TEST(Marker, TheFactoryFileIsCopiedOnlyWhenTheUserHasNone) {
     TMarker m;
     m.LoadConfig(folders.user, folders.program);
     EXPECT_EQ(m.Config(1).Name, QStringLiteral("Werk"));
-    EXPECT_EQ(m.Config(0).Name, QStringLiteral("VANOR 230 0"));
+    EXPECT_EQ(m.Config(0).Name, QStringLiteral("QUORVEL MARKER 0"));
     ASSERT_TRUE(QFile::exists(folders.userFile()));
 
     testsupport::writeTestFile(folders.user, QStringLiteral("Marker.ini"), "[M1]\r\nNAME=Eigener\r\n");
@@ -258,7 +258,8 @@ TEST(Marker, LengthsFollowTheScale) {
     EXPECT_EQ(m.GetPrinterWidthOrPixels(), 5420);
     EXPECT_EQ(m.GetHeadSize(), 2710);
     m.UsePixelScale();
-    EXPECT_DOUBLE_EQ(m.Scale, 640.0 / 5420.0);
+    // Held as Real48.
+    EXPECT_EQ(m.Scale, core::roundToReal48(640.0 / 5420.0));
     EXPECT_EQ(m.GetPrinterWidth(), 640);
     EXPECT_EQ(m.GetLabelWidth(), 118);
     EXPECT_EQ(m.GetPrinterWidthOrPixels(), 640);

@@ -9,6 +9,7 @@
 
 #include "PrintingFixture.h"
 #include "core/FormatFloat.h"
+#include "labels/Globals.h"
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
@@ -224,9 +225,11 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
         int32_t pageWidth; // 0: no labels fit
         uint32_t message;
     } cases[] = {
-        {4, 21000, printing::kTextDeviceNotOffered}, // cable marker
+        {4, 21000, 0}, // cable marker, its save dialog cancelled
         {2, 1000, model::kTextPlateDoesNotFitMaterial},
     };
+    labels::createMarkerDevice();
+    labels::createSpooler();
     for (const Case& c : cases) {
         prompts_->clear();
         CurrentJob->OutputDevice = c.device;
@@ -242,14 +245,23 @@ TEST_F(OutputDispatchTest, RefusedOrFailedRoutesNeverReportCompletion) {
                 ? GetLanguageText(c.message).arg(
                       core::formatFloat("0.00", 70.0) + " x " + core::formatFloat("0.00", 42.0) + " mm",
                       core::formatFloat("0.00", 10.0) + " x " + core::formatFloat("0.00", 297.0) + " mm")
-                : GetLanguageText(c.message);
-        EXPECT_EQ(messageTexts(), QStringList{expected}) << int(c.device);
+            : c.message == 0 ? QString()
+                             : GetLanguageText(c.message);
+        if (c.message == 0) {
+            EXPECT_EQ(prompts_->messageCount(), 0);
+            EXPECT_EQ(prompts_->fileChoices().size(), 1u); // the marker file's save dialog
+        } else {
+            EXPECT_EQ(messageTexts(), QStringList{expected}) << int(c.device);
+        }
         EXPECT_EQ(CurrentJob->PrintedCounter, 7);
         EXPECT_EQ(ProgramOptions->Copies, 4);
         EXPECT_EQ(OutputBusy, 0);
         EXPECT_FALSE(PrintAbort);
-        EXPECT_FALSE(printing::outputDeviceOffered(c.device == 2 ? 9 : c.device));
+        if (c.device != 4) EXPECT_FALSE(printing::outputDeviceOffered(c.device == 2 ? 9 : c.device));
     }
+    labels::destroySpooler();
+    labels::destroyMarkerDevice();
+    EXPECT_TRUE(printing::outputDeviceOffered(4));
     EXPECT_TRUE(printing::outputDeviceOffered(0));
     EXPECT_TRUE(printing::outputDeviceOffered(1));
     EXPECT_TRUE(printing::outputDeviceOffered(2));

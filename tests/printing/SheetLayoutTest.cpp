@@ -146,7 +146,7 @@ TEST_F(SheetLayoutJobTest, TheMarkerPageIsSquareByItsPrintWidth) {
         int config;
         int32_t page;
         const char* name;
-    } cases[] = {{0, 542, "VANOR 230 0"}, {1, 543, "Wickler"}};
+    } cases[] = {{0, 542, "QUORVEL MARKER 0"}, {1, 543, "Wickler"}};
     for (const Case& c : cases) {
         MarkerDevice->SelectMarker(c.config);
         ApplyOutputDevicePage();

@@ -17,6 +17,9 @@
 #include <map>
 #include <set>
 
+#include "labels/Globals.h"
+#include "labels/MarkerHardwareDialog.h"
+#include "labels/MarkerSetupDialog.h"
 #include "ProgramWindowFixture.h"
 #include "import/ImportFilter.h"
 #include "language/LanguageText.h"
@@ -164,6 +167,8 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
         new TOpenTemplateDlg(p);
         new TZintModuleSettings(p);
         new TAusrichtungDialog(p);
+        new TMarkerSetupDialog(*MarkerDevice, p);
+        new TMarkerHardwareDialog(*MarkerDevice, p);
     }
 
     // The forms made for each showing, made once under the watch.

@@ -102,7 +102,7 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     EXPECT_TRUE(panel->LabelprinterButton->isEnabled());
     EXPECT_TRUE(panel->LaserButton->isEnabled());
     EXPECT_TRUE(panel->PrintValentinButton->isEnabled());
-    EXPECT_FALSE(panel->MarkerButton->isEnabled());
+    EXPECT_TRUE(panel->MarkerButton->isEnabled());
     CurrentJob->OutputDevice = 0;
     CurrentJob->PlateObject()->EngraveBorder = 1;
     panel->LabelprinterButton->click();
@@ -112,6 +112,9 @@ TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutl
     EXPECT_TRUE(panel->LabelprinterButton->isChecked());
     panel->EngraverButton->click();
     EXPECT_EQ(tabs.tabText(0), GetLanguageText(31501));
+    panel->MarkerButton->click();
+    EXPECT_EQ(CurrentJob->OutputDevice, 4);
+    EXPECT_EQ(tabs.tabText(0), GetLanguageText(31504));
 }
 
 TEST_F(PrintPanelTest, EditsWriteTheOptionsButDoNotRefreshWhileAnOutputRuns) {
