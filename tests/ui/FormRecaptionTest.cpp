@@ -382,6 +382,13 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
           "Schrittweite:", "Stellen:", "fixe Zeilennummer verwenden",
           "Reset Wert:", "Startwert:", "Datumsausgleich", "Kopien:", "Hinzufügen", "Spalte löschen",
           "Trennzeichen einfügen", "Alle Zeilen löschen", "Abbrechen", "Sonntag", "Samstag"}},
+        {"TPrintingDialog",
+         formTexts<TPrintingDialog>(),
+         {"&Querformat", "&Kompletten Job drucken", "Drucklayout ausgeben"}},
+        {"TZintModuleSettings",
+         formTexts<TZintModuleSettings>(),
+         {"Ränder", "keine", "Rechteck", "Größe:", "Prüfziffern", "Prüfziffer berechnen",
+          "Prüfziffer anzeigen"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
