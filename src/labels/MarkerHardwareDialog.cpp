@@ -157,7 +157,7 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     BaudComboBox = new QComboBox(SerialPanel);
     BaudComboBox->addItems({QStringLiteral("9.600"), QStringLiteral("19.200"), QStringLiteral("38.400"),
                             QStringLiteral("57.600"), QStringLiteral("115.200")});
-    ser->addWidget(new QLabel(QStringLiteral("Übertragungsrate (BAUD):"), SerialPanel));
+    ser->addWidget(label(42990, QStringLiteral("Übertragungsrate (BAUD):"), SerialPanel));
     ser->addWidget(BaudComboBox);
     ser->addStretch();
     NetworkPanel = new QWidget(connection);

@@ -229,7 +229,9 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     shapes->addWidget(ElliRadioButton);
     shapes->addStretch();
     sizes->addLayout(shapes, row, 0, 1, 3);
-    unitRow(sizes, row++, 3, new QLabel(QStringLiteral("Eckenradius"), this), UmrandungsRadiusEdit);
+    auto* radiusLabel = new QLabel(QStringLiteral("Eckenradius"), this);
+    captions_.push_back({radiusLabel, 7028});
+    unitRow(sizes, row++, 3, radiusLabel, UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);
     materialGroup_->setLayout(sizes);
 
@@ -388,6 +390,19 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     };
     for (const auto& b : buttons)
         b.target->setText(GetLanguageText(b.id));
+    const struct {
+        QAbstractButton* target;
+        uint32_t id;
+    } choices[] = {
+        {RectRadioButton, 75},          {ElliRadioButton, 76},
+        {AutoRasterRadioButton, 42987}, {ManualRasterRadioButton, 42988},
+        {AutoCalcMultiCheck, 42989},
+    };
+    for (const auto& c : choices)
+        c.target->setText(GetLanguageText(c.id));
+    SM180Button->setToolTip(GetLanguageText(42991));
+    SMXMirrorButton->setToolTip(GetLanguageText(42992));
+    SMYMirrorButton->setToolTip(GetLanguageText(42993));
     materialGroup_->setTitle(GetLanguageText(kTextMaterial));
     printerGroup_->setTitle(GetLanguageText(kTextPrinter));
     infoGroup_->setTitle(GetLanguageText(kTextInformation));
