@@ -162,7 +162,7 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     ser->addStretch();
     NetworkPanel = new QWidget(connection);
     auto* net = new QHBoxLayout(NetworkPanel);
-    net->addWidget(new QLabel(QStringLiteral("IP - Adresse:"), NetworkPanel));
+    net->addWidget(label(42994, QStringLiteral("IP - Adresse:"), NetworkPanel));
     for (size_t i = 0; i < IPAdrEdit.size(); ++i) {
         IPAdrEdit[i] = new QLineEdit(NetworkPanel);
         IPAdrEdit[i]->setMaximumWidth(50);
@@ -173,9 +173,10 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     con->addWidget(NetworkPanel);
     con->addStretch();
 
-    QWidget* wrap = page(0, QStringLiteral("Option Wickler"));
+    QWidget* wrap = page(42995, QStringLiteral("Option Wickler"));
     auto* wra = new QVBoxLayout(wrap);
     auto* positions = new QGroupBox(QStringLiteral("Spendeposition Wickler "), wrap);
+    t.emplace_back(42996, [positions](const QString& s) { positions->setTitle(s); });
     auto* grids = new QHBoxLayout(positions);
     DiameterGrid1 = positionGrid(positions);
     DiameterGrid2 = positionGrid(positions);

@@ -230,6 +230,7 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     shapes->addStretch();
     sizes->addLayout(shapes, row, 0, 1, 3);
     auto* radiusLabel = new QLabel(QStringLiteral("Eckenradius"), this);
+    radiusLabel->setObjectName(QStringLiteral("RadiusLabel"));
     captions_.push_back({radiusLabel, 7028});
     unitRow(sizes, row++, 3, radiusLabel, UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);
