@@ -229,8 +229,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     shapes->addWidget(ElliRadioButton);
     shapes->addStretch();
     sizes->addLayout(shapes, row, 0, 1, 3);
+    // Captions in other languages run longer: the layout gives them their whole width.
+    for (QWidget* w : std::initializer_list<QWidget*>{RectRadioButton, ElliRadioButton})
+        w->setSizePolicy(QSizePolicy::Minimum, w->sizePolicy().verticalPolicy());
     auto* radiusLabel = new QLabel(QStringLiteral("Eckenradius"), this);
     radiusLabel->setObjectName(QStringLiteral("RadiusLabel"));
+    radiusLabel->setSizePolicy(QSizePolicy::Minimum, radiusLabel->sizePolicy().verticalPolicy());
     captions_.push_back({radiusLabel, 7028});
     unitRow(sizes, row++, 3, radiusLabel, UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);

@@ -411,6 +411,8 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
         for (const char* german : c.german)
             EXPECT_FALSE(c.shown.contains(QString::fromUtf8(german))) << german;
     }
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
 }
 
 } // namespace
