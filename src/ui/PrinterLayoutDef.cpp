@@ -229,14 +229,7 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     shapes->addWidget(ElliRadioButton);
     shapes->addStretch();
     sizes->addLayout(shapes, row, 0, 1, 3);
-    // Captions in other languages run longer: the layout gives them their whole width.
-    for (QWidget* w : std::initializer_list<QWidget*>{RectRadioButton, ElliRadioButton})
-        w->setSizePolicy(QSizePolicy::Minimum, w->sizePolicy().verticalPolicy());
-    auto* radiusLabel = new QLabel(QStringLiteral("Eckenradius"), this);
-    radiusLabel->setObjectName(QStringLiteral("RadiusLabel"));
-    radiusLabel->setSizePolicy(QSizePolicy::Minimum, radiusLabel->sizePolicy().verticalPolicy());
-    captions_.push_back({radiusLabel, 7028});
-    unitRow(sizes, row++, 3, radiusLabel, UmrandungsRadiusEdit);
+    unitRow(sizes, row++, 3, new QLabel(QStringLiteral("Eckenradius"), this), UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);
     materialGroup_->setLayout(sizes);
 
@@ -395,19 +388,6 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     };
     for (const auto& b : buttons)
         b.target->setText(GetLanguageText(b.id));
-    const struct {
-        QAbstractButton* target;
-        uint32_t id;
-    } choices[] = {
-        {RectRadioButton, 75},          {ElliRadioButton, 76},
-        {AutoRasterRadioButton, 42987}, {ManualRasterRadioButton, 42988},
-        {AutoCalcMultiCheck, 42989},
-    };
-    for (const auto& c : choices)
-        c.target->setText(GetLanguageText(c.id));
-    SM180Button->setToolTip(GetLanguageText(42991));
-    SMXMirrorButton->setToolTip(GetLanguageText(42992));
-    SMYMirrorButton->setToolTip(GetLanguageText(42993));
     materialGroup_->setTitle(GetLanguageText(kTextMaterial));
     printerGroup_->setTitle(GetLanguageText(kTextPrinter));
     infoGroup_->setTitle(GetLanguageText(kTextInformation));

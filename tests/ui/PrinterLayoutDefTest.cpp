@@ -68,7 +68,9 @@ TEST_F(PrinterLayoutDefTest, TheLabelShapesAndTheCornerRadiusStandApart) {
     TPrinterLayoutDef dialog;
     dialog.show();
     dialog.ShowLayout();
-    QLabel* radius = dialog.findChild<QLabel*>(QStringLiteral("RadiusLabel"));
+    QLabel* radius = nullptr;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Eckenradius")) radius = l;
     ASSERT_TRUE(radius);
     auto placed = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
     for (QWidget* w : std::initializer_list<QWidget*>{dialog.RectRadioButton, dialog.ElliRadioButton}) {
