@@ -157,12 +157,12 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     BaudComboBox = new QComboBox(SerialPanel);
     BaudComboBox->addItems({QStringLiteral("9.600"), QStringLiteral("19.200"), QStringLiteral("38.400"),
                             QStringLiteral("57.600"), QStringLiteral("115.200")});
-    ser->addWidget(new QLabel(QStringLiteral("Übertragungsrate (BAUD):"), SerialPanel));
+    ser->addWidget(label(42990, QStringLiteral("Übertragungsrate (BAUD):"), SerialPanel));
     ser->addWidget(BaudComboBox);
     ser->addStretch();
     NetworkPanel = new QWidget(connection);
     auto* net = new QHBoxLayout(NetworkPanel);
-    net->addWidget(new QLabel(QStringLiteral("IP - Adresse:"), NetworkPanel));
+    net->addWidget(label(42994, QStringLiteral("IP - Adresse:"), NetworkPanel));
     for (size_t i = 0; i < IPAdrEdit.size(); ++i) {
         IPAdrEdit[i] = new QLineEdit(NetworkPanel);
         IPAdrEdit[i]->setMaximumWidth(50);
@@ -173,9 +173,10 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     con->addWidget(NetworkPanel);
     con->addStretch();
 
-    QWidget* wrap = page(0, QStringLiteral("Option Wickler"));
+    QWidget* wrap = page(42995, QStringLiteral("Option Wickler"));
     auto* wra = new QVBoxLayout(wrap);
     auto* positions = new QGroupBox(QStringLiteral("Spendeposition Wickler "), wrap);
+    t.emplace_back(42996, [positions](const QString& s) { positions->setTitle(s); });
     auto* grids = new QHBoxLayout(positions);
     DiameterGrid1 = positionGrid(positions);
     DiameterGrid2 = positionGrid(positions);

@@ -88,6 +88,9 @@ void TPrintingDialog::ApplyLanguageTexts() {
     CopyEdit->setText(GetLanguageText(kTextProofCopyCount));
     MaxCheckBox->setText(GetLanguageText(kTextProofFit));
     CenterCheckBox->setText(GetLanguageText(kTextProofCentre));
+    RotateCheckBox->setText(GetLanguageText(kTextProofLandscape));
+    PrintMatrixCheckBox->setText(GetLanguageText(kTextProofWholeJob));
+    PrintMatrixLayoutCheckBox->setText(GetLanguageText(kTextProofPrintLayout));
     OKButton->setText(GetLanguageText(kTextOk));
     CancelButton->setText(GetLanguageText(kTextCancel));
     group1_->SetCaption(GetLanguageText(kTextProofGeneral));

@@ -18,6 +18,9 @@ constexpr uint32_t kTextProofOutputSize = 3509;
 constexpr uint32_t kTextProofPercent = 3510;
 constexpr uint32_t kTextProofCentre = 3511;
 constexpr uint32_t kTextProofFit = 3512;
+constexpr uint32_t kTextProofLandscape = 42966;
+constexpr uint32_t kTextProofWholeJob = 42967;
+constexpr uint32_t kTextProofPrintLayout = 42968;
 constexpr uint32_t kTextProofSizeNotWhole = 42481;
 
 class PrintingDialogLogic {

@@ -137,7 +137,7 @@ TConvertTextDialog::TConvertTextDialog(QWidget* parent)
     extras->addWidget(workbookLabel_);
     extras->addWidget(PresentWorkSheetEdit);
 
-    auto* conditions = new QGroupBox(QStringLiteral("Importbedingungen"), this);
+    auto* conditions = conditionsGroup_ = new QGroupBox(QStringLiteral("Importbedingungen"), this);
     auto* cond = new QGridLayout(conditions);
     ImportConditionRowCheckbox->setText(QStringLiteral("in Zeile enthalten"));
     ImportConditionColCheckbox->setText(QStringLiteral("in Spalte"));
@@ -147,7 +147,8 @@ TConvertTextDialog::TConvertTextDialog(QWidget* parent)
     cond->addWidget(ImportConditionColEdit, 2, 0);
     cond->addWidget(ImportConditionColCheckbox, 2, 1);
     cond->addWidget(ImportConditionColNoEdit, 2, 2);
-    cond->addWidget(new QLabel(QStringLiteral("enthalten"), conditions), 2, 3);
+    containedLabel_ = new QLabel(QStringLiteral("enthalten"), conditions);
+    cond->addWidget(containedLabel_, 2, 3);
     cond->addWidget(DeleteEmptyRowsCheckbox, 3, 0, 1, 4);
 
     auto* left = new QVBoxLayout;
@@ -221,6 +222,14 @@ void TConvertTextDialog::ApplyLanguageTexts() {
         {27540, extrasGroup_},
         {27541, workbookLabel_},
         {27560, RefreshImportButton},
+        {42976, CellOrderRadioButton},
+        {42977, conditionsGroup_},
+        {42978, ImportConditionRowCheckbox},
+        {42979, ImportConditionColCheckbox},
+        {42980, containedLabel_},
+        {42981, DeleteEmptyRowsCheckbox},
+        {178, OKButton},
+        {179, CancelButton},
     };
     setWindowTitle(GetLanguageText(kTextCaption));
     for (const auto& [id, widget] : texts) {
@@ -232,6 +241,12 @@ void TConvertTextDialog::ApplyLanguageTexts() {
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(text);
     }
+    // Both lists are read by index only.
+    const QSignalBlocker block(LFDelimiterComboBox);
+    for (int i = 0; i < 3; ++i)
+        LFDelimiterComboBox->setItemText(i, GetLanguageText(uint32_t(42982 + i)));
+    for (int i = 0; i < 2; ++i)
+        ImportConditionCheckBox->setItemText(i, GetLanguageText(uint32_t(42985 + i)));
 }
 
 void TConvertTextDialog::fillTabs() {

@@ -104,6 +104,8 @@ class TConvertTextDialog : public QDialog {
     QLabel* toLabel_;
     QLabel* atEveryLabel_;
     QLabel* placeLabel_;
+    QGroupBox* conditionsGroup_ = nullptr;
+    QLabel* containedLabel_ = nullptr;
     QLabel* workbookLabel_;
     texttable::ImportPreviewModel* model_;
 };

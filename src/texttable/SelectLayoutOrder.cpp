@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -105,6 +106,12 @@ void TSelectLayoutOrder::ApplyLanguageTexts() {
             CancelButton->setText(text);
             break;
         }
+    }
+    // Both lists are read by index only.
+    for (QComboBox* list : {LFDelimiterComboBox, SeparationComboBox}) {
+        const QSignalBlocker block(list);
+        for (int i = 0; i < 3; ++i)
+            list->setItemText(i, GetLanguageText(uint32_t(42982 + i)));
     }
 }
 

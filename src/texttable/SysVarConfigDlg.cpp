@@ -84,7 +84,8 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     SystemVarGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SystemVarGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SystemVarGrid->setFixedHeight(SystemVarGrid->rowHeight(0) * 2 + 24);
-    PreviewStrLabel = new QLabel(QStringLiteral("Ausgabe:"), this);
+    PreviewStrLabel = texts_.text(42941, new QLabel(QStringLiteral("Ausgabe:"), this));
+    texts_.add(language::field(42941, &previewCaption_));
 
     SystemVarListBox = new QListWidget(this);
     TypesListBox = new QListWidget(this);
@@ -98,15 +99,16 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     StartValueEdit = edit();
     EndValueEdit = edit();
     StepSizeEdit = edit();
-    CountCopiesCheckBox =
-        new QCheckBox(QStringLiteral("Zählerendwert ignorieren, Kopien nicht zählen"), this);
-    UseNoCounterLimitCheckBox = new QCheckBox(QStringLiteral("Zählerendwert ignorieren"), this);
-    UseTotalPrintedCheckBox =
-        new QCheckBox(QStringLiteral("Anzahl gedruckter Etiketten berücksichtigen"), this);
+    CountCopiesCheckBox = texts_.text(
+        42942, new QCheckBox(QStringLiteral("Zählerendwert ignorieren, Kopien nicht zählen"), this));
+    UseNoCounterLimitCheckBox =
+        texts_.text(42943, new QCheckBox(QStringLiteral("Zählerendwert ignorieren"), this));
+    UseTotalPrintedCheckBox = texts_.text(
+        42944, new QCheckBox(QStringLiteral("Anzahl gedruckter Etiketten berücksichtigen"), this));
     auto* counter = new QFormLayout;
     counter->addRow(texts_.text(265, new QLabel(this)), StartValueEdit);
     counter->addRow(texts_.text(266, new QLabel(this)), EndValueEdit);
-    counter->addRow(QStringLiteral("Schrittweite:"), StepSizeEdit);
+    counter->addRow(texts_.text(42945, new QLabel(this)), StepSizeEdit);
     counter->addRow(CountCopiesCheckBox);
     counter->addRow(UseNoCounterLimitCheckBox);
     counter->addRow(UseTotalPrintedCheckBox);
@@ -121,7 +123,7 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
 
     DigitsEdit = edit();
     auto* formatted = new QFormLayout;
-    formatted->addRow(QStringLiteral("Stellen:"), DigitsEdit);
+    formatted->addRow(texts_.text(42946, new QLabel(this)), DigitsEdit);
     FormatedCounterPanel = panel(this, formatted);
 
     TextEdit = edit();
@@ -131,7 +133,8 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
 
     TlColNoEdit = edit();
     FixedRowEdit = edit();
-    UseFixedRowNoCheckBox = new QCheckBox(QStringLiteral("fixe Zeilennummer verwenden"), this);
+    UseFixedRowNoCheckBox =
+        texts_.text(42947, new QCheckBox(QStringLiteral("fixe Zeilennummer verwenden"), this));
     auto* column = new QFormLayout;
     column->addRow(texts_.text(30057, new QLabel(this)), TlColNoEdit);
     column->addRow(UseFixedRowNoCheckBox, FixedRowEdit);
@@ -162,13 +165,18 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
                                  QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
                                  QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),
                                  QStringLiteral("Samstag")});
+    // The day is kept by its index, so the names may follow the language; renaming is no change.
+    texts_.add({0, [this](const QString&) { ++pushing_; }});
+    for (int day = 0; day < 7; ++day)
+        texts_.add(language::entry(uint32_t(42959 + day), DayOfWeekComboBox, day));
+    texts_.add({0, [this](const QString&) { --pushing_; }});
     for (QComboBox* box : {HourComboBox, MinComboBox, DayComboBox, MonthComboBox, YearComboBox})
         box->setEditable(true);
     ResetValEdit = edit();
     ConStartValueEdit = edit();
     ConStepSizeEdit = edit();
     auto* reset = new QGridLayout;
-    reset->addWidget(new QLabel(QStringLiteral("Nr.:"), this), 0, 0);
+    reset->addWidget(texts_.text(42948, new QLabel(this)), 0, 0);
     reset->addWidget(CounterNoEdit, 0, 1);
     reset->addWidget(HourComboBox, 1, 0);
     reset->addWidget(MinComboBox, 1, 1);
@@ -176,11 +184,11 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     reset->addWidget(DayComboBox, 2, 0);
     reset->addWidget(MonthComboBox, 2, 1);
     reset->addWidget(YearComboBox, 2, 2);
-    reset->addWidget(new QLabel(QStringLiteral("Reset Wert:"), this), 3, 0);
+    reset->addWidget(texts_.text(42949, new QLabel(this)), 3, 0);
     reset->addWidget(ResetValEdit, 3, 1);
-    reset->addWidget(new QLabel(QStringLiteral("Startwert:"), this), 4, 0);
+    reset->addWidget(texts_.text(42950, new QLabel(this)), 4, 0);
     reset->addWidget(ConStartValueEdit, 4, 1);
-    reset->addWidget(new QLabel(QStringLiteral("Schrittweite:"), this), 5, 0);
+    reset->addWidget(texts_.text(42945, new QLabel(this)), 5, 0);
     reset->addWidget(ConStepSizeEdit, 5, 1);
     DayCounterTimePanel = panel(this, reset);
 
@@ -195,17 +203,17 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     var->addWidget(VarNameListBox);
     VarPanel = panel(this, var);
 
-    DayIncCheck = new QCheckBox(QStringLiteral("Datumsausgleich"), this);
+    DayIncCheck = texts_.text(42951, new QCheckBox(QStringLiteral("Datumsausgleich"), this));
     DayIncEdit = edit(QStringLiteral("0"));
     auto* date = new QHBoxLayout;
     date->addWidget(DayIncCheck);
     date->addWidget(DayIncEdit);
     DatePanel = panel(this, date);
 
-    NoOfCopiesLabel = new QLabel(QStringLiteral("Kopien:"), this);
+    NoOfCopiesLabel = texts_.text(42952, new QLabel(QStringLiteral("Kopien:"), this));
     NoOfCopiesEdit = edit(QStringLiteral("1"));
-    SortPrintOutputCheck =
-        new QCheckBox(QStringLiteral("Sortierte Druckausgabe (Beispiel: 1,2,3,1,2,3 ...)"), this);
+    SortPrintOutputCheck = texts_.text(
+        42953, new QCheckBox(QStringLiteral("Sortierte Druckausgabe (Beispiel: 1,2,3,1,2,3 ...)"), this));
     SeparatorEdit = edit(QStringLiteral("."));
     SeparatorEdit->setMaximumWidth(60);
 
@@ -215,14 +223,20 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
         return b;
     };
-    AddToSystemVarButton = button(QStringLiteral("Hinzufügen"), QStringLiteral("AddToSystemVarButton"));
-    DeleteColButton = button(QStringLiteral("Spalte löschen"), QStringLiteral("DeleteColButton"));
-    InsertColButton = button(QStringLiteral("Spalte einfügen"), QStringLiteral("InsertColButton"));
-    AddSepButton = button(QStringLiteral("Trennzeichen einfügen"), QStringLiteral("AddSepButton"));
-    DeleteSepButton = button(QStringLiteral("Trennzeichen löschen"), QStringLiteral("DeleteSepButton"));
-    DeleteAllButton = button(QStringLiteral("Alle Zeilen löschen"), QStringLiteral("DeleteAllButton"));
+    AddToSystemVarButton =
+        texts_.text(42954, button(QStringLiteral("Hinzufügen"), QStringLiteral("AddToSystemVarButton")));
+    DeleteColButton =
+        texts_.text(42955, button(QStringLiteral("Spalte löschen"), QStringLiteral("DeleteColButton")));
+    InsertColButton =
+        texts_.text(42956, button(QStringLiteral("Spalte einfügen"), QStringLiteral("InsertColButton")));
+    AddSepButton =
+        texts_.text(42957, button(QStringLiteral("Trennzeichen einfügen"), QStringLiteral("AddSepButton")));
+    DeleteSepButton =
+        texts_.text(42958, button(QStringLiteral("Trennzeichen löschen"), QStringLiteral("DeleteSepButton")));
+    DeleteAllButton =
+        texts_.text(18510, button(QStringLiteral("Alle Zeilen löschen"), QStringLiteral("DeleteAllButton")));
     OkButton = button(QStringLiteral("OK"), QStringLiteral("OkButton"));
-    CancelButton = button(QStringLiteral("Abbrechen"), QStringLiteral("CancelButton"));
+    CancelButton = texts_.text(179, button(QStringLiteral("Abbrechen"), QStringLiteral("CancelButton")));
 
     auto* lists = new QHBoxLayout;
     lists->addWidget(SystemVarListBox);
@@ -533,7 +547,7 @@ void TSysVarConfigDlg::refreshGrid() {
         SystemVarGrid->setItem(1, c, new QTableWidgetItem(cells.at(c)));
     }
     SystemVarGrid->setCurrentCell(1, logic_.currentCell());
-    PreviewStrLabel->setText(QStringLiteral("Ausgabe: ") + previews.join(QString()));
+    PreviewStrLabel->setText(previewCaption_ + u' ' + previews.join(QString()));
     --pushing_;
 }
 

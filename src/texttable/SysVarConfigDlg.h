@@ -113,6 +113,7 @@ class TSysVarConfigDlg : public QDialog {
 
     texttable::SysVarConfigLogic logic_;
     QString result_;
+    QString previewCaption_ = QStringLiteral("Ausgabe:"); // in front of the preview
     int pushing_ = 0;
 };
 

@@ -58,7 +58,7 @@ TVTextEingabe::TVTextEingabe(QWidget* parent) : QDialog(parent) {
     VarTextGrid->setColumnWidth(2, 49);
     VarTextGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     NoTextLabel = new QLabel(this);
-    Label3 = new QLabel(QStringLiteral("Anzahl Elemente:"), this);
+    Label3 = texts_.text(42940, new QLabel(QStringLiteral("Anzahl Elemente:"), this));
     UseVGraphicCheckBox = texts_.text(18511, new QCheckBox(this));
     auto tool = [this](const QString& caption, uint32_t hint, const char* fallback) {
         auto* b = new QToolButton(this);

@@ -114,12 +114,15 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
     // Borders.
     {
         auto* box = new QGroupBox(QStringLiteral("Ränder"), this);
+        caption(box, 42969);
         auto* v = new QVBoxLayout(box);
         OutputOptionRadioGroup = new QButtonGroup(this);
         const QStringList items{QStringLiteral("keine"), QStringLiteral("Ränder"),
                                 QStringLiteral("Rechteck")};
+        static constexpr uint32_t kBorderIds[] = {42970, 42969, 42971};
         for (int i = 0; i < items.size(); ++i) {
             auto* r = new QRadioButton(items[i], box);
+            caption(r, kBorderIds[i]);
             OutputOptionRadioGroup->addButton(r, i);
             v->addWidget(r);
         }
@@ -196,13 +199,16 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
         auto* d = new QGridLayout(ExtrasDatamatrixGroupBox);
         DataMatrixSizeComboBox = new QComboBox(ExtrasDatamatrixGroupBox);
         DataMatrixSizeComboBox->addItems(ui::dataMatrixSizeItems());
-        d->addWidget(new QLabel(QStringLiteral("Größe:"), ExtrasDatamatrixGroupBox), 0, 0);
+        d->addWidget(caption(new QLabel(QStringLiteral("Größe:"), ExtrasDatamatrixGroupBox), 42972), 0, 0);
         d->addWidget(DataMatrixSizeComboBox, 0, 1);
 
         ChecksumGroupBox = new QGroupBox(QStringLiteral("Prüfziffern"), this);
         auto* c = new QVBoxLayout(ChecksumGroupBox);
         CalcCheckSumCheckBox = new QCheckBox(QStringLiteral("Prüfziffer berechnen"), ChecksumGroupBox);
         ViewCheckSumCheckBox = new QCheckBox(QStringLiteral("Prüfziffer anzeigen"), ChecksumGroupBox);
+        caption(ChecksumGroupBox, 42973);
+        caption(CalcCheckSumCheckBox, 42974);
+        caption(ViewCheckSumCheckBox, 42975);
         c->addWidget(CalcCheckSumCheckBox);
         c->addWidget(ViewCheckSumCheckBox);
         for (QGroupBox* b :
@@ -369,8 +375,9 @@ bool TZintModuleSettings::OKButtonClick() {
     // Data the symbology refuses would only show the error picture: the dialog stays open.
     if (const std::optional<ui::BarcodeRefusal> refusal =
             ui::refusedBarcodeData(*object, values_.zint, render::barcodeTargetFromOptions())) {
-        platform::prompts().message(ui::barcodeRefusalMessage(values_.zint.BarcodeType, *refusal), windowTitle(),
-                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        platform::prompts().message(ui::barcodeRefusalMessage(values_.zint.BarcodeType, *refusal),
+                                    windowTitle(), platform::PromptIcon::Warning,
+                                    platform::PromptButtons::Ok);
         return false;
     }
     okPressed_ = true;

@@ -17,11 +17,11 @@
 #include <map>
 #include <set>
 
+#include "ProgramWindowFixture.h"
+#include "import/ImportFilter.h"
 #include "labels/Globals.h"
 #include "labels/MarkerHardwareDialog.h"
 #include "labels/MarkerSetupDialog.h"
-#include "ProgramWindowFixture.h"
-#include "import/ImportFilter.h"
 #include "language/LanguageText.h"
 #include "language/LookupObserver.h"
 #include "language/MessageTexts.h"
@@ -201,9 +201,10 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
     }
 
     // Every text a user can see on the widgets: captions, hints, entries, pages, header cells.
-    static QStringList shownTexts() {
+    static QStringList shownTexts() { return shownTexts(QApplication::allWidgets()); }
+    static QStringList shownTexts(const QWidgetList& widgets) {
         QStringList all;
-        for (QWidget* w : QApplication::allWidgets()) {
+        for (QWidget* w : widgets) {
             all << w->windowTitle() << w->toolTip();
             if (auto* l = qobject_cast<QLabel*>(w)) all << l->text();
             if (auto* b = qobject_cast<QAbstractButton*>(w)) all << b->text();
@@ -227,6 +228,17 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
                 all << a->text() << a->toolTip();
         }
         return all;
+    }
+
+    // The texts shown on the first form of its kind and on its controls.
+    template <typename Form> static QStringList formTexts() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* form = dynamic_cast<Form*>(w)) {
+                QWidgetList widgets = form->template findChildren<QWidget*>();
+                widgets.prepend(form);
+                return shownTexts(widgets);
+            }
+        return {};
     }
 };
 
@@ -352,6 +364,51 @@ TEST_F(FormRecaptionTest, TheLanguageDialogOpensWithTheOptionsButtonAndOkApplies
     for (size_t i : {3u, 4u, 8u, 9u})
         EXPECT_FALSE(LanguagePropertyDialog->Buttons[i]->isEnabled()) << i;
     EXPECT_EQ(LanguagePropertyDialog->Buttons[2]->text(), QStringLiteral("&Netherland"));
+}
+
+TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
+    makeEveryForm();
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    const struct {
+        const char* form;
+        QStringList shown;
+        std::vector<const char*> german;
+    } cases[] = {
+        {"TVTextEingabe", formTexts<TVTextEingabe>(), {"Anzahl Elemente:"}},
+        {"TSysVarConfigDlg",
+         formTexts<TSysVarConfigDlg>(),
+         {"Ausgabe:", "Zählerendwert ignorieren", "Anzahl gedruckter Etiketten berücksichtigen",
+          "Schrittweite:", "Stellen:", "fixe Zeilennummer verwenden",
+          "Reset Wert:", "Startwert:", "Datumsausgleich", "Kopien:", "Hinzufügen", "Spalte löschen",
+          "Trennzeichen einfügen", "Alle Zeilen löschen", "Abbrechen", "Sonntag", "Samstag"}},
+        {"TPrintingDialog",
+         formTexts<TPrintingDialog>(),
+         {"&Querformat", "&Kompletten Job drucken", "Drucklayout ausgeben"}},
+        {"TConvertTextDialog",
+         formTexts<TConvertTextDialog>(),
+         {"Zellen als Einzeletikett übernehmen", "Importbedingungen", "in Zeile enthalten", "in Spalte",
+          "enthalten", "Leere Zeilen nicht importieren", "&Abbruch", "individuell", "Tabulator, Tabulator",
+          "Zeile nicht importieren, wenn"}},
+        {"TSelectLayoutOrder",
+         formTexts<TSelectLayoutOrder>(),
+         {"individuell", "Tabulator", "Tabulator, Tabulator"}},
+        {"TMarkerHardwareDialog",
+         formTexts<TMarkerHardwareDialog>(),
+         {"Übertragungsrate (BAUD):", "IP - Adresse:", "Option Wickler", "Spendeposition Wickler "}},
+        {"TZintModuleSettings",
+         formTexts<TZintModuleSettings>(),
+         {"Ränder", "keine", "Rechteck", "Größe:", "Prüfziffern", "Prüfziffer berechnen",
+          "Prüfziffer anzeigen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_FALSE(c.shown.isEmpty());
+        for (const char* german : c.german)
+            EXPECT_FALSE(c.shown.contains(QString::fromUtf8(german))) << german;
+    }
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
 }
 
 } // namespace
