@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/FormatFloat.h"
 #include "labels/AutoJobProcess.h"
@@ -535,6 +536,9 @@ void TForm1::captionControls() {
     };
     for (const auto& [action, text] : items)
         action->setText(GetLanguageText(text));
+    // The toolbar's machine button shows the same caption as its menu.
+    if (auto* machines = findChild<QToolButton*>(QStringLiteral("TBSubmenuItem3")))
+        machines->setText(GetLanguageText(kTextWithMachine));
     DefaultToolbar->setWindowTitle(GetLanguageText(kTextDefaultToolbar));
     EditToolbar->setWindowTitle(GetLanguageText(kTextEditToolbar));
     SelectUserMenuItem->setText(GetLanguageText(kTextSelectUser));

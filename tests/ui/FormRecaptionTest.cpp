@@ -396,6 +396,7 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
         {"TMarkerHardwareDialog",
          formTexts<TMarkerHardwareDialog>(),
          {"Übertragungsrate (BAUD):", "IP - Adresse:", "Option Wickler", "Spendeposition Wickler "}},
+        {"TForm1", formTexts<TForm1>(), {"mit Maschine ..."}},
         {"TZintModuleSettings",
          formTexts<TZintModuleSettings>(),
          {"Ränder", "keine", "Rechteck", "Größe:", "Prüfziffern", "Prüfziffer berechnen",
