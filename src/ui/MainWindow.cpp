@@ -19,7 +19,9 @@
 #include "core/FormatFloat.h"
 #include "labels/AutoJobProcess.h"
 #include "labels/Globals.h"
+#include "labels/HelpDocCenter.h"
 #include "labels/Spooler.h"
+#include "labels/StartBMPDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "machine/OutputState.h"
@@ -111,6 +113,7 @@ enum : uint32_t {
     kTextHatch = 523,
     kTextHelpMenu = 524,
     kTextHelpContents = 525,
+    kTextDocumentCentre = 43040,
     kTextMakerHomePage = 526,
     kTextProgramPage = 527,
     kTextCustomerCenter = 528,
@@ -164,6 +167,13 @@ QIcon markToolIcon() {
     p.setBrush(Qt::white);
     p.drawPath(arrow);
     return QIcon(pixmap);
+}
+
+// The option [DIR] "PROGRAM" as a native folder; the executable's folder while it is unset.
+QString programFolderOption() {
+    if (ProgramOptions && !ProgramOptions->DirProgram.isEmpty())
+        return platform::nativePath(ProgramOptions->DirProgram);
+    return platform::programFolder();
 }
 
 } // namespace
@@ -434,6 +444,10 @@ void TForm1::buildMenusAndToolbars() {
         return action;
     };
     Inhalt1 = help(QStringLiteral("Inhalt1"), QStringLiteral("&Inhalt"), ui::MenuCommand::HelpContents);
+    TBXItem10 = HelpMenu->addAction(QStringLiteral("Dokumentencenter"));
+    TBXItem10->setObjectName(QStringLiteral("TBXItem10"));
+    connect(TBXItem10, &QAction::triggered, this, &TForm1::TBXItem10Click);
+    HelpDocCenter = new labels::THelpDocCenter(programFolderOption, this);
     HelpMenu->addSeparator();
     TBItem16 =
         help(QStringLiteral("TBItem16"), QStringLiteral("Brannick Homepage"), ui::MenuCommand::HomePage);
@@ -510,6 +524,7 @@ void TForm1::captionControls() {
         {ColumnAssignmentItem, kTextColumnAssignment},
         {HelpMenu->menuAction(), kTextHelpMenu},
         {Inhalt1, kTextHelpContents},
+        {TBXItem10, kTextDocumentCentre},
         {TBItem16, kTextMakerHomePage},
         {TBItem17, kTextProgramPage},
         {TBItem18, kTextCustomerCenter},
@@ -580,6 +595,10 @@ void TForm1::ApplyLanguageTexts() {
     captionControls();
 }
 
+void TForm1::TBXItem10Click() {
+    if (HelpDocCenter) HelpDocCenter->exec();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Restoring from minimised shows the window again; the first showing runs once.
@@ -600,6 +619,13 @@ void TForm1::FormShow() {
     SetToolInUse(ui::ToolSelect);
     CurrentJob->FileName = ui::untitledJobName();
     labels::takePlateSize();
+    // The greeting waits until the main window stands on the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!startAborted_) labels::showStartPicture(programFolderOption(), this);
+        },
+        Qt::QueuedConnection);
 
     if (settings::logInAtStart(UserData) == settings::StartLogIn::ShowLogInWindow && SelectUserWin)
         SelectUserWin->show();

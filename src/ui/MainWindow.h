@@ -47,6 +47,9 @@ class TFullScreenPreview;
 } // namespace ui
 class QDockWidget;
 class QTabWidget;
+namespace labels {
+class THelpDocCenter;
+}
 
 // The system's default printer; the PDF file printer when the system has none.
 QString GetDefaultPrinterName();
@@ -259,6 +262,7 @@ class TForm1 : public QMainWindow,
     QAction* HatchTBXItem = nullptr;
     QAction* ColumnAssignmentItem = nullptr; // the column assignment of the selected variable text
     QAction* Inhalt1 = nullptr;
+    QAction* TBXItem10 = nullptr; // "Dokumentencenter"
     QAction* TBItem16 = nullptr; // the maker's home page
     QAction* TBItem17 = nullptr; // the program's page
     QAction* TBItem18 = nullptr; // the customer centre
@@ -430,6 +434,8 @@ class TForm1 : public QMainWindow,
     void DataLabel5DblClick();
     // Help > "In&fo...": the about box.
     void InfoMenuItemClick();
+    // The document centre, modal; F1 opens it as well.
+    void TBXItem10Click();
 
     QToolBar* FontToolbar = nullptr;
     QAction* SM_TrueTypeFontButton = nullptr;
@@ -472,6 +478,7 @@ class TForm1 : public QMainWindow,
     TSymbolWizWin* SymbolWizWin = nullptr;
     QAction* InfoMenuItem = nullptr;
     TAboutDlg* AboutDlg = nullptr;
+    labels::THelpDocCenter* HelpDocCenter = nullptr;
 
     // --- Toolbar buttons shared with menu commands (MainWindowCommandBars.cpp) ---
     QMenu* NewButtonMenu = nullptr;   // the New button's drop-down

@@ -35,7 +35,6 @@
 #include "ui/InfoBars.h"
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/MainWindow.h"
-#include "ui/MenuCommands.h"
 #include "ui/NodeEditor.h"
 #include "ui/SurfaceRepaint.h"
 
@@ -608,7 +607,7 @@ bool TForm1::focusTakesText() const {
 }
 
 void TForm1::showHelp() {
-    ui::openHelp(ui::MenuCommand::HelpContents);
+    TBXItem10Click();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
