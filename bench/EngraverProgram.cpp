@@ -279,15 +279,30 @@ void SendOrderedProgram(benchmark::State& state) {
 }
 BENCHMARK(SendOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same Sends with the narrow build of the letter loop: what the wide one buys.
+// The same Sends without a speed-up, to show its share: the narrow build of
+// the letter loop, and no glyphs kept from the Send before.
 void SendMatrixProgramNarrow(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendMatrixProgramNarrow", 0, "SendMatrixProgram", false);
+    sendroute::sendBenchmark(state, "SendMatrixProgramNarrow", 0, "SendMatrixProgram",
+                             sendroute::Variant::NarrowLetterLoop);
 }
 BENCHMARK(SendMatrixProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SendOrderedProgramNarrow(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendOrderedProgramNarrow", 5, "SendOrderedProgram", false);
+    sendroute::sendBenchmark(state, "SendOrderedProgramNarrow", 5, "SendOrderedProgram",
+                             sendroute::Variant::NarrowLetterLoop);
 }
 BENCHMARK(SendOrderedProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SendMatrixProgramGlyphsNotKept(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendMatrixProgramGlyphsNotKept", 0, "SendMatrixProgram",
+                             sendroute::Variant::GlyphsNotKept);
+}
+BENCHMARK(SendMatrixProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SendOrderedProgramGlyphsNotKept(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendOrderedProgramGlyphsNotKept", 5, "SendOrderedProgram",
+                             sendroute::Variant::GlyphsNotKept);
+}
+BENCHMARK(SendOrderedProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

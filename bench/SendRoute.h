@@ -25,6 +25,7 @@
 #include "model/TextBlockLayout.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "render/EngravingGlyph.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -171,14 +172,20 @@ inline Route& route() {
     return r;
 }
 
+// How a Send is timed: as it is, or without one of its speed-ups to show its share.
+enum class Variant {
+    AsIs,
+    NarrowLetterLoop, // the letter loop's narrow build instead of the wide one
+    GlyphsNotKept,    // the glyphs kept from the Send before dropped before each
+};
+
 // The Send of the protocol's machine, first and repeated, against writing
 // the same bytes; the program's digest is checked against the one kept under
-// keptAs (the name by default). wide false writes with the letter loop's
-// narrow build, to show what the wide one buys.
+// keptAs (the name by default): no variant changes a byte.
 inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol,
-                          const char* keptAs = nullptr, bool wide = true) {
+                          const char* keptAs = nullptr, Variant variant = Variant::AsIs) {
     const bool wideBefore = machine::useWideVectors();
-    machine::useWideVectors() = wide && wideBefore;
+    machine::useWideVectors() = variant != Variant::NarrowLetterLoop && wideBefore;
     struct Restore {
         bool before;
         ~Restore() { machine::useWideVectors() = before; }
@@ -190,6 +197,7 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     QByteArray bytes;
     qvbench::Routine send;
     send.run = [&] { return r.send(machine); };
+    if (variant == Variant::GlyphsNotKept) send.before = [] { render::dropKeptGlyphs(); };
     send.baseline = [&] {
         if (bytes.isEmpty()) {
             QFile f(r.target);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -31,6 +32,13 @@ double millisecondsSince(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
+// The processor time of the process (every thread), which the machine's load does not stretch.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -39,6 +47,7 @@ double median(std::vector<double> v) {
 
 struct FirstRun {
     double ms = -1.0;
+    double cpuMs = -1.0;
     std::string error; // empty: the run succeeded
 };
 
@@ -61,7 +70,8 @@ FirstRun firstRunInFreshProcess(const char* name) {
         if (!line.startsWith(kFirstRunMark)) continue;
         const QList<QByteArray> words = line.mid(int(std::strlen(kFirstRunMark))).trimmed().split(' ');
         result.ms = words.value(0).toDouble();
-        if (words.value(1) != "ok") result.error = "the first run failed";
+        result.cpuMs = words.value(1).toDouble();
+        if (words.value(2) != "ok") result.error = "the first run failed";
         return result;
     }
     result.error = "the first-run process reported nothing: " +
@@ -126,10 +136,12 @@ void fail(benchmark::State& state, const std::string& why) {
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
     if (firstRunProcess()) {
         if (routine.before) routine.before();
+        const double cpu0 = cpuMilliseconds();
         const Clock::time_point t0 = Clock::now();
         const bool ok = routine.run();
         const double ms = millisecondsSince(t0);
-        std::printf("%s%.3f %s\n", kFirstRunMark, ms, ok ? "ok" : "failed");
+        const double cpuMs = cpuMilliseconds() - cpu0;
+        std::printf("%s%.3f %.3f %s\n", kFirstRunMark, ms, cpuMs, ok ? "ok" : "failed");
         std::fflush(stdout);
         std::_Exit(0); // nothing after the first run belongs to it
     }
@@ -139,7 +151,7 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
     const FirstRun& first = found->second;
     if (!first.error.empty()) return fail(state, first.error);
 
-    std::vector<double> times, ratios;
+    std::vector<double> times, cpuTimes, ratios;
     bool ok = true;
     for (auto _ : state) {
         if (routine.before) {
@@ -147,9 +159,11 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
             routine.before();
             state.ResumeTiming();
         }
+        const double cpu0 = cpuMilliseconds();
         const Clock::time_point t0 = Clock::now();
         ok = routine.run() && ok;
         const double ms = millisecondsSince(t0);
+        cpuTimes.push_back(cpuMilliseconds() - cpu0);
         times.push_back(ms);
         if (routine.baseline) {
             state.PauseTiming(); // the benchmark's own time is the routine's
@@ -164,6 +178,8 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
     state.counters["first_ms"] = first.ms;
     state.counters["median_ms"] = repeated;
     state.counters["first_x"] = first.ms / std::max(1e-6, repeated);
+    state.counters["first_cpu_ms"] = first.cpuMs;
+    state.counters["median_cpu_ms"] = median(cpuTimes);
     if (routine.baseline) state.counters["ratio"] = median(ratios);
 }
 
