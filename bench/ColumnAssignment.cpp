@@ -116,11 +116,3 @@ void BM_ExpandThreeTextsPerLabel(benchmark::State& state) {
 BENCHMARK(BM_ExpandThreeTextsPerLabel)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -47,5 +47,3 @@ void BM_IslandFillOfAStar(benchmark::State& state) {
 BENCHMARK(BM_IslandFillOfAStar)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

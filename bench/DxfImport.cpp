@@ -14,12 +14,16 @@
 #include <functional>
 #include <sys/resource.h>
 
+#include "BenchHarness.h"
 #include "import/DxfImport.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/UserData.h"
+#include "ui/ImportCommand.h"
 
 namespace {
 
@@ -78,6 +82,9 @@ struct Setup {
     bool ready = false;
     Setup() {
         platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        // Without user management the program starts logged in with every right.
+        settings::createUserData();
+        UserData.LogInBuiltIn(settings::kUserAllRights);
         // Debian's package of the library belongs to the system's interpreter.
         python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -96,25 +103,34 @@ Setup& setup() {
     return s;
 }
 
+// File > Import of the drawing into a fresh job, as a running program has
+// it: the first import in a fresh process and the median of repeated ones;
+// the objects and their geometry are checked against DxfImport.kept.
 void ImportDxf100kEntities(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
-    for (auto _ : state) {
-        // A running program has its model and engine already.
-        state.PauseTiming();
+    struct Accept : ui::ImportDialogRunner {
+        bool run(import::ImportFilter&) override { return true; }
+    } runner;
+    qvbench::Routine importing;
+    importing.before = [] {
         model::createModelGlobals();
         render::createEngineState();
-        state.ResumeTiming();
-        if (!import::ImportDXF(s.path)) state.SkipWithError("the drawing was not read");
-        state.PauseTiming();
-        state.counters["objects"] = CurrentJob->Count();
-        state.counters["peak_rss_mb"] = peakMegabytes();
-        state.SetLabel(geometryHash());
-        render::destroyEngineState();
-        model::destroyModelGlobals();
-        state.ResumeTiming();
-    }
+    };
+    importing.run = [&] {
+        auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
+        if (!prompts) return false;
+        prompts->clear();
+        prompts->answerFile(s.path);
+        return ui::ImportGraphic(runner);
+    };
+    qvbench::timeRoutine(state, "ImportDxf100kEntities", importing);
+    if (state.error_occurred()) return;
+    state.counters["objects"] = CurrentJob->Count();
+    state.counters["peak_rss_mb"] = peakMegabytes();
     state.counters["file_mb"] = QFile(s.path).size() / 1048576.0;
+    qvbench::checkKept(state, "ImportDxf100kEntities",
+                       std::to_string(CurrentJob->Count()) + " objects " + geometryHash());
 }
 BENCHMARK(ImportDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -184,11 +200,3 @@ void EzdxfReadsTheSameFile(benchmark::State& state) {
 BENCHMARK(EzdxfReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,20 +1,23 @@
 // The engraver-language program of a 1,000-plate matrix of three-line name
 // plates in an engraving font, written to a file, against writing the same
-// bytes to the same file. The plates' points are built beforehand (the
-// renderer's work); measured are ordering, transforming, formatting and
-// writing.
+// bytes to the same file.
 //
+// SendMatrixProgram and SendOrderedProgram time what the user waits for: the
+// window's Send to the factory machine of the own language (protocol 0,
+// written plate by plate) and of the ordered one (protocol 5, written page by
+// page with a parameter command for every pass of every path), from a job of
+// three variable text lines (one a counter) through the page build, text
+// layout, glyphs and writing to the copy of the command file. Each reports the
+// first Send in a fresh process and the median of repeated ones; "ratio" is
+// the median of Send / writing the same bytes, and the program's digest is
+// checked against EngraverProgram.kept.
+//
+// The writer alone: the plates' points are built beforehand (the renderer's
+// work); measured are ordering, transforming, formatting and writing.
 // WriteMatrixProgram writes plate by plate, as the matrix page builder hands
 // each plate's fresh copies to the writer. WriteColdMatrix writes all 1,000
 // plates' objects at once from memory that is long out of the caches, and
-// WriteOrderedMatrix does the same in the ordered protocol, which writes a
-// page that way (with a parameter command for every pass of every path).
-//
-// WholeMatrixProgram and WholeOrderedProgram time what the user waits for:
-// from a job in memory (a plate of three variable text lines, one a counter)
-// through the page build of 1,000 plates, text layout, glyphs and writing;
-// each iteration also writes the same bytes, and the counter "ratio" is the
-// median over the iterations of whole path / writing alone.
+// WriteOrderedMatrix does the same in the ordered protocol.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,7 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "WholeJob.h"
+#include "SendRoute.h"
 #include "machine/CommandWriter.h"
 #include "machine/EngraverLanguage.h"
 #include "machine/OutputState.h"
@@ -264,103 +267,42 @@ void WriteSameBytesOrdered(benchmark::State& state) {
 }
 BENCHMARK(WriteSameBytesOrdered)->Unit(benchmark::kMillisecond);
 
-// --- The whole path ---
+// --- Through the window's Send ---
 
-constexpr const char* kFontName = "Norm West 1L (1451-3).EF2";
-
-struct WholeFixture {
-    QTemporaryDir folder;
-    QString program;
-    TQVJob job; // stands in for the current job while it is written
-    bool ok = false;
-
-    WholeFixture() {
-        fixture(); // the globals of the write-only benchmarks stay as they are
-        program = folder.path() + QStringLiteral("/Whole.pro");
-        TOptionPaths paths;
-        paths.ProgramFolder = folder.path() + QStringLiteral("/program");
-        paths.UserDataRoot = folder.path() + QStringLiteral("/user");
-        paths.DocumentsFolder = folder.path() + QStringLiteral("/documents");
-        QDir().mkpath(paths.ProgramFolder);
-        settings::createProgramOptions(paths);
-        texttable::createTextTableGlobals();
-        VarExpansionOn = true; // as the main window starts
-        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        render::setEngravingFontFolder(
-            QFileInfo(exe).dir().absoluteFilePath(QStringLiteral("../Quorvel/GLYPHS")));
-        render::resetEngravingFontCache();
-        ok = render::loadEngravingFont(QString::fromLatin1(kFontName))->IsValid();
-    }
-
-    // One output of the page of 1,000 plates as the job driver writes it.
-    bool writeWhole(uint8_t protocol) {
-        const render::FlagGuard current(CurrentJob, &job);
-        benchjob::makeJob();
-        ProgramOptions->Protocol = protocol;
-        TMatrixObj& matrix = *PlateMatrix;
-
-        machine::CommandWriter out;
-        out.create(program);
-        if (!out.openForAppend(program)) return false;
-        machine::resetPenPositions();
-        OutputOriginX = OutputOriginY = 0;
-        machine::WriterSetup s;
-        s.protocol = protocol;
-        s.sheetWidth = matrix.MaterialWidth;
-        s.sheetHeight = matrix.MaterialHeight;
-        machine::VectorWriter writer(out, s, Fixture::texts());
-        const render::FlagGuard outputOn(MachineOutputMode, uint8_t(1));
-        const render::FlagGuard busy(OutputBusy, uint8_t(1));
-        const TQVObject& plate = *CurrentJob->PlateObject();
-        out.write(':' + machine::pageHeader(plate.EngravingParameters, {}));
-        const int firstCopy = CurrentJob->Count();
-        bool failed = false;
-        {
-            const machine::ScopedMatrixHost host(writer, *CurrentJob, failed);
-            matrix.BuildMatrixPage();
-        }
-        if (protocol == 5) {
-            CurrentJob->ClearAllPoints();
-            if (!Engrave->RenderJob())
-                failed = true;
-            else
-                writer.OutputJobVectors(*CurrentJob, firstCopy);
-            matrix.RemoveMatrixCopies();
-            model::matrixHost().closeProgress();
-        }
-        out.writeStep('R', -PenPosX, -PenPosY);
-        out.write(machine::endBlock(plate.EngravingParameters, plate.Width, plate.Height));
-        return out.close() && !failed;
-    }
-};
-
-WholeFixture& wholeFixture() {
-    static WholeFixture f;
-    return f;
+void SendMatrixProgram(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendMatrixProgram", 0);
 }
+BENCHMARK(SendMatrixProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void wholePath(benchmark::State& state, uint8_t protocol) {
-    WholeFixture& f = wholeFixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    benchjob::timeAgainstSameBytes(state, f.program, [&] { return f.writeWhole(protocol); });
+void SendOrderedProgram(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendOrderedProgram", 5);
 }
+BENCHMARK(SendOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void WholeMatrixProgram(benchmark::State& state) {
-    wholePath(state, 0);
+// The same Sends without a speed-up, to show its share: the narrow build of
+// the letter loop, and no glyphs kept from the Send before.
+void SendMatrixProgramNarrow(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendMatrixProgramNarrow", 0, "SendMatrixProgram",
+                             sendroute::Variant::NarrowLetterLoop);
 }
-BENCHMARK(WholeMatrixProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SendMatrixProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void WholeOrderedProgram(benchmark::State& state) {
-    wholePath(state, 5);
+void SendOrderedProgramNarrow(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendOrderedProgramNarrow", 5, "SendOrderedProgram",
+                             sendroute::Variant::NarrowLetterLoop);
 }
-BENCHMARK(WholeOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SendOrderedProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SendMatrixProgramGlyphsNotKept(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendMatrixProgramGlyphsNotKept", 0, "SendMatrixProgram",
+                             sendroute::Variant::GlyphsNotKept);
+}
+BENCHMARK(SendMatrixProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SendOrderedProgramGlyphsNotKept(benchmark::State& state) {
+    sendroute::sendBenchmark(state, "SendOrderedProgramGlyphsNotKept", 5, "SendOrderedProgram",
+                             sendroute::Variant::GlyphsNotKept);
+}
+BENCHMARK(SendOrderedProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // the program folder is the application's
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

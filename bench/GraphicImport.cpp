@@ -131,11 +131,3 @@ void Hp2xxRendersTheSameFile(benchmark::State& state) {
 BENCHMARK(Hp2xxRendersTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -35,5 +35,3 @@ void BM_LanguageChange(benchmark::State& state) {
 BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -188,13 +188,3 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
 BENCHMARK(BM_MarkerJobToPlt)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -104,11 +104,3 @@ void BuildPageOfManyPlates(benchmark::State& state) {
 BENCHMARK(BuildPageOfManyPlates)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // the program folder is the application's
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -121,5 +121,3 @@ void BM_ReadBytesAndAllocateObjects(benchmark::State& state) {
 BENCHMARK(BM_ReadBytesAndAllocateObjects)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

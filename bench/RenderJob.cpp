@@ -95,12 +95,3 @@ void BM_RepaintBuildingAllPoints(benchmark::State& state) {
 BENCHMARK(BM_RepaintBuildingAllPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -104,5 +104,3 @@ void OneQFileWrite(benchmark::State& state) {
 BENCHMARK(OneQFileWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddByteThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddStringThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-BENCHMARK_MAIN();

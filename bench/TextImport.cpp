@@ -103,11 +103,3 @@ void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
 BENCHMARK(LibreOfficeConvertsTheSameFileToCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -47,5 +47,3 @@ void ConvertCached(benchmark::State& state) {
 BENCHMARK(ConvertCached);
 
 } // namespace
-
-BENCHMARK_MAIN();

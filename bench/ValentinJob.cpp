@@ -268,13 +268,3 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
 BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

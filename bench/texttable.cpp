@@ -165,5 +165,3 @@ void BM_WalkWholeTable(benchmark::State& state) {
 BENCHMARK(BM_WalkWholeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

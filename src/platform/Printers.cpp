@@ -1,10 +1,13 @@
 #include "platform/Printers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "platform/Folders.h"
 
@@ -18,11 +21,37 @@ QString safeFileStem(const QString& documentName, const QString& fallback) {
 }
 
 QString unusedFilePath(const QString& folder, const QString& stem, const QString& suffix) {
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
-    return path;
+    const QString plain = QDir(folder).filePath(stem + suffix);
+    if (!QFileInfo::exists(plain)) return plain;
+    const QString stemPath = plain.chopped(suffix.size());
+    // One read of the folder, not a probe per number taken: a folder filling
+    // with numbered files would cost the square of their count.
+    const QFileInfo stemInfo(stemPath);
+    const QString head = stemInfo.fileName() + QStringLiteral(" ("), tail = u')' + suffix;
+    std::vector<qulonglong> numbers;
+    QDirIterator it(stemInfo.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.size() <= head.size() + tail.size() || !name.startsWith(head) || !name.endsWith(tail)) continue;
+        const QStringView digits = QStringView(name).mid(head.size(), name.size() - head.size() - tail.size());
+        // Only the names the search itself makes: plain decimal numbers.
+        if (digits.front() == u'0' ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        bool ok = false;
+        const qulonglong n = digits.toULongLong(&ok);
+        // A dangling link is no file: its name is free.
+        if (ok && (!it.fileInfo().isSymLink() || it.fileInfo().exists())) numbers.push_back(n);
+    }
+    // The lowest free number from 2 lies within the count of numbers taken.
+    std::vector<bool> taken(numbers.size() + 3, false);
+    for (const qulonglong n : numbers)
+        if (n < taken.size()) taken[size_t(n)] = true;
+    size_t n = 2;
+    while (taken[n])
+        ++n;
+    return stemPath + QStringLiteral(" (") + QString::number(n) + tail;
 }
 
 QString pdfPrinterName() {

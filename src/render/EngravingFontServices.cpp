@@ -148,13 +148,15 @@ const TEngravingFontV2& EngravingFontCache::fontByName(const QString& fontName) 
     const bool same = (fontName.constData() == CachedEngravingFontName.constData() &&
                        fontName.size() == CachedEngravingFontName.size()) ||
                       fontName == CachedEngravingFontName;
-    if (!same || !CachedEngravingFont) {
+    if (!same) {
         forgetNamedGlyphFamilies();
         CachedEngravingFont = loadEngravingFont(fontName);
         CachedEngravingFontName = fontName;
         knownNames_.fill(fontName);
         nextKnown_ = 0;
     } else {
+        // A cache nothing was asked of yet holds an empty font, made only now.
+        if (!CachedEngravingFont) CachedEngravingFont = std::make_unique<TEngravingFontV2>();
         // Equal by its letters: know this text too, so that the next letter is recognised by it.
         knownNames_[nextKnown_] = fontName;
         nextKnown_ = (nextKnown_ + 1) % knownNames_.size();

@@ -65,7 +65,7 @@ void resetReportedFontProblems();
 // The engine's cache: one loaded font, replaced when another name is asked for.
 class EngravingFontCache {
   public:
-    EngravingFontCache() : CachedEngravingFont(std::make_unique<TEngravingFontV2>()) {}
+    EngravingFontCache() = default;
 
     // Letters share their block's name: the same text is the same name, unread.
     // Each block of a plate holds its own copy of the name, and they ask in

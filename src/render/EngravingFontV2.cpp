@@ -14,10 +14,41 @@ constexpr qsizetype kV4HeaderEnd = 4 + 3 * kTextFieldSize;
 std::atomic<uint64_t> lastIdentity{0};
 } // namespace
 
-TEngravingFontV2::TEngravingFontV2() : glyphs_(kGlyphTableSize) {
-    for (int i = 0; i < kGlyphTableSize; ++i)
-        glyphs_[size_t(i)].code = uint16_t(i);
+TEngravingFontV2::TEngravingFontV2() {
     renewIdentity();
+}
+
+TEngravingFontV2::GlyphPages::GlyphPages(const GlyphPages& other) {
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (other.pages[i]) pages[i] = std::make_unique<TEngravingGlyphPage>(*other.pages[i]);
+}
+
+TEngravingFontV2::GlyphPages& TEngravingFontV2::GlyphPages::operator=(const GlyphPages& other) {
+    if (this != &other) *this = GlyphPages(other);
+    return *this;
+}
+
+TEngravingGlyph& TEngravingFontV2::edit(uint16_t code) {
+    std::unique_ptr<TEngravingGlyphPage>& page = glyphs_.pages[code >> 8];
+    if (!page) page = std::make_unique<TEngravingGlyphPage>(uint16_t(code & 0xFF00));
+    return page->glyphs[code & 0xFF];
+}
+
+const TEngravingGlyph& TEngravingFontV2::glyph(uint16_t code) const {
+    if (const TEngravingGlyph* g = find(code)) return *g;
+    // A code without a glyph: an empty one of that code, the same for every font.
+    static const std::vector<TEngravingGlyph> empty = [] {
+        std::vector<TEngravingGlyph> all(kGlyphTableSize);
+        for (int i = 0; i < kGlyphTableSize; ++i)
+            all[size_t(i)].code = uint16_t(i);
+        return all;
+    }();
+    return empty[code];
+}
+
+const std::vector<TEngravingStroke>& TEngravingFontV2::noStrokes() {
+    static const std::vector<TEngravingStroke> none;
+    return none;
 }
 
 void TEngravingFontV2::renewIdentity() {
@@ -26,11 +57,7 @@ void TEngravingFontV2::renewIdentity() {
 
 void TEngravingFontV2::clearGlyphs() {
     renewIdentity();
-    for (int i = 0; i < kGlyphTableSize; ++i) {
-        TEngravingGlyph& g = glyphs_[size_t(i)];
-        g = TEngravingGlyph();
-        g.code = uint16_t(i);
-    }
+    glyphs_ = GlyphPages();
 }
 
 bool TEngravingFontV2::fail(LoadStatus status, const QString& message) {
@@ -132,7 +159,7 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
         const int strokeSize = V20 ? 9 : 12;
         while (!r.atEnd()) {
             const uint16_t code = V20 ? r.readUInt8() : r.readUInt16();
-            TEngravingGlyph& g = glyphs_[code];
+            TEngravingGlyph& g = edit(code);
             g.advance = r.readUInt16();
             const int count = r.readUInt16();
             g.verticalOffset = r.readInt16();
@@ -160,15 +187,18 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
 }
 
 void TEngravingFontV2::AddStroke(uint16_t code, uint8_t pen, int32_t x, int32_t y) {
-    TEngravingGlyph& g = glyphs_[code];
+    TEngravingGlyph& g = edit(code);
     g.strokes.push_back({pen, x, y});
     ++g.strokeCount;
     renewIdentity();
 }
 
 void TEngravingFontV2::ClearStrokes(uint16_t code) {
-    glyphs_[code].strokeCount = 0;
-    glyphs_[code].strokes.clear();
+    if (find(code)) {
+        TEngravingGlyph& g = edit(code);
+        g.strokeCount = 0;
+        g.strokes.clear();
+    }
     renewIdentity();
 }
 

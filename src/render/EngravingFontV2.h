@@ -3,7 +3,9 @@
 // kerning pairs, units and line metrics, read from an ".EF2" file.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct TEngravingStroke {
@@ -21,6 +23,17 @@ struct TEngravingGlyph {
     uint8_t reserved2 = 0;
     uint32_t reservedValue = 0;
     std::vector<TEngravingStroke> strokes;
+};
+
+// The glyphs of the 256 codes that share a high byte. A font holds only the
+// pages its glyphs are on: a table of every code would be megabytes to fill
+// for each font made, paid in full by the first output of a run.
+struct TEngravingGlyphPage {
+    explicit TEngravingGlyphPage(uint16_t first) {
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            glyphs[i].code = uint16_t(first + i);
+    }
+    std::array<TEngravingGlyph, 256> glyphs;
 };
 
 struct TKerningPair {
@@ -64,18 +77,28 @@ class TEngravingFontV2 {
     double effectiveUnits() const { return IsValid() && Units != 0 ? double(Units) : 1500.0; }
 
     void AddStroke(uint16_t code, uint8_t pen, int32_t x, int32_t y);
-    TEngravingStroke GetStroke(uint16_t code, int index) const {
-        return glyphs_[code].strokes[size_t(index)];
-    }
+    TEngravingStroke GetStroke(uint16_t code, int index) const { return strokes(code)[size_t(index)]; }
     void ClearStrokes(uint16_t code);
-    int StrokeCount(uint16_t code) const { return int(glyphs_[code].strokes.size()); }
-    uint16_t GetAdvance(uint16_t code) const { return glyphs_[code].advance; }
-    int32_t GetVerticalOffset(uint16_t code) const { return glyphs_[code].verticalOffset; }
+    int StrokeCount(uint16_t code) const { return int(strokes(code).size()); }
+    uint16_t GetAdvance(uint16_t code) const {
+        const TEngravingGlyph* g = find(code);
+        return g ? g->advance : 0;
+    }
+    int32_t GetVerticalOffset(uint16_t code) const {
+        const TEngravingGlyph* g = find(code);
+        return g ? g->verticalOffset : 0;
+    }
     // Present means the glyph's stroke count is not 0.
-    bool HasGlyph(uint16_t code) const { return glyphs_[code].strokeCount != 0; }
-    const TEngravingGlyph& glyph(uint16_t code) const { return glyphs_[code]; }
+    bool HasGlyph(uint16_t code) const {
+        const TEngravingGlyph* g = find(code);
+        return g && g->strokeCount != 0;
+    }
+    const TEngravingGlyph& glyph(uint16_t code) const;
     // Strokes without copying, for the glyph walk.
-    const std::vector<TEngravingStroke>& strokes(uint16_t code) const { return glyphs_[code].strokes; }
+    const std::vector<TEngravingStroke>& strokes(uint16_t code) const {
+        const TEngravingGlyph* g = find(code);
+        return g ? g->strokes : noStrokes();
+    }
 
     void AddKerningPair(uint16_t first, uint16_t second, int32_t value);
     void ClearKerningPairs() { KerningPairs.clear(); }
@@ -91,7 +114,23 @@ class TEngravingFontV2 {
     void clearGlyphs();
     bool fail(LoadStatus status, const QString& message);
 
-    std::vector<TEngravingGlyph> glyphs_;
+    // The pages of the glyphs read or added; a copy of the font copies them.
+    struct GlyphPages {
+        GlyphPages() = default;
+        GlyphPages(const GlyphPages& other);
+        GlyphPages& operator=(const GlyphPages& other);
+        GlyphPages(GlyphPages&&) = default;
+        GlyphPages& operator=(GlyphPages&&) = default;
+        std::array<std::unique_ptr<TEngravingGlyphPage>, 256> pages;
+    };
+    const TEngravingGlyph* find(uint16_t code) const {
+        const std::unique_ptr<TEngravingGlyphPage>& page = glyphs_.pages[code >> 8];
+        return page ? &page->glyphs[code & 0xFF] : nullptr;
+    }
+    TEngravingGlyph& edit(uint16_t code);
+    static const std::vector<TEngravingStroke>& noStrokes();
+
+    GlyphPages glyphs_;
     LoadStatus status_ = LoadStatus::NotLoaded;
     QString error_;
     uint64_t identity_ = 0;

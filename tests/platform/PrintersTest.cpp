@@ -1,9 +1,12 @@
 #include "platform/Printers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include "platform/Folders.h"
 
@@ -41,6 +44,49 @@ TEST(PrintersTest, DocumentNameCannotLeaveThePrintoutFolder) {
         const QString path = platform::setUpPrinter(printer, platform::pdfPrinterName(), name);
         EXPECT_EQ(QFileInfo(path).absolutePath(), platform::printoutFolder()) << name.toStdString();
     }
+}
+
+// The lowest free number from 2, whatever else lies in the folder: gaps are
+// filled, names the search does not make are no numbers, a dangling link is free.
+TEST(PrintersTest, UnusedFilePathTakesTheLowestFreeNumber) {
+    struct Case {
+        QStringList present;
+        QString expected;
+    } cases[] = {
+        {{}, QStringLiteral("a.prn")},
+        {{QStringLiteral("a.prn")}, QStringLiteral("a (2).prn")},
+        {{QStringLiteral("a.prn"), QStringLiteral("a (2).prn"), QStringLiteral("a (4).prn")},
+         QStringLiteral("a (3).prn")},
+        {{QStringLiteral("a.prn"), QStringLiteral("a (02).prn"), QStringLiteral("a (+2).prn"),
+          QStringLiteral("a (2).pdf"), QStringLiteral("ab (2).prn"), QStringLiteral("A (2).prn")},
+         QStringLiteral("a (2).prn")},
+        {{QStringLiteral("a.prn"), QStringLiteral("a (2).prn/"), QStringLiteral("a (3).prn")},
+         QStringLiteral("a (4).prn")}, // a folder of the name is taken too
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        for (const QString& name : c.present) {
+            if (name.endsWith(u'/'))
+                QDir(dir.path()).mkdir(name.chopped(1));
+            else
+                QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+        }
+        EXPECT_EQ(platform::unusedFilePath(dir.path(), QStringLiteral("a"), QStringLiteral(".prn")),
+                  dir.filePath(c.expected))
+            << c.present.join(u',').toStdString();
+    }
+
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("a.prn"))).open(QIODevice::WriteOnly);
+    QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("a (2).prn")));
+    EXPECT_EQ(platform::unusedFilePath(dir.path(), QStringLiteral("a"), QStringLiteral(".prn")),
+              dir.filePath(QStringLiteral("a (2).prn")));
+    // A long run of numbered files: the next one follows them.
+    for (int n = 2; n <= 600; ++n)
+        QFile(dir.filePath(QStringLiteral("b (%1).prn").arg(n))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("b.prn"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(platform::unusedFilePath(dir.path(), QStringLiteral("b"), QStringLiteral(".prn")),
+              dir.filePath(QStringLiteral("b (601).prn")));
 }
 
 } // namespace

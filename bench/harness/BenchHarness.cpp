@@ -1,0 +1,232 @@
+#include "BenchHarness.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/PromptService.h"
+
+namespace qvbench {
+
+namespace {
+
+bool gFailed = false;
+const char* const kFirstRunVariable = "QV_BENCH_FIRST_RUN";
+const char* const kFirstRunMark = "qv-first-run ";
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// The processor time of the process (every thread), which the machine's load does not stretch.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct FirstRun {
+    double ms = -1.0;
+    double cpuMs = -1.0;
+    std::string error; // empty: the run succeeded
+};
+
+// This program again, running only the named benchmark up to the end of its
+// first run; the fresh process pays everything a user's first run pays.
+FirstRun firstRunInFreshProcess(const char* name) {
+    FirstRun result;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFirstRunVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromLatin1(name))});
+    if (!child.waitForStarted() || !child.waitForFinished(-1)) {
+        result.error = "the first-run process did not run";
+        return result;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith(kFirstRunMark)) continue;
+        const QList<QByteArray> words = line.mid(int(std::strlen(kFirstRunMark))).trimmed().split(' ');
+        result.ms = words.value(0).toDouble();
+        result.cpuMs = words.value(1).toDouble();
+        if (words.value(2) != "ok") result.error = "the first run failed";
+        return result;
+    }
+    result.error = "the first-run process reported nothing: " +
+                   child.readAllStandardError().right(300).toStdString();
+    return result;
+}
+
+// Beside the benchmark's source: bench_EngraverProgram keeps EngraverProgram.kept.
+QString keptPath() {
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (name.startsWith(QLatin1String("bench_"))) name = name.mid(6);
+    return QStringLiteral(QV_BENCH_SOURCE_DIR "/") + name + QStringLiteral(".kept");
+}
+
+// "key = value" lines; "#" starts a comment line.
+std::map<std::string, std::string> readKept() {
+    std::map<std::string, std::string> kept;
+    QFile f(keptPath());
+    if (!f.open(QIODevice::ReadOnly)) return kept;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (line.isEmpty() || line.startsWith('#') || eq < 0) continue;
+        kept[line.left(eq).trimmed().toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+    }
+    return kept;
+}
+
+void keep(const std::string& key, const std::string& value) {
+    QFile f(keptPath());
+    QList<QByteArray> lines;
+    if (f.open(QIODevice::ReadOnly)) {
+        lines = f.readAll().split('\n');
+        f.close();
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QByteArray entry = QByteArray::fromStdString(key + " = " + value);
+    bool replaced = false;
+    for (QByteArray& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (!line.startsWith('#') && eq > 0 && line.left(eq).trimmed().toStdString() == key) {
+            line = entry;
+            replaced = true;
+        }
+    }
+    if (!replaced) lines.append(entry);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(lines.join('\n') + '\n');
+}
+
+} // namespace
+
+bool firstRunProcess() {
+    return qEnvironmentVariableIsSet(kFirstRunVariable);
+}
+
+void fail(benchmark::State& state, const std::string& why) {
+    gFailed = true;
+    state.SkipWithError(why.c_str());
+}
+
+void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
+    if (firstRunProcess()) {
+        if (routine.before) routine.before();
+        const double cpu0 = cpuMilliseconds();
+        const Clock::time_point t0 = Clock::now();
+        const bool ok = routine.run();
+        const double ms = millisecondsSince(t0);
+        const double cpuMs = cpuMilliseconds() - cpu0;
+        std::printf("%s%.3f %.3f %s\n", kFirstRunMark, ms, cpuMs, ok ? "ok" : "failed");
+        std::fflush(stdout);
+        std::_Exit(0); // nothing after the first run belongs to it
+    }
+    static std::map<std::string, FirstRun> firstRuns; // one fresh process per benchmark
+    auto found = firstRuns.find(name);
+    if (found == firstRuns.end()) found = firstRuns.emplace(name, firstRunInFreshProcess(name)).first;
+    const FirstRun& first = found->second;
+    if (!first.error.empty()) return fail(state, first.error);
+
+    std::vector<double> times, cpuTimes, ratios;
+    bool ok = true;
+    for (auto _ : state) {
+        if (routine.before) {
+            state.PauseTiming();
+            routine.before();
+            state.ResumeTiming();
+        }
+        const double cpu0 = cpuMilliseconds();
+        const Clock::time_point t0 = Clock::now();
+        ok = routine.run() && ok;
+        const double ms = millisecondsSince(t0);
+        cpuTimes.push_back(cpuMilliseconds() - cpu0);
+        times.push_back(ms);
+        if (routine.baseline) {
+            state.PauseTiming(); // the benchmark's own time is the routine's
+            const Clock::time_point t1 = Clock::now();
+            routine.baseline();
+            ratios.push_back(ms / std::max(1e-6, millisecondsSince(t1)));
+            state.ResumeTiming();
+        }
+    }
+    if (!ok) return fail(state, "a repeated run failed");
+    const double repeated = median(times);
+    state.counters["first_ms"] = first.ms;
+    state.counters["median_ms"] = repeated;
+    state.counters["first_x"] = first.ms / std::max(1e-6, repeated);
+    state.counters["first_cpu_ms"] = first.cpuMs;
+    state.counters["median_cpu_ms"] = median(cpuTimes);
+    if (routine.baseline) state.counters["ratio"] = median(ratios);
+}
+
+bool checkKept(benchmark::State& state, const std::string& key, const std::string& actual) {
+    state.SetLabel(actual);
+    if (qEnvironmentVariableIntValue("QV_BENCH_KEEP") == 1) {
+        keep(key, actual);
+        return true;
+    }
+    const std::map<std::string, std::string> kept = readKept();
+    const auto it = kept.find(key);
+    if (it == kept.end()) {
+        fail(state, "no value kept for " + key + " in " + keptPath().toStdString() + " (found: " + actual + ")");
+        return false;
+    }
+    if (it->second != actual) {
+        fail(state, key + " differs: kept " + it->second + ", found " + actual);
+        return false;
+    }
+    return true;
+}
+
+std::string bytesDigest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString() + " " +
+           std::to_string(bytes.size()) + " bytes";
+}
+
+std::string fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::string();
+    return bytesDigest(f.readAll());
+}
+
+QString programFolder() {
+    return QStringLiteral(QV_PROGRAM_DIR);
+}
+
+} // namespace qvbench
+
+int main(int argc, char** argv) {
+    // Widgets and pictures are drawn off screen; every question gets the scripted answer.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the program folder is the application's
+    platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return qvbench::gFailed ? 1 : 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What every benchmark shares: the application and scripted prompts of a
+// benchmark process, the first run of a routine timed in a fresh process of
+// its own beside the median of the repeated runs, and checks of what a
+// routine produced against the value kept beside the benchmark.
+//
+// A benchmark process exits with 1 when a check failed. QV_BENCH_KEEP=1
+// writes the values found into the kept file instead (after a change that is
+// meant to change the output).
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace qvbench {
+
+// What a benchmark times: run(), the routine a user waits for, false when it
+// failed; before(), untimed, before every run (such as a fresh job to import
+// into); baseline(), timed apart after every run (such as writing the same
+// bytes again).
+struct Routine {
+    std::function<bool()> run;
+    std::function<void()> before;
+    std::function<void()> baseline;
+};
+
+// Times the routine: the first run in a fresh process (this program started
+// again for this benchmark alone, after its set-up) as the counter
+// "first_ms", the median of the repeated runs as "median_ms", and their
+// quotient as "first_x", the same runs' processor time as "first_cpu_ms" and
+// "median_cpu_ms" (the machine's load does not stretch it); with a baseline, "ratio" is the median of run /
+// baseline. A failed run fails the benchmark.
+void timeRoutine(benchmark::State& state, const char* name, const Routine& routine);
+
+// True in the process started for a first run only.
+bool firstRunProcess();
+
+// Compares actual with the value kept under key in <benchmark>.kept beside the
+// benchmark's source; a difference or a missing value fails the benchmark and
+// the process. The label shows the value either way.
+bool checkKept(benchmark::State& state, const std::string& key, const std::string& actual);
+
+// Fails the benchmark and the process.
+void fail(benchmark::State& state, const std::string& why);
+
+// The first 16 hex digits of the bytes' SHA-256 and their size: "<hash> <size> bytes".
+std::string bytesDigest(const QByteArray& bytes);
+// The same of a file's bytes; empty when it cannot be read.
+std::string fileDigest(const QString& path);
+
+// The laid-out program folder: the executable's factory files.
+QString programFolder();
+
+} // namespace qvbench
