@@ -18,8 +18,8 @@
 namespace labels {
 
 QByteArray amLine(int n, int32_t y, int32_t x, int32_t rotation, int32_t size, int anchor) {
-    QByteArray line = "AM[" + QByteArray::number(n) + "]" + QByteArray::number(y) + ';' + QByteArray::number(x) +
-                      ";0;04;";
+    QByteArray line =
+        "AM[" + QByteArray::number(n) + "]" + QByteArray::number(y) + ';' + QByteArray::number(x) + ";0;04;";
     switch (rotation) {
     case 0:
         line += "0;";
@@ -36,8 +36,8 @@ QByteArray amLine(int n, int32_t y, int32_t x, int32_t rotation, int32_t size, i
     default:
         break; // the printer knows no other turn
     }
-    line += "1;" + QByteArray::number(size) + ';' + QByteArray::number(core::roundHalfEven(0.8 * size)) + ';' +
-            QByteArray::number(core::roundHalfEven(0.08 * size)) + ';' + QByteArray::number(anchor);
+    line += "1;" + QByteArray::number(size) + ';' + QByteArray::number(core::roundHalfEven(0.8 * size)) +
+            ';' + QByteArray::number(core::roundHalfEven(0.08 * size)) + ';' + QByteArray::number(anchor);
     return line;
 }
 
@@ -83,8 +83,7 @@ QByteArray frameScriptLine(const QByteArray& line, uint8_t mode) {
 
 namespace {
 
-template <typename F>
-void forEachTextBlock(uint32_t flag, F&& f) {
+template <typename F> void forEachTextBlock(uint32_t flag, F&& f) {
     if (!CurrentJob) return;
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
@@ -102,7 +101,8 @@ QByteArray variableAmLine(int n, const TQVObject& block, int32_t dx) {
 void TPrinterScript::Convert(uint8_t mode) {
     OutputLines.clear();
     OutputLines.reserve(ScriptLines.size());
-    for (const QByteArray& line : ScriptLines) OutputLines.append(labels::frameScriptLine(line, mode));
+    for (const QByteArray& line : ScriptLines)
+        OutputLines.append(labels::frameScriptLine(line, mode));
 }
 
 bool TPrinterScript::SaveToFile(const QString& fileName, QString* error) const {
@@ -110,9 +110,11 @@ bool TPrinterScript::SaveToFile(const QString& fileName, QString* error) const {
     if (file.open(QIODevice::WriteOnly)) {
         QByteArray bytes;
         qsizetype size = 0;
-        for (const QByteArray& line : OutputLines) size += line.size() + 2;
+        for (const QByteArray& line : OutputLines)
+            size += line.size() + 2;
         bytes.reserve(size);
-        for (const QByteArray& line : OutputLines) bytes.append(line).append("\r\n");
+        for (const QByteArray& line : OutputLines)
+            bytes.append(line).append("\r\n");
         if (file.write(bytes) == bytes.size() && file.commit()) return true;
     }
     if (error) *error = file.errorString();
@@ -144,8 +146,9 @@ QList<QByteArray> TPrinterScript::FixedTextFieldLines() const {
 
 QList<QByteArray> TPrinterScript::VariableTextFieldLines() const {
     QList<QByteArray> lines;
-    forEachTextBlock(VariableTextFlag,
-                     [&](const TQVObject& block) { lines << variableAmLine(int(lines.size()) + 1, block, 0); });
+    forEachTextBlock(VariableTextFlag, [&](const TQVObject& block) {
+        lines << variableAmLine(int(lines.size()) + 1, block, 0);
+    });
     return lines;
 }
 

@@ -50,9 +50,11 @@ class PrinterScriptTest : public testsupport::ModelFixture {
         return b;
     }
     // A fixed text with its lines and one letter object per character, each 100 wide.
-    static TQVObject& fixedText(const QStringList& lines, int32_t left, int32_t top, bool withLetters = true) {
+    static TQVObject& fixedText(const QStringList& lines, int32_t left, int32_t top,
+                                bool withLetters = true) {
         TQVObject& b = block(TextFlag, left, top, left + 2000, top + 400 * int32_t(lines.size()));
-        for (const QString& l : lines) b.AddLine(l);
+        for (const QString& l : lines)
+            b.AddLine(l);
         if (!withLetters) return b;
         int index = 1;
         for (int row = 0; row < lines.size(); ++row)
@@ -138,7 +140,7 @@ TEST_F(PrinterScriptTest, AmLinesCarryTheRotationFieldOnlyForQuarterTurnsAndRoun
     } cases[] = {
         {1, 1200, 300, 0, 250, 5, "AM[1]1200;300;0;04;0;1;250;200;20;5"},
         {2, -50, 0, 900, 1000, 7, "AM[2]-50;0;0;04;1;1;1000;800;80;7"},
-        {3, 7, 8, 1800, 6, 1, "AM[3]7;8;0;04;2;1;6;5;0;1"},  // 4.8 -> 5, 0.48 -> 0
+        {3, 7, 8, 1800, 6, 1, "AM[3]7;8;0;04;2;1;6;5;0;1"},    // 4.8 -> 5, 0.48 -> 0
         {4, 7, 8, 2700, 19, 9, "AM[4]7;8;0;04;3;1;19;15;2;9"}, // 15.2 -> 15, 1.52 -> 2
         {5, 1, 2, 450, 250, 3, "AM[5]1;2;0;04;1;250;200;20;3"},
         {6, 1, 2, -900, 250, 3, "AM[6]1;2;0;04;1;250;200;20;3"},
@@ -184,24 +186,26 @@ TEST_F(PrinterScriptTest, AVariableTextStandsAtTheEdgeOrHalfOfItsAlignmentWithTh
 TEST_F(PrinterScriptTest, FixedTextsGiveAnAmAndBmLinePerLineFromTheFirstLetterWithFieldsRunningAcrossTheJob) {
     fixedText({QStringLiteral("AB"), QStringLiteral("CDE")}, 1000, 500);
     block(VariableTextFlag, 0, 0, 10, 10); // not a fixed text
-    TQVObject& second = fixedText({QStringLiteral("X"), QStringLiteral("YZ"), QStringLiteral("Ü")}, 200, 2000);
+    TQVObject& second =
+        fixedText({QStringLiteral("X"), QStringLiteral("YZ"), QStringLiteral("Ü")}, 200, 2000);
     second.Rotation = 450;
     // The letter of "YZ" is missing: the line takes the block's left and bottom edges.
     for (int i = CurrentJob->Count() - 1; i > 0; --i)
         if (CurrentJob->Items(i)->GroupId == second.GroupId && CurrentJob->Items(i)->GroupIndex == 2)
             CurrentJob->DeleteObject(i);
     const QList<QByteArray> expected = {
-        "AM[1]850;1000;0;04;0;1;500;400;40;7", "BM[1]AB",
+        "AM[1]850;1000;0;04;0;1;500;400;40;7",  "BM[1]AB",
         "AM[2]1250;1000;0;04;0;1;500;400;40;7", "BM[2]CDE",
-        "AM[3]2350;200;0;04;1;500;400;40;7", "BM[3]X",
-        "AM[4]3200;200;0;04;1;500;400;40;7", "BM[4]YZ",
-        "AM[5]3150;200;0;04;1;500;400;40;7", "BM[5]\xDC",
+        "AM[3]2350;200;0;04;1;500;400;40;7",    "BM[3]X",
+        "AM[4]3200;200;0;04;1;500;400;40;7",    "BM[4]YZ",
+        "AM[5]3150;200;0;04;1;500;400;40;7",    "BM[5]\xDC",
     };
     EXPECT_EQ(TPrinterScript().FixedTextFieldLines(), expected);
 }
 
 TEST_F(PrinterScriptTest, MatrixLinesRepeatTheVariableTextsPerColumnAndPerTableRow) {
-    block(VariableTextFlag | TWXLEFT | TWYTOP, 100, 200, 900, 700, 250).Part.edit().FieldText = QStringLiteral("2");
+    block(VariableTextFlag | TWXLEFT | TWYTOP, 100, 200, 900, 700, 250).Part.edit().FieldText =
+        QStringLiteral("2");
     block(TextFlag, 0, 0, 10, 10);
     block(VariableTextFlag | TWXCENTER | TWYCENTER, 1000, 1000, 3000, 2000, 500).Part.edit().FieldText =
         QStringLiteral("1");
@@ -223,9 +227,9 @@ TEST_F(PrinterScriptTest, MatrixLinesRepeatTheVariableTextsPerColumnAndPerTableR
     const QList<QByteArray> table = TPrinterScript().MatrixFieldLines(true);
     QList<QByteArray> expected;
     for (int r = 1; r <= 4; ++r)
-        expected << "AM[1]200;100;0;04;0;1;250;200;20;1" << "BM[1]B" + QByteArray::number(r)
-                 << "AM[2]1500;2000;0;04;0;1;500;400;40;5" << "BM[2]A" + QByteArray::number(r)
-                 << "FBC---r1-------";
+        expected << "AM[1]200;100;0;04;0;1;250;200;20;1"
+                 << "BM[1]B" + QByteArray::number(r) << "AM[2]1500;2000;0;04;0;1;500;400;40;5"
+                 << "BM[2]A" + QByteArray::number(r) << "FBC---r1-------";
     EXPECT_EQ(table, expected);
 }
 
