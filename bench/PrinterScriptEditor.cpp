@@ -9,8 +9,8 @@
 // run of the fresh process is reported beside them.
 //
 // Hex view: "Datei laden" of a 100 MB file on the page "Tools" until the view
-// has shown its first row and scrolled to its last, against xxd dumping the
-// same file with its output discarded.
+// has painted its first row and scrolled to and painted its last, against
+// xxd dumping the same file with its output discarded.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -40,8 +39,9 @@ namespace {
 const int kRows =
     qEnvironmentVariableIsSet("QV_BENCH_ROWS") ? qEnvironmentVariableIntValue("QV_BENCH_ROWS") : 10000;
 // QV_BENCH_RUNS repeats fewer times: every file is synced to disk, on both sides.
-const int kRuns =
-    qEnvironmentVariableIsSet("QV_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS")) : 5;
+const int kRuns = qEnvironmentVariableIsSet("QV_BENCH_RUNS")
+                      ? std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS"))
+                      : 5;
 
 platform::ScriptedPromptService* scripted = nullptr;
 
@@ -169,8 +169,10 @@ void BM_HexViewOf100MB(benchmark::State& state) {
             QApplication::processEvents();
             page.HexGrid->scrollToBottom();
             QApplication::processEvents();
-            const ui::HexDumpModel& m = *page.model();
-            lastRow = m.data(m.index(m.rowCount() - 1, 8)).toString();
+            const ui::script::HexDump& d = page.dump();
+            if (page.HexGrid->topRow() + page.HexGrid->visibleRows() < d.rowCount())
+                return state.SkipWithError("the view did not reach the last row");
+            lastRow = d.cell(d.rowCount() - 1, 8);
             viewTimes.push_back(t.nsecsElapsed() / 1e9);
 
             if (xxd.isEmpty()) continue;
@@ -182,9 +184,9 @@ void BM_HexViewOf100MB(benchmark::State& state) {
             xxdTimes.push_back(t.nsecsElapsed() / 1e9);
         }
     }
-    const ui::HexDumpModel& m = *page.model();
-    if (m.rowCount() != size / 8 || lastRow.size() != 8) state.SkipWithError("the last row is not shown");
-    state.counters["rows"] = double(m.rowCount());
+    const ui::script::HexDump& d = page.dump();
+    if (d.rowCount() != size / 8 || lastRow.size() != 8) state.SkipWithError("the last row is not shown");
+    state.counters["rows"] = double(d.rowCount());
     state.counters["firstRunS"] = viewTimes.front();
     state.counters["viewS"] = median(viewTimes);
     state.counters["xxdFirstS"] = xxdTimes.empty() ? -1 : xxdTimes.front();

@@ -8,13 +8,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -318,43 +318,98 @@ bool PrinterScriptJobPage::OutputScriptButtonClick() {
 
 // --- "Tools" ---
 
-bool HexDumpModel::load(const QString& path, QString* error) {
-    beginResetModel();
-    const bool ok = dump_.open(path, error);
-    endResetModel();
-    return ok;
+HexGridView::HexGridView(QWidget* parent) : QAbstractScrollArea(parent) {
+    rowHeight_ = fontMetrics().height() + 4;
+    const int pairWidth = fontMetrics().horizontalAdvance(QStringLiteral("WW ")) + 8;
+    for (int c = 0; c < 8; ++c)
+        widths_[c] = pairWidth;
+    widths_[8] = 100;
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 }
 
-int HexDumpModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    return int(std::min<qint64>(dump_.rowCount(), std::numeric_limits<int>::max()));
+void HexGridView::setDump(const script::HexDump* dump) {
+    dump_ = dump;
+    reset();
 }
 
-int HexDumpModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 9;
+int HexGridView::columnWidth(int column) const {
+    return column >= 0 && column < 9 ? widths_[column] : 0;
 }
 
-QVariant HexDumpModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return dump_.cell(index.row(), index.column());
+void HexGridView::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= 9) return;
+    widths_[column] = width;
+    updateScrollBars();
+    viewport()->update();
+}
+
+qint64 HexGridView::topRow() const {
+    return verticalScrollBar()->value();
+}
+
+void HexGridView::scrollToTop() {
+    verticalScrollBar()->setValue(0);
+}
+
+void HexGridView::scrollToBottom() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+int HexGridView::visibleRows() const {
+    return std::max(1, viewport()->height() / rowHeight_);
+}
+
+void HexGridView::reset() {
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void HexGridView::updateScrollBars() {
+    const qint64 rows = dump_ ? dump_->rowCount() : 0;
+    const int maxRow =
+        int(std::min<qint64>(std::max<qint64>(0, rows - visibleRows()), std::numeric_limits<int>::max()));
+    verticalScrollBar()->setRange(0, maxRow);
+    verticalScrollBar()->setPageStep(visibleRows());
+    int total = 0;
+    for (int w : widths_)
+        total += w;
+    horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void HexGridView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void HexGridView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    if (!dump_) return;
+    const qint64 first = topRow();
+    const qint64 last = std::min(dump_->rowCount(), first + visibleRows() + 1);
+    painter.setPen(palette().color(QPalette::Mid));
+    const int dx = -horizontalScrollBar()->value();
+    for (qint64 r = first; r < last; ++r) {
+        const int y = int(r - first) * rowHeight_;
+        int x = dx;
+        for (int c = 0; c < 9; ++c) {
+            const QRect cell(x, y, widths_[c], rowHeight_);
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(cell.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, dump_->cell(r, c));
+            x += widths_[c];
+        }
+    }
 }
 
 PrinterScriptToolsPage::PrinterScriptToolsPage(QPlainTextEdit*, QWidget* parent)
     : QWidget(parent), Button2(named(new QPushButton(QStringLiteral("Datei laden"), this), "Button2")),
-      HexGrid(named(new QTableView(this), "HexGrid")), model_(new HexDumpModel(this)) {
+      HexGrid(named(new HexGridView(this), "HexGrid")) {
     setObjectName(QStringLiteral("PrinterScriptToolsPage"));
-    HexGrid->setModel(model_);
-    HexGrid->horizontalHeader()->hide();
-    HexGrid->verticalHeader()->hide();
-    // Rows of one height let the view place any row without asking the others.
-    HexGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    HexGrid->verticalHeader()->setDefaultSectionSize(HexGrid->fontMetrics().height() + 4);
-    HexGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const int pairWidth = HexGrid->fontMetrics().horizontalAdvance(QStringLiteral("WW ")) + 8;
-    for (int c = 0; c < 8; ++c)
-        HexGrid->setColumnWidth(c, pairWidth);
-    HexGrid->setColumnWidth(8, 100);
-    HexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    HexGrid->setDump(&dump_);
 
     auto* box = new QGroupBox(QStringLiteral("Hexansicht"), this);
     auto* boxLayout = new QVBoxLayout(box);
@@ -379,7 +434,9 @@ void PrinterScriptToolsPage::Button2Click() {
 
 bool PrinterScriptToolsPage::loadFile(const QString& path) {
     QString error;
-    if (model_->load(path, &error)) return true;
+    const bool ok = dump_.open(path, &error);
+    HexGrid->reset();
+    if (ok) return true;
     platform::showMessage(GetLanguageText(script::kTextFileUnreadable) + u'\n' +
                               QDir::toNativeSeparators(path) + u'\n' + error,
                           QString(), platform::PromptIcon::Error);

@@ -2,7 +2,7 @@
 // Three pages of the printer-script editor and the memo's line buttons. Each
 // page works on the editor's memo; reload() rebuilds its lists, as every
 // showing of the editor does. Captions are fixed German texts.
-#include <QAbstractTableModel>
+#include <QAbstractScrollArea>
 #include <QList>
 #include <QWidget>
 
@@ -14,7 +14,6 @@ class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 class QToolButton;
 
 namespace ui {
@@ -82,19 +81,34 @@ class PrinterScriptJobPage : public QWidget {
     QPlainTextEdit* memo_;
 };
 
-// Rows of the hex view, computed when the view asks for them.
-class HexDumpModel : public QAbstractTableModel {
+// The hex grid: nine columns, one row per 8 bytes, painted from the dump
+// for the rows in sight only, so that a file of any size shows at once.
+class HexGridView : public QAbstractScrollArea {
     Q_OBJECT
   public:
-    explicit HexDumpModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    bool load(const QString& path, QString* error);
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    const script::HexDump& dump() const { return dump_; }
+    explicit HexGridView(QWidget* parent = nullptr);
+    void setDump(const script::HexDump* dump);
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    int rowHeight() const { return rowHeight_; }
+    // The first row in sight.
+    qint64 topRow() const;
+    void scrollToTop();
+    void scrollToBottom();
+    // Rows fully in sight.
+    int visibleRows() const;
+    // The dump's row count changed.
+    void reset();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    script::HexDump dump_;
+    void updateScrollBars();
+    const script::HexDump* dump_ = nullptr;
+    int widths_[9] = {};
+    int rowHeight_ = 0;
 };
 
 // "Tools": the hex view of a file.
@@ -105,15 +119,15 @@ class PrinterScriptToolsPage : public QWidget {
     void reload();
 
     QPushButton* Button2;
-    QTableView* HexGrid;
-    HexDumpModel* model() const { return model_; }
+    HexGridView* HexGrid;
+    const script::HexDump& dump() const { return dump_; }
 
     void Button2Click();
     // Shows the file; a file that cannot be read gets a message and leaves the view empty.
     bool loadFile(const QString& path);
 
   private:
-    HexDumpModel* model_;
+    script::HexDump dump_;
 };
 
 // The memo's line buttons: up, down, delete.

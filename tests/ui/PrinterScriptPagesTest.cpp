@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTextBlock>
 
 #include "labels/PrinterScript.h"
@@ -249,22 +248,16 @@ TEST_F(PrinterScriptPagesTest, TheHexViewShowsEightBytesARowWithTheirCharacters)
     const QString path = testsupport::makeTempFolder(QStringLiteral("hex")) + QStringLiteral("/ten.bin");
     writeFile(path, QByteArray("Quorvel\x01\xFF\n", 10));
     ASSERT_TRUE(page.loadFile(path));
-    const ui::HexDumpModel& model = *page.model();
-    ASSERT_EQ(model.rowCount(), 2);
-    ASSERT_EQ(model.columnCount(), 9);
-    auto rowOf = [&model](int r) {
-        QStringList cells;
-        for (int c = 0; c < 9; ++c)
-            cells << model.data(model.index(r, c)).toString();
-        return cells;
-    };
+    const ui::script::HexDump& dump = page.dump();
+    ASSERT_EQ(dump.rowCount(), 2);
+    auto rowOf = [&dump](int r) { return dump.row(r); };
     EXPECT_EQ(rowOf(0), (QStringList{"51 ", "75 ", "6F ", "72 ", "76 ", "65 ", "6C ", "01 ", "Quorvel."}));
     EXPECT_EQ(rowOf(1), (QStringList{"FF ", "0A ", "", "", "", "", "", "", QStringLiteral("\u00FF.")}));
 
     // A file that cannot be read: a message and an empty view.
     EXPECT_FALSE(page.loadFile(path + QStringLiteral(".missing")));
     EXPECT_EQ(prompts_->messageCount(), 1);
-    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(dump.rowCount(), 0);
 }
 
 TEST_F(PrinterScriptPagesTest, ThePagesStartAsTheEditorShowsThemAndGrabWhole) {
