@@ -541,4 +541,16 @@ void destroyAutoJobProcessor() {
     AutoJobProcessor = nullptr;
 }
 
+std::optional<QStringList> readAutoJobLines(const QString& path) {
+    return readLines(path);
+}
+
+bool writeAutoJobLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += core::toCp1252(line) + "\r\n";
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 } // namespace labels

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QTextStream;
 
@@ -117,6 +118,11 @@ namespace labels {
 // Fresh processor (at start and in tests); the scan variable reads its ScannedText.
 TAutoJobProcess& createAutoJobProcessor();
 void destroyAutoJobProcessor();
+
+// The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it cannot be read.
+std::optional<QStringList> readAutoJobLines(const QString& path);
+// Writes the lines with CR LF; the old file stays when the write fails.
+bool writeAutoJobLines(const QString& path, const QStringList& lines);
 
 // Message texts of the processor and its windows.
 constexpr uint32_t kTextAutomationMenu = 42820;

@@ -1,9 +1,7 @@
 #include "labels/AutoJobProcessDlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,10 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -89,40 +85,23 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     autoJobSheet->setLayout(autoTop);
     PageControl1->addTab(autoJobSheet, QStringLiteral("Automatische Verarbeitung"));
 
-    // Printed jobs.
-    auto* printJobsSheet = new QWidget;
-    FileListBox = new QListWidget;
-    FileListBox->setObjectName(QStringLiteral("FileListBox"));
-    OpenInVanorButton = new QPushButton(QStringLiteral(u"In %1 öffnen").arg(QLatin1String(kProductName)));
-    OpenInVanorButton->setObjectName(QStringLiteral("OpenInVanorButton"));
-    UpdateFileListBoxButton = new QPushButton(QStringLiteral("Aktualisieren"));
-    UpdateFileListBoxButton->setObjectName(QStringLiteral("UpdateFileListBoxButton"));
-    OpenExplorerButton = new QPushButton(QStringLiteral("Verzeichnis im Fenster öffnen"));
-    OpenExplorerButton->setObjectName(QStringLiteral("OpenExplorerButton"));
-    auto* jobsButtons = new QVBoxLayout;
-    jobsButtons->addWidget(OpenInVanorButton);
-    jobsButtons->addWidget(UpdateFileListBoxButton);
-    jobsButtons->addWidget(OpenExplorerButton);
-    jobsButtons->addStretch();
-    auto* jobsLayout = new QHBoxLayout(printJobsSheet);
-    jobsLayout->addWidget(FileListBox, 1);
-    jobsLayout->addLayout(jobsButtons);
-    PageControl1->addTab(printJobsSheet, QStringLiteral("Gedruckte Jobs"));
-
-    // Settings.
-    auto* tabSheet2 = new QWidget;
-    JobDirLabel = new QLabel;
-    OutputJobDirLabel = new QLabel;
-    CreateProctolfilesCheckBox = new QCheckBox(QStringLiteral("Protokolldateien erstellen"));
-    SaveJobFileCheckBox = new QCheckBox(QStringLiteral("%1 Jobs speichern").arg(QLatin1String(kProductName)));
-    CreateProctolfilesCheckBox->setEnabled(false);
-    SaveJobFileCheckBox->setEnabled(false);
-    auto* settingsForm = new QFormLayout(tabSheet2);
-    settingsForm->addRow(QStringLiteral("Jobverzeichnis:"), JobDirLabel);
-    settingsForm->addRow(QStringLiteral("Ausgaberverzeichnis:"), OutputJobDirLabel);
-    settingsForm->addRow(CreateProctolfilesCheckBox);
-    settingsForm->addRow(SaveJobFileCheckBox);
-    PageControl1->addTab(tabSheet2, QStringLiteral("Einstellungen"));
+    // Printed jobs and settings, as the manual window shows them.
+    pages_ = new AutoJobArchivePages(this, false);
+    pages_->open = [this](const QString& name) { return logic_->OpenPrintedJob(name); };
+    pages_->opened = [this] {
+        close();
+        if (logic_->hooks().showMainWindowMaximized) logic_->hooks().showMainWindowMaximized();
+    };
+    FileListBox = pages_->FileListBox;
+    OpenInVanorButton = pages_->OpenInVanorButton;
+    UpdateFileListBoxButton = pages_->UpdateFileListBoxButton;
+    OpenExplorerButton = pages_->OpenExplorerButton;
+    JobDirLabel = pages_->JobDirLabel;
+    OutputJobDirLabel = pages_->OutputJobDirLabel;
+    CreateProctolfilesCheckBox = pages_->CreateProctolfilesCheckBox;
+    SaveJobFileCheckBox = pages_->SaveJobFileCheckBox;
+    PageControl1->addTab(pages_->PrintJobsSheet, QStringLiteral("Gedruckte Jobs"));
+    PageControl1->addTab(pages_->SettingsSheet, QStringLiteral("Einstellungen"));
 
     // Data source.
     auto* tabSheet1 = new QWidget;
@@ -167,9 +146,6 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
 
     connect(ProcessStartStopButton, &QPushButton::clicked, this, [this] { ProcessStartStopButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
-    connect(OpenInVanorButton, &QPushButton::clicked, this, [this] { OpenInVanorButtonClick(); });
-    connect(UpdateFileListBoxButton, &QPushButton::clicked, this, [this] { UpdateFileListBoxButtonClick(); });
-    connect(OpenExplorerButton, &QPushButton::clicked, this, [this] { OpenExplorerButtonClick(); });
     connect(File_Source_RadioButton, &QRadioButton::clicked, this, [this] { logic_->SetSource(1); });
     connect(ComPort_Source_RadioButton, &QRadioButton::clicked, this, [this] { logic_->SetSource(2); });
     for (QComboBox* box : {PortComboBox, BaudRateComboBox, DatabitsComboBox, ParityComboBox,
@@ -206,12 +182,7 @@ void TAutoJobProcessDlg::FormShow() {
     if (!ProgramOptions) return;
     const TProgramOption& o = *ProgramOptions;
     AutoJobDirLabel->setText(QDir::toNativeSeparators(TAutoJobProcess::watchedFolder()));
-    JobDirLabel->setText(QDir::toNativeSeparators(o.DirJobs));
-    OutputJobDirLabel->setText(QDir::toNativeSeparators(TAutoJobProcess::archiveFolder()));
-    CreateProctolfilesCheckBox->setChecked(o.AutoJobCreateProtocolFile);
-    SaveJobFileCheckBox->setChecked(o.AutoJobCreateJobFile);
-    UpdateFileListBoxButtonClick();
-    OpenInVanorButton->setEnabled(o.AutoJobCreateJobFile);
+    pages_->FormShow();
     filling_ = true;
     const TAutoJobSerialPort& s = o.AutoJobSerialPort;
     selectText(PortComboBox, s.Port);
@@ -253,22 +224,15 @@ void TAutoJobProcessDlg::CloseButtonClick() {
 }
 
 void TAutoJobProcessDlg::OpenInVanorButtonClick() {
-    QListWidgetItem* item = FileListBox->currentItem();
-    if (!item || !OpenInVanorButton->isEnabled()) return;
-    if (!logic_->OpenPrintedJob(item->text())) return;
-    QApplication::processEvents();
-    close();
-    if (logic_->hooks().showMainWindowMaximized) logic_->hooks().showMainWindowMaximized();
+    pages_->OpenInVanorButtonClick();
 }
 
 void TAutoJobProcessDlg::UpdateFileListBoxButtonClick() {
-    FileListBox->clear();
-    FileListBox->addItems(AutoJobWindowLogic::PrintedJobFiles());
+    pages_->UpdateFileListBoxButtonClick();
 }
 
 void TAutoJobProcessDlg::OpenExplorerButtonClick() {
-    if (OutputBusy) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(TAutoJobProcess::archiveFolder()));
+    pages_->OpenExplorerButtonClick();
 }
 
 void TAutoJobProcessDlg::StoreSerialSettings() {

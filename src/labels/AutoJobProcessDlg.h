@@ -4,6 +4,7 @@
 // live in AutoJobWindowLogic and AutoJobPropLogic.
 #include <QDialog>
 
+#include "labels/AutoJobArchivePages.h"
 #include "labels/AutoJobPropLogic.h"
 #include "labels/AutoJobWindowLogic.h"
 
@@ -18,9 +19,6 @@ class QRadioButton;
 class QTabWidget;
 
 namespace labels {
-
-// The program's own name where the captions name the product.
-inline constexpr const char* kProductName = "Quorvel";
 
 class TAutoJobProcessDlg : public QDialog {
   public:
@@ -76,6 +74,7 @@ class TAutoJobProcessDlg : public QDialog {
     void showPreview();
 
     AutoJobWindowLogic* logic_ = nullptr;
+    AutoJobArchivePages* pages_ = nullptr;
     bool filling_ = false;
 };
 

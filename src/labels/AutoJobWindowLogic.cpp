@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/CodePage.h"
+#include "labels/AutoJobArchivePages.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -342,14 +343,7 @@ QStringList AutoJobWindowLogic::PrintedJobFiles() {
 bool AutoJobWindowLogic::OpenPrintedJob(const QString& fileName) {
     if (fileName.isEmpty() || !CurrentJob) return false;
     timer_->setActive(false);
-    ClearTextTable(true);
-    CurrentJob->Clear();
-    if (!CurrentJob->LoadJob(TAutoJobProcess::archiveFolder() + u'/' + fileName)) return false;
-    CurrentJob->Saved = 1;
-    RestoreJobPrinter();
-    ClearTextTable(false);
-    RestoreTextTable();
-    return true;
+    return openPrintedJob(fileName);
 }
 
 } // namespace labels

@@ -233,7 +233,9 @@ class TForm1 : public QMainWindow,
     QMenu* AutoJobMenu = nullptr;
     QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
     QAction* AutoJobProp = nullptr;           // "&Optionen"
+    QAction* TBXItem5 = nullptr;              // "A&usführen (Manuelle Eingabe)"
     void StartAutoJobMenueItemClick();
+    void TBXItem5Click();
     void AutoJobPropClick();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;

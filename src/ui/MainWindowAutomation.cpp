@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcess.h"
 #include "labels/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
@@ -20,6 +21,9 @@ void TForm1::buildAutomationMenu() {
     StartAutoJobMenueItem = AutoJobMenu->addAction(QStringLiteral(u"&Ausführen (Stapelverarbeitung)"));
     StartAutoJobMenueItem->setObjectName(QStringLiteral("StartAutoJobMenueItem"));
     connect(StartAutoJobMenueItem, &QAction::triggered, this, [this] { StartAutoJobMenueItemClick(); });
+    TBXItem5 = AutoJobMenu->addAction(QStringLiteral(u"A&usführen (Manuelle Eingabe)"));
+    TBXItem5->setObjectName(QStringLiteral("TBXItem5"));
+    connect(TBXItem5, &QAction::triggered, this, [this] { TBXItem5Click(); });
     AutoJobProp = AutoJobMenu->addAction(QStringLiteral("&Optionen"));
     AutoJobProp->setObjectName(QStringLiteral("AutoJobProp"));
     connect(AutoJobProp, &QAction::triggered, this, [this] { AutoJobPropClick(); });
@@ -30,6 +34,10 @@ void TForm1::StartAutoJobMenueItemClick() {
     labels::AutoJobProcessDlg->show();
     labels::AutoJobProcessDlg->raise();
     labels::AutoJobProcessDlg->activateWindow();
+}
+
+void TForm1::TBXItem5Click() {
+    if (labels::AutoJobManualDlg) labels::AutoJobManualDlg->exec();
 }
 
 void TForm1::AutoJobPropClick() {

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -54,6 +56,14 @@ void createAutoJobWindows(TForm1* mainWindow) {
     hooks.bringRollUpToFront = [] {
         if (ObjektSettings && ObjektSettings->isVisible()) ObjektSettings->raise();
     };
+    labels::AutoJobManualDlg = new labels::TAutoJobManualDlg(mainWindow);
+    labels::AutoJobManualLogic::Hooks& manual = labels::AutoJobManualDlg->logic().hooks();
+    manual.showMainWindowMaximized = hooks.showMainWindowMaximized;
+    manual.bringRollUpToFront = hooks.bringRollUpToFront;
+    manual.folderWatched = [] {
+        return labels::AutoJobProcessDlg && labels::AutoJobProcessDlg->logic().TimerActive();
+    };
+    labels::ReadScanDlg = new labels::TReadScanDlg(mainWindow);
 }
 
 bool openStartFile(const QString& firstArgument) {
@@ -153,6 +163,9 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
         // Automatic job processing: the main window waits minimised.
         mainWindow->showMinimized();
         if (ProgramOptions->AutoJobMode == 1 && labels::AutoJobProcessDlg) labels::AutoJobProcessDlg->show();
+        if (ProgramOptions->AutoJobMode == 2 && labels::AutoJobManualDlg) labels::AutoJobManualDlg->show();
+        if (ProgramOptions->AutoJobMode == 3 && labels::AutoJobManualDlg)
+            labels::AutoJobManualDlg->showForScanning();
         return mainWindow;
     }
     mainWindow->show();

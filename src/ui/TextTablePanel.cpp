@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -188,6 +189,8 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
             &TextTablePanel::importClipboard);
     command(files, QStringLiteral("TBSaveTextButton"), QStringLiteral("Savetext"),
             &TextTablePanel::exportText);
+    command(files, QStringLiteral("ReadBarcodeValItem"), QStringLiteral("ScanImport"),
+            &TextTablePanel::scanImport);
     command(files, QStringLiteral("TBClearSeparatorButton"), QStringLiteral("ClearSep"),
             &TextTablePanel::showCleanUpDialog);
     command(files, QStringLiteral("TBXItem4"), QStringLiteral("Textdaten zusammenführen"),
@@ -293,6 +296,19 @@ void TextTablePanel::deleteColumn() {
     DeleteTextColumn(TextList->currentColumn());
     NumberModuleRows();
     changed();
+}
+
+void TextTablePanel::scanImport() {
+    if (busy()) return;
+    labels::TReadScanDlg* window = labels::ReadScanDlg;
+    std::unique_ptr<labels::TReadScanDlg> own;
+    if (!window) {
+        own = std::make_unique<labels::TReadScanDlg>(this);
+        window = own.get();
+    }
+    window->rowAdded = [this] { changed(); };
+    window->Execute();
+    window->rowAdded = nullptr;
 }
 
 void TextTablePanel::deleteAll() {

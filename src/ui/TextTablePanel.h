@@ -80,6 +80,8 @@ class TextTablePanel : public QWidget {
     // A text, table or workbook file, or the clipboard, through the import dialog.
     void loadText();
     void importClipboard();
+    // "ScanImport": the scan window, each scan a new row.
+    void scanImport();
     void showSearchDialog();
     void showCleanUpDialog();
     // A click on a row header; with Shift pending it marks the range from the anchor.

@@ -1,13 +1,23 @@
-// The main window's menu "Automatisierung" reaches the auto-job window and its options.
+// The main window's menu "Automatisierung" reaches the auto-job window, the
+// manual window and the options; the text table's "ScanImport" the scan window.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
+#include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/TextGrid.h"
+#include "texttable/TextTable.h"
 #include "ui/ProgramWindowFixture.h"
+#include "ui/TextTablePanel.h"
 
 namespace {
 
@@ -61,6 +71,78 @@ TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWind
     window = ui::ProgramBlock({});
     ASSERT_TRUE(window);
     EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+}
+
+// QV_SCREENSHOT=<folder> keeps a picture of the manual window as the menu opens it.
+TEST_F(AutoJobMenuTest, TheManualItemOpensTheManualWindowModally) {
+    ASSERT_TRUE(window->TBXItem5);
+    EXPECT_EQ(window->TBXItem5->text(), QStringLiteral(u"A&usführen (Manuelle Eingabe)"));
+    const QList<QAction*> items = window->AutoJobMenu->actions();
+    EXPECT_EQ(items.indexOf(window->TBXItem5), items.indexOf(window->StartAutoJobMenueItem) + 1);
+    ASSERT_TRUE(labels::AutoJobManualDlg);
+    ProgramOptions->AutoJobManualFile = QStringLiteral("standard.vpj");
+    bool modal = false;
+    QString job;
+    QTimer::singleShot(0, labels::AutoJobManualDlg, [&] {
+        modal = labels::AutoJobManualDlg->isVisible() && labels::AutoJobManualDlg->isModal();
+        job = labels::AutoJobManualDlg->JobFileNameLabel->text();
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT"))
+            labels::AutoJobManualDlg->grab().save(qEnvironmentVariable("QV_SCREENSHOT") +
+                                                  QStringLiteral("/autojobmanual.png"));
+        labels::AutoJobManualDlg->CloseButton->click();
+    });
+    window->TBXItem5->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(job, QStringLiteral("standard.vpj"));
+    EXPECT_FALSE(labels::AutoJobManualDlg->isVisible());
+    EXPECT_TRUE(window->isMaximized()) << "Beenden brings the main window back";
+}
+
+TEST_F(AutoJobMenuTest, StartModesTwoAndThreeShowTheManualWindow) {
+    ProgramOptions->AutoJobAutoStart = true;
+    ProgramOptions->AutoJobManualFile = QStringLiteral("standard.vpj");
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        ProgramOptions->AutoJobMode = mode;
+        ASSERT_TRUE(ProgramOptions->SaveOptions());
+        window.reset();
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isMinimized());
+        ASSERT_TRUE(labels::AutoJobManualDlg);
+        EXPECT_TRUE(labels::AutoJobManualDlg->isVisible());
+        EXPECT_FALSE(labels::AutoJobManualDlg->isModal());
+        EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+        EXPECT_EQ(labels::AutoJobManualDlg->ManualPageControl->currentIndex(), 1);
+        // Mode 3 starts a scan cycle; the preset "Job im 1. Scan" leaves the job to the first scan.
+        EXPECT_EQ(labels::AutoJobManualDlg->logic().Scanning, mode == 3);
+        EXPECT_TRUE(labels::AutoJobManualDlg->logic().ScanJob.isEmpty());
+    }
+}
+
+TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
+    ASSERT_TRUE(window->TabPanel);
+    auto* scanImport = window->TabPanel->findChild<QAction*>(QStringLiteral("ReadBarcodeValItem"));
+    ASSERT_TRUE(scanImport);
+    EXPECT_EQ(scanImport->text(), QStringLiteral("ScanImport"));
+    ASSERT_TRUE(labels::ReadScanDlg);
+    ClearTextTable(true);
+    int viewRows = 0;
+    QTimer::singleShot(0, labels::ReadScanDlg, [&] {
+        QLineEdit* edit = labels::ReadScanDlg->ScanEdit;
+        for (const char* value : {"1#x", "2"}) {
+            QTest::keyClicks(edit, QString::fromLatin1(value));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        viewRows = window->TabPanel->model().rowCount();
+        labels::ReadScanDlg->CancelButton->click();
+    });
+    scanImport->trigger();
+    EXPECT_FALSE(labels::ReadScanDlg->isVisible());
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(TextList->cell(2, 1), QStringLiteral("x"));
+    EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(viewRows, TextList->rowCount() - 1) << "the table view follows each scan";
 }
 
 } // namespace

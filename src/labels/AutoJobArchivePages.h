@@ -1,0 +1,52 @@
+#pragma once
+// The pages "Gedruckte Jobs" and "Einstellungen" that the auto-job window and
+// the manual auto-job window both show: the saved jobs of the archive folder,
+// the folders and the two archive switches (shown, not edited).
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace labels {
+
+// The program's own name where the captions name the product.
+inline constexpr const char* kProductName = "Quorvel";
+
+// Loads a printed job with its table into the main window; false when it did not load.
+bool openPrintedJob(const QString& fileName);
+
+class AutoJobArchivePages : public QObject {
+  public:
+    // withWatchedFolder: the settings page shows the watched folder too.
+    AutoJobArchivePages(QObject* parent, bool withWatchedFolder);
+
+    QWidget* PrintJobsSheet = nullptr;
+    QListWidget* FileListBox = nullptr;
+    QPushButton* OpenInVanorButton = nullptr;
+    QPushButton* UpdateFileListBoxButton = nullptr;
+    QPushButton* OpenExplorerButton = nullptr;
+
+    QWidget* SettingsSheet = nullptr;
+    QLabel* AutoJobDirLabel = nullptr; // only with the watched folder
+    QLabel* JobDirLabel = nullptr;
+    QLabel* OutputJobDirLabel = nullptr;
+    QCheckBox* CreateProctolfilesCheckBox = nullptr;
+    QCheckBox* SaveJobFileCheckBox = nullptr;
+
+    // Loads the chosen job (unset: openPrintedJob); after a load, opened runs (the window closes).
+    std::function<bool(const QString&)> open;
+    std::function<void()> opened;
+
+    // The window is shown: folders, switches and the saved jobs from the options.
+    void FormShow();
+    void OpenInVanorButtonClick();
+    void UpdateFileListBoxButtonClick();
+    void OpenExplorerButtonClick();
+};
+
+} // namespace labels
