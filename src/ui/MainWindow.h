@@ -230,8 +230,10 @@ class TForm1 : public QMainWindow,
     QMenu* AutoJobMenu = nullptr;
     QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
     QAction* AutoJobProp = nullptr;           // "&Optionen"
+    QAction* TBXItem9 = nullptr;              // "KT2 Skripteditor"
     void StartAutoJobMenueItemClick();
     void AutoJobPropClick();
+    void TBXItem9Click();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;
