@@ -1,15 +1,16 @@
 // The printer-script command catalogue: every section, command, font set and
 // counter type reads, and every command builds its line from the panel the
 // catalogue describes, without a fault and within the bounded counts.
+#include "labels/ScriptCatalogue.h"
 #include "Sandbox.h"
 #include "labels/ScriptBuilders.h"
-#include "labels/ScriptCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;
     labels::ScriptCatalogue cat;
     cat.load(fuzzsupport::writeInput(QStringLiteral("KT2_Script.ini"), fuzzsupport::bytesOf(data, size)));
-    fuzzsupport::check(cat.sections().size() <= size_t(labels::ScriptCatalogue::kMaxCount), "too many sections");
+    fuzzsupport::check(cat.sections().size() <= size_t(labels::ScriptCatalogue::kMaxCount),
+                       "too many sections");
     fuzzsupport::check(cat.fontSets().size() <= labels::ScriptCatalogue::kMaxCount, "too many font sets");
 
     const labels::ScriptOptionSet font = cat.fontSet(labels::catalogueSetNumber(cat.fontSets().value(0)));
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Titles find the first section of that title, then its first command of that title.
             const auto at = cat.find(section.title, section.commands.at(j));
             int first = 0;
-            while (cat.sections()[size_t(first)].title != section.title) ++first;
+            while (cat.sections()[size_t(first)].title != section.title)
+                ++first;
             if (first == s)
                 fuzzsupport::check(at && at->section == s + 1 && at->command <= j + 1,
                                    "a command's titles do not find it");

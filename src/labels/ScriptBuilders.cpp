@@ -1,50 +1,50 @@
 #include "labels/ScriptBuilders.h"
 
-#include <algorithm>
-
 namespace labels {
 
 namespace {
 
-bool has(const QString& templ, const char* text) { return templ.contains(QLatin1String(text)); }
+bool has(const QString& templ, const char* text) {
+    return templ.contains(QLatin1String(text));
+}
 
 QStringList list(std::initializer_list<const char16_t*> items) {
     QStringList l;
-    for (const char16_t* s : items) l << QString::fromUtf16(s);
+    for (const char16_t* s : items)
+        l << QString::fromUtf16(s);
     return l;
 }
 
 const QStringList& awahItems() {
     static const QStringList l =
-        list({u"automatisch", u"10:10", u"12:12", u"14:14", u"16:16", u"18:18", u"20:20", u"22:22",
-              u"24:24", u"26:26", u"32:32", u"36:36", u"40:40", u"44:44", u"48:48", u"52:52",
-              u"64:64", u"72:72", u"80:80", u"88:88", u"96:96", u"8:18", u"8:32", u"12:26",
-              u"12:36", u"16:36", u"16:48", u"104:104", u"120:120", u"132:132", u"144:144"});
+        list({u"automatisch", u"10:10", u"12:12", u"14:14",   u"16:16",   u"18:18",   u"20:20",  u"22:22",
+              u"24:24",       u"26:26", u"32:32", u"36:36",   u"40:40",   u"44:44",   u"48:48",  u"52:52",
+              u"64:64",       u"72:72", u"80:80", u"88:88",   u"96:96",   u"8:18",    u"8:32",   u"12:26",
+              u"12:36",       u"16:36", u"16:48", u"104:104", u"120:120", u"132:132", u"144:144"});
     return l;
 }
 
 const QStringList& ecItems() {
-    static const QStringList l =
-        list({u"0 / 0 / 0 %", u"2* / 40 / 33 %", u"3 / 50 / 25 %", u"6 / 80 / 33 %", u"8 / 100 / 50 %",
-              u"9* / 110 / 75 %", u"10* / 120 / 50 %", u"11* / 130 / 67 %", u"12 / 140 / 75 %",
-              u" 26 / 200 / 0 %"});
+    static const QStringList l = list({u"0 / 0 / 0 %", u"2* / 40 / 33 %", u"3 / 50 / 25 %", u"6 / 80 / 33 %",
+                                       u"8 / 100 / 50 %", u"9* / 110 / 75 %", u"10* / 120 / 50 %",
+                                       u"11* / 130 / 67 %", u"12 / 140 / 75 %", u" 26 / 200 / 0 %"});
     return l;
 }
 
 const QStringList& formatItems() {
-    static const QStringList l = list({u"11 (numerisch, 2000 Zeichen)*", u"1 (numerisch, 500 Zeichen)",
-                                       u"2 (alphabetisch, 500 Zeichen)",
-                                       u"3 (alphabetisch + Punktierungen, 500 Zeichen)",
-                                       u"4 (alphanumerisch, 500 Zeichen)", u"5 (sieben Bit, 500 Zeichen)",
-                                       u"6 (acht Bit, 500 Zeichen)", u"7 (vorprogrammiert, 500 Zeichen)*",
-                                       u"12 (alphabetisch, 2000 Zeichen)", u"14 (alphanumerisch, 2000 Zeichen)"});
+    static const QStringList l = list(
+        {u"11 (numerisch, 2000 Zeichen)*", u"1 (numerisch, 500 Zeichen)", u"2 (alphabetisch, 500 Zeichen)",
+         u"3 (alphabetisch + Punktierungen, 500 Zeichen)", u"4 (alphanumerisch, 500 Zeichen)",
+         u"5 (sieben Bit, 500 Zeichen)", u"6 (acht Bit, 500 Zeichen)", u"7 (vorprogrammiert, 500 Zeichen)*",
+         u"12 (alphabetisch, 2000 Zeichen)", u"14 (alphanumerisch, 2000 Zeichen)"});
     return l;
 }
 
 const QStringList& maskingItems() {
     static const QStringList l = [] {
         QStringList items{QStringLiteral("-1=Auto")};
-        for (int i = 0; i <= 7; ++i) items << QStringLiteral("%1=Mask %1").arg(i);
+        for (int i = 0; i <= 7; ++i)
+            items << QStringLiteral("%1=Mask %1").arg(i);
         items << QStringLiteral("8=Kein Masking");
         return items;
     }();
@@ -58,17 +58,19 @@ const QStringList& counterTypeItems() {
 }
 
 const QStringList& counterModeItems() {
-    static const QStringList l = list(
-        {u"0 = Standard", u"1 = Startwert wieder herstellen",
-         u"2 = Startwert bei Druckstart eingeben (Default = bisheriger Startwert)",
-         u"3 = Startwert bei Druckstart eingeben (Default = letzter Endwert)",
-         u"4 = Startwert am Zyklusende wieder herstellen (nur für DPM IIIi)",
-         u"5 = Startwert über I/O Signal wieder herstellen", u"6 = Zeitgesteuert rücksetzen",
-         u"7 =Zeitgesteuert rücksetzen mit Startwerteingabe (Default = letzter Endwert)"});
+    static const QStringList l =
+        list({u"0 = Standard", u"1 = Startwert wieder herstellen",
+              u"2 = Startwert bei Druckstart eingeben (Default = bisheriger Startwert)",
+              u"3 = Startwert bei Druckstart eingeben (Default = letzter Endwert)",
+              u"4 = Startwert am Zyklusende wieder herstellen (nur für DPM IIIi)",
+              u"5 = Startwert über I/O Signal wieder herstellen", u"6 = Zeitgesteuert rücksetzen",
+              u"7 =Zeitgesteuert rücksetzen mit Startwerteingabe (Default = letzter Endwert)"});
     return l;
 }
 
-OptionChoices sameAsItems(const QStringList& items) { return {items, items, false}; }
+OptionChoices sameAsItems(const QStringList& items) {
+    return {items, items, false};
+}
 
 // The text before "="; a cell without one is taken whole.
 QString beforeEquals(const QString& cell) {
@@ -127,9 +129,9 @@ ScriptBuild buildCounter(ScriptPanelState& s) {
     QString line = setHead(s.setTemplate, s.counterIndex) + QLatin1String("=CN(");
     const int open = s.setTemplate.indexOf(QLatin1Char('('));
     const int close = open < 0 ? -1 : s.setTemplate.indexOf(QLatin1Char(')'), open + 1);
-    const QString keys = open < 0 ? QString()
-                                  : (close < 0 ? s.setTemplate.mid(open + 1)
-                                               : s.setTemplate.mid(open + 1, close - open - 1));
+    const QString keys =
+        open < 0 ? QString()
+                 : (close < 0 ? s.setTemplate.mid(open + 1) : s.setTemplate.mid(open + 1, close - open - 1));
     for (const QString& key : templateKeys(keys)) {
         const QString cell = optionValue(rows, key);
         if (key == QLatin1String("t"))
@@ -169,7 +171,8 @@ ScriptBuild buildAC(const ScriptPanelState& s) {
 
 ScriptBuild buildData(ScriptPanelState& s, const char* name) {
     if (has(s.templ, "=SC"))
-        return {QStringLiteral("BM[") + s.chainIndex + QLatin1String("]=SC(") + s.chain + QLatin1Char(')'), {}};
+        return {QStringLiteral("BM[") + s.chainIndex + QLatin1String("]=SC(") + s.chain + QLatin1Char(')'),
+                {}};
     if (has(s.templ, "=CN")) return buildCounter(s);
     return {QLatin1String(name) + QLatin1Char('[') + s.field1 + QLatin1Char(']') + s.field2, {}};
 }
@@ -223,8 +226,8 @@ ScriptPanel scriptPanelFor(const QString& t) {
 
 ScriptBuilder scriptBuilderFor(const QString& t) {
     static const std::pair<const char*, ScriptBuilder> order[] = {
-        {"AM", ScriptBuilder::AM},   {"AC", ScriptBuilder::AC},   {"BM", ScriptBuilder::BM},
-        {"BV", ScriptBuilder::BV},   {"BF", ScriptBuilder::BF},   {"FMB", ScriptBuilder::FMB},
+        {"AM", ScriptBuilder::AM},     {"AC", ScriptBuilder::AC}, {"BM", ScriptBuilder::BM},
+        {"BV", ScriptBuilder::BV},     {"BF", ScriptBuilder::BF}, {"FMB", ScriptBuilder::FMB},
         {"FMAO", ScriptBuilder::FMAO}, {"F", ScriptBuilder::F}};
     for (const auto& [text, builder] : order)
         if (has(t, text)) return builder;
@@ -239,7 +242,8 @@ DeviceTemplate splitDeviceTemplate(const QString& templ) {
     const int n = d.tail.indexOf(QLatin1Char('N'));
     d.hasN = n >= 0;
     if (d.hasN)
-        while (n + d.runN < d.tail.size() && d.tail.at(n + d.runN) == QLatin1Char('N')) ++d.runN;
+        while (n + d.runN < d.tail.size() && d.tail.at(n + d.runN) == QLatin1Char('N'))
+            ++d.runN;
     d.hasn = d.tail.contains(QLatin1Char('n'));
     d.hasS = d.tail.contains(QLatin1Char('S'));
     d.hasP = d.tail.contains(QLatin1Char('P')) && templ != QLatin1String(kPortTemplateAsIs);
@@ -250,23 +254,22 @@ std::optional<OptionChoices> fontOptionChoices(const QString& key) {
     const QString jaNein[] = {QStringLiteral("ja"), QStringLiteral("nein")};
     if (key == QLatin1String("dp")) {
         OptionChoices c;
-        for (int i = 1; i <= 9; ++i) c.items << QString::number(i);
+        for (int i = 1; i <= 9; ++i)
+            c.items << QString::number(i);
         c.cellValues = c.items;
         c.referencePoints = true;
         return c;
     }
     if (key == QLatin1String("d"))
-        return OptionChoices{list({u"0°", u"90°", u"180°", u"270°"}),
-                             list({u"0", u"90", u"180", u"270"}), false};
-    if (key == QLatin1String("p") || key == QLatin1String("kz"))
-        return sameAsItems({jaNein[0], jaNein[1]});
+        return OptionChoices{list({u"0°", u"90°", u"180°", u"270°"}), list({u"0", u"90", u"180", u"270"}),
+                             false};
+    if (key == QLatin1String("p") || key == QLatin1String("kz")) return sameAsItems({jaNein[0], jaNein[1]});
     if (key == QLatin1String("awah")) return sameAsItems(awahItems());
     if (key == QLatin1String("ec")) return sameAsItems(ecItems());
     if (key == QLatin1String("f")) return sameAsItems(formatItems());
     if (key == QLatin1String("mo")) return sameAsItems({QStringLiteral("1"), QStringLiteral("2")});
     if (key == QLatin1String("cs"))
-        return sameAsItems(
-            list({u"N=Numerisch", u"A=Alphanumerisch", u"B=8-bit Byte", u"K=Kanji"}));
+        return sameAsItems(list({u"N=Numerisch", u"A=Alphanumerisch", u"B=8-bit Byte", u"K=Kanji"}));
     if (key == QLatin1String("ms")) return sameAsItems(maskingItems());
     if (key == QLatin1String("ec2")) return sameAsItems(list({u"L=7%", u"M=15%", u"Q=25%", u"H=30%"}));
     if (key == QLatin1String("pz"))
@@ -294,10 +297,12 @@ int choiceIndexForCell(const QString& key, const OptionChoices& choices, const Q
 
 QString fontOptionCommandValue(const QString& key, const QString& cell) {
     if (key == QLatin1String("d")) {
-        const int at = int(QStringList{QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180")}.indexOf(cell));
+        const int at =
+            int(QStringList{QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180")}.indexOf(cell));
         return QString::number(at < 0 ? 3 : at);
     }
-    if (key == QLatin1String("p")) return cell == QLatin1String("ja") ? QStringLiteral("0") : QStringLiteral("1");
+    if (key == QLatin1String("p"))
+        return cell == QLatin1String("ja") ? QStringLiteral("0") : QStringLiteral("1");
     if (key == QLatin1String("kz"))
         return cell == QLatin1String("nein") ? QStringLiteral("0") : QStringLiteral("1");
     if (key == QLatin1String("awah")) {
@@ -317,15 +322,9 @@ QString optionValue(const std::vector<ScriptOption>& rows, const QString& key) {
     return {};
 }
 
-std::optional<QString> padDigits(long long value, int width) {
-    if (value < 0) return std::nullopt;
-    const QString digits = QString::number(value);
-    if (digits.size() > width) return std::nullopt;
-    return digits.rightJustified(width, QLatin1Char('0'));
-}
-
 QString tooWideMessage(const QString& run) {
-    return QStringLiteral("Der eingegebene Wert ist zu groß (max. ") + run + QStringLiteral(" Stellen erlaubt)!");
+    return QStringLiteral("Der eingegebene Wert ist zu groß (max. ") + run +
+           QStringLiteral(" Stellen erlaubt)!");
 }
 
 bool isPlainNumber(const QString& text) {
@@ -338,56 +337,33 @@ bool isPlainNumber(const QString& text) {
 ScriptBuild buildScriptLine(ScriptPanelState& s) {
     if (s.templ.isEmpty()) return {};
     switch (scriptBuilderFor(s.templ)) {
-    case ScriptBuilder::AM: return buildAM(s);
-    case ScriptBuilder::AC: return buildAC(s);
-    case ScriptBuilder::BM: return buildData(s, "BM");
-    case ScriptBuilder::BV: return buildData(s, "BV");
-    case ScriptBuilder::BF: return buildData(s, "BF");
-    case ScriptBuilder::FMB: return {QStringLiteral("FMB---r") + s.field1, {}};
-    case ScriptBuilder::FMAO: return {QStringLiteral("FMAO--r") + s.field1, {}};
-    case ScriptBuilder::F: return buildDevice(s);
-    case ScriptBuilder::None: break;
+    case ScriptBuilder::AM:
+        return buildAM(s);
+    case ScriptBuilder::AC:
+        return buildAC(s);
+    case ScriptBuilder::BM:
+        return buildData(s, "BM");
+    case ScriptBuilder::BV:
+        return buildData(s, "BV");
+    case ScriptBuilder::BF:
+        return buildData(s, "BF");
+    case ScriptBuilder::FMB:
+        return {QStringLiteral("FMB---r") + s.field1, {}};
+    case ScriptBuilder::FMAO:
+        return {QStringLiteral("FMAO--r") + s.field1, {}};
+    case ScriptBuilder::F:
+        return buildDevice(s);
+    case ScriptBuilder::None:
+        break;
     }
     return {};
 }
 
-QString chainVariableElement(const QString& elementIndex) { return elementIndex + QLatin1Char(';'); }
+QString chainVariableElement(const QString& elementIndex) {
+    return elementIndex + QLatin1Char(';');
+}
 QString chainFixedElement(const QString& text) {
     return QLatin1Char('"') + text + QLatin1String("\";");
-}
-
-QStringList scriptMemoLines(const QString& text) {
-    if (text.isEmpty()) return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
-QString scriptMemoText(const QStringList& lines) {
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-void insertScriptLines(QStringList& lines, int at, const QStringList& inserted) {
-    at = std::clamp(at, 0, int(lines.size()));
-    for (int i = 0; i < inserted.size(); ++i) lines.insert(at + i, inserted.at(i));
-}
-
-bool moveScriptLineUp(QStringList& lines, int at) {
-    if (at <= 0 || at >= lines.size()) return false;
-    lines.swapItemsAt(at, at - 1);
-    return true;
-}
-
-bool moveScriptLineDown(QStringList& lines, int at) {
-    if (at < 0 || at + 1 >= lines.size()) return false;
-    lines.swapItemsAt(at, at + 1);
-    return true;
-}
-
-bool deleteScriptLine(QStringList& lines, int at) {
-    if (at < 0 || at >= lines.size()) return false;
-    lines.removeAt(at);
-    return true;
 }
 
 } // namespace labels

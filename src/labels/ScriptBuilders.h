@@ -34,7 +34,7 @@ inline constexpr const char* kPortTemplateAsIs = "FCMDF-rP-------";
 // The pop-up list of an option cell: what it shows and what it writes into the cell.
 struct OptionChoices {
     QStringList items;
-    QStringList cellValues; // the same as items where the cell takes the item text
+    QStringList cellValues;       // the same as items where the cell takes the item text
     bool referencePoints = false; // "dp": nine buttons, cells "1" to "9"
 };
 // Keys of the text-field layout; nullopt for a key whose cell is typed.
@@ -50,9 +50,6 @@ QString fontOptionCommandValue(const QString& key, const QString& cell);
 // The value of the first row with that key; empty when no row has it.
 QString optionValue(const std::vector<ScriptOption>& rows, const QString& key);
 
-// Zero padding: the digits of a non-negative number right-aligned in a field
-// of width "0"s; nullopt when the number is negative or has more digits.
-std::optional<QString> padDigits(long long value, int width);
 // The message for a number longer than its field; run is the field ("NNN").
 QString tooWideMessage(const QString& run);
 inline constexpr const char* kScriptErrorCaption = "Fehler";
@@ -68,12 +65,12 @@ struct ScriptPanelState {
     // Text-block value: the value field and the chosen S item.
     QString valueField;
     // Device commands.
-    QString number;         // "N" and "n"
-    int sIndex = -1;        // chosen S item
-    QStringList sCodes;     // the S code list
-    int portNumber = 1;     // 1 to 8
-    int portFunction = -1;  // chosen P item
-    QStringList pCodes;     // the P code list
+    QString number;        // "N" and "n"
+    int sIndex = -1;       // chosen S item
+    QStringList sCodes;    // the S code list
+    int portNumber = 1;    // 1 to 8
+    int portFunction = -1; // chosen P item
+    QStringList pCodes;    // the P code list
     // Text-field layout.
     QString fontSetName, fontTypeName, index;
     QString setTemplate; // of the chosen font set or counter type
@@ -98,15 +95,5 @@ ScriptBuild buildScriptLine(ScriptPanelState& state);
 // The chain panel's elements: an element index, or a fixed text in quotes.
 QString chainVariableElement(const QString& elementIndex);
 QString chainFixedElement(const QString& text);
-
-// The memo as lines: a final line break ends the last line and opens no new one.
-QStringList scriptMemoLines(const QString& text);
-QString scriptMemoText(const QStringList& lines);
-// Lines inserted before line at (at the end when at is past the last line).
-void insertScriptLines(QStringList& lines, int at, const QStringList& inserted);
-// Swaps line at with the one above / below; false (nothing changed) at the edge.
-bool moveScriptLineUp(QStringList& lines, int at);
-bool moveScriptLineDown(QStringList& lines, int at);
-bool deleteScriptLine(QStringList& lines, int at);
 
 } // namespace labels

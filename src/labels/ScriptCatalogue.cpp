@@ -8,7 +8,9 @@ namespace labels {
 
 namespace {
 
-QString jKey(int j, const char* suffix) { return QString::number(j) + QLatin1String(suffix); }
+QString jKey(int j, const char* suffix) {
+    return QString::number(j) + QLatin1String(suffix);
+}
 
 } // namespace
 
@@ -74,7 +76,8 @@ void ScriptCatalogue::readTree() {
         Section section;
         section.title = ini_->readString(name, QStringLiteral("Section"), QStringLiteral("---"));
         const int c = count(name, QStringLiteral("NoOfCMD"));
-        for (int j = 1; j <= c; ++j) section.commands << ini_->readString(name, jKey(j, "_CMD_Title"));
+        for (int j = 1; j <= c; ++j)
+            section.commands << ini_->readString(name, jKey(j, "_CMD_Title"));
         sections_.push_back(std::move(section));
     }
     const QString fonts = QStringLiteral("Fonttypes");

@@ -1,7 +1,6 @@
 #include "ui/PrinterScriptEditorDlg.h"
 
 #include <QComboBox>
-#include <QShowEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,7 +36,9 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 
-QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
 
 QToolButton* toolButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -49,7 +51,8 @@ QToolButton* toolButton(const QString& name, const QString& text, const QString&
 QTableWidget* optionGrid(const QString& name, QWidget* parent) {
     auto* grid = new QTableWidget(0, 3, parent);
     grid->setObjectName(name);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Option"), QStringLiteral("Wert"), QStringLiteral("Einheit")});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Option"), QStringLiteral("Wert"), QStringLiteral("Einheit")});
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -60,8 +63,7 @@ QTableWidget* optionGrid(const QString& name, QWidget* parent) {
     return grid;
 }
 
-} // namespace
-
+// Inserts lines before the caret's line, in their order.
 void insertLinesAtCaret(QPlainTextEdit* memo, const QStringList& lines) {
     if (!memo || lines.isEmpty()) return;
     QTextCursor caret = memo->textCursor();
@@ -79,6 +81,8 @@ void insertLinesAtCaret(QPlainTextEdit* memo, const QStringList& lines) {
     }
 }
 
+} // namespace
+
 TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PrinterScriptEditorDlg"));
     setWindowTitle(QStringLiteral("Editor - Druckersprache"));
@@ -95,18 +99,10 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     mono.setStyleHint(QFont::TypeWriter);
     PrintDataMemo->setFont(mono);
     memoLayout->addWidget(PrintDataMemo, 1);
-    auto* lineButtons = new QHBoxLayout;
-    SpeedButton1 = toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("▲"),
-                              QStringLiteral("Zeile nach oben"), memoSide);
-    SpeedButton2 = toolButton(QStringLiteral("SpeedButton2"), QStringLiteral("▼"),
-                              QStringLiteral("Zeile nach unten"), memoSide);
-    SpeedButton3 = toolButton(QStringLiteral("SpeedButton3"), QStringLiteral("✕"),
-                              QStringLiteral("Zeile löschen"), memoSide);
-    lineButtons->addWidget(SpeedButton1);
-    lineButtons->addWidget(SpeedButton2);
-    lineButtons->addWidget(SpeedButton3);
-    lineButtons->addStretch(1);
-    memoLayout->addLayout(lineButtons);
+    // The memo's line buttons go into this row.
+    memoButtons_ = new QHBoxLayout;
+    memoButtons_->addStretch(1);
+    memoLayout->addLayout(memoButtons_);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl"));
@@ -146,8 +142,8 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     auto* points = new QGridLayout(RefPointPanel);
     points->setSpacing(2);
     for (int i = 0; i < 9; ++i) {
-        auto* b = toolButton(QStringLiteral("RefPoint_%1").arg(i + 1), QString::number(i + 1),
-                             QString(), RefPointPanel);
+        auto* b = toolButton(QStringLiteral("RefPoint_%1").arg(i + 1), QString::number(i + 1), QString(),
+                             RefPointPanel);
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->setFixedSize(28, 28);
@@ -158,15 +154,6 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     connect(PopupList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseOptionPopupItem(PopupList->row(item)); });
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        editMemoLines([](QStringList& l, int at) { return labels::moveScriptLineUp(l, at) ? at - 1 : -1; });
-    });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        editMemoLines([](QStringList& l, int at) { return labels::moveScriptLineDown(l, at) ? at + 1 : -1; });
-    });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        editMemoLines([](QStringList& l, int at) { return labels::deleteScriptLine(l, at) ? at : -1; });
-    });
     connect(Button1, &QPushButton::clicked, this, [this] {
         catalogue_.clear();
         close();
@@ -329,7 +316,8 @@ void TPrinterScriptEditorDlg::buildEditorPage(QWidget* page) {
     PortFunction_ComboBox->setObjectName(QStringLiteral("PortFunction_ComboBox"));
     PortNo_ComboBox = new QComboBox(PortPanel);
     PortNo_ComboBox->setObjectName(QStringLiteral("PortNo_ComboBox"));
-    for (int i = 1; i <= 8; ++i) PortNo_ComboBox->addItem(QString::number(i));
+    for (int i = 1; i <= 8; ++i)
+        PortNo_ComboBox->addItem(QString::number(i));
     port->addWidget(PortTitleLabel, 0, 0);
     port->addWidget(PortFunction_ComboBox, 0, 1);
     port->addWidget(label(QStringLiteral("Port:"), PortPanel), 1, 0);
@@ -386,7 +374,8 @@ void TPrinterScriptEditorDlg::rebuildTree() {
     auto* root = new QTreeWidgetItem(CMDTree, {QStringLiteral("KT2-Befehle")});
     for (const labels::ScriptCatalogue::Section& section : catalogue_.sections()) {
         auto* node = new QTreeWidgetItem(root, {section.title});
-        for (const QString& command : section.commands) new QTreeWidgetItem(node, {command});
+        for (const QString& command : section.commands)
+            new QTreeWidgetItem(node, {command});
     }
     root->setExpanded(true);
     FontSet_ComboBox->clear();
@@ -405,7 +394,8 @@ void TPrinterScriptEditorDlg::hidePanels() {
     CommentLabel->clear();
 }
 
-void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid, const std::vector<labels::ScriptOption>& options) {
+void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid,
+                                             const std::vector<labels::ScriptOption>& options) {
     grid->setRowCount(0);
     grid->setRowCount(int(options.size()));
     for (int row = 0; row < int(options.size()); ++row) {
@@ -415,6 +405,10 @@ void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid, const std::vect
         title->setData(kKeyRole, o.key);
         auto* value = new QTableWidgetItem(o.value);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A cell with a pop-up list takes only the list's values.
+        const bool listed = grid == COption_Edit_Grid ? labels::counterOptionChoices(o.key).has_value()
+                                                      : labels::fontOptionChoices(o.key).has_value();
+        if (listed) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         auto* dim = new QTableWidgetItem(o.dim);
         dim->setFlags(Qt::ItemIsEnabled);
         grid->setItem(row, 0, title);
@@ -538,7 +532,8 @@ void TPrinterScriptEditorDlg::ShowCommandParameters() {
         }
         break;
     }
-    case labels::ScriptPanel::None: break;
+    case labels::ScriptPanel::None:
+        break;
     }
     selecting_ = false;
 }
@@ -610,8 +605,10 @@ void TPrinterScriptEditorDlg::openOptionPopup(QTableWidget* grid, int row) {
                 b->setChecked(i == chosen);
     const QRect cell = grid->visualItemRect(value);
     OptionPopup->move(grid->viewport()->mapToGlobal(cell.bottomLeft()));
-    if (!choices->referencePoints) OptionPopup->resize(std::max(cell.width(), 260), 180);
-    else OptionPopup->adjustSize();
+    if (!choices->referencePoints)
+        OptionPopup->resize(std::max(cell.width(), 260), 180);
+    else
+        OptionPopup->adjustSize();
     OptionPopup->show();
 }
 
@@ -626,16 +623,6 @@ void TPrinterScriptEditorDlg::chooseOptionPopupItem(int index) {
 
 void TPrinterScriptEditorDlg::hideOptionPopup() {
     if (OptionPopup) OptionPopup->hide();
-}
-
-void TPrinterScriptEditorDlg::editMemoLines(const std::function<int(QStringList&, int)>& edit) {
-    QStringList lines = labels::scriptMemoLines(PrintDataMemo->toPlainText());
-    const int caret = PrintDataMemo->textCursor().blockNumber();
-    const int next = edit(lines, caret);
-    if (next < 0) return;
-    PrintDataMemo->setPlainText(labels::scriptMemoText(lines));
-    const QTextBlock block = PrintDataMemo->document()->findBlockByNumber(next);
-    if (block.isValid()) PrintDataMemo->setTextCursor(QTextCursor(block));
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -98,10 +99,9 @@ class TPrinterScriptEditorDlg : public QDialog {
     QWidget* RefPointPanel = nullptr;
 
     // Beside the pages.
-    QToolButton* SpeedButton1 = nullptr; // line up
-    QToolButton* SpeedButton2 = nullptr; // line down
-    QToolButton* SpeedButton3 = nullptr; // delete line
-    QPushButton* Button1 = nullptr;      // "Schließen"
+    QPushButton* Button1 = nullptr; // "Schließen"
+    // The row below the memo that holds its line buttons.
+    QHBoxLayout* memoButtonRow() const { return memoButtons_; }
 
     void ShowCommandParameters();
     void CopyCommandToScript();
@@ -123,9 +123,9 @@ class TPrinterScriptEditorDlg : public QDialog {
     void setGridValue(QTableWidget* grid, int row, const QString& value);
     labels::ScriptPanelState panelState() const;
     void hideOptionPopup();
-    void editMemoLines(const std::function<int(QStringList&, int)>& edit);
 
     QTabWidget* pages_ = nullptr;
+    QHBoxLayout* memoButtons_ = nullptr;
     labels::ScriptCatalogue catalogue_;
     bool selecting_ = false;
     QString template_;
@@ -137,9 +137,6 @@ class TPrinterScriptEditorDlg : public QDialog {
     QString popupKey_;
     labels::OptionChoices popupChoices_;
 };
-
-// Inserts lines into a script memo before the caret's line, in their order.
-void insertLinesAtCaret(QPlainTextEdit* memo, const QStringList& lines);
 
 // The one window of the run, made at program start.
 extern TPrinterScriptEditorDlg* PrinterScriptEditorDlg;

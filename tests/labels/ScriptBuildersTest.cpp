@@ -61,7 +61,8 @@ TEST(ScriptBuildersTest, NumberRunsArePaddedSignedOrRefused) {
         {"FCCD--rVNNN---", "-1234", "", tooWide},
         {"FF----rNNN-----", "-5", "", notANumber}, // no "V": the sign has no place
         {"FF----rNNN-----", "", "", notANumber},
-        {"FCCHA-rN-------", "10", "", QStringLiteral("Der eingegebene Wert ist zu groß (max. N Stellen erlaubt)!")},
+        {"FCCHA-rN-------", "10", "",
+         QStringLiteral("Der eingegebene Wert ist zu groß (max. N Stellen erlaubt)!")},
         {"FBC---rn-------", "12", "FBC---r12-------", {}},
     };
     for (const auto& c : cases) {
@@ -113,7 +114,8 @@ TEST(ScriptBuildersTest, TextFieldLayoutLines) {
 
     // A key no row names gives an empty value, however many rows the set has.
     s.setTemplate = QStringLiteral("AM[n]y;q;awah;ec;");
-    for (int i = 0; i < 30; ++i) s.fontOptions.push_back({{}, QString::number(i), {}, QStringLiteral("o%1").arg(i)});
+    for (int i = 0; i < 30; ++i)
+        s.fontOptions.push_back({{}, QString::number(i), {}, QStringLiteral("o%1").arg(i)});
     s.fontOptions.push_back({{}, QStringLiteral("1200"), {}, QStringLiteral("y")});
     s.fontOptions.push_back({{}, QStringLiteral("12:26"), {}, QStringLiteral("awah")});
     s.fontOptions.push_back({{}, QStringLiteral(" 26 / 200 / 0 %"), {}, QStringLiteral("ec")});
@@ -126,13 +128,26 @@ TEST(ScriptBuildersTest, OptionCellsBecomeCommandValues) {
         const char16_t* cell;
         const char* value;
     } cases[] = {
-        {"d", u"0", "0"},          {"d", u"270", "3"},        {"d", u"45", "3"},
-        {"p", u"ja", "0"},         {"p", u"nein", "1"},       {"kz", u"nein", "0"},
-        {"kz", u"ja", "1"},        {"awah", u"automatisch", "0;0"}, {"awah", u"8:32", "8;32"},
-        {"ec", u"0 / 0 / 0 %", "0"}, {"ec", u" 26 / 200 / 0 %", "9"}, {"ec", u"26 / 200 / 0 %", "-1"},
-        {"f", u"14 (alphanumerisch, 2000 Zeichen)", "9"},     {"cs", u"K=Kanji", "K"},
-        {"ms", u"-1=Auto", "-1"},  {"ec2", u"Q=25%", "Q"},    {"pz", u"4", "4"},
-        {"dp", u"7", "7"},         {"mo", u"2", "2"},         {"h", u"300", "300"},
+        {"d", u"0", "0"},
+        {"d", u"270", "3"},
+        {"d", u"45", "3"},
+        {"p", u"ja", "0"},
+        {"p", u"nein", "1"},
+        {"kz", u"nein", "0"},
+        {"kz", u"ja", "1"},
+        {"awah", u"automatisch", "0;0"},
+        {"awah", u"8:32", "8;32"},
+        {"ec", u"0 / 0 / 0 %", "0"},
+        {"ec", u" 26 / 200 / 0 %", "9"},
+        {"ec", u"26 / 200 / 0 %", "-1"},
+        {"f", u"14 (alphanumerisch, 2000 Zeichen)", "9"},
+        {"cs", u"K=Kanji", "K"},
+        {"ms", u"-1=Auto", "-1"},
+        {"ec2", u"Q=25%", "Q"},
+        {"pz", u"4", "4"},
+        {"dp", u"7", "7"},
+        {"mo", u"2", "2"},
+        {"h", u"300", "300"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fontOptionCommandValue(QString::fromLatin1(c.key), QString::fromUtf16(c.cell)),
@@ -148,7 +163,8 @@ TEST(ScriptBuildersTest, PopUpListsShowTheCellAndWriteTheirValue) {
         int shown;
     } cells[] = {{"0", 0}, {"1", 1}, {"4", 2}, {"5", 3}, {"x", 3}};
     for (const auto& c : cells)
-        EXPECT_EQ(choiceIndexForCell(QStringLiteral("pz"), *pz, QString::fromLatin1(c.cell)), c.shown) << c.cell;
+        EXPECT_EQ(choiceIndexForCell(QStringLiteral("pz"), *pz, QString::fromLatin1(c.cell)), c.shown)
+            << c.cell;
     EXPECT_EQ(pz->items.at(2), QStringLiteral("invers - keine Prüfzifferberechnung"));
     EXPECT_EQ(pz->cellValues.at(int(pz->items.indexOf(QStringLiteral("invers - Prüfzifferberechnung")))),
               QStringLiteral("5"));
@@ -198,7 +214,8 @@ TEST(ScriptBuildersTest, CounterLines) {
         {"", "5", "", "BM[4]=CN(1;6;100;1)5", "1"},
     };
     for (const auto& c : cases) {
-        ScriptPanelState s = counter(QString::fromLatin1(c.p), QString::fromLatin1(c.l), QString::fromLatin1(c.b));
+        ScriptPanelState s =
+            counter(QString::fromLatin1(c.p), QString::fromLatin1(c.l), QString::fromLatin1(c.b));
         EXPECT_EQ(buildScriptLine(s).line, QString::fromLatin1(c.line));
         EXPECT_EQ(optionValue(s.counterOptions, QStringLiteral("c")), QString::fromLatin1(c.c));
     }
@@ -252,37 +269,6 @@ TEST(ScriptBuildersTest, DataChainAndAssignmentLines) {
     EXPECT_EQ(buildScriptLine(chain).line, QStringLiteral("BM[5]=SC(1;\"-\";2;)"));
     ScriptPanelState none;
     EXPECT_TRUE(buildScriptLine(none).line.isEmpty()) << "no command selected";
-}
-
-TEST(ScriptBuildersTest, PadDigits) {
-    const struct {
-        long long value;
-        int width;
-        std::optional<QString> padded;
-    } cases[] = {{0, 3, QStringLiteral("000")}, {15, 3, QStringLiteral("015")}, {9, 1, QStringLiteral("9")},
-                 {10, 1, std::nullopt},        {1000, 3, std::nullopt},       {-1, 3, std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(padDigits(c.value, c.width), c.padded) << c.value << "/" << c.width;
-}
-
-TEST(ScriptBuildersTest, MemoLinesInsertMoveAndDelete) {
-    EXPECT_EQ(scriptMemoLines(QStringLiteral("a\nb\n")), (QStringList{"a", "b"}));
-    EXPECT_EQ(scriptMemoText({"a", "b"}), QStringLiteral("a\nb\n"));
-    QStringList lines{"a", "b", "c"};
-    insertScriptLines(lines, 1, {"x", "y"});
-    EXPECT_EQ(lines, (QStringList{"a", "x", "y", "b", "c"}));
-    insertScriptLines(lines, 9, {"z"});
-    EXPECT_EQ(lines.last(), QStringLiteral("z"));
-    lines = {"a", "b", "c"};
-    EXPECT_FALSE(moveScriptLineUp(lines, 0));
-    EXPECT_FALSE(moveScriptLineDown(lines, 2));
-    EXPECT_EQ(lines, (QStringList{"a", "b", "c"}));
-    EXPECT_TRUE(moveScriptLineUp(lines, 2));
-    EXPECT_EQ(lines, (QStringList{"a", "c", "b"}));
-    EXPECT_TRUE(moveScriptLineDown(lines, 0));
-    EXPECT_EQ(lines, (QStringList{"c", "a", "b"}));
-    EXPECT_TRUE(deleteScriptLine(lines, 1));
-    EXPECT_EQ(lines, (QStringList{"c", "b"}));
-    EXPECT_FALSE(deleteScriptLine(lines, 2));
 }
 
 } // namespace

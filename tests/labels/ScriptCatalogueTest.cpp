@@ -17,13 +17,11 @@ TEST(ScriptCatalogueTest, ListsCountOnlyItemsFollowedByTheirHash) {
         const char* value;
         QStringList items;
     } cases[] = {
-        {"", {}},
-        {"a#b#", {"a", "b"}},
-        {"a#b", {"a"}}, // the last code has no "#": not read
-        {"#x#", {"", "x"}},
-        {"ja", {}},
+        {"", {}},           {"a#b#", {"a", "b"}}, {"a#b", {"a"}}, // the last code has no "#": not read
+        {"#x#", {"", "x"}}, {"ja", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(labels::catalogueList(QString::fromLatin1(c.value)), c.items) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(labels::catalogueList(QString::fromLatin1(c.value)), c.items) << c.value;
 }
 
 TEST(ScriptCatalogueTest, OptionEntriesAndSetNumbers) {
@@ -36,9 +34,14 @@ TEST(ScriptCatalogueTest, OptionEntriesAndSetNumbers) {
     const struct {
         const char* name;
         int number;
-    } names[] = {{"Schriftsatz 2 Vektor", 2}, {"Schrift 17 Fett breit", 17}, {"Set 3", 3},
-                 {"Schriftsatz", 0},          {"Satz x 4", 0},           {"Set  5", 0}};
-    for (const auto& n : names) EXPECT_EQ(labels::catalogueSetNumber(QString::fromLatin1(n.name)), n.number) << n.name;
+    } names[] = {{"Schriftsatz 2 Vektor", 2},
+                 {"Schrift 17 Fett breit", 17},
+                 {"Set 3", 3},
+                 {"Schriftsatz", 0},
+                 {"Satz x 4", 0},
+                 {"Set  5", 0}};
+    for (const auto& n : names)
+        EXPECT_EQ(labels::catalogueSetNumber(QString::fromLatin1(n.name)), n.number) << n.name;
 }
 
 const char* const kCatalogue = R"([GENERAL]
@@ -121,16 +124,17 @@ TEST(ScriptCatalogueTest, AMissingOrDamagedCatalogueGivesAnEmptyTree) {
 
 TEST(ScriptCatalogueTest, TheShippedCatalogueOffersEveryPanel) {
     ScriptCatalogue cat;
-    ASSERT_TRUE(cat.load(platform::findFileNoCase(platform::programFolder(),
-                                                  QStringLiteral("SYSTEM\\KT2_Script.ini"))));
+    ASSERT_TRUE(cat.load(
+        platform::findFileNoCase(platform::programFolder(), QStringLiteral("SYSTEM\\KT2_Script.ini"))));
     QStringList templates;
     for (int s = 0; s < int(cat.sections().size()); ++s)
         for (int j = 0; j < cat.sections()[size_t(s)].commands.size(); ++j)
             templates << cat.command({s + 1, j + 1}).templ;
-    for (const char* head : {"FCCL", "FCCO", "FCCD", "FCCE", "FCCHA", "FCCHB", "FCCM", "FE", "FF", "FCB", "FCDD",
-                             "FCDW", "FBC", "FCMDF", "FCMDC", "AM", "BM", "AC"})
-        EXPECT_FALSE(templates.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(head) +
-                                                         QStringLiteral("[-\\[]")))
+    for (const char* head : {"FCCL", "FCCO", "FCCD", "FCCE", "FCCHA", "FCCHB", "FCCM", "FE", "FF", "FCB",
+                             "FCDD", "FCDW", "FBC", "FCMDF", "FCMDC", "AM", "BM", "AC"})
+        EXPECT_FALSE(templates
+                         .filter(QRegularExpression(QStringLiteral("^") + QLatin1String(head) +
+                                                    QStringLiteral("[-\\[]")))
                          .isEmpty())
             << head;
     const int set = labels::catalogueSetNumber(cat.fontSets().value(0));

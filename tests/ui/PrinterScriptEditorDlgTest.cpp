@@ -79,7 +79,8 @@ TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachSh
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(dlg->catalogue().sections().empty()) << "Schließen releases the catalogue";
     open();
-    EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("FBC---r1-------\n")) << "the memo keeps its text";
+    EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("FBC---r1-------\n"))
+        << "the memo keeps its text";
     EXPECT_EQ(dlg->CMDTree->topLevelItem(0)->childCount(), 5);
     EXPECT_FALSE(dlg->NumberPanel->isVisibleTo(dlg)) << "a new showing starts without a selection";
     EXPECT_EQ(treeAtHook, (std::vector<int>{5, 5}));
@@ -105,7 +106,8 @@ TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefuse
     dlg->Number_Edit->setText(QStringLiteral("1234"));
     dlg->CopyCMDToScriptMemoButton->click();
     ASSERT_EQ(prompts->messageCount(), 1);
-    EXPECT_EQ(prompts->asked().back().text, QStringLiteral("Der eingegebene Wert ist zu groß (max. NNN Stellen erlaubt)!"));
+    EXPECT_EQ(prompts->asked().back().text,
+              QStringLiteral("Der eingegebene Wert ist zu groß (max. NNN Stellen erlaubt)!"));
     EXPECT_EQ(prompts->asked().back().caption, QStringLiteral("Fehler"));
     EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("A\nFF----r005-----\nFF----r012-----\nB\nC"));
 
@@ -117,15 +119,6 @@ TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefuse
     caretToLine(dlg->PrintDataMemo, 0);
     dlg->CopyCMDToScriptMemoButton->click();
     EXPECT_EQ(dlg->PrintDataMemo->document()->firstBlock().text(), QStringLiteral("FCMDC-r--1-----"));
-
-    // Lines move and go with the buttons beside the memo.
-    caretToLine(dlg->PrintDataMemo, 0);
-    dlg->SpeedButton1->click();
-    dlg->SpeedButton2->click();
-    EXPECT_EQ(dlg->PrintDataMemo->textCursor().blockNumber(), 1) << "the caret goes with its line";
-    caretToLine(dlg->PrintDataMemo, 2);
-    dlg->SpeedButton3->click();
-    EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("A\nFCMDC-r--1-----\nFF----r012-----\nB\nC\n"));
 }
 
 TEST_F(PrinterScriptEditorDlgTest, TheTextFieldLayoutTakesItsCellsFromThePopUpLists) {
