@@ -116,6 +116,7 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     splitter->addWidget(pages_);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({380, 620});
 
     Button1 = new QPushButton(QStringLiteral("Schließen"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
