@@ -234,9 +234,11 @@ class TForm1 : public QMainWindow,
     QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
     QAction* AutoJobProp = nullptr;           // "&Optionen"
     QAction* TBXItem5 = nullptr;              // "A&usführen (Manuelle Eingabe)"
+    QAction* TBXItem9 = nullptr;              // "KT2 Skripteditor"
     void StartAutoJobMenueItemClick();
     void TBXItem5Click();
     void AutoJobPropClick();
+    void TBXItem9Click();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;

@@ -8,6 +8,7 @@
 #include "labels/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
+#include "ui/PrinterScriptEditorDlg.h"
 
 void TForm1::buildAutomationMenu() {
     AutomationMenu = new QMenu(this);
@@ -27,6 +28,9 @@ void TForm1::buildAutomationMenu() {
     AutoJobProp = AutoJobMenu->addAction(QStringLiteral("&Optionen"));
     AutoJobProp->setObjectName(QStringLiteral("AutoJobProp"));
     connect(AutoJobProp, &QAction::triggered, this, [this] { AutoJobPropClick(); });
+    TBXItem9 = AutomationMenu->addAction(QStringLiteral("KT2 Skripteditor"));
+    TBXItem9->setObjectName(QStringLiteral("TBXItem9"));
+    connect(TBXItem9, &QAction::triggered, this, [this] { TBXItem9Click(); });
 }
 
 void TForm1::StartAutoJobMenueItemClick() {
@@ -42,4 +46,11 @@ void TForm1::TBXItem5Click() {
 
 void TForm1::AutoJobPropClick() {
     if (labels::AutoJobPropDlg) labels::AutoJobPropDlg->Execute();
+}
+
+void TForm1::TBXItem9Click() {
+    if (!ui::PrinterScriptEditorDlg) return;
+    ui::PrinterScriptEditorDlg->show();
+    ui::PrinterScriptEditorDlg->raise();
+    ui::PrinterScriptEditorDlg->activateWindow();
 }

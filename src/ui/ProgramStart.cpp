@@ -38,6 +38,7 @@
 #include "ui/OptionsDialogs.h"
 #include "ui/OutputCommands.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/PrinterScriptEditorDlg.h"
 #include "ui/SendProgressWin.h"
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
@@ -158,6 +159,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     });
 
     createAutoJobWindows(mainWindow.get());
+    createPrinterScriptEditor(mainWindow.get());
 
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
