@@ -230,8 +230,10 @@ class TForm1 : public QMainWindow,
     QMenu* AutoJobMenu = nullptr;
     QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
     QAction* AutoJobProp = nullptr;           // "&Optionen"
+    QAction* JobEditorProp = nullptr;         // "&Editor"
     void StartAutoJobMenueItemClick();
     void AutoJobPropClick();
+    void JobEditorPropClick();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;

@@ -5,6 +5,7 @@
 
 #include "labels/AutoJobProcess.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/JobEditorDlg.h"
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
 
@@ -23,6 +24,9 @@ void TForm1::buildAutomationMenu() {
     AutoJobProp = AutoJobMenu->addAction(QStringLiteral("&Optionen"));
     AutoJobProp->setObjectName(QStringLiteral("AutoJobProp"));
     connect(AutoJobProp, &QAction::triggered, this, [this] { AutoJobPropClick(); });
+    JobEditorProp = AutoJobMenu->addAction(QStringLiteral("&Editor"));
+    JobEditorProp->setObjectName(QStringLiteral("JobEditorProp"));
+    connect(JobEditorProp, &QAction::triggered, this, [this] { JobEditorPropClick(); });
 }
 
 void TForm1::StartAutoJobMenueItemClick() {
@@ -34,4 +38,8 @@ void TForm1::StartAutoJobMenueItemClick() {
 
 void TForm1::AutoJobPropClick() {
     if (labels::AutoJobPropDlg) labels::AutoJobPropDlg->Execute();
+}
+
+void TForm1::JobEditorPropClick() {
+    if (labels::JobEditorDlg) labels::JobEditorDlg->Execute();
 }

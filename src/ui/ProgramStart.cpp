@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/JobEditorDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -47,6 +48,7 @@ namespace ui {
 void createAutoJobWindows(TForm1* mainWindow) {
     labels::AutoJobProcessDlg = new labels::TAutoJobProcessDlg(mainWindow);
     labels::AutoJobPropDlg = new labels::TAutoJobPropDlg(mainWindow);
+    labels::JobEditorDlg = new labels::TJobEditorDlg(mainWindow);
     labels::AutoJobWindowLogic::Hooks& hooks = labels::AutoJobProcessDlg->logic().hooks();
     hooks.showMainWindowMaximized = [] {
         if (Form1) Form1->showMaximized();
