@@ -207,7 +207,10 @@ QIcon glyph(Glyph kind) {
         p.setPen(pen);
         p.drawLine(4, 4, 15, 15);
         p.drawLine(15, 4, 4, 15);
-        if (kind == Glyph::DeleteAll) p.drawRect(1, 1, 17, 17);
+        if (kind == Glyph::DeleteAll) {
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(1, 1, 17, 17);
+        }
         break;
     case Glyph::LoadText:
         p.setPen(pen);
@@ -238,6 +241,7 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     JobList->setColumnWidth(0, 40);
     JobList->setColumnWidth(1, 280);
     JobList->setColumnWidth(2, 40);
+    JobList->horizontalHeader()->setStretchLastSection(true);
     JobList->setMinimumWidth(40 + 280 + 40 + 24);
     connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { jobListRowChanged(current.row() + 1); });
