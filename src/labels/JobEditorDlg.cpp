@@ -450,16 +450,21 @@ void TJobEditorDlg::LoadTextButtonClick() {
     if (!import_) {
         import_ = new TConvertTextDialog(this);
         connect(import_, &TConvertTextDialog::imported, this, [this] { importDone(); });
-        connect(import_, &QDialog::finished, this, [this] {
+        connect(import_, &QDialog::finished, this, [this](int result) {
+            if (result == QDialog::Rejected) {
+                logic_.ImportFinished(false);
+                static_cast<LabelGridView*>(LabelTextGrid)->syncFromLogic();
+            }
             if (!isVisible()) restoreImportTarget();
         });
     }
+    logic_.PrepareImport();
+    static_cast<LabelGridView*>(LabelTextGrid)->syncFromLogic();
     import_->showLoaded();
 }
 
 void TJobEditorDlg::importDone() {
-    logic_.RenumberLabelHeaders();
-    logic_.StoreLabelTexts();
+    logic_.ImportFinished(true);
     static_cast<LabelGridView*>(LabelTextGrid)->syncFromLogic();
 }
 

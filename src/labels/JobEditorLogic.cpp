@@ -455,6 +455,22 @@ void JobEditorLogic::PrintJob() {
         refuse(text(kTextJobEditorBusy).arg(QFileInfo(path).fileName()));
 }
 
+void JobEditorLogic::PrepareImport() {
+    if (!showsPlaceholder()) return;
+    ClearLabelGrid();
+    importClearedPlaceholder_ = true;
+}
+
+void JobEditorLogic::ImportFinished(bool imported) {
+    if (imported) {
+        RenumberLabelHeaders();
+        StoreLabelTexts();
+    } else if (importClearedPlaceholder_ && grid.isEmpty()) {
+        showPlaceholder();
+    }
+    importClearedPlaceholder_ = false;
+}
+
 texttable::ImportFileKind JobEditorLogic::importKindByName(const QString& path) {
     const QString name = QFileInfo(path).fileName().toUpper();
     if (name.contains(QLatin1String("XLS"))) return texttable::ImportFileKind::Workbook;

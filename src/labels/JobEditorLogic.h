@@ -112,6 +112,12 @@ class JobEditorLogic {
     // "AutoJob Laden": asks for a file in the watched folder and loads it.
     void OpenJob();
 
+    // Before the text import writes into the grid: an entry without rows takes
+    // the imported rows from its first row on, not below the placeholder.
+    void PrepareImport();
+    // The import wrote into the grid (imported) or was cancelled.
+    void ImportFinished(bool imported);
+
     // The text import's loader by the file name in capitals: "XLS" a workbook,
     // "TBL" a table file (character 16 between cells), anything else text.
     static texttable::ImportFileKind importKindByName(const QString& path);
@@ -125,6 +131,7 @@ class JobEditorLogic {
     void showPlaceholder();
 
     Hooks hooks_;
+    bool importClearedPlaceholder_ = false;
     std::array<std::vector<QStringList>, kMaxEntries> entries_;
 };
 

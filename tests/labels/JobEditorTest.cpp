@@ -371,6 +371,31 @@ TEST_F(JobEditorTest, PrintRunsOnlyWhereAndWhenTheEditorMay) {
     EXPECT_EQ(printed[0].rows, QStringList{QStringLiteral("A")});
 }
 
+TEST_F(JobEditorTest, ImportedRowsFillAnEmptyEntryFromItsFirstRow) {
+    editor.NewLabel(layout(QStringLiteral("plate.bxf")));
+    texttable::ImportGrid rows;
+    rows.columns = 2;
+    rows.rows = {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}};
+    texttable::ConvertTextChoices atEnd;
+    atEnd.position = texttable::ImportPosition::End;
+
+    editor.PrepareImport();
+    editor.ImportFinished(false);
+    EXPECT_EQ(gridRows(), QStringList{JobEditorLogic::kPlaceholder}) << "a cancelled import changes nothing";
+
+    editor.PrepareImport();
+    texttable::writeImportRows(rows, atEnd, editor.grid);
+    editor.ImportFinished(true);
+    EXPECT_EQ(entry(1), (QStringList{QStringLiteral("a|b"), QStringLiteral("c|d")}));
+    EXPECT_EQ(editor.grid.cell(2, 0), QStringLiteral("2 / B"));
+
+    // Rows already there stay above the imported ones.
+    editor.PrepareImport();
+    texttable::writeImportRows(rows, atEnd, editor.grid);
+    editor.ImportFinished(true);
+    EXPECT_EQ(entry(1).size(), 4u);
+}
+
 TEST_F(JobEditorTest, ImportLoaderByTheNameInCapitals) {
     const std::vector<std::pair<const char*, texttable::ImportFileKind>> cases{
         {"/data/list.xlsx", texttable::ImportFileKind::Workbook},
