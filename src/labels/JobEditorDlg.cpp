@@ -150,9 +150,8 @@ class LabelGridView : public QTableView {
 
     // Enter in a cell's editor ends the edit and then acts as Enter on the grid.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache
-                                            ? QAbstractItemDelegate::NoHint
-                                            : hint);
+        QTableView::closeEditor(
+            editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
         if (hint != QAbstractItemDelegate::SubmitModelCache) return;
         syncToLogic();
         logic_.KeyDown(JobEditorLogic::GridKey::Enter);
@@ -376,7 +375,8 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     });
     connect(SeparatorEdit, &QLineEdit::textEdited, this,
             [this](const QString& text) { logic_.separatorText = text; });
-    connect(MColOrderEdit, &QLineEdit::textEdited, this, [this](const QString& text) { logic_.colOrder = text; });
+    connect(MColOrderEdit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { logic_.colOrder = text; });
     connect(this, &QDialog::finished, this, [this] { restoreImportTarget(); });
 }
 
@@ -421,8 +421,8 @@ void TJobEditorDlg::jobListRowChanged(int row) {
 void TJobEditorDlg::LoadTextButtonClick() {
     platform::FileChoice choice;
     choice.folder = ProgramOptions && ProgramOptions->UseCurrentDir ? QDir::currentPath()
-                    : ProgramOptions                                 ? ProgramOptions->DirText
-                                                                     : QString();
+                    : ProgramOptions                                ? ProgramOptions->DirText
+                                                                    : QString();
     choice.filters = platform::fileFilterList(
         QStringLiteral("Textdaten (*.xls,*.xlsx,*.xlsm,*.txt) |*.xls;*.txt;*.xlsx;*.xlsm|"
                        "Tabellen |*.tbl|Alle Dateien |*.*"));
@@ -440,8 +440,9 @@ void TJobEditorDlg::LoadTextButtonClick() {
     const QString divString = ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | ");
     import.Delimiter = texttable::importDelimiter(kind, divString);
     const texttable::ImportStatus status = kind == texttable::ImportFileKind::Workbook ? import.OpenWorkbook()
-                                           : kind == texttable::ImportFileKind::Table  ? import.LoadDelimitedFile()
-                                                                                       : import.LoadTextFile();
+                                           : kind == texttable::ImportFileKind::Table
+                                               ? import.LoadDelimitedFile()
+                                               : import.LoadTextFile();
     if (!status.ok) {
         platform::showMessage(status.message, QString(), platform::PromptIcon::Error);
         restoreImportTarget();

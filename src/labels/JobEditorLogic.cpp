@@ -115,8 +115,9 @@ bool JobEditorLogic::LoadJobEntries(const QString& path) {
         int32_t lineCount = 0;
         const TAutoJobProcess::EntryDetails details = reader.ReadJobEntryDetails(k);
         if (details.badCopies) {
-            platform::showMessage(text(kTextJobEditorBadCopies).arg(details.copiesText, QString::number(k), path),
-                                  QStringLiteral("Job - Editor"), platform::PromptIcon::Error);
+            platform::showMessage(
+                text(kTextJobEditorBadCopies).arg(details.copiesText, QString::number(k), path),
+                QStringLiteral("Job - Editor"), platform::PromptIcon::Error);
             return false;
         }
         reader.ReadJobEntry(k, lines, layout, copies, lineCount);
@@ -146,8 +147,7 @@ bool JobEditorLogic::LoadJobEntries(const QString& path) {
         }
     }
     ShowLabelTexts();
-    if (count > kMaxEntries)
-        refuse(text(kTextJobEditorLoadedFirst).arg(count).arg(kMaxEntries));
+    if (count > kMaxEntries) refuse(text(kTextJobEditorLoadedFirst).arg(count).arg(kMaxEntries));
     return true;
 }
 

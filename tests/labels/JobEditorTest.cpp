@@ -97,10 +97,11 @@ TEST_F(JobEditorTest, WritesEachLabelInOrderWithTheDeclaredSeparator) {
                         ":#nextlabel;\r\n:#layoutfile sign.bxf;\r\n:#separator\t;\r\n:#mcolorder2,1;\r\n"
                         ":#copies3;\r\n:#textdata;\r\nx\t\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n")},
         {"two tabs", JobEditorLogic::TwoTabs, QString(), QString(), false,
-         QStringLiteral(":#layoutfile %1/plate.bxf;\r\n:#separator\t\t;\r\n:#copies1;\r\n:#textdata;\r\n"
-                        "A\t\tB\t\tC\t\t\r\n\u00dcber\t\t2\t\t\t\t\r\n:#enddata;\r\n:#print;\r\n:#nextlabel;\r\n"
-                        ":#layoutfile %1/sign.bxf;\r\n:#separator\t\t;\r\n:#copies3;\r\n:#textdata;\r\n"
-                        "x\t\t\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n")
+         QStringLiteral(
+             ":#layoutfile %1/plate.bxf;\r\n:#separator\t\t;\r\n:#copies1;\r\n:#textdata;\r\n"
+             "A\t\tB\t\tC\t\t\r\n\u00dcber\t\t2\t\t\t\t\r\n:#enddata;\r\n:#print;\r\n:#nextlabel;\r\n"
+             ":#layoutfile %1/sign.bxf;\r\n:#separator\t\t;\r\n:#copies3;\r\n:#textdata;\r\n"
+             "x\t\t\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n")
              .arg(jobs)},
     };
     for (const Case& c : cases) {
@@ -174,16 +175,33 @@ TEST_F(JobEditorTest, ASavedFileLoadsBackIntoTheSameCells) {
 }
 
 TEST_F(JobEditorTest, LoadingTakesEachEntrysOwnLinesCopiesAndSeparator) {
-    writeJob(QStringLiteral("three.vpj"),
-             {":#layoutfile first.bxf;", ":#textdata;", "a | b | ", ":#enddata;", ":#print;", ":#nextlabel;",
-              ":#layoutfile  second.bxf;", ":#separator;;", ":#copies7;", ":#textdata;", "c;d;", "e",
-              ":#enddata;", ":#print;", ":#nextlabel;", ":#layoutfile third.bxf;", ":#textdata;", "f;g",
-              ":#enddata;", ":#print;", ":#eof;"});
+    writeJob(QStringLiteral("three.vpj"), {":#layoutfile first.bxf;",
+                                           ":#textdata;",
+                                           "a | b | ",
+                                           ":#enddata;",
+                                           ":#print;",
+                                           ":#nextlabel;",
+                                           ":#layoutfile  second.bxf;",
+                                           ":#separator;;",
+                                           ":#copies7;",
+                                           ":#textdata;",
+                                           "c;d;",
+                                           "e",
+                                           ":#enddata;",
+                                           ":#print;",
+                                           ":#nextlabel;",
+                                           ":#layoutfile third.bxf;",
+                                           ":#textdata;",
+                                           "f;g",
+                                           ":#enddata;",
+                                           ":#print;",
+                                           ":#eof;"});
     typeRows({QStringLiteral("old")});
     ASSERT_TRUE(editor.LoadJobEntries(watched(QStringLiteral("three.vpj"))));
-    const std::vector<labels::JobListRow> expected{{QStringLiteral("1"), QStringLiteral("first.bxf"), QStringLiteral("0")},
-                                                   {QStringLiteral("2"), QStringLiteral(" second.bxf"), QStringLiteral("7")},
-                                                   {QStringLiteral("3"), QStringLiteral("third.bxf"), QStringLiteral("7")}};
+    const std::vector<labels::JobListRow> expected{
+        {QStringLiteral("1"), QStringLiteral("first.bxf"), QStringLiteral("0")},
+        {QStringLiteral("2"), QStringLiteral(" second.bxf"), QStringLiteral("7")},
+        {QStringLiteral("3"), QStringLiteral("third.bxf"), QStringLiteral("7")}};
     EXPECT_EQ(editor.jobList, expected) << "copies carried from the entry before, starting at 0";
     EXPECT_EQ(entry(1), (QStringList{QStringLiteral("a|b")}));
     EXPECT_EQ(entry(2), (QStringList{QStringLiteral("c|d"), QStringLiteral("e")}));
@@ -193,8 +211,8 @@ TEST_F(JobEditorTest, LoadingTakesEachEntrysOwnLinesCopiesAndSeparator) {
     EXPECT_EQ(editor.separatorText, QStringLiteral(";"));
 
     // A second file replaces every entry's rows.
-    writeJob(QStringLiteral("one.vpj"),
-             {":#layoutfile x.bxf;", ":#separator\t;", ":#copies2;", ":#textdata;", "z\t", ":#enddata;", ":#eof;"});
+    writeJob(QStringLiteral("one.vpj"), {":#layoutfile x.bxf;", ":#separator\t;", ":#copies2;", ":#textdata;",
+                                         "z\t", ":#enddata;", ":#eof;"});
     ASSERT_TRUE(editor.LoadJobEntries(watched(QStringLiteral("one.vpj"))));
     ASSERT_EQ(editor.jobList.size(), 1u);
     EXPECT_EQ(entry(1), QStringList{QStringLiteral("z")});
@@ -221,19 +239,57 @@ TEST_F(JobEditorTest, GridOperationsAndKeys) {
     };
     auto key = [](Key k) { return [k](JobEditorLogic& e) { return e.KeyDown(k); }; };
     const std::vector<Case> cases{
-        {"insert row", {"a|b", "c|d"}, 1, 2, op(&JobEditorLogic::InsertLabelRow, 2), {"a|b", "|", "c|d"}, 1, 2},
-        {"insert row on the placeholder only removes it", {P}, 1, 1, op(&JobEditorLogic::InsertLabelRow, 1),
-         {""}, 1, 1},
+        {"insert row",
+         {"a|b", "c|d"},
+         1,
+         2,
+         op(&JobEditorLogic::InsertLabelRow, 2),
+         {"a|b", "|", "c|d"},
+         1,
+         2},
+        {"insert row on the placeholder only removes it",
+         {P},
+         1,
+         1,
+         op(&JobEditorLogic::InsertLabelRow, 1),
+         {""},
+         1,
+         1},
         {"delete row", {"a|b", "c|d"}, 1, 1, op(&JobEditorLogic::DeleteLabelRow, 1), {"c|d"}, 1, 1},
-        {"delete the only row leaves the placeholder", {"a|b"}, 2, 1, op(&JobEditorLogic::DeleteLabelRow, 1),
-         {P}, 1, 1},
-        {"insert column in the middle", {"a|b", "c|d"}, 2, 1, op(&JobEditorLogic::InsertLabelColumn, 2),
-         {"a||b", "c||d"}, 2, 1},
-        {"insert column at 1 adds it at the end", {"a|b"}, 1, 1, op(&JobEditorLogic::InsertLabelColumn, 1),
-         {"a|b|"}, 1, 1},
+        {"delete the only row leaves the placeholder",
+         {"a|b"},
+         2,
+         1,
+         op(&JobEditorLogic::DeleteLabelRow, 1),
+         {P},
+         1,
+         1},
+        {"insert column in the middle",
+         {"a|b", "c|d"},
+         2,
+         1,
+         op(&JobEditorLogic::InsertLabelColumn, 2),
+         {"a||b", "c||d"},
+         2,
+         1},
+        {"insert column at 1 adds it at the end",
+         {"a|b"},
+         1,
+         1,
+         op(&JobEditorLogic::InsertLabelColumn, 1),
+         {"a|b|"},
+         1,
+         1},
         {"delete column", {"a|b|c"}, 1, 1, op(&JobEditorLogic::DeleteLabelColumn, 2), {"a|c"}, 1, 1},
         {"the only column stays", {"a"}, 1, 1, op(&JobEditorLogic::DeleteLabelColumn, 1), {"a"}, 1, 1},
-        {"Enter on the last row adds one and moves", {"a", "b"}, 1, 2, key(Key::Enter), {"a", "b", ""}, 1, 3,
+        {"Enter on the last row adds one and moves",
+         {"a", "b"},
+         1,
+         2,
+         key(Key::Enter),
+         {"a", "b", ""},
+         1,
+         3,
          true},
         {"Enter above the last row moves", {"a", "b"}, 1, 1, key(Key::Enter), {"a", "b"}, 1, 2, true},
         {"Enter on the placeholder clears it and stays", {P}, 1, 1, key(Key::Enter), {""}, 1, 1, true},
@@ -332,12 +388,12 @@ TEST_F(JobEditorTest, HoldsFiftyLabels) {
 TEST_F(JobEditorTest, ABadFileChangesNothing) {
     twoLabels();
     const std::vector<labels::JobListRow> before = editor.jobList;
-    writeJob(QStringLiteral("bad.vpj"), {":#layoutfile a.bxf;", ":#copies1;", ":#layoutfile b.bxf;",
-                                         ":#copies zwei;", ":#eof;"});
+    writeJob(QStringLiteral("bad.vpj"),
+             {":#layoutfile a.bxf;", ":#copies1;", ":#layoutfile b.bxf;", ":#copies zwei;", ":#eof;"});
     EXPECT_FALSE(editor.LoadJobEntries(watched(QStringLiteral("bad.vpj"))));
     EXPECT_EQ(prompts->lastMessage(),
-              GetLanguageText(labels::kTextJobEditorBadCopies).arg(QStringLiteral(" zwei"), QStringLiteral("2"),
-                                                                   watched(QStringLiteral("bad.vpj"))));
+              GetLanguageText(labels::kTextJobEditorBadCopies)
+                  .arg(QStringLiteral(" zwei"), QStringLiteral("2"), watched(QStringLiteral("bad.vpj"))));
     EXPECT_FALSE(editor.LoadJobEntries(watched(QStringLiteral("missing.vpj"))));
     EXPECT_EQ(editor.jobList, before);
     EXPECT_EQ(entry(1), (QStringList{QStringLiteral("A|B|C"), QStringLiteral(u"Über|2|")}));

@@ -23,7 +23,8 @@ TEST_F(JobEditorMenuTest, TheEditorItemOpensTheEditorModally) {
         labels::TJobEditorDlg& editor = *labels::JobEditorDlg;
         seen = editor.isVisible() && editor.isModal();
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Job - Editor"));
-        EXPECT_EQ(editor.JobList->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Layoutname"));
+        EXPECT_EQ(editor.JobList->model()->headerData(1, Qt::Horizontal).toString(),
+                  QStringLiteral("Layoutname"));
         EXPECT_EQ(editor.JobList->columnWidth(1), 280);
 
         prompts->answerFile(ProgramOptions->DirJobs + QStringLiteral("/plate.bxf"));
