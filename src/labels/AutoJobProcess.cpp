@@ -518,6 +518,33 @@ void TAutoJobProcess::ReadJobEntry(int n, QStringList& lines, QString& layoutNam
     }
 }
 
+TAutoJobProcess::EntryDetails TAutoJobProcess::ReadJobEntryDetails(int n) const {
+    EntryDetails details;
+    const std::optional<QStringList> file = readLines(platform::nativePath(JobFileName));
+    if (!file) return details;
+    int entry = 0;
+    bool inBlock = false;
+    for (const QString& line : *file) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) ++entry;
+        if (entry != n) continue;
+        if (inBlock) {
+            inBlock = !line.contains(QLatin1String(":#enddata"));
+            continue;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            inBlock = true;
+        } else if (line.contains(QLatin1String(":#separator"))) {
+            details.hasSeparator = true;
+            details.separator = withoutFirstSemicolon(line.mid(11));
+        } else if (line.contains(QLatin1String(":#copies"))) {
+            details.copiesText = withoutFirstSemicolon(line.mid(8));
+            details.badCopies = !decimal(details.copiesText).has_value();
+        }
+    }
+    return details;
+}
+
 namespace labels {
 
 namespace {

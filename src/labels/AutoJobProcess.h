@@ -69,6 +69,15 @@ class TAutoJobProcess {
     // their count; copies only when the entry has a copies line.
     void ReadJobEntry(int n, QStringList& lines, QString& layoutName, int32_t& copies,
                       int32_t& lineCount) const;
+    // What the editor needs of entry n beside ReadJobEntry: its separator line
+    // and a copies value that does not read as a number.
+    struct EntryDetails {
+        bool hasSeparator = false;
+        QString separator;
+        bool badCopies = false;
+        QString copiesText;
+    };
+    EntryDetails ReadJobEntryDetails(int n) const;
 
     // The status list of the auto-job window.
     const QStringList& StatusLines() const { return status_; }

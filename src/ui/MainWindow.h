@@ -235,10 +235,12 @@ class TForm1 : public QMainWindow,
     QAction* AutoJobProp = nullptr;           // "&Optionen"
     QAction* TBXItem5 = nullptr;              // "A&usführen (Manuelle Eingabe)"
     QAction* TBXItem9 = nullptr;              // "KT2 Skripteditor"
+    QAction* JobEditorProp = nullptr;         // "&Editor"
     void StartAutoJobMenueItemClick();
     void TBXItem5Click();
     void AutoJobPropClick();
     void TBXItem9Click();
+    void JobEditorPropClick();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;

@@ -6,6 +6,7 @@
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcess.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/JobEditorDlg.h"
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
 #include "ui/PrinterScriptEditorDlg.h"
@@ -28,6 +29,9 @@ void TForm1::buildAutomationMenu() {
     AutoJobProp = AutoJobMenu->addAction(QStringLiteral("&Optionen"));
     AutoJobProp->setObjectName(QStringLiteral("AutoJobProp"));
     connect(AutoJobProp, &QAction::triggered, this, [this] { AutoJobPropClick(); });
+    JobEditorProp = AutoJobMenu->addAction(QStringLiteral("&Editor"));
+    JobEditorProp->setObjectName(QStringLiteral("JobEditorProp"));
+    connect(JobEditorProp, &QAction::triggered, this, [this] { JobEditorPropClick(); });
     TBXItem9 = AutomationMenu->addAction(QStringLiteral("KT2 Skripteditor"));
     TBXItem9->setObjectName(QStringLiteral("TBXItem9"));
     connect(TBXItem9, &QAction::triggered, this, [this] { TBXItem9Click(); });
@@ -53,4 +57,8 @@ void TForm1::TBXItem9Click() {
     ui::PrinterScriptEditorDlg->show();
     ui::PrinterScriptEditorDlg->raise();
     ui::PrinterScriptEditorDlg->activateWindow();
+}
+
+void TForm1::JobEditorPropClick() {
+    if (labels::JobEditorDlg) labels::JobEditorDlg->Execute();
 }

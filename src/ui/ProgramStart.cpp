@@ -8,6 +8,7 @@
 
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/JobEditorDlg.h"
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
@@ -50,6 +51,7 @@ namespace ui {
 void createAutoJobWindows(TForm1* mainWindow) {
     labels::AutoJobProcessDlg = new labels::TAutoJobProcessDlg(mainWindow);
     labels::AutoJobPropDlg = new labels::TAutoJobPropDlg(mainWindow);
+    labels::JobEditorDlg = new labels::TJobEditorDlg(mainWindow);
     labels::AutoJobWindowLogic::Hooks& hooks = labels::AutoJobProcessDlg->logic().hooks();
     hooks.showMainWindowMaximized = [] {
         if (Form1) Form1->showMaximized();
