@@ -1,4 +1,5 @@
 #include "ui/PrinterScriptEditorDlg.h"
+#include "ui/PrinterScriptPages.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -63,23 +64,6 @@ QTableWidget* optionGrid(const QString& name, QWidget* parent) {
     return grid;
 }
 
-// Inserts lines before the caret's line, in their order.
-void insertLinesAtCaret(QPlainTextEdit* memo, const QStringList& lines) {
-    if (!memo || lines.isEmpty()) return;
-    QTextCursor caret = memo->textCursor();
-    const int line = caret.blockNumber();
-    const int column = caret.positionInBlock();
-    QTextCursor at(caret.block());
-    at.movePosition(QTextCursor::StartOfBlock);
-    at.insertText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    // The caret stays on the line it was on, now below the inserted ones.
-    const QTextBlock block = memo->document()->findBlockByNumber(line + int(lines.size()));
-    if (block.isValid()) {
-        QTextCursor back(block);
-        back.setPosition(block.position() + std::min(column, block.length() - 1));
-        memo->setTextCursor(back);
-    }
-}
 
 } // namespace
 
@@ -110,6 +94,16 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     editorPage->setObjectName(QStringLiteral("EditorPage"));
     buildEditorPage(editorPage);
     pages_->addTab(editorPage, QStringLiteral("Editor"));
+    auto* setsPage = new PrinterScriptSetsPage(PrintDataMemo, pages_);
+    auto* jobPage = new PrinterScriptJobPage(PrintDataMemo, pages_);
+    auto* toolsPage = new PrinterScriptToolsPage(PrintDataMemo, pages_);
+    pages_->addTab(setsPage, QStringLiteral(u"Befehlssätze"));
+    pages_->addTab(jobPage, QStringLiteral("Job erstellen"));
+    pages_->addTab(toolsPage, QStringLiteral("Tools"));
+    showHooks.push_back([setsPage] { setsPage->reload(); });
+    showHooks.push_back([jobPage] { jobPage->reload(); });
+    showHooks.push_back([toolsPage] { toolsPage->reload(); });
+    memoButtons_->addWidget(new PrinterScriptLineButtons(PrintDataMemo, memoSide));
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(memoSide);
@@ -578,7 +572,7 @@ void TPrinterScriptEditorDlg::CopyCommandToScript() {
         return;
     }
     if (built.line.isEmpty()) return;
-    insertLinesAtCaret(PrintDataMemo, {built.line});
+    insertLinesAtCaret(*PrintDataMemo, {built.line});
 }
 
 void TPrinterScriptEditorDlg::openOptionPopup(QTableWidget* grid, int row) {

@@ -1,5 +1,7 @@
 #include "ui/PrinterScriptPages.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,10 +81,19 @@ void placeCaret(QPlainTextEdit& memo, int line) {
 
 void insertLinesAtCaret(QPlainTextEdit& memo, const QStringList& lines) {
     if (lines.isEmpty()) return;
-    QTextCursor c = memo.textCursor();
-    c.movePosition(QTextCursor::StartOfBlock);
-    c.insertText(lines.join(u'\n') + u'\n');
-    memo.setTextCursor(c);
+    const QTextCursor caret = memo.textCursor();
+    const int line = caret.blockNumber();
+    const int column = caret.positionInBlock();
+    QTextCursor at(caret.block());
+    at.movePosition(QTextCursor::StartOfBlock);
+    at.insertText(lines.join(u'\n') + u'\n');
+    // The caret stays on the line it was on, now below the inserted ones.
+    const QTextBlock block = memo.document()->findBlockByNumber(line + int(lines.size()));
+    if (block.isValid()) {
+        QTextCursor back(block);
+        back.setPosition(block.position() + std::min(column, block.length() - 1));
+        memo.setTextCursor(back);
+    }
 }
 
 void moveCaretLineUp(QPlainTextEdit& memo) {

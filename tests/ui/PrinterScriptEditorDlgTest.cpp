@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "ui/PrinterScriptEditorDlg.h"
+#include "ui/PrinterScriptPages.h"
 #include "ui/ProgramWindowFixture.h"
 
 namespace {
@@ -84,6 +85,25 @@ TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachSh
     EXPECT_EQ(dlg->CMDTree->topLevelItem(0)->childCount(), 5);
     EXPECT_FALSE(dlg->NumberPanel->isVisibleTo(dlg)) << "a new showing starts without a selection";
     EXPECT_EQ(treeAtHook, (std::vector<int>{5, 5}));
+}
+
+TEST_F(PrinterScriptEditorDlgTest, TheWindowCarriesAllFourPagesAndAShowingFillsTheDemoList) {
+    TPrinterScriptEditorDlg* dlg = open();
+    QStringList tabs;
+    for (int i = 0; i < dlg->pageTabs()->count(); ++i) tabs << dlg->pageTabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Editor"), QStringLiteral(u"Befehlssätze"),
+                                 QStringLiteral("Job erstellen"), QStringLiteral("Tools")}));
+    auto* demos = dlg->findChild<QComboBox*>(QStringLiteral("Demo_Set_ComboBox"));
+    ASSERT_TRUE(demos);
+    EXPECT_EQ(demos->count(), 2) << "the shipped demo catalogue, read at the showing";
+
+    // The memo's line buttons act on the script beside the pages.
+    dlg->PrintDataMemo->setPlainText(QStringLiteral("A\nB\n"));
+    caretToLine(dlg->PrintDataMemo, 1);
+    auto* buttons = dlg->findChild<ui::PrinterScriptLineButtons*>();
+    ASSERT_TRUE(buttons);
+    ui::moveCaretLineUp(*dlg->PrintDataMemo);
+    EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("B\nA\n"));
 }
 
 TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefused) {
