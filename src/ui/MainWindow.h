@@ -230,8 +230,10 @@ class TForm1 : public QMainWindow,
     QMenu* AutoJobMenu = nullptr;
     QAction* StartAutoJobMenueItem = nullptr; // "&Ausführen (Stapelverarbeitung)"
     QAction* AutoJobProp = nullptr;           // "&Optionen"
+    QAction* TBXItem6 = nullptr;              // "Datenkonvertierung (Über RS232)"
     void StartAutoJobMenueItemClick();
     void AutoJobPropClick();
+    void TBXItem6Click();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;

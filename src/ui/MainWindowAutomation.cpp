@@ -5,6 +5,7 @@
 
 #include "labels/AutoJobProcess.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
 
@@ -23,6 +24,9 @@ void TForm1::buildAutomationMenu() {
     AutoJobProp = AutoJobMenu->addAction(QStringLiteral("&Optionen"));
     AutoJobProp->setObjectName(QStringLiteral("AutoJobProp"));
     connect(AutoJobProp, &QAction::triggered, this, [this] { AutoJobPropClick(); });
+    TBXItem6 = AutomationMenu->addAction(QStringLiteral(u"Datenkonvertierung (Über RS232)"));
+    TBXItem6->setObjectName(QStringLiteral("TBXItem6"));
+    connect(TBXItem6, &QAction::triggered, this, [this] { TBXItem6Click(); });
 }
 
 void TForm1::StartAutoJobMenueItemClick() {
@@ -34,4 +38,8 @@ void TForm1::StartAutoJobMenueItemClick() {
 
 void TForm1::AutoJobPropClick() {
     if (labels::AutoJobPropDlg) labels::AutoJobPropDlg->Execute();
+}
+
+void TForm1::TBXItem6Click() {
+    if (labels::AutoJobSerialDlg) labels::AutoJobSerialDlg->exec();
 }

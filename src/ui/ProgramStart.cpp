@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
@@ -47,6 +48,17 @@ namespace ui {
 void createAutoJobWindows(TForm1* mainWindow) {
     labels::AutoJobProcessDlg = new labels::TAutoJobProcessDlg(mainWindow);
     labels::AutoJobPropDlg = new labels::TAutoJobPropDlg(mainWindow);
+    labels::AutoJobSerialDlg = new labels::TAutoJobSerialDlg(mainWindow);
+    labels::AutoJobSerialLogic::Hooks& serialHooks = labels::AutoJobSerialDlg->logic().hooks();
+    serialHooks.showMainWindowMaximized = [] {
+        if (Form1) Form1->showMaximized();
+    };
+    serialHooks.bringRollUpToFront = [] {
+        if (ObjektSettings && ObjektSettings->isVisible()) ObjektSettings->raise();
+    };
+    serialHooks.repaint = [] {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    };
     labels::AutoJobWindowLogic::Hooks& hooks = labels::AutoJobProcessDlg->logic().hooks();
     hooks.showMainWindowMaximized = [] {
         if (Form1) Form1->showMaximized();
