@@ -236,11 +236,13 @@ class TForm1 : public QMainWindow,
     QAction* TBXItem5 = nullptr;              // "A&usführen (Manuelle Eingabe)"
     QAction* TBXItem9 = nullptr;              // "KT2 Skripteditor"
     QAction* JobEditorProp = nullptr;         // "&Editor"
+    QAction* TBXItem6 = nullptr;              // "Datenkonvertierung (Über RS232)"
     void StartAutoJobMenueItemClick();
     void TBXItem5Click();
     void AutoJobPropClick();
     void TBXItem9Click();
     void JobEditorPropClick();
+    void TBXItem6Click();
     QToolBar* ToolsToolbar = nullptr;
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* EditToolbar = nullptr;

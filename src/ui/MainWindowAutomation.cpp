@@ -6,6 +6,7 @@
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcess.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "labels/JobEditorDlg.h"
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
@@ -32,6 +33,9 @@ void TForm1::buildAutomationMenu() {
     JobEditorProp = AutoJobMenu->addAction(QStringLiteral("&Editor"));
     JobEditorProp->setObjectName(QStringLiteral("JobEditorProp"));
     connect(JobEditorProp, &QAction::triggered, this, [this] { JobEditorPropClick(); });
+    TBXItem6 = AutomationMenu->addAction(QStringLiteral(u"Datenkonvertierung (Über RS232)"));
+    TBXItem6->setObjectName(QStringLiteral("TBXItem6"));
+    connect(TBXItem6, &QAction::triggered, this, [this] { TBXItem6Click(); });
     TBXItem9 = AutomationMenu->addAction(QStringLiteral("KT2 Skripteditor"));
     TBXItem9->setObjectName(QStringLiteral("TBXItem9"));
     connect(TBXItem9, &QAction::triggered, this, [this] { TBXItem9Click(); });
@@ -61,4 +65,8 @@ void TForm1::TBXItem9Click() {
 
 void TForm1::JobEditorPropClick() {
     if (labels::JobEditorDlg) labels::JobEditorDlg->Execute();
+}
+
+void TForm1::TBXItem6Click() {
+    if (labels::AutoJobSerialDlg) labels::AutoJobSerialDlg->exec();
 }

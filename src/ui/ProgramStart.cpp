@@ -8,6 +8,7 @@
 
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "labels/JobEditorDlg.h"
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
@@ -58,6 +59,13 @@ void createAutoJobWindows(TForm1* mainWindow) {
     };
     hooks.bringRollUpToFront = [] {
         if (ObjektSettings && ObjektSettings->isVisible()) ObjektSettings->raise();
+    };
+    labels::AutoJobSerialDlg = new labels::TAutoJobSerialDlg(mainWindow);
+    labels::AutoJobSerialLogic::Hooks& serialHooks = labels::AutoJobSerialDlg->logic().hooks();
+    serialHooks.showMainWindowMaximized = hooks.showMainWindowMaximized;
+    serialHooks.bringRollUpToFront = hooks.bringRollUpToFront;
+    serialHooks.repaint = [] {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
     };
     labels::AutoJobManualDlg = new labels::TAutoJobManualDlg(mainWindow);
     labels::AutoJobManualLogic::Hooks& manual = labels::AutoJobManualDlg->logic().hooks();

@@ -10,6 +10,7 @@
 
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
@@ -48,6 +49,30 @@ TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
     labels::AutoJobProcessDlg->CloseButton->click();
     EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
     EXPECT_FALSE(labels::AutoJobProcessDlg->logic().TimerActive());
+}
+
+TEST_F(AutoJobMenuTest, TheSerialConversionItemOpensItsWindowModally) {
+    ASSERT_TRUE(window->TBXItem6);
+    EXPECT_EQ(window->TBXItem6->text(), QStringLiteral(u"Datenkonvertierung (Über RS232)"));
+    EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem6));
+    ASSERT_TRUE(labels::AutoJobSerialDlg);
+    labels::TAutoJobSerialDlg& dialog = *labels::AutoJobSerialDlg;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Automatische Jobvkonvertierung"));
+    int repaints = 0;
+    dialog.logic().hooks().repaint = [&] { ++repaints; };
+    dialog.PageControl1->setCurrentIndex(3);
+    bool modal = false;
+    int page = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        modal = dialog.isVisible() && dialog.isModal();
+        page = dialog.PageControl1->currentIndex();
+        dialog.CloseButton->click();
+    });
+    window->TBXItem6->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(page, 0);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(repaints, 1) << "Beenden repaints the drawing surface";
 }
 
 TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWindow) {
