@@ -3,14 +3,18 @@
 // converting the same file to CSV headless in the same run when it is
 // installed. "peak_rss_mb" is the process's peak memory after the import.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
 #include <sys/resource.h>
 
+#include "BenchHarness.h"
 #include "platform/PromptService.h"
 #include "texttable/ConvertTextLogic.h"
 #include "texttable/TextGrid.h"
@@ -64,21 +68,37 @@ Setup& setup() {
     return s;
 }
 
+// What the import wrote: the table's size and every cell.
+std::string tableDigest(const texttable::TextGrid& table) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int32_t row = 0; row < table.rowCount(); ++row)
+        for (int32_t column = 0; column < table.columnCount(); ++column)
+            hash.addData(table.cell(column, row).toUtf8() + '\t');
+    return std::to_string(table.rowCount()) + " x " + std::to_string(table.columnCount()) + " " +
+           hash.result().toHex().left(16).toStdString();
+}
+
+// The text import as its window runs it (the file opened, then OK) into an
+// empty table: the first import in a fresh process and the median of repeated
+// ones; the cells are checked against TextImport.kept.
 void ImportWorkbookIntoTextTable(benchmark::State& state) {
     Setup& s = setup();
     if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
-    for (auto _ : state) {
-        texttable::TextGrid table;
-        texttable::ConvertTextLogic logic;
+    std::unique_ptr<texttable::TextGrid> table;
+    qvbench::Routine importing;
+    importing.before = [&] { table = std::make_unique<texttable::TextGrid>(); };
+    importing.run = [&] {
+        texttable::ConvertTextLogic& logic = texttable::convertText();
         logic.choices.position = texttable::ImportPosition::Clear;
-        const texttable::ImportStatus status = logic.importFile(s.path, QStringLiteral(" | "), table);
-        if (!status.ok || table.rowCount() != kRows + 2) state.SkipWithError("the workbook was not imported");
-        state.counters["rows"] = table.rowCount() - 1;
-        state.PauseTiming();
-        state.counters["peak_rss_mb"] = peakMegabytes();
-        state.ResumeTiming();
-    }
+        const texttable::ImportStatus status = logic.importFile(s.path, QStringLiteral(" | "), *table);
+        return status.ok && table->rowCount() == kRows + 2;
+    };
+    qvbench::timeRoutine(state, "ImportWorkbookIntoTextTable", importing);
+    if (state.error_occurred()) return;
+    state.counters["rows"] = table->rowCount() - 1;
+    state.counters["peak_rss_mb"] = peakMegabytes();
     state.counters["file_mb"] = QFileInfo(s.path).size() / 1048576.0;
+    qvbench::checkKept(state, "ImportWorkbookIntoTextTable", tableDigest(*table));
 }
 BENCHMARK(ImportWorkbookIntoTextTable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
