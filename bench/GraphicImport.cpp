@@ -1,4 +1,4 @@
-// Importing an HP-GL file of 1,000,000 pen-up/pen-down pairs (the plot file
+// Importing (File > Import) an HP-GL file of 1,000,000 pen-up/pen-down pairs (the plot file
 // of the shared benchmark inputs, written here byte for byte as its script
 // writes it) into the current job, against hp2xx rendering the same file to
 // PNG in the same run when hp2xx is installed. The counter "peak_rss_mb" is
@@ -14,13 +14,17 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <string>
 #include <vector>
 
-#include "import/HpglImport.h"
+#include "BenchHarness.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/UserData.h"
+#include "ui/ImportCommand.h"
 
 namespace {
 
@@ -81,6 +85,9 @@ struct Setup {
     QByteArray data;
     Setup() {
         platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        // Without user management the program starts logged in with every right.
+        settings::createUserData();
+        UserData.LogInBuiltIn(settings::kUserAllRights);
         data = plotFile();
         path = dir.path() + QStringLiteral("/peer.plt");
         QFile f(path);
@@ -94,25 +101,35 @@ Setup& setup() {
     return s;
 }
 
+// File > Import of the plot file into a fresh job, as a running program has
+// it: the first import in a fresh process and the median of repeated ones;
+// the job's and the undo copy's geometry are checked against GraphicImport.kept.
 void ImportHpglMillionPairs(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state) {
+    struct Accept : ui::ImportDialogRunner {
+        bool run(import::ImportFilter&) override { return true; }
+    } runner;
+    qvbench::Routine importing;
+    importing.before = [] {
         model::createModelGlobals();
         render::createEngineState();
-        QFile f(s.path);
-        f.open(QIODevice::ReadOnly);
-        const import::HpglImportResult result = import::ImportHPGL(f.readAll(), {});
-        if (result.outcome != import::HpglOutcome::Done) state.SkipWithError("the plot file was not read");
-        state.counters["objects"] = CurrentJob->Count();
-        state.PauseTiming();
-        state.counters["peak_rss_mb"] = peakMegabytes();
-        state.SetLabel(geometryHash(*CurrentJob).toStdString() + " undo " +
-                       geometryHash(*UndoJob).toStdString());
-        render::destroyEngineState();
-        model::destroyModelGlobals();
-        state.ResumeTiming();
-    }
+    };
+    importing.run = [&] {
+        auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
+        if (!prompts) return false;
+        prompts->clear();
+        prompts->answerFile(s.path);
+        return ui::ImportGraphic(runner);
+    };
+    qvbench::timeRoutine(state, "ImportHpglMillionPairs", importing);
+    if (state.error_occurred()) return;
+    state.counters["objects"] = CurrentJob->Count();
+    state.counters["peak_rss_mb"] = peakMegabytes();
     state.counters["file_mb"] = s.data.size() / 1048576.0;
+    qvbench::checkKept(state, "ImportHpglMillionPairs",
+                       std::to_string(CurrentJob->Count()) + " objects " +
+                           geometryHash(*CurrentJob).toStdString() + " undo " +
+                           geometryHash(*UndoJob).toStdString());
 }
 BENCHMARK(ImportHpglMillionPairs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
