@@ -1,8 +1,10 @@
 // 5,000 labels from a table, each a text and a Code 128 symbol, 3 x 7 labels
 // on A4, printed to PDF through the output dispatcher as the print panel
-// starts it. Counters: pages, the process's peak memory, and (after the timed
-// runs) how many symbols zbarimg decodes on the pages, and the file's size. The same data as the
-// peer script ../shared/bench/peer-labels.sh gives gLabels.
+// starts it: the first print in a fresh process beside the median of repeated
+// ones. The last print's pages and the symbols zbarimg decodes on them are
+// checked against LabelSheetPdf.kept; counters give the process's peak memory
+// and the file's size. The same data as the peer script
+// ../shared/bench/peer-labels.sh gives gLabels.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,7 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
+#include "BenchHarness.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -109,31 +113,31 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
     VarExpansionOn = true;
     makeJob();
     QString pdf;
-    for (auto _ : state) {
-        if (!printing::RunOutput(false)) return state.SkipWithError("the output did not complete");
+    qvbench::Routine printingRoute;
+    printingRoute.before = [&] {
+        if (!pdf.isEmpty()) QFile::remove(pdf);
+    };
+    printingRoute.run = [&] {
+        if (!printing::RunOutput(false)) return false;
         pdf = printing::lastPrintoutFile();
-        state.PauseTiming();
-        QFile::remove(pdf);
-        state.ResumeTiming();
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["labels"] = kLabels;
-    // One more print, checked outside the timing: pages and every symbol decoded.
-    printing::RunOutput(false);
-    pdf = printing::lastPrintoutFile();
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    state.counters["pages"] = pages.hasMatch() ? pages.captured(1).toDouble() : -1;
-    state.counters["pdfMB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
-    // QV_BENCH_KEEP names a file to keep the last print in, for a look at its pages.
-    if (qEnvironmentVariableIsSet("QV_BENCH_KEEP")) {
-        const QString kept = qEnvironmentVariable("QV_BENCH_KEEP");
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
-    }
-    if (qEnvironmentVariableIsSet("QV_BENCH_DECODE")) {
+        return QFileInfo(pdf).isFile();
+    };
+    qvbench::timeRoutine(state, "BM_LabelSheetsToPdf", printingRoute);
+    if (!state.error_occurred()) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["labels"] = kLabels;
+        // The last print, checked outside the timing: its pages and every symbol decoded.
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                                  .match(run(QStringLiteral("pdfinfo"), {pdf}));
+        state.counters["pdfMB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
+        // QV_BENCH_PDF names a file to keep the last print in, for a look at its pages.
+        if (qEnvironmentVariableIsSet("QV_BENCH_PDF")) {
+            const QString kept = qEnvironmentVariable("QV_BENCH_PDF");
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         const QString stem = folder.filePath(QStringLiteral("page"));
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
                                          QStringLiteral("-png"), pdf, stem});
@@ -143,13 +147,15 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
                            {QStringLiteral("-q"), QStringLiteral("--raw"), folder.filePath(f)})
                            .split(u'\n', Qt::SkipEmptyParts);
         decoded.removeDuplicates();
-        state.counters["decoded"] = double(decoded.size());
+        qvbench::checkKept(state, "BM_LabelSheetsToPdf" + std::to_string(kLabels),
+                           (pages.hasMatch() ? pages.captured(1).toStdString() : std::string("?")) + " pages " +
+                               std::to_string(decoded.size()) + " symbols decoded");
     }
     texttable::createTextTableGlobals();
     settings::destroyProgramOptions();
     render::destroyEngineState();
     model::destroyModelGlobals();
 }
-BENCHMARK(BM_LabelSheetsToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LabelSheetsToPdf)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
