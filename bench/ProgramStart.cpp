@@ -1,0 +1,83 @@
+// The program's start as a user meets it: from nothing to the main window
+// shown, over a fresh user folder and the factory files, against an empty
+// Qt main window shown in the same process. The first start is timed in a
+// fresh process beside the median of repeated ones; the window's menus are
+// checked against ProgramStart.kept.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+
+#include "BenchHarness.h"
+#include "model/Globals.h"
+#include "platform/Folders.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "ui/Globals.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramStart.h"
+
+namespace {
+
+// Events are handled until the window is on screen (or ten seconds pass).
+bool waitUntilShown(QWidget& window) {
+    for (int i = 0; i < 10000; ++i) {
+        if (window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed()) return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return false;
+}
+
+std::string menuTitles(const TForm1& window) {
+    std::string titles;
+    for (QAction* menu : window.menuBar()->actions())
+        titles += menu->text().toStdString() + "|";
+    return titles;
+}
+
+void StartToMainWindow(benchmark::State& state) {
+    platform::setProgramFolder(qvbench::programFolder());
+    std::unique_ptr<QTemporaryDir> userFolder;
+    std::unique_ptr<TForm1> window;
+    const auto tearDown = [&] {
+        if (!window) return;
+        window.reset();
+        model::destroyModelGlobals();
+        render::destroyEngineState();
+        settings::destroyProgramOptions();
+        ui::resetUiFlags();
+    };
+    qvbench::Routine start;
+    start.before = [&] {
+        tearDown();
+        // Each start is a fresh installation's first.
+        userFolder = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", userFolder->path().toUtf8());
+    };
+    start.run = [&] {
+        window = ui::ProgramBlock({});
+        return window && waitUntilShown(*window);
+    };
+    start.baseline = [] {
+        QMainWindow empty;
+        empty.show();
+        waitUntilShown(empty);
+    };
+    qvbench::timeRoutine(state, "StartToMainWindow", start);
+    if (!state.error_occurred()) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        qvbench::checkKept(state, "StartToMainWindow", menuTitles(*window));
+    }
+    tearDown();
+}
+BENCHMARK(StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
