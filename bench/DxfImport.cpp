@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <sys/resource.h>
 
 #include "BenchHarness.h"
 #include "import/DxfImport.h"
@@ -69,12 +68,6 @@ std::string geometryHash() {
     return hash.result().toHex().left(16).toStdString();
 }
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 struct Setup {
     QTemporaryDir dir;
     QString path;
@@ -127,7 +120,7 @@ void ImportDxf100kEntities(benchmark::State& state) {
     qvbench::timeRoutine(state, "ImportDxf100kEntities", importing);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
     state.counters["file_mb"] = QFile(s.path).size() / 1048576.0;
     qvbench::checkKept(state, "ImportDxf100kEntities",
                        std::to_string(CurrentJob->Count()) + " objects " + geometryHash());

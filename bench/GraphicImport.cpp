@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -73,12 +72,6 @@ QByteArray geometryHash(const TQVJob& job) {
     return hash.result().toHex().left(16);
 }
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 struct Setup {
     QTemporaryDir dir;
     QString path;
@@ -124,7 +117,7 @@ void ImportHpglMillionPairs(benchmark::State& state) {
     qvbench::timeRoutine(state, "ImportHpglMillionPairs", importing);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
     state.counters["file_mb"] = s.data.size() / 1048576.0;
     qvbench::checkKept(state, "ImportHpglMillionPairs",
                        std::to_string(CurrentJob->Count()) + " objects " +

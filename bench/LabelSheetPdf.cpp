@@ -6,7 +6,6 @@
 // and the file's size. The same data as the peer script
 // ../shared/bench/peer-labels.sh gives gLabels.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,9 +123,7 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
     };
     qvbench::timeRoutine(state, "BM_LabelSheetsToPdf", printingRoute);
     if (!state.error_occurred()) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["peakMB"] = qvbench::peakMegabytes();
         state.counters["labels"] = kLabels;
         // The last print, checked outside the timing: its pages and every symbol decoded.
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include "BenchHarness.h"
 #include "PlateOf2000.h"
 #include "machine/LaserSpooler.h"
 #include "machine/Lasercontrol.h"
@@ -22,12 +22,6 @@ using namespace benchplate;
 
 constexpr int32_t kSheetW = 30000, kSheetH = 20000; // 1/100 mm
 constexpr uint16_t kPixelsPerMm = 20;
-
-double peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 void BM_LaserRasterIntoSpool(benchmark::State& state) {
     buildPlate();
@@ -64,7 +58,7 @@ void BM_LaserRasterIntoSpool(benchmark::State& state) {
     state.counters["spool_MB"] = double(bytes) / 1e6;
     state.counters["band_MB"] =
         double(std::min(s.width, machine::kLaserBandWidth)) * machine::kLaserBandRows * 4 / 1e6;
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = qvbench::peakMegabytes();
 }
 BENCHMARK(BM_LaserRasterIntoSpool)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +94,7 @@ void BM_RenderSheetAndWriteBytes(benchmark::State& state) {
         f.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     }
     state.counters["image_MB"] = double(w) * h * 4 / 1e6;
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = qvbench::peakMegabytes();
 }
 BENCHMARK(BM_RenderSheetAndWriteBytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 #include "BenchHarness.h"
 #include "model/Globals.h"
@@ -71,9 +70,7 @@ void StartToMainWindow(benchmark::State& state) {
     };
     qvbench::timeRoutine(state, "StartToMainWindow", start);
     if (!state.error_occurred()) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
         qvbench::checkKept(state, "StartToMainWindow", menuTitles(*window));
     }
     tearDown();

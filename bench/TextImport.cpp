@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 #include "BenchHarness.h"
 #include "platform/PromptService.h"
@@ -22,12 +21,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 QString peerScript() {
     const QStringList candidates = {qEnvironmentVariable("QV_PEER_XLSX"),
@@ -96,7 +89,7 @@ void ImportWorkbookIntoTextTable(benchmark::State& state) {
     qvbench::timeRoutine(state, "ImportWorkbookIntoTextTable", importing);
     if (state.error_occurred()) return;
     state.counters["rows"] = table->rowCount() - 1;
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
     state.counters["file_mb"] = QFileInfo(s.path).size() / 1048576.0;
     qvbench::checkKept(state, "ImportWorkbookIntoTextTable", tableDigest(*table));
 }

@@ -11,7 +11,6 @@
 // process's peak memory after the floors (before the whole path ever ran),
 // "peakMB" after the whole path.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <zint.h>
 
 #include <QBuffer>
@@ -26,6 +25,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "BenchHarness.h"
 #include "labels/Globals.h"
 #include "labels/Spooler.h"
 #include "labels/ValentinConvert.h"
@@ -58,12 +58,6 @@ QString textOf(int i) {
 }
 QString codeOf(int i) {
     return QStringLiteral("QV%1").arg(i, 8, 10, QChar(u'0'));
-}
-
-double peakMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 TQVObject& addBlock(int32_t top, int32_t height, uint32_t flags) {
@@ -233,14 +227,14 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
         f0 = std::chrono::steady_clock::now();
         if (floors) floorJob(paths.ProgramFolder, diagnostics, sink, true);
         floorColour = seconds(f0);
-        if (floorPeak < 0) floorPeak = peakMB();
+        if (floorPeak < 0) floorPeak = qvbench::peakMegabytes();
         clearSink();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (!printing::RunOutput(false)) return state.SkipWithError("the output did not complete");
         whole = seconds(t0);
         if (first < 0) first = whole;
-        wholePeak = peakMB();
+        wholePeak = qvbench::peakMegabytes();
         state.PauseTiming();
         bytes = QFileInfo(labels::valentinTextPath()).size();
         clearSink();

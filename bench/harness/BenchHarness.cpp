@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +212,12 @@ std::string fileDigest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::string();
     return bytesDigest(f.readAll());
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 QString programFolder() {

@@ -50,6 +50,9 @@ std::string bytesDigest(const QByteArray& bytes);
 // The same of a file's bytes; empty when it cannot be read.
 std::string fileDigest(const QString& path);
 
+// The process's peak memory so far, in MB.
+double peakMegabytes();
+
 // The laid-out program folder: the executable's factory files.
 QString programFolder();
 
