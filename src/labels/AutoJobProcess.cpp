@@ -572,10 +572,15 @@ std::optional<QStringList> readAutoJobLines(const QString& path) {
     return readLines(path);
 }
 
-bool writeAutoJobLines(const QString& path, const QStringList& lines) {
+QByteArray autoJobFileBytes(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += core::toCp1252(line) + "\r\n";
+    return bytes;
+}
+
+bool writeAutoJobLines(const QString& path, const QStringList& lines) {
+    const QByteArray bytes = autoJobFileBytes(lines);
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }

@@ -130,6 +130,8 @@ void destroyAutoJobProcessor();
 
 // The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it cannot be read.
 std::optional<QStringList> readAutoJobLines(const QString& path);
+// The bytes of an auto-job file: the lines in Windows-1252, each ended by CR LF.
+QByteArray autoJobFileBytes(const QStringList& lines);
 // Writes the lines with CR LF; the old file stays when the write fails.
 bool writeAutoJobLines(const QString& path, const QStringList& lines);
 

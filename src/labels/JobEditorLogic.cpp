@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "core/CodePage.h"
 #include "labels/AutoJobProcess.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
@@ -368,7 +366,7 @@ std::optional<QString> JobEditorLogic::declaredSeparator() const {
     }
 }
 
-std::optional<QByteArray> JobEditorLogic::fileText(bool bareNames) const {
+std::optional<QStringList> JobEditorLogic::fileLines(bool bareNames) const {
     std::vector<int> written;
     for (int k = 1; k <= int(jobList.size()); ++k)
         if (hasLayout(k)) written.push_back(k);
@@ -405,16 +403,19 @@ std::optional<QByteArray> JobEditorLogic::fileText(bool bareNames) const {
         if (k != written.back()) lines << QStringLiteral(":#nextlabel;");
     }
     lines << QStringLiteral(":#eof;");
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += core::toCp1252(line) + "\r\n";
-    return bytes;
+    return lines;
+}
+
+std::optional<QByteArray> JobEditorLogic::fileText(bool bareNames) const {
+    const std::optional<QStringList> lines = fileLines(bareNames);
+    if (!lines) return std::nullopt;
+    return autoJobFileBytes(*lines);
 }
 
 QString JobEditorLogic::askAndWrite(bool bareNames) {
     StoreLabelTexts();
-    const std::optional<QByteArray> bytes = fileText(bareNames);
-    if (!bytes) return QString();
+    const std::optional<QStringList> lines = fileLines(bareNames);
+    if (!lines) return QString();
     platform::FileChoice choice;
     choice.mode = platform::FileChoice::Save;
     choice.folder = TAutoJobProcess::watchedFolder();
@@ -423,8 +424,7 @@ QString JobEditorLogic::askAndWrite(bool bareNames) {
     if (!answer.chosen()) return QString();
     QString path = answer.path;
     if (!path.endsWith(QLatin1String(".vpj"), Qt::CaseInsensitive)) path += QStringLiteral(".vpj");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!writeAutoJobLines(path, *lines)) {
         platform::showMessage(text(kTextJobEditorNotWritten).arg(path), QStringLiteral("Job - Editor"),
                               platform::PromptIcon::Error);
         return QString();

@@ -103,6 +103,8 @@ class JobEditorLogic {
     // The file's text; bareNames writes layouts without their folder. Nothing
     // (after a message) when no row has a layout or the rows cannot be told apart.
     std::optional<QByteArray> fileText(bool bareNames) const;
+    // The same as the file's lines.
+    std::optional<QStringList> fileLines(bool bareNames) const;
 
     // "AutoJob speichern": stores the grid, asks for a name in the watched
     // folder and writes the file. The path written, empty when nothing was.
