@@ -16,7 +16,9 @@ namespace machine {
 namespace {
 
 constexpr int64_t kQueueLimit = 512; // bytes on their way before the sender waits
-constexpr int64_t kCopyBlock = 2048;
+// Large enough that the events handled between blocks cost nothing beside the copy, small enough that
+// the window still answers between blocks.
+constexpr int64_t kCopyBlock = int64_t(1) << 20;
 
 void error(uint32_t id) {
     platform::prompts().message(GetLanguageText(id), GetLanguageText(51), platform::PromptIcon::Error,
