@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
-#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "platform/PromptService.h"
 
@@ -40,6 +41,13 @@ double cpuMilliseconds() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Pages first touched cost a fault each; what only a first run pays is mostly these.
+double minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -49,6 +57,7 @@ double median(std::vector<double> v) {
 struct FirstRun {
     double ms = -1.0;
     double cpuMs = -1.0;
+    double faults = -1.0;
     std::string error; // empty: the run succeeded
 };
 
@@ -72,6 +81,7 @@ FirstRun firstRunInFreshProcess(const char* name) {
         const QList<QByteArray> words = line.mid(int(std::strlen(kFirstRunMark))).trimmed().split(' ');
         result.ms = words.value(0).toDouble();
         result.cpuMs = words.value(1).toDouble();
+        result.faults = words.value(3).toDouble();
         if (words.value(2) != "ok") result.error = "the first run failed";
         return result;
     }
@@ -137,12 +147,14 @@ void fail(benchmark::State& state, const std::string& why) {
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
     if (firstRunProcess()) {
         if (routine.before) routine.before();
+        const double faults0 = minorFaults();
         const double cpu0 = cpuMilliseconds();
         const Clock::time_point t0 = Clock::now();
         const bool ok = routine.run();
         const double ms = millisecondsSince(t0);
         const double cpuMs = cpuMilliseconds() - cpu0;
-        std::printf("%s%.3f %.3f %s\n", kFirstRunMark, ms, cpuMs, ok ? "ok" : "failed");
+        const double faults = minorFaults() - faults0;
+        std::printf("%s%.3f %.3f %s %.0f\n", kFirstRunMark, ms, cpuMs, ok ? "ok" : "failed", faults);
         std::fflush(stdout);
         std::_Exit(0); // nothing after the first run belongs to it
     }
@@ -152,7 +164,7 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
     const FirstRun& first = found->second;
     if (!first.error.empty()) return fail(state, first.error);
 
-    std::vector<double> times, cpuTimes, ratios;
+    std::vector<double> times, cpuTimes, ratios, faults;
     bool ok = true;
     for (auto _ : state) {
         if (routine.before) {
@@ -160,11 +172,13 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
             routine.before();
             state.ResumeTiming();
         }
+        const double faults0 = minorFaults();
         const double cpu0 = cpuMilliseconds();
         const Clock::time_point t0 = Clock::now();
         ok = routine.run() && ok;
         const double ms = millisecondsSince(t0);
         cpuTimes.push_back(cpuMilliseconds() - cpu0);
+        faults.push_back(minorFaults() - faults0);
         times.push_back(ms);
         if (routine.baseline) {
             state.PauseTiming(); // the benchmark's own time is the routine's
@@ -181,6 +195,8 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
     state.counters["first_x"] = first.ms / std::max(1e-6, repeated);
     state.counters["first_cpu_ms"] = first.cpuMs;
     state.counters["median_cpu_ms"] = median(cpuTimes);
+    state.counters["first_faults"] = first.faults;
+    state.counters["median_faults"] = median(faults);
     if (routine.baseline) state.counters["ratio"] = median(ratios);
 }
 

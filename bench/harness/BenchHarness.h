@@ -30,8 +30,9 @@ struct Routine {
 // again for this benchmark alone, after its set-up) as the counter
 // "first_ms", the median of the repeated runs as "median_ms", and their
 // quotient as "first_x", the same runs' processor time as "first_cpu_ms" and
-// "median_cpu_ms" (the machine's load does not stretch it); with a baseline, "ratio" is the median of run /
-// baseline. A failed run fails the benchmark.
+// "median_cpu_ms" (the machine's load does not stretch it), the pages first
+// touched as "first_faults" and "median_faults"; with a baseline, "ratio" is
+// the median of run / baseline. A failed run fails the benchmark.
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine);
 
 // True in the process started for a first run only.

@@ -116,9 +116,10 @@ class CommandWriter {
     // Large enough that a page costs few writes. With the writing thread, the
     // whole output measured best at this size against 64 KB and 1 MB.
     static constexpr size_t kBufferSize = size_t(1) << 18;
-    // The buffers a long program is written through in turn (4 MB): the one
-    // filled next was written longest ago (see flush).
-    static constexpr size_t kWritingRing = 16;
+    // The buffers a long program is written through in turn (768 KB): the one
+    // filled next was written longest ago (see flush). Few, since a first
+    // output pays a page fault for every 4 KB of them.
+    static constexpr size_t kWritingRing = 3;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;

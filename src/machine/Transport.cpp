@@ -17,8 +17,8 @@ namespace {
 
 constexpr int64_t kQueueLimit = 512; // bytes on their way before the sender waits
 // Large enough that the events handled between blocks cost nothing beside the copy, small enough that
-// the window still answers between blocks.
-constexpr int64_t kCopyBlock = int64_t(1) << 20;
+// the window still answers between blocks and a first copy pays few page faults for its buffer.
+constexpr int64_t kCopyBlock = int64_t(1) << 18;
 
 void error(uint32_t id) {
     platform::prompts().message(GetLanguageText(id), GetLanguageText(51), platform::PromptIcon::Error,
