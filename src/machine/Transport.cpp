@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QThread>
 #include <QTime>
+#include <cerrno>
+#include <unistd.h>
 
 #include "language/LanguageText.h"
 #include "machine/OutputState.h"
@@ -134,10 +136,30 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
         return false;
     }
     OutputUi& ui = outputUi();
-    QByteArray block(kCopyBlock, Qt::Uninitialized);
     bool ok = true;
+    // The kernel copies file to file without the bytes passing through here;
+    // where it cannot (another file system, a device), the bytes go through a block.
+    bool inKernel = true;
+    QByteArray block;
     for (;;) {
-        const qint64 n = in.read(block.data(), kCopyBlock);
+        qint64 n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(kCopyBlock), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EBADF)) {
+                inKernel = false;
+                continue;
+            }
+            ui.processEvents();
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            continue;
+        }
+        if (block.isEmpty()) block.resize(kCopyBlock);
+        n = in.read(block.data(), kCopyBlock);
         ui.processEvents();
         if (n < 0) {
             ok = false;
