@@ -154,6 +154,30 @@ TEST_F(GraphicImportTest, DamagedNumberTakesBackWhatThisImportMade) {
     EXPECT_EQ(run("no start here").outcome, HpglOutcome::NoStart);
 }
 
+TEST_F(GraphicImportTest, CommandsCutByTheEndOfAReadBlockReadWhole) {
+    // Blanks between commands push each byte of the body in turn to the start of the second block.
+    const QByteArray head = "IN;PA0,0;";
+    const QByteArray body = "PD1234,-5678;LBAB;PA12,34.5.6;";
+    const qsizetype badNumber = body.indexOf("34.5.6");
+    for (qsizetype cut = 0; cut < body.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        clearJob();
+        const QByteArray blanks(import::kHpglReadBlock - head.size() - cut, ' ');
+        const import::HpglImportResult result = run(head + blanks + body);
+        EXPECT_EQ(result.outcome, HpglOutcome::Damaged);
+        // The file's offset, not the block's.
+        EXPECT_EQ(result.errorAt, import::kHpglReadBlock - cut + badNumber);
+        clearJob();
+        ASSERT_EQ(run(head + blanks + body.left(body.indexOf("PA12"))).outcome, HpglOutcome::Done);
+        const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(pointsOf(*lines[0]), (std::vector<TPolyPoint>{{0, 0, 1}, {3134, 14422, 1}}));
+        const std::vector<TQVObject*> blocks = ofKind(qokTextBlock);
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks[0]->Part->Lines, QStringList{QStringLiteral("AB")});
+    }
+}
+
 TEST_F(GraphicImportTest, ZoomColourDoesNotCarryIntoTheNextImport) {
     // A pen-up zoom move starts the polyline that the next one draws into.
     run("IN;PA0,0;ZM10,0,0;ZM20,0,1;");
