@@ -109,6 +109,17 @@ TEST_F(GraphicImportTest, PenUpRunsLeaveNoEmptyPolylines) {
     EXPECT_EQ(CurrentJob->Count(), 1);
 }
 
+TEST_F(GraphicImportTest, PolylinesKeepNoRoomBeyondTheirPoints) {
+    // Three segments (six points) and one (two): neither list is left at a doubled size.
+    run("IN;PA0,0;PD10,0,20,0,30,0;PU0,50;PD10,50;");
+    const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->Points.size(), 6u);
+    EXPECT_EQ(lines[1]->Points.size(), 2u);
+    for (const TQVObject* line : lines)
+        EXPECT_EQ(line->Points.capacity(), line->Points.size());
+}
+
 TEST_F(GraphicImportTest, CircleLabelAndGroupAngle) {
     import::HpglImportOptions options;
     options.rotation = 450;
