@@ -75,17 +75,17 @@ QByteArray geometryHash(const TQVJob& job) {
 struct Setup {
     QTemporaryDir dir;
     QString path;
-    QByteArray data;
+    qint64 fileSize = 0;
     Setup() {
         platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
         // Without user management the program starts logged in with every right.
         settings::createUserData();
         UserData.LogInBuiltIn(settings::kUserAllRights);
-        data = plotFile();
         path = dir.path() + QStringLiteral("/peer.plt");
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(data);
+        // Not kept: the import's peak memory is the program's, not the benchmark's copy of the file.
+        fileSize = f.write(plotFile());
     }
 };
 
@@ -118,7 +118,7 @@ void ImportHpglMillionPairs(benchmark::State& state) {
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
     state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
-    state.counters["file_mb"] = s.data.size() / 1048576.0;
+    state.counters["file_mb"] = double(s.fileSize) / 1048576.0;
     qvbench::checkKept(state, "ImportHpglMillionPairs",
                        std::to_string(CurrentJob->Count()) + " objects " +
                            geometryHash(*CurrentJob).toStdString() + " undo " +

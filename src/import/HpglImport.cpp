@@ -1,8 +1,11 @@
 #include "import/HpglImport.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -52,47 +55,78 @@ struct BadNumber {
 
 class HpglInterpreter {
   public:
-    HpglInterpreter(const QByteArray& data, const HpglImportOptions& options,
-                    platform::ProgressService* progress)
-        : d_(data), options_(options), progress_(progress) {}
+    HpglInterpreter(QIODevice& device, const HpglImportOptions& options, platform::ProgressService* progress)
+        : device_(device), options_(options), progress_(progress) {}
 
     HpglImportResult run();
 
   private:
     // --- Reading ---
-    bool atEnd() const { return pos_ >= d_.size(); }
+    // The file goes through a window of a block or so (more only for a longer
+    // label or number): a plot file of a million moves would otherwise be
+    // held whole beside the objects made from it.
+    // Drops the bytes before keepFrom (they move to the window's front) and
+    // reads the next block behind the rest; false when the file has no more.
+    bool fill(qsizetype keepFrom) {
+        if (ended_) return false;
+        const qsizetype kept = size_ - keepFrom;
+        if (keepFrom > 0) {
+            std::memmove(window_.data(), window_.constData() + keepFrom, size_t(kept));
+            base_ += keepFrom;
+            pos_ -= keepFrom;
+        }
+        if (window_.size() < kept + kHpglReadBlock) window_.resize(kept + kHpglReadBlock);
+        const qint64 got = device_.read(window_.data() + kept, kHpglReadBlock);
+        if (got <= 0) ended_ = true;
+        size_ = kept + std::max<qint64>(got, 0);
+        p_ = window_.constData();
+        return got > 0;
+    }
+    // The byte offset in the file of the window's byte i.
+    qsizetype offset(qsizetype i) const { return base_ + i; }
+    bool atEnd() { return pos_ >= size_ && !fill(pos_); }
     void skipSeparators() {
-        while (!atEnd() && !isKeptByte(d_[pos_]))
+        while (!atEnd() && !isKeptByte(p_[pos_]))
             ++pos_;
     }
-    bool numberFollows() const { return !atEnd() && isNumberByte(d_[pos_]); }
+    bool numberFollows() { return !atEnd() && isNumberByte(p_[pos_]); }
     bool findStart() {
-        const qsizetype start = d_.indexOf('I');
-        if (start < 0) return false;
-        pos_ = start;
-        return true;
+        while (!atEnd()) {
+            const void* found = std::memchr(p_ + pos_, 'I', size_t(size_ - pos_));
+            if (found) {
+                pos_ = static_cast<const char*>(found) - p_;
+                return true;
+            }
+            pos_ = size_;
+        }
+        return false;
     }
     // Two bytes; false when the data ends before them.
     bool readMnemonic(char& a, char& b) {
         // Line ends and blanks between commands (after a label, say) are no mnemonic.
-        while (!atEnd() && (d_[pos_] == '\r' || d_[pos_] == '\n' || d_[pos_] == ' ' || d_[pos_] == '\t'))
+        while (!atEnd() && (p_[pos_] == '\r' || p_[pos_] == '\n' || p_[pos_] == ' ' || p_[pos_] == '\t'))
             ++pos_;
-        if (d_.size() - pos_ < 2) {
-            pos_ = d_.size();
-            return false;
-        }
-        a = d_[pos_];
-        b = d_[pos_ + 1];
+        while (size_ - pos_ < 2)
+            if (!fill(pos_)) {
+                pos_ = size_;
+                return false;
+            }
+        a = p_[pos_];
+        b = p_[pos_ + 1];
         pos_ += 2;
         if (!(a == 'L' && b == 'B')) skipSeparators();
         return true;
     }
     double readNumber() {
-        const qsizetype start = pos_;
-        while (numberFollows())
-            ++pos_;
-        const double v = numberValue(d_.constData() + start, pos_ - start);
-        if (std::isnan(v)) throw BadNumber{start};
+        qsizetype start = pos_;
+        for (;;) {
+            while (pos_ < size_ && isNumberByte(p_[pos_]))
+                ++pos_;
+            if (pos_ < size_ || !fill(start)) break;
+            start = 0; // the number now starts the window
+        }
+        const double v = numberValue(p_ + start, pos_ - start);
+        if (std::isnan(v)) throw BadNumber{offset(start)};
         skipSeparators();
         return v;
     }
@@ -126,10 +160,20 @@ class HpglInterpreter {
             readNumber();
     }
     QByteArray readLabel() {
-        const qsizetype end = d_.indexOf(';', pos_);
-        const qsizetype stop = end < 0 ? d_.size() : end;
-        QByteArray text = d_.mid(pos_, stop - pos_);
-        pos_ = end < 0 ? d_.size() : end + 1;
+        qsizetype from = pos_;
+        for (;;) {
+            const void* end = std::memchr(p_ + from, ';', size_t(size_ - from));
+            if (end) {
+                const qsizetype stop = static_cast<const char*>(end) - p_;
+                QByteArray text(p_ + pos_, stop - pos_);
+                pos_ = stop + 1;
+                return text;
+            }
+            from = size_ - pos_;
+            if (!fill(pos_)) break;
+        }
+        QByteArray text(p_ + pos_, size_ - pos_);
+        pos_ = size_;
         return text;
     }
 
@@ -149,14 +193,22 @@ class HpglInterpreter {
     }
     void startPolyline();
     void finishPolyline() {
-        if (current_) current_->UpdateAnchor();
+        if (!current_) return;
+        // A long run grew its points by doubling: the job keeps no room that no point fills.
+        if (current_->Points.capacity() > current_->Points.size()) current_->Points.shrink_to_fit();
+        current_->UpdateAnchor();
     }
     void removeMade();
 
-    const QByteArray& d_;
+    QIODevice& device_;
     const HpglImportOptions& options_;
     platform::ProgressService* progress_;
-    qsizetype pos_ = 0;
+    QByteArray window_;
+    const char* p_ = nullptr; // window_'s bytes
+    qsizetype size_ = 0;      // bytes read into the window
+    qsizetype pos_ = 0;       // in the window
+    qsizetype base_ = 0;      // the file offset of the window's first byte
+    bool ended_ = false;
     int firstObject_ = 0;
 
     double penX_ = 0, penY_ = 0, segX_ = 0, segY_ = 0;
@@ -382,7 +434,7 @@ HpglImportResult HpglInterpreter::run() {
             if (!readMnemonic(a, b)) break;
             execute(a, b);
             if (progress_) {
-                progress_->setPosition(int(std::min<qsizetype>(pos_, INT32_MAX)));
+                progress_->setPosition(int(std::min<qsizetype>(offset(pos_), INT32_MAX)));
                 if (progress_->cancelled()) {
                     result.outcome = HpglOutcome::Cancelled;
                     break;
@@ -408,12 +460,20 @@ HpglImportResult HpglInterpreter::run() {
 
 } // namespace
 
-HpglImportResult ImportHPGL(const QByteArray& data, const HpglImportOptions& options,
+HpglImportResult ImportHPGL(QIODevice& device, const HpglImportOptions& options,
                             platform::ProgressService* progress) {
     HpglImportOptions held = options;
     held.scale = core::roundToReal48(options.scale);
-    HpglInterpreter interpreter(data, held, progress);
+    HpglInterpreter interpreter(device, held, progress);
     return interpreter.run();
+}
+
+HpglImportResult ImportHPGL(const QByteArray& data, const HpglImportOptions& options,
+                            platform::ProgressService* progress) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return ImportHPGL(buffer, options, progress);
 }
 
 } // namespace import

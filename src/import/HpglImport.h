@@ -4,7 +4,10 @@
 // with its characters per label. What one import made is grouped, selected
 // and turned as a whole.
 #include <QByteArray>
+#include <QtGlobal>
 #include <cstdint>
+
+class QIODevice;
 
 namespace platform {
 class ProgressService;
@@ -32,8 +35,15 @@ struct HpglImportResult {
     qsizetype errorAt = -1; // byte offset of the unreadable number
 };
 
-// Reads the whole data into CurrentJob. progress may be null; with one, its
-// range is the data's size and its cancel ends the reading after the command.
+// The plot file is read in blocks of this many bytes, not held whole.
+constexpr qsizetype kHpglReadBlock = 256 * 1024;
+
+// Reads the device (open for reading) to its end into CurrentJob. progress
+// may be null; with one, its range is the data's size and its cancel ends the
+// reading after the command.
+HpglImportResult ImportHPGL(QIODevice& device, const HpglImportOptions& options,
+                            platform::ProgressService* progress = nullptr);
+// The same of data in memory.
 HpglImportResult ImportHPGL(const QByteArray& data, const HpglImportOptions& options,
                             platform::ProgressService* progress = nullptr);
 

@@ -137,13 +137,12 @@ bool ImportFilter::open() {
 }
 
 bool ImportFilter::openPlot() {
+    // Read as it is interpreted: the objects, not the file's text, take the memory.
     QFile file(platform::nativePath(FileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
 
     HpglImportOptions options;
     options.scale = HpglScale;
@@ -153,8 +152,9 @@ bool ImportFilter::openPlot() {
     platform::ProgressService& progress = platform::progress();
     if (ShowProgress)
         progress.start(GetLanguageText(kTextHpglCaption), GetLanguageText(kTextHpglReading), 0,
-                       int(std::min<qsizetype>(data.size(), INT32_MAX)), true);
-    const HpglImportResult result = ImportHPGL(data, options, &progress);
+                       int(std::min<qint64>(file.size(), INT32_MAX)), true);
+    const HpglImportResult result = ImportHPGL(file, options, &progress);
+    file.close();
     if (ShowProgress) progress.finish();
 
     switch (result.outcome) {

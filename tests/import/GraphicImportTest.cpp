@@ -109,6 +109,17 @@ TEST_F(GraphicImportTest, PenUpRunsLeaveNoEmptyPolylines) {
     EXPECT_EQ(CurrentJob->Count(), 1);
 }
 
+TEST_F(GraphicImportTest, PolylinesKeepNoRoomBeyondTheirPoints) {
+    // Three segments (six points) and one (two): neither list is left at a doubled size.
+    run("IN;PA0,0;PD10,0,20,0,30,0;PU0,50;PD10,50;");
+    const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->Points.size(), 6u);
+    EXPECT_EQ(lines[1]->Points.size(), 2u);
+    for (const TQVObject* line : lines)
+        EXPECT_EQ(line->Points.capacity(), line->Points.size());
+}
+
 TEST_F(GraphicImportTest, CircleLabelAndGroupAngle) {
     import::HpglImportOptions options;
     options.rotation = 450;
@@ -152,6 +163,30 @@ TEST_F(GraphicImportTest, DamagedNumberTakesBackWhatThisImportMade) {
     EXPECT_EQ(CurrentJob->Items(1)->Kind, qokRectangle);
     EXPECT_EQ(CurrentSelection->SelectedObjectCount(), 0);
     EXPECT_EQ(run("no start here").outcome, HpglOutcome::NoStart);
+}
+
+TEST_F(GraphicImportTest, CommandsCutByTheEndOfAReadBlockReadWhole) {
+    // Blanks between commands push each byte of the body in turn to the start of the second block.
+    const QByteArray head = "IN;PA0,0;";
+    const QByteArray body = "PD1234,-5678;LBAB;PA12,34.5.6;";
+    const qsizetype badNumber = body.indexOf("34.5.6");
+    for (qsizetype cut = 0; cut < body.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        clearJob();
+        const QByteArray blanks(import::kHpglReadBlock - head.size() - cut, ' ');
+        const import::HpglImportResult result = run(head + blanks + body);
+        EXPECT_EQ(result.outcome, HpglOutcome::Damaged);
+        // The file's offset, not the block's.
+        EXPECT_EQ(result.errorAt, import::kHpglReadBlock - cut + badNumber);
+        clearJob();
+        ASSERT_EQ(run(head + blanks + body.left(body.indexOf("PA12"))).outcome, HpglOutcome::Done);
+        const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(pointsOf(*lines[0]), (std::vector<TPolyPoint>{{0, 0, 1}, {3134, 14422, 1}}));
+        const std::vector<TQVObject*> blocks = ofKind(qokTextBlock);
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks[0]->Part->Lines, QStringList{QStringLiteral("AB")});
+    }
 }
 
 TEST_F(GraphicImportTest, ZoomColourDoesNotCarryIntoTheNextImport) {
