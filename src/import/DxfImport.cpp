@@ -727,6 +727,8 @@ void DxfReader::bulgeArc(double bulge, const Pt& from, const Pt& to) {
 
 void DxfReader::vertexRun(const std::vector<Vertex>& vertices, bool closed) {
     if (vertices.empty()) return;
+    // At least a point per vertex: room grown point by point took four lists for a square.
+    reserve(vertices.size() + (closed ? 1 : 0));
     addPoint(vertices[0].p.x, vertices[0].p.y, 0);
     const auto segment = [&](const Vertex& from, const Vertex& to) {
         if (from.bulge != 0.0) bulgeArc(from.bulge, from.p, to.p);
