@@ -309,6 +309,10 @@ class DxfReader {
     int32_t lastId_ = 0;
 
     AngleTables angles_;
+    // The parts of the letters made so far, by height and UTF-16 units: drawings
+    // repeat a few letters by the thousand, and a part of their own for each
+    // took more memory than the letter's object.
+    std::unordered_map<uint64_t, core::SharedPart<model::ObjectPart>> letterParts_;
     std::unique_ptr<TQVObject> object_;
     bool drawn_ = false;
     int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
@@ -723,6 +727,8 @@ void DxfReader::bulgeArc(double bulge, const Pt& from, const Pt& to) {
 
 void DxfReader::vertexRun(const std::vector<Vertex>& vertices, bool closed) {
     if (vertices.empty()) return;
+    // At least a point per vertex: room grown point by point took four lists for a square.
+    reserve(vertices.size() + (closed ? 1 : 0));
     addPoint(vertices[0].p.x, vertices[0].p.y, 0);
     const auto segment = [&](const Vertex& from, const Vertex& to) {
         if (from.bulge != 0.0) bulgeArc(from.bulge, from.p, to.p);
@@ -795,14 +801,23 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
         const qsizetype n = content[i].isHighSurrogate() && i + 1 < content.size() ? 2 : 1;
         auto c = std::make_unique<TQVObject>();
         TQVJob::CopyObject(placed, c.get());
-        c->ClearLines();
         c->Kind = qokCharacter;
         c->Selected = 0;
         c->GroupIndex = ++index;
         c->UserGroup = 0;
         c->Slant = 0;
         c->Rotation = 0;
-        c->AddLine(content.mid(i, n));
+        // A letter's part is its block's with the letter as its only line: the
+        // same for every letter of that height, whichever text it stands in.
+        const uint64_t key = uint64_t(uint32_t(height)) << 33 | uint64_t(n - 1) << 32 |
+                             uint64_t(content[i].unicode()) << 16 | (n == 2 ? content[i + 1].unicode() : 0u);
+        if (const auto found = letterParts_.find(key); found != letterParts_.end()) {
+            c->Part = found->second;
+        } else {
+            c->ClearLines();
+            c->AddLine(content.mid(i, n));
+            letterParts_.emplace(key, c->Part);
+        }
         CurrentJob->AddObject(std::move(c))->ClearPoints();
         ++result_.objectsAdded;
         i += n - 1;

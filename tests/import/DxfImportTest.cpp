@@ -416,6 +416,30 @@ TEST_F(DxfImportTest, Texts) {
     EXPECT_EQ(small.BoxRight, 600);
 }
 
+TEST_F(DxfImportTest, LettersOfOneHeightShareTheirPartUntilOneIsEdited) {
+    read(entities({{0, "TEXT"}, {10, "0"}, {20, "0"},  {40, "3"}, {1, "a\xF0\x9F\x98\x80" "b"},
+                   {0, "TEXT"}, {10, "0"}, {20, "10"}, {40, "3"}, {1, "\xF0\x9F\x98\x80" "ab"},
+                   {0, "TEXT"}, {10, "0"}, {20, "20"}, {40, "2"}, {1, "ab"}}));
+    std::vector<TQVObject*> letters;
+    for (TQVObject* o : made())
+        if (o->Kind == qokCharacter) letters.push_back(o);
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const std::vector<std::pair<QString, int32_t>> expected{{"a", 300}, {face, 300}, {"b", 300}, {face, 300},
+                                                            {"a", 300}, {"b", 300},  {"a", 200}, {"b", 200}};
+    ASSERT_EQ(letters.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(letters[i]->Part->Lines, QStringList{expected[i].first}) << i;
+        EXPECT_EQ(letters[i]->Part->FontHeight, expected[i].second) << i;
+    }
+    EXPECT_TRUE(letters[0]->Part.sharesWith(letters[4]->Part)) << "the same letter at the same height";
+    EXPECT_TRUE(letters[1]->Part.sharesWith(letters[3]->Part)) << "a letter of two UTF-16 units";
+    EXPECT_FALSE(letters[0]->Part.sharesWith(letters[6]->Part)) << "another height";
+
+    letters[0]->SetLine(1, QStringLiteral("z"));
+    EXPECT_EQ(letters[0]->Part->Lines, QStringList{QStringLiteral("z")});
+    EXPECT_EQ(letters[4]->Part->Lines, QStringList{QStringLiteral("a")}) << "an edit is the letter's own";
+}
+
 TEST_F(DxfImportTest, WhatCreatesNothingAndDamage) {
     // Entities of other sections.
     read(dxf({{0, "SECTION"},
