@@ -1,8 +1,12 @@
 // The program's start as a user meets it: from nothing to the main window
-// shown, over a fresh user folder and the factory files, against an empty
-// Qt main window shown in the same process. The first start is timed in a
-// fresh process beside the median of repeated ones; the window's menus are
-// checked against ProgramStart.kept.
+// shown, over a fresh user folder and the factory files. The first start is
+// timed in a fresh process beside the median of repeated ones. Its peer is an
+// empty Qt main window shown in a fresh process of a program that loads only
+// Qt (bench/peer): the window's own start (first_vs_empty) and the whole
+// process from its launch (process_vs_empty, process_cpu_vs_empty), with each
+// process's peak memory; the repeated starts are set against empty windows
+// shown in this process (ratio). The window's menus are checked against
+// ProgramStart.kept.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -10,6 +14,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -70,6 +75,18 @@ void StartToMainWindow(benchmark::State& state) {
     };
     qvbench::timeRoutine(state, "StartToMainWindow", start);
     if (!state.error_occurred()) {
+        const qvbench::FirstRun empty = qvbench::firstRunOfPeer(QStringLiteral(QV_EMPTY_WINDOW_PEER));
+        if (!empty.error.empty()) return qvbench::fail(state, "the empty window: " + empty.error);
+        const auto quotient = [](double a, double b) { return a / std::max(1e-6, b); };
+        state.counters["empty_first_ms"] = empty.ms;
+        state.counters["empty_first_cpu_ms"] = empty.cpuMs;
+        state.counters["empty_process_ms"] = empty.processMs;
+        state.counters["empty_process_cpu_ms"] = empty.processCpuMs;
+        state.counters["empty_peak_mb"] = empty.peakMb;
+        state.counters["first_vs_empty"] = quotient(state.counters["first_ms"], empty.ms);
+        state.counters["process_vs_empty"] = quotient(state.counters["first_process_ms"], empty.processMs);
+        state.counters["process_cpu_vs_empty"] =
+            quotient(state.counters["first_process_cpu_ms"], empty.processCpuMs);
         state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
         qvbench::checkKept(state, "StartToMainWindow", menuTitles(*window));
     }

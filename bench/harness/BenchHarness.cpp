@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
-
+#include "FirstRunMark.h"
 #include "platform/PromptService.h"
 
 namespace qvbench {
@@ -26,7 +26,6 @@ namespace {
 
 bool gFailed = false;
 const char* const kFirstRunVariable = "QV_BENCH_FIRST_RUN";
-const char* const kFirstRunMark = "qv-first-run ";
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,16 +35,7 @@ double millisecondsSince(Clock::time_point from) {
 
 // The processor time of the process (every thread), which the machine's load does not stretch.
 double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Pages first touched cost a fault each; what only a first run pays is mostly these.
-double minorFaults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_minflt);
+    return clockMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double median(std::vector<double> v) {
@@ -54,24 +44,17 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-struct FirstRun {
-    double ms = -1.0;
-    double cpuMs = -1.0;
-    double faults = -1.0;
-    std::string error; // empty: the run succeeded
-};
-
-// This program again, running only the named benchmark up to the end of its
-// first run; the fresh process pays everything a user's first run pays.
-FirstRun firstRunInFreshProcess(const char* name) {
+// A fresh process of the program, which prints the first-run line; it pays
+// everything a user's first run pays.
+FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments) {
     FirstRun result;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFirstRunVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromLatin1(name))});
+    const double launched = clockMilliseconds(CLOCK_MONOTONIC);
+    child.start(program, arguments);
     if (!child.waitForStarted() || !child.waitForFinished(-1)) {
         result.error = "the first-run process did not run";
         return result;
@@ -81,8 +64,11 @@ FirstRun firstRunInFreshProcess(const char* name) {
         const QList<QByteArray> words = line.mid(int(std::strlen(kFirstRunMark))).trimmed().split(' ');
         result.ms = words.value(0).toDouble();
         result.cpuMs = words.value(1).toDouble();
-        result.faults = words.value(3).toDouble();
         if (words.value(2) != "ok") result.error = "the first run failed";
+        result.peakMb = words.value(3).toDouble();
+        result.processMs = words.value(4).toDouble() - launched;
+        result.processCpuMs = words.value(5).toDouble();
+        result.faults = words.value(6, "-1").toDouble();
         return result;
     }
     result.error = "the first-run process reported nothing: " +
@@ -144,6 +130,21 @@ void fail(benchmark::State& state, const std::string& why) {
     state.SkipWithError(why.c_str());
 }
 
+const FirstRun& firstRunOf(const char* name) {
+    static std::map<std::string, FirstRun> firstRuns; // one fresh process per benchmark
+    auto found = firstRuns.find(name);
+    if (found == firstRuns.end()) {
+        // This program again, running only the named benchmark up to the end of its first run.
+        const QStringList filter{QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromLatin1(name))};
+        found = firstRuns.emplace(name, firstRunOfProcess(QCoreApplication::applicationFilePath(), filter)).first;
+    }
+    return found->second;
+}
+
+FirstRun firstRunOfPeer(const QString& program) {
+    return firstRunOfProcess(program, {});
+}
+
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
     if (firstRunProcess()) {
         if (routine.before) routine.before();
@@ -153,15 +154,10 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
         const bool ok = routine.run();
         const double ms = millisecondsSince(t0);
         const double cpuMs = cpuMilliseconds() - cpu0;
-        const double faults = minorFaults() - faults0;
-        std::printf("%s%.3f %.3f %s %.0f\n", kFirstRunMark, ms, cpuMs, ok ? "ok" : "failed", faults);
-        std::fflush(stdout);
+        printFirstRun(ms, cpuMs, ok, minorFaults() - faults0);
         std::_Exit(0); // nothing after the first run belongs to it
     }
-    static std::map<std::string, FirstRun> firstRuns; // one fresh process per benchmark
-    auto found = firstRuns.find(name);
-    if (found == firstRuns.end()) found = firstRuns.emplace(name, firstRunInFreshProcess(name)).first;
-    const FirstRun& first = found->second;
+    const FirstRun& first = firstRunOf(name);
     if (!first.error.empty()) return fail(state, first.error);
 
     std::vector<double> times, cpuTimes, ratios, faults;
@@ -195,6 +191,9 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
     state.counters["first_x"] = first.ms / std::max(1e-6, repeated);
     state.counters["first_cpu_ms"] = first.cpuMs;
     state.counters["median_cpu_ms"] = median(cpuTimes);
+    state.counters["first_peak_mb"] = first.peakMb;
+    state.counters["first_process_ms"] = first.processMs;
+    state.counters["first_process_cpu_ms"] = first.processCpuMs;
     state.counters["first_faults"] = first.faults;
     state.counters["median_faults"] = median(faults);
     if (routine.baseline) state.counters["ratio"] = median(ratios);
@@ -228,12 +227,6 @@ std::string fileDigest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::string();
     return bytesDigest(f.readAll());
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 QString programFolder() {

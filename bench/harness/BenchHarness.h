@@ -9,6 +9,8 @@
 // meant to change the output).
 #include <benchmark/benchmark.h>
 
+#include "FirstRunMark.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -30,13 +32,32 @@ struct Routine {
 // again for this benchmark alone, after its set-up) as the counter
 // "first_ms", the median of the repeated runs as "median_ms", and their
 // quotient as "first_x", the same runs' processor time as "first_cpu_ms" and
-// "median_cpu_ms" (the machine's load does not stretch it), the pages first
-// touched as "first_faults" and "median_faults"; with a baseline, "ratio" is
-// the median of run / baseline. A failed run fails the benchmark.
+// "median_cpu_ms" (the machine's load does not stretch it), the fresh
+// process's peak memory as "first_peak_mb" and its time from launch as
+// "first_process_ms" and "first_process_cpu_ms", the pages first touched as
+// "first_faults" and "median_faults"; with a baseline, "ratio" is the
+// median of run / baseline. A failed run fails the benchmark.
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine);
 
 // True in the process started for a first run only.
 bool firstRunProcess();
+
+// A first run in a fresh process: the run's wall and processor time, the
+// process's peak memory, and the whole process's wall time from its launch to
+// the run's end and its processor time by then (loading and start included).
+struct FirstRun {
+    double ms = -1.0;
+    double cpuMs = -1.0;
+    double peakMb = -1.0;
+    double processMs = -1.0;
+    double processCpuMs = -1.0;
+    double faults = -1.0;
+    std::string error; // empty: the run succeeded
+};
+// The named benchmark's first run (made once, then kept).
+const FirstRun& firstRunOf(const char* name);
+// A peer program's run, started fresh: it prints the line of FirstRunMark.h.
+FirstRun firstRunOfPeer(const QString& program);
 
 // Compares actual with the value kept under key in <benchmark>.kept beside the
 // benchmark's source; a difference or a missing value fails the benchmark and
@@ -50,9 +71,6 @@ void fail(benchmark::State& state, const std::string& why);
 std::string bytesDigest(const QByteArray& bytes);
 // The same of a file's bytes; empty when it cannot be read.
 std::string fileDigest(const QString& path);
-
-// The process's peak memory so far, in MB.
-double peakMegabytes();
 
 // The laid-out program folder: the executable's factory files.
 QString programFolder();

@@ -17,6 +17,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "platform/StandardIcons.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
@@ -94,8 +95,8 @@ TGravParaWin::TGravParaWin(QWidget* parent)
     matType_->setEditable(true);
     matType_->setInsertPolicy(QComboBox::NoInsert);
     matType_->setMinimumWidth(220);
-    saveButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    deleteButton_->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    saveButton_->setIcon(platform::standardIcon(*this, QStyle::SP_DialogSaveButton));
+    deleteButton_->setIcon(platform::standardIcon(*this, QStyle::SP_TrashIcon));
     auto* top = new QHBoxLayout;
     top->addWidget(matTypeLabel_);
     top->addWidget(matType_, 1);

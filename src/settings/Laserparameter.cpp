@@ -16,6 +16,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "platform/StandardIcons.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/SettingsTextIds.h"
@@ -75,8 +76,8 @@ TLaserparameter::TLaserparameter(QWidget* parent)
     setObjectName(QStringLiteral("Laserparameter"));
     materialCombo_->setEditable(true);
     materialCombo_->setInsertPolicy(QComboBox::NoInsert);
-    saveButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    deleteButton_->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    saveButton_->setIcon(platform::standardIcon(*this, QStyle::SP_DialogSaveButton));
+    deleteButton_->setIcon(platform::standardIcon(*this, QStyle::SP_TrashIcon));
     dpiCombo_->addItems({QStringLiteral("1.200 dpi"), QStringLiteral("600 dpi"), QStringLiteral("300 dpi"),
                          QStringLiteral("150 dpi")});
     for (size_t i = 0; i < bars_.size(); ++i) {

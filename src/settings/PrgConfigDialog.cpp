@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "platform/StandardIcons.h"
 #include "settings/ConfigTextIds.h"
 #include "settings/Globals.h"
 #include "settings/MachineList.h"
@@ -134,8 +135,6 @@ void TPrgConfigDialog::buildTree() {
     if (ProgramOptions) machines = settings::machineTreeNodes(*ProgramOptions);
     const int count = int(machines.size());
     logic_.machineCount = count;
-    QStyle* style = this->style();
-
     auto add = [&](QTreeWidgetItem* parent, ConfigNode node, const QString& text, int machine = 0) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
         item->setText(0, text);
@@ -145,23 +144,24 @@ void TPrgConfigDialog::buildTree() {
     auto caption = [](ConfigNode node) { return GetLanguageText(nodeTextId(node)); };
 
     add(nullptr, ConfigNode::Users, caption(ConfigNode::Users))
-        ->setIcon(0, style->standardIcon(QStyle::SP_DirHomeIcon));
+        ->setIcon(0, platform::standardIcon(*this, QStyle::SP_DirHomeIcon));
     QTreeWidgetItem* machineRoot = add(nullptr, ConfigNode::Machines, caption(ConfigNode::Machines));
-    machineRoot->setIcon(0, style->standardIcon(QStyle::SP_ComputerIcon));
+    machineRoot->setIcon(0, platform::standardIcon(*this, QStyle::SP_ComputerIcon));
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = add(machineRoot, ConfigNode::Machine, machines[size_t(i)].text, i);
-        item->setIcon(0, style->standardIcon(machines[size_t(i)].image == 4 ? QStyle::SP_DialogApplyButton
-                                                                            : QStyle::SP_DialogCancelButton));
+        item->setIcon(0, platform::standardIcon(*this, machines[size_t(i)].image == 4
+                                                           ? QStyle::SP_DialogApplyButton
+                                                           : QStyle::SP_DialogCancelButton));
     }
     QTreeWidgetItem* protocols = add(nullptr, ConfigNode::Protocols, caption(ConfigNode::Protocols));
-    protocols->setIcon(0, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    protocols->setIcon(0, platform::standardIcon(*this, QStyle::SP_FileDialogDetailedView));
     for (ConfigNode p :
          {ConfigNode::Dml2, ConfigNode::Ggis, ConfigNode::Hpgl, ConfigNode::Bxf, ConfigNode::Bxf2})
         add(protocols, p, protocolCaption(p));
     for (ConfigNode n : {ConfigNode::Language, ConfigNode::Folders, ConfigNode::SpellChecking,
                          ConfigNode::Printer, ConfigNode::MarkerHardware})
         if (logic_.offered(n))
-            add(nullptr, n, caption(n))->setIcon(0, style->standardIcon(QStyle::SP_DirIcon));
+            add(nullptr, n, caption(n))->setIcon(0, platform::standardIcon(*this, QStyle::SP_DirIcon));
     tree_->expandAll();
     tree_->setCurrentItem(tree_->topLevelItem(0));
 }

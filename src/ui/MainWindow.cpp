@@ -37,6 +37,7 @@
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "platform/StandardIcons.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
@@ -447,7 +448,6 @@ void TForm1::buildMenusAndToolbars() {
     TBXItem10 = HelpMenu->addAction(QStringLiteral("Dokumentencenter"));
     TBXItem10->setObjectName(QStringLiteral("TBXItem10"));
     connect(TBXItem10, &QAction::triggered, this, &TForm1::TBXItem10Click);
-    HelpDocCenter = new labels::THelpDocCenter(programFolderOption, this);
     HelpMenu->addSeparator();
     TBItem16 =
         help(QStringLiteral("TBItem16"), QStringLiteral("Brannick Homepage"), ui::MenuCommand::HomePage);
@@ -460,13 +460,13 @@ void TForm1::buildMenusAndToolbars() {
     DefaultToolbar = new QToolBar(QStringLiteral("Standardfunktionen"), this);
     DefaultToolbar->setObjectName(QStringLiteral("DefaultToolbar"));
     NeuButton = addCommand(nullptr, QStringLiteral("NeuButton"), QStringLiteral("Neu"), &TForm1::Neu2Click);
-    NeuButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    NeuButton->setIcon(platform::standardIcon(*this, QStyle::SP_FileIcon));
     LoadTBXItem = addCommand(nullptr, QStringLiteral("LoadTBXItem"), QStringLiteral("Laden"),
                              &TForm1::OpenTBXItemClick);
-    LoadTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    LoadTBXItem->setIcon(platform::standardIcon(*this, QStyle::SP_DialogOpenButton));
     SaveTBXItem = addCommand(nullptr, QStringLiteral("SaveTBXItem"), QStringLiteral("Speichern"),
                              &TForm1::SaveTBXItemClick);
-    SaveTBXItem->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    SaveTBXItem->setIcon(platform::standardIcon(*this, QStyle::SP_DialogSaveButton));
     DefaultToolbar->addAction(NeuButton);
     DefaultToolbar->addAction(LoadTBXItem);
     DefaultToolbar->addAction(SaveTBXItem);
@@ -596,7 +596,9 @@ void TForm1::ApplyLanguageTexts() {
 }
 
 void TForm1::TBXItem10Click() {
-    if (HelpDocCenter) HelpDocCenter->exec();
+    // Made at its first opening: the start need not pay for a window seldom opened.
+    if (!HelpDocCenter) HelpDocCenter = new labels::THelpDocCenter(programFolderOption, this);
+    HelpDocCenter->exec();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -39,6 +39,7 @@
 #include "model/SelectionServices.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
+#include "platform/StandardIcons.h"
 #include "render/EngineState.h"
 #include "render/EngravingFontServices.h"
 #include "settings/Globals.h"
@@ -518,7 +519,7 @@ void TObjektSettings::buildPanels() {
             if (on) UpperButton->setChecked(false);
         });
         EditButton = ui::styleButton(p, QStringLiteral("..."), false);
-        EditButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        EditButton->setIcon(platform::standardIcon(*this, QStyle::SP_FileDialogDetailedView));
         RahmenButton = ui::styleButton(p, QStringLiteral("[ ]"), false);
         for (QToolButton* b :
              {BoldButton, UnderlineButton, ItalicButton, UpperButton, LowerButton, EditButton, RahmenButton})

@@ -31,11 +31,10 @@ QString spellDictionaryName() {
     return language::languageIndex() == language::kGerman ? QStringLiteral("de_DE") : QStringLiteral("en_US");
 }
 
-const platform::SpellChecker& spellChecker() {
+const platform::SpellChecker& spellChecker(const QString& dictionary) {
     static std::map<QString, std::unique_ptr<platform::SpellChecker>> opened;
-    const QString name = spellDictionaryName();
-    auto& checker = opened[name];
-    if (!checker) checker = std::make_unique<platform::SpellChecker>(name);
+    auto& checker = opened[dictionary];
+    if (!checker) checker = std::make_unique<platform::SpellChecker>(dictionary);
     return *checker;
 }
 
@@ -64,14 +63,15 @@ void SpellCheckSession::ignoreAll() {
     ignore();
 }
 
-SpellHighlighter::SpellHighlighter(const platform::SpellChecker& checker, QTextDocument* document)
-    : QSyntaxHighlighter(document), checker_(checker) {}
+SpellHighlighter::SpellHighlighter(QString dictionary, QTextDocument* document)
+    : QSyntaxHighlighter(document), dictionary_(std::move(dictionary)) {}
 
 void SpellHighlighter::highlightBlock(const QString& text) {
+    if (platform::SpellChecker::words(text).empty()) return;
     QTextCharFormat unknown;
     unknown.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     unknown.setUnderlineColor(Qt::red);
-    for (const platform::TextWord& w : checker_.misspelt(text))
+    for (const platform::TextWord& w : spellChecker(dictionary_).misspelt(text))
         setFormat(w.start, w.length, unknown);
 }
 

@@ -18,8 +18,8 @@ namespace ui {
 
 // The dictionary of the program's language: German for German, else English.
 QString spellDictionaryName();
-// The checker of that dictionary, opened once.
-const platform::SpellChecker& spellChecker();
+// The checker of the dictionary (by default that one), opened at its first use and kept.
+const platform::SpellChecker& spellChecker(const QString& dictionary = spellDictionaryName());
 
 // Walks the unknown words of a text in order.
 class SpellCheckSession {
@@ -48,13 +48,15 @@ class SpellCheckSession {
 // Underlines the words the dictionary does not know while the user types.
 class SpellHighlighter : public QSyntaxHighlighter {
   public:
-    SpellHighlighter(const platform::SpellChecker& checker, QTextDocument* document);
+    // The dictionary is opened at the first line with a word, not at the
+    // highlighter's start: opening it costs more than the program's whole start.
+    SpellHighlighter(QString dictionary, QTextDocument* document);
 
   protected:
     void highlightBlock(const QString& text) override;
 
   private:
-    const platform::SpellChecker& checker_;
+    QString dictionary_;
 };
 
 // The check dialog: the unknown word, suggestions, replace or ignore.

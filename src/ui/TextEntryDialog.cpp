@@ -101,7 +101,7 @@ TTexteingabe::TTexteingabe(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(520, 380);
 
-    highlighter_ = new ui::SpellHighlighter(ui::spellChecker(), TextEingabeMemo->document());
+    highlighter_ = new ui::SpellHighlighter(ui::spellDictionaryName(), TextEingabeMemo->document());
     AddictSpell.UILanguage = ui::spellUiLanguage();
     ApplyLanguageTexts();
 

@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,28 @@ TEST(SpellCheckDialog, ReplacingWritesIntoTheMemoAndTheEndIsAnnounced) {
     dialog.replaceClick();
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("A test sign"));
     EXPECT_EQ(prompts->messageCount(), 1);
+}
+
+// The highlighter is made before any dictionary is open; the words typed later are underlined.
+TEST(SpellHighlighter, UnderlinesTheUnknownWordsOfTextTypedAfterItWasMade) {
+    struct Case {
+        QString text;
+        std::vector<std::pair<int, int>> underlined; // start, length
+    };
+    for (const Case& c : {Case{QString(), {}}, Case{QStringLiteral("   "), {}},
+                          Case{QStringLiteral("A tset sign"), {{2, 4}}},
+                          Case{QStringLiteral("zorp and qqx"), {{0, 4}, {9, 3}}}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        QTextDocument document;
+        ui::SpellHighlighter highlighter(QStringLiteral("en_US"), &document);
+        document.setPlainText(c.text);
+        highlighter.rehighlight();
+        std::vector<std::pair<int, int>> underlined;
+        for (const QTextLayout::FormatRange& r : document.firstBlock().layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                underlined.emplace_back(r.start, r.length);
+        EXPECT_EQ(underlined, c.underlined);
+    }
 }
 
 } // namespace
