@@ -26,19 +26,20 @@ TEST_P(RelativePathsTest, RewritesOnlyPaintedPathsOfWholeNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelativePathsTest,
-    testing::Values(
-        PathCase{"stroked outline", "q\n0 w\n145 113 m\n145 175 l\n165 175 l\nh\nS\nQ\n",
-                 "q\n0 w\nq 1 0 0 1 145 113 cm\n0 0 m\n0 62 l\n20 62 l\nh\nS\nQ\nQ\n"},
-        PathCase{"second subpath and curve from the first point", "10 20 m\n5 -4 l\nh\n30 40 m\n31 41 32 42 33 43 c\nf*\n",
-                 "q 1 0 0 1 10 20 cm\n0 0 m\n-5 -24 l\nh\n20 20 m\n21 21 22 22 23 23 c\nf*\nQ\n"},
-        PathCase{"clipping path stays", "10 20 m\n30 20 l\n30 40 l\nh\nW n\n",
-                 "10 20 m\n30 20 l\n30 40 l\nh\nW n\n"},
-        PathCase{"fractions stay", "10 20 m\n30.5 20 l\nS\n", "10 20 m\n30.5 20 l\nS\n"},
-        PathCase{"rectangles and other lines stay", "0 0 1417 567 re\nf\n/CSp cs 0 0 0 scn\n",
-                 "0 0 1417 567 re\nf\n/CSp cs 0 0 0 scn\n"},
-        PathCase{"a path cut off by another operator", "10 20 m\n30 20 l\n0 0 0 SCN\nS\n",
-                 "10 20 m\n30 20 l\n0 0 0 SCN\nS\n"},
-        PathCase{"no closing line break", "10 20 m\n11 21 l\nS", "q 1 0 0 1 10 20 cm\n0 0 m\n1 1 l\nS\nQ"}),
+    testing::Values(PathCase{"stroked outline", "q\n0 w\n145 113 m\n145 175 l\n165 175 l\nh\nS\nQ\n",
+                             "q\n0 w\nq 1 0 0 1 145 113 cm\n0 0 m\n0 62 l\n20 62 l\nh\nS\nQ\nQ\n"},
+                    PathCase{"second subpath and curve from the first point",
+                             "10 20 m\n5 -4 l\nh\n30 40 m\n31 41 32 42 33 43 c\nf*\n",
+                             "q 1 0 0 1 10 20 cm\n0 0 m\n-5 -24 l\nh\n20 20 m\n21 21 22 22 23 23 c\nf*\nQ\n"},
+                    PathCase{"clipping path stays", "10 20 m\n30 20 l\n30 40 l\nh\nW n\n",
+                             "10 20 m\n30 20 l\n30 40 l\nh\nW n\n"},
+                    PathCase{"fractions stay", "10 20 m\n30.5 20 l\nS\n", "10 20 m\n30.5 20 l\nS\n"},
+                    PathCase{"rectangles and other lines stay", "0 0 1417 567 re\nf\n/CSp cs 0 0 0 scn\n",
+                             "0 0 1417 567 re\nf\n/CSp cs 0 0 0 scn\n"},
+                    PathCase{"a path cut off by another operator", "10 20 m\n30 20 l\n0 0 0 SCN\nS\n",
+                             "10 20 m\n30 20 l\n0 0 0 SCN\nS\n"},
+                    PathCase{"no closing line break", "10 20 m\n11 21 l\nS",
+                             "q 1 0 0 1 10 20 cm\n0 0 m\n1 1 l\nS\nQ"}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::to_string(info.index); });
 
 // The hairline outlines of a page of labels as the print route writes them.

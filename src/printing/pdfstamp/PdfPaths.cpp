@@ -1,16 +1,20 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "printing/pdfstamp/PdfPaths.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace printing::pdfstamp {
@@ -150,6 +154,47 @@ std::string relativePaths(const std::string& content) {
     return out;
 }
 
+namespace {
+
+// The inflated bytes of a Flate stream; false when they are damaged.
+bool inflated(const std::string& in, std::string& out) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    out.clear();
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+        if (status == Z_BUF_ERROR && z.avail_in == 0) break;
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
+std::string deflated(const std::string& in) {
+    uLongf size = compressBound(uLong(in.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()),
+                  uLong(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+// One page's content: as the file holds it, then as it is written again.
+struct PageContent {
+    QPDFObjectHandle stream;
+    std::string bytes;
+    bool rewritten = false;
+};
+
+} // namespace
+
 bool compactPrintout(const std::string& path) {
     const std::string temporary = path + ".part";
     try {
@@ -157,27 +202,45 @@ bool compactPrintout(const std::string& path) {
             QPDF pdf;
             pdf.setSuppressWarnings(true);
             pdf.processFile(path.c_str());
+            // The pages' own Flate streams, rewritten on several threads: inflating and
+            // deflating them again is most of the work, and qpdf's objects stay on this one.
+            std::vector<PageContent> pages;
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
                 QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
                 if (!contents.isStream()) continue;
-                // Each page is rewritten as the writer comes to it: the whole document's
-                // outlines at once would double the printout's memory.
-                QPDFObjectHandle original = contents.copyStream();
-                contents.replaceStreamData(
-                    [original](Pipeline* pipeline) mutable {
-                        const std::shared_ptr<Buffer> data = original.getStreamData(qpdf_dl_generalized);
-                        const std::string text =
-                            relativePaths(std::string(reinterpret_cast<const char*>(data->getBuffer()),
-                                                      data->getSize()));
-                        pipeline->write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-                        pipeline->finish();
-                    },
-                    QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                QPDFObjectHandle dict = contents.getDict();
+                if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") || dict.hasKey("/DecodeParms"))
+                    continue;
+                const std::shared_ptr<Buffer> raw = contents.getRawStreamData();
+                pages.push_back(
+                    {contents, std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize())});
             }
+            std::atomic<size_t> next{0};
+            auto work = [&pages, &next] {
+                std::string text;
+                for (size_t i = next++; i < pages.size(); i = next++) {
+                    if (!inflated(pages[i].bytes, text)) continue;
+                    std::string bytes = deflated(relativePaths(text));
+                    if (bytes.empty()) continue;
+                    pages[i].bytes = std::move(bytes);
+                    pages[i].rewritten = true;
+                }
+            };
+            const size_t helpers = std::min<size_t>(
+                {3, pages.size() / 8, std::max(1u, std::thread::hardware_concurrency()) - 1});
+            std::vector<std::thread> threads;
+            for (size_t t = 0; t < helpers; ++t)
+                threads.emplace_back(work);
+            work();
+            for (std::thread& t : threads)
+                t.join();
+            for (PageContent& page : pages)
+                if (page.rewritten)
+                    page.stream.replaceStreamData(page.bytes, QPDFObjectHandle::newName("/FlateDecode"),
+                                                  QPDFObjectHandle::newNull());
             QPDFWriter writer(pdf, temporary.c_str());
-            // Only the rewritten streams are compressed again; fonts and pictures go through as they are.
+            // Everything else goes through as the file holds it.
             writer.setDecodeLevel(qpdf_dl_none);
-            writer.setCompressStreams(true);
             writer.write();
         }
         if (std::rename(temporary.c_str(), path.c_str()) != 0) {
