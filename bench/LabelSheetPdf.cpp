@@ -3,18 +3,23 @@
 // starts it: the first print in a fresh process beside the median of repeated
 // ones. The last print's pages and the symbols zbarimg decodes on them are
 // checked against LabelSheetPdf.kept; counters give the process's peak memory
-// and the file's size. The same data as the peer script
-// ../shared/bench/peer-labels.sh gives gLabels.
+// and the file's size. Where glabels-3-batch is installed (tools/bench-peers)
+// gLabels 3 merges the same table into a PDF in the same run: its time,
+// processor time and file size as the "peer_" counters, and "peer_x" the
+// times it takes of our first print.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include "BenchHarness.h"
 #include "machine/OutputState.h"
@@ -101,6 +106,69 @@ void makeJob() {
     printing::printPanelValues().range = printing::RangeKind::All;
 }
 
+// The peer's label: the same text line and Code 128 symbol, 3 x 7 labels of 63.5 x 38.1 mm on A4.
+constexpr char kPeerLabels[] = R"(<?xml version="1.0"?>
+<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
+  <Template brand="Test" part="T-63x38" size="A4" width="210mm" height="297mm" description="63.5 x 38.1 mm labels">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="63.5mm" height="38.1mm" round="2mm" x_waste="0mm" y_waste="0mm">
+      <Markup-margin size="1.5mm"/>
+      <Layout nx="3" ny="7" x0="7.2mm" y0="15.1mm" dx="66mm" dy="38.1mm"/>
+    </Label-rectangle>
+  </Template>
+  <Objects id="0" rotate="False">
+    <Object-text x="3mm" y="3mm" w="57mm" h="8mm" justify="Left" valign="Top" auto_shrink="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
+      <Span font_family="DejaVu Sans" font_size="10" font_weight="Regular" font_italic="False" color="0x000000ff" line_spacing="1"><Field name="name"/></Span>
+    </Object-text>
+    <Object-barcode x="3mm" y="14mm" w="57mm" h="20mm" style="Code128" backend="gnu-barcode" text="True" checksum="True" color="0x000000ff" field="code" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0"/>
+  </Objects>
+  <Merge type="Text/Comma/Line1Keys" src="data.csv"/>
+</Glabels-document>
+)";
+
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// gLabels 3 merging the job's table in a fresh process, under a virtual X server; skipped when absent.
+void runPeer(benchmark::State& state, const QString& folder) {
+    const QString batch = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (batch.isEmpty() || xvfb.isEmpty()) return;
+    QDir(folder).mkpath(QStringLiteral("peer"));
+    const QString dir = folder + QStringLiteral("/peer/");
+    QFile csv(dir + QStringLiteral("data.csv"));
+    QFile labels(dir + QStringLiteral("labels.glabels"));
+    if (!csv.open(QIODevice::WriteOnly) || !labels.open(QIODevice::WriteOnly)) return;
+    QByteArray rows = "name,code\r\n";
+    for (int r = 1; r < TextList->rowCount(); ++r)
+        rows += TextList->cell(1, r).toUtf8() + ',' + TextList->cell(2, r).toUtf8() + "\r\n";
+    csv.write(rows);
+    csv.close();
+    labels.write(kPeerLabels);
+    labels.close();
+    QProcess peer;
+    peer.setWorkingDirectory(dir);
+    const double cpuBefore = childCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    peer.start(xvfb, {QStringLiteral("-a"), batch, QStringLiteral("-o"), QStringLiteral("out.pdf"),
+                      QStringLiteral("labels.glabels")});
+    peer.waitForFinished(-1);
+    const double ms = double(clock.elapsed());
+    const QFileInfo out(dir + QStringLiteral("out.pdf"));
+    if (peer.exitCode() != 0 || !out.isFile()) return;
+    state.counters["peer_ms"] = ms;
+    state.counters["peer_cpu_ms"] = childCpuMs() - cpuBefore;
+    state.counters["peer_pdfMB"] = double(out.size()) / (1024.0 * 1024.0);
+    if (const auto first = state.counters.find("first_ms");
+        first != state.counters.end() && first->second > 0)
+        state.counters["peer_x"] = ms / first->second;
+}
+
 void BM_LabelSheetsToPdf(benchmark::State& state) {
     QTemporaryDir folder;
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
@@ -145,8 +213,9 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
                            .split(u'\n', Qt::SkipEmptyParts);
         decoded.removeDuplicates();
         qvbench::checkKept(state, "BM_LabelSheetsToPdf" + std::to_string(kLabels),
-                           (pages.hasMatch() ? pages.captured(1).toStdString() : std::string("?")) + " pages " +
-                               std::to_string(decoded.size()) + " symbols decoded");
+                           (pages.hasMatch() ? pages.captured(1).toStdString() : std::string("?")) +
+                               " pages " + std::to_string(decoded.size()) + " symbols decoded");
+        runPeer(state, folder.path());
     }
     texttable::createTextTableGlobals();
     settings::destroyProgramOptions();

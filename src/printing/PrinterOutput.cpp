@@ -1,6 +1,7 @@
 #include "printing/PrinterOutput.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -29,6 +30,7 @@
 #include "printing/OutputDispatch.h"
 #include "printing/PageMetrics.h"
 #include "printing/SheetLayoutRules.h"
+#include "printing/pdfstamp/PdfPaths.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -104,6 +106,12 @@ class PrintHostScope {
   private:
     std::unique_ptr<model::MatrixHost> previous_;
 };
+
+// The PDF file printer's file, its text outlines made to repeat for its compression.
+void compactPrintout(bool done) {
+    if (done && !gLastPrintout.isEmpty())
+        pdfstamp::compactPrintout(QFile::encodeName(gLastPrintout).toStdString());
+}
 
 void letMessagesRun() {
     if (const auto& f = outputHooks().processMessages) f();
@@ -518,6 +526,7 @@ bool PrintOutput() {
             done = pages.blockLoop(sheet.AutoRaster != 0);
         if (!done) printer.abort();
         painter.end();
+        compactPrintout(done);
     }
 
     range.end(done);
@@ -606,6 +615,7 @@ bool PrintJob(bool landscape) {
             done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
             if (!done) printer.abort();
             painter.end();
+            compactPrintout(done);
         }
         range.end(done);
     }
