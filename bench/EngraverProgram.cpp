@@ -279,20 +279,8 @@ void SendOrderedProgram(benchmark::State& state) {
 }
 BENCHMARK(SendOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same Sends without a speed-up, to show its share: the narrow build of
-// the letter loop, and no glyphs kept from the Send before.
-void SendMatrixProgramNarrow(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendMatrixProgramNarrow", 0, "SendMatrixProgram",
-                             sendroute::Variant::NarrowLetterLoop);
-}
-BENCHMARK(SendMatrixProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void SendOrderedProgramNarrow(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendOrderedProgramNarrow", 5, "SendOrderedProgram",
-                             sendroute::Variant::NarrowLetterLoop);
-}
-BENCHMARK(SendOrderedProgramNarrow)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+// The same Sends without a speed-up, to show its share: no glyphs kept from
+// the Send before.
 void SendMatrixProgramGlyphsNotKept(benchmark::State& state) {
     sendroute::sendBenchmark(state, "SendMatrixProgramGlyphsNotKept", 0, "SendMatrixProgram",
                              sendroute::Variant::GlyphsNotKept);

@@ -17,7 +17,6 @@
 #include "BenchHarness.h"
 #include "core/IniFile.h"
 #include "machine/OutputState.h"
-#include "machine/RunBytesCache.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
@@ -175,7 +174,6 @@ inline Route& route() {
 // How a Send is timed: as it is, or without one of its speed-ups to show its share.
 enum class Variant {
     AsIs,
-    NarrowLetterLoop, // the letter loop's narrow build instead of the wide one
     GlyphsNotKept,    // the glyphs kept from the Send before dropped before each
 };
 
@@ -184,12 +182,6 @@ enum class Variant {
 // keptAs (the name by default): no variant changes a byte.
 inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol,
                           const char* keptAs = nullptr, Variant variant = Variant::AsIs) {
-    const bool wideBefore = machine::useWideVectors();
-    machine::useWideVectors() = variant != Variant::NarrowLetterLoop && wideBefore;
-    struct Restore {
-        bool before;
-        ~Restore() { machine::useWideVectors() = before; }
-    } restore{wideBefore};
     Route& r = route();
     if (!r.error.empty()) return qvbench::fail(state, r.error);
     const int machine = Route::machineOf(protocol);

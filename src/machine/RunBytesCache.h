@@ -18,30 +18,17 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
-// The letter loop of the engraver-language writers has a wide build: its point
-// check then takes eight points a step.
-#include "core/WideVectors.h"
 #include "model/PolyPoint.h"
 
 namespace machine {
 
-using core::haveWideVectors;
-
-// Whether the letter loop runs its wide build: where the processor has wide
-// vectors, unless a test chooses the other to check that both write alike.
-inline bool& useWideVectors() {
-    static bool use = haveWideVectors();
-    return use;
-}
-
-// The words of a block of eight points (a wide vector's three): x where a
-// point's x lies, y at its y, pen at its pen.
-constexpr std::array<int32_t, 24> pointBlockWords(int32_t x, int32_t y, int32_t pen) {
-    std::array<int32_t, 24> words{};
-    for (int w = 0; w < 24; ++w)
+// The words of a block of four points (a vector's three): x where a point's x
+// lies, y at its y, pen at its pen.
+constexpr std::array<int32_t, 12> pointBlockWords(int32_t x, int32_t y, int32_t pen) {
+    std::array<int32_t, 12> words{};
+    for (int w = 0; w < 12; ++w)
         words[size_t(w)] = w % 3 == 0 ? x : w % 3 == 1 ? y : pen;
     return words;
 }
@@ -87,19 +74,16 @@ class RunBytesCache {
     Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
 
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
-    // Wide: in the letter loop's build for wide vectors.
-    template <bool Wide = false>
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
         if (!t.slotTable || !baseInRange(run)) return nullptr;
         const Slot& s = t.slotTable[slotOf(run)];
-        return matches<Wide>(t, s, run) ? &s : nullptr;
+        return matches(t, s, run) ? &s : nullptr;
     }
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
     // The bytes of a slot find gave, copied to p (with room for their size and
     // kCopySlack); returns their end.
-    template <bool Wide = false>
     __attribute__((always_inline)) static char* copy(const Tables& t, const Slot& s, char* p) {
-        return copyBlocks<Wide>(t.byteTable + s.bytesAt, s.size, p);
+        return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
     uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
@@ -172,8 +156,8 @@ class RunBytesCache {
     const char* bytesOf(const Line& l) const { return lineBytes_.data() + l.bytesAt; }
     // The bytes of the line's letters up to the one of end, copied to p (with
     // room for their size and kCopySlack); returns their end.
-    template <bool Wide = false> char* copyLine(const Line& l, const LineLetter& end, char* p) const {
-        return copyBlocks<Wide>(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
+    char* copyLine(const Line& l, const LineLetter& end, char* p) const {
+        return copyBlocks(lineBytes_.data() + l.bytesAt, end.bytesEnd, p);
     }
     // Stores a line from the slot of its first letter (by its index and stamp).
     void storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases, const LineLetter* letters,
@@ -186,20 +170,10 @@ class RunBytesCache {
     // size bytes from `from` to p in whole blocks: a letter's steps are a few
     // dozen bytes, and the kCopySlack bytes past them on either side are scratch
     // (at least one block is copied).
-    // Wide: in the wide build, two wide vectors a block (a copy of 64 bytes is made of narrow ones).
-    template <bool Wide>
     __attribute__((always_inline)) static char* copyBlocks(const char* from, size_t size, char* p) {
         size_t k = 0;
         do {
-            if constexpr (Wide) {
-                Bytes32 a, b;
-                load(a, from + k);
-                load(b, from + k + 32);
-                std::memcpy(p + k, &a, 32);
-                std::memcpy(p + k + 32, &b, 32);
-            } else {
-                std::memcpy(p + k, from + k, kCopySlack);
-            }
+            std::memcpy(p + k, from + k, kCopySlack);
             k += kCopySlack;
         } while (k < size);
         return p + size;
@@ -208,7 +182,6 @@ class RunBytesCache {
   private:
     // Whether slot s holds run: kind and count, then the scales, each pair as
     // one word (the scales bit for bit), the bases, the points.
-    template <bool Wide>
     __attribute__((always_inline)) static bool matches(const Tables& t, const Slot& s, const Run& run) {
         const auto word = [](const void* at) {
             uint64_t w;
@@ -219,7 +192,7 @@ class RunBytesCache {
         return (word(&s.kind) ^ word(head)) == 0 &&
                ((word(&s.scaleX) ^ word(&run.scaleX)) | (word(&s.scaleY) ^ word(&run.scaleY))) == 0 &&
                run.baseX >= s.lowX && run.baseX <= s.highX && run.baseY >= s.lowY && run.baseY <= s.highY &&
-               samePoints<Wide>(t.relativeTable + s.relativeAt, run);
+               samePoints(t.relativeTable + s.relativeAt, run);
     }
 
     // Few enough that the table is a small block of the heap, not fresh pages for every output.
@@ -248,72 +221,46 @@ class RunBytesCache {
         h = h * 0x9E3779B97F4A7C15ull + (uint32_t(b.Y) - uint32_t(run.baseY));
         return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
-    // The point check a few points at a time (eight in the wide build, four
-    // otherwise): three vectors hold as many points as one holds words. The points are x, y and pen words,
-    // the pen's last three bytes padding; each vector is checked against the stored words with the base added
-    // at x and y, the padding masked off once at the end. The last block may overlap the one before.
-    typedef int32_t Words8 __attribute__((vector_size(32)));
+    // The point check four points at a time: three vectors hold as many points as one holds words. The
+    // points are x, y and pen words, the pen's last three bytes padding; each vector is checked against the
+    // stored words with the base added at x and y, the padding masked off once at the end. The last block
+    // may overlap the one before.
     typedef int32_t Words4 __attribute__((vector_size(16)));
-    typedef char Bytes32 __attribute__((vector_size(32)));
-    // Vectors only ever pass by reference: a wide one by value would pass
-    // differently in the two builds of the loop.
     template <typename V> __attribute__((always_inline)) static void load(V& v, const void* at) {
         std::memcpy(&v, at, sizeof(V));
     }
     // The base's words added to the stored ones, for the three vectors of a block.
-    template <typename V> struct BlockBases { V a, b, c; };
-    struct NoBases {};
-    // Those of both sizes (the wide ones in the wide build alone), and the base for fewer than four points.
-    template <bool Wide> struct PointBases {
-        std::conditional_t<Wide, BlockBases<Words8>, NoBases> wide;
-        BlockBases<Words4> narrow;
+    struct BlockBases { Words4 a, b, c; };
+    // Those and the base for fewer than four points.
+    struct PointBases {
+        BlockBases blocks;
         int32_t x, y;
     };
-    template <typename V>
-    __attribute__((always_inline)) static void makeBases(BlockBases<V>& bases, int32_t baseX, int32_t baseY) {
-        constexpr int kWords = int(sizeof(V) / 4);
-        static constexpr std::array<int32_t, 24> kXWords = pointBlockWords(-1, 0, 0),
+    __attribute__((always_inline)) static void makeBases(BlockBases& bases, int32_t baseX, int32_t baseY) {
+        static constexpr std::array<int32_t, 12> kXWords = pointBlockWords(-1, 0, 0),
                                                  kYWords = pointBlockWords(0, -1, 0);
-        const V x = V{} + baseX, y = V{} + baseY;
-        V xs, ys;
+        const Words4 x = Words4{} + baseX, y = Words4{} + baseY;
+        Words4 xs, ys;
         load(xs, kXWords.data());
         load(ys, kYWords.data());
         bases.a = (x & xs) | (y & ys);
-        load(xs, kXWords.data() + kWords);
-        load(ys, kYWords.data() + kWords);
+        load(xs, kXWords.data() + 4);
+        load(ys, kYWords.data() + 4);
         bases.b = (x & xs) | (y & ys);
-        load(xs, kXWords.data() + 2 * kWords);
-        load(ys, kYWords.data() + 2 * kWords);
+        load(xs, kXWords.data() + 8);
+        load(ys, kYWords.data() + 8);
         bases.c = (x & xs) | (y & ys);
     }
-    template <bool Wide>
-    __attribute__((always_inline)) static void makeBases(PointBases<Wide>& bases, int32_t baseX,
-                                                         int32_t baseY) {
-        if constexpr (Wide) {
-            // The narrow words are the first twelve of the wide ones.
-            makeBases(bases.wide, baseX, baseY);
-            std::memcpy(&bases.narrow.a, &bases.wide.a, 16);
-            std::memcpy(&bases.narrow.b, reinterpret_cast<const char*>(&bases.wide.a) + 16, 16);
-            std::memcpy(&bases.narrow.c, &bases.wide.b, 16);
-        } else {
-            makeBases(bases.narrow, baseX, baseY);
-        }
+    __attribute__((always_inline)) static void makeBases(PointBases& bases, int32_t baseX, int32_t baseY) {
+        makeBases(bases.blocks, baseX, baseY);
         bases.x = baseX;
         bases.y = baseY;
     }
-    // Whether run's points are those stored at relative with its base added,
-    // the base's words made for the one size it needs.
-    template <bool Wide>
+    // Whether run's points are those stored at relative with its base added.
     __attribute__((always_inline)) static bool samePoints(const int32_t* relative, const Run& run) {
         const int n = run.count;
-        if constexpr (Wide)
-            if (n >= 8) {
-                BlockBases<Words8> bases;
-                makeBases(bases, run.baseX, run.baseY);
-                return sameBlocks(relative, run.points, n, bases);
-            }
         if (n >= 4) {
-            BlockBases<Words4> bases;
+            BlockBases bases;
             makeBases(bases, run.baseX, run.baseY);
             return sameBlocks(relative, run.points, n, bases);
         }
@@ -331,21 +278,20 @@ class RunBytesCache {
         return true;
     }
     // Where the words of points differ from the stored ones with the bases added, vector by vector.
-    template <typename V> struct BlockDiffer { V a{}, b{}, c{}; };
-    template <typename V>
+    struct BlockDiffer { Words4 a{}, b{}, c{}; };
     __attribute__((always_inline)) static void addBlocks(const int32_t* relative, const TPolyPoint* points,
-                                                         int count, const BlockBases<V>& bases,
-                                                         BlockDiffer<V>& differ) {
-        constexpr int kWords = int(sizeof(V) / 4); // and points a block
+                                                         int count, const BlockBases& bases,
+                                                         BlockDiffer& differ) {
+        constexpr int kWords = 4; // and points a block
         const auto check = [&](const char* s, const int32_t* r) __attribute__((always_inline)) {
-            V p, q;
+            Words4 p, q;
             load(p, s);
             load(q, r);
             differ.a |= p ^ (q + bases.a);
-            load(p, s + sizeof(V));
+            load(p, s + sizeof(Words4));
             load(q, r + kWords);
             differ.b |= p ^ (q + bases.b);
-            load(p, s + 2 * sizeof(V));
+            load(p, s + 2 * sizeof(Words4));
             load(q, r + 2 * kWords);
             differ.c |= p ^ (q + bases.c);
         };
@@ -357,26 +303,20 @@ class RunBytesCache {
         check(lastS, relative + 3 * (count - kWords));
     }
     // Whether differ holds no difference but in the pens' padding.
-    template <typename V>
-    __attribute__((always_inline)) static bool noneDiffer(const BlockDiffer<V>& differ) {
-        constexpr int kWords = int(sizeof(V) / 4);
-        static constexpr std::array<int32_t, 24> kCheckedWords = pointBlockWords(-1, -1, 0xFF);
-        V checkedA, checkedB, checkedC;
+    __attribute__((always_inline)) static bool noneDiffer(const BlockDiffer& differ) {
+        static constexpr std::array<int32_t, 12> kCheckedWords = pointBlockWords(-1, -1, 0xFF);
+        Words4 checkedA, checkedB, checkedC;
         load(checkedA, kCheckedWords.data());
-        load(checkedB, kCheckedWords.data() + kWords);
-        load(checkedC, kCheckedWords.data() + 2 * kWords);
-        const V all = (differ.a & checkedA) | (differ.b & checkedB) | (differ.c & checkedC);
-        uint64_t words[sizeof(V) / 8];
-        std::memcpy(words, &all, sizeof(V));
-        uint64_t any = 0;
-        for (uint64_t w : words)
-            any |= w;
-        return any == 0;
+        load(checkedB, kCheckedWords.data() + 4);
+        load(checkedC, kCheckedWords.data() + 8);
+        const Words4 all = (differ.a & checkedA) | (differ.b & checkedB) | (differ.c & checkedC);
+        uint64_t words[2];
+        std::memcpy(words, &all, sizeof(Words4));
+        return (words[0] | words[1]) == 0;
     }
-    template <typename V>
     __attribute__((always_inline)) static bool sameBlocks(const int32_t* relative, const TPolyPoint* points,
-                                                          int count, const BlockBases<V>& bases) {
-        BlockDiffer<V> differ;
+                                                          int count, const BlockBases& bases) {
+        BlockDiffer differ;
         addBlocks(relative, points, count, bases, differ);
         return noneDiffer(differ);
     }
@@ -386,7 +326,7 @@ class RunBytesCache {
     // the line keeps of them: those lie against the first letter's base, so
     // that the words a check adds are made once per line, not once per letter. A letter is held where its
     // base lies as far from the first one's as the line keeps (the caller's check) and its points are these.
-    template <bool Wide> class LineCheck {
+    class LineCheck {
       public:
         // For line l, whose first letter is first (found in its slot).
         __attribute__((always_inline)) LineCheck(const RunBytesCache& cache, const Line& l, const Run& first)
@@ -400,23 +340,18 @@ class RunBytesCache {
         __attribute__((always_inline)) void add(const TPolyPoint* points, int count) {
             const int32_t* const r = relative_;
             relative_ += 3 * count;
-            if constexpr (Wide)
-                if (count >= 8) return addBlocks(r, points, count, bases_.wide, wide_);
-            if (count >= 4) return addBlocks(r, points, count, bases_.narrow, narrow_);
+            if (count >= 4) return addBlocks(r, points, count, bases_.blocks, blocks_);
             few_ |= !sameFew(r, points, count, bases_.x, bases_.y);
         }
         // Whether every letter added has its points.
         __attribute__((always_inline)) bool same() const {
-            if constexpr (Wide)
-                if (!noneDiffer(wide_)) return false;
-            return !few_ && noneDiffer(narrow_);
+            return !few_ && noneDiffer(blocks_);
         }
 
       private:
         const int32_t* relative_;
-        PointBases<Wide> bases_;
-        std::conditional_t<Wide, BlockDiffer<Words8>, NoBases> wide_;
-        BlockDiffer<Words4> narrow_;
+        PointBases bases_;
+        BlockDiffer blocks_;
         bool few_ = false;
     };
 

@@ -462,14 +462,9 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
     size_t last = none;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
-        if constexpr (kMapping != RunMapping::Full) {
-            if (useWideVectors())
-                last = ordered ? writeWideLetterRunAs<kMapping, true>(k, t, withFirst)
-                               : writeWideLetterRunAs<kMapping, false>(k, t, withFirst);
-            else
-                last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
-                               : writeLetterRunAs<kMapping, false>(k, t, withFirst);
-        }
+        if constexpr (kMapping != RunMapping::Full)
+            last = ordered ? writeLetterRunAs<kMapping, true>(k, t, withFirst)
+                           : writeLetterRunAs<kMapping, false>(k, t, withFirst);
     });
     return last;
 }
@@ -486,9 +481,8 @@ static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + Param
                   CommandWriter::kBufferSize,
               "a line with its last letter fits the command buffer");
 
-template <VectorWriter::RunMapping Mapping, bool Ordered, bool Wide>
-__attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k, PointTransform& t,
-                                                                       bool withFirst) {
+template <VectorWriter::RunMapping Mapping, bool Ordered>
+__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -598,7 +592,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         const size_t n = size_t(to - from);
         if (lineScratch_.size() < lineUsed + n + RunBytesCache::kCopySlack)
             lineScratch_.resize(2 * (lineUsed + n + RunBytesCache::kCopySlack));
-        RunBytesCache::copyBlocks<Wide>(from, n, lineScratch_.data() + lineUsed);
+        RunBytesCache::copyBlocks(from, n, lineScratch_.data() + lineUsed);
         lineUsed += n;
     };
     // The stored line that the line kept is taken into it. No line is stored while one is kept.
@@ -625,7 +619,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         if (!l.samePass(pass) || !l.bases.hold(run)) return uint32_t(1);
         const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
         const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
-        RunBytesCache::LineCheck<Wide> check(runBytes_, l, run);
+        RunBytesCache::LineCheck check(runBytes_, l, run);
         PlainMapping mq = m;
         uint32_t j = 1;
         for (; j < most; ++j) {
@@ -643,7 +637,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         if (j > 1 && !check.same()) {
             // A letter's points differ: the letters before the first such.
-            RunBytesCache::LineCheck<Wide> again(runBytes_, l, run);
+            RunBytesCache::LineCheck again(runBytes_, l, run);
             uint32_t k = 1;
             for (; k < j; ++k) {
                 again.add(lineLetterOf(*entries[i + k].object, letters[k].count), letters[k].count);
@@ -674,7 +668,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         written = &o;
         const TPolyPoint& start = points[first - 1];
         const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
-        const RunBytesCache::Slot* slot = RunBytesCache::find<Wide>(tables, run);
+        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
         // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
         const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
                             CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
@@ -748,7 +742,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
                 const bool moved = p != before; // this letter's move went out with the buffer
                 p = putStep(p, x - lastX, y - lastY, false, false);
                 char* const copied = p;
-                p = runBytes_.copyLine<Wide>(*stored, last, p);
+                p = runBytes_.copyLine(*stored, last, p);
                 lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
@@ -810,7 +804,7 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         }
         p = putStep(p, x - lastX, y - lastY, false, false);
         char* const steps = p;
-        p = RunBytesCache::copy<Wide>(tables, *slot, p);
+        p = RunBytesCache::copy(tables, *slot, p);
         lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
         lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
         down = points[count - 1].Pen != 0;
@@ -858,17 +852,6 @@ __attribute__((always_inline)) inline size_t VectorWriter::letterRunAs(size_t k,
         objectLastType_ = 1;
     }
     return i - 1;
-}
-
-template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
-    return letterRunAs<Mapping, Ordered, false>(k, t, withFirst);
-}
-
-template <VectorWriter::RunMapping Mapping, bool Ordered>
-__attribute__((flatten)) size_t VectorWriter::writeWideLetterRunAs(size_t k, PointTransform& t,
-                                                                   bool withFirst) {
-    return letterRunAs<Mapping, Ordered, true>(k, t, withFirst);
 }
 
 QByteArray VectorWriter::leadInCommands(const TQVObject& o, const PassValues& pv) {

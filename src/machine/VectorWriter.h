@@ -331,12 +331,6 @@ class VectorWriter {
     size_t writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst = false);
     template <RunMapping Mapping, bool Ordered>
     size_t writeLetterRunAs(size_t k, PointTransform& t, bool withFirst);
-    // The same built for processors with wide vectors (haveWideVectors).
-    template <RunMapping Mapping, bool Ordered>
-    QV_WIDE_VECTORS size_t writeWideLetterRunAs(size_t k, PointTransform& t, bool withFirst);
-    // The loop of both, inline in each.
-    template <RunMapping Mapping, bool Ordered, bool Wide>
-    size_t letterRunAs(size_t k, PointTransform& t, bool withFirst);
     // The commands between an object's first point and its second.
     QByteArray leadInCommands(const TQVObject& object, const PassValues& pv);
     QByteArrayView processingTypeCommand(uint8_t newType, uint8_t lastType) const;

@@ -5,16 +5,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <type_traits>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "core/Rounding.h"
 #include "core/SharedPart.h"
-#include "core/WideVectors.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -143,57 +139,6 @@ template <bool moveReference>
         static_cast<model::ObjectFields&>(o) = *kept;
         finishBareLetter<moveReference>(o, *kept, groupId, dx, dy, sharesEveryPart(o, *kept));
     }
-}
-
-#if QV_HAS_WIDE_VECTORS
-static_assert(std::is_trivially_copyable_v<model::ObjectFields>);
-
-// Copies the 32-byte blocks of the plain fields from block i on, written out:
-// a loop would become a call to memmove.
-template <size_t i>
-[[gnu::always_inline]] QV_WIDE_VECTORS inline void copyWideBlocks(char* to, const char* from) {
-    if constexpr (i < sizeof(model::ObjectFields) / 32) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * i)));
-        copyWideBlocks<i + 1>(to, from);
-    }
-}
-
-// The same, moving the plain fields 32 bytes at a time where the processor can.
-template <bool moveReference>
-[[gnu::noinline]] QV_WIDE_VECTORS void copyBareMovedWide(const TQVObject* __restrict kept, size_t n,
-                                                              std::unique_ptr<TQVObject>* rooms, int32_t groupId,
-                                                              uint32_t dx, uint32_t dy) {
-    constexpr size_t kWide = sizeof(model::ObjectFields) / 32;
-    constexpr size_t kRest = sizeof(model::ObjectFields) % 32;
-    const TQVObject& any = *kept;
-    const bool partsInARow = reinterpret_cast<const char*>(&any.Part) ==
-                             reinterpret_cast<const char*>(&any.EngravingParameters) + 3 * sizeof(void*);
-    for (std::unique_ptr<TQVObject>* room = rooms + n; room != rooms; ++kept) {
-        TQVObject& o = **--room;
-        char* const to = reinterpret_cast<char*>(static_cast<model::ObjectFields*>(&o));
-        const char* const from = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(kept));
-        copyWideBlocks<0>(to, from);
-        std::memcpy(to + 32 * kWide, from + 32 * kWide, kRest);
-        // sharesEveryPart in one look.
-        const __m256i parts = _mm256_cmpeq_epi64(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&o.EngravingParameters)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kept->EngravingParameters)));
-        finishBareLetter<moveReference>(o, *kept, groupId, dx, dy,
-                                        partsInARow && _mm256_movemask_epi8(parts) == -1);
-    }
-}
-
-#endif
-
-// copyBareMoved with the widest moves the processor has.
-template <bool moveReference>
-void copyBare(const TQVObject* kept, size_t n, std::unique_ptr<TQVObject>* rooms, int32_t groupId, uint32_t dx,
-              uint32_t dy) {
-#if QV_HAS_WIDE_VECTORS
-    if (core::haveWideVectors()) return copyBareMovedWide<moveReference>(kept, n, rooms, groupId, dx, dy);
-#endif
-    copyBareMoved<moveReference>(kept, n, rooms, groupId, dx, dy);
 }
 
 // What TQVJob::CopyOf makes of source, in the room of an unused copy where there is one.
@@ -555,9 +500,9 @@ struct TMatrixObj::LaidOutBlock {
         // Letter k is made in rooms[n - 1 - k].
         std::unique_ptr<TQVObject>* const rooms = unused.data() + (unused.size() - n);
         if (bareLetters == 1)
-            copyBare<true>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+            copyBareMoved<true>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         else if (bareLetters == 0)
-            copyBare<false>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
+            copyBareMoved<false>(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         else
             copyMoved(letters.data(), n, rooms, id, uint32_t(mx), uint32_t(my));
         for (const auto& [k, letter] : otherLetters)

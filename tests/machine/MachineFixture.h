@@ -420,23 +420,6 @@ class MachineTest : public testsupport::ModelFixture {
         }
         return programs;
     }
-    // The programs of each letter set the loop writes, by the build the processor
-    // takes and by the build for processors without wide vectors.
-    std::vector<std::pair<QByteArray, QByteArray>> writeLettersByBothBuilds() {
-        std::vector<std::pair<QByteArray, QByteArray>> programs;
-        for (void (*add)(bool) : {addVariedLetters, addRepeatedWords, addSwappedWords, addLargeLetters,
-                                  addWordsNearATie, addJoinedWords, addLongLetterWords}) {
-            std::pair<QByteArray, QByteArray> both;
-            for (bool narrow : {false, true}) {
-                const bool chosen = machine::useWideVectors();
-                if (narrow) machine::useWideVectors() = false;
-                (narrow ? both.second : both.first) = writeLettersAloneAndTogether(add).first;
-                machine::useWideVectors() = chosen;
-            }
-            programs.push_back(both);
-        }
-        return programs;
-    }
     std::pair<QByteArray, QByteArray> writeVariedLetters() {
         return writeLettersAloneAndTogether(addVariedLetters);
     }

@@ -132,13 +132,6 @@ TEST_F(OrderedWriterTest, LettersMetAgainAreWrittenAsEachLetterAlone) {
     }
 }
 
-TEST_F(OrderedWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
-    for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
-        EXPECT_FALSE(taken.isEmpty());
-        EXPECT_EQ(taken, narrow);
-    }
-}
-
 TEST_F(OrderedWriterTest, ProgressAtEveryQuarter) {
     for (int i = 1; i <= 4; ++i)
         addPath({{0, 100 * i, 0}, {100, 100 * i, 1}});

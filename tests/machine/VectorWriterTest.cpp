@@ -210,19 +210,13 @@ TEST_F(EngraverWriterTest, WordsBuiltFromLettersMetBeforeAreWrittenAsEachLetterA
     const struct {
         const char* what;
         void (*add)(bool separated);
-    } cases[] = {{"words joined from words met before", addJoinedWords},
+    } cases[] = {{"letters met again after new ones", addSwappedWords},
+                 {"words joined from words met before", addJoinedWords},
                  {"words of long letters met again", addLongLetterWords}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto [together, alone] = writeLettersAloneAndTogether(c.add);
         EXPECT_EQ(together, alone);
-    }
-}
-
-TEST_F(EngraverWriterTest, BothBuildsOfTheLetterLoopWriteAlike) {
-    for (const auto& [taken, narrow] : writeLettersByBothBuilds()) {
-        EXPECT_FALSE(taken.isEmpty());
-        EXPECT_EQ(taken, narrow);
     }
 }
 
