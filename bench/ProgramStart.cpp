@@ -70,6 +70,7 @@ void StartToMainWindow(benchmark::State& state) {
     };
     start.baseline = [] {
         QMainWindow empty;
+        empty.resize(1280, 860); // the main window at a first start
         empty.show();
         waitUntilShown(empty);
     };

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     const double cpu0 = qvbench::clockMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     const double t0 = qvbench::clockMilliseconds(CLOCK_MONOTONIC);
     QMainWindow window;
+    window.resize(1280, 860); // the program's main window at a first start: the same pixels to show
     window.show();
     bool shown = false;
     for (int i = 0; i < 10000 && !shown; ++i) {
