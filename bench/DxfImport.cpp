@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "BenchHarness.h"
+#include "ImportRoute.h"
 #include "import/DxfImport.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -102,22 +103,7 @@ Setup& setup() {
 void ImportDxf100kEntities(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
-    struct Accept : ui::ImportDialogRunner {
-        bool run(import::ImportFilter&) override { return true; }
-    } runner;
-    qvbench::Routine importing;
-    importing.before = [] {
-        model::createModelGlobals();
-        render::createEngineState();
-    };
-    importing.run = [&] {
-        auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
-        if (!prompts) return false;
-        prompts->clear();
-        prompts->answerFile(s.path);
-        return ui::ImportGraphic(runner);
-    };
-    qvbench::timeRoutine(state, "ImportDxf100kEntities", importing);
+    importroute::timeImport(state, "ImportDxf100kEntities", s.path);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
     state.counters["peak_rss_mb"] = qvbench::peakMegabytes();

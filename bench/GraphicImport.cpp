@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchHarness.h"
+#include "ImportRoute.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
@@ -99,22 +100,7 @@ Setup& setup() {
 // the job's and the undo copy's geometry are checked against GraphicImport.kept.
 void ImportHpglMillionPairs(benchmark::State& state) {
     Setup& s = setup();
-    struct Accept : ui::ImportDialogRunner {
-        bool run(import::ImportFilter&) override { return true; }
-    } runner;
-    qvbench::Routine importing;
-    importing.before = [] {
-        model::createModelGlobals();
-        render::createEngineState();
-    };
-    importing.run = [&] {
-        auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
-        if (!prompts) return false;
-        prompts->clear();
-        prompts->answerFile(s.path);
-        return ui::ImportGraphic(runner);
-    };
-    qvbench::timeRoutine(state, "ImportHpglMillionPairs", importing);
+    importroute::timeImport(state, "ImportHpglMillionPairs", s.path);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
     state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
