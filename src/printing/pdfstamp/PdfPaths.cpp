@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -229,8 +230,13 @@ bool compactPrintout(const std::string& path) {
             const size_t helpers = std::min<size_t>(
                 {3, pages.size() / 8, std::max(1u, std::thread::hardware_concurrency()) - 1});
             std::vector<std::thread> threads;
-            for (size_t t = 0; t < helpers; ++t)
-                threads.emplace_back(work);
+            for (size_t t = 0; t < helpers; ++t) {
+                try {
+                    threads.emplace_back(work);
+                } catch (const std::system_error&) {
+                    break; // fewer threads; the ones started must still be joined
+                }
+            }
             work();
             for (std::thread& t : threads)
                 t.join();
