@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FirstRunMark.h"
+#include "platform/LargePages.h"
 #include "platform/PromptService.h"
 
 namespace qvbench {
@@ -236,6 +237,8 @@ QString programFolder() {
 } // namespace qvbench
 
 int main(int argc, char** argv) {
+    // As the program's launcher does; the first-run processes inherit it.
+    platform::restartWithLargePages(argv);
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the program folder is the application's
