@@ -31,9 +31,10 @@ void* mapAligned(size_t size) {
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + 2 * size;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
-    // No huge pages asked for: where fresh ones come slowly (a virtual machine
-    // that hands free memory back to its host), a process's first million
-    // objects took several times as long to fault in as in 4 KB pages.
+    // A chunk is one huge page where the kernel gives them on request: one
+    // fault instead of 512, each of which is dear on a virtual machine (a
+    // million-object plot import took less than half the time).
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
