@@ -215,6 +215,10 @@ void createOptionsDialogs(QWidget* mainWindow) {
     };
 }
 
+void ensureOptionsDialogs() {
+    if (!PrgConfigDialog && Form1) createOptionsDialogs(Form1);
+}
+
 void forgetOptionsDialogs() {
     PrgConfigDialog = nullptr;
     DisplaySetupWin = nullptr;
@@ -250,31 +254,37 @@ void applyOptionsDialogsLanguage() {
 }
 
 void Konfirguration1Click() {
+    ensureOptionsDialogs();
     if (!PrgConfigDialog) return;
     PrgConfigDialog->Execute();
     repaint();
 }
 
 void Anzeige1Click() {
+    ensureOptionsDialogs();
     if (DisplaySetupWin && settings::requireRight(settings::UserRight::DisplayOptions))
         DisplaySetupWin->exec();
 }
 
 void GridTBXItemClick() {
+    ensureOptionsDialogs();
     if (EditOptWin && settings::requireRight(settings::UserRight::Editor)) EditOptWin->exec();
 }
 
 void PlateSettingsMenuItemClick() {
+    ensureOptionsDialogs();
     if (!PlateDialog || !settings::requireRight(settings::UserRight::PlateOptions)) return;
     PlateDialog->Execute();
     repaint();
 }
 
 void LaserParameterItemClick() {
+    ensureOptionsDialogs();
     if (Laserparameter) Laserparameter->exec();
 }
 
 void ObjPropertiesTBXItemClick() {
+    ensureOptionsDialogs();
     if (!GravPropWin || !CurrentSelection) return;
     if (!settings::requireRight(settings::UserRight::EngraveProperties)) return;
     if (CurrentSelection->SelectedObjectCount() == 0) {
@@ -287,15 +297,18 @@ void ObjPropertiesTBXItemClick() {
 }
 
 void EngraveParamterTXBItemClick() {
+    ensureOptionsDialogs();
     if (GravParaWin) GravParaWin->exec();
 }
 
 void ObjectSettingsClick() {
+    ensureOptionsDialogs();
     if (StandardWin && settings::requireRight(settings::UserRight::Objects)) StandardWin->exec();
 }
 
 bool OutputSetupClick() {
     if (!CurrentJob) return false;
+    ensureOptionsDialogs();
     switch (CurrentJob->OutputDevice) {
     case 0:
         if (EngraverSetupDialog) EngraverSetupDialog->exec();
