@@ -111,7 +111,6 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     UsrManWin = new TUsrManWin(UserData, mainWindow.get());
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());
-    DebugFenster = new TDebugFenster(mainWindow.get());
     Texteingabe = new TTexteingabe(mainWindow.get());
     LumetraMultiText = new TLumetraMultiText(mainWindow.get());
     if (ObjektSettings) CreateFontPreviews(ObjektSettings->EngravingFontList);

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -31,7 +34,9 @@
 #include "settings/ProgramOption.h"
 #include "settings/StandardWin.h"
 #include "settings/UserData.h"
+#include "support/TestEnvironment.h"
 #include "texttable/ConvertTextDialog.h"
+#include "ui/ImportCommand.h"
 #include "ui/LanguagePropertyDialog.h"
 #include "ui/MatrixToolbar.h"
 #include "ui/ObjectListWindow.h"
@@ -268,8 +273,10 @@ TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheT
     w.DebugToolbar->findChild<QAction*>(QStringLiteral("SpeedButton4"))->trigger();
     EXPECT_EQ(Engrave->ToolWidthOffset, 0);
 
+    EXPECT_EQ(DebugFenster, nullptr) << "made at its first showing, not at the start";
     w.ObjectListButton->trigger();
     ASSERT_TRUE(DebugFenster);
+    EXPECT_EQ(DebugFenster->parent(), window.get());
     EXPECT_TRUE(DebugFenster->isVisible());
     w.ObjectListButton->trigger();
     EXPECT_FALSE(DebugFenster->isVisible());
@@ -277,6 +284,21 @@ TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheT
     w.ObjectListButton->trigger();
     DebugFenster->close();
     EXPECT_FALSE(w.ObjectListButton->isChecked());
+}
+
+TEST_F(ReachableCommandsTest, AnEpsImportsProtocolWaitsInTheObjectListWindowMadeForIt) {
+    ASSERT_EQ(DebugFenster, nullptr);
+    const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("eps"))).filePath(QStringLiteral("line.eps"));
+    QFile eps(path);
+    ASSERT_TRUE(eps.open(QIODevice::WriteOnly));
+    eps.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+              "newpath 0 9 moveto 36 9 lineto stroke\nshowpage\n");
+    eps.close();
+    ASSERT_TRUE(ui::ImportEps(path)) << prompts->lastMessage().toStdString();
+    ASSERT_TRUE(DebugFenster);
+    EXPECT_EQ(DebugFenster->parent(), window.get());
+    EXPECT_FALSE(DebugFenster->isVisible());
+    EXPECT_FALSE(DebugFenster->EpsProtocol->toPlainText().isEmpty());
 }
 
 TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlateAndAsksForItsSettings) {
