@@ -184,6 +184,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
     createStandardWin(mainWindow);
 
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
+    if (!UsrManWin) UsrManWin = new TUsrManWin(UserData, mainWindow); // the manager's node "Users"
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
     nodes.setOpener(settings::ConfigNode::Users, [](int) {
         if (UsrManWin) UsrManWin->Execute();

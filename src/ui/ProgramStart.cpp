@@ -108,7 +108,6 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     // The other forms, in their order of creation; each lives as long as the main window.
     LanguagePropertyDialog = new TLanguagePropertyDialog(mainWindow.get());
     QObject::connect(LanguagePropertyDialog, &QObject::destroyed, [] { LanguagePropertyDialog = nullptr; });
-    UsrManWin = new TUsrManWin(UserData, mainWindow.get());
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());
     Texteingabe = new TTexteingabe(mainWindow.get());

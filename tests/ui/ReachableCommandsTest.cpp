@@ -34,8 +34,10 @@
 #include "settings/ProgramOption.h"
 #include "settings/StandardWin.h"
 #include "settings/UserData.h"
+#include "settings/UsrManWin.h"
 #include "support/TestEnvironment.h"
 #include "texttable/ConvertTextDialog.h"
+#include "ui/Globals.h"
 #include "ui/ImportCommand.h"
 #include "ui/LanguagePropertyDialog.h"
 #include "ui/MatrixToolbar.h"
@@ -210,6 +212,7 @@ TEST_F(ReachableCommandsTest, PrinterSettingsOpenTheSetUpOfTheJobsDevice) {
 
 TEST_F(ReachableCommandsTest, TheOptionsMenuMakesItsDialogsAtTheFirstOpeningInTheLanguageThen) {
     EXPECT_EQ(PrgConfigDialog, nullptr) << "not made while the program starts";
+    EXPECT_EQ(UsrManWin, nullptr);
     EXPECT_EQ(PlateDialog, nullptr);
     UserData.Rights = settings::allRights(true);
     // Switched before any of them is made: they come up in the language chosen.
@@ -235,6 +238,9 @@ TEST_F(ReachableCommandsTest, TheOptionsMenuMakesItsDialogsAtTheFirstOpeningInTh
         EXPECT_EQ(shown->parent(), window.get());
     }
     EXPECT_EQ(PrgConfigDialog->windowTitle(), QStringLiteral("Configuration manager"));
+    // The user manager of the manager's node "Users" comes with them.
+    ASSERT_TRUE(UsrManWin);
+    EXPECT_EQ(UsrManWin->parent(), window.get());
     // Made once: a second opening shows the same dialog.
     QDialog* const first = PrgConfigDialog;
     EXPECT_EQ(modalOf([&] { w.Konfirguration1->trigger(); }), first);
