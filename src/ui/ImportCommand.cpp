@@ -14,6 +14,7 @@
 #include "render/EngineState.h"
 #include "settings/UserData.h"
 #include "ui/Globals.h"
+#include "ui/MainWindow.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/SendProgressWin.h"
 
@@ -86,6 +87,8 @@ bool ImportEps(const QString& path) {
         const ModalProgress modal;
         result = import::ImportEpsFile(path, &platform::progress());
     }
+    // The object list window, made at its first need, keeps the last protocol for its showing.
+    if (!DebugFenster && Form1) DebugFenster = new TDebugFenster(Form1);
     if (DebugFenster && DebugFenster->EpsProtocol)
         DebugFenster->EpsProtocol->setPlainText(result.protocol.join(u'\n'));
     if (result.outcome != import::EpsOutcome::Done) return false;

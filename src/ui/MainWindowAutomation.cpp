@@ -1,5 +1,6 @@
 // The main window's menu "Automatisierung": unattended production and the
 // tools that feed it. Later commands join the menu or its "Autojob" submenu.
+// Its windows are made at the first opening of one of them.
 #include <QMenu>
 #include <QMenuBar>
 
@@ -11,6 +12,7 @@
 #include "language/LanguageText.h"
 #include "ui/MainWindow.h"
 #include "ui/PrinterScriptEditorDlg.h"
+#include "ui/ProgramStart.h"
 
 void TForm1::buildAutomationMenu() {
     AutomationMenu = new QMenu(this);
@@ -42,6 +44,7 @@ void TForm1::buildAutomationMenu() {
 }
 
 void TForm1::StartAutoJobMenueItemClick() {
+    ui::ensureAutoJobWindows();
     if (!labels::AutoJobProcessDlg) return;
     labels::AutoJobProcessDlg->show();
     labels::AutoJobProcessDlg->raise();
@@ -49,14 +52,17 @@ void TForm1::StartAutoJobMenueItemClick() {
 }
 
 void TForm1::TBXItem5Click() {
+    ui::ensureAutoJobWindows();
     if (labels::AutoJobManualDlg) labels::AutoJobManualDlg->exec();
 }
 
 void TForm1::AutoJobPropClick() {
+    ui::ensureAutoJobWindows();
     if (labels::AutoJobPropDlg) labels::AutoJobPropDlg->Execute();
 }
 
 void TForm1::TBXItem9Click() {
+    ui::ensurePrinterScriptEditor(this);
     if (!ui::PrinterScriptEditorDlg) return;
     ui::PrinterScriptEditorDlg->show();
     ui::PrinterScriptEditorDlg->raise();
@@ -64,9 +70,11 @@ void TForm1::TBXItem9Click() {
 }
 
 void TForm1::JobEditorPropClick() {
+    ui::ensureAutoJobWindows();
     if (labels::JobEditorDlg) labels::JobEditorDlg->Execute();
 }
 
 void TForm1::TBXItem6Click() {
+    ui::ensureAutoJobWindows();
     if (labels::AutoJobSerialDlg) labels::AutoJobSerialDlg->exec();
 }

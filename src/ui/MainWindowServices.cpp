@@ -49,6 +49,7 @@
 #include "ui/LaserSpoolerWin.h"
 #include "ui/MainWindow.h"
 #include "ui/ObjektSettings.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/PlateDialog.h"
 #include "ui/SendForm.h"
 #include "ui/SendProgressWin.h"
@@ -120,6 +121,7 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
         if (Form1) Form1->MarkTBXItemClick();
     }
     void applyMaterial(int16_t color, int16_t type, uint8_t layoutDatabase) override {
+        ensureOptionsDialogs();
         if (!PlateDialog) return;
         PlateDialog->MaterialIndex = type;
         PlateDialog->ColorIndex = color;

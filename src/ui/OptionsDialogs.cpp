@@ -184,6 +184,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
     createStandardWin(mainWindow);
 
     PrgConfigDialog = new TPrgConfigDialog(mainWindow);
+    if (!UsrManWin) UsrManWin = new TUsrManWin(UserData, mainWindow); // the manager's node "Users"
     settings::PrgConfigLogic& nodes = PrgConfigDialog->logic();
     nodes.setOpener(settings::ConfigNode::Users, [](int) {
         if (UsrManWin) UsrManWin->Execute();
@@ -213,6 +214,10 @@ void createOptionsDialogs(QWidget* mainWindow) {
     PrgConfigDialog->closeProgram = [] {
         if (Form1) Form1->close();
     };
+}
+
+void ensureOptionsDialogs() {
+    if (!PrgConfigDialog && Form1) createOptionsDialogs(Form1);
 }
 
 void forgetOptionsDialogs() {
@@ -250,31 +255,37 @@ void applyOptionsDialogsLanguage() {
 }
 
 void Konfirguration1Click() {
+    ensureOptionsDialogs();
     if (!PrgConfigDialog) return;
     PrgConfigDialog->Execute();
     repaint();
 }
 
 void Anzeige1Click() {
+    ensureOptionsDialogs();
     if (DisplaySetupWin && settings::requireRight(settings::UserRight::DisplayOptions))
         DisplaySetupWin->exec();
 }
 
 void GridTBXItemClick() {
+    ensureOptionsDialogs();
     if (EditOptWin && settings::requireRight(settings::UserRight::Editor)) EditOptWin->exec();
 }
 
 void PlateSettingsMenuItemClick() {
+    ensureOptionsDialogs();
     if (!PlateDialog || !settings::requireRight(settings::UserRight::PlateOptions)) return;
     PlateDialog->Execute();
     repaint();
 }
 
 void LaserParameterItemClick() {
+    ensureOptionsDialogs();
     if (Laserparameter) Laserparameter->exec();
 }
 
 void ObjPropertiesTBXItemClick() {
+    ensureOptionsDialogs();
     if (!GravPropWin || !CurrentSelection) return;
     if (!settings::requireRight(settings::UserRight::EngraveProperties)) return;
     if (CurrentSelection->SelectedObjectCount() == 0) {
@@ -287,15 +298,18 @@ void ObjPropertiesTBXItemClick() {
 }
 
 void EngraveParamterTXBItemClick() {
+    ensureOptionsDialogs();
     if (GravParaWin) GravParaWin->exec();
 }
 
 void ObjectSettingsClick() {
+    ensureOptionsDialogs();
     if (StandardWin && settings::requireRight(settings::UserRight::Objects)) StandardWin->exec();
 }
 
 bool OutputSetupClick() {
     if (!CurrentJob) return false;
+    ensureOptionsDialogs();
     switch (CurrentJob->OutputDevice) {
     case 0:
         if (EngraverSetupDialog) EngraverSetupDialog->exec();

@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialogs of the Options menu: made once with the main window,
-// opened by its menu items.
+// The settings dialogs of the Options menu: made together at the first
+// opening of any of them (not while the program starts), as children of the
+// main window, and opened by its menu items.
 class QWidget;
 class TDisplaySetupWin;
 class TEditOptWin;
@@ -33,6 +34,9 @@ namespace ui {
 // Makes the dialogs as children of the main window and gives the
 // configuration manager the dialogs of its nodes.
 void createOptionsDialogs(QWidget* mainWindow);
+// Makes them with the main window as their parent unless they are made
+// already; every route that opens one of them passes here first.
+void ensureOptionsDialogs();
 // Forgets the dialogs (their parent deletes them).
 void forgetOptionsDialogs();
 void applyOptionsDialogsLanguage();

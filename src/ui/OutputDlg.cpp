@@ -270,6 +270,7 @@ void TOutputDlg::PrinterSetupButtonClick() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (OutputBusy || !CurrentJob) return;
     // Each device has its own settings; the printer's are the print panel's.
+    ensureOptionsDialogs();
     switch (CurrentJob->OutputDevice) {
     case uint8_t(OutputDevice::Engraver):
         if (EngraverSetupDialog) EngraverSetupDialog->exec();

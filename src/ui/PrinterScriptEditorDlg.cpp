@@ -33,6 +33,10 @@ void createPrinterScriptEditor(QWidget* mainWindow) {
     QObject::connect(PrinterScriptEditorDlg, &QObject::destroyed, [] { PrinterScriptEditorDlg = nullptr; });
 }
 
+void ensurePrinterScriptEditor(QWidget* mainWindow) {
+    if (!PrinterScriptEditorDlg) createPrinterScriptEditor(mainWindow);
+}
+
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;

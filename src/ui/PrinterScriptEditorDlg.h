@@ -141,5 +141,7 @@ class TPrinterScriptEditorDlg : public QDialog {
 // The one window of the run, made at program start.
 extern TPrinterScriptEditorDlg* PrinterScriptEditorDlg;
 void createPrinterScriptEditor(QWidget* mainWindow);
+// Makes it at its first opening.
+void ensurePrinterScriptEditor(QWidget* mainWindow);
 
 } // namespace ui

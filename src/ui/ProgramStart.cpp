@@ -77,6 +77,10 @@ void createAutoJobWindows(TForm1* mainWindow) {
     labels::ReadScanDlg = new labels::TReadScanDlg(mainWindow);
 }
 
+void ensureAutoJobWindows() {
+    if (!labels::AutoJobProcessDlg && Form1) createAutoJobWindows(Form1);
+}
+
 bool openStartFile(const QString& firstArgument) {
     if (firstArgument.isEmpty() || !CurrentJob) return false;
     const QFileInfo file(firstArgument);
@@ -104,11 +108,8 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     // The other forms, in their order of creation; each lives as long as the main window.
     LanguagePropertyDialog = new TLanguagePropertyDialog(mainWindow.get());
     QObject::connect(LanguagePropertyDialog, &QObject::destroyed, [] { LanguagePropertyDialog = nullptr; });
-    UsrManWin = new TUsrManWin(UserData, mainWindow.get());
     SelectUserWin = new TSelectUserWin(UserData, mainWindow.get());
     SendProgressWin = new TSendProgressWin(mainWindow.get());
-    createOptionsDialogs(mainWindow.get());
-    DebugFenster = new TDebugFenster(mainWindow.get());
     Texteingabe = new TTexteingabe(mainWindow.get());
     LumetraMultiText = new TLumetraMultiText(mainWindow.get());
     if (ObjektSettings) CreateFontPreviews(ObjektSettings->EngravingFontList);
@@ -168,11 +169,9 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
         if (Form1) ui::EditMaterialLayout(Form1);
     });
 
-    createAutoJobWindows(mainWindow.get());
-    createPrinterScriptEditor(mainWindow.get());
-
     if (ProgramOptions->AutoJobAutoStart) {
         // Automatic job processing: the main window waits minimised.
+        ensureAutoJobWindows();
         mainWindow->showMinimized();
         if (ProgramOptions->AutoJobMode == 1 && labels::AutoJobProcessDlg) labels::AutoJobProcessDlg->show();
         if (ProgramOptions->AutoJobMode == 2 && labels::AutoJobManualDlg) labels::AutoJobManualDlg->show();

@@ -24,5 +24,8 @@ bool openStartFile(const QString& firstArgument);
 
 // The auto-job window and its options window, living as long as the main window.
 void createAutoJobWindows(TForm1* mainWindow);
+// Makes them under the main window unless they are made already: at the first
+// opening of one of them, or at a start for automatic jobs.
+void ensureAutoJobWindows();
 
 } // namespace ui

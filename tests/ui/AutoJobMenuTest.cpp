@@ -1,5 +1,7 @@
 // The main window's menu "Automatisierung" reaches the auto-job window, the
 // manual window and the options; the text table's "ScanImport" the scan window.
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include "texttable/Globals.h"
 #include "texttable/TextGrid.h"
 #include "texttable/TextTable.h"
+#include "ui/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/TextTablePanel.h"
 
@@ -37,11 +40,12 @@ TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
     EXPECT_EQ(window->StartAutoJobMenueItem->text(), QStringLiteral(u"&Ausführen (Stapelverarbeitung)"));
     EXPECT_EQ(window->AutoJobProp->text(), QStringLiteral("&Optionen"));
 
-    ASSERT_TRUE(labels::AutoJobProcessDlg);
-    EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+    EXPECT_EQ(labels::AutoJobProcessDlg, nullptr) << "made at its first opening, not at the start";
     ProgramOptions->AutoJobAutoStart = true;
     ProgramOptions->AutoJobSource = 1;
     window->StartAutoJobMenueItem->trigger();
+    ASSERT_TRUE(labels::AutoJobProcessDlg);
+    EXPECT_EQ(labels::AutoJobProcessDlg->parent(), window.get());
     EXPECT_TRUE(labels::AutoJobProcessDlg->isVisible());
     EXPECT_FALSE(labels::AutoJobProcessDlg->isModal());
     EXPECT_TRUE(labels::AutoJobProcessDlg->logic().TimerActive())
@@ -55,6 +59,7 @@ TEST_F(AutoJobMenuTest, TheSerialConversionItemOpensItsWindowModally) {
     ASSERT_TRUE(window->TBXItem6);
     EXPECT_EQ(window->TBXItem6->text(), QStringLiteral(u"Datenkonvertierung (Über RS232)"));
     EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem6));
+    ui::ensureAutoJobWindows(); // as the item's first opening makes it
     ASSERT_TRUE(labels::AutoJobSerialDlg);
     labels::TAutoJobSerialDlg& dialog = *labels::AutoJobSerialDlg;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Automatische Jobvkonvertierung"));
@@ -104,6 +109,7 @@ TEST_F(AutoJobMenuTest, TheManualItemOpensTheManualWindowModally) {
     EXPECT_EQ(window->TBXItem5->text(), QStringLiteral(u"A&usführen (Manuelle Eingabe)"));
     const QList<QAction*> items = window->AutoJobMenu->actions();
     EXPECT_EQ(items.indexOf(window->TBXItem5), items.indexOf(window->StartAutoJobMenueItem) + 1);
+    ui::ensureAutoJobWindows(); // as the item's first opening makes it
     ASSERT_TRUE(labels::AutoJobManualDlg);
     ProgramOptions->AutoJobManualFile = QStringLiteral("standard.vpj");
     bool modal = false;
@@ -145,11 +151,37 @@ TEST_F(AutoJobMenuTest, StartModesTwoAndThreeShowTheManualWindow) {
     }
 }
 
+TEST_F(AutoJobMenuTest, EachModalItemMakesItsWindowAtItsFirstOpening) {
+    struct Case {
+        QAction* TForm1::*item;
+        QDialog* (*dialog)();
+    };
+    for (const Case& c : {Case{&TForm1::TBXItem5, []() -> QDialog* { return labels::AutoJobManualDlg; }},
+                          Case{&TForm1::AutoJobProp, []() -> QDialog* { return labels::AutoJobPropDlg; }},
+                          Case{&TForm1::TBXItem6, []() -> QDialog* { return labels::AutoJobSerialDlg; }}}) {
+        window.reset();
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        SCOPED_TRACE(((*window).*c.item)->text().toStdString());
+        EXPECT_EQ(c.dialog(), nullptr) << "not made while the program starts";
+        QDialog* shown = nullptr;
+        QTimer::singleShot(0, [&shown] {
+            shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown) shown->reject();
+        });
+        ((*window).*c.item)->trigger();
+        ASSERT_NE(c.dialog(), nullptr);
+        EXPECT_EQ(shown, c.dialog());
+        EXPECT_EQ(shown->parent(), window.get());
+    }
+}
+
 TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
     ASSERT_TRUE(window->TabPanel);
     auto* scanImport = window->TabPanel->findChild<QAction*>(QStringLiteral("ReadBarcodeValItem"));
     ASSERT_TRUE(scanImport);
     EXPECT_EQ(scanImport->text(), QStringLiteral("ScanImport"));
+    ui::ensureAutoJobWindows(); // as the first opening makes it, to script its input
     ASSERT_TRUE(labels::ReadScanDlg);
     ClearTextTable(true);
     int viewRows = 0;

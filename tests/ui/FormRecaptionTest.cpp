@@ -135,6 +135,7 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
 
     // One of every form of the table, beside those the start made, so that every routine finds its form.
     void makeEveryForm() {
+        ui::ensureOptionsDialogs(); // made at their first opening
         QWidget* p = window.get();
         new ui::TTextEdit(p);
         new TLayoAs(p);
@@ -299,6 +300,7 @@ TEST_F(FormRecaptionTest, InIndexModeEveryFormShowsTheIdInFrontOfItsTexts) {
 
 TEST_F(FormRecaptionTest, GermanToEnglishAndBackRecaptionsTheFormsAndTheMessageTexts) {
     ASSERT_TRUE(LanguagePropertyDialog);
+    ui::ensureOptionsDialogs();
     const auto sample = [this] {
         return QStringList{window->FileMenu->title(),
                            PrgConfigDialog->windowTitle(),

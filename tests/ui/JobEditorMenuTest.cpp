@@ -16,10 +16,11 @@ TEST_F(JobEditorMenuTest, TheEditorItemOpensTheEditorModally) {
     ASSERT_TRUE(window->JobEditorProp);
     EXPECT_EQ(window->JobEditorProp->text(), QStringLiteral("&Editor"));
     EXPECT_TRUE(window->AutoJobMenu->actions().contains(window->JobEditorProp));
-    ASSERT_TRUE(labels::JobEditorDlg);
+    EXPECT_EQ(labels::JobEditorDlg, nullptr) << "made at its first opening, not at the start";
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(labels::JobEditorDlg);
         labels::TJobEditorDlg& editor = *labels::JobEditorDlg;
         seen = editor.isVisible() && editor.isModal();
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Job - Editor"));

@@ -37,6 +37,7 @@
 #include "ui/PrinterLayoutDef.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
+#include "ui/OptionsDialogs.h"
 #include "ui/TextAnKreis.h"
 #include "ui/UiFixture.h"
 
@@ -49,6 +50,7 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
     void SetUp() override {
         ProgramWindowFixture::SetUp();
         if (HasFatalFailure()) return;
+        ui::ensureOptionsDialogs(); // as at the first opening of any options dialog
         ASSERT_TRUE(PlateDialog);
         // OK opens the material layout only where a test asks for it.
         factoryShowsMaterialLayout = ProgramOptions->ShowMaterialLayoutSetup;

@@ -54,6 +54,8 @@ TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachSh
     ASSERT_TRUE(window->TBXItem9);
     EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem9));
     EXPECT_EQ(window->TBXItem9->text(), QStringLiteral("KT2 Skripteditor"));
+    EXPECT_EQ(ui::PrinterScriptEditorDlg, nullptr) << "made at its first opening, not at the start";
+    ui::ensurePrinterScriptEditor(window.get()); // as the first opening makes it, to watch its showing
     ASSERT_TRUE(ui::PrinterScriptEditorDlg);
     std::vector<int> treeAtHook;
     ui::PrinterScriptEditorDlg->showHooks.push_back(

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -21,12 +24,22 @@
 #include "model/QVObject.h"
 #include "printing/PrinterXYOffsetDlg.h"
 #include "render/Engrave.h"
+#include "settings/DisplaySetupWin.h"
+#include "settings/EditOptWin.h"
 #include "settings/EngraverSetupDialog.h"
+#include "settings/GravParaWin.h"
 #include "settings/GravPropWin.h"
 #include "settings/Laserparameter.h"
+#include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
+#include "settings/StandardWin.h"
 #include "settings/UserData.h"
+#include "settings/UsrManWin.h"
+#include "support/TestEnvironment.h"
 #include "texttable/ConvertTextDialog.h"
+#include "ui/Globals.h"
+#include "ui/ImportCommand.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/MatrixToolbar.h"
 #include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
@@ -164,7 +177,10 @@ TEST_F(ReachableCommandsTest, ThePopUpOffersTheTextItemsForTextBlocksOnly) {
 TEST_F(ReachableCommandsTest, PropertiesAreTheSelectionsOrElseThePlates) {
     UserData.Rights[int(UserRight::EngraveProperties)] = true;
     UserData.Rights[int(UserRight::PlateOptions)] = true;
-    EXPECT_EQ(modalOf([&] { window->PropertyObjPMenuItem->trigger(); }), PlateDialog);
+    // Read after the command: the dialogs are made at the first opening of one of them.
+    QDialog* const plate = modalOf([&] { window->PropertyObjPMenuItem->trigger(); });
+    EXPECT_EQ(plate, PlateDialog);
+    EXPECT_NE(plate, nullptr);
     CurrentSelection->SelectObject(uitest::addDefaultRectangle(5000, 5000, 6000, 6000));
     EXPECT_EQ(modalOf([&] { window->PropertyObjPMenuItem->trigger(); }), GravPropWin);
     EXPECT_EQ(prompts->messageCount(), 0);
@@ -179,16 +195,58 @@ TEST_F(ReachableCommandsTest, DepthWithNothingSelectedSaysSo) {
 }
 
 TEST_F(ReachableCommandsTest, PrinterSettingsOpenTheSetUpOfTheJobsDevice) {
+    // The dialogs are made at the first opening of one of them.
     struct Case {
         uint8_t device;
-        QDialog* dialog;
+        QDialog* (*dialog)();
     };
-    for (const Case& c : {Case{0, EngraverSetupDialog}, Case{1, Laserparameter}}) {
+    for (const Case& c : {Case{0, []() -> QDialog* { return EngraverSetupDialog; }},
+                          Case{1, []() -> QDialog* { return Laserparameter; }}}) {
         SCOPED_TRACE(int(c.device));
-        ASSERT_NE(c.dialog, nullptr);
         CurrentJob->OutputDevice = c.device;
-        EXPECT_EQ(modalOf([&] { window->PrintPanel->PrinterSetupButton->click(); }), c.dialog);
+        QDialog* const shown = modalOf([&] { window->PrintPanel->PrinterSetupButton->click(); });
+        ASSERT_NE(c.dialog(), nullptr);
+        EXPECT_EQ(shown, c.dialog());
     }
+}
+
+TEST_F(ReachableCommandsTest, TheOptionsMenuMakesItsDialogsAtTheFirstOpeningInTheLanguageThen) {
+    EXPECT_EQ(PrgConfigDialog, nullptr) << "not made while the program starts";
+    EXPECT_EQ(UsrManWin, nullptr);
+    EXPECT_EQ(PlateDialog, nullptr);
+    UserData.Rights = settings::allRights(true);
+    // Switched before any of them is made: they come up in the language chosen.
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    struct Case {
+        QAction* item;
+        QDialog* (*dialog)();
+    };
+    const TForm1& w = *window;
+    for (const Case& c : {Case{w.Konfirguration1, []() -> QDialog* { return PrgConfigDialog; }},
+                          Case{w.Anzeige1, []() -> QDialog* { return DisplaySetupWin; }},
+                          Case{w.GridTBXItem, []() -> QDialog* { return EditOptWin; }},
+                          Case{w.PlateSettingsMenuItem, []() -> QDialog* { return PlateDialog; }},
+                          Case{w.LaserParameterItem, []() -> QDialog* { return Laserparameter; }},
+                          Case{w.EngraveParamterTXBItem, []() -> QDialog* { return GravParaWin; }},
+                          Case{w.ObjectSettings, []() -> QDialog* { return StandardWin; }}}) {
+        SCOPED_TRACE(c.item->text().toStdString());
+        EXPECT_TRUE(w.OptionsMenu->actions().contains(c.item));
+        QDialog* const shown = modalOf([&] { c.item->trigger(); });
+        ASSERT_NE(c.dialog(), nullptr);
+        EXPECT_EQ(shown, c.dialog());
+        EXPECT_EQ(shown->parent(), window.get());
+    }
+    EXPECT_EQ(PrgConfigDialog->windowTitle(), QStringLiteral("Configuration manager"));
+    // The user manager of the manager's node "Users" comes with them.
+    ASSERT_TRUE(UsrManWin);
+    EXPECT_EQ(UsrManWin->parent(), window.get());
+    // Made once: a second opening shows the same dialog.
+    QDialog* const first = PrgConfigDialog;
+    EXPECT_EQ(modalOf([&] { w.Konfirguration1->trigger(); }), first);
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Konfigurationsmanager"));
 }
 
 TEST_F(ReachableCommandsTest, ShiftingThePrintAreaStoresTheOffsetsOnOkOnly) {
@@ -221,8 +279,10 @@ TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheT
     w.DebugToolbar->findChild<QAction*>(QStringLiteral("SpeedButton4"))->trigger();
     EXPECT_EQ(Engrave->ToolWidthOffset, 0);
 
+    EXPECT_EQ(DebugFenster, nullptr) << "made at its first showing, not at the start";
     w.ObjectListButton->trigger();
     ASSERT_TRUE(DebugFenster);
+    EXPECT_EQ(DebugFenster->parent(), window.get());
     EXPECT_TRUE(DebugFenster->isVisible());
     w.ObjectListButton->trigger();
     EXPECT_FALSE(DebugFenster->isVisible());
@@ -232,12 +292,29 @@ TEST_F(ReachableCommandsTest, TheDeveloperToolbarShowsTheObjectListAndShiftsTheT
     EXPECT_FALSE(w.ObjectListButton->isChecked());
 }
 
+TEST_F(ReachableCommandsTest, AnEpsImportsProtocolWaitsInTheObjectListWindowMadeForIt) {
+    ASSERT_EQ(DebugFenster, nullptr);
+    const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("eps"))).filePath(QStringLiteral("line.eps"));
+    QFile eps(path);
+    ASSERT_TRUE(eps.open(QIODevice::WriteOnly));
+    eps.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+              "newpath 0 9 moveto 36 9 lineto stroke\nshowpage\n");
+    eps.close();
+    ASSERT_TRUE(ui::ImportEps(path)) << prompts->lastMessage().toStdString();
+    ASSERT_TRUE(DebugFenster);
+    EXPECT_EQ(DebugFenster->parent(), window.get());
+    EXPECT_FALSE(DebugFenster->isVisible());
+    EXPECT_FALSE(DebugFenster->EpsProtocol->toPlainText().isEmpty());
+}
+
 TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlateAndAsksForItsSettings) {
     uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
     CurrentJob->Saved = 1;
     UserData.Rights[int(UserRight::PlateOptions)] = true;
     // The new plate's settings follow at once.
-    EXPECT_EQ(modalOf([&] { window->LeeresSchild2->trigger(); }), PlateDialog);
+    QDialog* const shown = modalOf([&] { window->LeeresSchild2->trigger(); });
+    EXPECT_EQ(shown, PlateDialog);
+    EXPECT_NE(shown, nullptr);
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
 }
