@@ -6,9 +6,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <dlfcn.h>
 #include <optional>
-#include <type_traits>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -171,55 +169,21 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
     return out;
 }
 
-namespace {
-
-// libxlsxwriter, opened at the first workbook written: the program's start
-// need not map it and what it needs. Null when it cannot be opened.
-struct XlsxWriter {
-    decltype(&::workbook_new) workbook_new = nullptr;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
-    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
-    decltype(&::workbook_close) workbook_close = nullptr;
-};
-
-const XlsxWriter* xlsxWriter() {
-    static const XlsxWriter api = [] {
-        XlsxWriter w;
-        void* lib = dlopen(QV_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return w;
-        const auto take = [lib](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(lib, name));
-        };
-        take(w.workbook_new, "workbook_new");
-        take(w.workbook_add_worksheet, "workbook_add_worksheet");
-        take(w.worksheet_write_string, "worksheet_write_string");
-        take(w.workbook_close, "workbook_close");
-        return w;
-    }();
-    const bool whole = api.workbook_new && api.workbook_add_worksheet && api.worksheet_write_string &&
-                       api.workbook_close;
-    return whole ? &api : nullptr;
-}
-
-} // namespace
-
 bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
-    const XlsxWriter* xlsx = xlsxWriter();
-    if (!xlsx) return false;
     // libxlsxwriter writes by name: into a fresh file beside the target, renamed over it when whole.
     QTemporaryFile part(path + QStringLiteral(".XXXXXX"));
     part.setAutoRemove(true);
     if (!part.open()) return false;
     part.close();
     const QByteArray partName = QFile::encodeName(part.fileName());
-    lxw_workbook* book = xlsx->workbook_new(partName.constData());
+    lxw_workbook* book = workbook_new(partName.constData());
     if (!book) return false;
-    lxw_worksheet* sheet = xlsx->workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     for (const auto& [column, text] : row) {
         if (column > LXW_COL_MAX - 1) break;
-        xlsx->worksheet_write_string(sheet, 1, lxw_col_t(column), text.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 1, lxw_col_t(column), text.toUtf8().constData(), nullptr);
     }
-    if (xlsx->workbook_close(book) != LXW_NO_ERROR) return false;
+    if (workbook_close(book) != LXW_NO_ERROR) return false;
     if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) return false;
     part.setAutoRemove(false);
     return true;
