@@ -47,11 +47,14 @@ double median(std::vector<double> v) {
 
 // A fresh process of the program, which prints the first-run line; it pays
 // everything a user's first run pays.
-FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments) {
+FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments, bool ours) {
     FirstRun result;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFirstRunVariable), QStringLiteral("1"));
+    // Ours starts as the program's launcher starts the program.
+    const std::string tunables = platform::largePageTunables();
+    if (ours && !tunables.empty()) env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromStdString(tunables));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const double launched = clockMilliseconds(CLOCK_MONOTONIC);
@@ -137,13 +140,13 @@ const FirstRun& firstRunOf(const char* name) {
     if (found == firstRuns.end()) {
         // This program again, running only the named benchmark up to the end of its first run.
         const QStringList filter{QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromLatin1(name))};
-        found = firstRuns.emplace(name, firstRunOfProcess(QCoreApplication::applicationFilePath(), filter)).first;
+        found = firstRuns.emplace(name, firstRunOfProcess(QCoreApplication::applicationFilePath(), filter, true)).first;
     }
     return found->second;
 }
 
 FirstRun firstRunOfPeer(const QString& program) {
-    return firstRunOfProcess(program, {});
+    return firstRunOfProcess(program, {}, false);
 }
 
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
@@ -236,9 +239,25 @@ QString programFolder() {
 
 } // namespace qvbench
 
+namespace {
+
+// Peers and tools run as the system starts them: only this program asks for
+// huge pages, through its launcher.
+void dropLargePageRequest() {
+    QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+    QList<QByteArray> kept;
+    for (const QByteArray& tunable : tunables.split(':'))
+        if (!tunable.isEmpty() && tunable != "glibc.malloc.hugetlb=1") kept.append(tunable);
+    if (kept.isEmpty()) qunsetenv("GLIBC_TUNABLES");
+    else qputenv("GLIBC_TUNABLES", kept.join(':'));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // As the program's launcher does; the first-run processes inherit it.
+    // As the program's launcher asks; each first-run process is given it too.
     platform::restartWithLargePages(argv);
+    dropLargePageRequest();
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the program folder is the application's

@@ -32,8 +32,12 @@ std::string largePageTunables(const char* tunables, const std::string& kernelMod
     return present.empty() ? request : present + ":" + request;
 }
 
+std::string largePageTunables() {
+    return largePageTunables(std::getenv(kTunables), kernelHugePageMode());
+}
+
 bool askForLargePages() {
-    const std::string value = largePageTunables(std::getenv(kTunables), kernelHugePageMode());
+    const std::string value = largePageTunables();
     return !value.empty() && setenv(kTunables, value.c_str(), 1) == 0;
 }
 

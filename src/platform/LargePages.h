@@ -16,6 +16,9 @@ namespace platform {
 // change.
 std::string largePageTunables(const char* tunables, const std::string& kernelMode);
 
+// largePageTunables() for this process's environment and this kernel.
+std::string largePageTunables();
+
 // Sets GLIBC_TUNABLES for this process's next start and the programs it
 // starts; true when it changed.
 bool askForLargePages();
