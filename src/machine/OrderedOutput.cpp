@@ -59,10 +59,11 @@ void VectorWriter::startOrdered() {
     previousPenDown_ = false;
 }
 
-bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
+bool VectorWriter::beginOrderedPlates(const TQVJob& job, int32_t plates) {
     dropOrderedPlates();
-    if (setup_.protocol != 5 || !writeOrderedPlatesAsBuilt() || setup_.sortCutterWidth || LaserJobActive ||
-        LaserVectorPass || SplitPlateActive || !out_.isOpen() || out_.failed() || out_.holding())
+    if ((setup_.protocol != 5 && setup_.protocol != 7) || !writeOrderedPlatesAsBuilt() ||
+        setup_.sortCutterWidth || LaserJobActive || LaserVectorPass || SplitPlateActive || !out_.isOpen() ||
+        out_.failed() || out_.holding())
         return false;
     // The plates' copies are written in the normal pass, page order; the frames
     // and cut-outs of the page come after all of them.
@@ -70,20 +71,30 @@ bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
         if (job.Items(i)->EngravingType > 1) return false;
     startOrdered();
     marks_.clear();
+    firstObjectPasses_.clear();
     {
         MarksRoom& room = marksRoom();
         const std::lock_guard lock(room.mutex);
         if (room.marks.capacity() > marks_.capacity()) std::swap(room.marks, marks_);
     }
     orderedPlates_ = true;
+    pagePlates_ = plates;
+    platesWritten_ = 0;
     out_.hold();
     return true;
 }
 
 void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
-    if (orderedPlates_)
+    if (orderedPlates_) {
         writeOrdered(job, first);
-    else
+        // Room for the page's marks once the first plate shows how many a plate
+        // takes: marks moved to ever larger room would touch twice the memory.
+        if (++platesWritten_ == 1 && pagePlates_ > 1) {
+            const size_t most = size_t(1) << 26;
+            const size_t plate = marks_.size() + 16;
+            marks_.reserve(std::min(most, plate + plate * size_t(pagePlates_ - 1) * 5 / 4));
+        }
+    } else
         OutputJobVectors(job, first);
 }
 
@@ -131,7 +142,11 @@ void VectorWriter::finishOrderedPlates() {
         const double value = perObject * (m.object - 1);
         const int32_t percent = core::truncToInt(value);
         if ((percent != last && percent == core::roundHalfEven(value)) || m.object == 1)
-            inserts.push_back({m.at, progressMessage(percent, m.k, m.passes, texts_)});
+            inserts.push_back({m.at, progressMessage(percent, 1, m.passes, texts_)});
+        if (m.object == 1)
+            for (size_t k = 0; k < firstObjectPasses_.size(); ++k)
+                inserts.push_back(
+                    {firstObjectPasses_[k], progressMessage(percent, int32_t(k) + 2, m.passes, texts_)});
         if (percent != last) rises = firstPast(percent);
         last = percent;
     }
@@ -324,7 +339,10 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         if (!laserVector) depth += last ? lastDepth : step;
 
         if (orderedPlates_) {
-            marks_.push_back({out_.size(), objectsWritten_, k, passes});
+            if (setup_.protocol == 5 && k == 1)
+                marks_.push_back({out_.size(), objectsWritten_, passes});
+            else if (setup_.protocol == 5 && objectsWritten_ == 1)
+                firstObjectPasses_.push_back(out_.size());
         } else {
             const Progress progress = progressAt(percentPerObject());
             if ((setup_.protocol == 5 || setup_.protocol == 6) && progress.due) {

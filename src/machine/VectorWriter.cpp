@@ -704,7 +704,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                 end = p + rest;
             }
             if (marked)
-                *mark++ = {out_.positionOf(p), objectsWritten_, 1, 1};
+                *mark++ = {out_.positionOf(p), objectsWritten_, 1};
             else
                 lastPercent_ = progress.percent;
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
@@ -757,7 +757,7 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                                 out_.fail();
                                 at = from0;
                             }
-                            *mark++ = {out_.positionOf(at), objectsWritten_ + int32_t(j), 1, 1};
+                            *mark++ = {out_.positionOf(at), objectsWritten_ + int32_t(j), 1};
                         }
                     objectsWritten_ += int32_t(same) - 1;
                 }
