@@ -342,6 +342,15 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
              b->EngravingParameters.edit().CutOutDepth = 40;
          },
          true, 30},
+        {"the page's first letter engraved in three passes, each with its progress",
+         [&] {
+             TQVObject* b = addPlateText(3, {QStringLiteral("Tiefe")}, 14, 1400);
+             b->MultiPass = 1;
+             b->EngravingParameters.edit().Depth = 100;
+             b->EngravingParameters.edit().CutOutDepth = 40;
+             names();
+         },
+         true, 32},
         {"a border around every plate, written after the page's plates",
          [&] {
              names();
