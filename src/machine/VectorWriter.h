@@ -451,15 +451,31 @@ class VectorWriter {
 
   public:
     // Where the first pass of an object would take its progress: no later
-    // pass takes one, but those of the page's first object.
+    // pass takes one, but those of the page's first object. A page holds one
+    // per object, so a mark is small: the low half of its place (the high
+    // half is in marksHigh_) and its object; its passes are in marksPasses_
+    // where they are not 1.
     struct ProgressMark {
-        int64_t at; // place in the program
-        int32_t object, passes;
+        uint32_t at;
+        int32_t object;
     };
 
   private:
     std::vector<ProgressMark> marks_;
+    // From the mark of each index on, the high half of the places (every 4 GB of a page).
+    std::vector<std::pair<size_t, uint32_t>> marksHigh_;
+    uint32_t markHigh_ = 0; // the last one
+    std::vector<std::pair<size_t, int32_t>> marksPasses_;
     std::vector<int64_t> firstObjectPasses_; // the places of its passes after the first
+    // The mark of index i at that place.
+    ProgressMark markAt(int64_t at, int32_t object, size_t i) {
+        const uint32_t high = uint32_t(uint64_t(at) >> 32);
+        if (high != markHigh_) [[unlikely]] {
+            marksHigh_.emplace_back(i, high);
+            markHigh_ = high;
+        }
+        return {uint32_t(uint64_t(at)), object};
+    }
     void keepMarksRoom();
     void startOrdered();
     void writeOrdered(TQVJob& job, int first);
