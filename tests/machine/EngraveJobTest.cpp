@@ -490,27 +490,33 @@ TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
 
 // A page stopped in its build sends nothing of its plates, as the page written whole does not.
 TEST_F(EngraveJobTest, OrderedPageStoppedInItsBuildWritesNoneOfItsPlates) {
-    ProgramOptions->Protocol = 5;
     smallPlatesInAMatrix(4);
     addGlobalCounterText();
     texttable::installOptionsGlobalCounters();
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
     const texttable::ScopedFlag real(RealOutputRunning, true);
-    QByteArray programs[2];
-    for (const bool asBuilt : {false, true}) {
-        QFile file(folder_ + QStringLiteral("/serial.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[COUNTER]\nCOUNTER=2147483645\n"); // the third plate has no number left
-        file.close();
-        machine::writeOrderedPlatesAsBuilt() = asBuilt;
-        prompts_->answerFile(send(QStringLiteral("job.plt")));
-        EXPECT_FALSE(machine::EngraveJob());
-        machine::writeOrderedPlatesAsBuilt() = true;
-        programs[asBuilt] = readFile(CommandFile);
+    for (const uint8_t protocol : {5, 7}) {
+        SCOPED_TRACE(int(protocol));
+        ProgramOptions->Protocol = protocol;
+        QByteArray programs[2];
+        for (const bool asBuilt : {false, true}) {
+            QFile file(folder_ + QStringLiteral("/serial.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[COUNTER]\nCOUNTER=2147483645\n"); // the third plate has no number left
+            file.close();
+            machine::writeOrderedPlatesAsBuilt() = asBuilt;
+            prompts_->answerFile(send(QStringLiteral("job.plt")));
+            EXPECT_FALSE(machine::EngraveJob());
+            machine::writeOrderedPlatesAsBuilt() = true;
+            programs[asBuilt] = readFile(CommandFile);
+        }
+        if (protocol == 5) {
+            EXPECT_TRUE(programs[0].startsWith(":P200,50,1500,0,1500,"));
+            EXPECT_FALSE(programs[0].contains("DProgress"));
+        }
+        EXPECT_GT(programs[0].size(), 0);
+        EXPECT_TRUE(programs[1] == programs[0]);
     }
-    EXPECT_TRUE(programs[0].startsWith(":P200,50,1500,0,1500,"));
-    EXPECT_FALSE(programs[0].contains("DProgress"));
-    EXPECT_TRUE(programs[1] == programs[0]);
     texttable::installGlobalCounters(nullptr);
 }
 
