@@ -7,10 +7,11 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
-#include <sys/uio.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #include "core/CodePage.h"
 
@@ -19,8 +20,8 @@ namespace machine {
 namespace {
 constexpr QByteArrayView kZeroMove = "M0,0,";
 
-// Buffers kept from one output to the next, every writer's: a page held anew,
-// or a program written anew, would otherwise fault in all its memory again.
+// Buffers kept from one output to the next, every writer's: a program
+// written anew would otherwise fault in all its memory again.
 struct BufferRoom {
     std::mutex mutex;
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -42,6 +43,31 @@ std::unique_ptr<char[]> roomBuffer() {
         }
     }
     return std::make_unique_for_overwrite<char[]>(CommandWriter::kBufferSize);
+}
+
+// n bytes at place at of the file, into or from p; false when they could not be.
+bool readAt(int fd, char* p, int64_t n, int64_t at) {
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, size_t(n), off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= got;
+        at += got;
+    }
+    return true;
+}
+
+bool writeAt(int fd, const char* p, int64_t n, int64_t at) {
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, p, size_t(n), off_t(at));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= put;
+        at += put;
+    }
+    return true;
 }
 
 void giveBack(std::unique_ptr<char[]>& b, BufferRoom& room) {
@@ -200,7 +226,10 @@ bool CommandWriter::openForAppend(const QString& path) {
     written_ = 0;
     failed_ = false;
     file_.setFileName(path);
-    return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    // Read too: a page held has its inserts worked into the file in place.
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    opensAt_ = file_.size();
+    return true;
 }
 
 void CommandWriter::flush() {
@@ -265,29 +294,8 @@ void CommandWriter::stopWriting() {
 
 char* CommandWriter::reserve(size_t n) {
     if (!buffer_) buffer_ = roomBuffer();
-    if (used_ + n > kBufferSize) {
-        if (holding_)
-            keepHeld();
-        else
-            flush();
-    }
+    if (used_ + n > kBufferSize) flush();
     return buffer_.get() + used_;
-}
-
-void CommandWriter::keepHeld() {
-    std::unique_ptr<char[]> next = roomBuffer();
-    held_.push_back({std::move(buffer_), used_, written_});
-    written_ += int64_t(used_);
-    buffer_ = std::move(next);
-    used_ = 0;
-}
-
-void CommandWriter::returnHeld() {
-    BufferRoom& room = bufferRoom();
-    const std::lock_guard lock(room.mutex);
-    for (Held& h : held_)
-        giveBack(h.bytes, room);
-    held_.clear();
 }
 
 void CommandWriter::returnWritten() {
@@ -300,80 +308,94 @@ void CommandWriter::returnWritten() {
 }
 
 void CommandWriter::hold() {
-    if (!buffer_) buffer_ = roomBuffer();
     holding_ = true;
     heldFrom_ = size();
-}
-
-void CommandWriter::writeOut(std::vector<iovec>& pieces) {
-    // One call for many pieces: a page's progress messages are many short ones.
-    size_t at = 0;
-    while (at < pieces.size() && !failed_) {
-        const int count = int(std::min<size_t>(pieces.size() - at, IOV_MAX));
-        const ssize_t n = ::writev(file_.handle(), pieces.data() + at, count);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-            break;
-        }
-        // Past the pieces written whole; a piece written in part goes on from where it stopped.
-        size_t left = size_t(n);
-        while (at < pieces.size() && left >= pieces[at].iov_len)
-            left -= pieces[at++].iov_len;
-        if (left > 0) {
-            pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + left;
-            pieces[at].iov_len -= left;
-        }
-    }
-    pieces.clear();
 }
 
 void CommandWriter::release(const std::vector<Insert>& inserts) {
     if (!holding_) return;
     holding_ = false;
-    stopWriting(); // what went before the hold reaches the file first
-    // The held buffers, then the one being filled, each from its place on.
-    held_.push_back({std::move(buffer_), used_, written_});
-    std::vector<iovec> pieces;
-    const auto put = [&](const char* data, size_t n) {
-        if (n > 0) pieces.push_back({const_cast<char*>(data), n});
+    if (inserts.empty() || failed_) return;
+    stopWriting();
+    writeHere();
+    if (!failed_) insertInFile(inserts);
+}
+
+void CommandWriter::insertInFile(const std::vector<Insert>& inserts) {
+    // The end of the file in pieces, in their new order: each insert's text,
+    // then the bytes from its place to the next one's.
+    struct Piece {
+        int64_t at; // its place in the file made
+        int64_t size;
+        int64_t from; // bytes of the file: their place now; -1 for a text
+        const char* text;
     };
+    std::vector<Piece> pieces;
+    pieces.reserve(2 * inserts.size());
     int64_t added = 0;
-    auto next = inserts.begin();
-    for (const Held& h : held_) {
-        const char* from = h.bytes.get();
-        const char* const end = from + h.size;
-        for (; next != inserts.end() && next->at < h.at + int64_t(h.size); ++next) {
-            const char* const to = h.bytes.get() + (next->at - h.at);
-            put(from, size_t(to - from));
-            put(next->text.constData(), size_t(next->text.size()));
-            added += next->text.size();
-            from = to;
+    for (size_t i = 0; i < inserts.size(); ++i) {
+        const Insert& in = inserts[i];
+        const int64_t to = i + 1 < inserts.size() ? inserts[i + 1].at : written_;
+        pieces.push_back({in.at + added, in.text.size(), -1, in.text.constData()});
+        added += in.text.size();
+        pieces.push_back({in.at + added, to - in.at, in.at, nullptr});
+    }
+    if (added == 0) return;
+    // Written in place from the end down, a buffer at a time: the bytes a
+    // part of the new end is made of lie at or before it, so none is
+    // overwritten before it is read. O_APPEND would put every write at the end.
+    const int fd = file_.handle();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) < 0) {
+        failed_ = true;
+        return;
+    }
+    if (!buffer_) buffer_ = roomBuffer();
+    char* const room = buffer_.get();
+    const int64_t start = pieces.front().at;
+    size_t last = pieces.size(); // past the highest piece left
+    for (int64_t end = written_ + added; end > start && !failed_;) {
+        const int64_t begin = std::max(start, end - int64_t(kBufferSize));
+        while (pieces[last - 1].at >= end)
+            --last;
+        // The pieces of [begin, end): the file's bytes among them are one run.
+        size_t low = last;
+        int64_t fromLow = -1, fromHigh = -1;
+        for (; low > 0 && pieces[low - 1].at + pieces[low - 1].size > begin; --low) {
+            const Piece& q = pieces[low - 1];
+            if (q.from < 0 || q.size == 0) continue;
+            if (fromHigh < 0) fromHigh = q.from + (std::min(end, q.at + q.size) - q.at);
+            fromLow = q.from + (std::max(begin, q.at) - q.at);
         }
-        put(from, size_t(end - from));
+        if (fromHigh > fromLow && !readAt(fd, room, fromHigh - fromLow, opensAt_ + fromLow)) failed_ = true;
+        // Each piece to its place, the highest first: a run read moves up, past the texts below it.
+        for (size_t i = last; i > low && !failed_; --i) {
+            const Piece& q = pieces[i - 1];
+            const int64_t a = std::max(begin, q.at), b = std::min(end, q.at + q.size);
+            if (b <= a) continue;
+            if (q.from < 0)
+                std::memcpy(room + (a - begin), q.text + (a - q.at), size_t(b - a));
+            else
+                std::memmove(room + (a - begin), room + (q.from + (a - q.at) - fromLow), size_t(b - a));
+        }
+        if (!failed_ && !writeAt(fd, room, end - begin, opensAt_ + begin)) failed_ = true;
+        end = begin;
     }
-    for (; next != inserts.end(); ++next) { // at the very end
-        put(next->text.constData(), size_t(next->text.size()));
-        added += next->text.size();
-    }
-    if (!failed_) writeOut(pieces);
-    written_ += int64_t(used_) + added;
-    used_ = 0;
-    buffer_ = std::move(held_.back().bytes);
-    held_.pop_back();
-    returnHeld();
+    if (::fcntl(fd, F_SETFL, flags) < 0) failed_ = true;
+    written_ += added;
 }
 
 void CommandWriter::dropHeld() {
     if (!holding_) return;
     holding_ = false;
-    if (!held_.empty()) {
-        // The first buffer held also holds what came before the hold.
-        std::swap(buffer_, held_.front().bytes);
-        written_ = held_.front().at;
+    if (heldFrom_ >= written_) { // nothing of it has reached the file
+        used_ = size_t(heldFrom_ - written_);
+        return;
     }
-    used_ = size_t(heldFrom_ - written_);
-    returnHeld();
+    stopWriting();
+    used_ = 0;
+    if (!failed_ && !file_.resize(opensAt_ + heldFrom_)) failed_ = true;
+    written_ = heldFrom_;
 }
 
 bool CommandWriter::close() {

@@ -20,8 +20,6 @@
 #include <memory>
 #include <vector>
 
-struct iovec;
-
 namespace machine {
 
 class CommandWriter {
@@ -60,16 +58,19 @@ class CommandWriter {
         p = putField(p, dy);
         used_ += size_t(p - start);
     }
-    // Bytes appended since the open, written or not.
+    // Bytes appended since the open, written or not (places count from the open too).
     int64_t size() const { return written_ + int64_t(used_); }
     // The place in the program of a byte at p, inside the room beginSteps gave.
     int64_t positionOf(const char* p) const { return written_ + (p - buffer_.get()); }
 
-    // From hold() on, the bytes appended stay in memory: a page whose progress
-    // messages need its object count is kept until that count is known.
-    // release() writes them with each insert's text before the byte at its
-    // place (places from the hold on, ascending); dropHeld() forgets them. A
-    // close while holding forgets them too.
+    // From hold() on, the bytes appended are a page whose progress messages
+    // need its object count, known only at its end. They go on to the file as
+    // ever (holding them in memory would make a first output touch a fresh
+    // page of memory for every 4 KB of them); release() then works each
+    // insert's text into the file before the byte at its place (places from
+    // the hold on, ascending), moving the bytes after it up, and dropHeld()
+    // cuts the file back to where the hold began. A close while holding drops
+    // them too.
     struct Insert {
         int64_t at;
         QByteArray text;
@@ -78,7 +79,7 @@ class CommandWriter {
     bool holding() const { return holding_; }
     void release(const std::vector<Insert>& inserts);
     void dropHeld();
-    // The held bytes cannot be written as they are (nothing after this is).
+    // The bytes held cannot be written as they are (nothing after this is).
     void fail() { failed_ = true; }
 
     // Steps written straight into the buffer by a caller's own loop: room for
@@ -137,23 +138,15 @@ class CommandWriter {
     void stopWriting();
 
     struct Writing; // the writing thread and what it shares with this one
-    // A full buffer while holding: kept with its place in the program.
-    struct Held {
-        std::unique_ptr<char[]> bytes;
-        size_t size;
-        int64_t at;
-    };
-    void keepHeld();
-    void writeOut(std::vector<struct iovec>& pieces);
-    // The buffers held, back to the pool of room they came from.
-    void returnHeld();
-    // The written buffers, back to that pool.
+    // The inserts worked into the file, everything appended being in it.
+    void insertInFile(const std::vector<Insert>& inserts);
+    // The written buffers, back to the pool of room they came from.
     void returnWritten();
 
     QFile file_;
     bool holding_ = false;
-    int64_t heldFrom_ = 0; // the place of the first byte held
-    std::vector<Held> held_;
+    int64_t heldFrom_ = 0;                       // the place of the first byte held
+    int64_t opensAt_ = 0;                        // the file's size at the open: places count from there
     std::unique_ptr<char[]> buffer_;             // being filled
     std::unique_ptr<char[]> inFlight_;           // handed to the writing thread last
     std::deque<std::unique_ptr<char[]>> rested_; // written before that, the oldest first

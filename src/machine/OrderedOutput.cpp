@@ -59,10 +59,11 @@ void VectorWriter::startOrdered() {
     previousPenDown_ = false;
 }
 
-bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
+bool VectorWriter::beginOrderedPlates(const TQVJob& job, int32_t plates) {
     dropOrderedPlates();
-    if (setup_.protocol != 5 || !writeOrderedPlatesAsBuilt() || setup_.sortCutterWidth || LaserJobActive ||
-        LaserVectorPass || SplitPlateActive || !out_.isOpen() || out_.failed() || out_.holding())
+    if ((setup_.protocol != 5 && setup_.protocol != 7) || !writeOrderedPlatesAsBuilt() ||
+        setup_.sortCutterWidth || LaserJobActive || LaserVectorPass || SplitPlateActive || !out_.isOpen() ||
+        out_.failed() || out_.holding())
         return false;
     // The plates' copies are written in the normal pass, page order; the frames
     // and cut-outs of the page come after all of them.
@@ -70,20 +71,33 @@ bool VectorWriter::beginOrderedPlates(const TQVJob& job) {
         if (job.Items(i)->EngravingType > 1) return false;
     startOrdered();
     marks_.clear();
+    marksHigh_.clear();
+    markHigh_ = 0;
+    marksPasses_.clear();
+    firstObjectPasses_.clear();
     {
         MarksRoom& room = marksRoom();
         const std::lock_guard lock(room.mutex);
         if (room.marks.capacity() > marks_.capacity()) std::swap(room.marks, marks_);
     }
     orderedPlates_ = true;
+    pagePlates_ = plates;
+    platesWritten_ = 0;
     out_.hold();
     return true;
 }
 
 void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
-    if (orderedPlates_)
+    if (orderedPlates_) {
         writeOrdered(job, first);
-    else
+        // Room for the page's marks once the first plate shows how many a plate
+        // takes: marks moved to ever larger room would touch twice the memory.
+        if (++platesWritten_ == 1 && pagePlates_ > 1) {
+            const size_t most = size_t(1) << 26;
+            const size_t plate = marks_.size() + 16;
+            marks_.reserve(std::min(most, plate + plate * size_t(pagePlates_ - 1) * 5 / 4));
+        }
+    } else
         OutputJobVectors(job, first);
 }
 
@@ -122,16 +136,31 @@ void VectorWriter::finishOrderedPlates() {
     // The marks follow the objects in order, a page's tens of thousands of them:
     // those whose percentage is the last one are passed over at once.
     const auto byObject = [](const ProgressMark& m, int64_t object) { return m.object < object; };
+    // The high halves of the places and the passes, found on as the marks are.
+    size_t high = 0, multiPass = 0;
+    uint64_t highBits = 0;
     for (auto it = marks_.begin(); it != marks_.end(); ++it) {
         if (it->object < rises && it->object != 1) { // its percentage is the last one
             it = std::lower_bound(it, marks_.end(), rises, byObject);
             if (it == marks_.end()) break;
         }
         const ProgressMark& m = *it;
+        const size_t i = size_t(it - marks_.begin());
+        for (; high < marksHigh_.size() && marksHigh_[high].first <= i; ++high)
+            highBits = uint64_t(marksHigh_[high].second) << 32;
+        while (multiPass < marksPasses_.size() && marksPasses_[multiPass].first < i)
+            ++multiPass;
+        const int32_t passes = multiPass < marksPasses_.size() && marksPasses_[multiPass].first == i
+                                   ? marksPasses_[multiPass].second
+                                   : 1;
         const double value = perObject * (m.object - 1);
         const int32_t percent = core::truncToInt(value);
         if ((percent != last && percent == core::roundHalfEven(value)) || m.object == 1)
-            inserts.push_back({m.at, progressMessage(percent, m.k, m.passes, texts_)});
+            inserts.push_back({int64_t(highBits | m.at), progressMessage(percent, 1, passes, texts_)});
+        if (m.object == 1)
+            for (size_t k = 0; k < firstObjectPasses_.size(); ++k)
+                inserts.push_back(
+                    {firstObjectPasses_[k], progressMessage(percent, int32_t(k) + 2, passes, texts_)});
         if (percent != last) rises = firstPast(percent);
         last = percent;
     }
@@ -324,7 +353,11 @@ void VectorWriter::OutputObjectPasses(TQVJob& job, TQVObject& o, const PointTran
         if (!laserVector) depth += last ? lastDepth : step;
 
         if (orderedPlates_) {
-            marks_.push_back({out_.size(), objectsWritten_, k, passes});
+            if (setup_.protocol == 5 && k == 1) {
+                if (passes != 1) marksPasses_.emplace_back(marks_.size(), passes);
+                marks_.push_back(markAt(out_.size(), objectsWritten_, marks_.size()));
+            } else if (setup_.protocol == 5 && objectsWritten_ == 1)
+                firstObjectPasses_.push_back(out_.size());
         } else {
             const Progress progress = progressAt(percentPerObject());
             if ((setup_.protocol == 5 || setup_.protocol == 6) && progress.due) {

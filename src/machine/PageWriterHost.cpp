@@ -1,5 +1,8 @@
 #include "machine/PageWriterHost.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -38,8 +41,12 @@ class MachineMatrixHost : public model::MatrixHost {
         }
         writer_.OutputPlateVectors(job_, firstWritten);
     }
-    // Protocol 5 keeps a plate's copies in cache from build to writing.
-    bool writesCopiesAsBuilt() override { return writer_.beginOrderedPlates(job_); }
+    // Protocols 5 and 7 write a plate's copies as they are built: in cache, no page of them kept.
+    bool writesCopiesAsBuilt() override {
+        const int64_t plates =
+            PlateMatrix ? int64_t(PlateMatrix->LastPlate) - PlateMatrix->FirstPlate + 1 : 1;
+        return writer_.beginOrderedPlates(job_, int32_t(std::clamp<int64_t>(plates, 1, INT32_MAX)));
+    }
     void processMessages() override { inner_.processMessages(); }
 
     void showProgress(const QString& caption, int32_t minimum, int32_t maximum, int32_t position) override {

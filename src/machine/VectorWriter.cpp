@@ -703,10 +703,12 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                 p = out_.beginSteps(rest);
                 end = p + rest;
             }
-            if (marked)
-                *mark++ = {out_.positionOf(p), objectsWritten_, 1, 1};
-            else
+            if (marked) {
+                *mark = markAt(out_.positionOf(p), objectsWritten_, size_t(mark - marks_.data()));
+                ++mark;
+            } else {
                 lastPercent_ = progress.percent;
+            }
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
         }
         // Every letter starts with the pen up.
@@ -757,7 +759,9 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                                 out_.fail();
                                 at = from0;
                             }
-                            *mark++ = {out_.positionOf(at), objectsWritten_ + int32_t(j), 1, 1};
+                            *mark = markAt(out_.positionOf(at), objectsWritten_ + int32_t(j),
+                                           size_t(mark - marks_.data()));
+                            ++mark;
                         }
                     objectsWritten_ += int32_t(same) - 1;
                 }

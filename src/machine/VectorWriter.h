@@ -94,14 +94,15 @@ class VectorWriter {
     // OutputJobOrdered, protocols 5 and 7.
     void OutputJobOrdered(TQVJob& job, int first);
 
-    // Protocol 5, a matrix page written as its build makes it: every plate's
-    // copies through OutputPlateVectors, the rest of the page through
-    // OutputJobVectors after the build. The progress of each object needs the
-    // page's object count, so the page's bytes stay in memory until that last
-    // call. Begun before the build, with the job holding the plate's own
+    // Protocols 5 and 7, a matrix page written as its build makes it: every
+    // plate's copies through OutputPlateVectors, the rest of the page through
+    // OutputJobVectors after the build. Protocol 5's progress of each object
+    // needs the page's object count: the page is held (CommandWriter::hold)
+    // until that last call places it. Begun before the build, with the job holding the plate's own
     // objects; false where the page's order needs it whole (a pass after the
     // normal one, tools sorted by width, a laser, a split plate).
-    bool beginOrderedPlates(const TQVJob& job);
+    // plates: the page's number of plates.
+    bool beginOrderedPlates(const TQVJob& job, int32_t plates);
     // One plate's copies, the objects of job from first on.
     void OutputPlateVectors(TQVJob& job, int first);
     // A page so begun that was stopped or failed: nothing of it is written.
@@ -446,15 +447,35 @@ class VectorWriter {
     // A page written as it is built: where each pass of an object would take
     // its progress, known to be due or not once the page's count is.
     bool orderedPlates_ = false;
+    int32_t pagePlates_ = 0, platesWritten_ = 0;
 
   public:
+    // Where the first pass of an object would take its progress: no later
+    // pass takes one, but those of the page's first object. A page holds one
+    // per object, so a mark is small: the low half of its place (the high
+    // half is in marksHigh_) and its object; its passes are in marksPasses_
+    // where they are not 1.
     struct ProgressMark {
-        int64_t at; // place in the program
-        int32_t object, k, passes;
+        uint32_t at;
+        int32_t object;
     };
 
   private:
     std::vector<ProgressMark> marks_;
+    // From the mark of each index on, the high half of the places (every 4 GB of a page).
+    std::vector<std::pair<size_t, uint32_t>> marksHigh_;
+    uint32_t markHigh_ = 0; // the last one
+    std::vector<std::pair<size_t, int32_t>> marksPasses_;
+    std::vector<int64_t> firstObjectPasses_; // the places of its passes after the first
+    // The mark of index i at that place.
+    ProgressMark markAt(int64_t at, int32_t object, size_t i) {
+        const uint32_t high = uint32_t(uint64_t(at) >> 32);
+        if (high != markHigh_) [[unlikely]] {
+            marksHigh_.emplace_back(i, high);
+            markHigh_ = high;
+        }
+        return {uint32_t(uint64_t(at)), object};
+    }
     void keepMarksRoom();
     void startOrdered();
     void writeOrdered(TQVJob& job, int first);

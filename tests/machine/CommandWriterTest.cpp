@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -19,10 +20,11 @@ TEST(CommandNumbers, DecimalTextAtEveryLength) {
         int64_t value;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{99, "99"}, Case{100, "100"},
-                          Case{9999, "9999"}, Case{10000, "10000"}, Case{99999, "99999"}, Case{100000, "100000"},
-                          Case{1234567, "1234567"}, Case{10000000, "10000000"}, Case{123456789, "123456789"},
-                          Case{1000000000, "1000000000"}, Case{4294967295, "4294967295"}}) {
+    for (const Case& c :
+         {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{99, "99"}, Case{100, "100"}, Case{9999, "9999"},
+          Case{10000, "10000"}, Case{99999, "99999"}, Case{100000, "100000"}, Case{1234567, "1234567"},
+          Case{10000000, "10000000"}, Case{123456789, "123456789"}, Case{1000000000, "1000000000"},
+          Case{4294967295, "4294967295"}}) {
         char text[16];
         EXPECT_EQ(QByteArray(text, machine::putUnsigned(text, uint32_t(c.value)) - text), c.text);
     }
@@ -173,7 +175,11 @@ TEST_F(CommandWriterTest, BytesAcrossFullBuffersAreTheBytesAppended) {
             }
             expected.append(piece);
             out.writeStep('M', i, -i); // the inline path between the pieces shifts where buffers end
-            expected.append('M').append(QByteArray::number(i)).append(',').append(QByteArray::number(-i)).append(',');
+            expected.append('M')
+                .append(QByteArray::number(i))
+                .append(',')
+                .append(QByteArray::number(-i))
+                .append(',');
         }
         EXPECT_EQ(out.size(), expected.size());
         ASSERT_TRUE(out.close());
@@ -187,7 +193,8 @@ TEST_F(CommandWriterTest, WriteFailingMidwayIsReportedAndNothingFollowsIt) {
     const rlim_t limit = kBuffer + kBuffer / 2;
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    if (previous.rlim_cur != RLIM_INFINITY && previous.rlim_cur < 2 * limit) GTEST_SKIP() << "file size limit";
+    if (previous.rlim_cur != RLIM_INFINITY && previous.rlim_cur < 2 * limit)
+        GTEST_SKIP() << "file size limit";
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = previous;
     small.rlim_cur = limit;
@@ -261,21 +268,25 @@ TEST_F(CommandWriterTest, BuffersAfterALongPauseReachTheFile) {
     EXPECT_TRUE(machinetest::readFile(path_) == expected);
 }
 
-// A page held in memory reaches the file after what came before it, with the
-// inserts in their places; a page dropped leaves what came before it alone.
+// A page held reaches the file after what came before it, with the inserts
+// in their places; a page dropped leaves what came before it alone, also
+// where the file held an earlier page of the program before the open.
 TEST_F(CommandWriterTest, HeldBytesAreWrittenWithTheirInsertsOrDropped) {
     enum class End { Release, Drop, Close };
     struct Case {
         const char* what;
         size_t before, held; // bytes before the hold (several buffers: some already in flight), held
         End end;
+        size_t earlier = 0; // bytes in the file before the open
     };
     const Case cases[] = {
         {"a short page after a short header", 20, 500, End::Release},
         {"a page of several buffers after several buffers", 3 * kBuffer + 11, 5 * kBuffer / 2, End::Release},
         {"a page ending at a buffer's end", 7, kBuffer - 7, End::Release},
+        {"a page of several buffers after an earlier page", 20, 3 * kBuffer, End::Release, kBuffer + 9},
         {"dropped within the first buffer", 20, 500, End::Drop},
         {"dropped after several buffers", 2 * kBuffer + 5, 3 * kBuffer, End::Drop},
+        {"dropped after an earlier page", 20, 2 * kBuffer, End::Drop, 300},
         {"closed while holding", kBuffer + 3, 2 * kBuffer, End::Close},
     };
     for (const Case& c : cases) {
@@ -283,6 +294,14 @@ TEST_F(CommandWriterTest, HeldBytesAreWrittenWithTheirInsertsOrDropped) {
         int letter = 0;
         machine::CommandWriter out;
         ASSERT_TRUE(out.create(path_));
+        QByteArray earlier;
+        while (size_t(earlier.size()) < c.earlier)
+            earlier.append(nextPiece(std::min<size_t>(1000, c.earlier - size_t(earlier.size())), letter));
+        if (!earlier.isEmpty()) {
+            ASSERT_TRUE(out.openForAppend(path_));
+            out.write(earlier);
+            ASSERT_TRUE(out.close());
+        }
         ASSERT_TRUE(out.openForAppend(path_));
         QByteArray head;
         while (size_t(head.size()) < c.before)
@@ -299,13 +318,16 @@ TEST_F(CommandWriterTest, HeldBytesAreWrittenWithTheirInsertsOrDropped) {
             out.endSteps(p + piece.size());
             page.append(piece);
         }
-        // At the first byte held, within it, at a buffer's first byte and at its end.
+        // At the first byte held, within it (every ninth of it: several in a
+        // buffer's room), at a buffer's first byte and at its end.
+        std::set<int64_t> places = {0, page.size() / 3, int64_t(kBuffer) - int64_t(head.size()), page.size()};
+        for (int k = 1; k < 9; ++k)
+            places.insert(page.size() * k / 9);
         std::vector<machine::CommandWriter::Insert> inserts;
-        for (const int64_t at : {int64_t(0), int64_t(page.size() / 3), int64_t(kBuffer) - int64_t(head.size()),
-                                 int64_t(page.size())})
-            if (at >= 0 && at <= page.size() && (inserts.empty() || at > inserts.back().at - head.size()))
+        for (const int64_t at : places)
+            if (at >= 0 && at <= page.size())
                 inserts.push_back({head.size() + at, "<" + QByteArray::number(at) + ">"});
-        QByteArray expected = head;
+        QByteArray expected = earlier + head;
         if (c.end == End::Release) {
             qsizetype from = 0;
             for (const auto& i : inserts) {
@@ -321,7 +343,7 @@ TEST_F(CommandWriterTest, HeldBytesAreWrittenWithTheirInsertsOrDropped) {
             EXPECT_FALSE(out.holding());
             out.write("end");
             expected.append("end");
-            EXPECT_EQ(out.size(), expected.size());
+            EXPECT_EQ(out.size(), expected.size() - earlier.size());
         }
         ASSERT_TRUE(out.close());
         EXPECT_TRUE(machinetest::readFile(path_) == expected);

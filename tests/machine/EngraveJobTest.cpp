@@ -304,13 +304,12 @@ TEST_F(EngraveJobTest, OrderedProtocolWritesThePageByPassAndTool) {
                    "R-4000,-1000,", kEnd});
 }
 
-// Protocol 5 writes a matrix page's plates as the page build makes them and
-// places the progress once the page's count is known: byte for byte the page
-// written whole, whatever the page holds.
+// Protocols 5 and 7 write a matrix page's plates as the page build makes
+// them, protocol 5 placing the progress once the page's count is known: byte
+// for byte the page written whole, whatever the page holds.
 TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
     ASSERT_TRUE(loadShippedFont());
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
-    ProgramOptions->Protocol = 5;
     ProgramOptions->MachineBufferedMultiple = true; // all pages in one program
 
     // The page build draws each plate it hands to the writer as it builds it.
@@ -343,6 +342,15 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
              b->EngravingParameters.edit().CutOutDepth = 40;
          },
          true, 30},
+        {"the page's first letter engraved in three passes, each with its progress",
+         [&] {
+             TQVObject* b = addPlateText(3, {QStringLiteral("Tiefe")}, 14, 1400);
+             b->MultiPass = 1;
+             b->EngravingParameters.edit().Depth = 100;
+             b->EngravingParameters.edit().CutOutDepth = 40;
+             names();
+         },
+         true, 32},
         {"a border around every plate, written after the page's plates",
          [&] {
              names();
@@ -361,36 +369,38 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
          },
          true, 6},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QByteArray programs[2];
-        for (const bool asBuilt : {false, true}) {
-            CurrentJob->Clear();
-            auto plate = std::make_unique<TQVObject>();
-            plate->Kind = qokPlate;
-            plate->Width = 3000;
-            plate->Height = 2000;
-            plate->EngravingParameters = TEngraveParameters();
-            CurrentJob->AddObject(std::move(plate));
-            PlateMatrix->MaterialWidth = 9000;
-            PlateMatrix->MaterialHeight = 4000;
-            CurrentJob->PlateCount = 14; // three pages of 3 x 2, the last one short
-            CurrentJob->Columns = 3;
-            CurrentJob->Rows = 2;
-            c.add();
-            machine::writeOrderedPlatesAsBuilt() = asBuilt;
-            const QString name = asBuilt ? QStringLiteral("built.plt") : QStringLiteral("whole.plt");
-            prompts_->answerFile(send(name));
-            plates.drawn = 0;
-            EXPECT_TRUE(machine::EngraveJob());
-            machine::writeOrderedPlatesAsBuilt() = true;
-            programs[asBuilt] = readFile(send(name));
-            EXPECT_EQ(plates.drawn, asBuilt && c.asBuilt ? 14 : 0);
+    for (const uint8_t protocol : {5, 7})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", protocol " + std::to_string(protocol));
+            ProgramOptions->Protocol = protocol;
+            QByteArray programs[2];
+            for (const bool asBuilt : {false, true}) {
+                CurrentJob->Clear();
+                auto plate = std::make_unique<TQVObject>();
+                plate->Kind = qokPlate;
+                plate->Width = 3000;
+                plate->Height = 2000;
+                plate->EngravingParameters = TEngraveParameters();
+                CurrentJob->AddObject(std::move(plate));
+                PlateMatrix->MaterialWidth = 9000;
+                PlateMatrix->MaterialHeight = 4000;
+                CurrentJob->PlateCount = 14; // three pages of 3 x 2, the last one short
+                CurrentJob->Columns = 3;
+                CurrentJob->Rows = 2;
+                c.add();
+                machine::writeOrderedPlatesAsBuilt() = asBuilt;
+                const QString name = asBuilt ? QStringLiteral("built.plt") : QStringLiteral("whole.plt");
+                prompts_->answerFile(send(name));
+                plates.drawn = 0;
+                EXPECT_TRUE(machine::EngraveJob());
+                machine::writeOrderedPlatesAsBuilt() = true;
+                programs[asBuilt] = readFile(send(name));
+                EXPECT_EQ(plates.drawn, asBuilt && c.asBuilt ? 14 : 0);
+            }
+            EXPECT_GT(programs[0].size(), 200);
+            EXPECT_TRUE(programs[1] == programs[0]);
+            if (protocol == 5) EXPECT_GE(programs[1].count("DProgress"), c.progress);
         }
-        EXPECT_GT(programs[0].size(), 200);
-        EXPECT_TRUE(programs[1] == programs[0]);
-        EXPECT_GE(programs[1].count("DProgress"), c.progress);
-    }
     model::setMatrixHost(std::move(before));
 }
 
@@ -480,27 +490,33 @@ TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
 
 // A page stopped in its build sends nothing of its plates, as the page written whole does not.
 TEST_F(EngraveJobTest, OrderedPageStoppedInItsBuildWritesNoneOfItsPlates) {
-    ProgramOptions->Protocol = 5;
     smallPlatesInAMatrix(4);
     addGlobalCounterText();
     texttable::installOptionsGlobalCounters();
     const texttable::ScopedFlag expansion(VarExpansionOn, true);
     const texttable::ScopedFlag real(RealOutputRunning, true);
-    QByteArray programs[2];
-    for (const bool asBuilt : {false, true}) {
-        QFile file(folder_ + QStringLiteral("/serial.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[COUNTER]\nCOUNTER=2147483645\n"); // the third plate has no number left
-        file.close();
-        machine::writeOrderedPlatesAsBuilt() = asBuilt;
-        prompts_->answerFile(send(QStringLiteral("job.plt")));
-        EXPECT_FALSE(machine::EngraveJob());
-        machine::writeOrderedPlatesAsBuilt() = true;
-        programs[asBuilt] = readFile(CommandFile);
+    for (const uint8_t protocol : {5, 7}) {
+        SCOPED_TRACE(int(protocol));
+        ProgramOptions->Protocol = protocol;
+        QByteArray programs[2];
+        for (const bool asBuilt : {false, true}) {
+            QFile file(folder_ + QStringLiteral("/serial.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[COUNTER]\nCOUNTER=2147483645\n"); // the third plate has no number left
+            file.close();
+            machine::writeOrderedPlatesAsBuilt() = asBuilt;
+            prompts_->answerFile(send(QStringLiteral("job.plt")));
+            EXPECT_FALSE(machine::EngraveJob());
+            machine::writeOrderedPlatesAsBuilt() = true;
+            programs[asBuilt] = readFile(CommandFile);
+        }
+        if (protocol == 5) {
+            EXPECT_TRUE(programs[0].startsWith(":P200,50,1500,0,1500,"));
+            EXPECT_FALSE(programs[0].contains("DProgress"));
+        }
+        EXPECT_GT(programs[0].size(), 0);
+        EXPECT_TRUE(programs[1] == programs[0]);
     }
-    EXPECT_TRUE(programs[0].startsWith(":P200,50,1500,0,1500,"));
-    EXPECT_FALSE(programs[0].contains("DProgress"));
-    EXPECT_TRUE(programs[1] == programs[0]);
     texttable::installGlobalCounters(nullptr);
 }
 
@@ -839,7 +855,8 @@ TEST_F(EngraveJobTest, VerticalCondensingShrinksOnlyDividedTexts) {
 
         // Two parts of 1.2 line spacing in a frame 300 high: a font 300 / 2.2 high, so that both fit.
         CurrentJob->Clear();
-        TQVObject* parted = addPlateText(1, {QStringLiteral("Haus B") + divider + QStringLiteral("Tiefe")}, 1, 200);
+        TQVObject* parted =
+            addPlateText(1, {QStringLiteral("Haus B") + divider + QStringLiteral("Tiefe")}, 1, 200);
         parted->Part.edit().LineBreakString = divider;
         const QByteArray full = program(false);
         const QByteArray condensed = program(true);
