@@ -271,28 +271,27 @@ struct KeptBand {
 struct KeptFamily {
     int32_t scaledHeight = 0;
     std::unordered_map<GlyphBandKey, KeptBand, GlyphBandKeyHash> bands;
-    // The bands last asked for, a line's few; their nodes stay where they
-    // are until the list starts again.
-    static constexpr size_t kRecent = 4;
+    // The bands last asked for, each in the place its key's hash gives: a
+    // line's few, and those of a row of plates, which the next row asks for
+    // again. Their nodes stay where they are until the list starts again.
+    static constexpr size_t kRecent = 64;
     std::array<GlyphBandKey, kRecent> recentKeys;
     std::array<const KeptBand*, kRecent> recent{};
-    size_t nextRecent = 0;
 
     size_t lastRecent = 0; // the one that answered last
 
     __attribute__((always_inline)) const KeptBand* band(const GlyphBandKey& key) {
         if (recent[lastRecent] && recentKeys[lastRecent] == key) return recent[lastRecent];
-        for (size_t i = 0; i < kRecent; ++i)
-            if (recent[i] && recentKeys[i] == key) {
-                lastRecent = i;
-                return recent[i];
-            }
+        const size_t at = GlyphBandKeyHash{}(key) % kRecent;
+        if (recent[at] && recentKeys[at] == key) {
+            lastRecent = at;
+            return recent[at];
+        }
         const auto found = bands.find(key);
         if (found == bands.end()) return nullptr;
-        lastRecent = nextRecent;
-        recentKeys[nextRecent] = key;
-        recent[nextRecent] = &found->second;
-        nextRecent = (nextRecent + 1) % kRecent;
+        lastRecent = at;
+        recentKeys[at] = key;
+        recent[at] = &found->second;
         return &found->second;
     }
 
