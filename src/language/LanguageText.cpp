@@ -1,6 +1,7 @@
 #include "language/LanguageText.h"
 #include "language/LookupObserver.h"
 
+#include <QFile>
 #include <optional>
 
 #include "core/IniFile.h"
@@ -18,6 +19,8 @@ const char* const kFileNames[kLanguageCount] = {
 const QString kSection = QStringLiteral("GEN");
 
 // One language file, parsed on its first lookup and kept until the next load.
+// A load of the same file again keeps the parse when the file's bytes have
+// not changed (the start loads the chosen language more than once).
 class LanguageReader {
   public:
     LanguageReader() = default;
@@ -27,17 +30,39 @@ class LanguageReader {
 
     QString read(const QString& key) {
         if (path_.isEmpty()) return QString();
-        if (!ini_) {
-            ini_.emplace();
-            ini_->load(path_, encoding_, true);
-        }
+        if (!ini_) parse();
         return ini_->readString(kSection, key);
     }
 
+    // The parse of the reader this one replaces, taken when it read the same file the same way.
+    void takeParseOf(LanguageReader& before) {
+        if (!before.ini_ || before.path_ != path_ || before.encoding_ != encoding_) return;
+        earlier_ = std::move(before.ini_);
+        earlierBytes_ = std::move(before.bytes_);
+    }
+
   private:
+    void parse() {
+        QFile f(path_);
+        const bool opened = f.open(QIODevice::ReadOnly);
+        bytes_ = opened ? f.readAll() : QByteArray();
+        if (earlier_ && earlierBytes_ == bytes_) {
+            ini_ = std::move(earlier_);
+        } else {
+            ini_.emplace();
+            if (opened) ini_->loadFromBytes(bytes_, encoding_, true);
+            else ini_->clear();
+        }
+        earlier_.reset();
+        earlierBytes_.clear();
+    }
+
     QString path_;
     core::IniEncoding encoding_ = core::IniEncoding::Cp1252;
     std::optional<core::IniFile> ini_;
+    QByteArray bytes_;
+    std::optional<core::IniFile> earlier_;
+    QByteArray earlierBytes_;
 };
 
 struct LanguageState {
@@ -98,8 +123,12 @@ void LoadLanguageFiles() {
     const QString name = languageFileName(s.index);
     // Files written by users in 8 bits are in the code page of their language.
     const auto encoding = s.index == kPolish ? core::IniEncoding::Cp1250 : core::IniEncoding::Cp1252;
-    s.current = name.isEmpty() ? LanguageReader() : LanguageReader(languageFilePath(name), encoding);
-    s.english = LanguageReader(languageFilePath(languageFileName(kEnglish)), core::IniEncoding::Cp1252);
+    LanguageReader current = name.isEmpty() ? LanguageReader() : LanguageReader(languageFilePath(name), encoding);
+    LanguageReader english(languageFilePath(languageFileName(kEnglish)), core::IniEncoding::Cp1252);
+    current.takeParseOf(s.current);
+    english.takeParseOf(s.english);
+    s.current = std::move(current);
+    s.english = std::move(english);
     s.loaded = true;
 }
 

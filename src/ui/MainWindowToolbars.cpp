@@ -501,8 +501,6 @@ void TForm1::buildToolbars() {
     HelpMenu->addSeparator();
     InfoMenuItem = addCommand(HelpMenu, QStringLiteral("InfoMenuItem"), QStringLiteral("In&fo..."),
                               &TForm1::InfoMenuItemClick);
-    AboutDlg = new TAboutDlg(this);
-    AboutDlg->SelectEditionPage(EditionIndex);
 }
 
 void TForm1::captionToolbars() {
@@ -763,6 +761,11 @@ void TForm1::DimensioningTBXItemClick() {
 }
 
 void TForm1::InfoMenuItemClick() {
+    // Made at its first showing: seldom opened, and its pictures and fonts would cost the start.
+    if (!AboutDlg) {
+        AboutDlg = new TAboutDlg(this);
+        AboutDlg->SelectEditionPage(EditionIndex);
+    }
     AboutDlg->exec();
 }
 

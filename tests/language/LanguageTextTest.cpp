@@ -134,6 +134,20 @@ TEST_F(LanguageTextTest, ReloadSeesChangedFilesAndLanguage) {
     EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texts"));
 }
 
+TEST_F(LanguageTextTest, ReloadOfTheSameFileSeesAChangeOfTheSameSize) {
+    writeFile(QStringLiteral("GERMAN.INI"), QStringLiteral("[GEN]\n1001=Alt\n"));
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Alt"));
+    load(language::kGerman); // unchanged: the same text
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Alt"));
+    writeFile(QStringLiteral("GERMAN.INI"), QStringLiteral("[GEN]\n1001=Neu\n"));
+    load(language::kGerman);
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Neu"));
+    QFile::remove(folder_ + QStringLiteral("/GERMAN.INI"));
+    load(language::kGerman); // gone: the English text
+    EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texts"));
+}
+
 TEST_F(LanguageTextTest, IndexIsGermanUntilSet) {
     EXPECT_EQ(language::languageIndex(), language::kGerman);
     EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
