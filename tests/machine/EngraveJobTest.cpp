@@ -82,6 +82,16 @@ class EngraveJobTest : public machinetest::MachineTest {
     }
 
   public:
+    // A cleared job whose only object is its plate.
+    static void newJobWithPlate(int32_t width, int32_t height) {
+        CurrentJob->Clear();
+        auto plate = std::make_unique<TQVObject>();
+        plate->Kind = qokPlate;
+        plate->Width = width;
+        plate->Height = height;
+        plate->EngravingParameters = TEngraveParameters();
+        CurrentJob->AddObject(std::move(plate));
+    }
     static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t type = 1) {
         TQVObject* o = addObject(qokRectangle);
         o->BoxLeft = l;
@@ -375,13 +385,7 @@ TEST_F(EngraveJobTest, OrderedPagesWrittenAsBuiltAreThePagesWrittenWhole) {
             ProgramOptions->Protocol = protocol;
             QByteArray programs[2];
             for (const bool asBuilt : {false, true}) {
-                CurrentJob->Clear();
-                auto plate = std::make_unique<TQVObject>();
-                plate->Kind = qokPlate;
-                plate->Width = 3000;
-                plate->Height = 2000;
-                plate->EngravingParameters = TEngraveParameters();
-                CurrentJob->AddObject(std::move(plate));
+                newJobWithPlate(3000, 2000);
                 PlateMatrix->MaterialWidth = 9000;
                 PlateMatrix->MaterialHeight = 4000;
                 CurrentJob->PlateCount = 14; // three pages of 3 x 2, the last one short
@@ -453,13 +457,7 @@ TEST_F(EngraveJobTest, EveryPageOfAMatrixIsThePlatesOwnProgram) {
             SCOPED_TRACE(std::string(shape.what) + ", protocol " + std::to_string(protocol));
             QByteArray programs[3]; // the plate alone, then the two pages of the matrix of two
             for (const int32_t plates : {1, 2}) {
-                CurrentJob->Clear();
-                auto plate = std::make_unique<TQVObject>();
-                plate->Kind = qokPlate;
-                plate->Width = 3000;
-                plate->Height = 2000;
-                plate->EngravingParameters = TEngraveParameters();
-                CurrentJob->AddObject(std::move(plate));
+                newJobWithPlate(3000, 2000);
                 PlateMatrix->MaterialWidth = PlateMatrix->MaterialHeight = 0;
                 CurrentJob->PlateCount = plates;
                 CurrentJob->Columns = CurrentJob->Rows = 1;
