@@ -15,6 +15,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "FirstRunMark.h"
@@ -255,8 +256,9 @@ void dropLargePageRequest() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the program's launcher asks; each first-run process is given it too.
-    platform::restartWithLargePages(argv);
+    // Started again as the program's launcher starts the program (glibc reads
+    // the request only at a start); each first-run process is given it too.
+    if (platform::askForLargePages()) execv("/proc/self/exe", argv);
     dropLargePageRequest();
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

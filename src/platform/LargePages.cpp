@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace platform {
 
@@ -39,18 +38,6 @@ std::string largePageTunables() {
 bool askForLargePages() {
     const std::string value = largePageTunables();
     return !value.empty() && setenv(kTunables, value.c_str(), 1) == 0;
-}
-
-void restartWithLargePages(char** argv) {
-    if (!argv || !argv[0]) return;
-    const char* before = std::getenv(kTunables);
-    const std::string saved = before ? before : "";
-    const bool hadValue = before != nullptr;
-    if (!askForLargePages()) return;
-    execv("/proc/self/exe", argv);
-    // Going on as started: the request is not passed on to programs it runs.
-    if (hadValue) setenv(kTunables, saved.c_str(), 1);
-    else unsetenv(kTunables);
 }
 
 } // namespace platform

@@ -23,8 +23,4 @@ std::string largePageTunables();
 // starts; true when it changed.
 bool askForLargePages();
 
-// Starts this program again with the request when it changed; returns only
-// when nothing changed or the new start failed. Call first in main.
-void restartWithLargePages(char** argv);
-
 } // namespace platform
