@@ -150,12 +150,22 @@ struct Route {
         if (!prompts) return false;
         prompts->clear();
         prompts->answerFile(target);
-        QFile::remove(target);
+        markTarget();
         ui::OutputCommandHost host;
         ui::SendToMachine(host, machine);
         for (const platform::ScriptedPromptService::Asked& asked : prompts->asked())
             if (asked.icon == platform::PromptIcon::Error) return false;
-        return QFileInfo(target).size() > 0;
+        QFile sent(target);
+        char first = 0;
+        return sent.open(QIODevice::ReadOnly) && sent.getChar(&first) && first != kMark;
+    }
+
+    // The user sends to the same file again: its first byte marked, so that a
+    // Send that does not arrive there shows without the file taken away.
+    static constexpr char kMark = '\0';
+    void markTarget() const {
+        QFile f(target);
+        if (f.exists() && f.open(QIODevice::ReadWrite)) f.write(&kMark, 1);
     }
 
     // Writing the program's bytes again to the target, as the copy does.

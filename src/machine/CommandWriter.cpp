@@ -214,14 +214,21 @@ CommandWriter::~CommandWriter() {
 
 bool CommandWriter::create(const QString& path) {
     if (file_.isOpen()) close();
-    QFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.close();
-    return ok;
+    used_ = 0;
+    written_ = 0;
+    failed_ = false;
+    opensAt_ = 0;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    startsOver_ = true;
+    return true;
 }
 
 bool CommandWriter::openForAppend(const QString& path) {
-    if (file_.isOpen()) close();
+    if (file_.isOpen()) {
+        if (startsOver_ && written_ == 0 && used_ == 0 && file_.fileName() == path) return true;
+        close();
+    }
     used_ = 0;
     written_ = 0;
     failed_ = false;
@@ -383,6 +390,8 @@ void CommandWriter::insertInFile(const std::vector<Insert>& inserts) {
     }
     if (::fcntl(fd, F_SETFL, flags) < 0) failed_ = true;
     written_ += added;
+    // A file started over is not appended to: what follows goes on at the new end.
+    if (!failed_ && startsOver_ && !file_.seek(opensAt_ + written_)) failed_ = true;
 }
 
 void CommandWriter::dropHeld() {
@@ -396,6 +405,7 @@ void CommandWriter::dropHeld() {
     used_ = 0;
     if (!failed_ && !file_.resize(opensAt_ + heldFrom_)) failed_ = true;
     written_ = heldFrom_;
+    if (!failed_ && startsOver_ && !file_.seek(opensAt_ + written_)) failed_ = true;
 }
 
 bool CommandWriter::close() {
@@ -404,6 +414,9 @@ bool CommandWriter::close() {
     stopWriting();
     writeHere();
     returnWritten();
+    // The old end of a file started over; a device has none.
+    if (startsOver_ && file_.size() > opensAt_ + written_ && !file_.resize(opensAt_ + written_)) failed_ = true;
+    startsOver_ = false;
     file_.close();
     if (file_.error() != QFileDevice::NoError) failed_ = true;
     return !failed_;

@@ -29,7 +29,11 @@ class CommandWriter {
     CommandWriter(const CommandWriter&) = delete;
     CommandWriter& operator=(const CommandWriter&) = delete;
 
-    // Creates the file anew and empty (and closes it); false when it cannot be created.
+    // Starts the file over, empty, and leaves it open for the page: the next
+    // openForAppend of the same path goes on in it. Its bytes are written over
+    // in place and its old end cut at the close: a program written again into
+    // the pages the kernel still holds costs a fraction of cutting them all
+    // off first and filling fresh ones. False when it cannot be created.
     bool create(const QString& path);
     // Opens the file for appending; false when it cannot be opened.
     bool openForAppend(const QString& path);
@@ -147,6 +151,7 @@ class CommandWriter {
     bool holding_ = false;
     int64_t heldFrom_ = 0;                       // the place of the first byte held
     int64_t opensAt_ = 0;                        // the file's size at the open: places count from there
+    bool startsOver_ = false;                    // made by create: bytes past the end written are old
     std::unique_ptr<char[]> buffer_;             // being filled
     std::unique_ptr<char[]> inFlight_;           // handed to the writing thread last
     std::deque<std::unique_ptr<char[]>> rested_; // written before that, the oldest first

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTime>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "language/LanguageText.h"
@@ -131,7 +132,9 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
     }
     QFile in(source);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A target sent to before is written over in place and its old end cut
+    // after: far cheaper than cutting it all off first and filling fresh pages.
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         errorText(GetLanguageText(39101).arg(to));
         return false;
     }
@@ -174,6 +177,15 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
         }
     }
     if (!out.flush()) ok = false;
+    // What was copied, never an old end after it, also where the copy failed;
+    // a device has no end to cut.
+    struct stat st {};
+    if (::fstat(out.handle(), &st) != 0) {
+        ok = false;
+    } else if (S_ISREG(st.st_mode)) {
+        const off_t copied = ::lseek(out.handle(), 0, SEEK_CUR);
+        if (copied < 0 || (st.st_size > copied && ::ftruncate(out.handle(), copied) != 0)) ok = false;
+    }
     out.close();
     if (out.error() != QFileDevice::NoError) ok = false;
     if (!ok) errorText(GetLanguageText(39101).arg(to));

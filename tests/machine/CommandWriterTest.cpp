@@ -89,7 +89,27 @@ TEST_F(CommandWriterTest, PagesAppendAndCreateEmpties) {
     ASSERT_TRUE(out.close());
     EXPECT_EQ(machinetest::readFile(path_), QByteArray(":P1,AF,"));
     ASSERT_TRUE(out.create(path_));
+    ASSERT_TRUE(out.close());
     EXPECT_TRUE(machinetest::readFile(path_).isEmpty());
+}
+
+// A program written again is written over the one before in place: none of
+// the old bytes may stay behind it, whichever is longer.
+TEST_F(CommandWriterTest, ProgramWrittenAgainLeavesNothingOfTheOneBefore) {
+    constexpr size_t kBuffer = machine::CommandWriter::kBufferSize;
+    const size_t sizes[][2] = {{5 * kBuffer + 7, 20}, {20, 5 * kBuffer + 7}, {3 * kBuffer, 3 * kBuffer - 1},
+                               {kBuffer + 3, 0}};
+    for (const auto& [before, after] : sizes) {
+        SCOPED_TRACE(testing::Message() << before << " then " << after);
+        for (const auto& [size, fill] : {std::pair{before, 'a'}, std::pair{after, 'b'}}) {
+            machine::CommandWriter out;
+            ASSERT_TRUE(out.create(path_));
+            ASSERT_TRUE(out.openForAppend(path_));
+            out.write(QByteArray(qsizetype(size), fill));
+            ASSERT_TRUE(out.close());
+        }
+        EXPECT_EQ(machinetest::readFile(path_), QByteArray(qsizetype(after), 'b'));
+    }
 }
 
 TEST_F(CommandWriterTest, LargeProgramReachesTheFileWhole) {

@@ -107,6 +107,11 @@ TEST_F(TransportTest, CopyToFile) {
     EXPECT_TRUE(machine::CopyFileToTarget(program(bytes), target, false));
     EXPECT_EQ(machinetest::readFile(target), bytes);
     EXPECT_EQ(prompts_->messageCount(), 0);
+    // Sent again with a shorter program: nothing of the longer one stays.
+    EXPECT_TRUE(machine::CopyFileToTarget(program("XY"), target, false));
+    EXPECT_EQ(machinetest::readFile(target), QByteArray("XY"));
+    EXPECT_TRUE(machine::CopyFileToTarget(program(bytes), target, false));
+    EXPECT_EQ(machinetest::readFile(target), bytes);
 
     // The network target is the laser spool file of this run.
     SpoolFilePath = folder_ + QStringLiteral("/spool.plt");
