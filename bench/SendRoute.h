@@ -168,12 +168,17 @@ struct Route {
         if (f.exists() && f.open(QIODevice::ReadWrite)) f.write(&kMark, 1);
     }
 
-    // Writing the program's bytes again to the target, as the copy does.
+    // Writing the program's bytes as a plain program writes a new file. Not
+    // over a file written before: ext4 writes a file cut to nothing and filled
+    // again out to disk at its close, and what that costs falls on whatever
+    // touches the file next.
+    QString samePath() const { return folder.path() + QStringLiteral("/Same.plt"); }
     void writeSameBytes(const QByteArray& bytes) const {
-        QFile same(target);
+        QFile same(samePath());
         same.open(QIODevice::WriteOnly | QIODevice::Truncate);
         benchmark::DoNotOptimize(same.write(bytes));
     }
+    void removeSameBytes() const { QFile::remove(samePath()); }
 };
 
 inline Route& route() {
@@ -199,7 +204,10 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     QByteArray bytes;
     qvbench::Routine send;
     send.run = [&] { return r.send(machine); };
-    if (variant == Variant::GlyphsNotKept) send.before = [] { render::dropKeptGlyphs(); };
+    send.before = [&r, variant] {
+        r.removeSameBytes(); // the last run's, so that the next is written new
+        if (variant == Variant::GlyphsNotKept) render::dropKeptGlyphs();
+    };
     send.baseline = [&] {
         if (bytes.isEmpty()) {
             QFile f(r.target);

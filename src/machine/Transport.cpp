@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTime>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,7 +135,11 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
     QFile out(to);
     // A target sent to before is written over in place and its old end cut
     // after: far cheaper than cutting it all off first and filling fresh pages.
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+    // (QFile's write-only open would cut it: the file is opened here.)
+    const bool read = in.open(QIODevice::ReadOnly);
+    const int fd = read ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd >= 0 && !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+    if (!out.isOpen()) {
         errorText(GetLanguageText(39101).arg(to));
         return false;
     }
