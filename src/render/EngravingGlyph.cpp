@@ -343,6 +343,7 @@ void GlyphReuse::build(EngravingCharacter& ch, const TEngravingFontV2& font, con
     if (slot != 0) {
         kept[slot - 1] = std::move(glyph);
     } else {
+        if (kept.capacity() == 0) kept.reserve(kFirstRoom);
         kept.push_back(std::move(glyph));
         slot = uint16_t(kept.size());
     }

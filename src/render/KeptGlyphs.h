@@ -319,6 +319,10 @@ struct GlyphReuse {
     // Many fonts, sizes and columns at once; the list starts again beyond this.
     static constexpr size_t kMostKept = 20000;
     static_assert(kMostKept < 0xFFFF, "a band's slots hold an index of the kept list");
+    // Room made for the list at its first glyph, enough for a large page of
+    // plates: each growth would move every glyph kept into fresh memory, which
+    // a first output pays for. Untouched room costs nothing.
+    static constexpr size_t kFirstRoom = 4096;
     std::unordered_map<GlyphFamily, KeptFamily, GlyphFamilyHash> families;
     uint64_t generation = 0;     // of the list: a new one each time it starts again
     std::vector<KeptGlyph> kept; // in all families
