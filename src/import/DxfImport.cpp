@@ -889,7 +889,7 @@ bool ImportDXF(const QString& fileName) {
         say(9, fileName);
         return false;
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     file.close();
 
     DxfImportOptions options;
@@ -900,6 +900,9 @@ bool ImportDXF(const QString& fileName) {
     CurrentSelection->DeselectAll();
     const int first = CurrentJob->Count();
     const DxfImportResult result = ReadDXF(data, options);
+    // Freed before the outer boxes are drawn: the letters' points, built
+    // then, take the room of the file's bytes instead of memory never used.
+    data = QByteArray();
     if (!result.read) {
         say(255);
         return false;
