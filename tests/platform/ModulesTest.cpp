@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModuleSymbolTest,
                                                     "_ZN9pdfmodule13relativePathsERKNSt7__cxx1112basic_"
                                                     "stringIcSt11char_traitsIcESaIcEEE",
                                                     false},
+                                         SymbolCase{"quorvel-xlsx.so", "quorvelXlsxModule", true},
+                                         SymbolCase{"quorvel-xlsx.so", "quorvelPdfModule", false},
                                          SymbolCase{"quorvel-none.so", "quorvelPdfModule", false}),
                          [](const testing::TestParamInfo<SymbolCase>& info) { return std::to_string(info.index); });
 
