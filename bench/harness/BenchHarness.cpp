@@ -20,6 +20,7 @@
 
 #include "FirstRunMark.h"
 #include "platform/LargePages.h"
+#include "platform/Modules.h"
 #include "platform/PromptService.h"
 
 namespace qvbench {
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the program folder is the application's
+    platform::setModuleFolder(qvbench::programFolder());
     platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,8 +12,6 @@
 #include <QPixmap>
 #include <QPrinter>
 
-#include <poppler/qt6/poppler-qt6.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +27,7 @@
 #include "model/QVJob.h"
 #include "model/ScreenFactors.h"
 #include "platform/FontResolver.h"
+#include "platform/PdfModule.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -186,12 +185,9 @@ LabelFit fitLabelDrawing(int32_t extentWidth, int32_t extentHeight, int32_t plat
 // --- Frame and legend ---
 
 QImage renderFramePdf(const QString& fileName, int dpi) {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
-    if (!document || document->isLocked() || document->numPages() < 1) return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    std::unique_ptr<Poppler::Page> page = document->page(0);
-    return page ? page->renderToImage(dpi, dpi) : QImage();
+    const platform::PdfModule* pdf = platform::pdfModule();
+    const std::unique_ptr<platform::PdfDocument> document = pdf ? pdf->open(fileName) : nullptr;
+    return document ? document->render(0, dpi, dpi) : QImage();
 }
 
 bool prepareDrawing(const DrawingSettings& settings, DrawingFrame& frame, std::vector<LegendEntry>& legend,

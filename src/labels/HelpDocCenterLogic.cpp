@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <poppler/qt6/poppler-qt6.h>
 
 #include "core/Numbers.h"
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "labels/DimensioningLogic.h"
 #include "platform/Folders.h"
+#include "platform/PdfModule.h"
 #include "platform/PromptService.h"
 
 namespace labels {
@@ -113,16 +113,15 @@ QString HelpDocCenterLogic::selectedDocumentPath() const {
 void HelpDocCenterLogic::ShowDocButtonClick() {
     const QString path = selectedDocumentPath();
     if (path.isEmpty()) return;
-    std::unique_ptr<Poppler::Document> loaded = Poppler::Document::load(path);
-    if (!loaded || loaded->isLocked() || loaded->numPages() < 1) {
+    const platform::PdfModule* pdf = platform::pdfModule();
+    std::unique_ptr<platform::PdfDocument> loaded = pdf ? pdf->open(path) : nullptr;
+    if (!loaded) {
         tell(QStringLiteral(u"Das Dokument \"%1\" kann nicht angezeigt werden.")
                  .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    loaded->setRenderHint(Poppler::Document::Antialiasing);
-    loaded->setRenderHint(Poppler::Document::TextAntialiasing);
     document_ = std::move(loaded);
-    pageCount_ = document_->numPages();
+    pageCount_ = document_->pageCount();
     currentPage_ = 1;
     renderPage();
     showPageLabel();
@@ -203,15 +202,14 @@ int HelpDocCenterLogic::pictureLeft(int boxWidth, int pictureWidth) {
 }
 
 void HelpDocCenterLogic::renderPage() {
-    std::unique_ptr<Poppler::Page> page = document_->page(currentPage_ - 1);
-    if (!page) {
+    const QSizeF points = document_->pageSize(currentPage_ - 1);
+    if (!points.isValid()) {
         picture_ = QImage();
         return;
     }
-    const QSizeF points = page->pageSizeF();
     const QSize size = pictureSize(points * (25.4 / 72.0), Zoom());
     const double dpi = kDpi * Zoom();
-    QImage rendered = page->renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
+    QImage rendered = document_->render(currentPage_ - 1, dpi, dpi, QRect(QPoint(0, 0), size));
     if (rendered.size() == size) {
         picture_ = std::move(rendered);
         return;

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-namespace Poppler {
-class Document;
+namespace platform {
+class PdfDocument;
 }
 
 namespace labels {
@@ -92,7 +92,7 @@ class HelpDocCenterLogic {
     QStringList documents_;
     QStringList documentFiles_; // real file names, parallel to documents_
     int documentIndex_ = -1;
-    std::unique_ptr<Poppler::Document> document_;
+    std::unique_ptr<platform::PdfDocument> document_;
     int zoomTenths_ = 8;
     int pageCount_ = 0;
     int currentPage_ = 0;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
-#include <xlsxwriter.h>
 
 #include "core/CodePage.h"
 #include "core/Numbers.h"
@@ -17,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
+#include "platform/XlsxModule.h"
 #include "printing/FormPage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -170,20 +170,18 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
 }
 
 bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
+    const platform::XlsxModule* xlsx = platform::xlsxModule();
+    if (!xlsx) return false;
     // libxlsxwriter writes by name: into a fresh file beside the target, renamed over it when whole.
     QTemporaryFile part(path + QStringLiteral(".XXXXXX"));
     part.setAutoRemove(true);
     if (!part.open()) return false;
     part.close();
     const QByteArray partName = QFile::encodeName(part.fileName());
-    lxw_workbook* book = workbook_new(partName.constData());
-    if (!book) return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (const auto& [column, text] : row) {
-        if (column > LXW_COL_MAX - 1) break;
-        worksheet_write_string(sheet, 1, lxw_col_t(column), text.toUtf8().constData(), nullptr);
-    }
-    if (workbook_close(book) != LXW_NO_ERROR) return false;
+    std::map<int, QByteArray> texts;
+    for (const auto& [column, text] : row)
+        texts.emplace(column, text.toUtf8());
+    if (!xlsx->writeSecondRow(partName, texts)) return false;
     if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) return false;
     part.setAutoRemove(false);
     return true;

@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 
-#include "printing/pdfstamp/PdfStamp.h"
+#include "platform/PdfModule.h"
 
 namespace printing {
 
@@ -41,9 +41,11 @@ QByteArray FormPage::finish(const QString& backgroundPdf) {
 }
 
 QByteArray stampOntoA4(const QString& background, const QByteArray& page) {
+    const platform::PdfModule* pdf = platform::pdfModule();
+    if (!pdf) return {};
     const std::string stamped =
-        pdfstamp::stampOnto(QFile::encodeName(background).toStdString(), page.toStdString(),
-                            FormPage::kWidth * 72 / 25.4, FormPage::kHeight * 72 / 25.4);
+        pdf->stampOnto(QFile::encodeName(background).toStdString(), page.toStdString(),
+                       FormPage::kWidth * 72 / 25.4, FormPage::kHeight * 72 / 25.4);
     return QByteArray(stamped.data(), qsizetype(stamped.size()));
 }
 

@@ -22,6 +22,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/SheetFit.h"
+#include "platform/PdfModule.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -30,7 +31,6 @@
 #include "printing/OutputDispatch.h"
 #include "printing/PageMetrics.h"
 #include "printing/SheetLayoutRules.h"
-#include "printing/pdfstamp/PdfPaths.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -109,8 +109,9 @@ class PrintHostScope {
 
 // The PDF file printer's file, its text outlines made to repeat for its compression.
 void compactPrintout(bool done) {
-    if (done && !gLastPrintout.isEmpty())
-        pdfstamp::compactPrintout(QFile::encodeName(gLastPrintout).toStdString());
+    if (!done || gLastPrintout.isEmpty()) return;
+    if (const platform::PdfModule* pdf = platform::pdfModule())
+        pdf->compactPrintout(QFile::encodeName(gLastPrintout).toStdString());
 }
 
 void letMessagesRun() {

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "PdfTools.h"
-#include "printing/pdfstamp/PdfPaths.h"
+#include "platform/PdfModule.h"
 
 namespace {
 
@@ -20,8 +20,11 @@ struct PathCase {
 
 class RelativePathsTest : public testing::TestWithParam<PathCase> {};
 
+// Each through the module, as the print route reaches it.
 TEST_P(RelativePathsTest, RewritesOnlyPaintedPathsOfWholeNumbers) {
-    EXPECT_EQ(printing::pdfstamp::relativePaths(GetParam().content), GetParam().expected);
+    const platform::PdfModule* pdf = platform::pdfModule();
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->relativePaths(GetParam().content), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,9 +67,11 @@ TEST(CompactPrintoutTest, SmallerWithTheSamePagesAndLook) {
             }
         }
     }
+    const platform::PdfModule* module = platform::pdfModule();
+    ASSERT_NE(module, nullptr);
     const qint64 before = QFileInfo(pdf).size();
     const QImage look = pdftools::pageImage(pdf, 150);
-    ASSERT_TRUE(printing::pdfstamp::compactPrintout(QFile::encodeName(pdf).toStdString()));
+    ASSERT_TRUE(module->compactPrintout(QFile::encodeName(pdf).toStdString()));
     EXPECT_LT(QFileInfo(pdf).size(), before / 2);
     EXPECT_EQ(pdftools::pages(pdf), 2);
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
@@ -87,7 +92,9 @@ TEST(CompactPrintoutTest, LeavesAnUnreadableFileAsItWas) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a PDF");
     file.close();
-    EXPECT_FALSE(printing::pdfstamp::compactPrintout(QFile::encodeName(path).toStdString()));
+    const platform::PdfModule* pdf = platform::pdfModule();
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_FALSE(pdf->compactPrintout(QFile::encodeName(path).toStdString()));
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("not a PDF"));

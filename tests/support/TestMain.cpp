@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/Folders.h"
+#include "platform/Modules.h"
 #include "settings/PasswordHash.h"
 #include "support/TestEnvironment.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     platform::setProgramFolder(QStringLiteral(QV_PROGRAM_DIR));
+    platform::setModuleFolder(QStringLiteral(QV_PROGRAM_DIR));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     testsupport::setTestHome(h);
     settings::setPasswordHashIterations(1000); // hashes stay real, tests stay fast

@@ -1,5 +1,5 @@
 #define POINTERHOLDER_TRANSITION 4
-#include "printing/pdfstamp/PdfPaths.h"
+#include "modules/pdf/PdfPaths.h"
 
 #include <zlib.h>
 
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace printing::pdfstamp {
+namespace pdfmodule {
 
 namespace {
 
@@ -260,4 +260,4 @@ bool compactPrintout(const std::string& path) {
     }
 }
 
-} // namespace printing::pdfstamp
+} // namespace pdfmodule

@@ -4,7 +4,7 @@
 // its interface holds nothing but the standard library.
 #include <string>
 
-namespace printing::pdfstamp {
+namespace pdfmodule {
 
 // The one-page PDF "page" stamped onto the first page of the PDF file at
 // backgroundPath, which becomes pageWidth x pageHeight points with its
@@ -12,4 +12,4 @@ namespace printing::pdfstamp {
 std::string stampOnto(const std::string& backgroundPath, const std::string& page, double pageWidth,
                       double pageHeight);
 
-} // namespace printing::pdfstamp
+} // namespace pdfmodule

@@ -1,5 +1,5 @@
 #define POINTERHOLDER_TRANSITION 4
-#include "printing/pdfstamp/PdfStamp.h"
+#include "modules/pdf/PdfStamp.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -8,7 +8,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <vector>
 
-namespace printing::pdfstamp {
+namespace pdfmodule {
 
 std::string stampOnto(const std::string& backgroundPath, const std::string& page, double pageWidth,
                       double pageHeight) {
@@ -56,4 +56,4 @@ std::string stampOnto(const std::string& backgroundPath, const std::string& page
     }
 }
 
-} // namespace printing::pdfstamp
+} // namespace pdfmodule

@@ -6,7 +6,7 @@
 // (C++17); the interface holds nothing but the standard library.
 #include <string>
 
-namespace printing::pdfstamp {
+namespace pdfmodule {
 
 // A content stream with every stroked or filled path of whole-number
 // coordinates drawn relative to its first point ("q 1 0 0 1 x y cm" ... "Q");
@@ -18,4 +18,4 @@ std::string relativePaths(const std::string& content);
 // be read or written.
 bool compactPrintout(const std::string& path);
 
-} // namespace printing::pdfstamp
+} // namespace pdfmodule
