@@ -235,30 +235,6 @@ class RunExtent {
 #endif
 };
 
-// A letter's text lies at the end of a chain of loads, each waiting for the
-// one before: the object, its part, the part's lines, the line's text. Each
-// link is asked for a few letters before the walk needs it, the one before
-// it having been asked for earlier still, so that the walk over a run of
-// letters rarely waits on one.
-[[gnu::always_inline]] inline void prefetchLetterText(const TQVJob& job, int at, int count) {
-    constexpr int kObjectAhead = 8, kPartAhead = 6, kLinesAhead = 4, kTextAhead = 2;
-    if (at + kObjectAhead < count) {
-        // From the fields compared to the parts the walk reads.
-        const TQVObject* o = job.Items(at + kObjectAhead);
-        const char* from = reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(o));
-        const char* to = reinterpret_cast<const char*>(&o->Part + 1);
-        for (const char* p = from; p < to; p += 64)
-            __builtin_prefetch(p);
-        __builtin_prefetch(to - 1);
-    }
-    if (at + kPartAhead < count) __builtin_prefetch(&*job.Items(at + kPartAhead)->Part);
-    if (at + kLinesAhead < count) __builtin_prefetch(job.Items(at + kLinesAhead)->Part->Lines.constData());
-    if (at + kTextAhead < count) {
-        const QStringList& lines = job.Items(at + kTextAhead)->Part->Lines;
-        if (!lines.isEmpty()) __builtin_prefetch(lines.constFirst().constData());
-    }
-}
-
 // The previews that show the page as its layout type turns it.
 bool previewTurnsLayout() {
     return CurrentCanvasRole == TCanvasRole::FullScreenPreview || MatrixPreviewOnScreen ||
@@ -557,7 +533,6 @@ int TEngrave::keepPlainLetters(int at) {
     const TQVJob& job = *CurrentJob;
     const int count = job.Count();
     for (; at < count; ++at) {
-        prefetchLetterText(job, at, count);
         TQVObject& o = *job.Items(at);
         if (!fields.shared(o) || !o.Points.empty() || !o.GroupHistory.empty() ||
             (&*o.EngravingParameters != firstParameters && o.EngravingParameters->ToolWidth != toolWidth))
