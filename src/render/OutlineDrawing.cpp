@@ -76,24 +76,30 @@ double angleOf(int32_t tenths) {
 // Keeps the extent of a box of points, scaled as scaledBox scales it: the
 // scale is monotonic (a finite factor, then rounding), so the extent of the
 // scaled points is the scaled extent of the raw ones.
-inline void keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY, double sy) {
+inline render::PointBox keepScaledBox(TQVObject& o, render::PointBox b, bool scaleX, double sx, bool scaleY,
+                                      double sy) {
     b = scaledBox(o, b, scaleX, sx, scaleY, sy);
-    o.OuterLeft = std::min(b.left, b.right);
-    o.OuterRight = std::max(b.left, b.right);
-    o.OuterTop = std::min(b.top, b.bottom);
-    o.OuterBottom = std::max(b.top, b.bottom);
+    const render::PointBox kept{std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right),
+                                std::max(b.top, b.bottom)};
+    o.OuterLeft = kept.left;
+    o.OuterRight = kept.right;
+    o.OuterTop = kept.top;
+    o.OuterBottom = kept.bottom;
+    return kept;
 }
 
 // keepScaledBox for a box whose left is at most its right and top at most its
 // bottom, scaled by factors of 0 or more: the scale and the rounding keep the
 // order, so the box needs no sorting.
-[[gnu::always_inline]] inline void keepOrderedScaledBox(TQVObject& o, const render::PointBox& b, bool scaleX,
-                                                        double sx, bool scaleY, double sy) {
+[[gnu::always_inline]] inline render::PointBox keepOrderedScaledBox(TQVObject& o, const render::PointBox& b,
+                                                                    bool scaleX, double sx, bool scaleY,
+                                                                    double sy) {
     const render::PointBox s = scaledBox(o, b, scaleX, sx, scaleY, sy);
     o.OuterLeft = s.left;
     o.OuterRight = s.right;
     o.OuterTop = s.top;
     o.OuterBottom = s.bottom;
+    return s;
 }
 
 // keepScaledBox for the points of o, scaled when scaled; a known box of the
@@ -184,9 +190,13 @@ class RunExtent {
         __m128i b;
         std::memcpy(&b, reinterpret_cast<const char*>(static_cast<const model::ObjectFields*>(&o)) + kLeft,
                     sizeof b);
-        b = _mm_xor_si128(b, _mm_setr_epi32(0, -1, 0, -1));
-        const __m128i above = _mm_cmpgt_epi32(v_, b);
-        v_ = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, v_));
+        takeWords(b);
+    }
+    // The same for the outer box just written, from the values rather than
+    // from the object: a read of the four words at once would wait for the
+    // four writes to reach the cache.
+    [[gnu::always_inline]] void take(const render::PointBox& outer) {
+        takeWords(_mm_setr_epi32(outer.left, outer.right, outer.top, outer.bottom));
     }
 
     TCharacterExtent value() const {
@@ -196,15 +206,24 @@ class RunExtent {
     }
 
   private:
+    [[gnu::always_inline]] void takeWords(__m128i b) {
+        b = _mm_xor_si128(b, _mm_setr_epi32(0, -1, 0, -1));
+        const __m128i above = _mm_cmpgt_epi32(v_, b);
+        v_ = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, v_));
+    }
+
     __m128i v_; // left, ~right, top, ~bottom, in the order an object holds them
 #else
     explicit RunExtent(const TCharacterExtent& e) : e_(e) {}
 
     void take(const TQVObject& o) {
-        e_.Left = std::min(e_.Left, o.OuterLeft);
-        e_.Top = std::min(e_.Top, o.OuterTop);
-        e_.Right = std::max(e_.Right, o.OuterRight);
-        e_.Bottom = std::max(e_.Bottom, o.OuterBottom);
+        take(render::PointBox{o.OuterLeft, o.OuterTop, o.OuterRight, o.OuterBottom});
+    }
+    void take(const render::PointBox& outer) {
+        e_.Left = std::min(e_.Left, outer.left);
+        e_.Top = std::min(e_.Top, outer.top);
+        e_.Right = std::max(e_.Right, outer.right);
+        e_.Bottom = std::max(e_.Bottom, outer.bottom);
     }
 
     TCharacterExtent value() const {
@@ -526,10 +545,12 @@ int TEngrave::keepPlainLetters(int at) {
         const char16_t text = line && !line->isEmpty() ? char16_t(line->front().unicode()) : char16_t(0);
         if (text == u' ' && line->size() == 1) {
             // A space has no glyph; drawPolyObject gives it its box, and nothing turns it.
-            o.OuterLeft = o.BoxLeft;
-            o.OuterTop = o.BoxTop;
-            o.OuterRight = o.BoxRight;
-            o.OuterBottom = o.BoxBottom;
+            const render::PointBox outer{o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom};
+            o.OuterLeft = outer.left;
+            o.OuterTop = outer.top;
+            o.OuterRight = outer.right;
+            o.OuterBottom = outer.bottom;
+            extent.take(outer);
         } else {
             render::PointBox box;
             if (!glyphs) {
@@ -540,17 +561,17 @@ int TEngrave::keepPlainLetters(int at) {
             if (o.Points.empty()) {
                 leaveStateOf(o);
                 drawPolyObject(nullptr);
+                extent.take(o);
             } else {
                 if (acrossOnly)
-                    keepOrderedScaledBox(o, box, true, sx, false, sy);
+                    extent.take(keepOrderedScaledBox(o, box, true, sx, false, sy));
                 else if (keepsOrder)
-                    keepOrderedScaledBox(o, box, scalesX, sx, scalesY, sy);
+                    extent.take(keepOrderedScaledBox(o, box, scalesX, sx, scalesY, sy));
                 else
-                    keepScaledBox(o, box, scalesX, sx, scalesY, sy);
+                    extent.take(keepScaledBox(o, box, scalesX, sx, scalesY, sy));
                 drawn = true;
             }
         }
-        extent.take(o);
         last = &o;
     }
     if (last) {
