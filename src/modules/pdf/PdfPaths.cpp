@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -60,7 +61,7 @@ class PathRun {
     bool take(std::string_view line) {
         if (line == "h") {
             if (lines_.empty()) return false;
-            add(line, {});
+            add(line, nullptr, 0, line);
             return true;
         }
         if (!splitTokens(line, tokens_, 7) || tokens_.empty()) return false;
@@ -68,7 +69,7 @@ class PathRun {
         const size_t numbers = tokens_.size() - 1;
         if (!((op == "m" || op == "l") && numbers == 2) && !(op == "c" && numbers == 6)) return false;
         if (lines_.empty() && op != "m") return false;
-        std::vector<int64_t> values(numbers);
+        std::array<int64_t, 6> values{};
         for (size_t k = 0; k < numbers; ++k)
             if (!wholeNumber(tokens_[k], values[k])) return false;
         if (lines_.empty()) {
@@ -77,7 +78,7 @@ class PathRun {
         }
         for (size_t k = 0; k < numbers; ++k)
             values[k] -= k % 2 == 0 ? x_ : y_;
-        add(line, values, op);
+        add(line, values.data(), numbers, op);
         return true;
     }
 
@@ -86,9 +87,9 @@ class PathRun {
     // The path ends with this painting line: written relative to its first point.
     void paint(std::string_view line) {
         out_ += "q 1 0 0 1 ";
-        out_ += std::to_string(x_);
+        appendNumber(out_, x_);
         out_ += ' ';
-        out_ += std::to_string(y_);
+        appendNumber(out_, y_);
         out_ += " cm\n";
         out_ += relative_;
         out_ += line;
@@ -106,10 +107,15 @@ class PathRun {
     }
 
   private:
-    void add(std::string_view line, const std::vector<int64_t>& values, std::string_view op = "h") {
+    static void appendNumber(std::string& to, int64_t v) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+        to.append(digits, size_t(end - digits));
+    }
+    void add(std::string_view line, const int64_t* values, size_t count, std::string_view op) {
         lines_.push_back(line);
-        for (const int64_t v : values) {
-            relative_ += std::to_string(v);
+        for (size_t k = 0; k < count; ++k) {
+            appendNumber(relative_, values[k]);
             relative_ += ' ';
         }
         relative_ += op;
@@ -129,11 +135,11 @@ class PathRun {
 
 } // namespace
 
-std::string relativePaths(const std::string& content) {
-    std::string out;
-    out.reserve(content.size());
+namespace {
+
+// The rewrite of content appended to out, which keeps its room from page to page.
+void appendRelativePaths(std::string_view text, std::string& out) {
     PathRun path(out);
-    const std::string_view text(content);
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
@@ -151,45 +157,85 @@ std::string relativePaths(const std::string& content) {
     }
     path.flush();
     // A path still open at the end keeps the content's last line break as it was.
-    if (!content.empty() && content.back() != '\n' && !out.empty() && out.back() == '\n') out.pop_back();
+    if (!text.empty() && text.back() != '\n' && !out.empty() && out.back() == '\n') out.pop_back();
+}
+
+} // namespace
+
+std::string relativePaths(const std::string& content) {
+    std::string out;
+    out.reserve(content.size());
+    appendRelativePaths(content, out);
     return out;
 }
 
 namespace {
 
-// The inflated bytes of a Flate stream; false when they are damaged.
-bool inflated(const std::string& in, std::string& out) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = uInt(in.size());
-    out.clear();
-    char chunk[1 << 16];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
-        if (status == Z_BUF_ERROR && z.avail_in == 0) break;
+// One thread's zlib streams and buffers, kept from page to page: a page then
+// allocates nothing but its result.
+class PageRewriter {
+  public:
+    PageRewriter() {
+        inflating_ = inflateInit(&in_) == Z_OK;
+        deflating_ = deflateInit(&out_, Z_DEFAULT_COMPRESSION) == Z_OK;
     }
-    inflateEnd(&z);
-    return status == Z_STREAM_END;
-}
+    ~PageRewriter() {
+        if (inflating_) inflateEnd(&in_);
+        if (deflating_) deflateEnd(&out_);
+    }
+    PageRewriter(const PageRewriter&) = delete;
+    PageRewriter& operator=(const PageRewriter&) = delete;
 
-std::string deflated(const std::string& in) {
-    uLongf size = compressBound(uLong(in.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()),
-                  uLong(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
+    // The page's Flate bytes with its paths relative, compressed; false when they are damaged.
+    bool rewrite(const Buffer& raw, std::string& result) {
+        if (!inflating_ || !deflating_ || !inflate(raw)) return false;
+        relative_.clear();
+        appendRelativePaths(std::string_view(text_).substr(0, textLength_), relative_);
+        return deflate(result);
+    }
+
+  private:
+    bool inflate(const Buffer& raw) {
+        if (inflateReset(&in_) != Z_OK) return false;
+        in_.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(raw.getBuffer()));
+        in_.avail_in = uInt(raw.getSize());
+        size_t used = 0;
+        int status = Z_OK;
+        while (status == Z_OK) {
+            if (text_.size() - used < (1 << 16)) text_.resize(std::max<size_t>(text_.size() * 2, 1 << 18));
+            in_.next_out = reinterpret_cast<Bytef*>(text_.data() + used);
+            in_.avail_out = uInt(text_.size() - used);
+            status = ::inflate(&in_, Z_NO_FLUSH);
+            used = text_.size() - in_.avail_out;
+            if (status == Z_BUF_ERROR && in_.avail_in == 0) break;
+        }
+        textLength_ = used;
+        return status == Z_STREAM_END;
+    }
+
+    bool deflate(std::string& result) {
+        if (deflateReset(&out_) != Z_OK) return false;
+        packed_.resize(deflateBound(&out_, uLong(relative_.size())));
+        out_.next_in = reinterpret_cast<Bytef*>(relative_.data());
+        out_.avail_in = uInt(relative_.size());
+        out_.next_out = reinterpret_cast<Bytef*>(packed_.data());
+        out_.avail_out = uInt(packed_.size());
+        if (::deflate(&out_, Z_FINISH) != Z_STREAM_END) return false;
+        result.assign(packed_.data(), packed_.size() - out_.avail_out);
+        return true;
+    }
+
+    z_stream in_{};
+    z_stream out_{};
+    bool inflating_ = false, deflating_ = false;
+    std::string text_, relative_, packed_;
+    size_t textLength_ = 0;
+};
 
 // One page's content: as the file holds it, then as it is written again.
 struct PageContent {
     QPDFObjectHandle stream;
+    std::shared_ptr<Buffer> raw;
     std::string bytes;
     bool rewritten = false;
 };
@@ -212,19 +258,14 @@ bool compactPrintout(const std::string& path) {
                 QPDFObjectHandle dict = contents.getDict();
                 if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") || dict.hasKey("/DecodeParms"))
                     continue;
-                const std::shared_ptr<Buffer> raw = contents.getRawStreamData();
-                pages.push_back(
-                    {contents, std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize())});
+                pages.push_back({contents, contents.getRawStreamData(), {}});
             }
             std::atomic<size_t> next{0};
             auto work = [&pages, &next] {
-                std::string text;
+                PageRewriter rewriter;
                 for (size_t i = next++; i < pages.size(); i = next++) {
-                    if (!inflated(pages[i].bytes, text)) continue;
-                    std::string bytes = deflated(relativePaths(text));
-                    if (bytes.empty()) continue;
-                    pages[i].bytes = std::move(bytes);
-                    pages[i].rewritten = true;
+                    pages[i].rewritten = rewriter.rewrite(*pages[i].raw, pages[i].bytes);
+                    pages[i].raw.reset();
                 }
             };
             const size_t helpers = std::min<size_t>(
