@@ -69,28 +69,6 @@ GCodeLineText GCodeLineText::of(int32_t lineNumber) {
     return t;
 }
 
-GCodeLineText GCodeLineText::carried(GCodeLineText t) {
-    char digits[8];
-    std::memcpy(digits, &t.text, 8);
-    int k = int(t.length) - 1;
-    digits[k--] = '0';
-    while (k >= 0 && digits[k] == '9')
-        digits[k--] = '0';
-    if (k >= 0) {
-        ++digits[k];
-    } else { // 9..9 becomes 10..0
-        if (t.length == 8) return of(t.number);
-        digits[0] = '1';
-        digits[t.length++] = '0';
-        char one[8] = {};
-        one[t.length - 1] = 1;
-        std::memcpy(&t.unit, one, 8);
-    }
-    std::memcpy(&t.text, digits, 8);
-    t.last = 0;
-    return t;
-}
-
 QByteArray gcodeHeader(const GCodeSetup& setup, int32_t& lineNumber) {
     QByteArray out("N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S");
     appendNumber(out, setup.spindleSpeed);

@@ -156,8 +156,32 @@ struct GCodeLineText {
     uint64_t unit = 0;   // one in the byte of the last digit
     // The text of lineNumber. By value, so that a writer's copy can live in registers.
     static GCodeLineText of(int32_t lineNumber);
-    // The text of t's number after its last digit went past 9.
-    static GCodeLineText carried(GCodeLineText t);
+    // The text of t's number after its last digit went past 9. Inline and
+    // without a byte array: a call, or the digits in memory, would take a
+    // writer's copy through memory every tenth line, each time read back in
+    // wider pieces than just written, which stalls.
+    __attribute__((always_inline)) static GCodeLineText carried(GCodeLineText t) {
+        const auto shiftOf = [](int k) { return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k; };
+        const auto digit = [&](int k) { return char(t.text >> shiftOf(k)); };
+        const auto set = [&](int k, char c) {
+            t.text = (t.text & ~(uint64_t(0xFF) << shiftOf(k))) | uint64_t(uint8_t(c)) << shiftOf(k);
+        };
+        int k = int(t.length) - 1;
+        set(k--, '0');
+        while (k >= 0 && digit(k) == '9')
+            set(k--, '0');
+        if (k >= 0) {
+            t.text += uint64_t(1) << shiftOf(k);
+        } else { // 9..9 becomes 10..0
+            if (t.length == 8) return of(t.number);
+            set(0, '1');
+            set(int(t.length), '0');
+            ++t.length;
+            t.unit = uint64_t(1) << shiftOf(int(t.length) - 1);
+        }
+        t.last = 0;
+        return t;
+    }
     // Takes lineNumber unless the text holds it already.
     void follow(int32_t lineNumber) {
         if (lineNumber != number) *this = of(lineNumber);
