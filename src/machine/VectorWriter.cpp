@@ -37,10 +37,10 @@ bool outputOn() {
     return MachineOutputMode != 0;
 }
 
-// The pass values of a letter copied within a line: the first 'P' from its
-// start (behind its move), or to when there is none. Reads up to 15 bytes past
-// to, which the room made for a copied line has.
-static_assert(RunBytesCache::kCopySlack >= 15, "a copied line has room to read behind it");
+// The pass values of a letter of a stored line: the first 'P' from its start
+// (behind its move), or to when there is none. Reads up to 15 bytes past to,
+// which the room kept behind a stored line has.
+static_assert(RunBytesCache::kCopySlack >= 15, "a stored line has room to read behind it");
 inline const char* passValuesAt(const char* from, const char* to) {
 #if defined(__SSE2__)
     const __m128i values = _mm_set1_epi8('P');
@@ -749,20 +749,24 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
                 lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
                 down = last.down;
                 if constexpr (Ordered) {
-                    // The letters after the first take their progress before their pass values.
-                    if (marked)
+                    // The letters after the first take their progress before their pass
+                    // values, looked for in the stored line: the copy's bytes, read back
+                    // at once in other pieces than written, would wait for its writes.
+                    if (marked) {
+                        const char* const stored0 = runBytes_.bytesOf(*stored);
                         for (uint32_t j = 1; j < same; ++j) {
-                            const char* const from0 = copied + from[j - 1].bytesEnd;
-                            const char* const to = copied + from[j].bytesEnd;
+                            const char* const from0 = stored0 + from[j - 1].bytesEnd;
+                            const char* const to = stored0 + from[j].bytesEnd;
                             const char* at = passValuesAt(from0, to);
                             if (at == to) { // not a letter as this loop writes it: nothing is written
                                 out_.fail();
                                 at = from0;
                             }
-                            *mark = markAt(out_.positionOf(at), objectsWritten_ + int32_t(j),
+                            *mark = markAt(out_.positionOf(copied + (at - stored0)), objectsWritten_ + int32_t(j),
                                            size_t(mark - marks_.data()));
                             ++mark;
                         }
+                    }
                     objectsWritten_ += int32_t(same) - 1;
                 }
                 i += same - 1;
