@@ -108,6 +108,16 @@ void ImportDxf100kEntities(benchmark::State& state) {
     state.counters["objects"] = CurrentJob->Count();
     state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
     state.counters["file_mb"] = QFile(s.path).size() / 1048576.0;
+    // What the import holds, which a first run touches fresh: nearly all of
+    // its difference from the repeated runs.
+    double letterPoints = 0.0, otherPoints = 0.0;
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        (o.Kind == qokCharacter ? letterPoints : otherPoints) += double(o.Points.capacity());
+    }
+    state.counters["letter_points_mb"] = letterPoints * sizeof(TPolyPoint) / 1048576.0;
+    state.counters["drawing_points_mb"] = otherPoints * sizeof(TPolyPoint) / 1048576.0;
+    state.counters["objects_mb"] = CurrentJob->Count() * double(sizeof(TQVObject)) / 1048576.0;
     qvbench::checkKept(state, "ImportDxf100kEntities",
                        std::to_string(CurrentJob->Count()) + " objects " + geometryHash());
 }
