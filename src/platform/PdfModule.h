@@ -33,16 +33,6 @@ class PdfModule {
     virtual std::string stampOnto(const std::string& backgroundPath, const std::string& page, double pageWidth,
                                   double pageHeight) const = 0;
 
-    // A content stream with every stroked or filled path of whole-number
-    // coordinates drawn relative to its first point ("q 1 0 0 1 x y cm" ... "Q");
-    // clipping paths, rectangles and paths with fractions stay as they are.
-    virtual std::string relativePaths(const std::string& content) const = 0;
-
-    // Rewrites the PDF file at path: its pages' content streams as
-    // relativePaths gives them, compressed. False, and the file left as it
-    // was, when it cannot be read or written.
-    virtual bool compactPrintout(const std::string& path) const = 0;
-
   protected:
     ~PdfModule() = default;
 };

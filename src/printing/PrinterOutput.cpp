@@ -22,7 +22,6 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/SheetFit.h"
-#include "platform/PdfModule.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -106,13 +105,6 @@ class PrintHostScope {
   private:
     std::unique_ptr<model::MatrixHost> previous_;
 };
-
-// The PDF file printer's file, its text outlines made to repeat for its compression.
-void compactPrintout(bool done) {
-    if (!done || gLastPrintout.isEmpty()) return;
-    if (const platform::PdfModule* pdf = platform::pdfModule())
-        pdf->compactPrintout(QFile::encodeName(gLastPrintout).toStdString());
-}
 
 void letMessagesRun() {
     if (const auto& f = outputHooks().processMessages) f();
@@ -527,7 +519,6 @@ bool PrintOutput() {
             done = pages.blockLoop(sheet.AutoRaster != 0);
         if (!done) printer.abort();
         painter.end();
-        compactPrintout(done);
     }
 
     range.end(done);
@@ -616,8 +607,7 @@ bool PrintJob(bool landscape) {
             done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
             if (!done) printer.abort();
             painter.end();
-            compactPrintout(done);
-        }
+            }
         range.end(done);
     }
     // A proof reserves no global counter values: every claim of this print is given up.

@@ -1,4 +1,5 @@
 // The point transform, the point appender and the outline drawing of one object.
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <bit>
@@ -34,6 +35,8 @@ constexpr uint32_t kSecondMarkColour = 0x008000; // green
 // A point less than half a printer dot off the line cannot show on paper, yet costs the
 // printer (or the PDF) data and time.
 constexpr double kPrinterThinning = 0.5;
+// Below the PDF engine's nine decimals: written as width 0, yet not a cosmetic pen.
+constexpr double kPdfHairline = 1e-12;
 
 bool isTextBlock(const TQVObject& o) {
     return o.Kind == qokTextBlock && (o.FlagSet & (VariableTextFlag | TextFlag));
@@ -741,8 +744,27 @@ void TEngrave::collectNestedGroups() const {
 void TEngrave::flushRun() {
     if (run_.size() >= 2 && CurrentCanvas) {
         if (PrintingToPrinter) render::thinPolyline(run_, kPrinterThinning);
-        CurrentCanvas->setPen(pen(runColour_, runWidth_));
-        CurrentCanvas->drawPolyline(run_.data(), int(run_.size()));
+        QPainter& canvas = *CurrentCanvas;
+        const QPaintEngine* engine = canvas.paintEngine();
+        if (engine && engine->type() == QPaintEngine::Pdf) {
+            // A PDF gets each line from its first point, placed by the painter: the same letter
+            // on every label then writes the same bytes, which compress to a fraction and fast.
+            // The PDF engine maps a hairline's points itself, so a hairline goes as the thinnest
+            // drawn pen, whose width the file still writes as 0.
+            const QPoint origin = run_.front();
+            const QPoint last = run_.back();
+            for (QPoint& point : run_)
+                point -= origin;
+            const QTransform placed = canvas.transform();
+            canvas.translate(origin);
+            canvas.setPen(pen(runColour_, runWidth_ > 0 ? runWidth_ : kPdfHairline));
+            canvas.drawPolyline(run_.data(), int(run_.size()));
+            canvas.setTransform(placed);
+            run_.back() = last;
+        } else {
+            canvas.setPen(pen(runColour_, runWidth_));
+            canvas.drawPolyline(run_.data(), int(run_.size()));
+        }
     }
     if (!run_.empty()) {
         const QPoint last = run_.back();

@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModuleSymbolTest,
                                          SymbolCase{"quorvel-pdf.so", "quorvelNoSuchEntry", false},
                                          // Only the entry is exported, not the module's own functions.
                                          SymbolCase{"quorvel-pdf.so",
-                                                    "_ZN9pdfmodule13relativePathsERKNSt7__cxx1112basic_"
-                                                    "stringIcSt11char_traitsIcESaIcEEE",
+                                                    "_ZN9pdfmodule9stampOntoERKNSt7__cxx1112basic_"
+                                                    "stringIcSt11char_traitsIcESaIcEEES7_dd",
                                                     false},
                                          SymbolCase{"quorvel-xlsx.so", "quorvelXlsxModule", true},
                                          SymbolCase{"quorvel-xlsx.so", "quorvelPdfModule", false},

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <QFile>
 #include <QPaintEngine>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
 
 #include "language/MessageTexts.h"
 #include "model/SelectionServices.h"
 #include "support/RenderFixture.h"
+#include "../printing/PdfTools.h"
 
 namespace {
 
@@ -432,3 +438,100 @@ TEST_F(OutlineDrawing, PrintsLeaveOutPointsThatCannotShow) {
     EXPECT_GT(printed, 8);
     EXPECT_LT(printed, 3601 / 3);
 }
+
+namespace {
+
+// The content streams of a PDF written by Qt, inflated one after the other.
+QByteArray pageContent(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    QByteArray text;
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = bytes.indexOf("endstream", at);
+        if (end < 0) break;
+        QByteArray inflated(1 << 20, '\0');
+        uLongf size = uLongf(inflated.size());
+        if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.constData() + at), uLong(end - at)) == Z_OK)
+            text += inflated.left(qsizetype(size));
+        at = end;
+    }
+    return text;
+}
+
+// The same shape at two places of a printed page, in 1/100 mm, as printed at 1 dot per 1/10 mm.
+constexpr int kShape[][2] = {{1000, 1000}, {3000, 1500}, {2000, 4000}};
+constexpr int kSecondPlace = 5000;
+
+struct PdfLineCase {
+    const char* what;
+    int32_t toolWidth; // with tool simulation; 0: the hairline
+    double dotsWide;   // the pen a plain painter draws the same look with
+};
+
+class PdfOutlines : public OutlineDrawing, public testing::WithParamInterface<PdfLineCase> {
+  protected:
+    void SetUp() override {
+        OutlineDrawing::SetUp();
+        ScreenFactors->Scale = 0.1;
+    }
+    void print(const QString& pdf) {
+        if (GetParam().toolWidth > 0) CurrentJob->ToolSimulation = 1;
+        QPdfWriter writer(pdf);
+        writer.setResolution(254);
+        QPainter painter(&writer);
+        painter.setPen(QPen(Qt::black, 0)); // the printout's thinnest line
+        PrintingToPrinter = 1;
+        for (const int offset : {0, kSecondPlace}) {
+            TQVObject* o = polyline({{kShape[0][0] + offset, kShape[0][1], 0},
+                                     {kShape[1][0] + offset, kShape[1][1], 1},
+                                     {kShape[2][0] + offset, kShape[2][1], 1}});
+            o->EngravingParameters.edit().ToolWidth = GetParam().toolWidth;
+            CurrentCanvas = &painter;
+            CurrentObject = o;
+            Engrave->DrawPolyObject();
+            CurrentCanvas = nullptr;
+        }
+        PrintingToPrinter = 0;
+    }
+};
+
+TEST_P(PdfOutlines, WrittenFromTheirFirstPointWithTheSameLook) {
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    print(printed);
+    const QByteArray content = pageContent(printed);
+    // Each outline from its first point: the second place writes the same bytes as the first.
+    const QByteArray relative = "0 0 m\n200 50 l\n100 300 l\nS\n";
+    EXPECT_EQ(content.count(relative), 2) << content.constData();
+    if (GetParam().toolWidth == 0) EXPECT_TRUE(content.contains("0 w ")) << content.constData();
+
+    // The look of the same lines drawn where they lie with the plain pen.
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    {
+        QPdfWriter writer(plain);
+        writer.setResolution(254);
+        QPainter painter(&writer);
+        QPen pen(render::windowsColor(kRed), GetParam().dotsWide, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        for (const int offset : {0, kSecondPlace}) {
+            QPoint points[3];
+            for (int k = 0; k < 3; ++k)
+                points[k] = QPoint((kShape[k][0] + offset) / 10, kShape[k][1] / 10);
+            painter.drawPolyline(points, 3);
+        }
+    }
+    const QImage look = pdftools::pageImage(plain, 300);
+    ASSERT_FALSE(look.isNull());
+    EXPECT_EQ(pdftools::pageImage(printed, 300), look);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PdfOutlines,
+                         testing::Values(PdfLineCase{"hairline", 0, 0.0}, PdfLineCase{"tool width", 300, 30.0}),
+                         [](const testing::TestParamInfo<PdfLineCase>& info) {
+                             return std::string(info.param.toolWidth > 0 ? "ToolWidth" : "Hairline");
+                         });
+
+} // namespace

@@ -4,7 +4,6 @@
 
 #include <poppler/qt6/poppler-qt6.h>
 
-#include "modules/pdf/PdfPaths.h"
 #include "modules/pdf/PdfStamp.h"
 
 namespace pdfmodule {
@@ -47,12 +46,6 @@ class Module final : public platform::PdfModule {
                           double pageHeight) const override {
         return pdfmodule::stampOnto(backgroundPath, page, pageWidth, pageHeight);
     }
-
-    std::string relativePaths(const std::string& content) const override {
-        return pdfmodule::relativePaths(content);
-    }
-
-    bool compactPrintout(const std::string& path) const override { return pdfmodule::compactPrintout(path); }
 };
 
 } // namespace
