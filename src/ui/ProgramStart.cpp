@@ -99,7 +99,6 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
 
     printing::registerPcxFormat();
     auto mainWindow = std::make_unique<TForm1>();
-    if (mainWindow->creationFailed()) return nullptr;
 
     LoadLanguageFiles();
     LoadMessageTexts();
