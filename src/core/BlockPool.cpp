@@ -22,7 +22,7 @@ size_t roundUp(size_t n, size_t to) {
     return (n + to - 1) / to * to;
 }
 
-void* mapAligned(size_t size) {
+void* mapAligned(size_t size, bool hugePage) {
     // Twice the size, then the unaligned ends go back.
     void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
@@ -33,8 +33,10 @@ void* mapAligned(size_t size) {
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
     // A chunk is one huge page where the kernel gives them on request: one
     // fault instead of 512, each of which is dear on a virtual machine (a
-    // million-object plot import took less than half the time).
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // million-object plot import took less than half the time). A pool's
+    // first chunk is not: a huge page is cleared whole at its first touch,
+    // and most pools (a few defaults, the start's one plate) never fill one.
+    madvise(reinterpret_cast<void*>(aligned), size, hugePage ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -62,7 +64,7 @@ BlockPool::Chunk* BlockPool::newChunk() {
         spare_ = nullptr;
         return new (c) Chunk();
     }
-    void* memory = mapAligned(kChunkSize);
+    void* memory = mapAligned(kChunkSize, chunks_ > 0);
     if (!memory) throw std::bad_alloc();
     ++chunks_;
     return new (memory) Chunk();

@@ -222,13 +222,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    // Without any printer nothing could be printed or previewed; the PDF file
-    // printer stands in for a missing system default, so this holds only
-    // when even that is unavailable.
-    if (GetDefaultPrinterName().isEmpty()) {
-        creationFailed_ = true;
-        return;
-    }
+    // No printer is asked for here: the PDF file printer stands in for a
+    // missing system default, so a window is always made; asking the print
+    // system would load its plugin and read the printer list at every start.
     Form1 = this;
     FirstFileDialog = true;
     settings::createUserData();
@@ -604,7 +600,7 @@ void TForm1::TBXItem10Click() {
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Restoring from minimised shows the window again; the first showing runs once.
-    if (!creationFailed_ && firstShow_.take()) FormShow();
+    if (firstShow_.take()) FormShow();
 }
 
 void TForm1::FormShow() {
@@ -660,7 +656,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (creationFailed_ || startAborted_ || !CurrentJob) {
+    if (startAborted_ || !CurrentJob) {
         ProgramClosing = true;
         event->accept();
         return;

@@ -69,8 +69,6 @@ class TForm1 : public QMainWindow,
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The creation ended the program early (no printer at all); nothing was made.
-    bool creationFailed() const { return creationFailed_; }
     // The first showing found no data folder and closes the window.
     bool startAborted() const { return startAborted_; }
 
@@ -593,7 +591,6 @@ class TForm1 : public QMainWindow,
     ui::FileCommands files_{*this};
     ui::FirstShowGuard firstShow_;
     std::array<QLabel*, 3> statusPanels_{};
-    bool creationFailed_ = false;
     bool startAborted_ = false;
     bool waitCursor_ = false;
 };

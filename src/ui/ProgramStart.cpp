@@ -15,6 +15,7 @@
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "platform/StandardIcons.h"
 #include "printing/PCXImage.h"
 #include "printing/PrintJobInfoWin.h"
 #include "printing/PrintOrderDlg.h"
@@ -98,8 +99,8 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     QGuiApplication::setApplicationDisplayName(editionApplicationTitle(EditionIndex));
 
     printing::registerPcxFormat();
+    platform::deferStandardIcons();
     auto mainWindow = std::make_unique<TForm1>();
-    if (mainWindow->creationFailed()) return nullptr;
 
     LoadLanguageFiles();
     LoadMessageTexts();

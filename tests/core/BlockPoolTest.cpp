@@ -1,10 +1,14 @@
 // The pool behind the job's objects: blocks never overlap, freed blocks are
-// used again, and chunks whose blocks are all freed go back.
+// used again, chunks whose blocks are all freed go back, and only a pool
+// that outgrows its first chunk asks for huge pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/BlockPool.h"
@@ -55,6 +59,37 @@ TEST(BlockPool, FreedBlocksAreUsedAgainAndEmptyChunksGoBack) {
         again.push_back(pool.allocate());
     EXPECT_EQ(pool.chunkCount(), 1u);
     for (void* b : again)
+        pool.deallocate(b);
+}
+
+// The VmFlags line of the mapping that holds address, from /proc/self/smaps.
+std::string mappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-') inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+    }
+    return {};
+}
+
+TEST(BlockPool, OnlyChunksAfterTheFirstAskForHugePages) {
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
+    core::BlockPool pool(4096);
+    const size_t perChunk = core::BlockPool::kChunkSize / pool.blockSize();
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < perChunk + 1; ++i) // the chunk's header takes one block's room
+        blocks.push_back(pool.allocate());
+    ASSERT_EQ(pool.chunkCount(), 2u);
+    const std::string first = mappingFlags(blocks.front());
+    const std::string second = mappingFlags(blocks.back());
+    EXPECT_NE(first.find(" nh"), std::string::npos) << "a pool's first chunk stays in small pages: " << first;
+    EXPECT_NE(second.find(" hg"), std::string::npos) << "later chunks ask for huge pages: " << second;
+    for (void* b : blocks)
         pool.deallocate(b);
 }
 
