@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -254,6 +255,58 @@ TEST(EngravingGlyph, KeptGlyphsOverTheirBoundStayExact) {
     EXPECT_GT(render::keptGlyphCount(), 0u);
     render::resetEngravingFontCache();
     EXPECT_EQ(render::keptGlyphCount(), 0u);
+}
+
+// A kept glyph moved to another height gives the points a new build gives,
+// for codes inside and outside the straight table of a band; a glyph too
+// large to keep in packed points is built anew every time.
+TEST(EngravingGlyph, KeptGlyphsMovedMatchGlyphsBuiltAnew) {
+    const std::vector<TEngravingStroke> strokes = {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}};
+    struct Case {
+        char16_t text;
+        int32_t height;
+        bool kept;
+    } const cases[] = {
+        {u' ' + 1, 1500, true}, {u'L', 1500, true},    {u'~', 1500, true},   {u'\x1f', 1500, true},
+        {u'\x7f', 1500, true},   {u'\u00e4', 1500, true}, {u'\u0141', 1500, true}, {u'L', 40000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.text));
+        auto font = fontWith({{uint16_t(c.text), 1000, strokes}});
+        font.FileName = QStringLiteral("moved.ef2");
+        const auto at = [&](int32_t bottom) {
+            auto ch = character(QChar(c.text), c.height);
+            ch.boxLeft = 70000; // one power of two for the glyph and its moves
+            ch.boxTop += bottom - ch.boxBottom;
+            ch.boxBottom = bottom;
+            return ch;
+        };
+        const int32_t bottoms[] = {300000, 300000, 301000, 300500};
+        std::vector<std::vector<GlyphPoint>> fresh;
+        for (int32_t bottom : bottoms)
+            fresh.push_back(build(at(bottom), font));
+        ASSERT_GT(fresh[0].size(), 2u);
+        render::dropKeptGlyphs();
+        render::GlyphReuseScope output;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(build(at(bottoms[i]), font), fresh[i]) << i;
+        EXPECT_EQ(output.reused(), c.kept ? 3 : 0);
+
+        // A plain run of letters takes the same points.
+        std::vector<TPolyPoint> taken;
+        render::PointBox box;
+        const render::PlainGlyph g{c.text, c.height, 1.0, 70000, 302000, 0};
+        EXPECT_EQ(render::appendKeptGlyph(g, font, {}, taken, &box), c.kept);
+        if (!c.kept) continue;
+        const auto built = build(at(302000), font);
+        ASSERT_EQ(taken.size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i)
+            EXPECT_EQ((GlyphPoint{taken[i].X, taken[i].Y, taken[i].Pen}), built[i]) << i;
+        const auto [minX, maxX] = std::minmax_element(built.begin(), built.end(),
+                                                      [](const GlyphPoint& a, const GlyphPoint& b) { return a.x < b.x; });
+        EXPECT_EQ(box.left, minX->x);
+        EXPECT_EQ(box.right, maxX->x);
+    }
 }
 
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
