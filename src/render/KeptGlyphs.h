@@ -329,7 +329,10 @@ struct KeptFamily {
     __attribute__((always_inline)) static const KeptGlyph*
     movableIn(const KeptBand& b, const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
               int32_t boxBottom, int64_t& dx, int64_t& dy) {
-        const uint16_t at = b.find(code, boxLeft);
+        // A glyph kept at the other evenness of the left moves by an odd
+        // amount where none of its roundings met a half (AxisMoves tells).
+        uint16_t at = b.find(code, boxLeft);
+        if (at == 0) at = b.find(code, boxLeft ^ 1);
         if (at == 0) return nullptr;
         const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
