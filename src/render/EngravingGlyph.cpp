@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "core/Real48.h"
@@ -326,20 +327,23 @@ void GlyphReuse::build(EngravingCharacter& ch, const TEngravingFontV2& font, con
     int64_t dx = 0, dy = 0;
     KeptFamily* f = find(key);
     if (const KeptGlyph* k = f ? f->movable(kept, code, ch.boxLeft, ch.boxBottom, dx, dy) : nullptr) {
-        ch.points.reserve(ch.points.size() + k->points.size());
-        for (const TPolyPoint& p : k->points)
-            ch.points.push_back({int32_t(p.X + dx), int32_t(p.Y + dy), p.Pen});
+        ch.points.reserve(ch.points.size() + k->pointCount);
+        for (const KeptPoint& p : std::span(points.data() + k->pointsAt, k->pointCount))
+            ch.points.push_back({ch.boxLeft + p.x, ch.boxBottom + p.y, p.pen});
         ++reused;
         return;
     }
     GlyphWalker walker(ch, font, ctx, code, s0);
     walker.walk();
-    if (walker.limits().arc) return;
-    if (kept.size() >= kMostKept || families.size() >= kMostKept) clear();
+    if (walker.limits().arc || !KeptGlyph::fits(ch.boxLeft, ch.boxBottom, ch.points)) return;
+    if (kept.size() >= kMostKept || families.size() >= kMostKept || points.size() >= kMostPoints) clear();
     KeptFamily& family = make(key, ch.scaleY, s0);
     uint16_t& slot =
         family.bands[bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
-    KeptGlyph glyph(ch.boxLeft, ch.boxBottom, ch.points, walker.limits());
+    if (points.capacity() == 0) points.reserve(kFirstPointRoom);
+    KeptGlyph glyph(ch.boxLeft, ch.boxBottom, uint32_t(points.size()), ch.points, walker.limits());
+    for (const GlyphPoint& p : ch.points)
+        points.push_back({int16_t(p.x - ch.boxLeft), int16_t(p.y - ch.boxBottom), p.pen});
     if (slot != 0) {
         kept[slot - 1] = std::move(glyph);
     } else {

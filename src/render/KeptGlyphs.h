@@ -194,19 +194,27 @@ inline GlyphBandKey bandOf(int32_t h, int32_t boxLeft, int32_t boxBottom) {
     return {placeBand(boxLeft, h), riseBand(boxBottom, h) * 2 + (boxBottom & 1)};
 }
 
-// Kept as the objects hold their points, so that taking one is a copy and a move.
+// A kept glyph's point against its box's left and bottom: a glyph spans a
+// few thousand units at most, and the glyphs of a page of plates fill fresh
+// memory, which a first output pays for by the megabyte.
+struct KeptPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint8_t pen = 0;
+};
+static_assert(sizeof(KeptPoint) == 6, "kept points are packed");
+
 struct KeptGlyph {
     int32_t boxLeft = 0;
     int32_t boxBottom = 0;
-    std::vector<TPolyPoint> points;
-    render::PointBox extent; // of points, when there are any
+    uint32_t pointsAt = 0; // in the kept points
+    uint32_t pointCount = 0;
+    render::PointBox extent; // of the points, when there are any
     AxisMoves x, y;          // kept glyphs have no arcs
 
-    KeptGlyph(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from, const MoveLimits& l)
-        : boxLeft(left), boxBottom(bottom), x(l.x), y(l.y) {
-        points.reserve(from.size());
-        for (const render::GlyphPoint& p : from)
-            points.emplace_back(p.x, p.y, p.pen);
+    KeptGlyph(int32_t left, int32_t bottom, uint32_t at, const std::vector<render::GlyphPoint>& from,
+              const MoveLimits& l)
+        : boxLeft(left), boxBottom(bottom), pointsAt(at), pointCount(uint32_t(from.size())), x(l.x), y(l.y) {
         if (from.empty()) return;
         extent = {from[0].x, from[0].y, from[0].x, from[0].y};
         for (const render::GlyphPoint& p : from) {
@@ -216,10 +224,20 @@ struct KeptGlyph {
             extent.bottom = std::max(extent.bottom, p.y);
         }
     }
+
+    // Whether points taken against a box at left and bottom fit kept points.
+    static bool fits(int32_t left, int32_t bottom, const std::vector<render::GlyphPoint>& from) {
+        const auto small = [](int64_t v) {
+            return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+        };
+        return std::all_of(from.begin(), from.end(), [&](const render::GlyphPoint& p) {
+            return small(int64_t(p.x) - left) && small(int64_t(p.y) - bottom);
+        });
+    }
 };
 
-// Walks kept points giving each moved: what vector::insert needs to take them
-// in one pass, each point written once with room made once.
+// Walks kept points giving each placed against a box: what vector::insert
+// needs to take them in one pass, each point written once with room made once.
 struct MovedPoint {
     using iterator_category = std::random_access_iterator_tag;
     using value_type = TPolyPoint;
@@ -227,10 +245,10 @@ struct MovedPoint {
     using pointer = const TPolyPoint*;
     using reference = TPolyPoint;
 
-    const TPolyPoint* at;
-    int32_t dx, dy;
+    const KeptPoint* at;
+    int32_t left, bottom;
 
-    TPolyPoint operator*() const { return {at->X + dx, at->Y + dy, at->Pen}; }
+    TPolyPoint operator*() const { return {left + at->x, bottom + at->y, at->pen}; }
     MovedPoint& operator++() {
         ++at;
         return *this;
@@ -243,26 +261,31 @@ struct MovedPoint {
         at += n;
         return *this;
     }
-    MovedPoint operator+(std::ptrdiff_t n) const { return {at + n, dx, dy}; }
+    MovedPoint operator+(std::ptrdiff_t n) const { return {at + n, left, bottom}; }
     std::ptrdiff_t operator-(const MovedPoint& o) const { return at - o.at; }
     bool operator==(const MovedPoint& o) const { return at == o.at; }
 };
 
 // The kept glyphs of one place, by character and the evenness of the left:
-// the codes of one byte straight, the others in a map. A slot holds the
-// glyph's index in the kept list plus 1.
+// the printable codes below 128 straight, the others in a map. A slot holds
+// the glyph's index in the kept list plus 1. A page of plates makes some
+// hundred bands of a few glyphs each: a table of every code of one byte
+// would be mostly empty fresh memory, which a first output pays for.
 struct KeptBand {
-    static constexpr uint16_t kDirect = 256;
+    static constexpr uint16_t kFirstDirect = 32, kDirect = 96;
     std::array<uint16_t, 2 * kDirect> direct{};
     std::unordered_map<uint32_t, uint16_t> others;
 
     uint16_t find(uint16_t code, int32_t boxLeft) const {
-        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        const uint16_t d = uint16_t(code - kFirstDirect);
+        if (d < kDirect) return direct[size_t(boxLeft & 1) * kDirect + d];
+        if (others.empty()) return 0;
         const auto found = others.find(uint32_t(code) << 1 | uint32_t(boxLeft & 1));
         return found == others.end() ? 0 : found->second;
     }
     uint16_t& slot(uint16_t code, int32_t boxLeft) {
-        if (code < kDirect) return direct[size_t(boxLeft & 1) * kDirect + code];
+        const uint16_t d = uint16_t(code - kFirstDirect);
+        if (d < kDirect) return direct[size_t(boxLeft & 1) * kDirect + d];
         return others[uint32_t(code) << 1 | uint32_t(boxLeft & 1)];
     }
 };
@@ -306,7 +329,10 @@ struct KeptFamily {
     __attribute__((always_inline)) static const KeptGlyph*
     movableIn(const KeptBand& b, const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
               int32_t boxBottom, int64_t& dx, int64_t& dy) {
-        const uint16_t at = b.find(code, boxLeft);
+        // A glyph kept at the other evenness of the left moves by an odd
+        // amount where none of its roundings met a half (AxisMoves tells).
+        uint16_t at = b.find(code, boxLeft);
+        if (at == 0) at = b.find(code, boxLeft ^ 1);
         if (at == 0) return nullptr;
         const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
@@ -323,9 +349,14 @@ struct GlyphReuse {
     // plates: each growth would move every glyph kept into fresh memory, which
     // a first output pays for. Untouched room costs nothing.
     static constexpr size_t kFirstRoom = 4096;
+    // The points of the kept glyphs, one after another; a glyph kept in the
+    // place of another leaves the other's behind, up to this many in all.
+    static constexpr size_t kMostPoints = size_t(1) << 22;
+    static constexpr size_t kFirstPointRoom = size_t(1) << 16;
     std::unordered_map<GlyphFamily, KeptFamily, GlyphFamilyHash> families;
     uint64_t generation = 0;     // of the list: a new one each time it starts again
     std::vector<KeptGlyph> kept; // in all families
+    std::vector<KeptPoint> points;
     int64_t reused = 0;
     // The family last asked for; its node stays where it is until the list starts again.
     GlyphFamily lastKey;
@@ -351,6 +382,7 @@ struct GlyphReuse {
     void clear() {
         families.clear();
         kept.clear();
+        points.clear();
         last = nullptr;
         ++generation;
     }
@@ -475,9 +507,9 @@ inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const Gl
     const KeptGlyph* k = KeptFamily::movableIn(*band_, activeGlyphReuse->kept, c, boxLeft, boxBottom, dx, dy);
     if (!k) return false;
     // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
-    const MovedPoint first{k->points.data(), int32_t(dx), int32_t(dy)};
-    out.insert(out.end(), first, first + std::ptrdiff_t(k->points.size()));
-    if (box && !k->points.empty())
+    const MovedPoint first{activeGlyphReuse->points.data() + k->pointsAt, boxLeft, boxBottom};
+    out.insert(out.end(), first, first + std::ptrdiff_t(k->pointCount));
+    if (box && k->pointCount != 0)
         *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
                 int32_t(k->extent.bottom + dy)};
     ++activeGlyphReuse->reused;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -254,6 +255,72 @@ TEST(EngravingGlyph, KeptGlyphsOverTheirBoundStayExact) {
     EXPECT_GT(render::keptGlyphCount(), 0u);
     render::resetEngravingFontCache();
     EXPECT_EQ(render::keptGlyphCount(), 0u);
+}
+
+// A kept glyph moved to another place gives the points a new build gives,
+// for codes inside and outside the straight table of a band, across an odd
+// amount where no rounding met a half; a glyph too large to keep in packed
+// points is built anew every time.
+TEST(EngravingGlyph, KeptGlyphsMovedMatchGlyphsBuiltAnew) {
+    struct Case {
+        char16_t text;
+        int32_t height;
+        int16_t footEnd; // in font units: at height 750 an odd one rounds at a half
+        int64_t reused;  // of the five builds after the first
+        size_t kept;
+    } const cases[] = {
+        {u' ' + 1, 1500, 1000, 5, 1},    {u'L', 1500, 1000, 5, 1},      {u'~', 1500, 1000, 5, 1},
+        {u'\x1f', 1500, 1000, 5, 1},     {u'\x7f', 1500, 1000, 5, 1},   {u'\u00e4', 1500, 1000, 5, 1},
+        {u'\u0141', 1500, 1000, 5, 1},   {u'L', 750, 1000, 5, 1},       {u'L', 750, 1001, 4, 2},
+        {u'L', 40000, 1000, 0, 0}, // too large to keep
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.text) << " at " << c.height << " foot " << c.footEnd);
+        const std::vector<TEngravingStroke> strokes = {
+            {0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, c.footEnd, 0}, {2, 0, 0}};
+        auto font = fontWith({{uint16_t(c.text), 1000, strokes}});
+        font.FileName = QStringLiteral("moved.ef2");
+        struct Place {
+            int32_t left, bottom;
+        };
+        const auto at = [&](Place p) {
+            auto ch = character(QChar(c.text), c.height);
+            ch.boxRight += p.left - ch.boxLeft;
+            ch.boxLeft = p.left;
+            ch.boxTop += p.bottom - ch.boxBottom;
+            ch.boxBottom = p.bottom;
+            return ch;
+        };
+        // One power of two for the glyph and its moves, the last two an odd
+        // amount across, which a glyph without roundings at a half allows.
+        const Place places[] = {{70000, 300000}, {70000, 300000}, {70000, 301000}, {70000, 300500},
+                                {70001, 300500}, {71001, 300000}};
+        std::vector<std::vector<GlyphPoint>> fresh;
+        for (const Place& p : places)
+            fresh.push_back(build(at(p), font));
+        ASSERT_GT(fresh[0].size(), 2u);
+        render::dropKeptGlyphs();
+        render::GlyphReuseScope output;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(build(at(places[i]), font), fresh[i]) << i;
+        EXPECT_EQ(output.reused(), c.reused);
+        EXPECT_EQ(render::keptGlyphCount(), c.kept);
+
+        // A plain run of letters takes the same points.
+        std::vector<TPolyPoint> taken;
+        render::PointBox box;
+        const render::PlainGlyph g{c.text, c.height, 1.0, 70000, 302000, 0};
+        EXPECT_EQ(render::appendKeptGlyph(g, font, {}, taken, &box), c.kept > 0);
+        if (c.kept == 0) continue;
+        const auto built = build(at({70000, 302000}), font);
+        ASSERT_EQ(taken.size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i)
+            EXPECT_EQ((GlyphPoint{taken[i].X, taken[i].Y, taken[i].Pen}), built[i]) << i;
+        const auto [minX, maxX] = std::minmax_element(built.begin(), built.end(),
+                                                      [](const GlyphPoint& a, const GlyphPoint& b) { return a.x < b.x; });
+        EXPECT_EQ(box.left, minX->x);
+        EXPECT_EQ(box.right, maxX->x);
+    }
 }
 
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
