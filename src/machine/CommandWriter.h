@@ -124,7 +124,7 @@ class CommandWriter {
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
 
   private:
-    // Room for n more bytes, handing the buffer over first when it is full.
+    // Room for n more bytes, writing the buffer out first when it is full.
     char* reserve(size_t n);
     void makeRoom() { reserve(kMaxStep); }
     // Writes the bytes in the buffer to the file and empties it.
