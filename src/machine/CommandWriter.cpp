@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "core/CodePage.h"
@@ -159,50 +155,6 @@ void appendNumber(QByteArray& out, int64_t v) {
     out.append(digits, r.ptr - digits);
 }
 
-// Writes the handed-over buffers one at a time, in the order given. The
-// buffer in flight belongs to this thread until it sets data back to null.
-struct CommandWriter::Writing {
-    std::mutex mutex;
-    std::condition_variable changed;
-    const char* data = nullptr; // the buffer in flight; null when idle
-    size_t size = 0;
-    bool failed = false; // stays set: nothing is written after a failure
-    bool stop = false;
-    bool sleeping = false; // waits to be woken, not looking on its own
-    std::thread thread;
-
-    // While buffers come quickly, the thread looks for the next one this often
-    // rather than being woken for it: waking a sleeping thread costs the one
-    // that fills the buffers more than the looks cost this one. After a while
-    // without one it sleeps until it is woken.
-    static constexpr std::chrono::microseconds kLookEvery{100};
-    static constexpr int kLooks = 20;
-
-    void run(QFile& file) {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            for (int looks = 0; data == nullptr && !stop; ++looks) {
-                if (looks < kLooks) {
-                    changed.wait_for(lock, kLookEvery);
-                } else {
-                    sleeping = true;
-                    changed.wait(lock);
-                    sleeping = false;
-                }
-            }
-            if (data == nullptr) return; // stopped with nothing in flight
-            const char* const d = data;
-            const qint64 n = qint64(size);
-            lock.unlock();
-            const bool ok = file.write(d, n) == n;
-            lock.lock();
-            failed = failed || !ok;
-            data = nullptr;
-            changed.notify_all();
-        }
-    }
-};
-
 CommandWriter::CommandWriter() = default;
 
 CommandWriter::~CommandWriter() {
@@ -240,44 +192,6 @@ bool CommandWriter::openForAppend(const QString& path) {
 }
 
 void CommandWriter::flush() {
-    if (used_ == 0) return;
-    if (!failed_ && !writing_) {
-        auto writing = std::make_unique<Writing>();
-        try {
-            writing->thread = std::thread([w = writing.get(), this] { w->run(file_); });
-            writing_ = std::move(writing);
-        } catch (const std::system_error&) {
-            return writeHere(); // no thread to be had
-        }
-    }
-    if (!failed_) {
-        std::unique_lock lock(writing_->mutex);
-        writing_->changed.wait(lock, [this] { return writing_->data == nullptr; });
-        failed_ = writing_->failed;
-        if (!failed_) {
-            if (inFlight_) rested_.push_back(std::move(inFlight_)); // written by now
-            inFlight_ = std::move(buffer_);
-            writing_->data = inFlight_.get();
-            writing_->size = used_;
-            written_ += int64_t(used_);
-            if (writing_->sleeping) writing_->changed.notify_all();
-        }
-    }
-    if (!buffer_) {
-        // The one written longest ago: the writing thread's processor read the
-        // later ones last, and filling one of those would first have to take
-        // its memory back from there. The whole output measured faster so.
-        if (rested_.size() + 2 >= kWritingRing) {
-            buffer_ = std::move(rested_.front());
-            rested_.pop_front();
-        } else {
-            buffer_ = roomBuffer();
-        }
-    }
-    used_ = 0;
-}
-
-void CommandWriter::writeHere() {
     if (used_ > 0 && !failed_) {
         if (file_.write(buffer_.get(), qint64(used_)) == qint64(used_))
             written_ += int64_t(used_);
@@ -287,31 +201,10 @@ void CommandWriter::writeHere() {
     used_ = 0;
 }
 
-void CommandWriter::stopWriting() {
-    if (!writing_) return;
-    {
-        const std::lock_guard lock(writing_->mutex);
-        writing_->stop = true;
-    }
-    writing_->changed.notify_all();
-    writing_->thread.join(); // after the write in flight
-    failed_ = failed_ || writing_->failed;
-    writing_.reset();
-}
-
 char* CommandWriter::reserve(size_t n) {
     if (!buffer_) buffer_ = roomBuffer();
     if (used_ + n > kBufferSize) flush();
     return buffer_.get() + used_;
-}
-
-void CommandWriter::returnWritten() {
-    BufferRoom& room = bufferRoom();
-    const std::lock_guard lock(room.mutex);
-    giveBack(inFlight_, room);
-    for (auto& b : rested_)
-        giveBack(b, room);
-    rested_.clear();
 }
 
 void CommandWriter::hold() {
@@ -323,8 +216,7 @@ void CommandWriter::release(const std::vector<Insert>& inserts) {
     if (!holding_) return;
     holding_ = false;
     if (inserts.empty() || failed_) return;
-    stopWriting();
-    writeHere();
+    flush();
     if (!failed_) insertInFile(inserts);
 }
 
@@ -401,7 +293,6 @@ void CommandWriter::dropHeld() {
         used_ = size_t(heldFrom_ - written_);
         return;
     }
-    stopWriting();
     used_ = 0;
     if (!failed_ && !file_.resize(opensAt_ + heldFrom_)) failed_ = true;
     written_ = heldFrom_;
@@ -411,9 +302,7 @@ void CommandWriter::dropHeld() {
 bool CommandWriter::close() {
     if (!file_.isOpen()) return !failed_;
     dropHeld();
-    stopWriting();
-    writeHere();
-    returnWritten();
+    flush();
     // The old end of a file started over; a device has none.
     if (startsOver_ && file_.size() > opensAt_ + written_ && !file_.resize(opensAt_ + written_)) failed_ = true;
     startsOver_ = false;

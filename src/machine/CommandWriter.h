@@ -2,9 +2,10 @@
 // The command file: every text writer appends its commands here. Commands
 // are collected in memory and reach the file in large buffered writes, so a
 // program of a million points costs a few system calls, not one per point.
-// A full buffer is written by a thread of its own while the next one fills,
-// so the copy into the file overlaps making the commands; a program of one
-// buffer or less never starts that thread.
+// A full buffer is written where it was filled, before the next one: writing
+// over the pages the kernel holds costs a fraction of making the commands,
+// far less than handing the buffers to a thread of its own and waiting for
+// it where the processors are busy.
 // The exact command "M0,0," (a zero move) is never written.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,7 +17,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,8 +37,7 @@ class CommandWriter {
     bool create(const QString& path);
     // Opens the file for appending; false when it cannot be opened.
     bool openForAppend(const QString& path);
-    // Waits for the writes in flight, writes what is pending and closes; false
-    // when a write failed since the open.
+    // Writes what is pending and closes; false when a write failed since the open.
     bool close();
     bool isOpen() const { return file_.isOpen(); }
     // A write failed since the open; the program on disk is incomplete. Known
@@ -118,44 +117,28 @@ class CommandWriter {
         return p + 1;
     }
 
-    // Large enough that a page costs few writes. With the writing thread, the
-    // whole output measured best at this size against 64 KB and 1 MB.
+    // Large enough that a page costs few writes.
     static constexpr size_t kBufferSize = size_t(1) << 18;
-    // The buffers a long program is written through in turn (768 KB): the one
-    // filled next was written longest ago (see flush). Few, since a first
-    // output pays a page fault for every 4 KB of them.
-    static constexpr size_t kWritingRing = 3;
     // The longest step: a prefix, two 32-bit numbers with sign and comma, and
     // room for the eight-byte copy of the last field.
     static constexpr size_t kMaxStep = 1 + 12 + 12 + 8;
 
   private:
-    // Room for n more bytes, handing the buffer over first when it is full.
+    // Room for n more bytes, writing the buffer out first when it is full.
     char* reserve(size_t n);
     void makeRoom() { reserve(kMaxStep); }
-    // Hands the filled buffer to the writing thread and goes on in the other
-    // one; waits only while the other is still being written.
+    // Writes the bytes in the buffer to the file and empties it.
     void flush();
-    // Writes the buffer on this thread: the last one, or any when no thread can be had.
-    void writeHere();
-    // Waits for the write in flight and ends the thread: the file is this thread's again.
-    void stopWriting();
 
-    struct Writing; // the writing thread and what it shares with this one
     // The inserts worked into the file, everything appended being in it.
     void insertInFile(const std::vector<Insert>& inserts);
-    // The written buffers, back to the pool of room they came from.
-    void returnWritten();
 
     QFile file_;
     bool holding_ = false;
     int64_t heldFrom_ = 0;                       // the place of the first byte held
     int64_t opensAt_ = 0;                        // the file's size at the open: places count from there
     bool startsOver_ = false;                    // made by create: bytes past the end written are old
-    std::unique_ptr<char[]> buffer_;             // being filled
-    std::unique_ptr<char[]> inFlight_;           // handed to the writing thread last
-    std::deque<std::unique_ptr<char[]>> rested_; // written before that, the oldest first
-    std::unique_ptr<Writing> writing_;
+    std::unique_ptr<char[]> buffer_; // being filled
     size_t used_ = 0;
     int64_t written_ = 0; // handed to the file
     bool failed_ = false;

@@ -116,8 +116,8 @@ TEST_F(CommandWriterTest, LargeProgramReachesTheFileWhole) {
     machine::CommandWriter out;
     ASSERT_TRUE(out.openForAppend(path_));
     QByteArray expected;
-    // More than all the buffers written in turn: the first ones are filled again.
-    constexpr size_t kAll = machine::CommandWriter::kWritingRing * machine::CommandWriter::kBufferSize;
+    // Many buffers' worth: the one buffer is filled again and again.
+    constexpr size_t kAll = 3 * machine::CommandWriter::kBufferSize;
     for (int i = 1; expected.size() < qsizetype(kAll + 3 * machine::CommandWriter::kBufferSize); ++i) {
         out.writeStep(i % 3 ? 0 : 'M', i, -i);
         if (i % 3 == 0) expected.append('M');
@@ -242,7 +242,9 @@ TEST_F(CommandWriterTest, WriteFailingMidwayIsReportedAndNothingFollowsIt) {
     EXPECT_TRUE(machinetest::readFile(path_) == expected.left(qsizetype(limit)));
 }
 
-TEST_F(CommandWriterTest, WritingThreadOnlyForLargeProgramsAndNeverLeftRunning) {
+// Every buffer is written where it was filled: no program, small or large,
+// leaves a thread behind or loses what was pending when the writer goes.
+TEST_F(CommandWriterTest, NoThreadForAnyProgramAndNothingLeftUnwritten) {
     const int before = threadCount();
     ASSERT_GT(before, 0);
     QByteArray expected;
@@ -262,15 +264,14 @@ TEST_F(CommandWriterTest, WritingThreadOnlyForLargeProgramsAndNeverLeftRunning) 
             out.write(piece);
             expected.append(piece);
         }
-        EXPECT_EQ(threadCount(), before + 1);
-        // Destroyed open, with a buffer in flight and one half full.
+        EXPECT_EQ(threadCount(), before);
+        // Destroyed open, with buffers written and one half full.
     }
     EXPECT_EQ(threadCount(), before);
     EXPECT_TRUE(machinetest::readFile(path_) == expected);
 }
 
-// The writing thread looks for buffers on its own while they come quickly and
-// sleeps once they stop: a buffer after a long pause must wake it.
+// Buffers that come after long pauses reach the file in order.
 TEST_F(CommandWriterTest, BuffersAfterALongPauseReachTheFile) {
     machine::CommandWriter out;
     ASSERT_TRUE(out.openForAppend(path_));
