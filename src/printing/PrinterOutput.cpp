@@ -607,7 +607,7 @@ bool PrintJob(bool landscape) {
             done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
             if (!done) printer.abort();
             painter.end();
-            }
+        }
         range.end(done);
     }
     // A proof reserves no global counter values: every claim of this print is given up.
