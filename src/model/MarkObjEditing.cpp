@@ -28,9 +28,13 @@ int32_t halfNear(int64_t v) {
     return core::roundHalfEven(double(v) / 2.0);
 }
 
+// Straight over the list, not point by point through the object's checked
+// access: an imported drawing moves tens of millions of points at once.
 void movePoints(TQVObject& o, int32_t dx, int32_t dy) {
-    for (int i = 1; i <= o.PointCount(); ++i)
-        o.MovePoint(i, dx, dy, true);
+    for (TPolyPoint& p : o.Points) {
+        p.X += dx;
+        p.Y += dy;
+    }
 }
 
 // A new box for one item of an alignment, by mode.
