@@ -1,6 +1,7 @@
 #include "platform/RawPrinter.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,53 @@ RawSendResult failed(const QString& error) {
     return r;
 }
 
+// The CUPS library is opened at the first question to a print server: linked
+// to the program, it and the eighteen network and crypto libraries it needs
+// were loaded and relocated at every start.
+struct CupsLibrary {
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::cupsFinishDocument) finishDocument = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsGetDests2) getDests2 = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    QString missing; // why it could not be used; empty when it can
+};
+
+template <typename Function>
+void resolve(void* library, const char* name, Function& function, QString& missing) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (!function && missing.isEmpty())
+        missing = QStringLiteral("libcups.so.2: ") + QString::fromLatin1(name);
+}
+
+const CupsLibrary& cups() {
+    static const CupsLibrary library = [] {
+        CupsLibrary l;
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            l.missing = QString::fromLocal8Bit(dlerror());
+            return l;
+        }
+        resolve(handle, "cupsLastErrorString", l.lastErrorString, l.missing);
+        resolve(handle, "cupsCreateJob", l.createJob, l.missing);
+        resolve(handle, "cupsStartDocument", l.startDocument, l.missing);
+        resolve(handle, "cupsWriteRequestData", l.writeRequestData, l.missing);
+        resolve(handle, "cupsFinishDocument", l.finishDocument, l.missing);
+        resolve(handle, "cupsCancelJob2", l.cancelJob2, l.missing);
+        resolve(handle, "cupsGetNamedDest", l.getNamedDest, l.missing);
+        resolve(handle, "cupsGetDests2", l.getDests2, l.missing);
+        resolve(handle, "cupsFreeDests", l.freeDests, l.missing);
+        return l;
+    }();
+    return library;
+}
+
 QString cupsError() {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().lastErrorString());
 }
 
 RawSendResult sendToSink(const QList<QByteArray>& pieces, const QString& documentName) {
@@ -70,23 +116,25 @@ RawSendResult sendToSink(const QList<QByteArray>& pieces, const QString& documen
 }
 
 RawSendResult sendToCups(const QString& queue, const QList<QByteArray>& pieces, const QString& documentName) {
+    const CupsLibrary& c = cups();
+    if (!c.missing.isEmpty()) return failed(c.missing);
     const QByteArray name = queue.toUtf8();
     const QByteArray title = documentName.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
+    const int job = c.createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job <= 0) return failed(cupsError());
-    bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
-                                1) == HTTP_STATUS_CONTINUE;
+    bool ok = c.startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
+                              1) == HTTP_STATUS_CONTINUE;
     for (const QByteArray& piece : pieces) {
         if (!ok) break;
         if (piece.isEmpty()) continue;
-        ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, piece.constData(), size_t(piece.size())) ==
+        ok = c.writeRequestData(CUPS_HTTP_DEFAULT, piece.constData(), size_t(piece.size())) ==
              HTTP_STATUS_CONTINUE;
     }
     // The document is finished even after a failed write, so the request is closed.
-    const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
+    const bool finished = c.finishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
     if (ok && finished) return RawSendResult{true, QString(), QString()};
     const QString error = cupsError();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+    c.cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
     return failed(error);
 }
 
@@ -124,20 +172,24 @@ bool isPlausibleQueueName(const QString& name) {
 
 bool isCupsQueue(const QString& name) {
     if (!isPlausibleQueueName(name)) return false;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    const CupsLibrary& c = cups();
+    if (!c.missing.isEmpty()) return false;
+    cups_dest_t* dest = c.getNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     if (!dest) return false;
     const bool same = QString::fromUtf8(dest->name) == name && !dest->instance;
-    cupsFreeDests(1, dest);
+    c.freeDests(1, dest);
     return same;
 }
 
 QStringList cupsQueueNames() {
+    const CupsLibrary& c = cups();
+    if (!c.missing.isEmpty()) return {};
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = c.getDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList names;
     for (int i = 0; i < count; ++i)
         if (!dests[i].instance) names << QString::fromUtf8(dests[i].name);
-    cupsFreeDests(count, dests);
+    c.freeDests(count, dests);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/StandardIcons.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QIconEngine>
 #include <QPointer>
 #include <QProxyStyle>
@@ -23,6 +24,8 @@ class DeferredIconStyle final : public QProxyStyle {
     using QProxyStyle::QProxyStyle;
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
 
     // The wrapped style's icon, read at the first asking.
     const QIcon& readIcon(StandardPixmap which, Qt::LayoutDirection direction) const {
@@ -79,6 +82,29 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* 
     if (option) direction = option->direction;
     else if (widget) direction = widget->layoutDirection();
     return QIcon(new DeferredIconEngine(this, which, direction));
+}
+
+// A toolbar's gradient covers one span a row and its edge lines one span a
+// pixel; the raster engine hands a fill of a hundred spans or more to its
+// thread pool, so a long toolbar would wake the pool's threads for each thin
+// line, and the window's first paint would start them all. Pieces of fewer
+// rows and columns draw the same pixels on this thread.
+void DeferredIconStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+    constexpr int kPiece = 64;
+    if (element != CE_ToolBar || !option || !painter ||
+        (option->rect.width() <= kPiece && option->rect.height() <= kPiece)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QRect area = option->rect;
+    for (int top = area.top(); top <= area.bottom(); top += kPiece)
+        for (int left = area.left(); left <= area.right(); left += kPiece) {
+            painter->save();
+            painter->setClipRect(QRect(left, top, kPiece, kPiece), Qt::IntersectClip);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->restore();
+        }
 }
 
 } // namespace

@@ -14,9 +14,10 @@ namespace platform {
 QIcon standardIcon(const QWidget& widget, QStyle::StandardPixmap which);
 
 // Puts the application's style behind one that hands out its standard icons
-// unread and keeps each one it read for every later asker. It draws exactly
-// as the style it wraps, whose icons differ only by layout direction. A second
-// call changes nothing. Needs the QApplication.
+// unread and keeps each one it read for every later asker, and that draws a
+// toolbar's background in pieces small enough to stay on the painting thread.
+// It draws exactly as the style it wraps, whose icons differ only by layout
+// direction. A second call changes nothing. Needs the QApplication.
 void deferStandardIcons();
 
 } // namespace platform

@@ -87,17 +87,21 @@ void TProgramOption::CreateDefaultFolders() {
     for (const char* name : {"DrawingTextValE.xlsx", "DrawingTextValM.xlsx", "Zeichnungsvorlage A3.wmf"})
         copyReplacing(program, QStringLiteral("System/") + QLatin1String(name),
                       DirTemplate + u'/' + QLatin1String(name));
-
-    modifyMainIni([](core::IniFile& ini) {
-        const QString s = QStringLiteral("TOOLBAR973");
-        ini.writeString(s, QStringLiteral("DockedTo"), QStringLiteral("+"));
-        ini.writeString(s, QStringLiteral("DockPos"), QStringLiteral("0"));
-        ini.writeString(s, QStringLiteral("DockRow"), QStringLiteral("0"));
-        ini.writeString(s, QStringLiteral("LastDock"), QString());
-        ini.writeString(s, QStringLiteral("FloatTop"), QStringLiteral("300"));
-        ini.writeString(s, QStringLiteral("FloatRight"), QStringLiteral("140"));
-    });
 }
+
+namespace settings {
+
+void writeFirstStartToolbarPlace(core::IniFile& ini) {
+    const QString s = QStringLiteral("TOOLBAR973");
+    ini.writeString(s, QStringLiteral("DockedTo"), QStringLiteral("+"));
+    ini.writeString(s, QStringLiteral("DockPos"), QStringLiteral("0"));
+    ini.writeString(s, QStringLiteral("DockRow"), QStringLiteral("0"));
+    ini.writeString(s, QStringLiteral("LastDock"), QString());
+    ini.writeString(s, QStringLiteral("FloatTop"), QStringLiteral("300"));
+    ini.writeString(s, QStringLiteral("FloatRight"), QStringLiteral("140"));
+}
+
+} // namespace settings
 
 namespace settings {
 

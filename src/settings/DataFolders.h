@@ -4,6 +4,9 @@
 #include <functional>
 
 class TProgramOption;
+namespace core {
+class IniFile;
+}
 
 // Local application data, the root of the user data folder; empty when unknown.
 QString GetUserDataFolder();
@@ -15,6 +18,9 @@ namespace settings {
 // The user's copy of a factory file is made from the one in fromFolder when
 // toFolder has none; an existing copy is never replaced, a failed copy is silent.
 void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder);
+
+// The first start's place of the [TOOLBAR973] toolbar, written into the main INI.
+void writeFirstStartToolbarPlace(core::IniFile& ini);
 
 // The current job, as far as the factory reset needs it.
 struct ResetJobAccess {

@@ -140,7 +140,9 @@ void TProgramOption::LoadOptions() {
         readDirectories();
     } else {
         CreateDefaultFolders();
+        // The first start's entries go to the file in one write.
         modifyMainIni([&](core::IniFile& f) {
+            settings::writeFirstStartToolbarPlace(f);
             f.writeBool(kProgram, QStringLiteral("FINI.OBJ"), true);
             f.writeBool(kProgram, QStringLiteral("WHTRAB.OBJ"), false);
             writeDirectories(f, true);

@@ -147,7 +147,7 @@ class TProgramOption {
     void ReleaseGlobalCounterClaims();
     settings::GlobalCounterStore& GlobalCounterFiles() { return counterStore_; }
 
-    // First start: the folder tree, the template copies and the [TOOLBAR973] position.
+    // First start: the folder tree and the template copies.
     void CreateDefaultFolders();
     // Replaces the main INI by "default_QUORVEL.INI" of the PROGRAM folder (memory
     // follows the file; the fields stay until the next LoadOptions). False, with

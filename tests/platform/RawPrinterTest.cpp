@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "platform/Folders.h"
 #include "platform/Printers.h"
@@ -54,6 +56,21 @@ TEST(RawPrinterTest, AnUnwritableSinkFailsWithAMessage) {
     platform::setRawSinkFolder(QString());
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
+}
+
+// The print server's library, and the network and crypto libraries it needs,
+// are opened at the first raw print or queue question, not at the start.
+TEST(RawPrinterTest, TheProgramStartsWithoutThePrintServerLibrary) {
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // list, do not run
+    loader.setProcessEnvironment(environment);
+    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel-program"), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    const QByteArray loaded = loader.readAllStandardOutput();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    for (const char* library : {"libcups", "libgnutls", "libavahi-client"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
 }
 
 TEST(RawPrinterTest, OnlyPlainQueueNamesReachCups) {

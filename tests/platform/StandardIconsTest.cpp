@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -52,6 +54,52 @@ TEST(StandardIcons, DeferredIconsDrawAsTheWrappedStyleDoes) {
     QWidget widget;
     EXPECT_EQ(drawn(platform::standardIcon(widget, QStyle::SP_DialogOpenButton), 16),
               drawn(plain->standardIcon(QStyle::SP_DialogOpenButton), 16));
+}
+
+// Toolbars drawn in pieces come out as the wrapped style draws them whole:
+// tall and wide ones, in each dock area and place on their line.
+TEST(StandardIcons, ToolbarsDrawAsTheWrappedStyleDoes) {
+    platform::deferStandardIcons();
+    const auto* ours = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(ours);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(ours->baseStyle()->name()));
+    ASSERT_TRUE(plain);
+    const struct {
+        QSize size;
+        Qt::ToolBarArea area;
+        QStyleOptionToolBar::ToolBarPosition line;
+    } cases[] = {
+        {{150, 473}, Qt::LeftToolBarArea, QStyleOptionToolBar::OnlyOne},
+        {{150, 214}, Qt::LeftToolBarArea, QStyleOptionToolBar::Beginning},
+        {{40, 700}, Qt::RightToolBarArea, QStyleOptionToolBar::End},
+        {{1280, 22}, Qt::TopToolBarArea, QStyleOptionToolBar::OnlyOne},
+        {{606, 39}, Qt::TopToolBarArea, QStyleOptionToolBar::Middle},
+        {{1000, 130}, Qt::BottomToolBarArea, QStyleOptionToolBar::End},
+        {{62, 39}, Qt::TopToolBarArea, QStyleOptionToolBar::Beginning},
+    };
+    for (const auto& c : cases) {
+        QStyleOptionToolBar option;
+        option.rect = QRect(QPoint(3, 5), c.size);
+        option.palette = ours->standardPalette();
+        option.toolBarArea = c.area;
+        option.positionOfLine = c.line;
+        option.state = QStyle::State_Enabled;
+        if (c.area == Qt::TopToolBarArea || c.area == Qt::BottomToolBarArea)
+            option.state |= QStyle::State_Horizontal;
+        QImage expected(c.size + QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::magenta);
+        QImage inPieces = expected;
+        {
+            QPainter p(&expected);
+            plain->drawControl(QStyle::CE_ToolBar, &option, &p, nullptr);
+        }
+        {
+            QPainter p(&inPieces);
+            ours->drawControl(QStyle::CE_ToolBar, &option, &p, nullptr);
+        }
+        EXPECT_NE(inPieces.pixel(5, 7), qRgb(255, 0, 255)) << "the background was drawn";
+        EXPECT_EQ(inPieces, expected) << c.size.width() << "x" << c.size.height() << " area " << c.area;
+    }
 }
 
 } // namespace
