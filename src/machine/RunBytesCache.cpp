@@ -78,16 +78,23 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
         (run.scaledX && !narrowBases(run.scaleX, run.points, run.count, false, run.baseX, lowX, highX)) ||
         (run.scaledY && !narrowBases(run.scaleY, run.points, run.count, true, run.baseY, lowY, highY)))
         return;
-    if (!slots_ || relative_.size() > kPoolLimit || bytes_.size() > kPoolLimit) {
-        slots_ = std::make_unique<Slot[]>(size_t(1) << kSlotBits);
+    if (!slotIndex_ || relative_.size() > kPoolLimit || bytes_.size() > kPoolLimit) {
+        slotIndex_ = std::make_unique<uint16_t[]>(size_t(1) << kSlotBits);
+        slots_.clear();
         relative_.clear();
         bytes_.clear();
         lines_.clear();
         lineLetters_.clear();
         lineBytes_.clear();
         linePoints_.clear();
+        slots_.reserve(256); // a page's text mostly needs no more: no copies of them as they come
     }
-    Slot& s = slots_[slotOf(run)];
+    uint16_t& at = slotIndex_[slotOf(run)];
+    if (at == 0) {
+        slots_.emplace_back();
+        at = uint16_t(slots_.size());
+    }
+    Slot& s = slots_[at - 1u];
     s.kind = kindOf(run);
     s.count = run.count;
     s.scaleX = run.scaleX;
@@ -117,7 +124,7 @@ void RunBytesCache::store(const Run& run, const char* bytes, size_t size, int32_
 void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& bases,
                               const LineLetter* letters, uint32_t count, const char* bytes, size_t size,
                               const std::array<int32_t, 5>& pass) {
-    if (!slots_ || count < 2 || slots_[slot].stamp != stamp) return;
+    if (slot >= slots_.size() || count < 2 || slots_[slot].stamp != stamp) return;
     // A line no longer than the one its first letter leads already is not
     // kept: a text of which one letter changes every time (a counter) would
     // store a line every time and keep none longer.
@@ -128,8 +135,8 @@ void RunBytesCache::storeLine(uint32_t slot, uint32_t stamp, const LineBases& ba
         lineLetters_.clear();
         lineBytes_.clear();
         linePoints_.clear();
-        for (size_t k = 0; k < size_t(1) << kSlotBits; ++k)
-            slots_[k].line = 0;
+        for (Slot& k : slots_)
+            k.line = 0;
     }
     Slot& s = slots_[slot];
     // A page's lines grow to some hundred kilobytes: room at once, not copies of the lot as they come.

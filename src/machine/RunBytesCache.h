@@ -52,7 +52,7 @@ class RunBytesCache {
 
     // A stored run: its points against the base, the bases its bytes hold for, its bytes.
     struct Slot {
-        uint32_t kind = 0; // the mapping and the parities of the scaled bases; 0: empty
+        uint32_t kind = 0; // the mapping and the parities of the scaled bases
         int count = 0;     // right after kind: find reads the two as one word
         double scaleX = 0.0, scaleY = 0.0;
         int32_t lowX = 0, highX = 0, lowY = 0, highY = 0; // the bases the bytes hold for
@@ -67,16 +67,19 @@ class RunBytesCache {
     // Where the stored runs lie, valid until the next store: a loop that writes
     // text keeps them in locals, which the text cannot be taken to change.
     struct Tables {
-        const Slot* slotTable; // nullptr: nothing stored yet
+        const uint16_t* slotIndex; // 1 + the slot of each hash, 0: none; nullptr: nothing stored yet
+        const Slot* slotTable;
         const int32_t* relativeTable;
         const char* byteTable;
     };
-    Tables tables() const { return {slots_.get(), relative_.data(), bytes_.data()}; }
+    Tables tables() const { return {slotIndex_.get(), slots_.data(), relative_.data(), bytes_.data()}; }
 
     // The stored run equal to run, or nullptr where none is. Inline: one look-up per letter.
     __attribute__((always_inline)) static const Slot* find(const Tables& t, const Run& run) {
-        if (!t.slotTable || !baseInRange(run)) return nullptr;
-        const Slot& s = t.slotTable[slotOf(run)];
+        if (!t.slotIndex || !baseInRange(run)) return nullptr;
+        const uint32_t at = t.slotIndex[slotOf(run)];
+        if (at == 0) return nullptr;
+        const Slot& s = t.slotTable[at - 1];
         return matches(t, s, run) ? &s : nullptr;
     }
     __attribute__((always_inline)) const Slot* find(const Run& run) const { return find(tables(), run); }
@@ -86,7 +89,7 @@ class RunBytesCache {
         return copyBlocks(t.byteTable + s.bytesAt, s.size, p);
     }
     __attribute__((always_inline)) char* copy(const Slot& s, char* p) const { return copy(tables(), s, p); }
-    uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.get()); }
+    uint32_t indexOf(const Slot& s) const { return uint32_t(&s - slots_.data()); }
 
     // Lines: the letters of a word follow each other again and again (a name on
     // many plates). Once each letter has been found, the moves between them
@@ -195,8 +198,12 @@ class RunBytesCache {
                samePoints(t.relativeTable + s.relativeAt, run);
     }
 
-    // Few enough that the table is a small block of the heap, not fresh pages for every output.
+    // The hashes a slot is found by. A page's text stores some hundred runs:
+    // the slots they fill lie together, found through a small index, rather
+    // than spread over a table of every hash that is cleared at each output
+    // and read a cache line a letter.
     static constexpr int kSlotBits = 11;
+    static_assert((size_t(1) << kSlotBits) <= UINT16_MAX, "a slot's place fits the index");
     static constexpr int32_t kBaseLimit = 1 << 30;
 
     static uint32_t kindOf(const Run& run) {
@@ -361,7 +368,8 @@ class RunBytesCache {
     static bool narrowBases(double scale, const TPolyPoint* points, int count, bool y, int32_t base,
                             int32_t& low, int32_t& high);
 
-    std::unique_ptr<Slot[]> slots_;
+    std::unique_ptr<uint16_t[]> slotIndex_;
+    std::vector<Slot> slots_; // in the order first stored; one at most for each hash
     // What the slots hold, appended: a few allocations, not two per letter. A
     // replaced run's room is not reused; past kPoolLimit all is dropped.
     std::vector<int32_t> relative_;

@@ -20,9 +20,13 @@ namespace machine {
 namespace {
 
 constexpr int64_t kQueueLimit = 512; // bytes on their way before the sender waits
-// Large enough that the events handled between blocks cost nothing beside the copy, small enough that
-// the window still answers between blocks and a first copy pays few page faults for its buffer.
+// A copy through a block of ours (another file system, a device): large enough that the events handled
+// between blocks cost nothing beside the copy, small enough that the window still answers between
+// blocks and a first copy pays few page faults for its buffer.
 constexpr int64_t kCopyBlock = int64_t(1) << 18;
+// The kernel's copy needs no buffer of ours: a program of some megabytes goes in one call, the
+// window answering between calls all the same.
+constexpr int64_t kKernelCopyBlock = int64_t(1) << 22;
 
 void error(uint32_t id) {
     platform::prompts().message(GetLanguageText(id), GetLanguageText(51), platform::PromptIcon::Error,
@@ -152,7 +156,7 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
     for (;;) {
         qint64 n = -1;
         if (inKernel) {
-            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(kCopyBlock), 0);
+            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(kKernelCopyBlock), 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                           errno == EBADF)) {

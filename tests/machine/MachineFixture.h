@@ -392,6 +392,26 @@ class MachineTest : public testsupport::ModelFixture {
         }
     }
 
+    // Words of four letters each of a shape of its own, 800 shapes in all,
+    // written three times over: more stored letters than a page's text mostly
+    // has, some of whose hashes meet, taken again as whole words.
+    static void addManyLetterWords(bool separated) {
+        addLetterText();
+        int n = 0;
+        int32_t x = 1000;
+        for (int round = 0; round < 3; ++round)
+            for (int word = 0; word < 200; ++word) {
+                for (int i = 0; i < 4; ++i, ++n) {
+                    const int32_t shape = 4 * word + i;
+                    const std::vector<TPolyPoint> points = {
+                        {0, 0, 0}, {5 + shape % 40, 80, 1}, {60, shape / 40, 1}, {30, 40, 0}, {45, 40, 1}};
+                    addShapedLetter(separated, n, x + 71 * i, 500, points);
+                }
+                addLetter(false, 0); // a space: nothing to write
+                x += 400;
+            }
+    }
+
     // Two rows of the same long word of large letters (a few hundred points
     // each, of long strokes): more bytes to a row than the command buffer holds.
     static void addLargeLetters(bool separated) {

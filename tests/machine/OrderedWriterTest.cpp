@@ -124,7 +124,8 @@ TEST_F(OrderedWriterTest, LettersMetAgainAreWrittenAsEachLetterAlone) {
     } cases[] = {{"letters met again after new ones", addSwappedWords},
                  {"words met again near a tie", addWordsNearATie},
                  {"words joined from words met before", addJoinedWords},
-                 {"words of long letters met again", addLongLetterWords}};
+                 {"words of long letters met again", addLongLetterWords},
+                 {"words of many letters of their own met again", addManyLetterWords}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto [together, alone] = writeLettersAloneAndTogether(c.add);

@@ -102,7 +102,7 @@ TEST_F(TransportTest, PortThatCannotBeOpenedStopsTheJob) {
 }
 
 TEST_F(TransportTest, CopyToFile) {
-    const QByteArray bytes = sample(2'500'000); // more than one block of the copy
+    const QByteArray bytes = sample(4'500'000); // more than one block of the copy
     const QString target = folder_ + QStringLiteral("/out.plt");
     EXPECT_TRUE(machine::CopyFileToTarget(program(bytes), target, false));
     EXPECT_EQ(machinetest::readFile(target), bytes);

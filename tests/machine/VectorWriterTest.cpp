@@ -212,7 +212,8 @@ TEST_F(EngraverWriterTest, WordsBuiltFromLettersMetBeforeAreWrittenAsEachLetterA
         void (*add)(bool separated);
     } cases[] = {{"letters met again after new ones", addSwappedWords},
                  {"words joined from words met before", addJoinedWords},
-                 {"words of long letters met again", addLongLetterWords}};
+                 {"words of long letters met again", addLongLetterWords},
+                 {"words of many letters of their own met again", addManyLetterWords}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto [together, alone] = writeLettersAloneAndTogether(c.add);
