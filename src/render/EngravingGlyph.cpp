@@ -378,17 +378,13 @@ void GlyphReuse::build(EngravingCharacter& ch, const TEngravingFontV2& font, con
     if (walker.limits().arc || !KeptGlyph::fits(ch.boxLeft, ch.boxBottom, ch.points)) return;
     if (kept.size() >= kMostKept || families.size() >= kMostKept || points.size() >= kMostPoints) clear();
     KeptFamily& family = make(key, ch.scaleY, s0);
-    const GlyphBandKey band = bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom);
-    uint16_t& slot = family.bands[band].slot(code, ch.boxLeft);
+    uint16_t& slot =
+        family.bands[bandOf(family.scaledHeight, ch.boxLeft, ch.boxBottom)].slot(code, ch.boxLeft);
     if (points.capacity() == 0) points.reserve(kFirstPointRoom);
     KeptGlyph glyph(ch.boxLeft, ch.boxBottom, uint32_t(points.size()), ch.points, walker.limits());
     for (const GlyphPoint& p : ch.points)
         points.push_back({int16_t(p.x - ch.boxLeft), int16_t(p.y - ch.boxBottom), p.pen});
-    // A glyph of this slot's own place gives way; one taken from another band stays for its own.
-    const auto ownPlace = [&](const KeptGlyph& old) {
-        return (old.boxLeft & 1) == (ch.boxLeft & 1) && bandOf(family.scaledHeight, old.boxLeft, old.boxBottom) == band;
-    };
-    if (slot != 0 && ownPlace(kept[slot - 1])) {
+    if (slot != 0) {
         kept[slot - 1] = std::move(glyph);
     } else {
         if (kept.capacity() == 0) kept.reserve(kFirstRoom);

@@ -338,8 +338,9 @@ struct KeptBand {
 struct KeptFamily {
     int32_t scaledHeight = 0;
     std::unordered_map<GlyphBandKey, KeptBand, GlyphBandKeyHash> bands;
-    // The glyph last kept of each character, in whichever band: a place in a
-    // band of its own mostly takes it moved across a power of two.
+    // The glyph last kept of each character, in whichever band: asked first,
+    // as most places take it, moved across powers of two too. The bands hold
+    // those of places it does not move to.
     KeptBand latest;
     // The bands last asked for, each in the place its key's hash gives: a
     // line's few, and those of a row of plates, which the next row asks for
@@ -369,17 +370,9 @@ struct KeptFamily {
     __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code,
                                                             int32_t boxLeft, int32_t boxBottom, int64_t& dx,
                                                             int64_t& dy) {
+        if (const KeptGlyph* k = movableIn(latest, kept, code, boxLeft, boxBottom, dx, dy)) return k;
         const KeptBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
-        const KeptGlyph* k = b ? movableIn(*b, kept, code, boxLeft, boxBottom, dx, dy) : nullptr;
-        return k ? k : movableFromLatest(kept, code, boxLeft, boxBottom, dx, dy);
-    }
-    // The same with the glyph last kept of the character, where its place's
-    // band has none that moves there; the band takes it too.
-    const KeptGlyph* movableFromLatest(const std::vector<KeptGlyph>& kept, uint16_t code, int32_t boxLeft,
-                                       int32_t boxBottom, int64_t& dx, int64_t& dy) {
-        const KeptGlyph* k = movableIn(latest, kept, code, boxLeft, boxBottom, dx, dy);
-        if (k) bands[bandOf(scaledHeight, boxLeft, boxBottom)].slot(code, boxLeft) = uint16_t(k - kept.data() + 1);
-        return k;
+        return b ? movableIn(*b, kept, code, boxLeft, boxBottom, dx, dy) : nullptr;
     }
     // The same in the band of the place.
     __attribute__((always_inline)) static const KeptGlyph*
@@ -471,8 +464,6 @@ class KeptGlyphFamily {
                       PointBox* box = nullptr) const;
 
   private:
-    bool appendFromLatest(uint16_t code, int32_t boxLeft, int32_t boxBottom, std::vector<TPolyPoint>& out,
-                          PointBox* box) const;
     static void take(const KeptGlyph& k, int64_t dx, int64_t dy, int32_t boxLeft, int32_t boxBottom,
                      std::vector<TPolyPoint>& out, PointBox* box);
 
@@ -548,12 +539,18 @@ inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const Gl
     // A character drawn as its box alone has no kept glyph: its family holds
     // the font's glyphs and the kerning option it was built with.
     const uint16_t c = fontCodes_ ? uint16_t(text) : AnsiToFontCode(text);
+    int64_t dx = 0, dy = 0;
+    const std::vector<KeptGlyph>& kept = activeGlyphReuse->kept;
+    if (const KeptGlyph* k = KeptFamily::movableIn(family_->latest, kept, c, boxLeft, boxBottom, dx, dy)) {
+        take(*k, dx, dy, boxLeft, boxBottom, out, box);
+        return true;
+    }
     // A line's letters mostly share their band: the lefts that give the same
     // powers of two at both ends of the span, at the same bottom.
     if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {
         const int32_t h = family_->scaledHeight;
         band_ = family_->band(bandOf(h, boxLeft, boxBottom));
-        if (!band_) return appendFromLatest(c, boxLeft, boxBottom, out, box);
+        if (!band_) return false;
         bandBottom_ = boxBottom;
         bandLeftFrom_ = boxLeft;
         bandLeftTo_ = int64_t(boxLeft) + 1;
@@ -564,20 +561,8 @@ inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const Gl
             bandLeftTo_ = std::min(int64_t(1) << p, (int64_t(1) << q) - span);
         }
     }
-    int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = KeptFamily::movableIn(*band_, activeGlyphReuse->kept, c, boxLeft, boxBottom, dx, dy);
-    if (!k) return appendFromLatest(c, boxLeft, boxBottom, out, box);
-    take(*k, dx, dy, boxLeft, boxBottom, out, box);
-    return true;
-}
-
-[[gnu::noinline]] inline bool KeptGlyphFamily::appendFromLatest(uint16_t code, int32_t boxLeft, int32_t boxBottom,
-                                              std::vector<TPolyPoint>& out, PointBox* box) const {
-    int64_t dx = 0, dy = 0;
-    const KeptGlyph* k =
-        family_->movableFromLatest(activeGlyphReuse->kept, code, boxLeft, boxBottom, dx, dy);
+    const KeptGlyph* k = KeptFamily::movableIn(*band_, kept, c, boxLeft, boxBottom, dx, dy);
     if (!k) return false;
-    band_ = nullptr; // its place's band may be new
     take(*k, dx, dy, boxLeft, boxBottom, out, box);
     return true;
 }
