@@ -174,7 +174,8 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
                 if (!V20) r.skip(3);
                 const int32_t x = r.readInt32();
                 const int32_t y = r.readInt32();
-                AddStroke(code, pen, x, y);
+                g.strokes.push_back({pen, x, y}); // the identity is renewed once, at the end
+                ++g.strokeCount;
             }
         }
     } catch (const core::BinaryReadError&) {
