@@ -1,6 +1,7 @@
 #include "render/EngravingFontCipher.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace render {
 
@@ -37,8 +38,8 @@ template <typename F> QByteArray eachBlock(QByteArray data, F f, const Engraving
 }
 } // namespace
 
-QByteArray decipherFontBody(const QByteArray& body, const EngravingFontCipherKey& key) {
-    return eachBlock(body, decipherFontBlock, key);
+QByteArray decipherFontBody(QByteArray body, const EngravingFontCipherKey& key) {
+    return eachBlock(std::move(body), decipherFontBlock, key);
 }
 
 QByteArray encipherFontBody(const QByteArray& body, const EngravingFontCipherKey& key) {

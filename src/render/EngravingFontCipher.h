@@ -22,9 +22,9 @@ inline constexpr int kEngravingFontBlockSize = 256;
 void decipherFontBlock(char* block, int length, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 void encipherFontBlock(char* block, int length, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 
-// A whole body, block by block; the last block may be shorter.
-QByteArray decipherFontBody(const QByteArray& body,
-                            const EngravingFontCipherKey& key = kEngravingFontCipherKey);
+// A whole body, block by block; the last block may be shorter. A body handed
+// over is deciphered in its own bytes.
+QByteArray decipherFontBody(QByteArray body, const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 QByteArray encipherFontBody(const QByteArray& body,
                             const EngravingFontCipherKey& key = kEngravingFontCipherKey);
 

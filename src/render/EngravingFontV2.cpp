@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <utility>
 
 #include "core/BinaryStream.h"
 #include "render/EngravingFontCipher.h"
@@ -79,12 +80,12 @@ bool TEngravingFontV2::LoadFromFile() {
         LineMetric2 = 6000;
         return fail(LoadStatus::Unreadable, file.errorString());
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return fail(LoadStatus::Unreadable, file.errorString());
-    return LoadFromBytes(data);
+    return LoadFromBytes(std::move(data));
 }
 
-bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
+bool TEngravingFontV2::LoadFromBytes(QByteArray file) {
     TextField2.clear();
     SampleText = QStringLiteral("AaBb12");
     LineMetric1 = 15000;
@@ -114,9 +115,17 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
     Units = 1500;
     const bool v4 = V40 || V41 || V42;
     try {
+        // The body is read, and deciphered, in the file's own bytes where they are handed over.
+        const auto bodyFrom = [&file](qsizetype start) {
+            if (start >= file.size())
+                file.clear();
+            else
+                file.remove(0, start);
+            return std::move(file);
+        };
         QByteArray body;
         if (V20) {
-            body = file.mid(4);
+            body = bodyFrom(4);
         } else {
             qsizetype bodyStart = 4;
             if (v4) {
@@ -133,7 +142,7 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
                 }
             }
             // Deciphered in memory: the font folder may be read-only or shared.
-            body = render::decipherFontBody(file.mid(bodyStart));
+            body = render::decipherFontBody(bodyFrom(bodyStart));
         }
 
         core::BinaryReader r(body);
@@ -174,7 +183,8 @@ bool TEngravingFontV2::LoadFromBytes(const QByteArray& file) {
                 if (!V20) r.skip(3);
                 const int32_t x = r.readInt32();
                 const int32_t y = r.readInt32();
-                AddStroke(code, pen, x, y);
+                g.strokes.push_back({pen, x, y}); // the identity is renewed once, at the end
+                ++g.strokeCount;
             }
         }
     } catch (const core::BinaryReadError&) {

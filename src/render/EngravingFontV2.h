@@ -68,7 +68,7 @@ class TEngravingFontV2 {
     // left without glyphs and pairs and marked invalid; loadError() says why.
     bool LoadFromFile();
     // The same from the bytes of a whole file (FileName only names it in messages).
-    bool LoadFromBytes(const QByteArray& file);
+    bool LoadFromBytes(QByteArray file);
 
     bool IsValid() const { return status_ == LoadStatus::Loaded; }
     LoadStatus loadStatus() const { return status_; }

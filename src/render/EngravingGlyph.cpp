@@ -76,6 +76,24 @@ class GlyphWalker {
     // Notes a value computed from the box bottom, or from the box left.
     double noteY(double v) { return limits_.y.note(v); }
     double noteX(double v) { return limits_.x.note(v); }
+    // Notes how far a value computed from the box lay from where the build
+    // would have gone otherwise (see MoveLimits::tolerance).
+    void noteMargin(double m) { limits_.tolerance = std::min(limits_.tolerance, m); }
+    // The same for a comparison of two such values: each may drift.
+    void noteCompared(double a, double b) { noteMargin(std::fabs(a - b) / 2); }
+    // Whether the last drawn point and one about to be drawn are the same
+    // point of the font: equal values from different points would part at
+    // another place.
+    void noteSamePlace(double x, double y, int64_t fontX, int64_t fontY) {
+        if (x != lastDrawnX_)
+            noteCompared(x, lastDrawnX_);
+        else if (fontX != lastFontX_)
+            noteMargin(0);
+        if (y != lastDrawnY_)
+            noteCompared(y, lastDrawnY_);
+        else if (fontY != lastFontY_)
+            noteMargin(0);
+    }
 
     // Font point to plate.
     double mapX(const TEngravingStroke& s) {
@@ -90,11 +108,14 @@ class GlyphWalker {
     double curveY(const TEngravingStroke& s) { return noteY(ch_.boxBottom + (y0_ - s.y) * double(s_) / u_); }
 
     void put(double x, double y, uint8_t pen) {
+        ++limits_.steps;
         const double vx = noteX(x + ex_);
+        noteMargin(std::fabs(vx - std::floor(vx) - 0.5));
         if (vx - std::floor(vx) == 0.5) limits_.x.tie = true;
         const int32_t xi = core::roundHalfEven(vx);
         ex_ = core::roundToReal48(xi - vx);
         const double vy = noteY(y + ey_);
+        noteMargin(std::fabs(vy - std::floor(vy) - 0.5));
         if (vy - std::floor(vy) == 0.5) limits_.y.tie = true;
         const int32_t yi = core::roundHalfEven(vy);
         ey_ = core::roundToReal48(yi - vy);
@@ -114,6 +135,9 @@ class GlyphWalker {
     int32_t s0_ = 0, s_ = 0, shift_ = 0;
     double u_ = 1500, x0_ = 0, y0_ = 0, widthFactor_ = 0;
     double lastDrawnX_ = kNoPoint, lastDrawnY_ = kNoPoint;
+    // The font point the last drawn point came from; none for an arc's.
+    static constexpr int64_t kNoFontPoint = std::numeric_limits<int64_t>::min();
+    int64_t lastFontX_ = kNoFontPoint, lastFontY_ = kNoFontPoint;
     double ex_ = 0, ey_ = 0;
     MoveLimits limits_;
     int i_ = 1;
@@ -156,14 +180,23 @@ void GlyphWalker::singlePoint(int last) {
     const TEngravingStroke& s = strokes_[size_t(last)];
     const double x = mapX(s), y = mapY(s);
     const uint8_t previousPen = i_ >= 1 ? strokes_[size_t(i_ - 1)].pen : 0;
+    if (pen_ & kPenDraw) noteSamePlace(x, y, s.x, s.y);
     if ((pen_ & kPenDraw) && ((x != lastDrawnX_ || y != lastDrawnY_) || !(previousPen & kPenDraw))) {
         put(x, y, 1);
         lastDrawnX_ = x;
         lastDrawnY_ = y;
+        lastFontX_ = s.x;
+        lastFontY_ = s.y;
         return;
     }
     if (i_ >= count_ - 1) return;
     const double w = ch_.toolWidth;
+    if (ctx_.machineOutputMode || ctx_.toolSimulation) {
+        noteCompared(lastDrawnX_ - x, w);
+        noteCompared(lastDrawnY_ - y, w);
+        // Both ends drift on both axes: the distance by less than 4 times.
+        noteMargin(std::fabs(std::hypot(lastDrawnX_ - x, lastDrawnY_ - y) - w) / 4);
+    }
     if (lastDrawnX_ - x > w || lastDrawnY_ - y > w)
         put(x, y, 0);
     else if (!ctx_.machineOutputMode && !ctx_.toolSimulation)
@@ -200,6 +233,7 @@ void GlyphWalker::arcPiece() {
     if (arc.PointCount() > 1 && lastPen != 0) {
         lastDrawnX_ = lastX;
         lastDrawnY_ = lastY;
+        lastFontX_ = lastFontY_ = kNoFontPoint;
     }
     pen_ = c.pen;
     i_ += 2;
@@ -222,6 +256,8 @@ void GlyphWalker::curvePiece() {
         const double y = noteY(noteY(noteY(py[0] + ay * u * u * u) + by * u * u) + cy * u);
         t += 1;
         const double dx = x - lastX, dy = y - lastY;
+        // Both ends of dy drift: dy by twice, its square by 4 |dy| + 4 times as much.
+        noteMargin(std::fabs(dx * dx + dy * dy - curveSpacing_) / (4 * std::fabs(dy) + 4));
         if (dx * dx + dy * dy > curveSpacing_ || t > n) {
             put(noteX(core::roundToReal48(noteX(ch_.boxLeft + x * widthFactor_))),
                 noteY(core::roundToReal48(noteY(y + shift_))), 1);
@@ -295,6 +331,8 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
         if (!ch_.points.empty()) {
             const double ddx = X - ch_.points.back().x, ddy = Y - ch_.points.back().y;
             farEnough = ddx * ddx + ddy * ddy >= ellipseSpacing_;
+            noteMargin(std::fabs(ddx * ddx + ddy * ddy - ellipseSpacing_) /
+                       (2 * std::fabs(ddx) + 2 * std::fabs(ddy) + 2));
         }
         if (farEnough) {
             if (draw)
@@ -313,6 +351,8 @@ void GlyphWalker::ellipsePiece(bool counterClockwise) {
     if (draw) {
         lastDrawnX_ = mapX(C);
         lastDrawnY_ = mapY(C);
+        lastFontX_ = C.x;
+        lastFontY_ = C.y;
     }
     pen_ = q;
 }
@@ -351,6 +391,7 @@ void GlyphReuse::build(EngravingCharacter& ch, const TEngravingFontV2& font, con
         kept.push_back(std::move(glyph));
         slot = uint16_t(kept.size());
     }
+    family.latest.slot(code, ch.boxLeft) = slot;
 }
 
 namespace {

@@ -67,9 +67,9 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
                      std::vector<TPolyPoint>& out, PointBox* box = nullptr);
 
 // While one lives, the glyph builder keeps what it builds from font files, and
-// a character built again at the same x, size and scale but another height on
-// the plate takes the kept points moved, where that gives exactly the points a
-// new build would give. A machine output keeps one for its whole page, where
+// a character built again at the same size and scale at another place takes
+// the kept points moved, where that gives exactly the points a new build would
+// give. A machine output keeps one for its whole page, where
 // every plate of a column repeats the glyphs of the plate above. The kept
 // glyphs stay for the next scope, told apart by the font's glyph identity, up
 // to mostKeptGlyphs(); dropKeptGlyphs() forgets them (the font cache's reset).

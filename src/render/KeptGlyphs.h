@@ -57,10 +57,41 @@ struct AxisLimits {
     }
 };
 
+// Across a power of two the sums round on another spacing, and the points
+// of a glyph moved there come out the same only where nothing the build
+// decided lay near its turning point: tolerance is the least distance of a
+// value computed from the box from where a rounding to the whole unit or a
+// comparison would have turned, for each value drifting alone. Each rounding
+// to the whole unit passes its remainder on to the next point, so that the
+// drift of the roundings adds up over the steps.
 struct MoveLimits {
     AxisLimits x, y;
     bool arc = false;
+    double tolerance = std::numeric_limits<double>::infinity();
+    uint32_t steps = 0; // roundings to the whole unit
 };
+
+// The power of two below which the values computed from the box may lie,
+// at both places, for a glyph moved across a power of two to come out the
+// same: a value differs, against the value moved, between a build at either
+// place by at most what each step adds, a Real48 rounding and a few rounded
+// sums at the largest power of two of the place, and the rounding of the
+// remainder passed on, over all steps; with a margin of 2 on both places'
+// drift together. 0 where no move across is safe.
+inline double acrossReach(const MoveLimits& l) {
+    for (int e = 29; e >= 0; --e) {
+        const double drift = (double(l.steps) + 1) * (std::ldexp(1.0, e - 38) + 0x1p-40);
+        if (4 * drift < l.tolerance) return std::ldexp(1.0, e + 1);
+    }
+    return 0;
+}
+// Whether the values of an axis lie below reach, moved by d too.
+inline bool withinReach(const AxisLimits& l, int64_t d, double reach) {
+    const double far = std::max({std::fabs(l.low), std::fabs(l.high), std::fabs(l.low + double(d)),
+                                 std::fabs(l.high + double(d))}) *
+                       (1 + 0x1p-20);
+    return far < reach;
+}
 
 // The moves along one axis that AxisLimits::movableBy allows, worked out once
 // for a kept glyph that is asked again and again. Where the values are 1 or
@@ -88,6 +119,7 @@ class AxisMoves {
         if (!settled_) return limits_.movableBy(d);
         return d >= from_ && d <= to_ && !(limits_.tie && (d & 1));
     }
+    const AxisLimits& limits() const { return limits_; }
 
   private:
     // Beyond any difference of two places of 32 bits.
@@ -211,10 +243,12 @@ struct KeptGlyph {
     uint32_t pointCount = 0;
     render::PointBox extent; // of the points, when there are any
     AxisMoves x, y;          // kept glyphs have no arcs
+    double reach = 0;        // acrossReach
 
     KeptGlyph(int32_t left, int32_t bottom, uint32_t at, const std::vector<render::GlyphPoint>& from,
               const MoveLimits& l)
-        : boxLeft(left), boxBottom(bottom), pointsAt(at), pointCount(uint32_t(from.size())), x(l.x), y(l.y) {
+        : boxLeft(left), boxBottom(bottom), pointsAt(at), pointCount(uint32_t(from.size())), x(l.x), y(l.y),
+          reach(acrossReach(l)) {
         if (from.empty()) return;
         extent = {from[0].x, from[0].y, from[0].x, from[0].y};
         for (const render::GlyphPoint& p : from) {
@@ -223,6 +257,16 @@ struct KeptGlyph {
             extent.top = std::min(extent.top, p.y);
             extent.bottom = std::max(extent.bottom, p.y);
         }
+    }
+
+    // Whether the glyph moved by dx and dy gives exactly the points a new build there gives.
+    __attribute__((always_inline)) bool movableBy(int64_t dx, int64_t dy) const {
+        const bool exactX = x.allows(dx), exactY = y.allows(dy);
+        return (exactX && exactY) || movableAcross(dx, dy, exactX, exactY);
+    }
+    // The same across a power of two: an axis that moves exactly does not drift.
+    bool movableAcross(int64_t dx, int64_t dy, bool exactX, bool exactY) const {
+        return (exactX || withinReach(x.limits(), dx, reach)) && (exactY || withinReach(y.limits(), dy, reach));
     }
 
     // Whether points taken against a box at left and bottom fit kept points.
@@ -294,6 +338,10 @@ struct KeptBand {
 struct KeptFamily {
     int32_t scaledHeight = 0;
     std::unordered_map<GlyphBandKey, KeptBand, GlyphBandKeyHash> bands;
+    // The glyph last kept of each character, in whichever band: asked first,
+    // as most places take it, moved across powers of two too. The bands hold
+    // those of places it does not move to.
+    KeptBand latest;
     // The bands last asked for, each in the place its key's hash gives: a
     // line's few, and those of a row of plates, which the next row asks for
     // again. Their nodes stay where they are until the list starts again.
@@ -322,6 +370,7 @@ struct KeptFamily {
     __attribute__((always_inline)) const KeptGlyph* movable(const std::vector<KeptGlyph>& kept, uint16_t code,
                                                             int32_t boxLeft, int32_t boxBottom, int64_t& dx,
                                                             int64_t& dy) {
+        if (const KeptGlyph* k = movableIn(latest, kept, code, boxLeft, boxBottom, dx, dy)) return k;
         const KeptBand* b = band(bandOf(scaledHeight, boxLeft, boxBottom));
         return b ? movableIn(*b, kept, code, boxLeft, boxBottom, dx, dy) : nullptr;
     }
@@ -337,7 +386,7 @@ struct KeptFamily {
         const KeptGlyph& k = kept[at - 1];
         dx = int64_t(boxLeft) - k.boxLeft;
         dy = int64_t(boxBottom) - k.boxBottom;
-        return k.x.allows(dx) && k.y.allows(dy) ? &k : nullptr;
+        return k.movableBy(dx, dy) ? &k : nullptr;
     }
 };
 
@@ -415,6 +464,9 @@ class KeptGlyphFamily {
                       PointBox* box = nullptr) const;
 
   private:
+    static void take(const KeptGlyph& k, int64_t dx, int64_t dy, int32_t boxLeft, int32_t boxBottom,
+                     std::vector<TPolyPoint>& out, PointBox* box);
+
     bool fontCodes_ = false; // a font that draws the code units themselves
     KeptFamily* family_ = nullptr;
     uint64_t generation_ = 0;
@@ -487,6 +539,12 @@ inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const Gl
     // A character drawn as its box alone has no kept glyph: its family holds
     // the font's glyphs and the kerning option it was built with.
     const uint16_t c = fontCodes_ ? uint16_t(text) : AnsiToFontCode(text);
+    int64_t dx = 0, dy = 0;
+    const std::vector<KeptGlyph>& kept = activeGlyphReuse->kept;
+    if (const KeptGlyph* k = KeptFamily::movableIn(family_->latest, kept, c, boxLeft, boxBottom, dx, dy)) {
+        take(*k, dx, dy, boxLeft, boxBottom, out, box);
+        return true;
+    }
     // A line's letters mostly share their band: the lefts that give the same
     // powers of two at both ends of the span, at the same bottom.
     if (!band_ || boxBottom != bandBottom_ || boxLeft < bandLeftFrom_ || boxLeft >= bandLeftTo_) {
@@ -503,17 +561,22 @@ inline const KeptGlyphFamily* knownGlyphFamily(const QString& fontName, const Gl
             bandLeftTo_ = std::min(int64_t(1) << p, (int64_t(1) << q) - span);
         }
     }
-    int64_t dx = 0, dy = 0;
-    const KeptGlyph* k = KeptFamily::movableIn(*band_, activeGlyphReuse->kept, c, boxLeft, boxBottom, dx, dy);
+    const KeptGlyph* k = KeptFamily::movableIn(*band_, kept, c, boxLeft, boxBottom, dx, dy);
     if (!k) return false;
-    // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
-    const MovedPoint first{activeGlyphReuse->points.data() + k->pointsAt, boxLeft, boxBottom};
-    out.insert(out.end(), first, first + std::ptrdiff_t(k->pointCount));
-    if (box && k->pointCount != 0)
-        *box = {int32_t(k->extent.left + dx), int32_t(k->extent.top + dy), int32_t(k->extent.right + dx),
-                int32_t(k->extent.bottom + dy)};
-    ++activeGlyphReuse->reused;
+    take(*k, dx, dy, boxLeft, boxBottom, out, box);
     return true;
+}
+
+[[gnu::always_inline]] inline void KeptGlyphFamily::take(const KeptGlyph& k, int64_t dx, int64_t dy,
+                                                         int32_t boxLeft, int32_t boxBottom,
+                                                         std::vector<TPolyPoint>& out, PointBox* box) {
+    // A move that is allowed keeps every point well inside 32 bits, so the box moves with them.
+    const MovedPoint first{activeGlyphReuse->points.data() + k.pointsAt, boxLeft, boxBottom};
+    out.insert(out.end(), first, first + std::ptrdiff_t(k.pointCount));
+    if (box && k.pointCount != 0)
+        *box = {int32_t(k.extent.left + dx), int32_t(k.extent.top + dy), int32_t(k.extent.right + dx),
+                int32_t(k.extent.bottom + dy)};
+    ++activeGlyphReuse->reused;
 }
 
 } // namespace render

@@ -323,6 +323,68 @@ TEST(EngravingGlyph, KeptGlyphsMovedMatchGlyphsBuiltAnew) {
     }
 }
 
+// A kept glyph moves across powers of two, where the sums round on another
+// spacing, when nothing its build decided lay near a turning point for the
+// roundings of both places: the points are those a new build gives there.
+// One whose rounding met a half is built anew at each place, and so is an
+// ellipse's, off any grid, moved out where the roundings are coarse.
+TEST(EngravingGlyph, KeptGlyphsMovedAcrossPowersOfTwoMatchGlyphsBuiltAnew) {
+    struct Place {
+        int32_t left, bottom;
+    };
+    // The first place, then across 2^17 sideways by an odd amount, across 2^19
+    // upwards, far down on both axes, and back up both.
+    const std::vector<Place> across = {
+        {70000, 300000}, {140001, 300000}, {70000, 600002}, {3001, 5001}, {70001, 300001}};
+    const int32_t far = 1 << 28;
+    const std::vector<TEngravingStroke> ellipse = {
+        {0, 0, 0}, {8, 750, 750}, {0, 1500, 750}, {0, 1500, 750}, {0, 1500, 750}, {4, 750, 1250}};
+    struct Case {
+        const char* name;
+        int32_t height;
+        std::vector<TEngravingStroke> strokes;
+        std::vector<Place> places;
+        std::optional<int64_t> reused; // of the builds after the first
+    } const cases[] = {
+        {"lines on whole units", 1500, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}, across, 4},
+        {"a rounding at a half", 750, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1001, 0}, {2, 0, 0}}, across, 0},
+        {"an ellipse", 613, ellipse, across, std::nullopt},
+        {"an ellipse far out", 318, ellipse, {{1000, 3000}, {1000 + far, 3000 + far}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = fontWith({{u'o', 1000, c.strokes}});
+        font.FileName = QStringLiteral("across.ef2");
+        render::GlyphBuildContext ctx;
+        ctx.machineOutputMode = true;
+        const auto at = [&](Place p) {
+            auto ch = character(QChar(u'o'), c.height);
+            ch.boxLeft = p.left;
+            ch.boxRight = p.left + 1000;
+            ch.boxBottom = p.bottom;
+            ch.boxTop = p.bottom - c.height;
+            return ch;
+        };
+        std::vector<std::vector<GlyphPoint>> fresh;
+        for (const Place& p : c.places)
+            fresh.push_back(build(at(p), font, ctx));
+        ASSERT_GT(fresh[0].size(), 2u);
+        render::dropKeptGlyphs();
+        render::GlyphReuseScope output;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(build(at(c.places[i]), font, ctx), fresh[i]) << i;
+        if (c.reused) EXPECT_EQ(output.reused(), *c.reused);
+
+        // A run of letters at a place across finds the glyph there, with the same points.
+        std::vector<TPolyPoint> taken;
+        const render::PlainGlyph g{u'o', c.height, 1.0, c.places[1].left, c.places[1].bottom, 0};
+        ASSERT_TRUE(render::appendKeptGlyph(g, font, ctx, taken));
+        ASSERT_EQ(taken.size(), fresh[1].size());
+        for (size_t i = 0; i < taken.size(); ++i)
+            EXPECT_EQ((GlyphPoint{taken[i].X, taken[i].Y, taken[i].Pen}), fresh[1][i]) << i;
+    }
+}
+
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
     const auto font =
         fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});
