@@ -279,18 +279,4 @@ void SendOrderedProgram(benchmark::State& state) {
 }
 BENCHMARK(SendOrderedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same Sends without a speed-up, to show its share: no glyphs kept from
-// the Send before.
-void SendMatrixProgramGlyphsNotKept(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendMatrixProgramGlyphsNotKept", 0, "SendMatrixProgram",
-                             sendroute::Variant::GlyphsNotKept);
-}
-BENCHMARK(SendMatrixProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void SendOrderedProgramGlyphsNotKept(benchmark::State& state) {
-    sendroute::sendBenchmark(state, "SendOrderedProgramGlyphsNotKept", 5, "SendOrderedProgram",
-                             sendroute::Variant::GlyphsNotKept);
-}
-BENCHMARK(SendOrderedProgramGlyphsNotKept)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 } // namespace

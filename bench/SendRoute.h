@@ -24,7 +24,6 @@
 #include "model/TextBlockLayout.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
-#include "render/EngravingGlyph.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -186,17 +185,9 @@ inline Route& route() {
     return r;
 }
 
-// How a Send is timed: as it is, or without one of its speed-ups to show its share.
-enum class Variant {
-    AsIs,
-    GlyphsNotKept,    // the glyphs kept from the Send before dropped before each
-};
-
 // The Send of the protocol's machine, first and repeated, against writing
-// the same bytes; the program's digest is checked against the one kept under
-// keptAs (the name by default): no variant changes a byte.
-inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol,
-                          const char* keptAs = nullptr, Variant variant = Variant::AsIs) {
+// the same bytes; the program's digest is checked against the one kept.
+inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol) {
     Route& r = route();
     if (!r.error.empty()) return qvbench::fail(state, r.error);
     const int machine = Route::machineOf(protocol);
@@ -204,9 +195,8 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     QByteArray bytes;
     qvbench::Routine send;
     send.run = [&] { return r.send(machine); };
-    send.before = [&r, variant] {
+    send.before = [&r] {
         r.removeSameBytes(); // the last run's, so that the next is written new
-        if (variant == Variant::GlyphsNotKept) render::dropKeptGlyphs();
     };
     send.baseline = [&] {
         if (bytes.isEmpty()) {
@@ -218,7 +208,7 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     qvbench::timeRoutine(state, name, send);
     if (state.error_occurred()) return;
     if (!r.send(machine)) return qvbench::fail(state, "the last Send failed");
-    qvbench::checkKept(state, keptAs ? keptAs : name, qvbench::fileDigest(r.target));
+    qvbench::checkKept(state, name, qvbench::fileDigest(r.target));
     state.SetBytesProcessed(state.iterations() * QFileInfo(r.target).size());
 }
 

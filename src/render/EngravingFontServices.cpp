@@ -190,7 +190,6 @@ void resetEngravingFontCache() {
     forgetNamedGlyphFamilies();
     liveCache = nullptr;
     state().cache.reset();
-    dropKeptGlyphs();
 }
 
 } // namespace render

@@ -91,8 +91,8 @@ class EngravingFontCache {
     size_t nextKnown_ = 0;
 };
 
-// The cache of the one engine; resetEngravingFontCache() empties it and drops
-// the kept glyphs of the machine outputs (tests, a changed font folder).
+// The cache of the one engine; resetEngravingFontCache() empties it (tests, a
+// changed font folder).
 EngravingFontCache& engravingFontCache();
 void resetEngravingFontCache();
 

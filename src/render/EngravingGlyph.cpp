@@ -395,8 +395,7 @@ void GlyphReuse::build(EngravingCharacter& ch, const TEngravingFontV2& font, con
 }
 
 namespace {
-// The kept glyphs outlive the scopes: the next output of the same job builds
-// none again, and nothing is freed at the end of each output.
+// Cleared when the last scope ends; the lists keep their room for the next output.
 GlyphReuse keptGlyphs;
 int livingScopes = 0;
 } // namespace
@@ -409,15 +408,13 @@ GlyphReuseScope::GlyphReuseScope() : reusedBefore_(keptGlyphs.reused) {
 }
 
 GlyphReuseScope::~GlyphReuseScope() {
-    if (--livingScopes == 0) activeGlyphReuse = nullptr;
+    if (--livingScopes != 0) return;
+    activeGlyphReuse = nullptr;
+    keptGlyphs.clear();
 }
 
 int64_t GlyphReuseScope::reused() const {
     return keptGlyphs.reused - reusedBefore_;
-}
-
-void dropKeptGlyphs() {
-    keptGlyphs.clear();
 }
 
 size_t keptGlyphCount() {

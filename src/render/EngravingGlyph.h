@@ -71,8 +71,9 @@ bool appendKeptGlyph(const PlainGlyph& g, const TEngravingFontV2& font, const Gl
 // the kept points moved, where that gives exactly the points a new build would
 // give. A machine output keeps one for its whole page, where
 // every plate of a column repeats the glyphs of the plate above. The kept
-// glyphs stay for the next scope, told apart by the font's glyph identity, up
-// to mostKeptGlyphs(); dropKeptGlyphs() forgets them (the font cache's reset).
+// glyphs are told apart by the font's glyph identity (the font cache replaces
+// one font by another as the plates ask), up to mostKeptGlyphs(), and are
+// forgotten when the last scope ends.
 class GlyphReuseScope {
   public:
     GlyphReuseScope();
@@ -84,7 +85,6 @@ class GlyphReuseScope {
   private:
     int64_t reusedBefore_ = 0;
 };
-void dropKeptGlyphs();
 // A font was loaded or the font cache emptied: a font's name may stand for
 // another font than before.
 void forgetNamedGlyphFamilies();

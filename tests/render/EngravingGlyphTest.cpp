@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "FontFixtures.h"
-#include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
+#include "render/KeptGlyphs.h"
 
 using render::GlyphPoint;
 
@@ -168,10 +168,11 @@ TEST(EngravingGlyph, ArcsAreBuiltAgainAtEveryHeight) {
     EXPECT_EQ(scope.reused(), 0);
 }
 
-// Glyphs kept by one output serve the next one only while the font holds the
-// same glyphs: a font changed in memory, replaced or reloaded at the same
-// address under the same file name gives its new glyphs.
-TEST(EngravingGlyph, KeptGlyphsFollowTheFontAcrossOutputs) {
+// Within one output the font cache replaces one font by another as the plates
+// ask: a kept glyph serves only while the font holds the same glyphs, and a
+// font changed in memory, replaced or made again at the same address under
+// the same file name gives its new glyphs.
+TEST(EngravingGlyph, KeptGlyphsFollowTheFontWithinAnOutput) {
     const fixtures::GlyphSpec wide{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}};
     const fixtures::GlyphSpec narrow{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 400, 0}, {2, 0, 0}}};
     struct Case {
@@ -196,30 +197,67 @@ TEST(EngravingGlyph, KeptGlyphsFollowTheFontAcrossOutputs) {
          }},
         {"units set", [](std::optional<TEngravingFontV2>& f) { f->Units = 3000; }},
     };
+    const auto changed = [](const Case& c, std::optional<TEngravingFontV2>& f) {
+        c.apply(f);
+        f->FileName = QStringLiteral("kept.ef2");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         std::optional<TEngravingFontV2> font(fontWith({wide}));
         font->FileName = QStringLiteral("kept.ef2");
+        std::optional<TEngravingFontV2> other(fontWith({wide}));
+        other->FileName = font->FileName;
+        const auto before = build(character('L'), *font);
+        changed(c, other);
+        const auto after = build(character('L'), *other);
         const TEngravingFontV2* const address = &*font;
-        std::vector<GlyphPoint> before;
-        {
-            render::GlyphReuseScope output;
-            before = build(character('L'), *font);
-        }
-        c.apply(font);
-        font->FileName = QStringLiteral("kept.ef2");
-        ASSERT_EQ(&*font, address);
-        const auto fresh = build(character('L'), *font);
+
         render::GlyphReuseScope output;
-        EXPECT_EQ(build(character('L'), *font), fresh);
+        EXPECT_EQ(build(character('L'), *font), before);
+        changed(c, font);
+        ASSERT_EQ(&*font, address);
+        EXPECT_EQ(build(character('L'), *font), after);
         const bool unchanged = std::string_view(c.change) == "none";
-        EXPECT_EQ(fresh == before, unchanged);
+        EXPECT_EQ(after == before, unchanged);
         EXPECT_EQ(output.reused(), unchanged ? 1 : 0);
     }
 }
 
+// The kept glyphs last while a scope lives, an inner one ending included, and
+// are forgotten when the last one ends: the next output builds its own, and a
+// run of letters' family found before gives nothing.
+TEST(EngravingGlyph, KeptGlyphsLastWhileTheirOutputLasts) {
+    auto font = fontWith({{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}}});
+    font.FileName = QStringLiteral("output.ef2");
+    const auto fresh = build(character('L'), font);
+    const render::PlainGlyph g{u'L', 1500, 1.0, 100, 2000, 0};
+    std::vector<TPolyPoint> taken;
+    const render::KeptGlyphFamily* family = nullptr;
+    {
+        render::GlyphReuseScope output;
+        EXPECT_EQ(build(character('L'), font), fresh);
+        {
+            render::GlyphReuseScope inner;
+            EXPECT_EQ(build(character('L'), font), fresh);
+            EXPECT_EQ(inner.reused(), 1);
+        }
+        EXPECT_EQ(render::keptGlyphCount(), 1u);
+        EXPECT_EQ(build(character('L'), font), fresh);
+        EXPECT_EQ(output.reused(), 2);
+        family = &render::recentGlyphFamily(font, {}, g.fontHeight, g.toolWidth, g.scaleY);
+        EXPECT_TRUE(family->append(g.text, g.boxLeft, g.boxBottom, taken));
+    }
+    EXPECT_EQ(render::keptGlyphCount(), 0u);
+    render::GlyphReuseScope next;
+    taken.clear();
+    EXPECT_FALSE(family->append(g.text, g.boxLeft, g.boxBottom, taken));
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(build(character('L'), font), fresh);
+    EXPECT_EQ(next.reused(), 0);
+}
+
 // Past its bound the kept list starts again and still gives exact glyphs,
-// kept ones moved to another height included; resetting the font cache drops it.
+// kept ones moved to another height included.
 TEST(EngravingGlyph, KeptGlyphsOverTheirBoundStayExact) {
     auto font = fontWith({{'L', 1000, {{0, 0, 0}, {2, 0, 1500}, {6, 0, 0}, {6, 1000, 0}, {2, 0, 0}}}});
     font.FileName = QStringLiteral("bound.ef2");
@@ -253,8 +291,6 @@ TEST(EngravingGlyph, KeptGlyphsOverTheirBoundStayExact) {
         }
     }
     EXPECT_GT(render::keptGlyphCount(), 0u);
-    render::resetEngravingFontCache();
-    EXPECT_EQ(render::keptGlyphCount(), 0u);
 }
 
 // A kept glyph moved to another place gives the points a new build gives,
@@ -299,7 +335,6 @@ TEST(EngravingGlyph, KeptGlyphsMovedMatchGlyphsBuiltAnew) {
         for (const Place& p : places)
             fresh.push_back(build(at(p), font));
         ASSERT_GT(fresh[0].size(), 2u);
-        render::dropKeptGlyphs();
         render::GlyphReuseScope output;
         for (size_t i = 0; i < fresh.size(); ++i)
             EXPECT_EQ(build(at(places[i]), font), fresh[i]) << i;
@@ -369,7 +404,6 @@ TEST(EngravingGlyph, KeptGlyphsMovedAcrossPowersOfTwoMatchGlyphsBuiltAnew) {
         for (const Place& p : c.places)
             fresh.push_back(build(at(p), font, ctx));
         ASSERT_GT(fresh[0].size(), 2u);
-        render::dropKeptGlyphs();
         render::GlyphReuseScope output;
         for (size_t i = 0; i < fresh.size(); ++i)
             EXPECT_EQ(build(at(c.places[i]), font, ctx), fresh[i]) << i;
