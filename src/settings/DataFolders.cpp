@@ -101,10 +101,6 @@ void writeFirstStartToolbarPlace(core::IniFile& ini) {
     ini.writeString(s, QStringLiteral("FloatRight"), QStringLiteral("140"));
 }
 
-} // namespace settings
-
-namespace settings {
-
 namespace {
 bool askReset(uint32_t question) {
     return platform::prompts().message(text(question), text(TextResetCaption), platform::PromptIcon::Question,
