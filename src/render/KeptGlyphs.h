@@ -207,7 +207,8 @@ inline GlyphFamily familyOf(const TEngravingFontV2& font, const render::GlyphBui
 // The place of a glyph by placeBand and riseBand, up and down too, so that
 // the glyph kept at one height does not push out that of another, with the
 // evenness of the bottom, since a rounding that met a half moves exactly only
-// by an even amount; that of the left is the band's business. The letters of a line share theirs but for a power of two crossed.
+// by an even amount; that of the left is the band's business. The letters of
+// a line share theirs but for a power of two crossed.
 struct GlyphBandKey {
     int64_t place = 0;
     int64_t rise = 0; // riseBand * 2 + the bottom's evenness
