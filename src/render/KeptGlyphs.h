@@ -120,7 +120,8 @@ class ReachMoves {
         if (allowed(kFarthest)) return kFarthest;
         int64_t good = 0, bad = kFarthest;
         const double ahead = step > 0 ? limits.high : -limits.low; // finite where 0 is allowed
-        const int64_t guess = int64_t(std::clamp(std::floor(reach / (1 + 0x1p-20) - ahead), 0.0, double(kFarthest)));
+        const int64_t guess =
+            int64_t(std::clamp(std::floor(reach / (1 + 0x1p-20) - ahead), 0.0, double(kFarthest)));
         for (const int64_t size : {guess - 2, guess + 2})
             if (size > good && size < bad) (allowed(size) ? good : bad) = size;
         while (bad - good > 1) {
@@ -281,8 +282,8 @@ struct KeptGlyph {
     int32_t boxBottom = 0;
     uint32_t pointsAt = 0; // in the kept points
     uint32_t pointCount = 0;
-    render::PointBox extent; // of the points, when there are any
-    AxisMoves x, y;          // kept glyphs have no arcs
+    render::PointBox extent;     // of the points, when there are any
+    AxisMoves x, y;              // kept glyphs have no arcs
     ReachMoves acrossX, acrossY; // the moves across a power of two within acrossReach
 
     KeptGlyph(int32_t left, int32_t bottom, uint32_t at, const std::vector<render::GlyphPoint>& from,

@@ -453,8 +453,8 @@ TEST(EngravingGlyph, MovesAcrossWithinReachAreOneRun) {
         // Each way, the moves about the one that takes the end ahead out to
         // the reach: some allowed, the next not.
         const double inside = c.reach / (1 + 0x1p-20);
-        for (const int64_t edge : {int64_t(std::floor(inside - c.limits.high)),
-                                   -int64_t(std::floor(inside + c.limits.low))}) {
+        for (const int64_t edge :
+             {int64_t(std::floor(inside - c.limits.high)), -int64_t(std::floor(inside + c.limits.low))}) {
             int changes = 0;
             for (int64_t d = edge - 3; d <= edge + 3; ++d) {
                 EXPECT_EQ(moves.allows(d), within(d)) << d;
