@@ -93,6 +93,47 @@ inline bool withinReach(const AxisLimits& l, int64_t d, double reach) {
     return far < reach;
 }
 
+// The moves along one axis that withinReach allows, worked out once for a
+// kept glyph that letters take plate after plate: they make one run of moves
+// around 0, as the largest size of the moved values falls and then grows with
+// the move, through roundings that keep their order. Moves beyond any
+// difference of two places of 32 bits are not asked for.
+class ReachMoves {
+  public:
+    ReachMoves() = default; // none
+    ReachMoves(const AxisLimits& limits, double reach) {
+        if (!withinReach(limits, 0, reach)) return;
+        from_ = -edge(limits, reach, -1);
+        to_ = edge(limits, reach, 1);
+    }
+
+    bool allows(int64_t d) const { return d >= from_ && d <= to_; }
+
+  private:
+    static constexpr int64_t kFarthest = int64_t(1) << 33;
+
+    // The size of the last move from 0 in direction step (1 or -1) that is
+    // allowed, given that 0 is: a guess at the move that takes the end ahead
+    // out to reach narrows the halving to a few steps.
+    static int64_t edge(const AxisLimits& limits, double reach, int64_t step) {
+        const auto allowed = [&](int64_t size) { return withinReach(limits, step * size, reach); };
+        if (allowed(kFarthest)) return kFarthest;
+        int64_t good = 0, bad = kFarthest;
+        const double ahead = step > 0 ? limits.high : -limits.low; // finite where 0 is allowed
+        const int64_t guess =
+            int64_t(std::clamp(std::floor(reach / (1 + 0x1p-20) - ahead), 0.0, double(kFarthest)));
+        for (const int64_t size : {guess - 2, guess + 2})
+            if (size > good && size < bad) (allowed(size) ? good : bad) = size;
+        while (bad - good > 1) {
+            const int64_t middle = good + (bad - good) / 2;
+            (allowed(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+
+    int64_t from_ = 1, to_ = 0;
+};
+
 // The moves along one axis that AxisLimits::movableBy allows, worked out once
 // for a kept glyph that is asked again and again. Where the values are 1 or
 // more the test holds, ties aside, for every move between an edge below and an
@@ -241,14 +282,16 @@ struct KeptGlyph {
     int32_t boxBottom = 0;
     uint32_t pointsAt = 0; // in the kept points
     uint32_t pointCount = 0;
-    render::PointBox extent; // of the points, when there are any
-    AxisMoves x, y;          // kept glyphs have no arcs
-    double reach = 0;        // acrossReach
+    render::PointBox extent;     // of the points, when there are any
+    AxisMoves x, y;              // kept glyphs have no arcs
+    ReachMoves acrossX, acrossY; // the moves across a power of two within acrossReach
 
     KeptGlyph(int32_t left, int32_t bottom, uint32_t at, const std::vector<render::GlyphPoint>& from,
               const MoveLimits& l)
-        : boxLeft(left), boxBottom(bottom), pointsAt(at), pointCount(uint32_t(from.size())), x(l.x), y(l.y),
-          reach(acrossReach(l)) {
+        : boxLeft(left), boxBottom(bottom), pointsAt(at), pointCount(uint32_t(from.size())), x(l.x), y(l.y) {
+        const double reach = acrossReach(l);
+        acrossX = ReachMoves(l.x, reach);
+        acrossY = ReachMoves(l.y, reach);
         if (from.empty()) return;
         extent = {from[0].x, from[0].y, from[0].x, from[0].y};
         for (const render::GlyphPoint& p : from) {
@@ -266,7 +309,7 @@ struct KeptGlyph {
     }
     // The same across a power of two: an axis that moves exactly does not drift.
     bool movableAcross(int64_t dx, int64_t dy, bool exactX, bool exactY) const {
-        return (exactX || withinReach(x.limits(), dx, reach)) && (exactY || withinReach(y.limits(), dy, reach));
+        return (exactX || acrossX.allows(dx)) && (exactY || acrossY.allows(dy));
     }
 
     // Whether points taken against a box at left and bottom fit kept points.

@@ -419,6 +419,52 @@ TEST(EngravingGlyph, KeptGlyphsMovedAcrossPowersOfTwoMatchGlyphsBuiltAnew) {
     }
 }
 
+// The run of moves a kept glyph keeps for moves across a power of two allows
+// exactly the moves the reach test allows, at its ends and far beyond.
+TEST(EngravingGlyph, MovesAcrossWithinReachAreOneRun) {
+    const auto limits = [](double low, double high) {
+        render::AxisLimits l;
+        l.note(low);
+        l.note(high);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        render::AxisLimits limits;
+        double reach;
+    } const cases[] = {
+        {"above 0", limits(70000.25, 71500.5), 0x1p17},
+        {"around 0", limits(-1200.75, 800.125), 0x1p12},
+        {"below 0", limits(-90000.5, -88000.0), 0x1p18},
+        {"one value", limits(3.5, 3.5), 0x1p3},
+        {"at the largest reach", limits(1e6, 1e6 + 3000), 0x1p30},
+        {"already beyond the reach", limits(5000, 9000), 0x1p13},
+        {"no reach", limits(10, 20), 0},
+        {"no values", render::AxisLimits{}, 0x1p20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const render::ReachMoves moves(c.limits, c.reach);
+        const auto within = [&](int64_t d) { return render::withinReach(c.limits, d, c.reach); };
+        std::vector<int64_t> asked = {0, 1, -1, int64_t(1) << 32, -(int64_t(1) << 32)};
+        for (const int64_t d : asked)
+            EXPECT_EQ(moves.allows(d), within(d)) << d;
+        if (!within(0)) continue;
+        // Each way, the moves about the one that takes the end ahead out to
+        // the reach: some allowed, the next not.
+        const double inside = c.reach / (1 + 0x1p-20);
+        for (const int64_t edge :
+             {int64_t(std::floor(inside - c.limits.high)), -int64_t(std::floor(inside + c.limits.low))}) {
+            int changes = 0;
+            for (int64_t d = edge - 3; d <= edge + 3; ++d) {
+                EXPECT_EQ(moves.allows(d), within(d)) << d;
+                changes += within(d) != within(d + 1);
+            }
+            EXPECT_EQ(changes, 1) << edge;
+        }
+    }
+}
+
 TEST(EngravingGlyph, CubicPieceRunsFromItsFirstTowardsItsLastPoint) {
     const auto font =
         fontWith({{'c', 1500, {{0, 0, 0}, {2, 0, 0}, {32, 0, 1500}, {0, 1500, 1500}, {0, 1500, 0}}}});
