@@ -3,9 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTime>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "core/BinaryStream.h"
 #include "core/CodePage.h"
@@ -138,7 +144,68 @@ QString UsbMachineServerName() {
 }
 
 UsbMachineLink::UsbMachineLink() = default;
-UsbMachineLink::~UsbMachineLink() = default;
+
+UsbMachineLink::~UsbMachineLink() {
+    replies_.reset();
+    if (socket_ >= 0) ::close(socket_);
+}
+
+void UsbMachineLink::disconnect() {
+    // It may be the notifier whose signal runs now.
+    if (replies_) {
+        replies_->setEnabled(false);
+        replies_.release()->deleteLater();
+    }
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+}
+
+namespace {
+
+bool setSendTimeout(int socket, int milliseconds) {
+    const timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) == 0;
+}
+
+} // namespace
+
+// A plain local stream socket: the link is the only user of a socket in the
+// program, and a socket library of its own would be loaded at every start.
+bool UsbMachineLink::connectToProgram() {
+    const QByteArray path = QFile::encodeName(UsbMachineServerName());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) return false;
+    // A blocking connect waits while the program's queue of connections is full, at most the send timeout.
+    bool connected = setSendTimeout(socket_, kConnectWaitMs);
+    while (connected && ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        connected = errno == EINTR;
+    if (!connected || !setSendTimeout(socket_, kWriteWaitMs)) {
+        disconnect();
+        return false;
+    }
+    replies_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Read);
+    QObject::connect(replies_.get(), &QSocketNotifier::activated, [this] { readReplies(); });
+    return true;
+}
+
+bool UsbMachineLink::writeAll(const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::send(socket_, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A program gone away is found again by the next find; a full queue past the timeout is a failure.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) disconnect();
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
 
 bool UsbMachineLink::SendToUsbMachine(int mode, const QByteArray& record) {
     QByteArray copy = record.leftJustified(kLinkRecordSize, '\0', true);
@@ -146,19 +213,16 @@ bool UsbMachineLink::SendToUsbMachine(int mode, const QByteArray& record) {
     uint32_t identifier = 0;
     if (mode == 0) {
         // Find the program anew: a program that was restarted is a new peer.
-        socket_ = std::make_unique<QLocalSocket>();
+        disconnect();
         pending_.clear();
-        QObject::connect(socket_.get(), &QLocalSocket::readyRead, [this] { readReplies(); });
-        socket_->connectToServer(UsbMachineServerName());
-        if (!socket_->waitForConnected(kConnectWaitMs)) socket_.reset();
+        connectToProgram();
         const uint32_t id = uint32_t(QCoreApplication::applicationPid());
         for (int i = 0; i < 4; ++i)
             copy[280 + i] = char((id >> (8 * i)) & 0xFF);
     } else {
         identifier = mode == 1 ? 10 : 20;
     }
-    if (!socket_ || socket_->state() != QLocalSocket::ConnectedState) {
-        socket_.reset();
+    if (socket_ < 0) {
         USBReplyAnswered = true;
         USBReplyAccepted = false;
         return false;
@@ -167,24 +231,31 @@ bool UsbMachineLink::SendToUsbMachine(int mode, const QByteArray& record) {
     frame.writeUInt32(uint32_t(4 + copy.size()));
     frame.writeUInt32(identifier);
     frame.writeBytes(copy);
-    const QByteArray bytes = frame.take();
-    if (socket_->write(bytes) != bytes.size()) return false;
-    while (socket_->bytesToWrite() > 0)
-        if (!socket_->waitForBytesWritten(kWriteWaitMs)) return false;
-    return true;
+    return writeAll(frame.take());
 }
 
 void UsbMachineLink::readReplies() {
     // Replies count only from the program we connected to: they arrive on this socket alone.
-    if (!socket_) return;
-    pending_ += socket_->readAll();
+    if (socket_ < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            pending_.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // The program closed its end (or the socket failed): what came before still counts.
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) disconnect();
+        break;
+    }
     while (pending_.size() >= 4) {
         core::BinaryReader r(pending_);
         const uint32_t length = r.readUInt32();
         if (length < 4 || length > kLongestReply) {
             // Not a frame of the link: the connection is not trusted further.
             pending_.clear();
-            socket_->abort();
+            disconnect();
             return;
         }
         if (uint32_t(pending_.size()) < 4 + length) return;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace machine {
 
@@ -76,8 +76,12 @@ class UsbMachineLink {
     bool USBReplyAccepted = false;
 
   private:
+    bool connectToProgram();
+    bool writeAll(const QByteArray& bytes);
     void readReplies();
-    std::unique_ptr<QLocalSocket> socket_;
+    void disconnect();
+    int socket_ = -1;
+    std::unique_ptr<QSocketNotifier> replies_;
     QByteArray pending_;
 };
 

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
+#include <functional>
 
 namespace settings {
 
@@ -19,9 +21,28 @@ constexpr int kMaxIterations = 5000000;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), written here on Qt Core: the library
+// that has it holds the sockets too, which the program would load at every start.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password.toUtf8());
+    QByteArray key;
+    for (quint32 block = 1; key.size() < kKeyBytes; ++block) {
+        QByteArray index(4, Qt::Uninitialized);
+        qToBigEndian(block, index.data());
+        hmac.reset();
+        hmac.addData(salt);
+        hmac.addData(index);
+        QByteArray u = hmac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            std::transform(t.cbegin(), t.cend(), u.cbegin(), t.begin(), std::bit_xor<char>());
+        }
+        key += t;
+    }
+    return key.left(kKeyBytes);
 }
 
 bool constantTimeEqualsBytes(const QByteArray& a, const QByteArray& b) {

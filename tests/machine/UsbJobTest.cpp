@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <functional>
 #include <map>
 
@@ -222,6 +224,21 @@ TEST_F(UsbJobTest, EveryPageIsACompleteJobOfItsOwn) {
     EXPECT_NE(recordPath(program.frames_[3].record), firstPath);
     EXPECT_TRUE(machine::usbMachineLink().USBReplyAnswered);
     EXPECT_FALSE(machine::usbMachineLink().USBReplyAccepted);
+}
+
+// The link speaks over a plain socket: the start loads no network library
+// (nor the Kerberos and proxy libraries that come with it).
+TEST(UsbMachineLinkTest, TheProgramStartsWithoutANetworkLibrary) {
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // list, do not run
+    loader.setProcessEnvironment(environment);
+    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel-program"), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    const QByteArray loaded = loader.readAllStandardOutput();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    for (const char* library : {"libQt6Network", "libgssapi_krb5", "libproxy"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
 }
 
 TEST_F(UsbJobTest, NoProgramMeansNotDeliveredAndTheFileStays) {
