@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <functional>
 #include <map>
 
@@ -24,6 +22,7 @@
 #include "platform/Folders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/ProgramLibraries.h"
 
 using machinetest::readFile;
 
@@ -229,14 +228,7 @@ TEST_F(UsbJobTest, EveryPageIsACompleteJobOfItsOwn) {
 // The link speaks over a plain socket: the start loads no network library
 // (nor the Kerberos and proxy libraries that come with it).
 TEST(UsbMachineLinkTest, TheProgramStartsWithoutANetworkLibrary) {
-    QProcess loader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // list, do not run
-    loader.setProcessEnvironment(environment);
-    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel-program"), {});
-    ASSERT_TRUE(loader.waitForFinished(30000));
-    const QByteArray loaded = loader.readAllStandardOutput();
-    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    const QByteArray loaded = testsupport::librariesTheProgramLoads();
     for (const char* library : {"libQt6Network", "libgssapi_krb5", "libproxy"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }

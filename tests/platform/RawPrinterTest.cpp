@@ -3,12 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "support/CupsServer.h"
+#include "support/ProgramLibraries.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -61,14 +60,7 @@ TEST(RawPrinterTest, AnUnwritableSinkFailsWithAMessage) {
 // The print server's library, and the network and crypto libraries it needs,
 // are opened at the first raw print or queue question, not at the start.
 TEST(RawPrinterTest, TheProgramStartsWithoutThePrintServerLibrary) {
-    QProcess loader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // list, do not run
-    loader.setProcessEnvironment(environment);
-    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel-program"), {});
-    ASSERT_TRUE(loader.waitForFinished(30000));
-    const QByteArray loaded = loader.readAllStandardOutput();
-    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    const QByteArray loaded = testsupport::librariesTheProgramLoads();
     for (const char* library : {"libcups", "libgnutls", "libavahi-client"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
