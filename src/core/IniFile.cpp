@@ -108,18 +108,21 @@ void IniFile::reindex(Section& s) {
 }
 
 QString IniFile::toText() const {
-    QString out;
-    const QString nl = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines;
     for (size_t si = 0; si < sections_.size(); ++si) {
         const Section& s = sections_[si];
-        if (si > 0) out += (s.raw.isEmpty() ? u'[' + s.name + u']' : s.raw) + nl;
-        for (const Line& l : s.lines) {
-            if (l.key.isEmpty())
-                out += l.raw + nl;
-            else
-                out += l.key + u'=' + l.value + nl;
-        }
+        if (si > 0) lines << (s.raw.isEmpty() ? u'[' + s.name + u']' : s.raw);
+        for (const Line& l : s.lines)
+            lines << (l.key.isEmpty() ? l.raw : l.key + u'=' + l.value);
     }
+    // A line ending in a bare CR reads back whole only with CR LF after it:
+    // the reader takes one CR before each LF as part of the line end.
+    const bool crlf =
+        crlf_ || std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.endsWith(u'\r'); });
+    const QString nl = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString out;
+    for (const QString& l : lines)
+        out += l + nl;
     return out;
 }
 
@@ -217,7 +220,14 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& given) {
+    // Reading takes blanks off either end and a pair of quotes round the
+    // value: such a value goes in quotes, which reading takes off again.
+    const bool quoted = given.size() >= 2 && (given.front() == u'"' || given.front() == u'\'') &&
+                        given.back() == given.front();
+    const QString value = !given.isEmpty() && (quoted || isBlank(given.front()) || isBlank(given.back()))
+                              ? u'"' + given + u'"'
+                              : given;
     Section& s = sectionFor(section);
     auto it = s.index.constFind(key.trimmed().toLower());
     if (it != s.index.constEnd()) {

@@ -32,6 +32,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 constexpr uint32_t kTextLeftOut = 42140;
+constexpr uint32_t kTextDamaged = 36700;
 constexpr double kValueLimit = 1e10;
 // A radius read from a damaged file could ask for billions of points; no
 // arc or circle of a plate needs more than this many.
@@ -200,7 +201,10 @@ class DxfReader {
         return false;
     }
     bool nextGroup(Group& g, bool displacement = false);
+    // At the end of the data nothing was read: nothing goes back, or the
+    // group before the end would be read again for ever.
     void pushBack(const Group& g) {
+        if (ended_) return;
         pushed_ = g;
         havePushed_ = true;
     }
@@ -218,6 +222,7 @@ class DxfReader {
     // --- Sections ---
     void header();
     void skipSection();
+    void sectionClosed() { inSection_ = false; }
     void blocks();
     void entities();
     // One entity whose code-0 group was just read; false at the section's end.
@@ -297,6 +302,7 @@ class DxfReader {
     qsizetype pos_ = 0;
     Group pushed_;
     bool havePushed_ = false;
+    bool ended_ = false; // a read found no group left
     double offsetX_ = 0.0, offsetY_ = 0.0;
 
     std::vector<Block> blocks_;
@@ -317,6 +323,7 @@ class DxfReader {
     bool drawn_ = false;
     int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     bool tooFar_ = false;
+    bool inSection_ = false; // the data ending now ends inside a section
     DxfImportResult result_;
 };
 
@@ -326,7 +333,10 @@ bool DxfReader::nextGroup(Group& g, bool displacement) {
         g = pushed_;
         return true;
     }
-    if (!nextPair(g.code, g.value)) return false;
+    if (!nextPair(g.code, g.value)) {
+        ended_ = true;
+        return false;
+    }
     g.isPoint = false;
     if (g.code >= 20 && g.code <= 28) {
         result_.missingX = true;
@@ -354,7 +364,7 @@ void DxfReader::header() {
     Group g;
     QByteArrayView variable;
     while (nextGroup(g)) {
-        if (isName(g, "ENDSEC")) return;
+        if (isName(g, "ENDSEC")) return sectionClosed();
         if (g.code == 9) {
             variable = trimmed(g.value);
         } else if (g.isPoint && g.code == 10 && variable == "$EXTMIN" && !extentsUnset(g.point)) {
@@ -369,7 +379,7 @@ void DxfReader::header() {
 void DxfReader::skipSection() {
     Group g;
     while (nextGroup(g))
-        if (isName(g, "ENDSEC")) return;
+        if (isName(g, "ENDSEC")) return sectionClosed();
 }
 
 void DxfReader::blocks() {
@@ -377,7 +387,7 @@ void DxfReader::blocks() {
     while (nextGroup(g)) {
         if (g.code != 0) continue;
         const QByteArrayView name = trimmed(g.value);
-        if (name == "ENDSEC") return;
+        if (name == "ENDSEC") return sectionClosed();
         if (name == "BLOCK") {
             // Only blocks named with "A$" are kept to be drawn at their inserts.
             QByteArray blockName;
@@ -410,7 +420,7 @@ void DxfReader::entities() {
     while (nextGroup(g)) {
         if (g.code != 0) continue;
         const QByteArrayView name = trimmed(g.value);
-        if (name == "ENDSEC" || name == "EOF") return;
+        if (name == "ENDSEC" || name == "EOF") return sectionClosed();
         entity(name);
     }
 }
@@ -838,6 +848,7 @@ DxfImportResult DxfReader::run() {
             continue;
         }
         section = true;
+        inSection_ = true;
         if (!nextGroup(g)) break;
         const QByteArrayView name = g.code == 2 ? trimmed(g.value) : QByteArrayView();
         if (name == "HEADER")
@@ -850,6 +861,7 @@ DxfImportResult DxfReader::run() {
             skipSection();
     }
     result_.read = section;
+    result_.cut = inSection_;
     result_.leftOut = tooFar_;
     return result_;
 }
@@ -878,8 +890,15 @@ bool placeOnPlate(int first) {
 
 DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options) {
     if (!CurrentJob) return {};
-    DxfReader reader(data, options);
-    return reader.run();
+    const int first = CurrentJob->Count();
+    DxfImportResult result = DxfReader(data, options).run();
+    if (result.cut) {
+        // Half a drawing is not imported: what the reader made goes again.
+        for (int i = CurrentJob->Count() - 1; i >= first; --i)
+            CurrentJob->DeleteObject(i);
+        result.objectsAdded = 0;
+    }
+    return result;
 }
 
 bool ImportDXF(const QString& fileName) {
@@ -905,6 +924,10 @@ bool ImportDXF(const QString& fileName) {
     data = QByteArray();
     if (!result.read) {
         say(255);
+        return false;
+    }
+    if (result.cut) {
+        say(kTextDamaged, fileName);
         return false;
     }
     if (result.missingY) say(253);

@@ -17,6 +17,7 @@ struct DxfImportOptions {
 
 struct DxfImportResult {
     bool read = false;        // false: the data holds no section; nothing was added
+    bool cut = false;         // the data ends inside a section: damaged, nothing was added
     int32_t objectsAdded = 0; // objects appended to the job (characters included)
     bool missingY = false;    // an x came without its y (reported once)
     bool missingX = false;    // a y came without its x (reported once)
@@ -31,7 +32,8 @@ DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options)
 // The import of a file as the main window and the DXF spool manager use it:
 // the selection is cleared first, the options come from the measuring system
 // and the plate; an unreadable file or one without a section is reported
-// (texts 9 and 255), an x or y without its partner once each (253, 254),
+// (texts 9 and 255), a file that ends inside a section as damaged (36700),
+// an x or y without its partner once each (253, 254),
 // points left out once. A drawing that its header does not place lands with
 // its top left corner on the plate's, as a plot file does.
 // True when the file was read.

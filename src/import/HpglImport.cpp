@@ -53,6 +53,11 @@ struct BadNumber {
     qsizetype at = 0;
 };
 
+// So does a position or size a plate's coordinates cannot hold.
+struct OutOfRange {
+    qsizetype at = 0;
+};
+
 class HpglInterpreter {
   public:
     HpglInterpreter(QIODevice& device, const HpglImportOptions& options, platform::ProgressService* progress)
@@ -177,6 +182,18 @@ class HpglInterpreter {
         return text;
     }
 
+    // The plate coordinate nearest v; a value past the 32-bit range ends the reading.
+    int32_t held(double v) const {
+        constexpr double kHeld = 2147483647.5;
+        if (!(std::fabs(v) < kHeld)) throw OutOfRange{offset(pos_)};
+        return near(v);
+    }
+    // An edge worked out from another and a size, checked as held() does.
+    int32_t held(int64_t edge) const {
+        if (edge < INT32_MIN || edge > INT32_MAX) throw OutOfRange{offset(pos_)};
+        return int32_t(edge);
+    }
+
     // --- Commands ---
     void execute(char a, char b);
     void penPair(double x, double y);
@@ -267,10 +284,11 @@ void HpglInterpreter::penPair(double x, double y) {
         penX_ += x;
         penY_ += y;
     }
+    const int32_t toX = held(penX_), toY = held(penY_);
     if (firstMove_ && !penDown_)
         firstMove_ = false;
     else
-        addSegment(near(segX_), near(segY_), near(penX_), near(penY_));
+        addSegment(near(segX_), near(segY_), toX, toY);
     segX_ = penX_;
     segY_ = penY_;
     zmOffsetX_ = x - penX_;
@@ -287,7 +305,7 @@ void HpglInterpreter::zoomMove(double x, double y, double z) {
         y += penY_;
     }
     penDown_ = z != 0;
-    addSegment(near(segX_), near(segY_), near(x), near(y));
+    addSegment(near(segX_), near(segY_), held(x), held(y));
     firstMove_ = false;
     segX_ = near(x);
     segY_ = near(y);
@@ -297,11 +315,11 @@ void HpglInterpreter::circle(double r) {
     const double d = r * options_.scale * 2;
     auto o = fromDefaults();
     o->Kind = qokEllipse;
-    o->Width = o->Height = near(d);
-    o->BoxLeft = near(penX_ - o->Width / 2.0);
-    o->BoxRight = o->BoxLeft + o->Width;
-    o->BoxTop = near(penY_ - o->Height / 2.0);
-    o->BoxBottom = o->BoxTop + o->Height;
+    o->Width = o->Height = held(d);
+    o->BoxLeft = held(penX_ - o->Width / 2.0);
+    o->BoxRight = held(int64_t(o->BoxLeft) + o->Width);
+    o->BoxTop = held(penY_ - o->Height / 2.0);
+    o->BoxBottom = held(int64_t(o->BoxTop) + o->Height);
     o->Selected = 1;
     o->ReferenceKind = apTopLeft;
     o->UpdateAnchor();
@@ -315,16 +333,16 @@ void HpglInterpreter::label(const QByteArray& bytes) {
     block.Kind = qokTextBlock;
     block.ClearLines();
     block.AddLine(text);
-    block.Height = near(charHeight_);
-    block.Width = near(text.size() * charWidth_);
-    block.Part.edit().FontHeight = near(charHeight_);
+    block.Height = held(charHeight_);
+    block.Width = held(text.size() * charWidth_);
+    block.Part.edit().FontHeight = block.Height;
     block.GroupId = CurrentJob->NewGroupId();
     block.GroupIndex = 0;
     block.FlagSet = (block.FlagSet & ~VariableTextFlag) | TextFlag | TWHORLIMIT;
-    block.BoxLeft = near(penX_);
-    block.BoxRight = block.BoxLeft + block.Width;
-    block.BoxBottom = near(penY_);
-    block.BoxTop = block.BoxBottom - block.Part->FontHeight;
+    block.BoxLeft = held(penX_);
+    block.BoxRight = held(int64_t(block.BoxLeft) + block.Width);
+    block.BoxBottom = held(penY_);
+    block.BoxTop = held(int64_t(block.BoxBottom) - block.Part->FontHeight);
     block.Selected = 0;
     const TQVObject* placed = append(std::move(made));
     for (int i = 0; i < text.size(); ++i) {
@@ -362,8 +380,8 @@ void HpglInterpreter::arc(int32_t cx, int32_t cy, double sweep) {
         if (penX_ > cx) a0 += pi;
     }
     const double a = a0 - sweep * pi / 180;
-    penX_ = near(cx - r * std::cos(a));
-    penY_ = near(cy - r * std::sin(a));
+    penX_ = held(cx - r * std::cos(a));
+    penY_ = held(cy - r * std::sin(a));
     segX_ = penX_;
     segY_ = penY_;
 }
@@ -398,7 +416,7 @@ void HpglInterpreter::execute(char a, char b) {
         const double cy = readNumber();
         const double sweep = readNumber();
         if (numberFollows()) readNumber(); // the chord angle: arcs are not drawn
-        arc(near(cx * options_.scale), near(-cy * options_.scale), sweep);
+        arc(held(cx * options_.scale), held(-cy * options_.scale), sweep);
     } else if (m == "ZM") {
         const double x = readNumber();
         const double y = readNumber();
@@ -446,6 +464,12 @@ HpglImportResult HpglInterpreter::run() {
         CurrentSelection->DeselectAll();
         result.outcome = HpglOutcome::Damaged;
         result.errorAt = bad.at;
+        return result;
+    } catch (const OutOfRange& far) {
+        removeMade();
+        CurrentSelection->DeselectAll();
+        result.outcome = HpglOutcome::OutOfRange;
+        result.errorAt = far.at;
         return result;
     }
     finishPolyline();

@@ -27,12 +27,13 @@ enum class HpglOutcome {
     Done,      // read to the end
     Cancelled, // the user stopped it; what was made stays
     Damaged,   // a number could not be read; what this import made is gone again
+    OutOfRange, // a position or size beyond a plate's coordinates; likewise gone again
 };
 
 struct HpglImportResult {
     HpglOutcome outcome = HpglOutcome::NoStart;
     int32_t groupId = 0;    // the group of what was made; 0 when nothing was
-    qsizetype errorAt = -1; // byte offset of the unreadable number
+    qsizetype errorAt = -1; // byte offset of the unreadable number, or after the command out of range
 };
 
 // The plot file is read in blocks of this many bytes, not held whole.

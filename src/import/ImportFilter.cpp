@@ -39,6 +39,7 @@ constexpr uint32_t kTextHpglReading = 156;
 constexpr uint32_t kTextUnsupported = 41640;
 constexpr uint32_t kTextNoPlotData = 41641;
 constexpr uint32_t kTextPlotDamaged = 41642;
+constexpr uint32_t kTextPlotOutOfRange = 50900;
 constexpr uint32_t kTextNoPicture = 41643;
 constexpr uint32_t kTextNotPlaceable = 41645;
 constexpr uint32_t kTextMetafileDamaged = 41646;
@@ -163,6 +164,9 @@ bool ImportFilter::openPlot() {
         return false;
     case HpglOutcome::Damaged:
         say(GetLanguageText(kTextPlotDamaged).arg(FileName).arg(result.errorAt));
+        return false;
+    case HpglOutcome::OutOfRange:
+        say(GetLanguageText(kTextPlotOutOfRange).arg(FileName).arg(result.errorAt));
         return false;
     case HpglOutcome::Cancelled:
         // What was read so far stays, grouped; there is nothing left to ask.

@@ -1,6 +1,7 @@
 #include "import/WmfReader.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -217,25 +218,49 @@ class PainterSink : public WmfSink {
         p_.fillRect(QRectF(at, QSizeF(1, 1)),
                     QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     }
+    // Text is drawn as the font's outlines taken at one size and scaled: a
+    // crafted font size or transform never reaches the font engine's glyph
+    // cache (which crashed on such input). What would cover more than a
+    // page's worth of pixels, or run longer than any line, is refused.
     void text(const QByteArray& text, QPoint at, const WmfFont& f) override {
+        constexpr int kOutlinePixels = 256;
+        constexpr double kMostPixels = 20000.0;
+        constexpr qsizetype kMostLetters = 4096;
+        const double size = std::max(1, std::abs(int(f.height)));
+        const QTransform& m = p_.transform();
+        const double pixels = size * std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+        if (text.size() > kMostLetters || !(pixels <= kMostPixels)) {
+            refused_ = true;
+            return;
+        }
         QFont font(f.faceName);
-        font.setPixelSize(std::max(1, std::abs(int(f.height))));
+        font.setPixelSize(kOutlinePixels);
         font.setBold(f.weight >= 500);
         font.setItalic(f.italic);
         font.setUnderline(f.underline);
-        p_.setFont(font);
+        QPainterPath path;
         // Text stands below its point, as text output places it by default.
-        p_.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font).ascent()), core::decode8Bit(text));
+        path.addText(0, QFontMetricsF(font).ascent(), font, core::decode8Bit(text));
+        QTransform place;
+        place.translate(at.x(), at.y());
+        place.scale(size / kOutlinePixels, size / kOutlinePixels);
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing);
+        p_.fillPath(place.map(path), p_.pen().brush());
+        p_.restore();
     }
     void picture(const WmfPicture& pic) override {
         p_.drawImage(QRectF(pic.x, pic.y, pic.width, pic.height), pic.image);
     }
+
+    bool refused() const { return refused_; }
 
   private:
     static QRectF rect(const WmfBox& b) {
         return QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)).normalized();
     }
     QPainter& p_;
+    bool refused_ = false;
 };
 
 } // namespace
@@ -278,7 +303,7 @@ bool playWmf(const QByteArray& data, QPainter& painter, const QRectF& target) {
     PainterSink sink(painter);
     const WmfOutcome outcome = readWmf(data, sink);
     painter.restore();
-    return outcome == WmfOutcome::Done;
+    return outcome == WmfOutcome::Done && !sink.refused();
 }
 
 QImage wmfPicture(const QByteArray& data, int resolution) {

@@ -80,7 +80,8 @@ WmfImportResult ImportWMF(const QByteArray& data, const WmfImportOptions& option
 
 // The metafile's size in pixels of a 96-dpi screen; empty when not placeable.
 QSize wmfScreenSize(const QByteArray& data);
-// Draws the metafile stretched over target; false when it is not placeable or damaged.
+// Draws the metafile stretched over target; false when it is not placeable or
+// damaged, or when a text was left out for a size or length beyond reason.
 bool playWmf(const QByteArray& data, QPainter& painter, const QRectF& target);
 // The metafile as one picture on white, its screen size times resolution;
 // null when it is not placeable, damaged or would be too large.

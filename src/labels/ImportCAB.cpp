@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "core/Rounding.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint32_t kTextNotANumber = 43060;
 constexpr uint32_t kTextOutOfRange = 43061;
 constexpr uint32_t kTextBarcodeSkipped = 43062;
+constexpr uint32_t kTextTextTooWide = 50901;
 } // namespace
 
 int32_t cabNumberOf(QString token) {
@@ -80,7 +82,8 @@ TImportCAB::Result TImportCAB::ImportCabLines(const QStringList& lines) {
                 ImportCabLabelSize(line);
                 break;
             case u'T':
-                ImportCabText(line);
+                if (!ImportCabText(line))
+                    result.notes << GetLanguageText(labels::kTextTextTooWide).arg(i + 1).arg(lines[i]);
                 break;
             case u'B':
                 if (!ImportCabBarcode(line))
@@ -140,7 +143,7 @@ void TImportCAB::ImportCabLabelSize(QString line) {
     plate.Width = width;
 }
 
-void TImportCAB::ImportCabText(QString line) {
+bool TImportCAB::ImportCabText(QString line) {
     const int32_t x = ReadCabNumber(line);
     const int32_t y = ReadCabNumber(line);
     const int32_t rotation = core::roundHalfEven(ReadCabNumber(line) / 10.0);
@@ -148,7 +151,7 @@ void TImportCAB::ImportCabText(QString line) {
     const int32_t size = ReadCabNumber(line);
     ReadCabToken(line, u';');
     const QString text = line;
-    if (!CurrentJob || !DefaultObject) return;
+    if (!CurrentJob || !DefaultObject) return true;
 
     std::unique_ptr<TQVObject> block = TQVJob::CopyOf(*DefaultObject);
     block->BoxLeft = x;
@@ -162,7 +165,10 @@ void TImportCAB::ImportCabText(QString line) {
     block->GroupId = groupId;
     block->GroupIndex = 0;
     block->FlagSet = (block->FlagSet & ~VariableTextFlag) | TextFlag | TWHORLIMIT;
-    const int32_t width = TrueTypeTextWidth(*block);
+    // A text wider than any label is refused, as a barcode is.
+    const int64_t wide = TrueTypeTextWidth(*block);
+    if (std::llabs(wide) > labels::kCabNumberLimit) return false;
+    const int32_t width = int32_t(wide);
     block->BoxTop = y - size;
     block->BoxRight = x + width;
     block->Width = width;
@@ -185,6 +191,7 @@ void TImportCAB::ImportCabText(QString line) {
         CurrentJob->AddObject(std::move(letter))->ClearPoints();
     }
     LayoutTextBlock(groupId);
+    return true;
 }
 
 bool TImportCAB::ImportCabBarcode(QString line) {

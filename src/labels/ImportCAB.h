@@ -53,7 +53,8 @@ class TImportCAB {
     void ImportCabOrientation(QString line);
     void ImportCabOffsets(QString line);
     void ImportCabLabelSize(QString line);
-    void ImportCabText(QString line);
+    // False when the text is wider than any label: no object is made.
+    bool ImportCabText(QString line);
     // False when the barcode engine refused the data: no object is made.
     bool ImportCabBarcode(QString line);
 };

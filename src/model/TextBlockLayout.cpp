@@ -394,9 +394,10 @@ int32_t TrueTypeCharWidth(const TQVObject& object, uint16_t code) {
     return trueTypeWidth(object.Part->FontName, object.Part->FontHeight, object.FontStyle, code);
 }
 
-int32_t TrueTypeTextWidth(const TQVObject& object) {
+int64_t TrueTypeTextWidth(const TQVObject& object) {
     if (object.LineCount() == 0) return 0;
-    int32_t width = 0;
+    // Thousands of letters at a large height pass the 32-bit range.
+    int64_t width = 0;
     for (char32_t c : model::letters(object.GetLine(1)))
         width += TrueTypeCharWidth(object, model::letterCode(c));
     return width;

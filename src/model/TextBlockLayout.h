@@ -38,8 +38,9 @@ int32_t EngravingCharAdvance(uint16_t code, const TQVObject& character);
 // size, its style), in glyph units used as plate units; 0 when the font gives
 // no outline for "M".
 int32_t TrueTypeCharWidth(const TQVObject& object, uint16_t code);
-// Sum of TrueTypeCharWidth over the Unicode letters of the object's first line.
-int32_t TrueTypeTextWidth(const TQVObject& object);
+// Sum of TrueTypeCharWidth over the Unicode letters of the object's first line,
+// in 64 bits: the caller refuses what a box cannot hold.
+int64_t TrueTypeTextWidth(const TQVObject& object);
 
 // Corner of a letter on a circle: base coordinate plus the offset of a letter
 // of width w at angle a (radians) from the line's first letter at angle f.

@@ -252,3 +252,55 @@ TEST(IniFile, AcuteQuotedLineBreaksStayOnTheirLine) {
     // An accent typed into the value is dropped, as reading would drop it.
     EXPECT_EQ(core::unquoteAcute(core::quoteAcute(QStringLiteral("a´b"))), QStringLiteral("ab"));
 }
+
+// A value ending in a bare CR is written with CR LF line ends, where the
+// reader takes only the line end's own CR: saved and read again, it is the same.
+TEST(IniFile, ValueEndingInABareCrReadsBackAfterSaving) {
+    const struct {
+        QByteArray file;
+        QString value;
+    } cases[] = {
+        {"[A]\nK=v\r\r", QStringLiteral("v\r")},
+        {"[A]\nK=v\r \r", QStringLiteral("v\r")},
+        {"[A]\r\nK=v\r\r\n", QStringLiteral("v\r")},
+        {"[A]\nK=a\rb\n", QStringLiteral("a\rb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        IniFile ini;
+        ini.loadFromBytes(c.file);
+        ASSERT_EQ(ini.readString("A", "K"), c.value);
+        IniFile reread;
+        reread.loadFromBytes(ini.toBytes());
+        EXPECT_EQ(reread.readString("A", "K"), c.value);
+    }
+    IniFile written = fromText("[A]\nX=1\n");
+    written.writeString("A", "K", QStringLiteral("v\r"));
+    EXPECT_EQ(written.toBytes(), QByteArray("[A]\r\nX=1\r\nK=v\r\r\n"));
+}
+
+// Reading takes blanks off a value's ends and a pair of quotes round it: a
+// value written with either is quoted, and reads back as it was given.
+TEST(IniFile, ValuesThatReadingWouldChangeAreQuotedWhenWritten) {
+    const struct {
+        QString value;
+        QByteArray line;
+    } cases[] = {
+        {QStringLiteral(" a"), "K=\" a\""},
+        {QStringLiteral("a\t"), "K=\"a\t\""},
+        {QStringLiteral("\"q\""), "K=\"\"q\"\""},
+        {QStringLiteral("'x'"), "K=\"'x'\""},
+        {QStringLiteral("\"q"), "K=\"q"},
+        {QStringLiteral("a b"), "K=a b"},
+        {QString(), "K="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        IniFile ini = fromText("[A]\n");
+        ini.writeString("A", "K", c.value);
+        EXPECT_EQ(ini.toBytes(), "[A]\n" + c.line + "\n");
+        IniFile reread;
+        reread.loadFromBytes(ini.toBytes());
+        EXPECT_EQ(reread.readString("A", "K"), c.value);
+    }
+}

@@ -475,6 +475,38 @@ TEST_F(DxfImportTest, WhatCreatesNothingAndDamage) {
     EXPECT_TRUE(made().empty());
 }
 
+// A cut download or a half-written file: the reading ends at the data's end
+// in every section and takes back what it made.
+TEST_F(DxfImportTest, DataEndingInsideASectionIsDamagedAndAddsNothing) {
+    const QByteArray line = entities({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+    const QByteArray cases[] = {
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n",
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$X\n0\nLINE\n10\n0\n20\n0\n",
+        "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n",
+        "0\nSECTION\n2\nTABLES\n",
+        "0\nSECTION\n",
+        line.left(line.indexOf("ENDSEC") - 5),
+    };
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.toStdString());
+        const import::DxfImportResult result = read(data);
+        EXPECT_TRUE(result.read);
+        EXPECT_TRUE(result.cut);
+        EXPECT_EQ(result.objectsAdded, 0);
+        EXPECT_TRUE(made().empty());
+    }
+    EXPECT_FALSE(read(line).cut);
+
+    const QString file = testsupport::makeTempFolder(QStringLiteral("dxf")) + QStringLiteral("/cut.dxf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cases[0]);
+    f.close();
+    EXPECT_FALSE(import::ImportDXF(file));
+    ASSERT_EQ(prompts_->messageCount(), 1);
+    EXPECT_EQ(prompts_->asked()[0].text, GetLanguageText(36700) + u'\n' + file);
+}
+
 TEST_F(DxfImportTest, ImportCommandReportsAndKeepsTheSelectionApart) {
     const QString dir = testsupport::makeTempFolder(QStringLiteral("dxf"));
     const QString good = dir + QStringLiteral("/a.dxf"), bad = dir + QStringLiteral("/b.dxf");

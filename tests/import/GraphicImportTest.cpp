@@ -165,6 +165,33 @@ TEST_F(GraphicImportTest, DamagedNumberTakesBackWhatThisImportMade) {
     EXPECT_EQ(run("no start here").outcome, HpglOutcome::NoStart);
 }
 
+// Numbers that a plate's coordinates cannot hold are refused, never saturated:
+// a box built on a saturated position wrapped round.
+TEST_F(GraphicImportTest, PlotReachingBeyondThePlateCoordinatesIsRefused) {
+    const QByteArray plots[] = {
+        "IN;PD99999999999,0;LBAB\x03",
+        "IN;PA0,0;PD845450000,0;SI10,1;LBABCDEFGH;",
+        "IN;PA0,0;SI9999999,1;LBAB;",
+        "IN;PA800000000,0;CI400000000;",
+        "IN;PA0,0;CI99999999999;",
+        "IN;PA0,0;PU10,10;PR900000000,0,900000000,0;",
+        "IN;PA0,0;ZM99999999999,0,1;",
+        "IN;PA0,0;AA99999999999,0,90;",
+    };
+    auto kept = std::make_unique<TQVObject>();
+    kept->Kind = qokRectangle;
+    CurrentJob->AddObject(std::move(kept));
+    for (const QByteArray& plot : plots) {
+        SCOPED_TRACE(plot.toStdString());
+        const import::HpglImportResult result = run(plot);
+        EXPECT_EQ(result.outcome, HpglOutcome::OutOfRange);
+        EXPECT_GT(result.errorAt, 0);
+        ASSERT_EQ(CurrentJob->Count(), 2) << "what the import made is gone again";
+        EXPECT_EQ(CurrentSelection->SelectedObjectCount(), 0);
+    }
+    EXPECT_EQ(run("IN;PA0,0;PD80000000,0;LBAB;CI1000;").outcome, HpglOutcome::Done);
+}
+
 TEST_F(GraphicImportTest, CommandsCutByTheEndOfAReadBlockReadWhole) {
     // Blanks between commands push each byte of the body in turn to the start of the second block.
     const QByteArray head = "IN;PA0,0;";
@@ -504,6 +531,40 @@ TEST_F(GraphicImportTest, ThePlayerDrawsTheSameRecords) {
     EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(48, 10), QColor(Qt::white));
     EXPECT_EQ(import::wmfScreenSize(wmf), QSize(96, 96));
+}
+
+// Text goes to the painter as outlines of one size, scaled; a text whose size
+// on the device or whose length passes reason is left out and the play fails.
+TEST_F(GraphicImportTest, ThePlayerDrawsTextAsOutlinesAndRefusesTextBeyondReason) {
+    struct Case {
+        int16_t box;
+        uint16_t height;
+        int letters;
+        bool drawn;
+    } cases[] = {{1440, 720, 2, true}, {10, 30000, 1, false}, {1440, 720, 5000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        QByteArray text;
+        for (int i = 0; i < c.letters + c.letters % 2; ++i)
+            text += 'W';
+        WmfBytes wmf(1440, c.box, c.box);
+        wmf.record(0x2FB, {c.height, 0, 0, 0, 400, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
+        const uint32_t size = uint32_t(3 + 1 + text.size() / 2 + 2);
+        wmf.words({uint16_t(size & 0xFFFF), uint16_t(size >> 16), 0x521, uint16_t(c.letters)});
+        wmf.raw(text);
+        wmf.words({0, 0});
+        const QByteArray data = wmf.end();
+        QImage image(96, 96, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_EQ(import::playWmf(data, painter, QRectF(0, 0, 96, 96)), c.drawn);
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(dark > 0, c.drawn);
+    }
 }
 
 TEST_F(ImportFilterTest, MetafileIsMeasuredByItsHeaderAndComesInAsOnePicture) {

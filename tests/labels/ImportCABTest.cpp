@@ -247,6 +247,31 @@ TEST_F(ImportCABTest, BarcodeTheEngineRefusesIsLeftOutAndNamed) {
     EXPECT_EQ(blocks()[0]->GetLines(), QStringList{QStringLiteral("A")});
 }
 
+// Letters' widths are summed in 64 bits: thousands of letters at a large height
+// once wrapped the box round to a garbage width.
+TEST_F(ImportCABTest, TextWiderThanAnyLabelIsLeftOutAndNamed) {
+    struct Case {
+        int letters;
+        bool made;
+    } cases[] = {{2, true}, {3, false}, {4300, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        CurrentJob->Clear();
+        const QString line = QStringLiteral("T1,1,0,5,9999,q100;") + QString(c.letters, u'W');
+        const TImportCAB::Result r = import({line, QStringLiteral("T1,1,0,5,2,q;A")});
+        EXPECT_TRUE(r.ok);
+        ASSERT_EQ(blocks().size(), c.made ? 2u : 1u) << "the text after it is still made";
+        if (c.made) {
+            EXPECT_EQ(r.notes.size(), 0);
+            EXPECT_EQ(blocks()[0]->Width, c.letters * 499950);
+        } else {
+            ASSERT_EQ(r.notes.size(), 1);
+            EXPECT_EQ(r.notes[0], GetLanguageText(50901).arg(1).arg(line));
+            EXPECT_EQ(blocks()[0]->GetLines(), QStringList{QStringLiteral("A")});
+        }
+    }
+}
+
 TEST_F(ImportCABTest, ALineWithABadNumberStopsTheImportAndKeepsWhatWasMade) {
     struct Case {
         QStringList lines;
