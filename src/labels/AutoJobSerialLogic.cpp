@@ -183,7 +183,7 @@ void AutoJobSerialLogic::openPort() {
     s.SetActive(true);
     busy_ = false;
     receiving_ = false;
-    current_.clear();
+    lines_.takeRest();
     pending_.clear();
     if (!s.Active())
         fail(
@@ -237,19 +237,8 @@ void AutoJobSerialLogic::takeBytes(const QByteArray& bytes) {
         statusLines.clear();
         responseLines.clear();
     }
-    // Block by block as the port hands them; a line cut at a block border
-    // waits in current_ for its rest.
-    for (qsizetype start = 0; start < bytes.size(); start += kReadBlock) {
-        for (const char c :
-             QByteArrayView(bytes).sliced(start, std::min<qsizetype>(kReadBlock, bytes.size() - start))) {
-            if (c == '\r') {
-                addReceivedLine(current_);
-                current_.clear();
-            } else if (c != '\n') {
-                current_ += c;
-            }
-        }
-    }
+    for (const QByteArray& line : lines_.add(bytes))
+        addReceivedLine(line);
     changed();
     quiet_->start();
 }
@@ -264,8 +253,7 @@ void AutoJobSerialLogic::addReceivedLine(const QByteArray& line) {
 
 void AutoJobSerialLogic::quietTimeout() {
     if (busy_ || !receiving_) return;
-    if (!current_.isEmpty()) addReceivedLine(current_);
-    current_.clear();
+    if (const std::optional<QByteArray> rest = lines_.takeRest()) addReceivedLine(*rest);
     receiving_ = false;
     changed();
     busy_ = true;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "labels/CabSerialLines.h"
+
 class QTimer;
 
 namespace platform {
@@ -129,7 +131,7 @@ class AutoJobSerialLogic : public QObject {
     Hooks hooks_;
     std::unique_ptr<platform::TSerial> serial_;
     QTimer* quiet_ = nullptr;
-    QByteArray current_; // the line still arriving
+    CabSerialLines lines_;
     QByteArray pending_; // bytes that came while a job was being run
     bool receiving_ = false;
     bool autoProcessing_ = true;

@@ -51,23 +51,6 @@ int indexOf(const QStringList& items, const QString& value) {
     return int(items.indexOf(value));
 }
 
-// End of the first line that is exactly ":#eof;" and has its line end, or -1.
-qsizetype endOfJob(const QByteArray& bytes) {
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        if (end >= bytes.size()) return -1; // the line is still arriving
-        const bool eof = QByteArrayView(bytes).sliced(start, end - start) == QByteArrayView(":#eof;");
-        qsizetype next = end + 1;
-        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-        if (eof) return next;
-        start = next;
-    }
-    return -1;
-}
-
 } // namespace
 
 const QStringList& AutoJobSerialChoices::ports() {
@@ -281,20 +264,18 @@ void AutoJobWindowLogic::CloseSerialSource() {
 
 void AutoJobWindowLogic::serialBytesArrived() {
     // Everything is taken out of the port at once, so no byte waits unseen.
-    pending_ += serial_->ReadString();
+    frames_.add(serial_->ReadString());
     if (!serialBusy_) examineSerialBytes();
 }
 
 void AutoJobWindowLogic::examineSerialBytes() {
     while (!serialBusy_) {
-        const qsizetype end = endOfJob(pending_);
-        if (end < 0) break;
-        const QByteArray job = pending_.left(end);
-        pending_.remove(0, end);
+        const QByteArray job = frames_.takeJob();
+        if (job.isEmpty()) break;
         runSerialJob(job);
     }
     if (serialBusy_) return;
-    if (pending_.trimmed().isEmpty())
+    if (!frames_.waiting())
         quiet_->stop();
     else
         quiet_->start(); // the rest of a job without its end line runs after a pause
@@ -302,9 +283,8 @@ void AutoJobWindowLogic::examineSerialBytes() {
 
 void AutoJobWindowLogic::quietTimeout() {
     if (serialBusy_) return;
-    const QByteArray job = pending_;
-    pending_.clear();
-    if (!job.trimmed().isEmpty()) runSerialJob(job);
+    const QByteArray job = frames_.takeRest();
+    if (!job.isEmpty()) runSerialJob(job);
     examineSerialBytes();
 }
 

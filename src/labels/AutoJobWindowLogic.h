@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "labels/AutoJobProcess.h"
+#include "labels/SerialJobFrames.h"
 
 class QTimer;
 struct TAutoJobSerialPort;
@@ -116,7 +117,7 @@ class AutoJobWindowLogic : public QObject {
     std::unique_ptr<AutoJobStepTimer> timer_;
     std::unique_ptr<platform::TSerial> serial_;
     QTimer* quiet_ = nullptr;
-    QByteArray pending_;
+    SerialJobFrames frames_;
     QString serialMemo_;
     bool serialBusy_ = false;
     QString statusText_;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <array>
+#include <set>
 
 #include "core/FormatFloat.h"
 #include "core/IniFile.h"
@@ -369,8 +370,20 @@ bool ProjectSheet::searchTool(int tool, const QString& cataloguePath, const TQVJ
     const std::optional<int64_t> count =
         catalogueNumber(ini, QStringLiteral("GENERAL"), "NOOFTOOLS", message);
     if (!count) return false;
+    // Only the tools the catalogue holds can fit: a count far beyond them
+    // (NOOFTOOLS=2147483647) is not walked number by number.
+    std::set<int64_t> held;
+    for (const QString& name : ini.sections()) {
+        const QString rest = name.trimmed().mid(4);
+        bool ok = false;
+        const int64_t n = rest.toLongLong(&ok);
+        if (ok && name.trimmed().startsWith(QLatin1String("TOOL"), Qt::CaseInsensitive) &&
+            QString::number(n) == rest && n >= 1 && n <= *count)
+            held.insert(n);
+    }
     QString found;
-    for (int64_t n = 1; n <= *count && found.isEmpty(); ++n) {
+    for (const int64_t n : held) {
+        if (!found.isEmpty()) break;
         const QString section = QStringLiteral("TOOL") + QString::number(n);
         // Lengths are whole millimetres, the job's are hundredths.
         const struct {

@@ -19,6 +19,7 @@
 
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
+#include "machine/MachineAnswer.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -55,21 +56,20 @@ std::optional<char> WaitForMachineReply(platform::TSerial& port, QWidget* parent
                                     platform::PromptButtons::Ok);
         return std::nullopt;
     }
-    QByteArray got;
+    machine::MachineAnswer answer;
     const bool sync = port.SyncWait;
     port.SyncWait = false;
-    while (got.size() < 2 && !cancelled && port.Active()) {
+    while (!answer.whole() && !cancelled && port.Active()) {
         char buffer[2];
-        const int32_t n = port.ReadData(buffer, int32_t(2 - got.size()));
-        if (n > 0) got.append(buffer, n);
+        const int32_t n = port.ReadData(buffer, int32_t(answer.missing()));
+        if (n > 0) answer.feed(QByteArrayView(buffer, n));
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (n <= 0) QThread::msleep(20);
     }
     port.SyncWait = sync;
     port.SetActive(false);
     status.close();
-    if (got.size() < 2) return std::nullopt;
-    return got[1];
+    return answer.reply();
 }
 
 TSpoolmanager::TSpoolmanager(QWidget* parent)

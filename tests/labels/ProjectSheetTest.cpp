@@ -240,6 +240,12 @@ TEST_F(ProjectSheetTest, TheToolSearchTakesTheFirstToolThatFitsTheJob) {
          2, true, "Passendes Werkzeug gefunden: W-2", "Werkzeug 2: W-2", "W-2"},
         {"width not whole", "[GENERAL]\r\nNOOFTOOLS=1\r\n[TOOL1]\r\nWIDTH=50,5\r\n", 1, false, nullptr, nullptr,
          "vorher"},
+        // A count far beyond the tools held is no walk of two billion numbers.
+        {"count beyond the tools", "[GENERAL]\r\nNOOFTOOLS=2147483647\r\n[TOOL1]\r\nWIDTH=40\r\n[tool7]\r\n" + fits +
+                                       "TOOLNO=W-7\r\n[TOOL07]\r\n" + fits + "TOOLNO=W-07\r\n",
+         1, true, "Passendes Werkzeug gefunden: W-7", "Werkzeug 1: W-7", "W-7"},
+        {"beyond the count", "[GENERAL]\r\nNOOFTOOLS=1\r\n[TOOL2]\r\n" + fits + "TOOLNO=W-2\r\n", 1, true,
+         "Es konnte kein passendes Werkzeug gefunden werden!", "Werkzeug 1: nicht geprüft", "vorher"},
     };
     for (const auto& c : cases) {
         const QString path = file(QStringLiteral("GHXTOOLS.ini"));
