@@ -45,11 +45,6 @@ class AutoJobKillTest : public autojobtest::AutoJobFixture {};
 TEST_F(AutoJobKillTest, DISABLED_ServeTheFolderUntilKilled) {
     const QString shared = qEnvironmentVariable(kSharedVariable);
     if (shared.isEmpty()) GTEST_SKIP() << "run by EveryJobOnceOrMarkedThroughKills";
-    {
-        QFile homes(shared + QStringLiteral("/homes.txt"));
-        ASSERT_TRUE(homes.open(QIODevice::Append));
-        homes.write(qgetenv("HOME") + '\n');
-    }
     ProgramOptions->DirAutoJob = shared + QStringLiteral("/auto");
     const QByteArray log = (shared + QStringLiteral("/printed.log")).toLocal8Bit();
     TAutoJobProcess& p = *AutoJobProcessor;
@@ -126,6 +121,9 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
                         QStringLiteral("--gtest_filter=AutoJobKillTest.DISABLED_ServeTheFolderUntilKilled")});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kSharedVariable), shared);
+    // A killed child cannot remove its test home: it lies in this test's folder, which goes.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/childtmp")));
+    env.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/childtmp"));
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -197,13 +195,6 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     child.kill();
     child.waitForFinished();
     ASSERT_EQ(vpjLeft(), 0) << "the folder was not worked off in time";
-
-    // Leftover test homes of the killed children.
-    QFile homes(shared + QStringLiteral("/homes.txt"));
-    if (homes.open(QIODevice::ReadOnly))
-        for (const QByteArray& home : homes.readAll().split('\n'))
-            if (home.startsWith((QDir::tempPath() + QStringLiteral("/quorvel-test-")).toLocal8Bit()))
-                QDir(QString::fromLocal8Bit(home)).removeRecursively();
 
     // Count.
     std::map<QString, int> prints;
