@@ -1,7 +1,7 @@
 #include "labels/AutoJobProcess.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +19,7 @@
 #include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
+#include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
 #include "printing/OutputDispatch.h"
@@ -38,12 +39,16 @@ constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
 constexpr int kMaxColumn = 1000;
 
-// Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
-std::optional<QStringList> readLines(const QString& path) {
+std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
+QStringList splitLines(const QByteArray& bytes) {
     QStringList lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -56,6 +61,12 @@ std::optional<QStringList> readLines(const QString& path) {
         start = end + 1;
     }
     return lines;
+}
+
+std::optional<QStringList> readLines(const QString& path) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) return std::nullopt;
+    return splitLines(*bytes);
 }
 
 // Deletes the first ";" of text, when there is one.
@@ -117,6 +128,12 @@ class TAutoJobProcess::Run {
                 break;
             }
         }
+        // Unattended, a file that printed nothing is no printed job.
+        if (!noArchive_ && prints_ == 0) {
+            reason_ = text(labels::kTextAutoJobNothingPrinted);
+            p_.AddStatusLine(QStringLiteral("FEHLER! ") + reason_);
+            return TAutoJobProcess::Outcome::Failed;
+        }
         p_.readToEnd_ = true;
         if (!noArchive_) {
             if (!p_.archived_)
@@ -127,6 +144,9 @@ class TAutoJobProcess::Run {
         return TAutoJobProcess::Outcome::Done;
     }
 
+    // Why the file stopped (empty: a step that reported for itself).
+    const QString& reason() const { return reason_; }
+
   private:
     bool next(QString& line) {
         if (at_ >= lines_->size()) return false;
@@ -134,14 +154,19 @@ class TAutoJobProcess::Run {
         return true;
     }
 
+    // Nothing is asked on an unattended route: the status list and the reason say it.
     bool fail(const QString& message) {
         p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
-        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        reason_ = message;
+        if (noArchive_)
+            platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return false;
     }
 
     bool badNumber(const QString& value) {
-        return fail(text(labels::kTextAutoJobBadNumber).arg(at_).arg(value));
+        return fail(text(noArchive_ ? labels::kTextAutoJobBadNumber : labels::kTextAutoJobNotANumber)
+                        .arg(at_)
+                        .arg(value));
     }
 
     // Steps a to h on one line; false when the file stops here.
@@ -151,7 +176,10 @@ class TAutoJobProcess::Run {
             if (blank >= 0) line.remove(0, blank + 1);
             line = withoutFirstSemicolon(line);
             p_.LayoutName = line;
-            if (!p_.LoadLayout()) return false;
+            if (!p_.LoadLayout()) {
+                reason_ = text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName);
+                return false;
+            }
             p_.AddStatusLine(QStringLiteral("Verwendetes Layout: ") +
                              QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName());
             p_.takePreview();
@@ -247,13 +275,20 @@ class TAutoJobProcess::Run {
         const bool saveOnPrinting = ProgramOptions->SaveJobOnPrinting;
         ProgramOptions->SaveJobOnPrinting = false;
         DeleteTextRow(TextList->rowCount() - 1);
+        // The mark goes down before anything can reach the output.
+        if (!noArchive_ && !p_.markRunning()) {
+            ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+            return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
+        }
         const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
         ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
         if (!completed) {
+            if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
             // Nothing printed: the file stays for another try and is not archived.
             p_.AddStatusLine(QStringLiteral("Druck nicht ausgeführt! Die Datei bleibt im Verzeichnis."));
             return false;
         }
+        ++prints_;
         p_.archived_ = false;
         p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
                          QString::number(CurrentJob->PrintedCounter));
@@ -277,6 +312,8 @@ class TAutoJobProcess::Run {
     const QStringList* lines_ = nullptr;
     qsizetype at_ = 0;
     bool ended_ = false; // the file ended inside a block
+    int prints_ = 0;
+    QString reason_;
 };
 
 TAutoJobProcess::TAutoJobProcess() = default;
@@ -289,12 +326,27 @@ QString TAutoJobProcess::archiveFolder() {
     return watchedFolder() + QStringLiteral("/Printed");
 }
 
+QString TAutoJobProcess::errorFolder() {
+    return watchedFolder() + QStringLiteral("/Error");
+}
+
+QString TAutoJobProcess::journalPath() {
+    return watchedFolder() + QStringLiteral("/.autojob-running");
+}
+
 QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
     return time.toString(QStringLiteral("dd-MM-yyyy HH-mm"));
 }
 
 QString TAutoJobProcess::stampNow() const {
     return archiveStamp(hooks_.now ? hooks_.now() : QDateTime::currentDateTime());
+}
+
+qint64 TAutoJobProcess::elapsedNow() const {
+    if (hooks_.elapsedMs) return hooks_.elapsedMs();
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
 }
 
 void TAutoJobProcess::AddStatusLine(const QString& line) {
@@ -304,21 +356,126 @@ void TAutoJobProcess::AddStatusLine(const QString& line) {
 
 void TAutoJobProcess::ClearStatusLines() {
     status_.clear();
+    // The failed files stay in sight while the next ones run.
+    summaryOnTop_ = failedFiles_ > 0;
+    if (summaryOnTop_) status_ << failureSummary();
     if (hooks_.statusChanged) hooks_.statusChanged();
 }
 
-QString TAutoJobProcess::FindFirstJobFile() const {
-    if (watchedFolder().isEmpty()) return QString();
-    // The first match ends the search: a folder of thousands of files is not listed whole.
-    QDirIterator files(watchedFolder(), {QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden);
-    while (files.hasNext()) {
-        files.next();
-        const QFileInfo file = files.fileInfo();
-        const auto known = unmovable_.find(file.fileName());
-        if (known != unmovable_.end() && known->second == file.lastModified()) continue;
-        return file.fileName();
+QString TAutoJobProcess::failureSummary() const {
+    return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+}
+
+bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
+    const std::optional<QByteArray> bytes = readBytes(file.filePath());
+    // What cannot be read is run, and its run says why it failed.
+    if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
+        waiting_.erase(file.fileName());
+        return true;
     }
+    // Still being written, or cut short: wait until it has been quiet for QuietMs.
+    const qint64 now = elapsedNow();
+    const auto seen = waiting_.find(file.fileName());
+    if (seen == waiting_.end() || seen->second.size != bytes->size() ||
+        seen->second.modified != file.lastModified()) {
+        waiting_[file.fileName()] = Waiting{bytes->size(), file.lastModified(), now};
+        return false;
+    }
+    if (now - seen->second.since < QuietMs) return false;
+    waiting_.erase(seen);
+    return true;
+}
+
+QString TAutoJobProcess::FindFirstJobFile() {
+    if (watchedFolder().isEmpty()) return QString();
+    // One listing serves until its files are taken: a folder of thousands of files
+    // is not listed again for each of them, and newer files come after it anyway.
+    if (queue_.isEmpty()) {
+        QFileInfoList files = QDir(watchedFolder())
+                                  .entryInfoList({QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden,
+                                                 QDir::Unsorted);
+        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const qint64 ta = a.lastModified().toMSecsSinceEpoch(), tb = b.lastModified().toMSecsSinceEpoch();
+            return ta != tb ? ta < tb : a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& file : files)
+            queue_ << file.fileName();
+    }
+    for (qsizetype i = 0; i < queue_.size();) {
+        const QFileInfo file(watchedFolder() + u'/' + queue_[i]);
+        const auto known = unmovable_.find(file.fileName());
+        if (!file.isFile() || (known != unmovable_.end() && known->second == file.lastModified())) {
+            waiting_.erase(file.fileName());
+            queue_.removeAt(i);
+            continue;
+        }
+        if (readyToRun(file)) {
+            queue_.removeAt(i);
+            return file.fileName();
+        }
+        ++i;
+    }
+    // Only files still being written: the next search lists the folder again.
+    queue_.clear();
     return QString();
+}
+
+bool TAutoJobProcess::markRunning() {
+    if (journaled_) return true;
+    QSaveFile journal(journalPath());
+    const QByteArray name = JobFileName.toUtf8() + '\n';
+    journaled_ = journal.open(QIODevice::WriteOnly) && journal.write(name) == name.size() && journal.commit();
+    return journaled_;
+}
+
+void TAutoJobProcess::clearJournal() {
+    if (journaled_) QFile::remove(journalPath());
+    journaled_ = false;
+}
+
+bool TAutoJobProcess::RecoverInterruptedJob() {
+    if (running_ || watchedFolder().isEmpty()) return false;
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::ReadOnly)) return false;
+    const QString name = QString::fromUtf8(journal.readAll()).trimmed();
+    journal.close();
+    bool found = false;
+    // A file already moved on before the stop has printed and been filed.
+    if (platform::isBareFileName(name) && QFileInfo(watchedFolder() + u'/' + name).isFile()) {
+        JobFileName = name;
+        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+        found = true;
+    }
+    QFile::remove(journalPath());
+    return found;
+}
+
+bool TAutoJobProcess::FileAsFailed(const QString& reason) {
+    QDir().mkpath(errorFolder());
+    const QFileInfo name(JobFileName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    const QString target =
+        platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.completeBaseName(), suffix);
+    const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
+    QSaveFile reasonFile(reasonPath);
+    const QByteArray reasonBytes = (JobFileName + QStringLiteral(": ") + reason + u'\n').toUtf8();
+    if (reasonFile.open(QIODevice::WriteOnly) && reasonFile.write(reasonBytes) == reasonBytes.size())
+        reasonFile.commit();
+    ++failedFiles_;
+    lastFailure_ = JobFileName + QStringLiteral(": ") + reason;
+    const QString source = watchedFolder() + u'/' + JobFileName;
+    bool moved = QFile::rename(source, target);
+    if (moved) {
+        moved_ = true;
+        AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
+    } else {
+        QFile::remove(reasonPath);
+        unmovable_[JobFileName] = QFileInfo(source).lastModified();
+        AddStatusLine(text(labels::kTextAutoJobErrorUnmovable).arg(JobFileName));
+    }
+    if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
+    AddStatusLine(failureSummary());
+    return moved;
 }
 
 bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
@@ -333,19 +490,53 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     archived_ = false;
     readToEnd_ = false;
     moved_ = false;
+    runNames_.clear();
     Outcome outcome = Outcome::Missing;
     const QString path = watchedFolder() + u'/' + JobFileName;
     if (ProgramOptions && platform::isBareFileName(JobFileName) && QFileInfo(path).isFile()) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
-        const std::optional<QStringList> lines = readLines(path);
-        if (!lines) {
-            const QString message = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
-            AddStatusLine(QStringLiteral("FEHLER! ") + message);
-            platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        // Unattended, every message of the run (the layout reader's, the output's)
+        // goes to the status list instead of waiting for a person.
+        std::optional<platform::MessageCollector> collector;
+        if (!noArchive) collector.emplace();
+        QString reason;
+        const std::optional<QByteArray> bytes = readBytes(path);
+        const labels::AutoJobFileState state =
+            bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
+        if (!bytes) {
+            reason = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+            if (noArchive)
+                platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+            outcome = Outcome::Failed;
+        } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
+            const bool keywords = bytes->contains(":#");
+            reason = text(state == labels::AutoJobFileState::OpenBlock ? labels::kTextAutoJobOpenBlock
+                          : state == labels::AutoJobFileState::Incomplete && keywords
+                              ? labels::kTextAutoJobIncomplete
+                              : labels::kTextAutoJobForeign);
+            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             outcome = Outcome::Failed;
         } else {
-            outcome = Run(*this, noArchive).go(*lines);
+            Run run(*this, noArchive);
+            outcome = run.go(splitLines(*bytes));
+            reason = run.reason();
         }
+        if (collector) {
+            const std::vector<platform::MessageCollector::Message> messages = collector->take();
+            collector.reset();
+            for (const platform::MessageCollector::Message& m : messages)
+                if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
+                    AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
+            if (outcome == Outcome::Failed) {
+                // The reader's or the output's own words say most.
+                if (!messages.empty() && !reason.contains(messages.front().text))
+                    reason = reason.isEmpty() ? messages.front().text
+                                              : reason + QStringLiteral(" – ") + messages.front().text;
+                FileAsFailed(reason);
+            }
+        }
+        clearJournal();
     }
     // Every way out leaves single copies and no scanned text for the next output.
     ScannedText.clear();
@@ -425,16 +616,12 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
 }
 
 bool TAutoJobProcess::moveToArchive(const QString& stamp) {
-    const QString folder = archiveFolder();
     const QFileInfo source(watchedFolder() + u'/' + JobFileName);
-    QString target = folder + u'/' + stamp + u' ' + JobFileName;
     // A name taken in the same minute gets a number before its extension.
-    for (int k = 2; QFileInfo::exists(target) && k < 1000; ++k) {
-        const QFileInfo name(JobFileName);
-        const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-        target =
-            folder + u'/' + stamp + u' ' + name.completeBaseName() + QStringLiteral(" (%1)").arg(k) + suffix;
-    }
+    const QFileInfo name(JobFileName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    const QString target =
+        platform::unusedFilePath(archiveFolder(), stamp + u' ' + name.completeBaseName(), suffix);
     if (QFile::rename(source.filePath(), target)) {
         moved_ = true;
         return true;
@@ -449,20 +636,32 @@ void TAutoJobProcess::ArchiveJobFile() {
     QDir().mkpath(archiveFolder());
     const QString stamp = stampNow();
     if (readToEnd_ && !moved_) moveToArchive(stamp);
-    CurrentJob->FileName = archiveFolder() + u'/' + stamp + u' ' +
-                           QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName();
+    // Saved jobs and protocols of other files in the same minute are not written over.
+    const QFileInfo job(platform::nativePath(CurrentJob->FileName));
+    const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
+    CurrentJob->FileName = archiveName(stamp + u' ' + job.completeBaseName(), jobSuffix);
     if (ProgramOptions->AutoJobCreateJobFile) CurrentJob->SaveJob();
     if (ProgramOptions->AutoJobCreateProtocolFile) {
-        QSaveFile protocol(archiveFolder() + u'/' + stamp + QStringLiteral("Protokol"));
+        QSaveFile protocol(archiveName(stamp + QStringLiteral("Protokol"), QString()));
         if (protocol.open(QIODevice::WriteOnly)) {
             QByteArray bytes;
-            for (const QString& line : status_)
+            // The summary of other files' failures is no part of this file's protocol.
+            for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
                 bytes += core::toCp1252(line) + "\r\n";
             protocol.write(bytes);
             protocol.commit();
         }
     }
     archived_ = true;
+}
+
+QString TAutoJobProcess::archiveName(const QString& stem, const QString& suffix) {
+    const QString key = stem + suffix;
+    const auto taken = runNames_.find(key);
+    if (taken != runNames_.end()) return taken->second;
+    const QString path = platform::unusedFilePath(archiveFolder(), stem, suffix);
+    runNames_[key] = path;
+    return path;
 }
 
 bool TAutoJobProcess::PrintCurrentJob() {
@@ -566,6 +765,25 @@ TAutoJobProcess& createAutoJobProcessor() {
 void destroyAutoJobProcessor() {
     owner().reset();
     AutoJobProcessor = nullptr;
+}
+
+AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
+    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
+    if (bytes.contains('\0')) return AutoJobFileState::Foreign;
+    bool inBlock = false;
+    for (const QString& line : splitLines(bytes)) {
+        if (inBlock) {
+            inBlock = !line.contains(QLatin1String(":#enddata"));
+            continue;
+        }
+        if (line == QLatin1String(":#eof;")) return AutoJobFileState::Complete;
+        // The block's end is looked for from the next line on, as the run reads it.
+        inBlock = line.contains(QLatin1String(":#textdata")) || line.contains(QLatin1String(":#exttextCol"));
+    }
+    // A line ":#eof;" inside a block is data: the file ends inside the block.
+    for (const QString& line : splitLines(bytes))
+        if (line == QLatin1String(":#eof;")) return AutoJobFileState::OpenBlock;
+    return AutoJobFileState::Incomplete;
 }
 
 std::optional<QStringList> readAutoJobLines(const QString& path) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 
+class QFileInfo;
 class QTextStream;
 
 // What the processor needs of the windows above it; each has a harmless default.
@@ -26,7 +27,10 @@ struct TAutoJobHooks {
     std::function<void()> previewChanged;
     // Local time of the archive stamps; unset: the system clock.
     std::function<QDateTime()> now;
+    // A steady clock in milliseconds for the quiet time of unfinished files; unset: the system's.
+    std::function<qint64()> elapsedMs;
 };
+
 
 class TAutoJobProcess {
   public:
@@ -34,7 +38,8 @@ class TAutoJobProcess {
     enum class Outcome {
         Done,    // read to its end (printed where it said so)
         Missing, // no such file in the watched folder; nothing done
-        Failed,  // stopped by an error or an output that did not complete; the file stays
+        Failed,  // stopped by an error or an output that did not complete; an unattended
+                 // run (with archiving) has moved the file into "Error", another leaves it
         Busy,    // another file is being run; this one is left untouched
     };
 
@@ -45,15 +50,31 @@ class TAutoJobProcess {
     QString ScannedText;
     bool ScanMode = false;
 
-    // First "*.vpj" of the watched folder in listing order; empty when none.
-    // Files that could not be moved to the archive earlier in this run are passed over.
-    QString FindFirstJobFile() const;
+    // The oldest "*.vpj" of the watched folder that is ready to run (by modification
+    // time, then name); empty when none. A file without its ":#eof;" line waits until
+    // the line arrives or the file has been unchanged for QuietMs. Files that could not
+    // be moved out of the folder earlier in this run are passed over.
+    QString FindFirstJobFile();
     // Runs JobFileName of the watched folder; false when that file does not exist or
-    // another file is being run (that one is left untouched).
+    // another file is being run (that one is left untouched). With archiving (the
+    // unattended routes) nothing is asked: a file that fails goes to "Error".
     bool ProcessJobFile(bool noArchive);
     // The same, telling how the run ended.
     Outcome RunJobFile(bool noArchive);
     bool Running() const { return running_; }
+
+    // A file still without ":#eof;" after this long unchanged is damaged.
+    static constexpr qint64 kQuietMs = 30000;
+    qint64 QuietMs = kQuietMs;
+    // A job that the journal shows as started when the program stopped goes to
+    // "Error" as interrupted, never printed again; true when there was one.
+    bool RecoverInterruptedJob();
+    // Moves JobFileName of the watched folder into "Error" under its stamped name with
+    // the reason in a text file beside it, and counts it; false when it could not move.
+    bool FileAsFailed(const QString& reason);
+    // Files moved into "Error" in this session and the last of them with its reason.
+    int FailedFiles() const { return failedFiles_; }
+    const QString& LastFailure() const { return lastFailure_; }
 
     // Loads LayoutName as the current job; false (stopped) when it may not or could not be loaded.
     bool LoadLayout();
@@ -94,6 +115,9 @@ class TAutoJobProcess {
     // Folders of the current options.
     static QString watchedFolder();
     static QString archiveFolder();
+    static QString errorFolder();
+    // The mark of the job whose output has started, beside "Printed" and "Error".
+    static QString journalPath();
 
     // The archive stamp "dd-mm-yyyy hh-mm".
     static QString archiveStamp(const QDateTime& time);
@@ -105,6 +129,15 @@ class TAutoJobProcess {
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
+    qint64 elapsedNow() const;
+    // True when the file may be run now (see FindFirstJobFile).
+    bool readyToRun(const QFileInfo& file);
+    bool markRunning();
+    void clearJournal();
+    QString failureSummary() const;
+    // A name in the archive folder free for this file's archive steps (a name taken
+    // earlier by the same file is written again).
+    QString archiveName(const QString& stem, const QString& suffix);
 
     TAutoJobHooks hooks_;
     QStringList status_;
@@ -117,6 +150,20 @@ class TAutoJobProcess {
     bool archived_ = false;
     bool readToEnd_ = false;
     bool moved_ = false;
+    bool journaled_ = false;
+    std::map<QString, QString> runNames_;
+    // Files of the last listing still to be taken, oldest first.
+    QStringList queue_;
+    // Files waiting for their ":#eof;" line: size and time as last seen, and since when.
+    struct Waiting {
+        qint64 size = -1;
+        QDateTime modified;
+        qint64 since = 0;
+    };
+    std::map<QString, Waiting> waiting_;
+    int failedFiles_ = 0;
+    QString lastFailure_;
+    bool summaryOnTop_ = false;
 };
 
 // The one processor of the program; null until created.
@@ -127,6 +174,15 @@ namespace labels {
 // Fresh processor (at start and in tests); the scan variable reads its ScannedText.
 TAutoJobProcess& createAutoJobProcessor();
 void destroyAutoJobProcessor();
+
+// What the bytes of an auto-job file show before it is run.
+enum class AutoJobFileState {
+    Complete,   // a line ":#eof;" after every data block closed
+    Incomplete, // no ":#eof;" line (yet)
+    OpenBlock,  // ":#eof;" arrives inside a data block
+    Foreign,    // zero bytes: UTF-16 or binary, no auto-job file
+};
+AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
 
 // The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it cannot be read.
 std::optional<QStringList> readAutoJobLines(const QString& path);
@@ -143,5 +199,17 @@ constexpr uint32_t kTextAutoJobUnreadable = 42823;
 constexpr uint32_t kTextAutoJobCaption = 42824;
 constexpr uint32_t kTextAutoJobOptionsNotSaved = 42825;
 constexpr uint32_t kTextAutoJobPortNotOpened = 42826;
+constexpr uint32_t kTextAutoJobFailedSummary = 50600;
+constexpr uint32_t kTextAutoJobForeign = 50601;
+constexpr uint32_t kTextAutoJobOpenBlock = 50602;
+constexpr uint32_t kTextAutoJobInterrupted = 50603;
+constexpr uint32_t kTextAutoJobIncomplete = 50604;
+constexpr uint32_t kTextAutoJobNothingPrinted = 50605;
+constexpr uint32_t kTextAutoJobOutputFailed = 50606;
+constexpr uint32_t kTextAutoJobNotANumber = 50607;
+constexpr uint32_t kTextAutoJobMovedToError = 50608;
+constexpr uint32_t kTextAutoJobErrorUnmovable = 50609;
+constexpr uint32_t kTextAutoJobLayoutNotLoaded = 50610;
+constexpr uint32_t kTextAutoJobNoJournal = 50611;
 
 } // namespace labels

@@ -202,6 +202,7 @@ void AutoJobWindowLogic::ToggleSerialSource() {
 void AutoJobWindowLogic::TimerStep() {
     timer_->setActive(false);
     TAutoJobProcess& p = *AutoJobProcessor;
+    p.RecoverInterruptedJob();
     p.JobFileName = p.FindFirstJobFile();
     if (p.JobFileName.isEmpty()) {
         timer_->setActive(true);
@@ -210,20 +211,12 @@ void AutoJobWindowLogic::TimerStep() {
     p.ClearStatusLines();
     p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
     p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
-    switch (p.RunJobFile(false)) {
-    case TAutoJobProcess::Outcome::Done:
-    case TAutoJobProcess::Outcome::Busy:
-        timer_->setActive(true);
-        break;
-    case TAutoJobProcess::Outcome::Missing:
+    // One bad file never stops the others: a failed one is in "Error" by now.
+    if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
         p.AddStatusLine(QString());
         p.AddStatusLine(QStringLiteral("FEHLER! Datei nicht gefunden"));
-        setStatus(kStopped, false);
-        break;
-    case TAutoJobProcess::Outcome::Failed:
-        setStatus(kStopped, false);
-        break;
     }
+    timer_->setActive(true);
 }
 
 void AutoJobWindowLogic::CloseButtonClick() {
@@ -292,6 +285,8 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     serialBusy_ = true;
     quiet_->stop();
     TAutoJobProcess& p = *AutoJobProcessor;
+    // A job cut off by a stop is filed before its name is written over.
+    p.RecoverInterruptedJob();
     QSaveFile file(TAutoJobProcess::watchedFolder() + u'/' + QLatin1String(kSerialJobName));
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -303,13 +298,9 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     } else {
         p.JobFileName = QLatin1String(kSerialJobName);
         p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
-        const TAutoJobProcess::Outcome outcome = p.RunJobFile(false);
+        // A failed job is in "Error" by now; the line stays open for the next one.
+        p.RunJobFile(false);
         p.SourceLine.clear();
-        if (outcome == TAutoJobProcess::Outcome::Failed) {
-            // A failed job stops the source until the user starts it again.
-            CloseSerialSource();
-            setStatus(kStopped, false);
-        }
     }
     serialBusy_ = false;
 }

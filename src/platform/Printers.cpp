@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -93,6 +94,29 @@ QString setUpPrinter(QPrinter& printer, const QString& name, const QString& docu
     printer.setOutputFileName(path);
     printer.setDocName(documentName);
     return path;
+}
+
+TemporaryPrintout::TemporaryPrintout(QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
+    final_ = printer.outputFileName();
+    const QFileInfo file(final_);
+    temporary_ = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".part"));
+    printer.setOutputFileName(temporary_);
+}
+
+TemporaryPrintout::~TemporaryPrintout() {
+    if (!temporary_.isEmpty()) QFile::remove(temporary_);
+}
+
+QString TemporaryPrintout::keep() {
+    if (temporary_.isEmpty() || !QFileInfo::exists(temporary_)) return QString();
+    const QFileInfo file(final_);
+    QString target = final_;
+    if (QFileInfo::exists(target))
+        target = unusedFilePath(file.path(), file.completeBaseName(), u'.' + file.suffix());
+    if (!QFile::rename(temporary_, target)) return QString();
+    temporary_.clear();
+    return target;
 }
 
 } // namespace platform

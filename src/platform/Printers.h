@@ -30,4 +30,23 @@ QString unusedFilePath(const QString& folder, const QString& stem, const QString
 // after documentName; the file's path is returned, else an empty string.
 QString setUpPrinter(QPrinter& printer, const QString& name, const QString& documentName);
 
+// While one lives, a printer that setUpPrinter pointed at a PDF file writes
+// under a hidden temporary name beside it; keep() renames the finished file
+// into place, else it is removed: no cut-off or empty PDF ever stands under a
+// job's name, whatever stops the program. Other printers are left alone.
+class TemporaryPrintout {
+  public:
+    explicit TemporaryPrintout(QPrinter& printer);
+    ~TemporaryPrintout();
+    TemporaryPrintout(const TemporaryPrintout&) = delete;
+    TemporaryPrintout& operator=(const TemporaryPrintout&) = delete;
+    // The path the PDF now has (another free name when its own was taken meanwhile);
+    // empty when there is no PDF file or it could not be renamed.
+    QString keep();
+
+  private:
+    QString temporary_;
+    QString final_;
+};
+
 } // namespace platform

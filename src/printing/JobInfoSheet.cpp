@@ -186,7 +186,8 @@ bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections) {
     const std::vector<JobInfoLine> lines = jobInfoLines(job, sections);
     const platform::PrinterObject& printers = platform::printerObject();
     QPrinter printer(QPrinter::HighResolution);
-    const QString path = platform::setUpPrinter(printer, printers.printerName(), QStringLiteral("Quorvel98"));
+    QString path = platform::setUpPrinter(printer, printers.printerName(), QStringLiteral("Quorvel98"));
+    platform::TemporaryPrintout pdf(printer);
     // The paper and its orientation come from the printer's settings; the
     // sheet is a document and keeps at least the printer's own margins, also
     // where those settings have none (the full paper a label sheet uses).
@@ -243,6 +244,7 @@ bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections) {
         y += metrics.lineSpacing();
     }
     painter.end();
+    if (!path.isEmpty()) path = pdf.keep();
     setLastPrintoutFile(path);
     return true;
 }

@@ -458,6 +458,7 @@ bool PrintOutput() {
     const QString title = printing::documentTitle();
     gLastPrintout = platform::setUpPrinter(
         printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
+    platform::TemporaryPrintout pdf(printer);
     // Several matrix blocks share one printer page of their own size.
     const bool multi = sheet.MultiMatrix && sheet.MultiPageWidth > 0 && sheet.MultiPageHeight > 0;
     const int32_t paperWidth = multi ? sheet.MultiPageWidth : sheet.PageWidth;
@@ -519,6 +520,7 @@ bool PrintOutput() {
             done = pages.blockLoop(sheet.AutoRaster != 0);
         if (!done) printer.abort();
         painter.end();
+        if (done && !gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
     }
 
     range.end(done);
@@ -563,6 +565,7 @@ bool PrintJob(bool landscape) {
     const QString title = printing::documentTitle();
     gLastPrintout = platform::setUpPrinter(
         printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
+    platform::TemporaryPrintout pdf(printer);
     printer.setPageLayout(printers.page().layout);
     if (gLastPrintout.isEmpty()) {
         printer.setResolution(printers.page().resolution);
@@ -607,6 +610,7 @@ bool PrintJob(bool landscape) {
             done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
             if (!done) printer.abort();
             painter.end();
+            if (done && !gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
         }
         range.end(done);
     }

@@ -83,7 +83,8 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
     const TQVObject& plate = *CurrentJob->PlateObject();
     const TSheetLayout& sheet = CurrentJob->PrintLayout;
     QPrinter printer(QPrinter::HighResolution);
-    const QString file = platform::setUpPrinter(printer, printerName, title);
+    QString file = platform::setUpPrinter(printer, printerName, title);
+    platform::TemporaryPrintout pdf(printer);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageSize(QPageSize(QSizeF(std::max(1, plate.Height) / 100.0, length.pageLength / 100.0),
                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
@@ -106,6 +107,7 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
         renderMatrixPage(painter, MatrixPageTarget::Printer);
         if (const auto& f = outputHooks().processMessages) f();
         painter.end();
+        if (!file.isEmpty()) file = pdf.keep();
         if (!file.isEmpty()) gFiles.append(file);
     }
     PlateMatrix->MarginLeft += sheet.PrinterBorderLeft;

@@ -175,12 +175,19 @@ TEST_F(AutoJobProcessTest, LayoutNames) {
         }
         EXPECT_EQ(outcome, Outcome::Failed);
         EXPECT_TRUE(printed.empty()) << "never printed as an empty job";
-        EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("l.vpj"))));
-        ASSERT_FALSE(prompts->asked().empty());
-        EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
+        // Unattended, nothing is asked: the file goes to "Error" and the reader's message to the list.
+        EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("l.vpj"))));
+        EXPECT_TRUE(prompts->asked().empty());
+        const QStringList errors = AutoJobProcessor->StatusLines().filter(QStringLiteral("FEHLER! "));
+        ASSERT_FALSE(errors.isEmpty());
         if (c.message)
-            EXPECT_TRUE(prompts->lastMessage().startsWith(GetLanguageText(c.message).section(u'%', 0, 0)));
+            EXPECT_TRUE(errors.join(u'\n').contains(GetLanguageText(c.message).section(u'%', 0, 0)))
+                << errors.join(u'\n').toStdString();
     }
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error"))
+                  .entryList({QStringLiteral("*.vpj")}, QDir::Files)
+                  .size(),
+              5);
 }
 
 TEST_F(AutoJobProcessTest, ABadNumberStopsTheFileWhereItIs) {
@@ -188,28 +195,45 @@ TEST_F(AutoJobProcessTest, ABadNumberStopsTheFileWhereItIs) {
          {QStringList{kLayout, ":#copies5x;", ":#print;", ":#eof;"},
           QStringList{kLayout, ":#exttextCol2,b;", "v", ":#enddata;", ":#print;", ":#eof;"},
           QStringList{kLayout, ":#exttextCol0;", "v", ":#enddata;", ":#print;", ":#eof;"}}) {
-        SCOPED_TRACE(lines[1].toStdString());
-        printed.clear();
-        prompts->clear();
-        AutoJobProcessor->ScannedText = QStringLiteral("kept?");
-        writeJob(QStringLiteral("n.vpj"), lines);
-        EXPECT_EQ(run(QStringLiteral("n.vpj"), false), Outcome::Failed);
-        EXPECT_TRUE(printed.empty());
-        EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("n.vpj"))));
-        EXPECT_FALSE(QFileInfo::exists(archived(QString())));
-        EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
-        EXPECT_EQ(ProgramOptions->Copies, 1);
-        EXPECT_TRUE(AutoJobProcessor->ScannedText.isEmpty());
+        // A person at the manual window sees a box and keeps the file; the
+        // unattended route asks nothing and files it under "Error".
+        for (const bool attended : {true, false}) {
+            SCOPED_TRACE(lines[1].toStdString() + (attended ? " attended" : " unattended"));
+            printed.clear();
+            prompts->clear();
+            AutoJobProcessor->ScannedText = QStringLiteral("kept?");
+            writeJob(QStringLiteral("n.vpj"), lines);
+            EXPECT_EQ(run(QStringLiteral("n.vpj"), attended), Outcome::Failed);
+            EXPECT_TRUE(printed.empty());
+            EXPECT_EQ(QFileInfo::exists(watched(QStringLiteral("n.vpj"))), attended);
+            EXPECT_FALSE(QFileInfo::exists(archived(QString())));
+            if (attended) {
+                ASSERT_FALSE(prompts->asked().empty());
+                EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
+            } else {
+                EXPECT_TRUE(prompts->asked().empty());
+                EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(
+                    "n.vpj: " + GetLanguageText(labels::kTextAutoJobNotANumber).section(u'%', 0, 0)))
+                    << AutoJobProcessor->LastFailure().toStdString();
+            }
+            EXPECT_EQ(ProgramOptions->Copies, 1);
+            EXPECT_TRUE(AutoJobProcessor->ScannedText.isEmpty());
+        }
     }
 }
 
-TEST_F(AutoJobProcessTest, AnOutputThatDidNotCompleteLeavesTheFile) {
+TEST_F(AutoJobProcessTest, AnOutputThatDidNotCompleteIsNotFiledAsPrinted) {
     outputCompletes = false;
     writeJob(QStringLiteral("o.vpj"), {kLayout, ":#textdata;", "a", ":#enddata;", ":#print;", ":#eof;"});
-    EXPECT_EQ(run(QStringLiteral("o.vpj"), false), Outcome::Failed);
+    EXPECT_EQ(run(QStringLiteral("o.vpj"), true), Outcome::Failed);
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("o.vpj"))));
     EXPECT_FALSE(AutoJobProcessor->StatusLines().contains(QStringLiteral("Druck beendet!")));
+    EXPECT_EQ(run(QStringLiteral("o.vpj"), false), Outcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("o.vpj"))));
     EXPECT_FALSE(QFileInfo::exists(archived(QString())));
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 o.vpj")));
+    EXPECT_EQ(AutoJobProcessor->LastFailure(),
+              "o.vpj: " + GetLanguageText(labels::kTextAutoJobOutputFailed).arg(5));
 }
 
 TEST_F(AutoJobProcessTest, ArchiveNamesJobAndProtocol) {
@@ -227,6 +251,7 @@ TEST_F(AutoJobProcessTest, ArchiveNamesJobAndProtocol) {
         << protocol.toStdString();
     EXPECT_TRUE(protocol.endsWith(QStringLiteral("Druck beendet!\r\n")));
 
+    AutoJobProcessor->ClearStatusLines();
     // The same name within the same minute gets a number; a file ending in
     // ":#nextlabel;" still leaves the folder.
     writeJob(QStringLiteral("two.vpj"),
@@ -234,6 +259,15 @@ TEST_F(AutoJobProcessTest, ArchiveNamesJobAndProtocol) {
     ASSERT_EQ(run(QStringLiteral("two.vpj"), false), Outcome::Done);
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("two.vpj"))));
     EXPECT_TRUE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 two (2).vpj"))));
+    // Nor do its saved job and protocol write over those of the first file.
+    EXPECT_TRUE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 plate (2).bxf"))));
+    EXPECT_EQ(core::fromCp1252(readAll(archived(QStringLiteral("05-03-2026 14-07Protokol"))))
+                  .count(QStringLiteral("Verwendetes Layout: plate.bxf\r\n")),
+              2);
+    EXPECT_EQ(core::fromCp1252(readAll(archived(QStringLiteral("05-03-2026 14-07Protokol (2)"))))
+                  .count(QStringLiteral("Verwendetes Layout: plate.bxf\r\n")),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 plate (3).bxf"))));
 
     // Without archiving nothing moves.
     writeJob(QStringLiteral("keep.vpj"), twoEntries);

@@ -45,16 +45,24 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
     QStringList job(const QString& text) const {
         return {":#layoutfile plate.bxf;", ":#textdata;", text, ":#enddata;", ":#print;", ":#eof;"};
     }
+    void setModified(const QString& name, const QDateTime& time) const {
+        QFile f(watched(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
     bool timerActive = false;
 };
 
-TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachInListingOrder) {
+TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
     AutoJobWindowLogic logic(fakeTimer());
     ProgramOptions->AutoJobCreateProtocolFile = true;
-    for (const char* name : {"b.vpj", "a.vpj", "c.vpj"})
+    // Arrival by modification time, then name: c first, then a and b of the same moment.
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-60);
+    for (const auto& [name, age] : {std::pair{"b.vpj", 10}, {"a.vpj", 10}, {"c.vpj", 20}}) {
         writeJob(QString::fromLatin1(name), job(QString::fromLatin1(name)));
-    const QStringList listing =
-        QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files, QDir::Unsorted);
+        setModified(QString::fromLatin1(name), t0.addSecs(-age));
+    }
+    const QStringList order{"c.vpj", "a.vpj", "b.vpj"};
     logic.ToggleFolderWatch();
     ASSERT_TRUE(timerActive);
     EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
@@ -65,19 +73,23 @@ TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachInListingOrder) {
         logic.TimerStep();
         EXPECT_TRUE(timerActive);
         ASSERT_EQ(printed.size(), size_t(step + 1));
-        EXPECT_EQ(printed.back().rows, QStringList{listing[step]});
+        EXPECT_EQ(printed.back().rows, QStringList{order[step]});
         EXPECT_EQ(AutoJobProcessor->StatusLines().mid(0, 2),
-                  (QStringList{"Druckjob wird gestartet ...", "Jobname: " + listing[step]}));
+                  (QStringList{"Druckjob wird gestartet ...", "Jobname: " + order[step]}));
     }
     EXPECT_FALSE(timerDuringOutput) << "the timer is off while a file runs";
     EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
-    for (const QString& name : listing)
-        EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07 " + name)));
-    QFile protocolFile(archived(QStringLiteral("05-03-2026 14-07Protokol")));
+    EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07 c.vpj")));
+    // Three files in one minute leave three protocols.
+    for (const QString& name : {QStringLiteral("Protokol"), QStringLiteral("Protokol (2)"),
+                                QStringLiteral("Protokol (3)")})
+        EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07" + name))) << name.toStdString();
+    QFile protocolFile(archived(QStringLiteral("05-03-2026 14-07Protokol (3)")));
     ASSERT_TRUE(protocolFile.open(QIODevice::ReadOnly));
     const QString protocol = core::fromCp1252(protocolFile.readAll());
-    EXPECT_TRUE(protocol.startsWith("Druckjob wird gestartet ...\r\nJobname: " + listing[2] + "\r\n"))
+    EXPECT_TRUE(protocol.startsWith("Druckjob wird gestartet ...\r\nJobname: b.vpj\r\n"))
         << protocol.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "no job is marked running";
 
     // An empty folder: a search, nothing else.
     const QStringList before = AutoJobProcessor->StatusLines();
@@ -87,19 +99,180 @@ TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachInListingOrder) {
     EXPECT_EQ(printed.size(), 3u);
 }
 
-TEST_F(AutoJobWindowTest, AFailureStopsTheWatchingInRed) {
+TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
+    QByteArray random(3000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QByteArray utf16;
+    for (const QChar c : job(QStringLiteral("u16")).join(QStringLiteral("\r\n")))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    const auto lines = [](const QStringList& l) { return l.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason; // the start of the reason
+    } cases[] = {
+        {"layout.vpj", lines({":#layoutfile nothere.bxf;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf"))},
+        {"copies.vpj", lines({":#layoutfile plate.bxf;", ":#copies zwei;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobNotANumber).section(u'%', 0, 0)},
+        {"refused.vpj", lines({":#layoutfile ../plate.bxf;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("../plate.bxf"))},
+        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"open.vpj", lines({":#layoutfile plate.bxf;", ":#textdata;", "x", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobOpenBlock)},
+        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"), GetLanguageText(labels::kTextAutoJobNothingPrinted)},
+        {"output.vpj", lines(job(QStringLiteral("refuse"))),
+         GetLanguageText(labels::kTextAutoJobOutputFailed).arg(5)},
+    };
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-600);
+    int k = 0;
+    for (const Case& c : cases) {
+        QFile f(watched(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        setModified(QString::fromLatin1(c.name), t0.addSecs(2 * k++));
+        // A good file after each bad one.
+        const QString good = QStringLiteral("good%1.vpj").arg(k);
+        writeJob(good, job(good));
+        setModified(good, t0.addSecs(2 * k - 1));
+    }
+    outputCompletes = true;
+    duringOutput = [this] {
+        if (printed.back().rows == QStringList{"refuse"}) outputCompletes = false;
+    };
     AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
-    writeJob(QStringLiteral("bad.vpj"), {":#layoutfile nothere.bxf;", ":#print;", ":#eof;"});
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        logic.TimerStep();
+        EXPECT_TRUE(timerActive) << "watching goes on";
+        EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
+        EXPECT_FALSE(QFileInfo::exists(watched(QString::fromLatin1(c.name))));
+        const QString stamped = QStringLiteral("05-03-2026 14-07 ") + QFileInfo(c.name).completeBaseName();
+        const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error/");
+        EXPECT_TRUE(QFileInfo::exists(errorFolder + stamped + QStringLiteral(".vpj")));
+        QFile reason(errorFolder + stamped + QStringLiteral(".reason.txt"));
+        ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(reason.readAll()).startsWith(QString::fromLatin1(c.name) + ": " + c.reason));
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), k);
+        EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(QString::fromLatin1(c.name) + ": " + c.reason))
+            << AutoJobProcessor->LastFailure().toStdString();
+        outputCompletes = true;
+        const size_t before = printed.size();
+        logic.TimerStep();
+        ASSERT_EQ(printed.size(), before + 1);
+        EXPECT_EQ(printed.back().rows, QStringList{QStringLiteral("good%1.vpj").arg(k)});
+        // The next file's list still shows the count and the last reason.
+        EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
+                  GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
+    }
+    EXPECT_TRUE(prompts->asked().empty()) << "nothing waits for a person";
+    EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"))
+                  .entryList({QStringLiteral("*.vpj")}, QDir::Files)
+                  .size(),
+              qsizetype(std::size(cases)));
+}
+
+TEST_F(AutoJobWindowTest, AFileStillBeingWrittenWaitsForItsEnd) {
+    qint64 clock = 0;
+    AutoJobProcessor->hooks().elapsedMs = [&] { return clock; };
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    const QByteArray whole = job(QStringLiteral("slow")).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    const QString slow = watched(QStringLiteral("slow.vpj"));
+    const auto put = [](const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(mode));
+        f.write(bytes);
+    };
+    put(slow, whole.left(40), QIODevice::WriteOnly);
+    setModified(QStringLiteral("slow.vpj"), QDateTime::currentDateTime().addSecs(-100));
+    writeJob(QStringLiteral("quick.vpj"), job(QStringLiteral("quick")));
     logic.TimerStep();
-    EXPECT_FALSE(timerActive);
-    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kStopped);
-    EXPECT_FALSE(logic.StatusRunning());
-    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("bad.vpj"))));
-    // The button starts it again.
-    logic.ProcessStartStopButtonClick();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"quick"}) << "a newer whole file passes the one being written";
+    EXPECT_TRUE(QFileInfo::exists(slow));
+    clock += 29000;
+    logic.TimerStep();
+    EXPECT_EQ(printed.size(), 1u);
+    put(slow, whole.mid(40), QIODevice::Append);
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].rows, QStringList{"slow"});
+
+    // A file that stops growing without its end line is damaged after 30 s of quiet.
+    put(slow, whole.left(40), QIODevice::WriteOnly);
+    logic.TimerStep();
+    clock += 20000;
+    put(slow, whole.mid(40, 10), QIODevice::Append); // still growing: the wait starts again
+    logic.TimerStep();
+    clock += 20000;
+    logic.TimerStep();
+    EXPECT_TRUE(QFileInfo::exists(slow));
+    clock += TAutoJobProcess::kQuietMs - 20000;
+    logic.TimerStep();
+    EXPECT_FALSE(QFileInfo::exists(slow));
+    EXPECT_EQ(printed.size(), 2u);
+    EXPECT_EQ(AutoJobProcessor->LastFailure(),
+              "slow.vpj: " + GetLanguageText(labels::kTextAutoJobIncomplete));
+    // An empty file never written further is no auto-job file.
+    put(watched(QStringLiteral("empty.vpj")), QByteArray(), QIODevice::WriteOnly);
+    logic.TimerStep();
+    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("empty.vpj"))));
+    clock += TAutoJobProcess::kQuietMs;
+    logic.TimerStep();
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), "empty.vpj: " + GetLanguageText(labels::kTextAutoJobForeign));
     EXPECT_TRUE(timerActive);
-    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
+}
+
+TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    writeJob(QStringLiteral("one.vpj"), job(QStringLiteral("one")));
+    // The mark is down while the output runs, and gone once the file is filed.
+    QString markDuringOutput;
+    duringOutput = [&] {
+        QFile mark(TAutoJobProcess::journalPath());
+        if (mark.open(QIODevice::ReadOnly)) markDuringOutput = QString::fromUtf8(mark.readAll()).trimmed();
+    };
+    logic.TimerStep();
+    EXPECT_EQ(markDuringOutput, QStringLiteral("one.vpj"));
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // A program stopped during the output left its mark and the file: the next
+    // start files it as interrupted and prints the others.
+    writeJob(QStringLiteral("cut.vpj"), job(QStringLiteral("cut")));
+    writeJob(QStringLiteral("next.vpj"), job(QStringLiteral("next")));
+    setModified(QStringLiteral("cut.vpj"), QDateTime::currentDateTime().addSecs(-10));
+    {
+        QFile mark(TAutoJobProcess::journalPath());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("cut.vpj\n");
+    }
+    printed.clear();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"next"});
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("cut.vpj"))));
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 cut.vpj")));
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), "cut.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted));
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // A mark whose file had already been filed before the stop is simply cleared.
+    {
+        QFile mark(TAutoJobProcess::journalPath());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("gone.vpj\n");
+    }
+    EXPECT_FALSE(AutoJobProcessor->RecoverInterruptedJob());
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
 }
 
 TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {
@@ -155,12 +328,17 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     EXPECT_EQ(printed[2].rows, QStringList{"third"});
     EXPECT_TRUE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 SerialJob (3).vpj"))));
 
-    // A job without its end line runs after the line has been quiet.
+    // A job cut off without its end line is taken after the line has been quiet
+    // and filed under "Error", unprinted; the line stays open for the next job.
     ASSERT_TRUE(pair.answer(":#layoutfile plate.bxf;\r\n:#textdata;\r\ncut\r\n:#enddata;\r\n:#print;\r\n"));
     QTest::qWait(1000);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 1; }, 5000));
     EXPECT_EQ(printed.size(), 3u);
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 SerialJob.vpj")));
+    EXPECT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(pair.answer(first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 4; }, 5000));
-    EXPECT_EQ(printed[3].rows, QStringList{"cut"});
 
     logic.ProcessStartStopButtonClick();
     EXPECT_FALSE(logic.SerialOpen());

@@ -38,6 +38,45 @@ TEST(PrintersTest, PdfPrinterWritesANewFileInThePrintoutFolder) {
     EXPECT_EQ(written, (QStringList{QStringLiteral("Door sign.pdf"), QStringLiteral("Door sign (2).pdf")}));
 }
 
+// A PDF is written under a hidden name and only a finished one takes its own:
+// a stop part-way leaves nothing under the job's name.
+TEST(PrintersTest, APdfTakesItsNameOnlyWhenFinished) {
+    const QString folder = platform::printoutFolder();
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished);
+        QPrinter printer;
+        const QString path =
+            platform::setUpPrinter(printer, platform::pdfPrinterName(), QStringLiteral("Whole or nothing"));
+        ASSERT_FALSE(path.isEmpty());
+        QString kept;
+        {
+            platform::TemporaryPrintout pdf(printer);
+            const QString temporary = printer.outputFileName();
+            EXPECT_NE(temporary, path);
+            EXPECT_EQ(QFileInfo(temporary).absolutePath(), folder);
+            EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(u'.')) << "hidden while it is written";
+            QPainter painter(&printer);
+            painter.drawText(100, 100, QStringLiteral("Quorvel"));
+            printer.newPage();
+            EXPECT_FALSE(QFileInfo::exists(path));
+            painter.end();
+            EXPECT_FALSE(QFileInfo::exists(path));
+            if (finished) kept = pdf.keep();
+        }
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(kept, finished ? path : QString());
+        EXPECT_EQ(QFileInfo::exists(path), finished);
+        EXPECT_TRUE(left.filter(QStringLiteral(".part")).isEmpty()) << left.join(u',').toStdString();
+        if (finished) EXPECT_GT(QFileInfo(path).size(), 0);
+        QFile::remove(path);
+    }
+    // A printer that is no PDF file is left alone.
+    QPrinter native;
+    native.setOutputFormat(QPrinter::NativeFormat);
+    platform::TemporaryPrintout none(native);
+    EXPECT_TRUE(none.keep().isEmpty());
+}
+
 TEST(PrintersTest, DocumentNameCannotLeaveThePrintoutFolder) {
     QPrinter printer;
     for (const QString& name : {QStringLiteral("../../escape"), QStringLiteral("/etc/x/.."), QString()}) {
