@@ -240,7 +240,7 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
         texts_.text(42958, button(QStringLiteral("Trennzeichen löschen"), QStringLiteral("DeleteSepButton")));
     DeleteAllButton =
         texts_.text(18510, button(QStringLiteral("Alle Zeilen löschen"), QStringLiteral("DeleteAllButton")));
-    OkButton = button(QStringLiteral("OK"), QStringLiteral("OkButton"));
+    OkButton = texts_.text(178, button(QStringLiteral("OK"), QStringLiteral("OkButton")));
     CancelButton = texts_.text(179, button(QStringLiteral("Abbrechen"), QStringLiteral("CancelButton")));
 
     auto* lists = new QHBoxLayout;

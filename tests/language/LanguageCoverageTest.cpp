@@ -67,21 +67,16 @@ const std::set<std::string> kNotYetRecaptioned = {
     "TValentinPropertyDlg",
     "TKT2TestDlg",
     "TKT2ConfigDlg",
-    // Forms with texts by number that still keep some design texts: OK buttons
-    // and captions outside their block, style-button letters ("F", "K", "U"),
-    // anchor and alignment names, parity names, the drilling wizard's column
-    // titles (set once when made), "Automatisch" and "Quick-Layout".
-    "TAusrichtungDialog",
+    // Forms with texts by number that still keep some design texts: captions
+    // outside their block, style-button letters ("F", "K", "U"),
+    // anchor and alignment names, parity names, "Automatisch" and the hidden
+    // "Quick-Layout".
     "TAutoNoDialog",
     "TConvertTextDialog",
-    "TDrillWizard",
     "TGGISPropertyDialog",
-    "TLanguagePropertyDialog",
     "TNewDialog",
     "TObjektSettings",
-    "TRotatePlateWin",
     "TSendProgressWin",
-    "TSysVarConfigDlg",
     "TTextEdit",
     "TTexteingabe",
     "TVTextEingabe",
