@@ -205,11 +205,11 @@ std::vector<FormFactory> makeFactories() {
                  o->GlobalCounters, o->GlobalCounterIndex, o->GlobalCounterFiles(), [] { return true; });
              return new TGlobalCounterPropDlg(std::move(logic), p);
          }},
-        eachShowing<TPrinter_Test>("TPrinter_Test"),
+        lasting<TPrinter_Test>("TPrinter_Test"),
         lasting<TTextBorderDialog>("TTextBorderDialog"),
         lasting<TReadTextDataDlg>("TReadTextDataDlg"),
-        eachShowing<CleanUpSeparatorDialog>("CleanUpSeparatorDialog"),
-        eachShowing<SearchReplaceDialog>("SearchReplaceDialog"),
+        lasting<CleanUpSeparatorDialog>("CleanUpSeparatorDialog"),
+        lasting<SearchReplaceDialog>("SearchReplaceDialog"),
         {"TCreateStamp", FormLife::EachShowing,
          [](QWidget* p) -> QWidget* { return new TCreateStamp([] {}, p); }},
         lasting<TSheetPropDlg>("TSheetPropDlg"),

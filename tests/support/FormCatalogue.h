@@ -11,8 +11,9 @@
 namespace uitest {
 
 enum class FormLife {
-    Lasting,     // lives past one showing: a language change must re-caption it
-    EachShowing, // made anew for every showing: takes its texts when made
+    Lasting, // lives past one showing or stays open beside the main window: a language change must re-caption
+             // it
+    EachShowing, // modal and made anew for every showing: takes its texts when made
 };
 
 struct FormFactory {
