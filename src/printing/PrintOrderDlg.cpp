@@ -7,15 +7,25 @@
 
 #include "printing/DialogButtons.h"
 
+namespace {
+enum : uint32_t {
+    kTextCaption = 52440,
+    kTextOrderSheet = 52441,
+    kTextPreview = 52442,
+    kTextSaveFiles = 52443,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
+} // namespace
+
 TPrintOrderDlg::TPrintOrderDlg(QWidget* parent)
-    : QDialog(parent),
-      PrintOrderCheck(new QCheckBox(QStringLiteral("Auftragsinformationen erstellen"), this)),
-      PrintPreviewCheck(new QCheckBox(QStringLiteral("Vorschaubild einbinden"), this)),
-      SaveFilesCheck(new QCheckBox(QStringLiteral("Matrix-/Layoutdatei speichern"), this)),
-      OKButton(new QPushButton(QStringLiteral("&OK"), this)),
-      CancelButton(new QPushButton(QStringLiteral("&Abbrechen"), this)) {
+    : QDialog(parent), PrintOrderCheck(texts_.text(kTextOrderSheet, new QCheckBox(this))),
+      PrintPreviewCheck(texts_.text(kTextPreview, new QCheckBox(this))),
+      SaveFilesCheck(texts_.text(kTextSaveFiles, new QCheckBox(this))),
+      OKButton(texts_.text(kTextOk, new QPushButton(this))),
+      CancelButton(texts_.text(kTextCancel, new QPushButton(this))) {
     setObjectName(QStringLiteral("PrintOrderDlg"));
-    setWindowTitle(QStringLiteral("Auftrag erstellen"));
+    texts_.add(language::caption(kTextCaption, this));
     PrintOrderCheck->setObjectName(QStringLiteral("PrintOrderCheck"));
     PrintPreviewCheck->setObjectName(QStringLiteral("PrintPreviewCheck"));
     SaveFilesCheck->setObjectName(QStringLiteral("SaveFilesCheck"));
@@ -29,6 +39,11 @@ TPrintOrderDlg::TPrintOrderDlg(QWidget* parent)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TPrintOrderDlg::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TPrintOrderDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TPrintOrderDlg::OKButtonClick() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "language/FormTexts.h"
 #include "printing/OrderSheet.h"
 
 class QCheckBox;
@@ -12,8 +13,12 @@ class QPushButton;
 
 class TPrintOrderDlg : public QDialog {
     Q_OBJECT
+    // First, so that the controls made in the initialisers find it.
+    language::FormTextList texts_;
+
   public:
     explicit TPrintOrderDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QCheckBox* PrintOrderCheck;
     QCheckBox* PrintPreviewCheck;

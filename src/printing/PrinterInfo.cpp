@@ -2,6 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PrinterObject.h"
@@ -13,8 +14,11 @@ namespace {
 
 constexpr uint8_t kPrinterDevice = 2;
 
-QString prefix(const char* name) {
-    return QString::fromUtf8(name).leftJustified(28) + QStringLiteral(": ");
+// The caption of measured value i without its colon, padded to one column.
+QString prefix(int i) {
+    QString name = GetLanguageText(kTextFirstValueCaption + uint32_t(i)).trimmed();
+    if (name.endsWith(u':')) name.chop(1);
+    return name.trimmed().leftJustified(28) + QStringLiteral(": ");
 }
 
 QString nearest(double v) {
@@ -31,16 +35,16 @@ QString paper(const QSizeF& mm) {
 
 QStringList measuredLabelTexts(const PageMetrics& m) {
     return {
-        prefix("Logische Papierbreite") + nearest(m.printableWidth * 10.0),
-        prefix("Logische Papierhöhe") + nearest(m.printableHeight * 10.0),
-        prefix("Physikalische Papierbreite") + nearest(m.physicalWidth * 10.0),
-        prefix("Physikalische Papierhöhe") + nearest(m.physicalHeight * 10.0),
-        prefix("Physikalischer Offset X") + nearest(m.offsetX * 100.0),
-        prefix("Physikalischer Offset Y") + nearest(m.offsetY * 100.0),
-        prefix("Logische Pixel X") + nearest(m.resolutionX) + QStringLiteral(" dpi"),
-        prefix("Logische Pixel Y") + nearest(m.resolutionY) + QStringLiteral(" dpi"),
-        prefix("Linker Rand") + nearest(m.borderLeft / 10.0) + QStringLiteral(" mm"),
-        prefix("Rechter Rand") + nearest(m.borderRight / 10.0) + QStringLiteral(" mm"),
+        prefix(0) + nearest(m.printableWidth * 10.0),
+        prefix(1) + nearest(m.printableHeight * 10.0),
+        prefix(2) + nearest(m.physicalWidth * 10.0),
+        prefix(3) + nearest(m.physicalHeight * 10.0),
+        prefix(4) + nearest(m.offsetX * 100.0),
+        prefix(5) + nearest(m.offsetY * 100.0),
+        prefix(6) + nearest(m.resolutionX) + QStringLiteral(" dpi"),
+        prefix(7) + nearest(m.resolutionY) + QStringLiteral(" dpi"),
+        prefix(8) + nearest(m.borderLeft / 10.0) + QStringLiteral(" mm"),
+        prefix(9) + nearest(m.borderRight / 10.0) + QStringLiteral(" mm"),
     };
 }
 

@@ -4,10 +4,17 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "printing/PageMetrics.h"
 
 namespace printing {
+
+// The language texts of the printer information's captions, in the order the window shows them.
+constexpr uint32_t kTextPrinterCaption = 52261;
+constexpr uint32_t kTextFirstValueCaption = 52262; // the ten measured values in a row
+constexpr uint32_t kTextSmallestPaper = 52272;
+constexpr uint32_t kTextLargestPaper = 52273;
 
 // The ten value labels as a measurement writes them while the window shows values.
 QStringList measuredLabelTexts(const PageMetrics& m);

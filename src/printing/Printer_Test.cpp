@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
@@ -15,45 +16,46 @@
 
 namespace {
 
-// Caption label, value label, caption text; in the order the window shows them.
+enum : uint32_t {
+    kTextCaption = 52260,
+    kTextTransfer = 52274,
+    kTextEnd = 52275,
+    kTextRefresh = 52276,
+};
+
+// Caption label and value label, in the order the window shows them; their
+// captions are the printer information's texts in the same order.
 struct Row {
     int caption;
     int value;
-    const char* text;
 };
 constexpr Row kRows[] = {
-    {12, 11, "Aktueller Drucker: "},
-    {13, 1, "Logische Papierbreite: "},
-    {14, 2, "Logische Papierhöhe: "},
-    {15, 3, "Physikalische Papierbreite:"},
-    {16, 4, "Physikalische Papierhöhe_"},
-    {17, 5, "Physikalischer Offset X:"},
-    {18, 6, "Physikalischer Offset Y:"},
-    {19, 7, "Logische Pixel X:"},
-    {20, 8, "Logische Pixel Y:"},
-    {21, 9, "Linker Rand:"},
-    {22, 10, "Rechter Rand:"},
-    {23, 24, "Kleinste Papierabmessung (BxH):"},
-    {25, 26, "Größte Papierabmessung (BxH):"},
+    {12, 11}, {13, 1}, {14, 2}, {15, 3},  {16, 4},  {17, 5},  {18, 6},
+    {19, 7},  {20, 8}, {21, 9}, {22, 10}, {23, 24}, {25, 26},
 };
+
+uint32_t rowCaption(size_t row) {
+    if (row == 0) return printing::kTextPrinterCaption;
+    if (row <= 10) return printing::kTextFirstValueCaption + uint32_t(row - 1);
+    return row == 11 ? printing::kTextSmallestPaper : printing::kTextLargestPaper;
+}
 
 } // namespace
 
 TPrinter_Test::TPrinter_Test(QWidget* parent)
-    : QDialog(parent), Button1(new QPushButton(QStringLiteral("Übertragen"), this)),
-      Abbruch(new QPushButton(QStringLiteral("Ende"), this)),
-      Button2(new QPushButton(QStringLiteral("Aktualisieren"), this)) {
-    setWindowTitle(QStringLiteral("Drucker Systeminfo"));
+    : QDialog(parent), Button1(texts_.text(kTextTransfer, new QPushButton(this))),
+      Abbruch(texts_.text(kTextEnd, new QPushButton(this))),
+      Button2(texts_.text(kTextRefresh, new QPushButton(this))) {
+    texts_.add(language::caption(kTextCaption, this));
     setModal(false);
     for (int i = 1; i < int(Label.size()); ++i)
         Label[i] = new QLabel(this);
     auto* grid = new QGridLayout;
-    int line = 0;
-    for (const Row& row : kRows) {
-        Label[row.caption]->setText(QString::fromUtf8(row.text));
-        grid->addWidget(Label[row.caption], line, 0);
-        grid->addWidget(Label[row.value], line, 1);
-        ++line;
+    for (size_t line = 0; line < std::size(kRows); ++line) {
+        const Row& row = kRows[line];
+        texts_.text(rowCaption(line), Label[row.caption]);
+        grid->addWidget(Label[row.caption], int(line), 0);
+        grid->addWidget(Label[row.value], int(line), 1);
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -67,6 +69,11 @@ TPrinter_Test::TPrinter_Test(QWidget* parent)
         for (int i = 0; i < texts.size(); ++i)
             Label[i + 1]->setText(texts[i]);
     });
+    ApplyLanguageTexts();
+}
+
+void TPrinter_Test::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TPrinter_Test::~TPrinter_Test() {

@@ -3,14 +3,20 @@
 #include <QDialog>
 #include <array>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QPushButton;
 
 class TPrinter_Test : public QDialog {
     Q_OBJECT
+    // First, so that the buttons made in the initialisers find it.
+    language::FormTextList texts_;
+
   public:
     explicit TPrinter_Test(QWidget* parent = nullptr);
     ~TPrinter_Test() override;
+    void ApplyLanguageTexts();
 
     // Label1 to Label26 (index 0 is unused).
     std::array<QLabel*, 27> Label{};

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "render/EngravingFontServices.h"
 #include "texttable/CharOverviewLogic.h"
 
@@ -87,8 +88,17 @@ QString chooseOverviewCharacters(QWidget* parent, const QString& fontName, bool 
 
 } // namespace texttable
 
+namespace {
+enum : uint32_t {
+    kTextCaption = 52520,
+    kTextApply = 52521,
+    kTextSelectedText = 52522,
+    kTextCancel = 179,
+};
+} // namespace
+
 TCharOverviewDlg::TCharOverviewDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Character overview"));
+    texts_.add(language::caption(kTextCaption, this));
     model_ = new texttable::OverviewModel(this);
     CharDrawGrid = new QTableView(this);
     CharDrawGrid->setObjectName(QStringLiteral("CharDrawGrid"));
@@ -102,11 +112,11 @@ TCharOverviewDlg::TCharOverviewDlg(QWidget* parent) : QDialog(parent) {
     CharDrawGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CharDrawGrid->setItemDelegate(new texttable::OverviewDelegate(*this, CharDrawGrid));
     SelectedTextEdit = new QLineEdit(this);
-    auto* ok = new QPushButton(QStringLiteral("Apply"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = texts_.text(kTextApply, new QPushButton(this));
+    auto* cancel = texts_.text(kTextCancel, new QPushButton(this));
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Selected Text"), this));
+    bottom->addWidget(texts_.text(kTextSelectedText, new QLabel(this)));
     bottom->addWidget(SelectedTextEdit, 1);
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
@@ -119,6 +129,11 @@ TCharOverviewDlg::TCharOverviewDlg(QWidget* parent) : QDialog(parent) {
             [this](const QModelIndex& index) { CharDrawGridDblClick(index.column(), index.row()); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TCharOverviewDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TCharOverviewDlg::~TCharOverviewDlg() = default;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "language/FormTexts.h"
+
 class QLineEdit;
 class QTableView;
 class TEngravingFontV2;
@@ -19,6 +21,7 @@ class TCharOverviewDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TCharOverviewDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
     ~TCharOverviewDlg() override;
 
     QString SelectedText;
@@ -40,6 +43,7 @@ class TCharOverviewDlg : public QDialog {
     const TEngravingFontV2* EngravingFont() const { return font_.get(); }
 
   private:
+    language::FormTextList texts_;
     std::vector<uint16_t> codes_;
     std::unique_ptr<TEngravingFontV2> font_;
     texttable::OverviewModel* model_;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/CodePage.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "texttable/ConvertTextLogic.h"
@@ -20,6 +21,17 @@ namespace texttable {
 namespace {
 constexpr uint32_t kTextColumnsFound = 42244;
 constexpr uint32_t kTextBadQuantity = 42245;
+enum : uint32_t {
+    kTextImportCaption = 52480,
+    kTextInsert = 52481,
+    kTextClipboardCaption = 52482,
+    kTextNumber = 52483,
+    kTextText = 52484,
+    kTextQuantity = 52485,
+    kTextCalcQuantity = 52486,
+    kTextTake = 52487,
+    kTextCancel = 179,
+};
 
 std::optional<QByteArray> readBytes(const QString& fileName) {
     QFile file(fileName);
@@ -93,22 +105,28 @@ std::optional<QStringList> repeatByQuantity(const QList<QuantitySplit>& rows, in
 } // namespace texttable
 
 TComTxtImDlg::TComTxtImDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Common text file import"));
+    using namespace texttable;
+    texts_.add(language::caption(kTextImportCaption, this));
     setModal(true);
     ColListBox = new QListWidget(this);
-    TabTxtInsertButton = new QPushButton(QStringLiteral("Einfügen"), this);
-    TABTXTCancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    TabTxtInsertButton = texts_.text(kTextInsert, new QPushButton(this));
+    TABTXTCancelButton = texts_.text(kTextCancel, new QPushButton(this));
     TabTxtInsertButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(TabTxtInsertButton);
     buttons->addWidget(TABTXTCancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(GetLanguageText(texttable::kTextColumnsFound), this));
+    layout->addWidget(texts_.text(kTextColumnsFound, new QLabel(this)));
     layout->addWidget(ColListBox, 1);
     layout->addLayout(buttons);
     connect(TabTxtInsertButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(TABTXTCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TComTxtImDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 bool TComTxtImDlg::LoadLines() {
@@ -130,16 +148,21 @@ bool TComTxtImDlg::LoadLines() {
 }
 
 TClipboardDlg::TClipboardDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Zwischenablage"));
+    using namespace texttable;
+    texts_.add(language::caption(kTextClipboardCaption, this));
     setModal(true);
     ClipboardGrid = new QTableWidget(1, 3, this);
-    ClipboardGrid->setHorizontalHeaderLabels(
-        {QStringLiteral("Nr."), QStringLiteral("Text"), QStringLiteral("Anzahl")});
+    ClipboardGrid->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    uint32_t column = 0;
+    for (uint32_t id : {kTextNumber, kTextText, kTextQuantity})
+        texts_.add({id, [this, c = int(column++)](const QString& t) {
+                        ClipboardGrid->horizontalHeaderItem(c)->setText(t);
+                    }});
     ClipboardGrid->verticalHeader()->hide();
     ClipboardGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    CalcQuantityButton = new QPushButton(QStringLiteral("Anzahl ermitteln"), this);
-    Button1 = new QPushButton(QStringLiteral("Übernehmen"), this);
-    Button2 = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CalcQuantityButton = texts_.text(kTextCalcQuantity, new QPushButton(this));
+    Button1 = texts_.text(kTextTake, new QPushButton(this));
+    Button2 = texts_.text(kTextCancel, new QPushButton(this));
     Button1->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CalcQuantityButton);
@@ -155,6 +178,11 @@ TClipboardDlg::TClipboardDlg(QWidget* parent) : QDialog(parent) {
         if (take()) accept();
     });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TClipboardDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TClipboardDlg::fill(const QString& text) {

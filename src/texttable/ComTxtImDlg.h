@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "language/FormTexts.h"
+
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -40,6 +42,7 @@ class TComTxtImDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TComTxtImDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
     uint8_t LoadMode = 0;
     QString FileName;
     QStringList Lines;
@@ -49,6 +52,9 @@ class TComTxtImDlg : public QDialog {
     QListWidget* ColListBox;
     QPushButton* TabTxtInsertButton;
     QPushButton* TABTXTCancelButton;
+
+  private:
+    language::FormTextList texts_;
 };
 
 // The clipboard's lines with their quantities.
@@ -56,6 +62,7 @@ class TClipboardDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TClipboardDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
     // Fills the grid from text, shows the dialog; true on "Übernehmen", with
     // the lines repeated by their quantities in Lines.
     bool Execute(const QString& text);
@@ -69,4 +76,7 @@ class TClipboardDlg : public QDialog {
     QPushButton* CalcQuantityButton;
     QPushButton* Button1;
     QPushButton* Button2;
+
+  private:
+    language::FormTextList texts_;
 };

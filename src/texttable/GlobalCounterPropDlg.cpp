@@ -14,35 +14,58 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
+namespace {
+enum : uint32_t {
+    kTextCaption = 52200,
+    kTextReadAll = 52201,
+    kTextCountCopies = 52202,
+    kTextTakeAll = 52203,
+    kTextPasswordHint = 52204,
+    kTextChangePassword = 52205,
+    kTextNewValue = 52206,
+    kTextDigits = 52207,
+    kTextName = 52208,
+    kTextPasswordGroup = 52209,
+    kTextPassword = 52210,
+    kTextNewPassword = 52211,
+    kTextCurrentPage = 52212,
+    kTextChangePage = 52213,
+    kTextCounter = 52214,
+    kTextFolderCaption = 52215,
+    kTextOk = 178,
+};
+} // namespace
+
 TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCounterPropLogic> logic,
                                              QWidget* parent)
     : QDialog(parent), logic_(std::move(logic)) {
-    setWindowTitle(QStringLiteral("Einstellungen Globaler Zähler"));
+    texts_.add(language::caption(kTextCaption, this));
     GlobalCounterListBox = new QComboBox(this);
     GlobalCounterListBox->setObjectName(QStringLiteral("GlobalCounterListBox"));
     CounterLabel = new QLabel(this);
     NoOfDigitsLabel = new QLabel(this);
     FormatedCounterLabel = new QLabel(this);
-    RefreshButton = new QPushButton(QStringLiteral("Alle gespeicherten Einstellungen auslesen"), this);
+    RefreshButton = texts_.text(kTextReadAll, new QPushButton(this));
     NewCounterEdit = new QLineEdit(QStringLiteral("0"), this);
     NewDigitsEdit = new QLineEdit(QStringLiteral("0"), this);
-    CountCopyCheckBox = new QCheckBox(QStringLiteral("Kopien werden gezählt"), this);
+    CountCopyCheckBox = texts_.text(kTextCountCopies, new QCheckBox(this));
     CounterNameEdit = new QLineEdit(this);
     CounterDirLabel = new QLabel(this);
     ChangeCounterDirButton = new QPushButton(QStringLiteral(">>>"), this);
-    ChangeCounterButton = new QPushButton(QStringLiteral("Alle Änderungen übernehmen"), this);
+    ChangeCounterButton = texts_.text(kTextTakeAll, new QPushButton(this));
     PasswordEdit = new QLineEdit(this);
     NewPasswordEdit = new QLineEdit(this);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     NewPasswordEdit->setEchoMode(QLineEdit::Password);
     // Keeps mistakes out; the files may be shared, so it is no protection against people.
-    PasswordEdit->setToolTip(QStringLiteral("Schützt vor versehentlichen Änderungen"));
-    ChangePasswordButton = new QPushButton(QStringLiteral("Passwort ändern"), this);
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    texts_.hint(kTextPasswordHint, PasswordEdit);
+    ChangePasswordButton = texts_.text(kTextChangePassword, new QPushButton(this));
+    OkButton = texts_.text(kTextOk, new QPushButton(this));
 
     auto* current = new QWidget;
     auto* currentLayout = new QVBoxLayout(current);
@@ -54,18 +77,18 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCo
 
     auto* change = new QWidget;
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Neuer Zählerwert:"), NewCounterEdit);
-    form->addRow(QStringLiteral("Stellenanzahl:"), NewDigitsEdit);
+    form->addRow(texts_.text(kTextNewValue, new QLabel(this)), NewCounterEdit);
+    form->addRow(texts_.text(kTextDigits, new QLabel(this)), NewDigitsEdit);
     form->addRow(QString(), CountCopyCheckBox);
-    form->addRow(QStringLiteral("Zählername:"), CounterNameEdit);
+    form->addRow(texts_.text(kTextName, new QLabel(this)), CounterNameEdit);
     auto* dir = new QHBoxLayout;
     dir->addWidget(CounterDirLabel, 1);
     dir->addWidget(ChangeCounterDirButton);
     form->addRow(QString(), dir);
-    auto* passwordGroup = new QGroupBox(QStringLiteral("Passwort"));
+    auto* passwordGroup = texts_.title(kTextPasswordGroup, new QGroupBox);
     auto* passwordForm = new QFormLayout(passwordGroup);
-    passwordForm->addRow(QStringLiteral("Passwort:"), PasswordEdit);
-    passwordForm->addRow(QStringLiteral("Neues Passwort:"), NewPasswordEdit);
+    passwordForm->addRow(texts_.text(kTextPassword, new QLabel(this)), PasswordEdit);
+    passwordForm->addRow(texts_.text(kTextNewPassword, new QLabel(this)), NewPasswordEdit);
     passwordForm->addRow(QString(), ChangePasswordButton);
     auto* changeLayout = new QVBoxLayout(change);
     changeLayout->addLayout(form);
@@ -73,10 +96,12 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCo
     changeLayout->addWidget(passwordGroup);
 
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(current, QStringLiteral("Aktuelle Werte"));
-    tabs->addTab(change, QStringLiteral("Ändern"));
+    tabs->addTab(current, QString());
+    tabs->addTab(change, QString());
+    texts_.add(language::page(kTextCurrentPage, tabs, 0));
+    texts_.add(language::page(kTextChangePage, tabs, 1));
     auto* list = new QHBoxLayout;
-    list->addWidget(new QLabel(QStringLiteral("Zähler:"), this));
+    list->addWidget(texts_.text(kTextCounter, new QLabel(this)));
     list->addWidget(GlobalCounterListBox, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -98,8 +123,8 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCo
             [this] { step([&] { logic_->ChangePassword(); }); });
     connect(ChangeCounterDirButton, &QPushButton::clicked, this, [this] {
         step([&] {
-            logic_->ChooseFolder(platform::prompts().existingFolder(QStringLiteral("Zählerverzeichnis :"),
-                                                                    logic_->counterDir));
+            logic_->ChooseFolder(
+                platform::prompts().existingFolder(GetLanguageText(kTextFolderCaption), logic_->counterDir));
         });
     });
     connect(RefreshButton, &QPushButton::clicked, this, [this] { step([&] { logic_->Refresh(); }); });
@@ -107,6 +132,11 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCo
         step([&] { logic_->Ok(); });
         accept();
     });
+    ApplyLanguageTexts();
+}
+
+void TGlobalCounterPropDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TGlobalCounterPropDlg::~TGlobalCounterPropDlg() = default;

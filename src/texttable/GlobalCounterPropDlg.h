@@ -1,10 +1,10 @@
 #pragma once
 // The global counter settings ("Einstellungen Globaler Zähler"), shown
-// without blocking the main window. Fixed captions; the rules live in
-// GlobalCounterPropLogic.
+// without blocking the main window. The rules live in GlobalCounterPropLogic.
 #include <QDialog>
 #include <memory>
 
+#include "language/FormTexts.h"
 #include "texttable/GlobalCounterPropLogic.h"
 
 class QCheckBox;
@@ -19,6 +19,7 @@ class TGlobalCounterPropDlg : public QDialog {
     explicit TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCounterPropLogic> logic,
                                    QWidget* parent = nullptr);
     ~TGlobalCounterPropDlg() override;
+    void ApplyLanguageTexts();
 
     QComboBox* GlobalCounterListBox;
     QLabel* CounterLabel;
@@ -52,6 +53,7 @@ class TGlobalCounterPropDlg : public QDialog {
         push();
     }
     std::unique_ptr<texttable::GlobalCounterPropLogic> logic_;
+    language::FormTextList texts_;
 };
 
 namespace texttable {

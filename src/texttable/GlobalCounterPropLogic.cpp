@@ -14,6 +14,18 @@ namespace texttable {
 namespace {
 
 constexpr uint32_t kTextNotANumber = 42059;
+enum : uint32_t {
+    kTextCurrentCounter = 52220,
+    kTextDigits = 52221,
+    kTextFormatted = 52222,
+    kTextWrongPassword = 52223,
+    kTextPassword = 52224,
+    kTextValuesTaken = 52225,
+    kTextSettings = 52226,
+    kTextChanges = 52227,
+    kTextTakeChangesFirst = 52228,
+    kTextTakeAllChanges = 52229,
+};
 constexpr int32_t kMaxDigits = 255; // what the counter files accept
 
 void showError(const QString& text) {
@@ -59,9 +71,9 @@ void GlobalCounterPropLogic::ShowSelectedCounter() {
     selected_ = uint8_t(index);
     store_.LoadGlobalCounter(false);
     const TGlobalCounterValues& s = slots_[index];
-    counterLabel = QStringLiteral("Aktueller Zähler: ") + QString::number(s.StoredValue);
-    digitsLabel = QStringLiteral("Stellen: ") + QString::number(s.Digits);
-    formattedLabel = QStringLiteral("Formatierte Ausgabe: ") + formatCounter(s.StoredValue, s.Digits);
+    counterLabel = GetLanguageText(kTextCurrentCounter) + u' ' + QString::number(s.StoredValue);
+    digitsLabel = GetLanguageText(kTextDigits) + u' ' + QString::number(s.Digits);
+    formattedLabel = GetLanguageText(kTextFormatted) + u' ' + formatCounter(s.StoredValue, s.Digits);
     newCounter = QString::number(s.StoredValue);
     newDigits = QString::number(s.Digits);
     countCopies = s.CountCopies;
@@ -74,9 +86,8 @@ GlobalCounterPropLogic::Change GlobalCounterPropLogic::ChangeProperties() {
     const int slot = index;
     selected_ = uint8_t(slot);
     auto wrongPassword = [] {
-        platform::prompts().message(QStringLiteral("Das eingegebene Passwort ist nicht korrekt."),
-                                    QStringLiteral("Passwort"), platform::PromptIcon::Warning,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(GetLanguageText(kTextWrongPassword), GetLanguageText(kTextPassword),
+                                    platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         return Change::WrongPassword;
     };
     if (!CounterPasswordMatches(slots_[slot], password)) return wrongPassword();
@@ -100,8 +111,8 @@ GlobalCounterPropLogic::Change GlobalCounterPropLogic::ChangeProperties() {
                 return Change::BadName;
             }
         }
-        const QString target = platform::findFileNoCase(platform::nativePath(counterDir),
-                                                        counterName + QStringLiteral(".ini"));
+        const QString target =
+            platform::findFileNoCase(platform::nativePath(counterDir), counterName + QStringLiteral(".ini"));
         if (QFileInfo::exists(target) && QFileInfo(target) != QFileInfo(store_.counterFilePath(slot))) {
             showError(GetLanguageText(settings::kTextCounterExists).arg(counterName));
             return Change::BadName;
@@ -137,9 +148,8 @@ GlobalCounterPropLogic::Change GlobalCounterPropLogic::ChangeProperties() {
     if (moved && saveNames_) saveNames_();
     fillNames();
     ShowSelectedCounter();
-    platform::prompts().message(QStringLiteral("Die neuen Werte wurden übernommen."),
-                                QStringLiteral("Einstellungen"), platform::PromptIcon::Information,
-                                platform::PromptButtons::Ok);
+    platform::prompts().message(GetLanguageText(kTextValuesTaken), GetLanguageText(kTextSettings),
+                                platform::PromptIcon::Information, platform::PromptButtons::Ok);
     return Change::Done;
 }
 
@@ -173,17 +183,18 @@ void GlobalCounterPropLogic::ChooseFolder(const QString& folder) {
 }
 
 bool GlobalCounterPropLogic::askChangesFirst(const QString& question) {
-    return platform::prompts().message(question, QStringLiteral("Änderungen"), platform::PromptIcon::Question,
+    return platform::prompts().message(question, GetLanguageText(kTextChanges),
+                                       platform::PromptIcon::Question,
                                        platform::PromptButtons::YesNo) == platform::PromptResult::Yes;
 }
 
 void GlobalCounterPropLogic::Refresh() {
-    if (askChangesFirst(QStringLiteral("Alle Änderungen vorab übernehmen?"))) ChangeProperties();
+    if (askChangesFirst(GetLanguageText(kTextTakeChangesFirst))) ChangeProperties();
     ShowSelectedCounter();
 }
 
 void GlobalCounterPropLogic::Ok() {
-    if (askChangesFirst(QStringLiteral("Alle Änderungen übernehmen?"))) ChangeProperties();
+    if (askChangesFirst(GetLanguageText(kTextTakeAllChanges))) ChangeProperties();
     selected_ = uint8_t(index);
     store_.LoadGlobalCounter(false);
 }

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "texttable/Globals.h"
@@ -25,6 +26,32 @@ namespace texttable {
 
 constexpr uint32_t kTextCaptionError = 51;
 constexpr uint32_t kTextNotANumber = 42059;
+enum : uint32_t {
+    kTextCaption = 52140,
+    kTextInsertRow = 52141,
+    kTextDeleteRow = 52142,
+    kTextInsertColumn = 52143,
+    kTextDeleteColumn = 52144,
+    kTextInsertModule = 52145,
+    kTextDeleteModule = 52146,
+    kTextChangeModule = 52147,
+    kTextShowComment = 52148,
+    kTextModuleNumber = 52149,
+    kTextComment = 52150,
+    kTextCutAfterModule = 52151,
+    kTextPauseAfterModule = 52152,
+    kTextVariableWidth = 52153,
+    kTextApply = 52154,
+    kTextCancel = 52155,
+    kTextCells = 52156,
+    kTextModules = 52157,
+    kTextCopies = 52158,
+    kTextFontSize = 52159,
+    kTextPositionX = 52160,
+    kTextPositionY = 52161,
+    kTextModuleStart = 52162,
+    kTextModuleEnd = 52163,
+};
 
 static void conversionError(const QString& text) {
     platform::showMessage(GetLanguageText(kTextNotANumber).arg(text), GetLanguageText(kTextCaptionError),
@@ -83,8 +110,8 @@ class CommandCellDelegate : public QStyledItemDelegate {
         const bool start = text.contains(u":#moduleprinting");
         p->save();
         p->fillRect(option.rect.adjusted(1, 1, -1, -1), start ? QColor(Qt::green) : QColor(Qt::yellow));
-        const QString caption = start                          ? QStringLiteral("Moduldruck")
-                                : text.contains(u":#labelend") ? QStringLiteral("Modulende")
+        const QString caption = start                          ? GetLanguageText(kTextModuleStart)
+                                : text.contains(u":#labelend") ? GetLanguageText(kTextModuleEnd)
                                                                : QString();
         p->setPen(Qt::black);
         p->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption);
@@ -105,8 +132,10 @@ bool editTextTableModules(QWidget* parent) {
 
 } // namespace texttable
 
+using namespace texttable;
+
 TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Moduldruck Editor"));
+    texts_.add(language::caption(kTextCaption, this));
     model_ = new texttable::ModuleGridModel(logic_.grid, this);
     ModuleTextList = new QTableView(this);
     ModuleTextList->setObjectName(QStringLiteral("ModuleTextList"));
@@ -115,54 +144,53 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     ModuleTextList->verticalHeader()->setDefaultSectionSize(22);
     ModuleTextList->installEventFilter(this);
 
-    auto button = [this](const char* text) { return new QPushButton(QString::fromUtf8(text), this); };
-    InsertTextRowButton = button("Zeile einfügen");
-    DeleteTextRowButton = button("Zeile löschen");
-    InsertTextColButton = button("Spalte einfügen");
-    DeleteTextColButton = button("Spalte löschen");
-    InsertModuleEndButton = button("<- Modul einfügen");
-    DeleteModuleButton = button("Modul löschen ->");
-    ChangeModuleSettingsButton = button("Modul ändern");
+    auto button = [this](uint32_t id) { return texts_.text(id, new QPushButton(this)); };
+    InsertTextRowButton = button(kTextInsertRow);
+    DeleteTextRowButton = button(kTextDeleteRow);
+    InsertTextColButton = button(kTextInsertColumn);
+    DeleteTextColButton = button(kTextDeleteColumn);
+    InsertModuleEndButton = button(kTextInsertModule);
+    DeleteModuleButton = button(kTextDeleteModule);
+    ChangeModuleSettingsButton = button(kTextChangeModule);
     NoOfModuleCopiesEdit = new QLineEdit(QStringLiteral("1"), this);
-    UseMarkerCheckBox = new QCheckBox(QStringLiteral("Kommentar anzeigen"), this);
-    ModuleNoCountRadioButton = new QRadioButton(QStringLiteral("laufende Modulnummer"), this);
-    MarkerTextRadioButton = new QRadioButton(QStringLiteral("Kommentar:"), this);
+    UseMarkerCheckBox = texts_.text(kTextShowComment, new QCheckBox(this));
+    ModuleNoCountRadioButton = texts_.text(kTextModuleNumber, new QRadioButton(this));
+    MarkerTextRadioButton = texts_.text(kTextComment, new QRadioButton(this));
     ModuleNoCountRadioButton->setChecked(true);
     MarkerTextEdit = new QLineEdit(this);
     MarkerTextSizeEdit = new QLineEdit(QStringLiteral("10"), this);
     MarkerXPosEdit = new QLineEdit(QStringLiteral("10"), this);
     MarkerYPosEdit = new QLineEdit(QStringLiteral("10"), this);
-    CutLabelCheckBox = new QCheckBox(QStringLiteral("Etikettenschnitt nach Modul"), this);
-    PauseCheckBox = new QCheckBox(QStringLiteral("Pause nach Modul"), this);
-    UseVariableWidthCheck =
-        new QCheckBox(QStringLiteral("Variable Etikettenbreite in den Modulen aus Spalte:"), this);
+    CutLabelCheckBox = texts_.text(kTextCutAfterModule, new QCheckBox(this));
+    PauseCheckBox = texts_.text(kTextPauseAfterModule, new QCheckBox(this));
+    UseVariableWidthCheck = texts_.text(kTextVariableWidth, new QCheckBox(this));
     VarSizeColEdit = new QLineEdit(QStringLiteral("1"), this);
     VarSizeColEdit->setMaximumWidth(50);
-    OkButton = button("Übernehmen");
-    CancelButton = button("&Abbruch");
+    OkButton = button(kTextApply);
+    CancelButton = button(kTextCancel);
 
-    auto* cells = new QGroupBox(QStringLiteral("Textzellen"), this);
+    auto* cells = texts_.title(kTextCells, new QGroupBox(this));
     auto* cellsLayout = new QVBoxLayout(cells);
     for (QPushButton* b :
          {InsertTextRowButton, DeleteTextRowButton, InsertTextColButton, DeleteTextColButton})
         cellsLayout->addWidget(b);
 
-    auto* modules = new QGroupBox(QStringLiteral("Module"), this);
+    auto* modules = texts_.title(kTextModules, new QGroupBox(this));
     auto* m = new QGridLayout(modules);
     m->addWidget(InsertModuleEndButton, 0, 0);
     m->addWidget(DeleteModuleButton, 0, 1);
     m->addWidget(ChangeModuleSettingsButton, 1, 0, 1, 2);
-    m->addWidget(new QLabel(QStringLiteral("Kopien:"), this), 2, 0);
+    m->addWidget(texts_.text(kTextCopies, new QLabel(this)), 2, 0);
     m->addWidget(NoOfModuleCopiesEdit, 2, 1);
     m->addWidget(UseMarkerCheckBox, 3, 0, 1, 2);
     m->addWidget(ModuleNoCountRadioButton, 4, 0, 1, 2);
     m->addWidget(MarkerTextRadioButton, 5, 0);
     m->addWidget(MarkerTextEdit, 5, 1);
-    m->addWidget(new QLabel(QStringLiteral("Schriftgröße:"), this), 6, 0);
+    m->addWidget(texts_.text(kTextFontSize, new QLabel(this)), 6, 0);
     m->addWidget(MarkerTextSizeEdit, 6, 1);
-    m->addWidget(new QLabel(QStringLiteral("Position X:"), this), 7, 0);
+    m->addWidget(texts_.text(kTextPositionX, new QLabel(this)), 7, 0);
     m->addWidget(MarkerXPosEdit, 7, 1);
-    m->addWidget(new QLabel(QStringLiteral("Position Y:"), this), 8, 0);
+    m->addWidget(texts_.text(kTextPositionY, new QLabel(this)), 8, 0);
     m->addWidget(MarkerYPosEdit, 8, 1);
     m->addWidget(CutLabelCheckBox, 9, 0, 1, 2);
     m->addWidget(PauseCheckBox, 10, 0, 1, 2);
@@ -215,9 +243,15 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     });
     connect(OkButton, &QPushButton::clicked, this, &TModuleEditorDlg::okClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
 }
 
 TModuleEditorDlg::~TModuleEditorDlg() = default;
+
+void TModuleEditorDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    ModuleTextList->viewport()->update();
+}
 
 int TModuleEditorDlg::currentColumn() const {
     const QModelIndex i = ModuleTextList->currentIndex();

@@ -1,9 +1,10 @@
 #pragma once
 // The module editor ("Moduldruck Editor"): a working copy of the text table
 // with its module structure drawn in, and the buttons that insert, change and
-// delete modules. Fixed captions; the rules live in ModuleEditorLogic.
+// delete modules. The rules live in ModuleEditorLogic.
 #include <QDialog>
 
+#include "language/FormTexts.h"
 #include "texttable/ModuleEditorLogic.h"
 
 class QCheckBox;
@@ -21,6 +22,7 @@ class TModuleEditorDlg : public QDialog {
   public:
     explicit TModuleEditorDlg(QWidget* parent = nullptr);
     ~TModuleEditorDlg() override;
+    void ApplyLanguageTexts();
 
     QTableView* ModuleTextList;
     QPushButton* InsertTextRowButton;
@@ -67,6 +69,7 @@ class TModuleEditorDlg : public QDialog {
 
     texttable::ModuleEditorLogic logic_;
     texttable::ModuleGridModel* model_;
+    language::FormTextList texts_;
 };
 
 namespace texttable {

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/ModelHooks.h"
 #include "platform/PromptService.h"
@@ -21,27 +22,39 @@
 namespace {
 constexpr uint32_t kTextCaptionError = 51;
 constexpr uint32_t kTextNotANumber = 42059;
+enum : uint32_t {
+    kTextCaption = 52420,
+    kTextLineAtStart = 52421,
+    kTextCenterLine = 52422,
+    kTextLineAtEnd = 52423,
+    kTextSeparatorLine = 52424,
+    kTextThickness = 52425,
+    kTextHeight = 52426,
+    kTextModulePage = 52427,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
 } // namespace
 
 TSheetPropDlg::TSheetPropDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Tabelle - Funktionen und Eigenschaften"));
-    LineAtStartCheck = new QCheckBox(QStringLiteral("Etikettanfang"), this);
-    MiddleLineCheck = new QCheckBox(QStringLiteral("Mittellinie"), this);
-    LineAtEndCheck = new QCheckBox(QStringLiteral("Etikettende"), this);
+    texts_.add(language::caption(kTextCaption, this));
+    LineAtStartCheck = texts_.text(kTextLineAtStart, new QCheckBox(this));
+    MiddleLineCheck = texts_.text(kTextCenterLine, new QCheckBox(this));
+    LineAtEndCheck = texts_.text(kTextLineAtEnd, new QCheckBox(this));
     LineThicknessEdit = new QLineEdit(this);
     LineHeightEdit = new QLineEdit(this);
     LineThicknessEdit->setObjectName(QStringLiteral("LineThicknessEdit"));
     LineHeightEdit->setObjectName(QStringLiteral("LineHeightEdit"));
 
-    auto* group = new QGroupBox(QStringLiteral("Trennlinie"));
+    auto* group = texts_.title(kTextSeparatorLine, new QGroupBox);
     auto* grid = new QGridLayout(group);
     grid->addWidget(LineAtStartCheck, 0, 0, 1, 3);
     grid->addWidget(MiddleLineCheck, 1, 0, 1, 3);
     grid->addWidget(LineAtEndCheck, 2, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Linienstärke:")), 3, 0);
+    grid->addWidget(texts_.text(kTextThickness, new QLabel), 3, 0);
     grid->addWidget(LineThicknessEdit, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("mm")), 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Linienhöhe:")), 4, 0);
+    grid->addWidget(texts_.text(kTextHeight, new QLabel), 4, 0);
     grid->addWidget(LineHeightEdit, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("%")), 4, 2);
     auto* page = new QWidget;
@@ -49,10 +62,11 @@ TSheetPropDlg::TSheetPropDlg(QWidget* parent) : QDialog(parent) {
     pageLayout->addWidget(group);
     pageLayout->addStretch(1);
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(page, QStringLiteral("Moduldruck"));
+    tabs->addTab(page, QString());
+    texts_.add(language::page(kTextModulePage, tabs, 0));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* ok = texts_.text(kTextOk, new QPushButton(this));
+    auto* cancel = texts_.text(kTextCancel, new QPushButton(this));
     ok->setObjectName(QStringLiteral("OkButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -63,6 +77,11 @@ TSheetPropDlg::TSheetPropDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TSheetPropDlg::OkButtonClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TSheetPropDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TSheetPropDlg::showEvent(QShowEvent* event) {

@@ -1,9 +1,9 @@
 #pragma once
 // The separator-line settings of module printing ("Tabelle - Funktionen und
-// Eigenschaften", page "Moduldruck"). Fixed captions; the rules live in
-// SheetPropLogic.
+// Eigenschaften", page "Moduldruck"). The rules live in SheetPropLogic.
 #include <QDialog>
 
+#include "language/FormTexts.h"
 #include "texttable/SheetPropLogic.h"
 
 class QCheckBox;
@@ -13,6 +13,7 @@ class TSheetPropDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TSheetPropDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QCheckBox* LineAtStartCheck;
     QCheckBox* MiddleLineCheck;
@@ -28,6 +29,7 @@ class TSheetPropDlg : public QDialog {
 
   private:
     texttable::SheetPropLogic logic_;
+    language::FormTextList texts_;
 };
 
 namespace texttable {

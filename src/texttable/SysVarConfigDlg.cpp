@@ -29,6 +29,10 @@ namespace {
 constexpr uint32_t kTextCaption = 30000;
 constexpr uint32_t kTextFirstType = 30050;
 constexpr uint32_t kTextCopiesInvalid = 42243;
+constexpr uint32_t kTextGlobalCounterKind = 52800;
+constexpr uint32_t kTextConditionalCounterKind = 52801;
+constexpr uint32_t kTextProgramVariableKind = 52802;
+constexpr uint32_t kTextScannerVariable = 52803;
 
 QStringList texts(std::initializer_list<uint32_t> ids) {
     QStringList out;
@@ -90,10 +94,11 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     SystemVarListBox = new QListWidget(this);
     TypesListBox = new QListWidget(this);
     FormatListBox = new QListWidget(this);
-    // Nine kinds by language text, then three whose names stay German in every language.
-    texts_.add(language::rebuild(SystemVarListBox, language::idRange(kTextFirstType, kTextFirstType + 8),
-                                 {QStringLiteral("Gobaler Zähler"), QStringLiteral("Zähler mit Bedingung"),
-                                  QStringLiteral("Programmvariable")}));
+    // Nine kinds of the form's block, then three of our own block.
+    std::vector<uint32_t> kinds = language::idRange(kTextFirstType, kTextFirstType + 8);
+    kinds.insert(kinds.end(),
+                 {kTextGlobalCounterKind, kTextConditionalCounterKind, kTextProgramVariableKind});
+    texts_.add(language::rebuild(SystemVarListBox, kinds));
 
     auto edit = [this](const QString& value = {}) { return new QLineEdit(value, this); };
     StartValueEdit = edit();
@@ -198,7 +203,7 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
     GlobalCounterPanel = panel(this, global);
 
     VarNameListBox = new QListWidget(this);
-    VarNameListBox->addItem(QStringLiteral("Scannervariable"));
+    texts_.add(language::rebuild(VarNameListBox, {kTextScannerVariable}));
     auto* var = new QVBoxLayout;
     var->addWidget(VarNameListBox);
     VarPanel = panel(this, var);
@@ -235,7 +240,7 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
         texts_.text(42958, button(QStringLiteral("Trennzeichen löschen"), QStringLiteral("DeleteSepButton")));
     DeleteAllButton =
         texts_.text(18510, button(QStringLiteral("Alle Zeilen löschen"), QStringLiteral("DeleteAllButton")));
-    OkButton = button(QStringLiteral("OK"), QStringLiteral("OkButton"));
+    OkButton = texts_.text(178, button(QStringLiteral("OK"), QStringLiteral("OkButton")));
     CancelButton = texts_.text(179, button(QStringLiteral("Abbrechen"), QStringLiteral("CancelButton")));
 
     auto* lists = new QHBoxLayout;

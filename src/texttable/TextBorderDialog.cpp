@@ -9,31 +9,49 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 
+namespace {
+enum : uint32_t {
+    kTextCaption = 52300,
+    kTextLeft = 52301,
+    kTextTop = 52302,
+    kTextRight = 52303,
+    kTextBottom = 52304,
+    kTextThin = 52305,
+    kTextMedium = 52306,
+    kTextThick = 52307,
+    kTextSides = 52308,
+    kTextStrength = 52309,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
+} // namespace
+
 TTextBorderDialog::TTextBorderDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("TextBorderDialog"));
-    BorderLeftCheck = new QCheckBox(QStringLiteral("Links"));
-    BorderTopCheck = new QCheckBox(QStringLiteral("Oben"));
-    BorderRightCheck = new QCheckBox(QStringLiteral("Rechts"));
-    BorderBottomCheck = new QCheckBox(QStringLiteral("Unten"));
-    ThineLineCheck = new QRadioButton(QStringLiteral("Dünn"));
-    MiddleLineCheck = new QRadioButton(QStringLiteral("Mittel"));
-    ThickLineCheck = new QRadioButton(QStringLiteral("Dick"));
+    texts_.add(language::caption(kTextCaption, this));
+    BorderLeftCheck = texts_.text(kTextLeft, new QCheckBox);
+    BorderTopCheck = texts_.text(kTextTop, new QCheckBox);
+    BorderRightCheck = texts_.text(kTextRight, new QCheckBox);
+    BorderBottomCheck = texts_.text(kTextBottom, new QCheckBox);
+    ThineLineCheck = texts_.text(kTextThin, new QRadioButton);
+    MiddleLineCheck = texts_.text(kTextMedium, new QRadioButton);
+    ThickLineCheck = texts_.text(kTextThick, new QRadioButton);
     ThineLineCheck->setChecked(true);
 
-    auto* sides = new QGroupBox(QStringLiteral("Textrahmen"), this);
+    auto* sides = texts_.title(kTextSides, new QGroupBox(this));
     auto* sidesLayout = new QVBoxLayout(sides);
     for (QCheckBox* b : {BorderLeftCheck, BorderTopCheck, BorderRightCheck, BorderBottomCheck})
         sidesLayout->addWidget(b);
-    auto* strength = new QGroupBox(QStringLiteral("Linienstärke"), this);
+    auto* strength = texts_.title(kTextStrength, new QGroupBox(this));
     auto* strengthLayout = new QVBoxLayout(strength);
     for (QRadioButton* b : {ThineLineCheck, MiddleLineCheck, ThickLineCheck})
         strengthLayout->addWidget(b);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    auto* ok = texts_.text(kTextOk, new QPushButton(this));
+    auto* cancel = texts_.text(kTextCancel, new QPushButton(this));
     auto* groups = new QHBoxLayout;
     groups->addWidget(sides);
     groups->addWidget(strength);
@@ -46,6 +64,11 @@ TTextBorderDialog::TTextBorderDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TTextBorderDialog::Button2Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TTextBorderDialog::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 texttable::TextBorderChoice TTextBorderDialog::Choice() const {

@@ -3,6 +3,7 @@
 // instance for the run: it shows what was applied last, not the selection.
 #include <QDialog>
 
+#include "language/FormTexts.h"
 #include "texttable/TextBorderLogic.h"
 
 class QCheckBox;
@@ -12,6 +13,7 @@ class TTextBorderDialog : public QDialog {
     Q_OBJECT
   public:
     explicit TTextBorderDialog(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QCheckBox* BorderLeftCheck;
     QCheckBox* BorderTopCheck;
@@ -24,6 +26,9 @@ class TTextBorderDialog : public QDialog {
     texttable::TextBorderChoice Choice() const;
     // OK: the frame bits go to every selected text block.
     void Button2Click();
+
+  private:
+    language::FormTextList texts_;
 };
 
 namespace texttable {

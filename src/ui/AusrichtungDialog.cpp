@@ -104,6 +104,10 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QIcon& icon)
 
 } // namespace
 
+namespace {
+constexpr uint32_t kTextProportional = 52900;
+} // namespace
+
 TAusrichtungDialog::TAusrichtungDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AusrichtungDialog"));
     setWindowTitle(QStringLiteral("Ausrichtung"));
@@ -173,6 +177,7 @@ void TAusrichtungDialog::ApplyLanguageTexts() {
     if (auto* g = findChild<QGroupBox*>(QStringLiteral("VerticalGroup"))) g->setTitle(GetLanguageText(18003));
     OKButton->setText(GetLanguageText(settings::kTextOk));
     CancelButton->setText(GetLanguageText(settings::kTextCancel));
+    ProportionalButtonCheckBox->setText(GetLanguageText(kTextProportional));
 }
 
 ui::FrameButtons TAusrichtungDialog::buttons() const {

@@ -12,6 +12,16 @@
 
 namespace {
 
+enum : uint32_t {
+    kTextCaption = 52400,
+    kTextStamp = 52401,
+    kTextSlope = 52402,
+    kTextSteep = 52403,
+    kTextFlat = 52404,
+    kTextMakeStamp = 52405,
+    kTextClose = 52406,
+};
+
 // The slope is kept from one showing to the next.
 int& keptSlope() {
     static int slope = 10;
@@ -22,9 +32,9 @@ int& keptSlope() {
 
 TCreateStamp::TCreateStamp(std::function<void()> repaint, QWidget* parent)
     : QDialog(parent), repaint_(std::move(repaint)) {
-    setWindowTitle(QStringLiteral("Stempel erstellen"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* layout = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("Stempel"));
+    auto* box = texts_.title(kTextStamp, new QGroupBox);
     auto* grid = new QGridLayout(box);
     Steigung = new QLabel;
     Stamp_Res = new QSlider(Qt::Horizontal);
@@ -33,22 +43,27 @@ TCreateStamp::TCreateStamp(std::function<void()> repaint, QWidget* parent)
     Stamp_Res->setTickInterval(10);
     Stamp_Res->setTickPosition(QSlider::TicksBelow);
     Stamp_Res->setValue(keptSlope());
-    grid->addWidget(new QLabel(QStringLiteral("Kantensteigung:")), 0, 0);
+    grid->addWidget(texts_.text(kTextSlope, new QLabel), 0, 0);
     grid->addWidget(Steigung, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Steil")), 1, 0);
+    grid->addWidget(texts_.text(kTextSteep, new QLabel), 1, 0);
     grid->addWidget(Stamp_Res, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Flach")), 1, 2);
+    grid->addWidget(texts_.text(kTextFlat, new QLabel), 1, 2);
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    Stamp_Button = new QPushButton(QStringLiteral("&Stempel erstellen ..."));
-    Button1 = new QPushButton(QStringLiteral("S&chliessen"));
+    Stamp_Button = texts_.text(kTextMakeStamp, new QPushButton);
+    Button1 = texts_.text(kTextClose, new QPushButton);
     buttons->addWidget(Stamp_Button);
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
     connect(Stamp_Res, &QSlider::valueChanged, this, [this] { Stamp_ResChange(); });
     connect(Stamp_Button, &QPushButton::clicked, this, [this] { Stamp_ButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageTexts();
     FormShow();
+}
+
+void TCreateStamp::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TCreateStamp::FormShow() {

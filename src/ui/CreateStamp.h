@@ -1,9 +1,10 @@
 #pragma once
 // "Stempel erstellen": the slope of the ramp that the stamp relief gives
-// every dark area along its border. The form keeps its German texts in every
-// language.
+// every dark area along its border.
 #include <QDialog>
 #include <functional>
+
+#include "language/FormTexts.h"
 
 class QLabel;
 class QPushButton;
@@ -14,6 +15,7 @@ class TCreateStamp : public QDialog {
   public:
     // repaint runs after the picture has changed.
     explicit TCreateStamp(std::function<void()> repaint, QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QLabel* Steigung;
     QSlider* Stamp_Res;
@@ -26,4 +28,5 @@ class TCreateStamp : public QDialog {
 
   private:
     std::function<void()> repaint_;
+    language::FormTextList texts_;
 };

@@ -242,6 +242,9 @@ TDrillWizard::TDrillWizard(QWidget* parent) : QDialog(parent) {
 
 void TDrillWizard::ApplyLanguageTexts() {
     texts_.apply();
+    // The column titles are set with the rows; a language change sets them again.
+    DrillStringGrid->setHorizontalHeaderLabels(
+        {GetLanguageText(kTextColumnNumber), GetLanguageText(kTextColumnX), GetLanguageText(kTextColumnY)});
 }
 
 void TDrillWizard::updateKindPages() {

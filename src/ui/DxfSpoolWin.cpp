@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
 #include "machine/MachineAnswer.h"
@@ -32,17 +33,34 @@ namespace {
 
 constexpr int kPreviewWidth = 401;
 constexpr int kPreviewHeight = 217;
+enum : uint32_t {
+    kTextCaption = 52540,
+    kTextSelect = 52541,
+    kTextEngrave = 52542,
+    kTextRefresh = 52543,
+    kTextCancel = 52544,
+    kTextCentreH = 52545,
+    kTextCentreV = 52546,
+    kTextCliche = 52547,
+    kTextToolChange = 52548,
+    kTextX = 52549,
+    kTextY = 52550,
+    kTextStatusCaption = 52551,
+    kTextWaiting = 52552,
+    kTextCancelWaiting = 179,
+};
 
 } // namespace
 
 std::optional<char> WaitForMachineReply(platform::TSerial& port, QWidget* parent) {
     QDialog status(parent);
     status.setObjectName(QStringLiteral("TMaschinenStatus"));
-    status.setWindowTitle(QStringLiteral("DXFStatus"));
+    status.setWindowTitle(GetLanguageText(kTextStatusCaption));
     auto* layout = new QVBoxLayout(&status);
-    layout->addWidget(new QLabel(QStringLiteral("Warte auf Maschinenfreigabe ..."), &status));
+    layout->addWidget(new QLabel(GetLanguageText(kTextWaiting), &status));
     // The machine may never answer: the operator can always stop waiting.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &status);
+    buttons->button(QDialogButtonBox::Cancel)->setText(GetLanguageText(kTextCancelWaiting));
     layout->addWidget(buttons);
     bool cancelled = false;
     QObject::connect(buttons, &QDialogButtonBox::rejected, &status, [&] { cancelled = true; });
@@ -77,7 +95,7 @@ TSpoolmanager::TSpoolmanager(QWidget* parent)
       logic_({[] { return machine::EngraveJob(); }, [this] { return WaitForMachineReply(*Seriell, this); },
               [this] { refreshView(); }}) {
     setObjectName(QStringLiteral("TSpoolmanager"));
-    setWindowTitle(QStringLiteral("DXF - Spool Manager"));
+    texts_.add(language::caption(kTextCaption, this));
     const int first = platform::COMManager().HasPort(1) ? 1 : platform::COMManager().FirstPort();
     if (first > 0) Seriell->SetCOMPort(first);
     Seriell->Baudrate = platform::TBaudrate::br_009600;
@@ -90,20 +108,21 @@ TSpoolmanager::TSpoolmanager(QWidget* parent)
     Vorschau = new QLabel(this);
     Vorschau->setObjectName(QStringLiteral("Vorschau"));
     Vorschau->setFixedSize(kPreviewWidth, kPreviewHeight);
-    const auto button = [this](const char* name, const QString& caption) {
+    const auto button = [this](const char* name, const QString& caption, uint32_t id = 0) {
         auto* b = new QPushButton(caption, this);
+        if (id) texts_.text(id, b);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
     };
-    Button4 = button("Button4", QStringLiteral("Aus&wahl"));
-    Button3 = button("Button3", QStringLiteral("Gravur &Starten"));
-    Button2 = button("Button2", QStringLiteral("A&ktualisieren"));
-    Button1 = button("Button1", QStringLiteral("&Abbruch"));
+    Button4 = button("Button4", QString(), kTextSelect);
+    Button3 = button("Button3", QString(), kTextEngrave);
+    Button2 = button("Button2", QString(), kTextRefresh);
+    Button1 = button("Button1", QString(), kTextCancel);
     Rot_90 = button("Rot_90", QStringLiteral("90°"));
     Rot_180 = button("Rot_180", QStringLiteral("180°"));
-    HCenter = button("HCenter", QStringLiteral("H"));
-    VCenter = button("VCenter", QStringLiteral("V"));
+    HCenter = button("HCenter", QString(), kTextCentreH);
+    VCenter = button("VCenter", QString(), kTextCentreV);
     X_Dec = button("X_Dec", QStringLiteral("←"));
     X_Inc = button("X_Inc", QStringLiteral("→"));
     Y_Dec = button("Y_Dec", QStringLiteral("↑"));
@@ -112,14 +131,14 @@ TSpoolmanager::TSpoolmanager(QWidget* parent)
     PosXEdit->setObjectName(QStringLiteral("PosXEdit"));
     PosYEdit = new QLineEdit(this);
     PosYEdit->setObjectName(QStringLiteral("PosYEdit"));
-    auto* cliche = new QGroupBox(QStringLiteral("Klischée"), this);
+    auto* cliche = texts_.title(kTextCliche, new QGroupBox(this));
     Klischee250 = new QRadioButton(QStringLiteral("250 x 320 mm"), cliche);
     Klischee100 = new QRadioButton(QStringLiteral("100 x 220 mm"), cliche);
     Klischee250->setChecked(true);
     auto* clicheLayout = new QVBoxLayout(cliche);
     clicheLayout->addWidget(Klischee250);
     clicheLayout->addWidget(Klischee100);
-    CheckBox1 = new QCheckBox(QStringLiteral("Fräserwechsel ausführen"), this);
+    CheckBox1 = texts_.text(kTextToolChange, new QCheckBox(this));
 
     auto* moves = new QGridLayout;
     moves->addWidget(Rot_90, 0, 0);
@@ -130,9 +149,9 @@ TSpoolmanager::TSpoolmanager(QWidget* parent)
     moves->addWidget(X_Inc, 2, 1);
     moves->addWidget(Y_Dec, 3, 0);
     moves->addWidget(Y_Inc, 3, 1);
-    moves->addWidget(new QLabel(QStringLiteral("X [mm]"), this), 4, 0);
+    moves->addWidget(texts_.text(kTextX, new QLabel(this)), 4, 0);
     moves->addWidget(PosXEdit, 4, 1);
-    moves->addWidget(new QLabel(QStringLiteral("Y [mm]"), this), 5, 0);
+    moves->addWidget(texts_.text(kTextY, new QLabel(this)), 5, 0);
     moves->addWidget(PosYEdit, 5, 1);
     auto* side = new QVBoxLayout;
     side->addLayout(moves);
@@ -181,6 +200,11 @@ TSpoolmanager::TSpoolmanager(QWidget* parent)
     connect(Klischee100, &QRadioButton::toggled, this, [this](bool on) {
         if (on) logic_.setCliche(1);
     });
+    ApplyLanguageTexts();
+}
+
+void TSpoolmanager::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TSpoolmanager::~TSpoolmanager() = default;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "language/FormTexts.h"
 #include "ui/DxfSpoolLogic.h"
 
 class QLabel;
@@ -27,6 +28,7 @@ class TSpoolmanager : public QDialog {
   public:
     explicit TSpoolmanager(QWidget* parent = nullptr);
     ~TSpoolmanager() override;
+    void ApplyLanguageTexts();
 
     // Shows the window with the folder read afresh.
     void showManager();
@@ -59,6 +61,7 @@ class TSpoolmanager : public QDialog {
 
     platform::TSerial* Seriell = nullptr;
     DxfSpoolLogic logic_;
+    language::FormTextList texts_;
 };
 
 // The one manager of the main window, made on first use.

@@ -8,7 +8,9 @@
 #include "language/MessageTexts.h"
 #include "printing/CABExtras.h"
 #include "printing/PrintJobInfoWin.h"
+#include "printing/PrintOrderDlg.h"
 #include "printing/PrinterXYOffsetDlg.h"
+#include "printing/Printer_Test.h"
 #include "printing/PrintingDialog.h"
 #include "printing/SpecPrinterConfigDlg.h"
 #include "settings/DisplaySetupWin.h"
@@ -25,14 +27,21 @@
 #include "settings/StandardWin.h"
 #include "settings/UsrManWin.h"
 #include "texttable/AutoNoDialog.h"
+#include "texttable/CharOverviewDlg.h"
+#include "texttable/ComTxtImDlg.h"
 #include "texttable/ConvertTextDialog.h"
+#include "texttable/GlobalCounterPropDlg.h"
+#include "texttable/ModuleEditorDlg.h"
 #include "texttable/SelectLayoutOrder.h"
+#include "texttable/SheetPropDlg.h"
 #include "texttable/SysVarConfigDlg.h"
+#include "texttable/TextBorderDialog.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlignmentDlg.h"
 #include "ui/AusrichtungDialog.h"
 #include "ui/DepthWindow.h"
 #include "ui/DrillWizard.h"
+#include "ui/DxfSpoolWin.h"
 #include "ui/ExtendedTextEditWin.h"
 #include "ui/Globals.h"
 #include "ui/JobTransferWin.h"
@@ -40,13 +49,18 @@
 #include "ui/LayoutDatabaseDialog.h"
 #include "ui/LayoutWizard.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiTextGrid.h"
 #include "ui/NewDialog.h"
+#include "ui/ObjectListWindow.h"
 #include "ui/ObjektSettings.h"
 #include "ui/OpenTemplateDlg.h"
 #include "ui/OptimizeCurveDlg.h"
+#include "ui/OutputDlg.h"
 #include "ui/PlateDefErrorList.h"
 #include "ui/PlateDialog.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/RasterOutputDlg.h"
+#include "ui/ReadTextDataDlg.h"
 #include "ui/RunTimeWin.h"
 #include "ui/ScaleWizard.h"
 #include "ui/SendProgressWin.h"
@@ -56,6 +70,7 @@
 #include "ui/TextAnKreis.h"
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/TextTableDialogs.h"
 #include "ui/VTextEingabe.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -148,6 +163,28 @@ std::vector<RecaptionRoutine> makeRoutines() {
         // Not in the fixed order: dialogs that look their own texts up.
         routine<TGGISPropertyDialog>("TGGISPropertyDialog"),
         routine<TLaserparameter>("TLaserparameter"),
+        // Forms that had no texts by number, with texts of our own block.
+        routine<TOutputDlg>("TOutputDlg"),
+        madeForEachShowing("TSendForm"),
+        routine<TModuleEditorDlg>("TModuleEditorDlg"),
+        routine<TGlobalCounterPropDlg>("TGlobalCounterPropDlg"),
+        routine<TPrinter_Test>("TPrinter_Test"),
+        routine<TTextBorderDialog>("TTextBorderDialog"),
+        routine<TReadTextDataDlg>("TReadTextDataDlg"),
+        routine<SearchReplaceDialog>("SearchReplaceDialog"),
+        routine<CleanUpSeparatorDialog>("CleanUpSeparatorDialog"),
+        madeForEachShowing("TCreateStamp"),
+        routine<TSheetPropDlg>("TSheetPropDlg"),
+        routine<TPrintOrderDlg>("TPrintOrderDlg"),
+        routine<TRasterOutputDlg>("TRasterOutputDlg"),
+        madeForEachShowing("TComTxtImDlg"),
+        madeForEachShowing("TClipboardDlg"),
+        routine<TCharOverviewDlg>("TCharOverviewDlg"),
+        routine<TSpoolmanager>("TSpoolmanager"),
+        madeForEachShowing("TLaserSpooler"),
+        routine<TDebugFenster>("TDebugFenster"),
+        routine<TLumetraMultiText>("TLumetraMultiText"),
+        madeForEachShowing("SpellCheckDialog"),
     };
 }
 

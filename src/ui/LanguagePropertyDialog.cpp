@@ -23,6 +23,8 @@ TLanguagePropertyDialog* LanguagePropertyDialog = nullptr;
 namespace {
 
 constexpr uint32_t kTextPage = 24500;
+constexpr uint32_t kTextOk = 178;
+constexpr uint32_t kTextCancel = 179;
 constexpr QSize kFlagSize(24, 16);
 
 // Horizontal or vertical bands of equal size.
@@ -160,7 +162,8 @@ TLanguagePropertyDialog::TLanguagePropertyDialog(QWidget* parent) : QDialog(pare
 }
 
 void TLanguagePropertyDialog::ApplyLanguageTexts() {
-    language::applyFormTexts({language::page(kTextPage, PageControl, 0)});
+    language::applyFormTexts({language::page(kTextPage, PageControl, 0), language::text(kTextOk, OKButton),
+                              language::text(kTextCancel, CancelButton)});
 }
 
 void TLanguagePropertyDialog::keyReleaseEvent(QKeyEvent* event) {

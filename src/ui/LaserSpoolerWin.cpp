@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "language/LanguageText.h"
+#include "language/FormTexts.h"
 #include "platform/Folders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -15,20 +15,26 @@
 namespace {
 
 constexpr int kRows = 14;
-
-QString textOr(uint32_t id, const QString& fallback) {
-    const QString text = GetLanguageText(id);
-    return text.isEmpty() ? fallback : text;
-}
+enum : uint32_t {
+    kTextCaption = 42041,
+    kTextJobs = 42042,
+    kTextJobName = 42043,
+    kTextCreated = 42044,
+    kTextDelete = 42045,
+    kTextClose = 42046,
+    kTextRefresh = 42047,
+    kTextSelect = 42048,
+    kTextDeleteAll = 42049,
+};
 
 } // namespace
 
 TLaserSpooler::TLaserSpooler(const QString& sendFolder, QWidget* parent)
     : QDialog(parent), list_(sendFolder) {
     setObjectName(QStringLiteral("LaserSpooler"));
-    setWindowTitle(QStringLiteral("Spooler"));
+    texts_.add(language::caption(kTextCaption, this));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    Label1 = new QLabel(QStringLiteral("Laserjobs:"), this);
+    Label1 = texts_.text(kTextJobs, new QLabel(this));
     SpoolList = new QTableWidget(kRows, 2, this);
     SpoolList->setObjectName(QStringLiteral("SpoolList"));
     SpoolList->setColumnWidth(0, 188);
@@ -37,14 +43,16 @@ TLaserSpooler::TLaserSpooler(const QString& sendFolder, QWidget* parent)
     SpoolList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SpoolList->setSelectionBehavior(QAbstractItemView::SelectRows);
     SpoolList->setSelectionMode(QAbstractItemView::SingleSelection);
-    SpoolList->setHorizontalHeaderLabels({QStringLiteral("Jobname"), QStringLiteral("Erstellt:")});
+    SpoolList->setHorizontalHeaderLabels({QString(), QString()});
+    texts_.add({kTextJobName, [this](const QString& t) { SpoolList->horizontalHeaderItem(0)->setText(t); }});
+    texts_.add({kTextCreated, [this](const QString& t) { SpoolList->horizontalHeaderItem(1)->setText(t); }});
     SpoolList->setMinimumWidth(188 + 117 + 30);
 
-    DeleteButton = new QPushButton(QStringLiteral("Job &Löschen"), this);
-    CloseButton = new QPushButton(QStringLiteral("&Beenden"), this);
-    RefreshButton = new QPushButton(QStringLiteral("&Aktualisieren"), this);
-    SelectButton = new QPushButton(QStringLiteral("&Auswahl"), this);
-    DeleteAllButton = new QPushButton(QStringLiteral("All&es Löschen"), this);
+    DeleteButton = texts_.text(kTextDelete, new QPushButton(this));
+    CloseButton = texts_.text(kTextClose, new QPushButton(this));
+    RefreshButton = texts_.text(kTextRefresh, new QPushButton(this));
+    SelectButton = texts_.text(kTextSelect, new QPushButton(this));
+    DeleteAllButton = texts_.text(kTextDeleteAll, new QPushButton(this));
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {SelectButton, DeleteButton, DeleteAllButton, RefreshButton, CloseButton})
         buttons->addWidget(b);
@@ -89,15 +97,7 @@ void TLaserSpooler::FillList() {
 }
 
 void TLaserSpooler::ApplyLanguageTexts() {
-    setWindowTitle(textOr(42041, windowTitle()));
-    Label1->setText(textOr(42042, Label1->text()));
-    SpoolList->setHorizontalHeaderLabels(
-        {textOr(42043, QStringLiteral("Jobname")), textOr(42044, QStringLiteral("Erstellt:"))});
-    DeleteButton->setText(textOr(42045, DeleteButton->text()));
-    CloseButton->setText(textOr(42046, CloseButton->text()));
-    RefreshButton->setText(textOr(42047, RefreshButton->text()));
-    SelectButton->setText(textOr(42048, SelectButton->text()));
-    DeleteAllButton->setText(textOr(42049, DeleteAllButton->text()));
+    texts_.apply();
 }
 
 namespace ui {

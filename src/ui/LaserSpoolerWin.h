@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "language/FormTexts.h"
 #include "machine/LaserSpooler.h"
 
 class QLabel;
@@ -31,6 +32,7 @@ class TLaserSpooler : public QDialog {
   private:
     int selectedEntry() const;
     machine::TLaserSpooler list_;
+    language::FormTextList texts_;
 };
 
 namespace ui {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -28,6 +29,19 @@
 
 namespace {
 constexpr uint32_t kTextUnreadableFile = 41206;
+enum : uint32_t {
+    kTextCaption = 52700,
+    kTextPlates = 52701,
+    kTextAscii = 52702,
+    kTextAsciiHint = 52703,
+    kTextAutoNo = 52704,
+    kTextAutoNoHint = 52705,
+    kTextColumn = 52706, // %1: the column's number
+    kTextPlateNo = 52707,
+    kTextFilter = 52708,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
 constexpr qint64 kMaxTextFile = 64 * 1024 * 1024;
 
 // Lines of a text file: UTF-8 (with or without a byte-order mark) when it
@@ -68,7 +82,7 @@ void TMultiTextGrid::Fill(int32_t plates) {
         Column column;
         column.object = o;
         column.variable = variable;
-        column.header = QStringLiteral("Line %1").arg(columns_.size() + 1) +
+        column.header = GetLanguageText(kTextColumn).arg(columns_.size() + 1) +
                         (variable ? QStringLiteral("(V)") : QStringLiteral("(F)"));
         for (int j = 1; j <= plates_; ++j) {
             if (variable)
@@ -130,22 +144,20 @@ bool TMultiTextGrid::FillFromFile(int c, const QString& path) {
 } // namespace ui
 
 TLumetraMultiText::TLumetraMultiText(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Multiple Text Edit"));
+    texts_.add(language::caption(kTextCaption, this));
     VTextGrid = new QTableWidget(this);
     VTextGrid->horizontalHeader()->hide();
     VTextGrid->verticalHeader()->hide();
     NoOfPlates = new QLabel(this);
-    PlatesLabel = new QLabel(QStringLiteral("Plate(s)"), this);
-    ASCIISpeedButton = new QToolButton(this);
-    ASCIISpeedButton->setText(QStringLiteral("ASCII"));
-    ASCIISpeedButton->setToolTip(QStringLiteral("ASCII"));
-    AutoNoSpeedButton = new QToolButton(this);
-    AutoNoSpeedButton->setText(QStringLiteral("Auto-No"));
-    AutoNoSpeedButton->setToolTip(QStringLiteral("Auto-No"));
+    PlatesLabel = texts_.text(kTextPlates, new QLabel(this));
+    ASCIISpeedButton = texts_.text(kTextAscii, new QToolButton(this));
+    texts_.hint(kTextAsciiHint, ASCIISpeedButton);
+    AutoNoSpeedButton = texts_.text(kTextAutoNo, new QToolButton(this));
+    texts_.hint(kTextAutoNoHint, AutoNoSpeedButton);
     // The automatic numbering arrives with its own dialog.
     AutoNoSpeedButton->setEnabled(false);
-    OkButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    OkButton = texts_.text(kTextOk, new QPushButton(this));
+    CancelButton = texts_.text(kTextCancel, new QPushButton(this));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(NoOfPlates);
@@ -165,6 +177,11 @@ TLumetraMultiText::TLumetraMultiText(QWidget* parent) : QDialog(parent) {
     connect(ASCIISpeedButton, &QToolButton::clicked, this, &TLumetraMultiText::ASCIISpeedButtonClick);
     connect(VTextGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { VTextGridSelectCell(row, column); });
+    ApplyLanguageTexts();
+}
+
+void TLumetraMultiText::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TLumetraMultiText::showEvent(QShowEvent* event) {
@@ -188,7 +205,7 @@ void TLumetraMultiText::showCells() {
     VTextGrid->setRowCount(Grid.Plates() + 1);
     VTextGrid->setColumnCount(int(columns.size()) + 1);
     VTextGrid->setColumnWidth(0, 60);
-    VTextGrid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Plate no.")));
+    VTextGrid->setItem(0, 0, new QTableWidgetItem(GetLanguageText(kTextPlateNo)));
     for (int j = 1; j <= Grid.Plates(); ++j)
         VTextGrid->setItem(j, 0, new QTableWidgetItem(QString::number(j)));
     for (int c = 1; c <= columns.size(); ++c) {
@@ -234,8 +251,7 @@ void TLumetraMultiText::CancelButtonClick() {
 
 void TLumetraMultiText::ASCIISpeedButtonClick() {
     const QString folder = ProgramOptions ? ProgramOptions->DirText : QString();
-    const QString path = platform::prompts().openFileName(
-        QString(), folder, QStringLiteral("Textdateien (*.txt);;Alle Dateien (*.*)"));
+    const QString path = platform::prompts().openFileName(QString(), folder, GetLanguageText(kTextFilter));
     if (path.isEmpty()) return;
     takeCells();
     QApplication::setOverrideCursor(Qt::WaitCursor);

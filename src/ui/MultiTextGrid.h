@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -54,6 +56,7 @@ class TLumetraMultiText : public QDialog {
     Q_OBJECT
   public:
     explicit TLumetraMultiText(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QTableWidget* VTextGrid;
     QLabel* NoOfPlates;
@@ -79,4 +82,5 @@ class TLumetraMultiText : public QDialog {
   private:
     void showCells();
     void takeCells();
+    language::FormTextList texts_;
 };

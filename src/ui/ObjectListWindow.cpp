@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/Numbers.h"
+#include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -104,8 +105,16 @@ QList<QStringList> objectListRows() {
 
 } // namespace ui
 
+namespace {
+enum : uint32_t {
+    kTextCaption = 52630,
+    kTextTablePage = 52631,
+    kTextEpsPage = 52632,
+};
+} // namespace
+
 TDebugFenster::TDebugFenster(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Debug-Informationen zur Laufzeit"));
+    texts_.add(language::caption(kTextCaption, this));
     Tabs = new QTabWidget(this);
     DebugTab = new QTableWidget(this);
     DebugTab->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,11 +122,18 @@ TDebugFenster::TDebugFenster(QWidget* parent) : QDialog(parent) {
     DebugTab->verticalHeader()->hide();
     EpsProtocol = new QPlainTextEdit(this);
     EpsProtocol->setReadOnly(true);
-    Tabs->addTab(DebugTab, QStringLiteral("Debug Table"));
-    Tabs->addTab(EpsProtocol, QStringLiteral("EPS Protocol"));
+    Tabs->addTab(DebugTab, QString());
+    Tabs->addTab(EpsProtocol, QString());
+    texts_.add(language::page(kTextTablePage, Tabs, 0));
+    texts_.add(language::page(kTextEpsPage, Tabs, 1));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     resize(900, 400);
+    ApplyLanguageTexts();
+}
+
+void TDebugFenster::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TDebugFenster::FormShow() {

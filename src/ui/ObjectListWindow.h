@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "language/FormTexts.h"
+
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
@@ -19,6 +21,7 @@ class TDebugFenster : public QDialog {
     Q_OBJECT
   public:
     explicit TDebugFenster(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QTabWidget* Tabs;
     QTableWidget* DebugTab;
@@ -30,4 +33,7 @@ class TDebugFenster : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    language::FormTextList texts_;
 };

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/FormatFloat.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -40,6 +41,40 @@ using printing::OutputDevice;
 using printing::RangeKind;
 
 constexpr uint32_t kTextPagesInfix = 759;
+enum : uint32_t {
+    kTextCaption = 52000,
+    kTextPrintPage = 52001,
+    kTextLayoutPage = 52002,
+    kTextAll = 52003,
+    kTextPages = 52004,
+    kTextArea = 52005,
+    kTextSelection = 52006,
+    kTextSorted = 52007,
+    kTextReverse = 52008,
+    kTextPrinted = 52009,
+    kTextLabelCount = 52010,
+    kTextPageSize = 52011,
+    kTextCopies = 52012,
+    kTextFrom = 52013,
+    kTextTo = 52014,
+    kTextPrinterSetupHint = 52015,
+    kTextPrinterButton = 52016,
+    kTextEngraverButton = 52017,
+    kTextLaserButton = 52018,
+    kTextPerMaterial = 52019,
+    kTextPerPage = 52020,
+    kTextStartWith = 52021,
+    kTextPrintHint = 52022,
+    kTextTabEngrave = 52023,
+    kTextTabLaser = 52024,
+    kTextTabPrint = 52025,
+    kTextTabMarker = 52026,
+    kTextPrinterSetup = 41936,
+    kTextEditMaterial = 42880,
+    kTextMarkerButton = 31504,
+    kTextPrintButton = 750,
+    kTextCancel = 179,
+};
 
 QPointer<TOutputDlg> gDialog;
 
@@ -47,7 +82,7 @@ QPointer<TOutputDlg> gDialog;
 
 TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), panel_(panel) {
     setObjectName(QStringLiteral("OutputDlg"));
-    setWindowTitle(QStringLiteral("Ausgabe"));
+    texts_.add(language::caption(kTextCaption, this));
     setModal(false);
     auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -56,8 +91,10 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     PrintOutputControl = named(new QTabWidget(this), "PrintOutputControl");
     auto* printPage = named(new QWidget(PrintOutputControl), "PrintTabSheet");
     auto* layoutPage = named(new QWidget(PrintOutputControl), "PrinterLayoutPage");
-    PrintOutputControl->addTab(printPage, QStringLiteral("D&rucken"));
-    PrintOutputControl->addTab(layoutPage, QStringLiteral("Druck&layout"));
+    PrintOutputControl->addTab(printPage, QString());
+    PrintOutputControl->addTab(layoutPage, QString());
+    texts_.add(language::page(kTextPrintPage, PrintOutputControl, 0));
+    texts_.add(language::page(kTextLayoutPage, PrintOutputControl, 1));
 
     auto edit = [this, &named](QWidget* page, const char* name, const char* text) {
         auto* e = named(new QLineEdit(QString::fromLatin1(text), page), name);
@@ -73,22 +110,20 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     NoOfCopiesEdit = edit(printPage, "NoOfCopiesEdit", "1");
     StartPrintValueEdit = edit(printPage, "StartPrintValueEdit", "");
     LastPrintValueEdit = edit(printPage, "LastPrintValueEdit", "");
-    PrintAllButton = named(new QRadioButton(QStringLiteral("&Alles"), printPage), "PrintAllButton");
-    PrintPagesButton = named(new QRadioButton(QStringLiteral("&Seiten"), printPage), "PrintPagesButton");
-    PrintAreaButton = named(new QRadioButton(QStringLiteral("&Bereich"), printPage), "PrintAreaButton");
+    PrintAllButton = named(texts_.text(kTextAll, new QRadioButton(printPage)), "PrintAllButton");
+    PrintPagesButton = named(texts_.text(kTextPages, new QRadioButton(printPage)), "PrintPagesButton");
+    PrintAreaButton = named(texts_.text(kTextArea, new QRadioButton(printPage)), "PrintAreaButton");
     PrintSelectionButton =
-        named(new QRadioButton(QStringLiteral("Auswahl"), printPage), "PrintSelectionButton");
+        named(texts_.text(kTextSelection, new QRadioButton(printPage)), "PrintSelectionButton");
     auto* ranges = new QButtonGroup(this);
     QRadioButton* rangeButtons[] = {PrintAllButton, PrintPagesButton, PrintAreaButton, PrintSelectionButton};
     for (int k = 0; k < 4; ++k) {
         ranges->addButton(rangeButtons[k], k);
         connect(rangeButtons[k], &QRadioButton::clicked, this, [this, k] { rangeClicked(k); });
     }
-    SortPrintOutputCheck =
-        named(new QCheckBox(QStringLiteral("Sortierte Druckausgabe (Beispiel: 1,2,3,1,2,3 ...)"), printPage),
-              "SortPrintOutputCheck");
-    ChangePrintOrderCheckBox = named(new QCheckBox(QStringLiteral("Druckreihenfolge umkehren"), printPage),
-                                     "ChangePrintOrderCheckBox");
+    SortPrintOutputCheck = named(texts_.text(kTextSorted, new QCheckBox(printPage)), "SortPrintOutputCheck");
+    ChangePrintOrderCheckBox =
+        named(texts_.text(kTextReverse, new QCheckBox(printPage)), "ChangePrintOrderCheckBox");
     connect(SortPrintOutputCheck, &QCheckBox::clicked, this, [this](bool on) {
         if (ProgramOptions) ProgramOptions->SortedPrintOutput = on;
         RefreshOutputDialog();
@@ -103,19 +138,20 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     OutPutProgress->setValue(0);
 
     auto* p = new QGridLayout(printPage);
-    p->addWidget(new QLabel(QStringLiteral("Bisher gedruckt:"), printPage), 0, 0);
+    auto caption = [this](uint32_t id, QWidget* page) { return texts_.text(id, new QLabel(page)); };
+    p->addWidget(caption(kTextPrinted, printPage), 0, 0);
     p->addWidget(PrintedEdit, 0, 1);
-    p->addWidget(new QLabel(QStringLiteral("Anzahl Etiketten:"), printPage), 1, 0);
+    p->addWidget(caption(kTextLabelCount, printPage), 1, 0);
     p->addWidget(MaxNoLabel, 1, 1, 1, 3);
-    p->addWidget(new QLabel(QStringLiteral("Seitenabmessungen:"), printPage), 2, 0);
+    p->addWidget(caption(kTextPageSize, printPage), 2, 0);
     p->addWidget(PageSizeOutputLabel, 2, 1, 1, 3);
-    p->addWidget(new QLabel(QStringLiteral("Kopien:"), printPage), 3, 0);
+    p->addWidget(caption(kTextCopies, printPage), 3, 0);
     p->addWidget(NoOfCopiesEdit, 3, 1);
     for (int k = 0; k < 4; ++k)
         p->addWidget(rangeButtons[k], 4, k);
-    p->addWidget(new QLabel(QStringLiteral("Von:"), printPage), 5, 0);
+    p->addWidget(caption(kTextFrom, printPage), 5, 0);
     p->addWidget(StartPrintValueEdit, 5, 1);
-    p->addWidget(new QLabel(QStringLiteral("Bis:"), printPage), 5, 2);
+    p->addWidget(caption(kTextTo, printPage), 5, 2);
     p->addWidget(LastPrintValueEdit, 5, 3);
     p->addWidget(SortPrintOutputCheck, 6, 0, 1, 4);
     p->addWidget(ChangePrintOrderCheckBox, 7, 0, 1, 4);
@@ -129,17 +165,17 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     PrinterNameLabel2 = label(layoutPage, "PrinterNameLabel2");
     StartWithLabelEdit = named(new QLineEdit(QStringLiteral("1"), layoutPage), "StartWithLabelEdit");
     PrinterSetupButton =
-        named(new QPushButton(QStringLiteral("Drucker&einstellungen"), layoutPage), "PrinterSetupButton");
-    PrinterSetupButton->setToolTip(QStringLiteral("Druckereinstellungen ändern"));
+        named(texts_.text(kTextPrinterSetup, new QPushButton(layoutPage)), "PrinterSetupButton");
+    texts_.hint(kTextPrinterSetupHint, PrinterSetupButton);
     EditMaterialButton =
-        named(new QPushButton(QStringLiteral("Materiallayout einrichten"), layoutPage), "EditMaterialButton");
+        named(texts_.text(kTextEditMaterial, new QPushButton(layoutPage)), "EditMaterialButton");
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TOutputDlg::PrinterSetupButtonClick);
     connect(EditMaterialButton, &QPushButton::clicked, this, &TOutputDlg::EditMaterialButtonClick);
     LabelprinterButton =
-        named(new QRadioButton(QStringLiteral("&Drucken"), layoutPage), "LabelprinterButton");
-    EngraverButton = named(new QRadioButton(QStringLiteral("&Gravieren"), layoutPage), "EngraverButton");
-    LaserButton = named(new QRadioButton(QStringLiteral("&Lasern"), layoutPage), "LaserButton");
-    MarkerButton = named(new QRadioButton(GetLanguageText(31504), layoutPage), "MarkerButton");
+        named(texts_.text(kTextPrinterButton, new QRadioButton(layoutPage)), "LabelprinterButton");
+    EngraverButton = named(texts_.text(kTextEngraverButton, new QRadioButton(layoutPage)), "EngraverButton");
+    LaserButton = named(texts_.text(kTextLaserButton, new QRadioButton(layoutPage)), "LaserButton");
+    MarkerButton = named(texts_.text(kTextMarkerButton, new QRadioButton(layoutPage)), "MarkerButton");
     devices_ = new QButtonGroup(this);
     for (uint8_t d : {uint8_t(OutputDevice::Printer), uint8_t(OutputDevice::Engraver),
                       uint8_t(OutputDevice::Laser), uint8_t(OutputDevice::Marker)}) {
@@ -148,14 +184,14 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
         connect(b, &QRadioButton::clicked, this, [this, d] { deviceClicked(d); });
     }
     auto* l = new QGridLayout(layoutPage);
-    l->addWidget(new QLabel(QStringLiteral("Etiketten pro Material"), layoutPage), 0, 0);
+    l->addWidget(caption(kTextPerMaterial, layoutPage), 0, 0);
     l->addWidget(MaterialInXInYLabel, 1, 0);
     l->addWidget(MatMaxLabel, 1, 1);
-    l->addWidget(new QLabel(QStringLiteral("Etiketten pro Seite:"), layoutPage), 2, 0);
+    l->addWidget(caption(kTextPerPage, layoutPage), 2, 0);
     l->addWidget(PageInXInYLabel, 3, 0);
     l->addWidget(PageMaxLabel, 3, 1);
     l->addWidget(PrinterNameLabel2, 4, 0, 1, 2);
-    l->addWidget(new QLabel(QStringLiteral("Ausgabe ab Nr.:"), layoutPage), 5, 0);
+    l->addWidget(caption(kTextStartWith, layoutPage), 5, 0);
     l->addWidget(StartWithLabelEdit, 5, 1);
     l->addWidget(PrinterSetupButton, 6, 0);
     l->addWidget(EditMaterialButton, 6, 1);
@@ -164,9 +200,9 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
         deviceRow->addWidget(b);
     l->addLayout(deviceRow, 7, 0, 1, 2);
 
-    PrintOutputButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "PrintOutputButton");
-    PrintOutputButton->setToolTip(QStringLiteral("Etiketten drucken"));
-    CancelButton = named(new QPushButton(QStringLiteral("&Abbrechen"), this), "CancelButton");
+    PrintOutputButton = named(texts_.text(kTextPrintButton, new QPushButton(this)), "PrintOutputButton");
+    texts_.hint(kTextPrintHint, PrintOutputButton);
+    CancelButton = named(texts_.text(kTextCancel, new QPushButton(this)), "CancelButton");
     connect(PrintOutputButton, &QPushButton::clicked, this, &TOutputDlg::PrintOutputButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
@@ -176,6 +212,13 @@ TOutputDlg::TOutputDlg(TPrintPanel* panel, QWidget* parent) : QDialog(parent), p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PrintOutputControl);
     layout->addLayout(buttons);
+    ApplyLanguageTexts();
+}
+
+void TOutputDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    // The first page is named after the device and the labels carry language texts.
+    if (isVisible()) RefreshOutputDialog();
 }
 
 QRadioButton* TOutputDlg::deviceButton(uint8_t device) const {
@@ -208,11 +251,10 @@ void TOutputDlg::RefreshOutputDialog() {
     MaxNoLabel->setText(QString::number(f.labels) + GetLanguageText(kTextPagesInfix) +
                         QString::number(f.pages) + u')');
 
-    static const char* const kTabCaptions[] = {"Gra&vieren", "Lasern", "Dru&cken", nullptr,
-                                               "Markierer herstellen"};
+    static const uint32_t kTabCaptions[] = {kTextTabEngrave, kTextTabLaser, kTextTabPrint, 0, kTextTabMarker};
     if (QRadioButton* b = deviceButton(job.OutputDevice)) {
         b->setChecked(true);
-        PrintOutputControl->setTabText(0, QString::fromUtf8(kTabCaptions[job.OutputDevice]));
+        PrintOutputControl->setTabText(0, GetLanguageText(kTabCaptions[job.OutputDevice]));
     } else {
         // No button for this device: none stays checked.
         devices_->setExclusive(false);

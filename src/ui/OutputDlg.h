@@ -6,6 +6,8 @@
 // output.
 #include <QDialog>
 
+#include "language/FormTexts.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -24,6 +26,7 @@ class TOutputDlg : public QDialog {
   public:
     // panel: the main window's print panel, which the print button hands over to.
     explicit TOutputDlg(TPrintPanel* panel, QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QTabWidget* PrintOutputControl;
     QLineEdit* PrintedEdit;
@@ -70,6 +73,7 @@ class TOutputDlg : public QDialog {
     QRadioButton* deviceButton(uint8_t device) const;
     TPrintPanel* panel_;
     QButtonGroup* devices_ = nullptr;
+    language::FormTextList texts_;
 };
 
 // The window, made once and kept for the whole run, shown modeless.

@@ -112,7 +112,7 @@ TRotatePlateWin::TRotatePlateWin(QWidget* parent)
 void TRotatePlateWin::ApplyLanguageTexts() {
     setWindowTitle(GetLanguageText(kRotateCaption));
     text_->setText(GetLanguageText(kRotateText));
-    okButton_->setText(QStringLiteral("OK"));
+    okButton_->setText(GetLanguageText(178));
 }
 
 TPlateDialog::TPlateDialog(QWidget* parent) : QDialog(parent), pages_(new QTabWidget(this)) {

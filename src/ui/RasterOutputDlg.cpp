@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/Numbers.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "printing/RasterHpgl.h"
@@ -25,22 +26,27 @@ constexpr uint32_t kTextNotANumber = 42059;
 TRasterOutputDlg::TRasterOutputDlg(std::function<void()> afterOutput, QWidget* parent)
     : QDialog(parent), afterOutput_(std::move(afterOutput)) {
     setObjectName(QStringLiteral("RasterOutputDlg"));
-    setWindowTitle(GetLanguageText(kTextCaption));
+    texts_.add(language::caption(kTextCaption, this));
     setModal(false);
     ScaleMMPTEdit = new QLineEdit(core::formatFixed(0.1, 1), this);
     ScaleMMPTEdit->setObjectName(QStringLiteral("ScaleMMPTEdit"));
-    Button2 = new QPushButton(GetLanguageText(kTextCreate), this);
+    Button2 = texts_.text(kTextCreate, new QPushButton(this));
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(GetLanguageText(kTextClose), this);
+    Button1 = texts_.text(kTextClose, new QPushButton(this));
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(GetLanguageText(kTextConversion), this), 0, 0);
+    layout->addWidget(texts_.text(kTextConversion, new QLabel(this)), 0, 0);
     layout->addWidget(ScaleMMPTEdit, 0, 1);
-    layout->addWidget(new QLabel(GetLanguageText(kTextPoints), this), 0, 2);
+    layout->addWidget(texts_.text(kTextPoints, new QLabel(this)), 0, 2);
     layout->addWidget(Button2, 1, 1);
     layout->addWidget(Button1, 1, 2);
     connect(Button2, &QPushButton::clicked, this, &TRasterOutputDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+    ApplyLanguageTexts();
+}
+
+void TRasterOutputDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TRasterOutputDlg::Button2Click() {

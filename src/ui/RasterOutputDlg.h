@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "language/FormTexts.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -14,6 +16,7 @@ class TRasterOutputDlg : public QDialog {
   public:
     // afterOutput runs after every attempt (the surface and toolbar show the single plate again).
     explicit TRasterOutputDlg(std::function<void()> afterOutput, QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QLineEdit* ScaleMMPTEdit;
     QPushButton* Button2; // create
@@ -23,6 +26,7 @@ class TRasterOutputDlg : public QDialog {
 
   private:
     std::function<void()> afterOutput_;
+    language::FormTextList texts_;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
@@ -22,37 +23,53 @@ namespace {
 
 constexpr uint32_t kTextFileNotWritten = 42201;
 constexpr uint32_t kTextMessageCaption = 51;
+enum : uint32_t {
+    kTextCaption = 52320,
+    kTextSearchPath = 52321,
+    kTextChangeSearchPath = 52322,
+    kTextSubfolders = 52323,
+    kTextToTextFile = 52324,
+    kTextFileName = 52325,
+    kTextToProgram = 52326, // %1: the program's name
+    kTextReadTexts = 52327,
+    kTextStatusIdle = 52328,
+    kTextReading = 52329, // %1: the file being read
+    kTextMerged = 52330,
+    kTextMergedCaption = 52331,
+    kTextOk = 178,
+};
 
 } // namespace
 
 TReadTextDataDlg::TReadTextDataDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReadTextDataDlg"));
-    setWindowTitle(QStringLiteral("Textlisten zusammenführen"));
-    auto* pathCaption = new QLabel(QStringLiteral("Suchpfad:"), this);
+    texts_.add(language::caption(kTextCaption, this));
+    auto* pathCaption = texts_.text(kTextSearchPath, new QLabel(this));
     SearchDirLabel = new QLabel(this);
     SearchDirLabel->setObjectName(QStringLiteral("SearchDirLabel"));
     SearchDirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ChangeSearchDirButton = new QPushButton(QStringLiteral("Suchpfad ändern"), this);
+    ChangeSearchDirButton = texts_.text(kTextChangeSearchPath, new QPushButton(this));
     ChangeSearchDirButton->setObjectName(QStringLiteral("ChangeSearchDirButton"));
-    LookSubDirsCheckBox = new QCheckBox(QStringLiteral("Unterverzeichnisse einbeziehen"), this);
+    LookSubDirsCheckBox = texts_.text(kTextSubfolders, new QCheckBox(this));
     LookSubDirsCheckBox->setObjectName(QStringLiteral("LookSubDirsCheckBox"));
-    CreateNewTextfileRadioButton = new QRadioButton(QStringLiteral("Texte in neuer Textdatei speichern"), this);
+    CreateNewTextfileRadioButton = texts_.text(kTextToTextFile, new QRadioButton(this));
     CreateNewTextfileRadioButton->setObjectName(QStringLiteral("CreateNewTextfileRadioButton"));
     CreateNewTextfileRadioButton->setChecked(true);
-    auto* nameCaption = new QLabel(QStringLiteral("Dateiname:"), this);
+    auto* nameCaption = texts_.text(kTextFileName, new QLabel(this));
     TextFileNameEdit = new QLineEdit(QStringLiteral("Texte.txt"), this);
     TextFileNameEdit->setObjectName(QStringLiteral("TextFileNameEdit"));
-    CopyTexttoTLRadioButton =
-        new QRadioButton(QStringLiteral("Texte in %1 übernehmen").arg(ui::productName()), this);
+    CopyTexttoTLRadioButton = new QRadioButton(this);
+    texts_.add({kTextToProgram,
+                [b = CopyTexttoTLRadioButton](const QString& t) { b->setText(t.arg(ui::productName())); }});
     CopyTexttoTLRadioButton->setObjectName(QStringLiteral("CopyTexttoTLRadioButton"));
     auto* target = new QButtonGroup(this);
     target->addButton(CreateNewTextfileRadioButton);
     target->addButton(CopyTexttoTLRadioButton);
-    Button2 = new QPushButton(QStringLiteral("Texte einlesen"), this);
+    Button2 = texts_.text(kTextReadTexts, new QPushButton(this));
     Button2->setObjectName(QStringLiteral("Button2"));
-    StatusLabel = new QLabel(QStringLiteral("Status: ----"), this);
+    StatusLabel = texts_.text(kTextStatusIdle, new QLabel(this));
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button1 = texts_.text(kTextOk, new QPushButton(this));
     Button1->setObjectName(QStringLiteral("Button1"));
 
     auto* grid = new QGridLayout(this);
@@ -69,10 +86,16 @@ TReadTextDataDlg::TReadTextDataDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Button1, 6, 2);
     grid->setColumnStretch(1, 1);
 
-    connect(ChangeSearchDirButton, &QPushButton::clicked, this, &TReadTextDataDlg::ChangeSearchDirButtonClick);
+    connect(ChangeSearchDirButton, &QPushButton::clicked, this,
+            &TReadTextDataDlg::ChangeSearchDirButtonClick);
     connect(Button2, &QPushButton::clicked, this, &TReadTextDataDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(CreateNewTextfileRadioButton, &QRadioButton::toggled, TextFileNameEdit, &QWidget::setEnabled);
+    ApplyLanguageTexts();
+}
+
+void TReadTextDataDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 bool TReadTextDataDlg::Execute() {
@@ -98,7 +121,7 @@ void TReadTextDataDlg::Button2Click() {
     request.textFile = QDir(request.folder).filePath(TextFileNameEdit->text());
     if (ProgramOptions) request.divider = ProgramOptions->DivString;
     request.reading = [this](const QString& path) {
-        StatusLabel->setText(QStringLiteral("Lese ... ") + QFileInfo(path).fileName());
+        StatusLabel->setText(GetLanguageText(kTextReading).arg(QFileInfo(path).fileName()));
         StatusLabel->repaint();
     };
     const import::TextMergeResult result = merge_.run(request);
@@ -108,10 +131,9 @@ void TReadTextDataDlg::Button2Click() {
                                     platform::PromptButtons::Ok);
         return;
     }
-    platform::prompts().message(QStringLiteral("Texte wurden zusammengeführt!"),
-                                QStringLiteral("Texte zusammenführen"), platform::PromptIcon::Information,
-                                platform::PromptButtons::Ok);
-    StatusLabel->setText(QStringLiteral("Status: ---"));
+    platform::prompts().message(GetLanguageText(kTextMerged), GetLanguageText(kTextMergedCaption),
+                                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    StatusLabel->setText(GetLanguageText(kTextStatusIdle));
 }
 
 namespace ui {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "import/PlateTextMerge.h"
+#include "language/FormTexts.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,6 +22,7 @@ class TReadTextDataDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TReadTextDataDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QLabel* SearchDirLabel;
     QPushButton* ChangeSearchDirButton;
@@ -45,6 +47,7 @@ class TReadTextDataDlg : public QDialog {
 
   private:
     import::PlateTextMerge merge_;
+    language::FormTextList texts_;
 };
 
 namespace ui {

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -19,25 +20,49 @@
 #include "ui/MatrixPreviewWin.h"
 #include "ui/OptionsDialogs.h"
 
+namespace {
+// The design captions were the controls' names; these are real texts.
+enum : uint32_t {
+    kTextCaption = 52080,
+    kTextPlotToFile = 52081,
+    kTextSpoolerOptions = 52082,
+    kTextCopies = 52083,
+    kTextSpoolCom = 52084,
+    kTextKeepJob = 52085,
+    kTextOutputSelection = 52086,
+    kTextAllItems = 52087,
+    kTextSelectedItems = 52088,
+    kTextOptions = 52089,
+    kTextProtocol = 52090,
+    kTextSortCutter = 52091,
+    kTextMultiple = 52092,
+    kTextPlates = 52093,
+    kTextMultipleButton = 52094,
+    kTextPreview = 52095,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
+} // namespace
+
 TSendForm::TSendForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SendForm"));
-    setWindowTitle(QStringLiteral("SendForm"));
+    texts_.add(language::caption(kTextCaption, this));
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = texts_.text(kTextOk, new QPushButton(this));
     OKButton->setDefault(true);
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    PlotToFile = new QCheckBox(QStringLiteral("PlotToFile"), this);
+    Cancel = texts_.text(kTextCancel, new QPushButton(this));
+    PlotToFile = texts_.text(kTextPlotToFile, new QCheckBox(this));
 
-    SpoolerOptions = new QGroupBox(QStringLiteral("SpoolerOptions"), this);
-    CopiesLabel = new QLabel(QStringLiteral("CopiesLabel"), SpoolerOptions);
-    SpoolCom = new QLabel(QStringLiteral("SpoolCom"), SpoolerOptions);
+    SpoolerOptions = texts_.title(kTextSpoolerOptions, new QGroupBox(this));
+    CopiesLabel = texts_.text(kTextCopies, new QLabel(SpoolerOptions));
+    SpoolCom = texts_.text(kTextSpoolCom, new QLabel(SpoolerOptions));
     SpinEdit1 = new QSpinBox(SpoolerOptions);
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(1);
     SpinEdit2 = new QSpinBox(SpoolerOptions);
     SpinEdit2->setRange(1, 9);
     SpinEdit2->setValue(1);
-    KeepJob = new QCheckBox(QStringLiteral("KeepJob"), SpoolerOptions);
+    KeepJob = texts_.text(kTextKeepJob, new QCheckBox(SpoolerOptions));
     KeepJob->setChecked(true);
     KeepJob->setEnabled(false);
     KeepJob->setVisible(false);
@@ -48,18 +73,18 @@ TSendForm::TSendForm(QWidget* parent) : QDialog(parent) {
     spool->addWidget(SpinEdit2, 1, 1);
     spool->addWidget(KeepJob, 2, 0, 1, 2);
 
-    OutputSelection = new QGroupBox(QStringLiteral("OutputSelection"), this);
-    AllItems = new QRadioButton(QStringLiteral("AllItems"), OutputSelection);
-    SelectedItems = new QRadioButton(QStringLiteral("SelectedItems"), OutputSelection);
+    OutputSelection = texts_.title(kTextOutputSelection, new QGroupBox(this));
+    AllItems = texts_.text(kTextAllItems, new QRadioButton(OutputSelection));
+    SelectedItems = texts_.text(kTextSelectedItems, new QRadioButton(OutputSelection));
     AllItems->setChecked(true);
     auto* selection = new QVBoxLayout(OutputSelection);
     selection->addWidget(AllItems);
     selection->addWidget(SelectedItems);
     OutputSelection->setVisible(false);
 
-    Options = new QPushButton(QStringLiteral("Options"), this);
+    Options = texts_.text(kTextOptions, new QPushButton(this));
 
-    ProtocolBox = new QGroupBox(QStringLiteral("Protocol"), this);
+    ProtocolBox = texts_.title(kTextProtocol, new QGroupBox(this));
     ProtocolName = new QPlainTextEdit(ProtocolBox);
     ProtocolName->setReadOnly(true);
     ProtocolName->setEnabled(false);
@@ -67,20 +92,20 @@ TSendForm::TSendForm(QWidget* parent) : QDialog(parent) {
     ProtocolBox->setEnabled(false);
     ProtocolBox->setVisible(false);
 
-    SortCutterCheckBox = new QCheckBox(QStringLiteral("SortCutterCheckBox"), this);
+    SortCutterCheckBox = texts_.text(kTextSortCutter, new QCheckBox(this));
     SortCutterCheckBox->setEnabled(false);
     SortCutterCheckBox->setVisible(false);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Multiple"), this);
+    GroupBox2 = texts_.title(kTextMultiple, new QGroupBox(this));
     NoOfPlates = new QLabel(GroupBox2);
     NoOfPlates->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PlatesLabel = new QLabel(QStringLiteral("Plate(s)"), GroupBox2);
+    PlatesLabel = texts_.text(kTextPlates, new QLabel(GroupBox2));
     auto* plates = new QHBoxLayout(GroupBox2);
     plates->addWidget(NoOfPlates);
     plates->addWidget(PlatesLabel);
 
-    Button1 = new QPushButton(QStringLiteral("Multiple"), this);
-    PreviewButton2 = new QPushButton(QStringLiteral("Preview"), this);
+    Button1 = texts_.text(kTextMultipleButton, new QPushButton(this));
+    PreviewButton2 = texts_.text(kTextPreview, new QPushButton(this));
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(OKButton);
@@ -105,6 +130,11 @@ TSendForm::TSendForm(QWidget* parent) : QDialog(parent) {
     connect(Options, &QPushButton::clicked, this, &TSendForm::OptionsClick);
     connect(PreviewButton2, &QPushButton::clicked, this, &TSendForm::PreviewButton2Click);
     OKButton->setFocus();
+    ApplyLanguageTexts();
+}
+
+void TSendForm::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TSendForm::FormShow() {

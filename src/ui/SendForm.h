@@ -1,9 +1,11 @@
 #pragma once
 // The send dialog of a DML2 job: the copies and the COM port the outside
 // spooler uses, the plate count, the matrix preview and the configuration.
-// Its values reach the options only through UpdateOptions after OK. The
-// captions are the form's own; the language service does not re-caption it.
+// Its values reach the options only through UpdateOptions after OK. Made
+// for each showing.
 #include <QDialog>
+
+#include "language/FormTexts.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +19,7 @@ class TSendForm : public QDialog {
     Q_OBJECT
   public:
     explicit TSendForm(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QPushButton* OKButton;
     QPushButton* Cancel;
@@ -46,6 +49,9 @@ class TSendForm : public QDialog {
     void UpdateOptions();
     void OptionsClick();
     void PreviewButton2Click();
+
+  private:
+    language::FormTextList texts_;
 };
 
 namespace ui {

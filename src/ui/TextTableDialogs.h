@@ -3,6 +3,8 @@
 // table; both act on the main text table and stay open after each action.
 #include <QDialog>
 
+#include "language/FormTexts.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -13,6 +15,7 @@ class SearchReplaceDialog : public QDialog {
     Q_OBJECT
   public:
     explicit SearchReplaceDialog(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
     QLineEdit* searchEdit() const { return search_; }
     QLineEdit* replaceEdit() const { return replace_; }
     QCheckBox* wholeCell() const { return whole_; }
@@ -25,6 +28,7 @@ class SearchReplaceDialog : public QDialog {
 
   private:
     void search(bool forward);
+    language::FormTextList texts_;
     QLineEdit* search_ = nullptr;
     QLineEdit* replace_ = nullptr;
     QCheckBox* whole_ = nullptr;
@@ -34,6 +38,7 @@ class CleanUpSeparatorDialog : public QDialog {
     Q_OBJECT
   public:
     explicit CleanUpSeparatorDialog(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
     QComboBox* separatorChoice() const { return choice_; }
     QLineEdit* separatorEdit() const { return separator_; }
     QCheckBox* trimSpaces() const { return trim_; }
@@ -46,6 +51,7 @@ class CleanUpSeparatorDialog : public QDialog {
     QComboBox* choice_ = nullptr;
     QLineEdit* separator_ = nullptr;
     QCheckBox* trim_ = nullptr;
+    language::FormTextList texts_;
 };
 
 } // namespace ui

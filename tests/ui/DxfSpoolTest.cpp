@@ -195,7 +195,7 @@ TEST_F(DxfSpoolTest, MachineReplyIsTheSecondByte) {
 TEST_F(DxfSpoolTest, WindowShowsTheFolder) {
     ui::TSpoolmanager window;
     window.showManager();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("DXF - Spool Manager"));
+    EXPECT_EQ(window.windowTitle(), GetLanguageText(52540));
     EXPECT_EQ(window.DXFListe->count(), 2);
     EXPECT_EQ(window.PosXEdit->text(), QStringLiteral("0.0"));
     window.DXFListe->setCurrentRow(1);

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "support/FormCatalogue.h"
 #include "ProgramWindowFixture.h"
 #include "import/ImportFilter.h"
 #include "labels/Globals.h"
@@ -33,6 +34,7 @@
 #include "printing/PrintingDialog.h"
 #include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
+#include "support/ShippedLanguageFiles.h"
 #include "texttable/AutoNoDialog.h"
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/SelAsciiDlg.h"
@@ -71,41 +73,11 @@
 
 namespace {
 
-const char* const kLanguageFiles[] = {"ENGLISH.INI", "GERMAN.INI",  "DUTCH.INI",   "POLISH.INI",
-                                      "FRENCH.INI",  "ITALIAN.INI", "SWEDISH.INI", "DANISH.INI"};
-
-// One shipped language file read line by line, as a translator wrote it.
-struct LanguageFile {
-    std::map<uint32_t, QString> texts;
-    QStringList twice;
-    bool found = false;
-};
+using testsupport::kShippedLanguageFiles;
+using LanguageFile = testsupport::ShippedLanguageFile;
 
 LanguageFile readShipped(const char* name) {
-    LanguageFile file;
-    QFile f(QStringLiteral(QV_SOURCE_DIR "/data/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) return file;
-    file.found = true;
-    bool inGen = false;
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(u'[')) {
-            inGen = line.compare(QStringLiteral("[GEN]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!inGen || eq <= 0 || line.startsWith(u';')) continue;
-        bool number = false;
-        const uint32_t id = line.left(eq).trimmed().toUInt(&number);
-        if (!number) continue;
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-            value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        if (file.texts.count(id)) file.twice << QString::number(id);
-        file.texts[id] = value;
-    }
-    return file;
+    return testsupport::readShippedLanguageFile(name);
 }
 
 // The longest text each message variable holds: texts joined into one variable share it.
@@ -133,43 +105,12 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
         uitest::ProgramWindowFixture::TearDown();
     }
 
-    // One of every form of the table, beside those the start made, so that every routine finds its form.
+    // One of every lasting form of the catalogue, beside those the start made, so that every routine finds
+    // its form.
     void makeEveryForm() {
         ui::ensureOptionsDialogs(); // made at their first opening
-        QWidget* p = window.get();
-        new ui::TTextEdit(p);
-        new TLayoAs(p);
-        new TPrintingDialog(p);
-        new TAlignmentDlg(p);
-        new TTextAnKreis(p);
-        new TSplitPlateWin(p);
-        new TRunTimeWin(p);
-        new TDepthWindow(p);
-        new TPrintJobInfoWin(p);
-        new TExtendedTextEditWin(p);
-        new TDrillWizard(p);
-        new TScalWizWin(p);
-        new TSymbolWizWin(p);
-        new TAboutDlg(p);
-        new TFontsMissingWin(p);
-        new ui::TPrinterLayoutDef(p);
-        new TConvertTextDialog(p);
-        new TCABExtras(p);
-        new ui::TPlateDefErrorList(p);
-        new TSelectLayoutOrder(p);
-        new TSysVarConfigDlg(p);
-        new TAutoNoDialog(p);
-        new TVTextEingabe(p);
-        new ui::TLayoutDatabaseDialog(p);
-        new TOptimizeCurveDlg(ui::optimizeCurveLogic(), p);
-        new TSignPasswordDialog(p);
-        new TCMDLineImportDialog(p);
-        new TPrinterXYOffsetDlg(p);
-        new TOpenTemplateDlg(p);
-        new TZintModuleSettings(p);
-        new TAusrichtungDialog(p);
-        new TMarkerSetupDialog(*MarkerDevice, p);
-        new TMarkerHardwareDialog(*MarkerDevice, p);
+        for (const uitest::FormFactory& f : uitest::formFactories())
+            if (f.life == uitest::FormLife::Lasting) f.make(window.get());
     }
 
     // The forms made for each showing, made once under the watch.
@@ -255,7 +196,7 @@ TEST_F(FormRecaptionTest, EveryIdOfEveryFormHasATextWithinItsLimitInAllEightFile
     }
     ASSERT_GT(ids.size(), 500u);
 
-    for (const char* name : kLanguageFiles) {
+    for (const char* name : kShippedLanguageFiles) {
         SCOPED_TRACE(name);
         const LanguageFile file = readShipped(name);
         ASSERT_TRUE(file.found);

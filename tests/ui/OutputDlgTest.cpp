@@ -118,14 +118,14 @@ TEST_F(OutputDlgTest, EditsAndDevicesWriteTheJobAndTheLabelPrinterKeepsItsDevice
     dialog.LabelprinterButton->click();
     EXPECT_EQ(CurrentJob->OutputDevice, 2);
     EXPECT_EQ(CurrentJob->PlateObject()->EngraveBorder, 0);
-    EXPECT_EQ(dialog.PrintOutputControl->tabText(0), QStringLiteral("Dru&cken"));
+    EXPECT_EQ(dialog.PrintOutputControl->tabText(0), GetLanguageText(52025));
 
     CurrentJob->OutputDevice = 3;
     dialog.RefreshOutputDialog();
     for (QRadioButton* b :
          {dialog.LabelprinterButton, dialog.EngraverButton, dialog.LaserButton, dialog.MarkerButton})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
-    EXPECT_EQ(dialog.PrintOutputControl->tabText(0), QStringLiteral("Dru&cken"));
+    EXPECT_EQ(dialog.PrintOutputControl->tabText(0), GetLanguageText(52025));
     ui::TPrintPanel panel;
     ui::TOutputDlg handing(&panel);
     handing.RefreshOutputDialog();

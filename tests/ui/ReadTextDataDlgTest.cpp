@@ -1,4 +1,5 @@
 #include "ui/ReadTextDataDlg.h"
+#include "language/LanguageText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,12 +72,12 @@ TEST_F(ReadTextDataDlgTest, GatheredRowsReplaceTheTextTable) {
     mergeThroughPanel([this](TReadTextDataDlg& d) {
         EXPECT_EQ(d.SearchDirLabel->text(), folder);
         EXPECT_TRUE(d.CreateNewTextfileRadioButton->isChecked());
-        EXPECT_EQ(d.CopyTexttoTLRadioButton->text(), QStringLiteral("Texte in Quorvel übernehmen"));
+        EXPECT_EQ(d.CopyTexttoTLRadioButton->text(), GetLanguageText(52326).arg(QStringLiteral("Quorvel")));
         d.LookSubDirsCheckBox->setChecked(true);
         d.CopyTexttoTLRadioButton->setChecked(true);
         d.Button2->click();
-        EXPECT_EQ(prompts->lastMessage(), QStringLiteral("Texte wurden zusammengeführt!"));
-        EXPECT_EQ(d.StatusLabel->text(), QStringLiteral("Status: ---"));
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(52330));
+        EXPECT_EQ(d.StatusLabel->text(), GetLanguageText(52328));
     });
     // The subfolder's plates come first.
     EXPECT_EQ(firstColumn(), (QStringList{"c1", "c2", "a1", "a2", "a3"}));
@@ -99,7 +100,8 @@ TEST_F(ReadTextDataDlgTest, ATextFileTakesTheRowsAndTheTableStays) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // Only the folder's own plate without subfolders: UTF-16 without a byte-order mark.
     const QString expected = QStringLiteral("a1 | b1\r\na2 | b2\r\na3 | b3\r\n");
-    EXPECT_EQ(file.readAll(), QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2));
+    EXPECT_EQ(file.readAll(),
+              QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2));
 
     // A file that cannot be made stops the run with a message.
     mergeThroughPanel([this](TReadTextDataDlg& d) {

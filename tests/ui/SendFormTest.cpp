@@ -1,4 +1,5 @@
 #include "ui/SendForm.h"
+#include "language/LanguageText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ class SendFormTest : public testsupport::ModelFixture {
             EXPECT_EQ(form->SpinEdit1->value(), 2);
             EXPECT_EQ(form->SpinEdit2->value(), 3);
             EXPECT_EQ(form->NoOfPlates->text(), QStringLiteral("12"));
-            EXPECT_EQ(form->windowTitle(), QStringLiteral("SendForm"));
+            EXPECT_EQ(form->windowTitle(), GetLanguageText(52080));
             form->SpinEdit1->setValue(7);
             form->SpinEdit2->setValue(5);
             leave(form);

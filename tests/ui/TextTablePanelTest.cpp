@@ -200,7 +200,7 @@ TEST_F(TextTablePanelTest, DialogsReplaceAndCleanUp) {
     replace.searchEdit()->setText(QStringLiteral("a"));
     replace.replaceAll();
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("zb"));
-    EXPECT_EQ(prompts().lastMessage(), QStringLiteral("Alle Einträge ersetzt!"));
+    EXPECT_EQ(prompts().lastMessage(), GetLanguageText(52367));
 }
 
 } // namespace
