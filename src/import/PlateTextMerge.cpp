@@ -1,7 +1,7 @@
 #include "import/PlateTextMerge.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <memory>
 
 #include "core/BinaryStream.h"
@@ -74,8 +74,9 @@ PlateTextMerge::PlateTextMerge() {
 
 TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
     TextMergeResult result;
-    QFile textFile(request.textFile);
-    if (request.toTextFile && !textFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return result;
+    // Written beside the old file and put in its place only when whole.
+    QSaveFile textFile(request.textFile);
+    if (request.toTextFile && !textFile.open(QIODevice::WriteOnly)) return result;
     result.ok = true;
     texttable::ScopedFlag busy(OutputBusy, uint8_t(1));
     gathered_ = texttable::TextGrid();
@@ -108,6 +109,8 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
         else
             texttable::appendGatheredTable(gathered_, loaded);
     }
+    // A write that failed on the way makes the commit fail and leaves the old file.
+    if (request.toTextFile && !textFile.commit()) result.ok = false;
     return result;
 }
 

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "labels/AutoJobManualFiles.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -38,12 +40,22 @@ constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
 constexpr int kMaxColumn = 1000;
 
-// Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
-std::optional<QStringList> readLines(const QString& path) {
+// A warning for a file that reads as UTF-8 but has no byte-order mark.
+constexpr uint32_t kTextLooksUtf8 = 50800;
+
+// Lines of an auto-job file: CR LF or a bare LF, 8-bit text, or UTF-8 after a
+// byte-order mark. looksUtf8 tells whether a file without the mark holds
+// bytes that read as multi-byte UTF-8 (taken as 8-bit text all the same).
+std::optional<QStringList> readLines(const QString& path, bool* looksUtf8 = nullptr) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8) bytes.remove(0, 3);
+    if (looksUtf8)
+        *looksUtf8 = !utf8 && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c & 0x80; }) &&
+                     core::isValidUtf8(bytes);
     QStringList lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -52,7 +64,8 @@ std::optional<QStringList> readLines(const QString& path) {
         if (last) end = bytes.size();
         qsizetype stop = end;
         if (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines << core::fromCp1252(QByteArrayView(bytes).sliced(start, stop - start));
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, stop - start);
+        lines << (utf8 ? QString::fromUtf8(line) : core::fromCp1252(line));
         start = end + 1;
     }
     return lines;
@@ -316,6 +329,7 @@ QString TAutoJobProcess::FindFirstJobFile() const {
         const QFileInfo file = files.fileInfo();
         const auto known = unmovable_.find(file.fileName());
         if (known != unmovable_.end() && known->second == file.lastModified()) continue;
+        if (labels::isManualJobFile(file.fileName())) continue;
         return file.fileName();
     }
     return QString();
@@ -337,7 +351,9 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     const QString path = watchedFolder() + u'/' + JobFileName;
     if (ProgramOptions && platform::isBareFileName(JobFileName) && QFileInfo(path).isFile()) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
-        const std::optional<QStringList> lines = readLines(path);
+        bool looksUtf8 = false;
+        const std::optional<QStringList> lines = readLines(path, &looksUtf8);
+        if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
         if (!lines) {
             const QString message = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
             AddStatusLine(QStringLiteral("FEHLER! ") + message);

@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "labels/AutoJobArchivePages.h"
+#include "labels/AutoJobUnattended.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -227,6 +228,8 @@ void AutoJobWindowLogic::TimerStep() {
     p.ClearStatusLines();
     p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
     p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
+    // Nobody waits at the screen: what would ask a person goes to the status list.
+    const UnattendedStatus unattended(p);
     switch (p.RunJobFile(false)) {
     case TAutoJobProcess::Outcome::Done:
     case TAutoJobProcess::Outcome::Busy:
@@ -323,6 +326,7 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     } else {
         p.JobFileName = QLatin1String(kSerialJobName);
         p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
+        const UnattendedStatus unattended(p);
         const TAutoJobProcess::Outcome outcome = p.RunJobFile(false);
         p.SourceLine.clear();
         if (outcome == TAutoJobProcess::Outcome::Failed) {
