@@ -78,6 +78,7 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
     QSaveFile textFile(request.textFile);
     if (request.toTextFile && !textFile.open(QIODevice::WriteOnly)) return result;
     result.ok = true;
+    bool whole = true;
     texttable::ScopedFlag busy(OutputBusy, uint8_t(1));
     gathered_ = texttable::TextGrid();
     gathered_.setSize(1, 1);
@@ -102,15 +103,20 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
         }
         ++result.filesRead;
         const texttable::TextGrid loaded = merge->takeTable();
-        if (request.toTextFile)
-            textFile.write(texttable::tableAsText(
+        if (request.toTextFile) {
+            const QByteArray text = texttable::tableAsText(
                 loaded.columnCount(), loaded.rowCount(),
-                [&](int32_t c, int32_t r) { return loaded.cell(c, r); }, request.divider, false));
-        else
+                [&](int32_t c, int32_t r) { return loaded.cell(c, r); }, request.divider, false);
+            // A short write (a full disk) is no error of the file: counted here.
+            if (textFile.write(text) != text.size()) whole = false;
+        } else
             texttable::appendGatheredTable(gathered_, loaded);
     }
-    // A write that failed on the way makes the commit fail and leaves the old file.
-    if (request.toTextFile && !textFile.commit()) result.ok = false;
+    if (request.toTextFile) {
+        // commit() would put a cut file in place: it is cancelled, the old file stays.
+        if (!whole || !textFile.flush()) textFile.cancelWriting();
+        if (!textFile.commit()) result.ok = false;
+    }
     return result;
 }
 

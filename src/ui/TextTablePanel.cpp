@@ -345,7 +345,9 @@ void TextTablePanel::exportText() {
         [raw](int32_t c, int32_t r) { return raw ? TextList->cell(c, r) : GetTextTableValue(c, r); },
         divString(), true);
     QSaveFile file(answer.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // A failed last flush is not seen by commit(): checked first, so the old file stays.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         platform::showMessage(GetLanguageText(41722) + QStringLiteral("\n") + answer.path, QString(),
                               platform::PromptIcon::Error);
 }
