@@ -1,7 +1,7 @@
 #include "import/PlateTextMerge.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <memory>
 
 #include "core/BinaryStream.h"
@@ -74,9 +74,11 @@ PlateTextMerge::PlateTextMerge() {
 
 TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
     TextMergeResult result;
-    QFile textFile(request.textFile);
-    if (request.toTextFile && !textFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return result;
+    // Written beside the old file and put in its place only when whole.
+    QSaveFile textFile(request.textFile);
+    if (request.toTextFile && !textFile.open(QIODevice::WriteOnly)) return result;
     result.ok = true;
+    bool whole = true;
     texttable::ScopedFlag busy(OutputBusy, uint8_t(1));
     gathered_ = texttable::TextGrid();
     gathered_.setSize(1, 1);
@@ -101,12 +103,19 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
         }
         ++result.filesRead;
         const texttable::TextGrid loaded = merge->takeTable();
-        if (request.toTextFile)
-            textFile.write(texttable::tableAsText(
+        if (request.toTextFile) {
+            const QByteArray text = texttable::tableAsText(
                 loaded.columnCount(), loaded.rowCount(),
-                [&](int32_t c, int32_t r) { return loaded.cell(c, r); }, request.divider, false));
-        else
+                [&](int32_t c, int32_t r) { return loaded.cell(c, r); }, request.divider, false);
+            // A short write (a full disk) is no error of the file: counted here.
+            if (textFile.write(text) != text.size()) whole = false;
+        } else
             texttable::appendGatheredTable(gathered_, loaded);
+    }
+    if (request.toTextFile) {
+        // commit() would put a cut file in place: it is cancelled, the old file stays.
+        if (!whole || !textFile.flush()) textFile.cancelWriting();
+        if (!textFile.commit()) result.ok = false;
     }
     return result;
 }

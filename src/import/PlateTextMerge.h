@@ -23,7 +23,7 @@ struct TextMergeRequest {
 };
 
 struct TextMergeResult {
-    bool ok = false; // false only when the text file could not be created
+    bool ok = false; // false only when the text file could not be written whole (the old one stays)
     int32_t filesRead = 0;
     QStringList failedFiles; // reported by the loader; the run went on
 };

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "labels/AutoJobManualFiles.h"
 #include "labels/AutoJobProcess.h"
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
@@ -98,10 +99,15 @@ bool AutoJobManualLogic::scannedJobExists(const QString& name) {
     return jobFileExists(scannedJobFile(name));
 }
 
+AutoJobManualLogic::~AutoJobManualLogic() {
+    setManualPageJob(QString());
+}
+
 void AutoJobManualLogic::FormShow() {
     if (!ScanJob.isEmpty() && !scannedJobExists(ScanJob)) ScanJob.clear();
     StopScan();
     JobFileNameLabel = ProgramOptions ? ProgramOptions->AutoJobManualFile : QString();
+    setManualPageJob(JobFileNameLabel);
 }
 
 bool AutoJobManualLogic::mayRun() const {
@@ -177,11 +183,13 @@ void AutoJobManualLogic::ChooseJobFile() {
         QString(), TAutoJobProcess::watchedFolder(),
         platform::fileFilterList(QStringLiteral("Quorvel AutoJob|*.vpj")).join(QStringLiteral(";;")));
     JobFileNameLabel = chosen.isEmpty() ? QString() : QFileInfo(chosen).fileName();
+    setManualPageJob(JobFileNameLabel);
 }
 
 void AutoJobManualLogic::ResetManualEntry() {
     ManualNoOfCopies = QStringLiteral("1");
     JobFileNameLabel = ProgramOptions ? ProgramOptions->AutoJobManualFile : QString();
+    setManualPageJob(JobFileNameLabel);
     TextMemo.clear();
 }
 

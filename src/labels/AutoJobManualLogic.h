@@ -41,6 +41,12 @@ class AutoJobManualLogic {
     };
     Hooks& hooks() { return hooks_; }
 
+    AutoJobManualLogic() = default;
+    // The folder watcher no longer keeps the manual page's job for this window.
+    ~AutoJobManualLogic();
+    AutoJobManualLogic(const AutoJobManualLogic&) = delete;
+    AutoJobManualLogic& operator=(const AutoJobManualLogic&) = delete;
+
     // The manual page.
     QString JobFileNameLabel;
     QString AssignedTLCol = QStringLiteral("1");

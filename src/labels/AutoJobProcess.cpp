@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "labels/AutoJobManualFiles.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -39,6 +41,9 @@ constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
 constexpr int kMaxColumn = 1000;
 
+// A warning for a file that reads as UTF-8 but has no byte-order mark.
+constexpr uint32_t kTextLooksUtf8 = 50800;
+
 std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -47,8 +52,15 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-// Lines of an auto-job file: CR LF or a bare LF, 8-bit text.
-QStringList splitLines(const QByteArray& bytes) {
+// Lines of an auto-job file: CR LF or a bare LF, 8-bit text, or UTF-8 after a
+// byte-order mark. looksUtf8 tells whether a file without the mark holds
+// bytes that read as multi-byte UTF-8 (taken as 8-bit text all the same).
+QStringList splitLines(QByteArray bytes, bool* looksUtf8 = nullptr) {
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8) bytes.remove(0, 3);
+    if (looksUtf8)
+        *looksUtf8 = !utf8 && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c & 0x80; }) &&
+                     core::isValidUtf8(bytes);
     QStringList lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -57,16 +69,17 @@ QStringList splitLines(const QByteArray& bytes) {
         if (last) end = bytes.size();
         qsizetype stop = end;
         if (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines << core::fromCp1252(QByteArrayView(bytes).sliced(start, stop - start));
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, stop - start);
+        lines << (utf8 ? QString::fromUtf8(line) : core::fromCp1252(line));
         start = end + 1;
     }
     return lines;
 }
 
-std::optional<QStringList> readLines(const QString& path) {
+std::optional<QStringList> readLines(const QString& path, bool* looksUtf8 = nullptr) {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return std::nullopt;
-    return splitLines(*bytes);
+    return splitLines(*bytes, looksUtf8);
 }
 
 // Deletes the first ";" of text, when there is one.
@@ -404,7 +417,9 @@ QString TAutoJobProcess::FindFirstJobFile() {
     for (qsizetype i = 0; i < queue_.size();) {
         const QFileInfo file(watchedFolder() + u'/' + queue_[i]);
         const auto known = unmovable_.find(file.fileName());
-        if (!file.isFile() || (known != unmovable_.end() && known->second == file.lastModified())) {
+        // The manual window's standard job is its template, never a job of the folder.
+        if (!file.isFile() || (known != unmovable_.end() && known->second == file.lastModified()) ||
+            labels::isManualJobFile(file.fileName())) {
             waiting_.erase(file.fileName());
             queue_.removeAt(i);
             continue;
@@ -519,7 +534,10 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             outcome = Outcome::Failed;
         } else {
             Run run(*this, noArchive);
-            outcome = run.go(splitLines(*bytes));
+            bool looksUtf8 = false;
+            const QStringList lines = splitLines(*bytes, &looksUtf8);
+            if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
+            outcome = run.go(lines);
             reason = run.reason();
         }
         if (collector) {

@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "labels/AutoJobProcess.h"
+#include "labels/AutoJobUnattended.h"
 #include "labels/AutoJobWindowLogic.h"
 #include "labels/ImportCAB.h"
 #include "labels/ValentinConvert.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kTextFileNotWritten = 43067;
 constexpr uint32_t kTextFileNotRead = 43068;
 constexpr uint32_t kTextNotANumber = 43060;
 constexpr uint32_t kTextOutOfRange = 43061;
+constexpr uint32_t kTextPrintingOff = 50803;
+constexpr uint32_t kTextNotPrinted = 50804;
 constexpr uint32_t kTextOptionsSaved = 224;
 constexpr uint32_t kTextInformationCaption = 51;
 
@@ -203,6 +206,8 @@ void AutoJobSerialLogic::ReceiveDataButtonClick() {
     activeShown_ = true;
     labelsChanged();
     autoProcessing_ = false;
+    statusLines << GetLanguageText(kTextPrintingOff);
+    changed();
     openPort();
 }
 
@@ -257,7 +262,22 @@ void AutoJobSerialLogic::quietTimeout() {
     receiving_ = false;
     changed();
     busy_ = true;
-    if (autoProcessing_) Simulate(statusLines, true);
+    if (autoProcessing_) {
+        // Nobody waits at the screen: what would ask a person goes to the status list.
+        const QStringList job = statusLines;
+        const UnattendedStatus unattended([this](const QString& line) {
+            statusLines << line;
+            changed();
+        });
+        if (!Simulate(job, true)) {
+            statusLines << GetLanguageText(kTextNotPrinted);
+            changed();
+        }
+    } else {
+        // The window only monitors: it says so after every job it does not print.
+        statusLines << GetLanguageText(kTextPrintingOff);
+        changed();
+    }
     busy_ = false;
     if (!pending_.isEmpty()) {
         const QByteArray rest = pending_;
@@ -278,7 +298,7 @@ bool AutoJobSerialLogic::Simulate(const QStringList& lines, bool print) {
         fail(result.message);
         return false;
     }
-    if (print && AutoJobProcessor) AutoJobProcessor->PrintCurrentJob();
+    if (print && AutoJobProcessor) return AutoJobProcessor->PrintCurrentJob();
     return true;
 }
 

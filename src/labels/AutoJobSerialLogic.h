@@ -96,6 +96,7 @@ class AutoJobSerialLogic : public QObject {
     void CloseButtonClick();
 
     // Imports the lines into the current job; prints once when asked and the import went through.
+    // False when the import failed or the print did not complete.
     bool Simulate(const QStringList& lines, bool print);
 
     bool PrintTestLabel();

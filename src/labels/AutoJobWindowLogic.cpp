@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "labels/AutoJobArchivePages.h"
+#include "labels/AutoJobUnattended.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -211,6 +212,8 @@ void AutoJobWindowLogic::TimerStep() {
     p.ClearStatusLines();
     p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
     p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
+    // Nobody waits at the screen: what would ask a person goes to the status list.
+    const UnattendedStatus unattended(p);
     // One bad file never stops the others: a failed one is in "Error" by now.
     if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
         p.AddStatusLine(QString());
@@ -298,6 +301,7 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     } else {
         p.JobFileName = QLatin1String(kSerialJobName);
         p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
+        const UnattendedStatus unattended(p);
         // A failed job is in "Error" by now; the line stays open for the next one.
         p.RunJobFile(false);
         p.SourceLine.clear();

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -170,21 +174,52 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
 }
 
 bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
-    const platform::XlsxModule* xlsx = platform::xlsxModule();
+    return writeProjectWorkbook(path, row, platform::xlsxModule());
+}
+
+bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
+                          const platform::XlsxModule* xlsx) {
     if (!xlsx) return false;
-    // libxlsxwriter writes by name: into a fresh file beside the target, renamed over it when whole.
-    QTemporaryFile part(path + QStringLiteral(".XXXXXX"));
-    part.setAutoRemove(true);
-    if (!part.open()) return false;
-    part.close();
-    const QByteArray partName = QFile::encodeName(part.fileName());
     std::map<int, QByteArray> texts;
     for (const auto& [column, text] : row)
         texts.emplace(column, text.toUtf8());
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    // libxlsxwriter writes by name. It gets a file of the target's folder that
+    // has no name yet, reached through /proc, so that a kill leaves nothing
+    // behind; named only when whole, then renamed over the target.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const QByteArray anonymous = "/proc/self/fd/" + QByteArray::number(fd);
+        bool done = false;
+        const bool written = xlsx->writeSecondRow(anonymous, texts);
+        for (int attempt = 0; written && attempt < 100; ++attempt) {
+            const QByteArray named = folder + "/." + QFile::encodeName(target.fileName()) + '.' +
+                                     QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            const int linked =
+                ::linkat(AT_FDCWD, anonymous.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW);
+            if (linked == 0) {
+                done = std::rename(named.constData(), targetName.constData()) == 0;
+                if (!done) ::unlink(named.constData());
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+        ::close(fd);
+        return done;
+    }
+    // A file system without nameless files: a private folder beside the target.
+    QTemporaryDir privateFolder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                                QStringLiteral(".XXXXXX"));
+    if (!privateFolder.isValid()) return false;
+    const QByteArray partName = QFile::encodeName(privateFolder.filePath(target.fileName()));
+    // Made here, so that it has the usual permissions of the program's files.
+    const int part = ::open(partName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (part < 0) return false;
+    ::close(part);
     if (!xlsx->writeSecondRow(partName, texts)) return false;
-    if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) return false;
-    part.setAutoRemove(false);
-    return true;
+    return std::rename(partName.constData(), targetName.constData()) == 0;
 }
 
 bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {

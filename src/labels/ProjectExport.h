@@ -9,6 +9,10 @@
 
 class TQVJob;
 
+namespace platform {
+class XlsxModule;
+}
+
 namespace labels {
 
 class ProjectSheet;
@@ -31,8 +35,12 @@ struct ProjectForms {
 ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templateFolder);
 
 // The workbook with row 2 as given, as OOXML bytes written by libxlsxwriter
-// to path (atomically); false when it cannot be written.
+// to path (atomically, nothing left beside it when interrupted); false when
+// it cannot be written.
 bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row);
+// The same through the given module (null: false).
+bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
+                          const platform::XlsxModule* xlsx);
 
 // The "Export" button: builds the forms, makes the project folder and writes
 // <name>.csv, .pdf, .vtp and .xls there, then shows the closing message.

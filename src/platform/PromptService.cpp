@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/UnattendedPrompts.h"
+
 namespace platform {
 
 namespace {
@@ -75,6 +77,8 @@ QStringList fileFilterList(const QString& pairs) {
 }
 
 PromptService& prompts() {
+    // Nobody at the screen: nothing is collected to be shown later either.
+    if (PromptService* unattended = unattendedPromptService()) return *unattended;
     if (activeCollector) {
         static CollectingService collecting;
         return collecting;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
@@ -343,8 +344,10 @@ void TextTablePanel::exportText() {
         TextList->columnCount(), TextList->rowCount(),
         [raw](int32_t c, int32_t r) { return raw ? TextList->cell(c, r) : GetTextTableValue(c, r); },
         divString(), true);
-    QFile file(answer.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    QSaveFile file(answer.path);
+    // A failed last flush is not seen by commit(): checked first, so the old file stays.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         platform::showMessage(GetLanguageText(41722) + QStringLiteral("\n") + answer.path, QString(),
                               platform::PromptIcon::Error);
 }

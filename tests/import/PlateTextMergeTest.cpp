@@ -9,6 +9,7 @@
 #include "render/EngineState.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "texttable/Globals.h"
 
 namespace {
@@ -93,6 +94,29 @@ TEST_F(PlateTextMergeTest, TextFileHasNoByteOrderMark) {
     request.textFile = folder_ + QStringLiteral("/missing/Texte.txt");
     EXPECT_FALSE(merge.run(request).ok);
     EXPECT_EQ(OutputBusy, 0);
+}
+
+TEST_F(PlateTextMergeTest, WriteFailingHalfWayKeepsTheOldTextFile) {
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.push_back({QStringLiteral("row %1").arg(i), QStringLiteral("some longer text")});
+    savePlate(QStringLiteral("a.bxf"), rows);
+    const QByteArray old("the earlier merge, whole");
+    import::TextMergeRequest request;
+    request.folder = folder_;
+    request.textFile = testsupport::writeTestFile(folder_, QStringLiteral("Texte.txt"), old);
+
+    import::PlateTextMerge merge;
+    bool ok = true;
+    {
+        const testsupport::FileSizeLimit limit(256);
+        ok = merge.run(request).ok;
+    }
+    EXPECT_FALSE(ok);
+    QFile f(request.textFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files), (QStringList{"a.bxf", "Texte.txt"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -212,22 +213,27 @@ TEST_F(AutoJobSerialTest, AJobInPiecesAcrossTheBlockBorderIsImportedAndPrintedOn
     EXPECT_FALSE(logic.ReceiveBusy());
 
     // A job that ends without CR still counts its last line; a bad number is
-    // reported and nothing is printed.
+    // reported in the status list, with no box waiting for a person, and
+    // nothing is printed.
     ASSERT_TRUE(pair.answer("e\r\nT1,1,0,5,2,q;A\r\nT1,bad,0,5,2,q;B"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->messageCount() > 0; }, 5000));
-    EXPECT_EQ(logic.statusLines, (QStringList{"e", "T1,1,0,5,2,q;A", "T1,bad,0,5,2,q;B"}));
-    EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
-    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(43060).arg("bad").arg(3).arg("T1,bad,0,5,2,q;B"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic.statusLines.size() == 5; }, 5000));
+    EXPECT_EQ(logic.statusLines,
+              (QStringList{"e", "T1,1,0,5,2,q;A", "T1,bad,0,5,2,q;B",
+                           "FEHLER! " + GetLanguageText(43060).arg("bad").arg(3).arg("T1,bad,0,5,2,q;B"),
+                           GetLanguageText(50804)}));
+    EXPECT_EQ(prompts->messageCount(), 0);
     EXPECT_EQ(printed.size(), 1u);
     EXPECT_EQ(textBlocks(), 1) << "what was made stays";
 
-    // Monitoring: received, not imported, not printed.
+    // Monitoring: received, not imported, not printed, and the status says so.
     logic.ReceiveDataButtonClick();
     EXPECT_FALSE(logic.AutoProcessing());
     EXPECT_TRUE(logic.ActiveShown());
+    EXPECT_EQ(logic.statusLines.last(), GetLanguageText(50803));
     ASSERT_TRUE(pair.answer("e\rT1,1,0,5,2,q;C\r"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic.statusLines.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic.statusLines.size() == 3; }, 5000));
     QTest::qWait(800);
+    EXPECT_EQ(logic.statusLines, (QStringList{"e", "T1,1,0,5,2,q;C", GetLanguageText(50803)}));
     EXPECT_EQ(printed.size(), 1u);
     EXPECT_EQ(textBlocks(), 1);
     logic.FormShow();
@@ -236,6 +242,40 @@ TEST_F(AutoJobSerialTest, AJobInPiecesAcrossTheBlockBorderIsImportedAndPrintedOn
     logic.StopSerialButtonClick();
     EXPECT_FALSE(logic.PortOpen());
     EXPECT_FALSE(logic.WaitingShown());
+}
+
+TEST_F(AutoJobSerialTest, AReceivedJobWhoseOutputWouldAskFailsWithItsReasonInTheStatus) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    // The output asks where to write its file, as the cable marker's does.
+    AutoJobProcessor->hooks().runOutput = [] {
+        platform::FileChoice choice;
+        choice.mode = platform::FileChoice::Save;
+        choice.filters = platform::fileFilterList(QStringLiteral("*.plt|*.plt"));
+        return platform::prompts().chooseFile(choice).chosen();
+    };
+    prompts->answerFile(folder + QStringLiteral("/print.plt"));
+    AutoJobSerialLogic logic;
+    logic.FormShow();
+    logic.StartSerialProcessing();
+    ASSERT_TRUE(logic.PortOpen());
+    ASSERT_TRUE(pair.answer("e\rT1,1,0,5,2,q;A\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic.statusLines.size() == 4; }, 5000));
+    EXPECT_EQ(logic.statusLines,
+              (QStringList{"e", "T1,1,0,5,2,q;A",
+                           "FEHLER! " + GetLanguageText(50801).arg(QStringLiteral("*.plt (*.plt)")),
+                           GetLanguageText(50804)}));
+    EXPECT_TRUE(prompts->fileChoices().empty()) << "no save dialog waits for a person";
+    EXPECT_TRUE(prompts->asked().empty());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/print.plt")));
+    EXPECT_FALSE(logic.ReceiveBusy());
+
+    // The same button by hand still asks.
+    EXPECT_TRUE(logic.Simulate(logic.statusLines.mid(0, 2), true));
+    EXPECT_EQ(prompts->fileChoices().size(), 1u);
+    logic.StopSerialButtonClick();
 }
 
 TEST_F(AutoJobSerialTest, EachSendButtonWritesItsExactBytes) {

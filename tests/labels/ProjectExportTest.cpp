@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 #include "core/CodePage.h"
 #include "labels/ProjectExport.h"
 #include "labels/ProjectSheet.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/XlsxModule.h"
 #include "printing/PdfTools.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
@@ -50,6 +52,22 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
 }
+
+// Writes where the library would write the workbook and notes what the
+// target's folder holds meanwhile: all that a kill at that moment would leave.
+class RecordingXlsx final : public platform::XlsxModule {
+  public:
+    bool writeSecondRow(const QByteArray& path, const std::map<int, QByteArray>&) const override {
+        QFile f(QFile::decodeName(path));
+        if (!f.open(QIODevice::WriteOnly) || f.write("PK half") != 7) return false;
+        f.flush();
+        seen = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return !fail && f.write(" and the rest") == 13;
+    }
+    QString folder;
+    bool fail = false;
+    mutable QStringList seen;
+};
 
 class ProjectExportTest : public testsupport::ModelFixture {
   protected:
@@ -238,6 +256,40 @@ TEST_F(ProjectExportTest, AFileThatCannotBeWrittenIsNamedAndNoSuccessIsShown) {
             << prompts_->lastMessage().toStdString();
         EXPECT_FALSE(prompts_->lastMessage().contains(QStringLiteral("erstellt")));
     }
+}
+
+TEST_F(ProjectExportTest, AWorkbookCutOffLeavesTheOldOneAndNothingBesideIt) {
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("workbook"));
+    const QString path = folder + QStringLiteral("/Muster.xls");
+    writeFile(path, "the earlier workbook");
+    writeFile(folder + QStringLiteral("/Muster.csv"), "S-42;");
+    const QStringList before{"Muster.csv", "Muster.xls"};
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail ? "cut off" : "whole");
+        RecordingXlsx xlsx;
+        xlsx.folder = folder;
+        xlsx.fail = fail;
+        EXPECT_EQ(labels::writeProjectWorkbook(path, {{0, QStringLiteral("S-42")}}, &xlsx), !fail);
+        EXPECT_EQ(xlsx.seen, before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(readAll(path),
+                  fail ? QByteArray("the earlier workbook") : QByteArray("PK half and the rest"));
+    }
+}
+
+TEST_F(ProjectExportTest, TheWorkbookHasTheUsualPermissions) {
+    writeForms("\r\n", "#SNUMMER\r\n");
+    const mode_t previous = ::umask(022);
+    const bool exported = labels::exportProject(sheet_, *CurrentJob, projects_);
+    ::umask(previous);
+    ASSERT_TRUE(exported);
+    struct stat workbook {};
+    ASSERT_EQ(::stat(QFile::encodeName(output(QStringLiteral(".xls"))).constData(), &workbook), 0);
+    EXPECT_EQ(workbook.st_mode & 07777, 0644u);
+    EXPECT_TRUE(readAll(output(QStringLiteral(".xls"))).startsWith("PK"));
+    EXPECT_EQ(QDir(projects_ + QStringLiteral("/Muster"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Muster.csv", "Muster.pdf", "Muster.vtp", "Muster.xls"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PromptService.h"
+#include "platform/UnattendedPrompts.h"
 #include "support/TestEnvironment.h"
 
 using platform::PromptButtons;
@@ -78,4 +79,64 @@ TEST(PromptService, CollectorKeepsMessagesUntilShownAndLetsQuestionsThrough) {
     platform::showMessages(kept);
     EXPECT_EQ(prompts->messageCount(), 2);
     EXPECT_EQ(prompts->lastMessage(), "Later");
+}
+
+TEST(PromptService, WithNobodyAtTheScreenEveryPromptIsReportedAndAnsweredAsCancelled) {
+    testsupport::ScriptedPrompts prompts;
+    using Kind = platform::UnattendedPrompt::Kind;
+    std::vector<platform::UnattendedPrompt> reported;
+    {
+        platform::UnattendedScope scope([&](const platform::UnattendedPrompt& p) { reported.push_back(p); });
+        EXPECT_TRUE(platform::unattended());
+        auto& p = platform::prompts();
+        platform::showMessage("Printed", "Cap", PromptIcon::Information);
+        EXPECT_FALSE(scope.refused()) << "a message asks nothing";
+        const struct {
+            PromptButtons buttons;
+            PromptResult answer;
+        } questions[] = {
+            {PromptButtons::OkCancel, PromptResult::Cancel},
+            {PromptButtons::YesNo, PromptResult::No},
+            {PromptButtons::YesNoCancel, PromptResult::Cancel},
+            {PromptButtons::RetryCancel, PromptResult::Cancel},
+            {PromptButtons::AbortRetryIgnore, PromptResult::Abort},
+        };
+        for (const auto& q : questions)
+            EXPECT_EQ(
+                p.message(QStringLiteral("Q%1").arg(int(q.buttons)), "Cap", PromptIcon::Question, q.buttons),
+                q.answer);
+        EXPECT_TRUE(scope.refused());
+        EXPECT_EQ(reported.size(), 6u);
+        {
+            // A drawing's collector keeps nothing to be shown later.
+            platform::MessageCollector collector;
+            platform::showMessage("Too wide", "Cap", PromptIcon::Error);
+            platform::showMessage("Too wide", "Cap", PromptIcon::Error);
+            EXPECT_TRUE(collector.take().empty());
+        }
+        platform::FileChoice plt;
+        plt.mode = platform::FileChoice::Save;
+        plt.filters = platform::fileFilterList(QStringLiteral("*.plt|*.plt"));
+        EXPECT_FALSE(p.chooseFile(plt).chosen());
+        EXPECT_EQ(p.saveFileName("Save as", "/tmp", "*.txt"), QString());
+        bool ok = true;
+        p.textInput("Login", "Password", "", true, &ok);
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_FALSE(platform::unattended());
+    EXPECT_TRUE(prompts->asked().empty()) << "nothing reached a person";
+    ASSERT_EQ(reported.size(), 10u);
+    EXPECT_EQ(reported[0].kind, Kind::Message);
+    EXPECT_EQ(reported[0].icon, PromptIcon::Information);
+    EXPECT_EQ(reported[2].kind, Kind::Question);
+    EXPECT_EQ(reported[2].text, QStringLiteral("Q%1").arg(int(PromptButtons::YesNo)));
+    EXPECT_EQ(reported[6].kind, Kind::Message);
+    EXPECT_EQ(reported[6].text, "Too wide") << "reported once";
+    EXPECT_EQ(reported[6].icon, PromptIcon::Error);
+    EXPECT_EQ(reported[7].kind, Kind::Chooser);
+    EXPECT_EQ(reported[7].text, "*.plt (*.plt)");
+    EXPECT_EQ(reported[8].text, "Save as");
+    EXPECT_EQ(reported[9].text, "Login");
+    platform::showMessage("Seen again");
+    EXPECT_EQ(prompts->lastMessage(), "Seen again");
 }

@@ -9,6 +9,7 @@
 #include "labels/Spooler.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
+#include "platform/UnattendedPrompts.h"
 #include "printing/MarkerOutput.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
@@ -134,6 +135,27 @@ TEST_F(MarkerOutputTest, TheRouteWritesTheFileAndCountsOnlyWhatWasWritten) {
         EXPECT_TRUE(abortSeen);
         EXPECT_EQ(MarkerDevice->Scale, 1.0);
     }
+}
+
+TEST_F(MarkerOutputTest, WithNobodyAtTheScreenTheRouteAsksForNoFileAndCountsNothing) {
+    fillTable({{"a", "4", "12"}});
+    MarkerDevice->DiameterColumn = 2;
+    CurrentJob->PrintedCounter = 5;
+    prompts_->answerFile(QDir(folder_).filePath(QStringLiteral("print.plt")));
+    std::vector<platform::UnattendedPrompt> reported;
+    bool completed = true;
+    {
+        platform::UnattendedScope scope([&](const platform::UnattendedPrompt& p) { reported.push_back(p); });
+        completed = printing::RunOutput(false);
+    }
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(prompts_->fileChoices().empty()) << "no save dialog waits for a person";
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].kind, platform::UnattendedPrompt::Chooser);
+    EXPECT_EQ(reported[0].text, QStringLiteral("*.plt (*.plt)"));
+    EXPECT_TRUE(QDir(folder_).isEmpty());
+    EXPECT_EQ(CurrentJob->PrintedCounter, 5);
+    EXPECT_EQ(OutputBusy, 0);
 }
 
 } // namespace

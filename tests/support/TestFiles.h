@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace testsupport {
 
@@ -15,5 +18,27 @@ inline QString writeTestFile(const QString& folder, const QString& name, const Q
         ADD_FAILURE() << "the test file could not be written: " << path.toStdString();
     return path;
 }
+
+// While one lives, no file of this process may grow past limit bytes: a write
+// beyond fails part-way, as on a full disk (this works for root as well).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        if (getrlimit(RLIMIT_FSIZE, &previous_) != 0) ADD_FAILURE() << "getrlimit failed";
+        struct rlimit small = previous_;
+        small.rlim_cur = limit;
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) ADD_FAILURE() << "setrlimit failed";
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    struct rlimit previous_ {};
+    void (*handler_)(int);
+};
 
 } // namespace testsupport

@@ -19,6 +19,7 @@
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/Globals.h"
 #include "texttable/SysVarConfigDlg.h"
@@ -183,6 +184,25 @@ TEST_F(TextTablePanelTest, ExportWritesUtf16WithBomAndRawOrDisplayValues) {
     EXPECT_EQ(
         QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2),
         QStringLiteral("x | :%cutlabel\r\n"));
+}
+
+TEST_F(TextTablePanelTest, ExportFailingHalfWayKeepsTheOldFileAndSaysSo) {
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("tabexport"));
+    const QByteArray old("the earlier export, whole");
+    const QString path = testsupport::writeTestFile(folder, QStringLiteral("t.txt"), old);
+    TextList->setSize(3, 600);
+    for (int32_t r = 1; r < 600; ++r)
+        TextList->setCell(1, r, QStringLiteral("row %1 with some text").arg(r));
+    prompts().answerFile(path, 1);
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        panel->exportText();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t.txt"});
+    EXPECT_EQ(prompts().lastMessage(), GetLanguageText(41722) + QStringLiteral("\n") + path);
 }
 
 TEST_F(TextTablePanelTest, DialogsReplaceAndCleanUp) {
