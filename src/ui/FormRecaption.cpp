@@ -56,6 +56,7 @@
 #include "ui/TextAnKreis.h"
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -86,6 +87,7 @@ TSpellLanguageType& spellLanguage() {
 std::vector<RecaptionRoutine> makeRoutines() {
     return {
         routine<TForm1>("TForm1"),
+        routine<TextTablePanel>("TextTablePanel"),
         routine<TTexteingabe>("TTexteingabe"),
         routine<TTextEdit>("TTextEdit"),
         routine<TTextAnKreis>("TTextAnKreis"),
