@@ -200,8 +200,11 @@ QImage drawPrintLayoutPreview(QPainter& painter, QSize box, const PreviewInput& 
 }
 
 QString previewPictureFile() {
-    const QString temp = ProgramOptions ? platform::nativePath(ProgramOptions->DirTemp) : QDir::tempPath();
-    return QDir(temp.isEmpty() ? QDir::tempPath() : temp).filePath(QStringLiteral("scrbmp.bmp"));
+    // Never a fixed name in the shared system folder: the program's own folder stands in.
+    const QString temp = ProgramOptions ? platform::nativePath(ProgramOptions->DirTemp) : QString();
+    const QString folder = temp.isEmpty() ? platform::userDataFolder() + QStringLiteral("/Temp") : temp;
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("scrbmp.bmp"));
 }
 
 void paintJobLayoutPreview(QPainter& painter, QSize box) {

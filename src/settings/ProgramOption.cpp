@@ -56,17 +56,14 @@ TProgramOption::TProgramOption(const TOptionPaths& paths) : paths_(paths) {
     DataFolderName = QFileInfo(paths_.ProgramFolder).fileName();
     userDataRoot_ = stripTrailingSeparator(paths_.UserDataRoot);
     // Without a user data root the program folder stands in, as at the first start.
-    if (userDataRoot_.isEmpty()) {
-        userDataFolder_ = paths_.ProgramFolder;
-        tempDefault_ = paths_.ProgramFolder + QStringLiteral("/Temp");
-    } else {
-        userDataFolder_ = userDataRoot_ + u'/' + DataFolderName;
-        tempDefault_ = userDataRoot_ + QStringLiteral("/Temp");
-    }
+    userDataFolder_ = userDataRoot_.isEmpty() ? paths_.ProgramFolder : userDataRoot_ + u'/' + DataFolderName;
+    // Temporary pictures stay in the program's own folder, readable by the user alone.
+    tempDefault_ = userDataFolder_ + QStringLiteral("/Temp");
     QDir().mkpath(userDataFolder_);
     settings::copyWhenMissing(paths_.ProgramFolder, MainIniName, userDataFolder_);
     settings::copyWhenMissing(paths_.ProgramFolder, QStringLiteral("machines.ini"), userDataFolder_);
-    QDir().mkpath(tempDefault_);
+    if (!QFileInfo::exists(tempDefault_) && QDir().mkpath(tempDefault_))
+        QFile::setPermissions(tempDefault_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     DirTemp = tempDefault_;
     mainIni_.load(platform::findFileNoCase(userDataFolder_, MainIniName));
     mainIni_.setEncoding(core::IniEncoding::Cp1252);
@@ -185,9 +182,11 @@ void TProgramOption::readDirectories() {
     DirAutoJob = dir("AUTOJOB");
     DirCommon = dir("COMMON");
     DirGlobalCounter = dir("GLOBALCOUNTER");
-    // An empty TEMP keeps the default.
+    // An empty TEMP keeps the default, and so does the shared folder that earlier
+    // versions wrote as the default.
     const QString temp = dir("TEMP");
-    DirTemp = temp.isEmpty() ? tempDefault_ : temp;
+    const bool oldDefault = !userDataRoot_.isEmpty() && temp == userDataRoot_ + QStringLiteral("/Temp");
+    DirTemp = temp.isEmpty() || oldDefault ? tempDefault_ : temp;
 }
 
 void TProgramOption::writeDirectories(core::IniFile& ini, bool firstStart) const {

@@ -172,8 +172,12 @@ TConvertTextDialog::TConvertTextDialog(QWidget* parent)
     layout->addLayout(right, 1);
     resize(1000, 640);
 
-    connect(LFDelimiterComboBox, &QComboBox::currentIndexChanged, this,
-            [this](int i) { ZeilenTrennEdit->setEnabled(i == 0); });
+    connect(LFDelimiterComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        ZeilenTrennEdit->setEnabled(i == 0);
+        if (i == 0) ZeilenTrennEdit->clear();
+    });
+    // The preview splits as the user types a delimiter.
+    connect(ZeilenTrennEdit, &QLineEdit::textEdited, this, &TConvertTextDialog::RefreshImportButtonClick);
     connect(RefreshImportButton, &QPushButton::clicked, this, &TConvertTextDialog::RefreshImportButtonClick);
     connect(RowOrderRadioButton, &QRadioButton::clicked, this, [this] { orderClicked(true); });
     connect(ColOrderRadioButton, &QRadioButton::clicked, this, [this] { orderClicked(false); });
@@ -267,7 +271,10 @@ void TConvertTextDialog::showLoaded() {
     LastPosEdit->setText(QString::number(l.ImportLines.size()));
     const int combo = texttable::delimiterComboIndex(l.Delimiter);
     LFDelimiterComboBox->setCurrentIndex(combo);
-    ZeilenTrennEdit->setText(combo == 0 ? l.Delimiter : QString());
+    // The custom field starts empty: a "|" there looked like the text cursor, and
+    // whatever is typed into it replaces the source's delimiter at once.
+    loadedDelimiter_ = l.Delimiter;
+    ZeilenTrennEdit->clear();
     ZeilenTrennEdit->setEnabled(combo == 0);
     if (ProgramOptions) {
         const uint8_t position = ProgramOptions->ConvertTextPosition,
@@ -325,7 +332,8 @@ void TConvertTextDialog::orderClicked(bool rows) {
 void TConvertTextDialog::RefreshImportButtonClick() {
     const int combo = LFDelimiterComboBox->currentIndex();
     if (combo > 0) ZeilenTrennEdit->setText(texttable::delimiterForCombo(combo, QString()));
-    logic().Delimiter = ZeilenTrennEdit->text();
+    const QString typed = ZeilenTrennEdit->text();
+    logic().Delimiter = combo == 0 && typed.isEmpty() ? loadedDelimiter_ : typed;
     logic().SplitIntoPreview();
     model_->reload();
 }

@@ -108,6 +108,8 @@ class TConvertTextDialog : public QDialog {
     QLabel* containedLabel_ = nullptr;
     QLabel* workbookLabel_;
     texttable::ImportPreviewModel* model_;
+    // The delimiter the source came with: an empty custom field splits by it.
+    QString loadedDelimiter_;
 };
 
 // The program's one import dialog, made on first use.

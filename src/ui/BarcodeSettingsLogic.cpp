@@ -67,7 +67,7 @@ const std::array<Entry, 61> kEntries{{
     {"Korean Postal Barcode", tBARCODE_KOREAPOST},
     {"Logmars", tBARCODE_LOGMARS},
     {"Maxicode (ISO 16023)", tBARCODE_MAXICODE},
-    {"MircoPDF417 (ISO 24728)", tBARCODE_MICROPDF417},
+    {"MicroPDF417 (ISO 24728)", tBARCODE_MICROPDF417},
     {"Micro QR Code", tBARCODE_MICROQR},
     {"MSI Plessey", tBARCODE_MSI_PLESSEY},
     {"NVE-18", tBARCODE_NVE18},

@@ -71,6 +71,7 @@
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/TextTableDialogs.h"
+#include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -101,6 +102,7 @@ TSpellLanguageType& spellLanguage() {
 std::vector<RecaptionRoutine> makeRoutines() {
     return {
         routine<TForm1>("TForm1"),
+        routine<TextTablePanel>("TextTablePanel"),
         routine<TTexteingabe>("TTexteingabe"),
         routine<TTextEdit>("TTextEdit"),
         routine<TTextAnKreis>("TTextAnKreis"),

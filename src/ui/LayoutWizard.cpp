@@ -352,6 +352,7 @@ void TLayoAs::push() {
     }
     AbsRadioButton->setChecked(logic_.AbsoluteRowSizes);
     RelRadioButton->setChecked(!logic_.AbsoluteRowSizes);
+    const bool turned = Pages->currentIndex() != logic_.Page - 1;
     Pages->setCurrentIndex(logic_.Page - 1);
     PreviousButton->setEnabled(logic_.PreviousEnabled);
     NextButton->setEnabled(logic_.NextEnabled);
@@ -360,6 +361,14 @@ void TLayoAs::push() {
     for (QLabel* l : unitLabels_)
         l->setText(unitName);
     pushing_ = false;
+    if (turned) focusPage();
+}
+
+void TLayoAs::focusPage() {
+    // The keyboard goes to the page's first field, so that typing and Tab start there.
+    QWidget* const first[] = {BreiteEdit, AnzRowEdit, AnzColEdit, ColPropertyGrid};
+    const int page = Pages->currentIndex();
+    if (page >= 0 && page < 4) first[page]->setFocus(Qt::TabFocusReason);
 }
 
 void TLayoAs::FormShow() {
@@ -367,6 +376,7 @@ void TLayoAs::FormShow() {
     logic_.FormShow();
     VTextFieldsCheck->setChecked(logic_.VariableFields);
     push();
+    focusPage();
 }
 
 void TLayoAs::Execute(bool newPlate) {
@@ -414,6 +424,8 @@ void TLayoAs::keyPressEvent(QKeyEvent* event) {
             CancelButtonClick();
         else if (NextButton->isEnabled())
             NextButtonClick();
+        else if (CreateButton->isEnabled())
+            CreateButtonClick(); // the last page finishes
         return;
     }
     QDialog::keyPressEvent(event);

@@ -80,6 +80,7 @@ class TLayoAs : public QDialog, private ui::LayoutWizardHost {
     std::array<std::pair<QLineEdit*, model::PlainNumberEdit*>, 15> fieldPairs();
     void pull();
     void push();
+    void focusPage();
     // Runs a handler of the logic between pull and push.
     template <typename F> void handle(F&& f);
 

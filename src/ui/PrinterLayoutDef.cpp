@@ -340,6 +340,8 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     connect(UmrandungsRadiusEdit, &QLineEdit::editingFinished, this,
             [this] { run([this] { return logic.cornerRadiusExit(*CurrentJob, options(), catalogue_); }); });
     connect(OkButton, &QPushButton::clicked, this, &TPrinterLayoutDef::OkButtonClick);
+    // Enter in any field takes the values and closes, as OK does.
+    OkButton->setDefault(true);
     connect(PrinterSettingsButton, &QPushButton::clicked, this, [this] {
         if (Form1 && Form1->PrintPanel) Form1->PrintPanel->PrinterSetupButtonClick();
         Apply();

@@ -8,7 +8,6 @@
 #include <QPalette>
 
 #include "core/Rounding.h"
-#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -119,18 +118,6 @@ void drawPlate(QPainter& p, const TQVJob& job, const TQVObject& plate) {
     p.restore();
 }
 
-void drawCaptionLine(QPainter& p) {
-    const QString text = GetLanguageText(999);
-    if (text.isEmpty()) return;
-    p.save();
-    p.setPen(Qt::black);
-    p.setBackground(Qt::white);
-    p.setBackgroundMode(Qt::OpaqueMode);
-    const QFontMetrics metrics(p.font());
-    p.drawText(QPoint(5, 5 + metrics.ascent()), text);
-    p.restore();
-}
-
 QPoint onScreen(int32_t x, int32_t y) {
     return QPoint(WorldToScreen(x) + ox(), WorldToScreen(y) + oy());
 }
@@ -230,8 +217,8 @@ void ZeichenflaecheRepaintObjects(QPainter& painter, QSize paintBox, uint8_t too
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1));
+    // No caption line over the workspace: the window's title names the program.
     if (plate) drawPlate(painter, *CurrentJob, *plate);
-    drawCaptionLine(painter);
     painter.restore();
 
     if (Engrave) {

@@ -235,6 +235,30 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { columnHeaderClicked(section + 1); });
     layout->addWidget(view_, 1);
+    ApplyLanguageTexts();
+}
+
+void TextTablePanel::ApplyLanguageTexts() {
+    static const std::pair<const char*, uint32_t> kCaptions[] = {
+        {"TBInsertRowButton", 50400},
+        {"TBDeleteRowButton", 50401},
+        {"TBInsertColButton", 50402},
+        {"TBDeleteColButton", 50403},
+        {"TBDeleteAllButton", 50404},
+        {"SelectallTBXItem", 50405},
+        {"DeSelectAllTBXItem", 50406},
+        {"TBShowSelectedTextButton", 50407},
+        {"CreateCopiesFromColTBXItem", 50408},
+        {"TBLayoutOrderButton", 50409},
+        {"TBLoadTextButton", 50410},
+        {"TBInsertTextButton", 50411},
+        {"TBSaveTextButton", 50412},
+        {"ReadBarcodeValItem", 50413},
+        {"TBClearSeparatorButton", 50414},
+        {"TBXItem4", 50415},
+    };
+    for (const auto& [name, id] : kCaptions)
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) action->setText(GetLanguageText(id));
 }
 
 QAction* TextTablePanel::command(QToolBar* bar, const QString& name, const QString& caption,

@@ -39,6 +39,8 @@ class TextTablePanel : public QWidget {
     Q_OBJECT
   public:
     explicit TextTablePanel(QWidget* parent = nullptr);
+    // The toolbar buttons' captions in the current language.
+    void ApplyLanguageTexts();
 
     TextTableModel& model() { return model_; }
     QTableView* view() const { return view_; }

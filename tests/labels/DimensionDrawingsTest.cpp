@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -114,6 +115,57 @@ TEST_F(DimensionDrawings, TheMaterialDrawingWritesItsChainsInOrder) {
     const QRect last(QPoint(927, 1530), QPoint(1527, 1930)); // column 1, row 1
     EXPECT_NE(std::find(rects.begin(), rects.end(), first), rects.end());
     EXPECT_NE(std::find(rects.begin(), rects.end(), last), rects.end());
+}
+
+TEST_F(DimensionDrawings, TheChainsRunThroughTheirStopsWithEndMarksOf50PixelsEitherSide) {
+    testsupport::RecordingPaintDevice device(254, QSize(2100, 2970)); // scale 0.1, origin (177, 1030)
+    {
+        QPainter painter(&device);
+        labels::drawMaterialDrawing(painter, QSize(2100, 2970), 254, exampleJob(), DimensioningFields(), 300,
+                                    200);
+    }
+    const auto& lines = device.recorded().lines;
+    const auto drawn = [&](QLine l) {
+        return std::any_of(lines.begin(), lines.end(), [&](const testsupport::RecordedLine& r) {
+            return r.line == l || r.line == QLine(l.p2(), l.p1());
+        });
+    };
+    // The overall width runs 4.5 text heights above the top chain, from the sheet's left edge to its right.
+    const auto overall = std::find_if(lines.begin(), lines.end(), [](const testsupport::RecordedLine& r) {
+        return r.line.y1() == r.line.y2() && std::min(r.line.x1(), r.line.x2()) == 177 &&
+               std::max(r.line.x1(), r.line.x2()) == 2177;
+    });
+    ASSERT_NE(overall, lines.end());
+    const int y2 = overall->line.y1();
+    EXPECT_LT(y2, 955 - 50);
+    const struct {
+        const char* chain;
+        bool horizontal;
+        int at; // the chain's line: y of a horizontal chain, x of a vertical one
+        std::vector<int> stops;
+    } chains[] = {
+        // 2.5 LINEPOS above the sheet: left margin, label, gap, label, right margin.
+        {"top", true, 955, {177, 277, 877, 927, 1527, 1577}},
+        {"overall width", true, y2, {177, 2177}},
+        // 1.5 LINEPOS left of it: top margin, label, gap, label, bottom margin.
+        {"left", false, 132, {1030, 1080, 1480, 1530, 1930, 1980}},
+        // 6.5 LINEPOS left of it.
+        {"overall height", false, -18, {1030, 2030}},
+    };
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.chain);
+        for (size_t i = 0; i < c.stops.size(); ++i) {
+            const int v = c.stops[i];
+            const QLine mark = c.horizontal ? QLine(v, c.at + 50, v, c.at - 50) : QLine(c.at + 50, v, c.at - 50, v);
+            EXPECT_TRUE(drawn(mark)) << "end mark at " << v;
+            if (i == 0) continue;
+            const int u = c.stops[i - 1];
+            const QLine segment = c.horizontal ? QLine(u, c.at, v, c.at) : QLine(c.at, u, c.at, v);
+            EXPECT_TRUE(drawn(segment)) << "segment " << u << " to " << v;
+        }
+    }
+    // Nothing else: the four label outlines are rectangles, each chain stop one segment and one mark.
+    EXPECT_EQ(lines.size(), 2u * (6 + 2 + 6 + 2));
 }
 
 TEST_F(DimensionDrawings, AMarginOfNoneStillStartsTheTopChain) {

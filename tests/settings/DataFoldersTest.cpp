@@ -29,7 +29,10 @@ TEST_F(DataFoldersTest, FirstStartBuildsTheFolderTree) {
     EXPECT_EQ(o->DirJobs, documents() + QStringLiteral("/JOBS"));
     EXPECT_EQ(o->DirGraphic, program() + QStringLiteral("/GRAPHICS"));
     EXPECT_EQ(o->DirSend, userFolder() + QStringLiteral("/Temp"));
-    EXPECT_EQ(o->DirTemp, paths_.UserDataRoot + QStringLiteral("/Temp"));
+    // Temporary pictures stay in the program's own folder, private to the user.
+    EXPECT_EQ(o->DirTemp, userFolder() + QStringLiteral("/Temp"));
+    EXPECT_EQ(QFileInfo(o->DirTemp).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_FALSE(QFileInfo::exists(paths_.UserDataRoot + QStringLiteral("/Temp")));
     EXPECT_EQ(o->DirGlobalCounter, documents() + QStringLiteral("/GLOBALCOUNTER"));
     EXPECT_TRUE(o->DirCommon.isEmpty());
     for (const QString& dir :
@@ -76,10 +79,23 @@ TEST_F(DataFoldersTest, LaterStartReadsTheFolders) {
     EXPECT_EQ(readFile(documents() + QStringLiteral("/Projekte/Template/Formular.ini")), "mine");
     EXPECT_EQ(o->DirJobs, jobs);
     EXPECT_TRUE(isDir(jobs)); // working folders are made at every start
-    EXPECT_EQ(o->DirTemp, paths_.UserDataRoot + QStringLiteral("/Temp"));
+    EXPECT_EQ(o->DirTemp, userFolder() + QStringLiteral("/Temp"));
     EXPECT_TRUE(o->DirText.endsWith("/drive_d/Texte")); // a stored Windows path, made native
     ASSERT_TRUE(o->SaveOptions());
     EXPECT_FALSE(mainIni().valueExists("DIR", "COMMON"));
+}
+
+TEST_F(DataFoldersTest, TheSharedTempFolderOfEarlierVersionsGivesWayToThePrivateOne) {
+    ASSERT_TRUE(loadOptions()->SaveOptions());
+    const QString own = paths_.UserDataRoot + QStringLiteral("/Own temp");
+    for (const auto& [stored, expected] : {std::pair{paths_.UserDataRoot + QStringLiteral("/Temp"),
+                                                     userFolder() + QStringLiteral("/Temp")},
+                                           std::pair{own, own}}) {
+        core::IniFile ini = mainIni();
+        ini.writeString("DIR", "TEMP", stored);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(loadOptions()->DirTemp, expected);
+    }
 }
 
 TEST_F(DataFoldersTest, WithoutAUserDataRootTheProgramFolderStandsIn) {

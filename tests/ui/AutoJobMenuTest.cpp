@@ -180,7 +180,7 @@ TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
     ASSERT_TRUE(window->TabPanel);
     auto* scanImport = window->TabPanel->findChild<QAction*>(QStringLiteral("ReadBarcodeValItem"));
     ASSERT_TRUE(scanImport);
-    EXPECT_EQ(scanImport->text(), QStringLiteral("ScanImport"));
+    EXPECT_EQ(scanImport->text(), GetLanguageText(50413)); // its caption, not its name
     ui::ensureAutoJobWindows(); // as the first opening makes it, to script its input
     ASSERT_TRUE(labels::ReadScanDlg);
     ClearTextTable(true);

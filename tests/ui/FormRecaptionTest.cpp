@@ -68,6 +68,7 @@
 #include "ui/TextAnKreis.h"
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
+#include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -340,6 +341,10 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
          formTexts<TMarkerHardwareDialog>(),
          {"Übertragungsrate (BAUD):", "IP - Adresse:", "Option Wickler", "Spendeposition Wickler "}},
         {"TForm1", formTexts<TForm1>(), {"mit Maschine ..."}},
+        {"TextTablePanel",
+         formTexts<ui::TextTablePanel>(),
+         {"InsertRow", "DelelteAll", "Selectall", "Deselectall", "ShowSelected", "Layoutorder", "LoadText",
+          "Savetext", "ClearSep", "Textdaten zusammenführen"}},
         {"TZintModuleSettings",
          formTexts<TZintModuleSettings>(),
          {"Ränder", "keine", "Rechteck", "Größe:", "Prüfziffern", "Prüfziffer berechnen",

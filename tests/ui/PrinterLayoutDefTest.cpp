@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "language/LanguageText.h"
@@ -99,6 +101,23 @@ TEST_F(PrinterLayoutDefTest, ClosingWithTheFocusInAnEditIsSafe) {
         record.reset();
     }
     EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+}
+
+TEST_F(PrinterLayoutDefTest, EnterInAFieldTakesTheValueAndPressesOk) {
+    TPrinterLayoutDef dialog;
+    bool open = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        dialog.BorderLeftEdit->setFocus();
+        dialog.BorderLeftEdit->setText(QStringLiteral("7"));
+        QTest::keyClick(dialog.BorderLeftEdit, Qt::Key_Return);
+        open = dialog.isVisible();
+        if (open) dialog.reject(); // never left hanging
+    });
+    dialog.Execute();
+    EXPECT_FALSE(open);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(CurrentJob->PrintLayout.MarginLeft, 700);
 }
 
 TEST_F(PrinterLayoutDefTest, WarningsWindowListsTheSheetsProblems) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -42,11 +43,11 @@ class SurfaceRepaintTest : public ::testing::Test {
         ui::resetUiFlags();
     }
 
-    QImage paint(uint8_t tool = 0) {
+    QImage paint(uint8_t tool = 0, TCanvasRole role = TCanvasRole::DrawingSurface) {
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
-        ui::ZeichenflaecheRepaintObjects(p, image.size(), tool);
+        ui::ZeichenflaecheRepaintObjects(p, image.size(), tool, role);
         return image;
     }
     static int px(int32_t x) { return WorldToScreen(x) + ScreenFactors->OffsetX; }
@@ -62,6 +63,20 @@ TEST_F(SurfaceRepaintTest, RectangularPlateWithShadowOnTheWorkspace) {
     EXPECT_EQ(image.pixel(px(0), py(4000)), qRgb(0, 0, 0));         // outline
     EXPECT_EQ(image.pixel(px(10000) + 2, py(4000)), qRgb(0, 0, 0)); // shadow on the right
     EXPECT_EQ(image.pixel(px(5000), py(8000) + 2), qRgb(0, 0, 0));  // shadow below
+}
+
+TEST_F(SurfaceRepaintTest, NoCaptionIsWrittenOverTheWorkspace) {
+    ASSERT_FALSE(GetLanguageText(999).isEmpty());
+    for (TCanvasRole role : {TCanvasRole::DrawingSurface, TCanvasRole::FullScreenPreview}) {
+        const QImage image = paint(0, role);
+        ASSERT_GT(px(0), 60);
+        ASSERT_GT(py(0), 30);
+        int other = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                other += image.pixel(x, y) != kWorkspace;
+        EXPECT_EQ(other, 0) << int(role);
+    }
 }
 
 TEST_F(SurfaceRepaintTest, PlateWithoutOutlineIsNotDrawn) {

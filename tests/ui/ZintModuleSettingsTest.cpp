@@ -39,6 +39,7 @@ TEST(BarcodeTypeListTest, EntriesStandForTheirSymbologies) {
         {"Code 39 (ISO 16388)", {true, false, true}, tBARCODE_CODE39}, // boxes it lacks do nothing
         {"Data Matrix (ISO 16022)", {false, true, false}, tBARCODE_HIBC_DM},
         {"Databar Stacked Omnidirectional", {}, tBARCODE_RSS14STACK_OMNI},
+        {"MicroPDF417 (ISO 24728)", {}, tBARCODE_MICROPDF417},
         {"Pharmacode", {}, tBARCODE_PHARMA},
         {"QR - Code", {false, true, false}, tBARCODE_HIBC_QR},
         {"Universal Product Code (UPC-E)", {}, tBARCODE_UPCE},
