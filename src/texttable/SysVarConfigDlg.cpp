@@ -29,6 +29,7 @@ namespace {
 constexpr uint32_t kTextCaption = 30000;
 constexpr uint32_t kTextFirstType = 30050;
 constexpr uint32_t kTextCopiesInvalid = 42243;
+constexpr uint32_t kTextFirstHint = 51030; // to 51037
 
 QStringList texts(std::initializer_list<uint32_t> ids) {
     QStringList out;
@@ -343,6 +344,11 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
             [this] { runOnRow(&SysVarConfigLogic::deleteSeparator); });
     connect(OkButton, &QPushButton::clicked, this, &TSysVarConfigDlg::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSysVarConfigDlg::CancelButtonClick);
+    uint32_t hint = kTextFirstHint;
+    for (QWidget* w : std::initializer_list<QWidget*>{SystemVarListBox, TypesListBox, FormatListBox, SystemVarGrid,
+                                                      SeparatorEdit, GlobalCounterListBox, VarNameListBox,
+                                                      NoOfCopiesEdit})
+        texts_.hint(hint++, w);
     ApplyLanguageTexts();
 }
 
