@@ -52,11 +52,21 @@ FormText title(uint32_t id, QMenu* menu) {
 FormText title(uint32_t id, QToolBar* bar) {
     return {id, [bar](const QString& s) { bar->setWindowTitle(s); }};
 }
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 FormText hint(uint32_t id, QWidget* widget) {
-    return {id, [widget](const QString& s) { widget->setToolTip(s); }};
+    return {id, [widget](const QString& s) { widget->setToolTip(withoutMnemonic(s)); }};
 }
 FormText hint(uint32_t id, QAction* action) {
-    return {id, [action](const QString& s) { action->setToolTip(s); }};
+    return {id, [action](const QString& s) { action->setToolTip(withoutMnemonic(s)); }};
 }
 FormText entry(uint32_t id, QComboBox* list, int index) {
     return {id, [list, index](const QString& s) {

@@ -35,6 +35,9 @@ using FormTextTable = std::vector<FormText>;
 void applyFormTexts(const FormTextTable& table);
 FormTextTable& operator+=(FormTextTable& table, const FormTextTable& more);
 
+// A caption as a tool tip shows it: the mnemonic marks gone, "&&" kept as "&".
+QString withoutMnemonic(const QString& text);
+
 // Targets.
 FormText caption(uint32_t id, QWidget* window); // the window title
 FormText text(uint32_t id, QLabel* label);
@@ -44,7 +47,8 @@ FormText text(uint32_t id, QLineEdit* edit);
 FormText title(uint32_t id, QGroupBox* group);
 FormText title(uint32_t id, QMenu* menu);
 FormText title(uint32_t id, QToolBar* bar);
-FormText hint(uint32_t id, QWidget* widget); // the tool tip
+// The tool tip; a caption's id may serve as its command's hint, so mnemonics go.
+FormText hint(uint32_t id, QWidget* widget);
 FormText hint(uint32_t id, QAction* action);
 FormText entry(uint32_t id, QComboBox* list, int index); // replaces the entry at index
 FormText entry(uint32_t id, QListWidget* list, int index);

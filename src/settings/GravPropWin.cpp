@@ -51,6 +51,8 @@ enum : uint32_t {
     kBorderColor = 2134,
     kChangeFillColor = 2135,
     kChangeBorderColor = 2136,
+    kFillColorHint = 51038,
+    kBorderColorHint = 51039,
     kSeconds = 65,
 };
 
@@ -229,6 +231,8 @@ void TGravPropWin::ApplyLanguageTexts() {
     changeBorderColor_->setText(GetLanguageText(kChangeBorderColor));
     okButton_->setText(GetLanguageText(settings::kTextOk));
     cancelButton_->setText(GetLanguageText(settings::kTextCancel));
+    fillColorPreview_->setToolTip(GetLanguageText(kFillColorHint));
+    borderColorPreview_->setToolTip(GetLanguageText(kBorderColorHint));
 }
 
 void TGravPropWin::showEvent(QShowEvent* event) {

@@ -40,6 +40,7 @@ enum : uint32_t {
     kBorderColor = 2134,
     kChangeFillColor = 2135,
     kChangeBorderColor = 2136,
+    kFirstHint = 51020, // to 51028
 };
 
 constexpr int kPreviewWidth = 157;
@@ -433,6 +434,13 @@ void TStandardWin::ApplyLanguageTexts() {
     }
     okButton_->setText(GetLanguageText(settings::kTextOk));
     cancelButton_->setText(GetLanguageText(settings::kTextCancel));
+    // Hints: the three style buttons, the font list and the five drill layouts.
+    uint32_t hint = kFirstHint;
+    for (int s = L::Bold; s <= L::Underline; ++s)
+        switches_[size_t(s)]->setToolTip(GetLanguageText(hint++));
+    fontCombo_->setToolTip(GetLanguageText(hint++));
+    for (QToolButton* b : drillLayoutButtons_)
+        b->setToolTip(GetLanguageText(hint++));
 }
 
 void TStandardWin::showEvent(QShowEvent* event) {

@@ -33,6 +33,7 @@ constexpr uint32_t kTextGlobalCounterKind = 52800;
 constexpr uint32_t kTextConditionalCounterKind = 52801;
 constexpr uint32_t kTextProgramVariableKind = 52802;
 constexpr uint32_t kTextScannerVariable = 52803;
+constexpr uint32_t kTextFirstHint = 51030; // to 51037
 
 QStringList texts(std::initializer_list<uint32_t> ids) {
     QStringList out;
@@ -348,6 +349,11 @@ TSysVarConfigDlg::TSysVarConfigDlg(QWidget* parent) : QDialog(parent) {
             [this] { runOnRow(&SysVarConfigLogic::deleteSeparator); });
     connect(OkButton, &QPushButton::clicked, this, &TSysVarConfigDlg::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSysVarConfigDlg::CancelButtonClick);
+    uint32_t hint = kTextFirstHint;
+    for (QWidget* w : std::initializer_list<QWidget*>{SystemVarListBox, TypesListBox, FormatListBox, SystemVarGrid,
+                                                      SeparatorEdit, GlobalCounterListBox, VarNameListBox,
+                                                      NoOfCopiesEdit})
+        texts_.hint(hint++, w);
     ApplyLanguageTexts();
 }
 

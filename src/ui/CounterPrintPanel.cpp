@@ -37,32 +37,33 @@ TCounterPrintPanel::TCounterPrintPanel(QWidget* parent) : QWidget(parent) {
     PrintCounterCopiesEdit = edit("PrintCounterCopiesEdit", "1");
     PrintNoCounterEdit = edit("PrintNoCounterEdit", "0");
     PrintToCounterEdit = edit("PrintToCounterEdit", "0");
-    PrintOrderToNoCheck = new QRadioButton(GetLanguageText(kTextCount), this);
+    PrintOrderToNoCheck = texts_.text(kTextCount, new QRadioButton(this));
     PrintOrderToNoCheck->setObjectName(QStringLiteral("PrintOrderToNoCheck"));
     PrintOrderToNoCheck->setChecked(true);
-    PrintOrderToEndCheck = new QRadioButton(GetLanguageText(kTextPrintTo), this);
+    PrintOrderToEndCheck = texts_.text(kTextPrintTo, new QRadioButton(this));
     PrintOrderToEndCheck->setObjectName(QStringLiteral("PrintOrderToEndCheck"));
     PrintDocWithOrderMemo = new QPlainTextEdit(this);
     PrintDocWithOrderMemo->setObjectName(QStringLiteral("PrintDocWithOrderMemo"));
     PrintedLabel = new QLabel(this);
     PrintedLabel->setObjectName(QStringLiteral("PrintedLabel"));
-    PrintWithOrderButton = new QPushButton(GetLanguageText(kTextPrintButton), this);
+    PrintWithOrderButton = texts_.text(kTextPrintButton, new QPushButton(this));
     PrintWithOrderButton->setObjectName(QStringLiteral("PrintWithOrderButton"));
     connect(PrintWithOrderButton, &QPushButton::clicked, this,
             &TCounterPrintPanel::PrintWithOrderButtonClick);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(GetLanguageText(kTextCopies), this), 0, 0);
+    layout->addWidget(texts_.text(kTextCopies, new QLabel(this)), 0, 0);
     layout->addWidget(PrintCounterCopiesEdit, 0, 1);
     layout->addWidget(PrintOrderToNoCheck, 1, 0);
     layout->addWidget(PrintNoCounterEdit, 1, 1);
     layout->addWidget(PrintOrderToEndCheck, 2, 0);
     layout->addWidget(PrintToCounterEdit, 2, 1);
-    layout->addWidget(new QLabel(GetLanguageText(kTextCurrent), this), 3, 0);
+    layout->addWidget(texts_.text(kTextCurrent, new QLabel(this)), 3, 0);
     layout->addWidget(PrintedLabel, 3, 1);
     layout->addWidget(PrintDocWithOrderMemo, 0, 2, 4, 1);
     layout->addWidget(PrintWithOrderButton, 0, 3);
     layout->setColumnStretch(2, 1);
+    texts_.apply();
 }
 
 void TCounterPrintPanel::refresh() {

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,6 +36,11 @@ class TCounterPrintPanel : public QWidget {
     std::function<void()> printerSetup;
     // Runs after a run ended or was refused (the print panel shows the counter again).
     std::function<void()> afterRun;
+    // Captions the page in the current language; the main window's routine runs it.
+    void ApplyLanguageTexts() { texts_.apply(); }
+
+  private:
+    language::FormTextList texts_;
 };
 
 } // namespace ui

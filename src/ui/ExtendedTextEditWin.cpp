@@ -53,6 +53,11 @@ enum : uint32_t {
     kLineTitle = 22512,
     kTextTitle = 22513,
     kLettersHint = 22514,
+    kBoldHint = 51020, // the style hints of the object defaults
+    kItalicHint = 51021,
+    kUnderlineHint = 51022,
+    kSuperscriptHint = 51011,
+    kSubscriptHint = 51012,
     kOk = 178,
     kCancel = 179,
     kTextNoNumber = 1,
@@ -354,6 +359,11 @@ void TExtendedTextEditWin::ApplyLanguageTexts() {
         columnTitle(kLineTitle, 0),
         columnTitle(kTextTitle, 1),
         hint(kLettersHint, LetterDrawGrid),
+        hint(kBoldHint, BoldButton),
+        hint(kItalicHint, ItalicButton),
+        hint(kUnderlineHint, UnderlineButton),
+        hint(kSuperscriptHint, SuperScriptButton),
+        hint(kSubscriptHint, SubScriptButton),
         text(kOk, OKButton),
         text(kCancel, CancelButton),
     });

@@ -40,9 +40,14 @@ enum : uint32_t {
     kTextBarcodeNotice = 2167,
     kTextTakeTextTable = 32000,
     kTextTakeTextTableCaption = 32001,
+    kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
 };
 
-const QString kPlateFilter = QStringLiteral("Schilddatei|*.bxf|Schilddatei V 1.86|*.bxf");
+// The plate file's two layouts, chosen by their index.
+QString plateSaveFilter() {
+    return GetLanguageText(kTextPlateFilter).left(30) + u'|' + GetLanguageText(kTextOldPlateFilter) +
+           QStringLiteral(" V 1.86|*.bxf");
+}
 const QString kExportFilter = QStringLiteral("bxf (V 1.6)|*.bxf");
 const QString kBackupFilter = QStringLiteral("Backup|*.bak");
 
@@ -235,7 +240,7 @@ bool FileCommands::SaveAsPlate() {
                                                    : CurrentJob->FileName;
         if (!isPlateName(CurrentJob->FileName)) proposed.clear();
         const platform::FileAnswer answer =
-            choose(platform::FileChoice::Save, startFolder(options().DirJobs, true), kPlateFilter, proposed,
+            choose(platform::FileChoice::Save, startFolder(options().DirJobs, true), plateSaveFilter(), proposed,
                    QStringLiteral("bxf"), options().SaveAs186 ? 1 : 0);
         if (answer.chosen()) {
             const QString name = withDefaultSuffix(answer.path, QStringLiteral("bxf"));

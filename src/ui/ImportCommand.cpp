@@ -22,6 +22,8 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kTextImportCaption = 17501;
+constexpr uint32_t kTextGraphicsFilter = 51142;
+constexpr uint32_t kTextAllFiles = 51143;
 constexpr uint32_t kTextVectorizer = 268;
 constexpr uint32_t kTextReadingFile = 269;
 constexpr uint32_t kTextCreatingObjects = 270;
@@ -56,8 +58,9 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     if (!settings::requireRight(settings::UserRight::Import)) return false;
     platform::FileChoice choice;
     choice.caption = GetLanguageText(kTextImportCaption);
-    choice.filters = platform::fileFilterList(QStringLiteral(
-        "Grafikdaten (*.bmp,*.jpg,*.plt,*.wmf,*.dxf) |*.plt;*.jpg;*.bmp;*.wmf;*.dxf|Alle Dateien |*.*"));
+    choice.filters = platform::fileFilterList(GetLanguageText(kTextGraphicsFilter) +
+                                              QStringLiteral(" (*.bmp,*.jpg,*.plt,*.wmf,*.dxf)|*.plt;*.jpg;*.bmp;*.wmf;*.dxf|") +
+                                              GetLanguageText(kTextAllFiles) + QStringLiteral("|*.*"));
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return false;
     const QString kind = answer.path.right(3).toUpper();

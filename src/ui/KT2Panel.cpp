@@ -22,33 +22,34 @@ namespace ui {
 
 TKT2Panel::TKT2Panel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("KTPrintingPage"));
-    auto button = [this](QWidget* parent, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
+    auto button = [this](QWidget* parent, const char* name, const QString& caption, uint32_t id) {
+        auto* b = texts_.text(id, new QPushButton(caption, parent));
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    KT_Print_Button = button(this, "KT_Print_Button", QStringLiteral("Drucken"));
-    KT_Test_Button = button(this, "KT_Test_Button", QStringLiteral("Testfunktionen"));
-    Button5 = button(this, "Button5", QStringLiteral("Einstellungen"));
+    KT_Print_Button = button(this, "KT_Print_Button", QStringLiteral("Drucken"), 750);
+    KT_Test_Button = button(this, "KT_Test_Button", QStringLiteral("Testfunktionen"), 51042);
+    Button5 = button(this, "Button5", QStringLiteral("Einstellungen"), 51043);
     SendFileToPrinterButton =
-        button(this, "SendFileToPrinterButton", QStringLiteral(u"Datei \u00FCbertragen"));
+        button(this, "SendFileToPrinterButton", QStringLiteral(u"Datei \u00FCbertragen"), 42888);
 
-    auto* barrier = new QGroupBox(QStringLiteral("Lichtschranke:"), this);
+    auto* barrier = texts_.title(51044, new QGroupBox(QStringLiteral("Lichtschranke:"), this));
     barrier->setObjectName(QStringLiteral("LightBarrierPanel"));
     UseINILBValueRadioButton =
-        new QRadioButton(QStringLiteral(u"Vorschlag aus Materialdaten \u00FCbernehmen"), barrier);
+        texts_.text(51045, new QRadioButton(QStringLiteral(u"Vorschlag aus Materialdaten \u00FCbernehmen"), barrier));
     UseINILBValueRadioButton->setObjectName(QStringLiteral("UseINILBValueRadioButton"));
-    UseManualLBValueRadioButton = new QRadioButton(QStringLiteral("Manuelle Eingabe"), barrier);
+    UseManualLBValueRadioButton = texts_.text(51046, new QRadioButton(QStringLiteral("Manuelle Eingabe"), barrier));
     UseManualLBValueRadioButton->setObjectName(QStringLiteral("UseManualLBValueRadioButton"));
     LightBarrierEdit = new QLineEdit(QStringLiteral("19"), barrier);
     LightBarrierEdit->setObjectName(QStringLiteral("LightBarrierEdit"));
     LB_IniValueLabel = new QLabel(barrier);
     LB_IniValueLabel->setObjectName(QStringLiteral("LB_IniValueLabel"));
-    KT2TestPageButton = button(barrier, "KT2TestPageButton", QStringLiteral("Testseite drucken"));
-    KT2InitLabelButton = button(barrier, "KT2InitLabelButton", QStringLiteral("Etikett einmessen"));
+    KT2TestPageButton = button(barrier, "KT2TestPageButton", QStringLiteral("Testseite drucken"), 51047);
+    KT2InitLabelButton = button(barrier, "KT2InitLabelButton", QStringLiteral("Etikett einmessen"), 51048);
     SetLighBarrierValueButton =
-        button(barrier, "SetLighBarrierValueButton", QStringLiteral(u"In Treiber \u00FCbernehmen"));
-    Button4 = button(barrier, "Button4", QStringLiteral(">"));
+        button(barrier, "SetLighBarrierValueButton", QStringLiteral(u"In Treiber \u00FCbernehmen"), 51049);
+    Button4 = new QPushButton(QStringLiteral(">"), barrier);
+    Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setMaximumWidth(32);
     auto* grid = new QGridLayout(barrier);
     grid->addWidget(UseINILBValueRadioButton, 0, 0);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "language/FormTexts.h"
 #include "ui/KT2PanelLogic.h"
 
 class QLabel;
@@ -43,9 +44,14 @@ class TKT2Panel : public QWidget {
     void KT_Print_ButtonClick();
     void SetLighBarrierValueButtonClick();
     void Button4Click();
+    // Captions the page in the current language; the main window's routine runs it.
+    void ApplyLanguageTexts() { texts_.apply(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    language::FormTextList texts_;
 };
 
 } // namespace ui

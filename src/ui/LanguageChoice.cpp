@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/QVJob.h"
@@ -26,6 +27,10 @@ const LanguageButton kButtons[] = {
     {"SpainButton", u"&Spain", -1, false},
     {"RadioButton2", u"English (USA)", -1, false},
 };
+
+constexpr uint32_t kTextOptionsMenu = 505;
+constexpr uint32_t kTextSaveAsDefault = 506;
+constexpr uint32_t kTextLanguageStored = 51090; // %1: the menu command that saves the options
 
 // The five information lines a change of language writes, from the loaded message texts.
 QStringList languageDefaultLines() {
@@ -96,6 +101,13 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
             job->JobInformation = languageDefaultLines();
             break;
         }
+}
+
+QString languageStoredNote() {
+    // Names the menu command that saves the options, as the menu shows it.
+    auto command = [](uint32_t id) { return language::withoutMnemonic(GetLanguageText(id)); };
+    return GetLanguageText(kTextLanguageStored).arg(command(kTextOptionsMenu) + QStringLiteral(" > ") +
+                                                     command(kTextSaveAsDefault));
 }
 
 int LanguageChoiceLogic::buttonToSelect() const {

@@ -44,6 +44,10 @@ struct LanguageApplySteps {
 // left: lines the user typed stay.
 void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps);
 
+// The one line OK shows after a change of language: the language holds at once
+// but reaches the main INI only when the options are next saved.
+QString languageStoredNote();
+
 // The language dialog's rules.
 class LanguageChoiceLogic {
   public:

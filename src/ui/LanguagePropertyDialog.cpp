@@ -13,10 +13,13 @@
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/FormRecaption.h"
+#include "ui/Globals.h"
 #include "ui/LanguageChoice.h"
+#include "ui/MainWindow.h"
 
 TLanguagePropertyDialog* LanguagePropertyDialog = nullptr;
 
@@ -25,6 +28,7 @@ namespace {
 constexpr uint32_t kTextPage = 24500;
 constexpr uint32_t kTextOk = 178;
 constexpr uint32_t kTextCancel = 179;
+constexpr uint32_t kTextMessageCaption = 51;
 constexpr QSize kFlagSize(24, 16);
 
 // Horizontal or vertical bands of equal size.
@@ -189,7 +193,11 @@ bool TLanguagePropertyDialog::SelectLanguage() {
     std::array<bool, 8> checked{};
     for (size_t i = 0; i < checked.size(); ++i)
         checked[i] = Buttons[i]->isChecked();
+    const int before = ProgramOptions->Language;
     logic.accept(checked, [] { ApplyLanguage(); });
+    if (ProgramOptions->Language != before)
+        platform::prompts().message(ui::languageStoredNote(), GetLanguageText(kTextMessageCaption),
+                                    platform::PromptIcon::Information, platform::PromptButtons::Ok);
     return true;
 }
 
@@ -202,4 +210,9 @@ void ApplyLanguage() {
     steps.recaptionForms = ui::recaptionForms;
     ui::applyLanguage(ProgramOptions ? ProgramOptions->Language : language::languageIndex(), CurrentJob,
                       steps);
+    // The information bars show the job's name and lines, which the change may have renamed.
+    if (Form1 && CurrentJob) {
+        Form1->UpdatePlateInfo();
+        Form1->UpdateObjectInfo();
+    }
 }

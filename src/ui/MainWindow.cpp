@@ -579,6 +579,7 @@ void TForm1::captionControls() {
     ToolsToolbar->setWindowTitle(GetLanguageText(kTextToolsToolbar));
     captionDrawingControls();
     captionEditCommands();
+    captionPanels(); // before the toolbar popup takes the panel toolbars' titles
     captionToolbars();
     captionCommandBars();
 }

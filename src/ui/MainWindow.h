@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "language/FormTexts.h"
 #include "ui/FileCommands.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/MainWindowLifeCycle.h"
@@ -529,6 +530,10 @@ class TForm1 : public QMainWindow,
     void captionToolbars();
     void buildCommandBars();
     void captionCommandBars();
+    // The commands added after the first captioning, the toolbars' hints and the panels.
+    language::FormTextTable commandTexts();
+    language::FormTextTable hintTexts();
+    void captionPanels();
     // True when the event was a click on an information toolbar that opened something.
     bool infoBarEvent(QObject* watched, QEvent* event);
     // The font kind and font of the selection, and the font toolbar's checks.

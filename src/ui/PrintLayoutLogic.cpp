@@ -28,6 +28,10 @@ constexpr uint32_t kTextPrinterPage = 27042;
 constexpr uint32_t kTextAcross = 787;
 constexpr uint32_t kTextDown = 788;
 constexpr uint32_t kTextLabels = 789;
+constexpr uint32_t kTextSingleLabel = 51000;
+constexpr uint32_t kTextShapeSquare = 51001;
+constexpr uint32_t kTextShapeRound = 51002;
+constexpr uint32_t kTextShapeRadius = 51003; // %1: the corner radius with its unit
 
 void refuse(const QString& text) {
     platform::prompts().message(GetLanguageText(kTextNotANumber).arg(text), QString(),
@@ -180,18 +184,17 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
                QStringLiteral(" mm x ") + mm(s.PrinterPageHeight / 10.0) + QStringLiteral(" mm");
     const TQVObject* plate = job.PlateObject();
     if (!plate) return;
-    labelSize = QStringLiteral("Einzeletikett: ") + unitText(plate->Width) + QStringLiteral("x") +
+    labelSize = GetLanguageText(kTextSingleLabel) + blank + unitText(plate->Width) + QStringLiteral("x") +
                 unitText(plate->Height) + QStringLiteral(" mm");
     switch (plate->BorderType) {
     case 0:
-        labelShape = QStringLiteral("Form: Eckig");
+        labelShape = GetLanguageText(kTextShapeSquare);
         break;
     case 1:
-        labelShape = QStringLiteral("Form: Rund");
+        labelShape = GetLanguageText(kTextShapeRound);
         break;
     case 3:
-        labelShape = QStringLiteral("Form: Eckig mit Radien (") + unitText(plate->Part->Radius) +
-                     QStringLiteral(" mm)");
+        labelShape = GetLanguageText(kTextShapeRadius).arg(unitText(plate->Part->Radius) + QStringLiteral(" mm"));
         break;
     default:
         labelShape.clear();

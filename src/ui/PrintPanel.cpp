@@ -74,6 +74,11 @@ constexpr uint32_t kTextPrinterSetup = 41936;
 constexpr uint32_t kTextLightBarrier = 41937;
 constexpr uint32_t kTextDevice = 41938;
 constexpr uint32_t kTextRange = 41939;
+constexpr uint32_t kTextMaterialLayout = 42880; // as the File menu's command
+constexpr uint32_t kTextComingPages = 51040;
+constexpr uint32_t kTextReverseOrder = 51041;
+constexpr uint32_t kTextPrintHint = 51177;
+constexpr uint32_t kTextPrinterSetupHint = 27119; // as the print layout's printer settings button
 
 QString mmText(int32_t tenths) {
     const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
@@ -133,7 +138,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    auto* devices = new QGroupBox(GetLanguageText(kTextDevice), this);
+    auto* devices = texts_.title(kTextDevice, new QGroupBox(this));
     auto* deviceLayout = new QVBoxLayout(devices);
     QRadioButton** deviceButtons[] = {&EngraverButton, &LaserButton, &LabelprinterButton,
                                       &PrintValentinButton, &MarkerButton};
@@ -141,7 +146,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
                                  "MarkerButton"};
     auto* deviceGroup = new QButtonGroup(this);
     for (int d = 0; d < printing::kOutputDeviceCount; ++d) {
-        auto* b = new QRadioButton(GetLanguageText(kTextDeviceTab[d]), devices);
+        auto* b = texts_.text(kTextDeviceTab[d], new QRadioButton(devices));
         named(b, deviceNames[d]);
         // A device whose route is not built yet is shown but cannot be chosen.
         b->setEnabled(printing::outputDeviceOffered(uint8_t(d)));
@@ -151,12 +156,12 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
         connect(b, &QRadioButton::clicked, this, [this, d] { OutputDeviceButtonClick(uint8_t(d)); });
     }
 
-    auto* range = new QGroupBox(GetLanguageText(kTextRange), this);
+    auto* range = texts_.title(kTextRange, new QGroupBox(this));
     auto* rangeLayout = new QGridLayout(range);
-    AllRangeButton = new QRadioButton(GetLanguageText(kTextRangeAll), range);
-    PagesRangeButton = new QRadioButton(GetLanguageText(kTextRangePages), range);
-    AreaRangeButton = new QRadioButton(GetLanguageText(kTextRangeArea), range);
-    SelectionRangeButton = new QRadioButton(GetLanguageText(kTextRangeSelection), range);
+    AllRangeButton = texts_.text(kTextRangeAll, new QRadioButton(range));
+    PagesRangeButton = texts_.text(kTextRangePages, new QRadioButton(range));
+    AreaRangeButton = texts_.text(kTextRangeArea, new QRadioButton(range));
+    SelectionRangeButton = texts_.text(kTextRangeSelection, new QRadioButton(range));
     const std::pair<QRadioButton*, RangeKind> ranges[] = {{AllRangeButton, RangeKind::All},
                                                           {PagesRangeButton, RangeKind::Pages},
                                                           {AreaRangeButton, RangeKind::Area},
@@ -186,17 +191,17 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     NoOfCopiesEdit = edit("NoOfCopiesEdit", &TPrintPanel::NoOfCopiesEditExit);
     StartWithLabelEdit = edit("StartWithLabelEdit", &TPrintPanel::StartWithLabelEditExit);
     PrintedEdit = edit("PrintedEdit", &TPrintPanel::PrintedEditExit);
-    rangeLayout->addWidget(new QLabel(GetLanguageText(kTextFrom), range), 1, 0);
+    rangeLayout->addWidget(texts_.text(kTextFrom, new QLabel(range)), 1, 0);
     rangeLayout->addWidget(StartPrintValueEdit, 1, 1);
-    rangeLayout->addWidget(new QLabel(GetLanguageText(kTextTo), range), 1, 2);
+    rangeLayout->addWidget(texts_.text(kTextTo, new QLabel(range)), 1, 2);
     rangeLayout->addWidget(LastPrintValueEdit, 1, 3);
-    rangeLayout->addWidget(new QLabel(GetLanguageText(kTextCopies), range), 2, 0);
+    rangeLayout->addWidget(texts_.text(kTextCopies, new QLabel(range)), 2, 0);
     rangeLayout->addWidget(NoOfCopiesEdit, 2, 1);
-    rangeLayout->addWidget(new QLabel(GetLanguageText(kTextStartLabel), range), 2, 2);
+    rangeLayout->addWidget(texts_.text(kTextStartLabel, new QLabel(range)), 2, 2);
     rangeLayout->addWidget(StartWithLabelEdit, 2, 3);
     SortPrintOutputCheck = new QCheckBox(range);
     named(SortPrintOutputCheck, "SortPrintOutputCheck");
-    ChangePrintOrderCheckBox = new QCheckBox(QStringLiteral("Druckreihenfolge umkehren"), range);
+    ChangePrintOrderCheckBox = texts_.text(kTextReverseOrder, new QCheckBox(range));
     named(ChangePrintOrderCheckBox, "ChangePrintOrderCheckBox");
     rangeLayout->addWidget(SortPrintOutputCheck, 3, 0, 1, 2);
     rangeLayout->addWidget(ChangePrintOrderCheckBox, 3, 2, 1, 2);
@@ -222,16 +227,16 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     OutPutProgress->setObjectName(QStringLiteral("OutPutProgress"));
     OutPutProgress->setRange(0, 1);
     OutPutProgress->setValue(0);
-    PrintOutputButton = new QPushButton(GetLanguageText(kTextPrintButton), this);
+    PrintOutputButton = texts_.text(kTextPrintButton, new QPushButton(this));
     PrintOutputButton->setObjectName(QStringLiteral("PrintOutputButton"));
-    PrinterSetupButton = new QPushButton(GetLanguageText(kTextPrinterSetup), this);
+    PrinterSetupButton = texts_.text(kTextPrinterSetup, new QPushButton(this));
     PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
     connect(PrintOutputButton, &QPushButton::clicked, this, &TPrintPanel::PrintOutputButtonClick);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TPrintPanel::PrinterSetupButtonClick);
-    EditMaterialButton = new QPushButton(QStringLiteral("Materiallayout einrichten"), this);
+    EditMaterialButton = texts_.text(kTextMaterialLayout, new QPushButton(this));
     EditMaterialButton->setObjectName(QStringLiteral("EditMaterialButton"));
     connect(EditMaterialButton, &QPushButton::clicked, this, [this] { EditMaterialLayout(window()); });
-    XYOffsetCorrButton = new QPushButton(GetLanguageText(kTextShiftPrintArea), this);
+    XYOffsetCorrButton = texts_.text(kTextShiftPrintArea, new QPushButton(this));
     XYOffsetCorrButton->setObjectName(QStringLiteral("XYOffsetCorrButton"));
     connect(XYOffsetCorrButton, &QPushButton::clicked, this, &TPrintPanel::XYOffsetCorrButtonClick);
 
@@ -246,7 +251,7 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     figures->addWidget(PageSizeOutputLabel, 4, 0);
     figures->addWidget(LB_IniValueLabel, 4, 1);
     figures->addWidget(MaxNoLabel, 5, 0, 1, 2);
-    figures->addWidget(new QLabel(GetLanguageText(kTextPrinted), this), 6, 0);
+    figures->addWidget(texts_.text(kTextPrinted, new QLabel(this)), 6, 0);
     auto* printed = new QHBoxLayout;
     printed->addWidget(PrintedEdit);
     printed->addWidget(PrintedLabel);
@@ -263,6 +268,15 @@ TPrintPanel::TPrintPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(range);
     layout->addLayout(figures, 1);
     layout->addLayout(buttons);
+    texts_.hint(kTextPrintHint, PrintOutputButton);
+    texts_.hint(kTextPrinterSetupHint, PrinterSetupButton);
+    texts_.apply();
+}
+
+void TPrintPanel::ApplyLanguageTexts() {
+    texts_.apply();
+    // The figures and the tab's device name are built from texts too; a hidden panel takes them when shown.
+    if (isVisible()) UpdatePrintPanel();
 }
 
 void TPrintPanel::UpdatePrintPanel() {
@@ -284,7 +298,8 @@ void TPrintPanel::UpdatePrintPanel() {
     PrintedEdit->setEnabled(!jobLocked());
     PageInXInYLabel->setText(MaterialInXInYLabel->text());
     MaxNoLabel->setText(QString::number(f.labels) + GetLanguageText(kTextPagesInfix) +
-                        QString::number(f.pages) + QStringLiteral(") / Gedruckt werden: ") +
+                        QString::number(f.pages) + QStringLiteral(") / ") + GetLanguageText(kTextComingPages) +
+                        u' ' +
                         QString::number(f.comingPages));
     if (o.MaterialLightBarrier == -1) ReadMaterialLightBarrier();
     LB_IniValueLabel->setText(o.MaterialLightBarrier == -1

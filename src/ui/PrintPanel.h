@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "language/FormTexts.h"
 #include "printing/OutputDispatch.h"
 
 class QAbstractButton;
@@ -61,6 +62,8 @@ class TPrintPanel : public QWidget {
     void setTabHost(QTabWidget* tabs) { tabs_ = tabs; }
 
     void UpdatePrintPanel();
+    // Captions the panel in the current language; the main window's routine runs it.
+    void ApplyLanguageTexts();
     void PrintOutputButtonClick();
     void PrinterSetupButtonClick();
     void PrintedEditExit();
@@ -86,6 +89,7 @@ class TPrintPanel : public QWidget {
   private:
     void afterEdit();
     QTabWidget* tabs_ = nullptr;
+    language::FormTextList texts_;
 };
 
 // The fields both output windows fill alike: the options' range, copies and order, the

@@ -70,12 +70,21 @@ enum : uint32_t {
     kTextOk = 27041,
     kTextSaveMatrix = 27043,
     kTextExtras = 27121,
+    kTextFirstHint = 27100,
+    kTextSaveMatrixHint = 27122,
     kTextPrinter = 750,
     kTextPerPage = 781,
     kTextPerMaterial = 782,
     kTextPageTab = 42162,
     kTextPrinterInfo = 42163,
     kTextOrder = 42164,
+    kTextRectangle = 51004,
+    kTextEllipse = 51005,
+    kTextCornerRadius = 51006,
+    kTextAutoRaster = 51007,
+    kTextManualRaster = 51008,
+    kTextAutoCalc = 51009,
+    kTextTemplateFilter = 51010,
 };
 
 // Paints the preview of the current job on every paint.
@@ -144,14 +153,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
       SMXMirrorButton(orientationButton(this, "SMXMirrorButton", QStringLiteral("|X|"))),
       SMYMirrorButton(orientationButton(this, "SMYMirrorButton", QStringLiteral("|Y|"))),
       MaterialTypeComboBox(new QComboBox(this)), MaterialColorComboBox(new QComboBox(this)),
-      RectRadioButton(new QRadioButton(QStringLiteral("Rechteck"), this)),
-      ElliRadioButton(new QRadioButton(QStringLiteral("Kreis/Ellipse"), this)),
+      RectRadioButton(new QRadioButton(this)), ElliRadioButton(new QRadioButton(this)),
       UmrandungsRadiusEdit(edit(this, "UmrandungsRadiusEdit")), UseMultiMatrixCheck(new QCheckBox(this)),
       MultiMatrixWidthEdit(edit(this, "MultiMatrixWidthEdit")),
       MultiMatrixLengthEdit(edit(this, "MultiMatrixLengthEdit")),
-      AutoRasterRadioButton(new QRadioButton(QStringLiteral("Automatisches Raster"), this)),
-      ManualRasterRadioButton(new QRadioButton(QStringLiteral("Positionen manuell"), this)),
-      AutoCalcMultiCheck(new QCheckBox(QStringLiteral("Automatisch berechnen"), this)),
+      AutoRasterRadioButton(new QRadioButton(this)), ManualRasterRadioButton(new QRadioButton(this)),
+      AutoCalcMultiCheck(new QCheckBox(this)),
       MatrixPerPageXEdit(edit(this, "MatrixPerPageXEdit")),
       MatrixPerPageYEdit(edit(this, "MatrixPerPageYEdit")), GapXEdit(edit(this, "GapXEdit")),
       GapYEdit(edit(this, "GapYEdit")), CountMultiMatrixPosEdit(edit(this, "CountMultiMatrixPosEdit")),
@@ -182,9 +189,6 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
                               SM270Button,    SMXMirrorButton, SMYMirrorButton};
     for (int i = 0; i < 6; ++i)
         orientations_->addButton(buttons[i], codes[i]);
-    SM180Button->setToolTip(QStringLiteral("Um 180° drehen"));
-    SMXMirrorButton->setToolTip(QStringLiteral("Spiegel in X - Richtung"));
-    SMYMirrorButton->setToolTip(QStringLiteral("Spiegel in Y - Richtung"));
     MultiMatrixPosGrid->setObjectName(QStringLiteral("MultiMatrixPosGrid"));
     MultiMatrixPosGrid->setColumnCount(2);
     MultiMatrixPosGrid->setHorizontalHeaderLabels({QStringLiteral("x"), QStringLiteral("y")});
@@ -223,13 +227,14 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     sizes->addLayout(turns, row++, 0, 1, 6);
     sizes->addWidget(MaterialTypeComboBox, row, 0, 1, 3);
     sizes->addWidget(MaterialColorComboBox, row++, 3, 1, 3);
-    // The two shapes share the first three columns; the corner radius has the other three.
+    // The two shapes have a row of their own and the corner radius the next, so that
+    // their captions show whole in every language.
     auto* shapes = new QHBoxLayout;
     shapes->addWidget(RectRadioButton);
     shapes->addWidget(ElliRadioButton);
     shapes->addStretch();
-    sizes->addLayout(shapes, row, 0, 1, 3);
-    unitRow(sizes, row++, 3, new QLabel(QStringLiteral("Eckenradius"), this), UmrandungsRadiusEdit);
+    sizes->addLayout(shapes, row++, 0, 1, 6);
+    unitRow(sizes, row++, 0, cap(kTextCornerRadius), UmrandungsRadiusEdit);
     materialGroup_ = new QGroupBox(this);
     materialGroup_->setLayout(sizes);
 
@@ -387,6 +392,11 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
         {ExtrasButton, kTextExtras},
         {PrinterInfoButton, kTextPrinterInfo},
         {OrderButton, kTextOrder},
+        {RectRadioButton, kTextRectangle},
+        {ElliRadioButton, kTextEllipse},
+        {AutoRasterRadioButton, kTextAutoRaster},
+        {ManualRasterRadioButton, kTextManualRaster},
+        {AutoCalcMultiCheck, kTextAutoCalc},
     };
     for (const auto& b : buttons)
         b.target->setText(GetLanguageText(b.id));
@@ -395,6 +405,18 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     infoGroup_->setTitle(GetLanguageText(kTextInformation));
     tabs_->setTabText(0, GetLanguageText(kTextMaterial));
     tabs_->setTabText(1, GetLanguageText(kTextPageTab));
+    // The hints of the edits and buttons, 27100 onward (27121 is the Extras button's caption).
+    QWidget* const hinted[] = {MaterialWidthEdit,     MaterialLengthEdit,  BorderLeftEdit,
+                               BorderTopEdit,         BorderRightEdit,     BorderBottomEdit,
+                               RowDistanceEdit,       ColDistanceEdit,     PrinterXOffSetEdit,
+                               PrinterYOffSetEdit,    SMNormalButton,      SM90Button,
+                               SM180Button,           SM270Button,         SMXMirrorButton,
+                               SMYMirrorButton,       UmrandungsRadiusEdit, MultiMatrixWidthEdit,
+                               MultiMatrixLengthEdit, PrinterSettingsButton, SendPageSizeToPrinterButton};
+    uint32_t id = kTextFirstHint;
+    for (QWidget* w : hinted)
+        w->setToolTip(GetLanguageText(id++));
+    SavePageMatrixButton->setToolTip(GetLanguageText(kTextSaveMatrixHint));
 }
 
 void TPrinterLayoutDef::ShowLayout() {
@@ -537,7 +559,7 @@ void TPrinterLayoutDef::SavePageMatrixButtonClick() {
     platform::FileChoice choice;
     choice.mode = platform::FileChoice::Save;
     choice.folder = folder;
-    choice.filters = {QStringLiteral("Vorlage (*.vtp)")};
+    choice.filters = {GetLanguageText(kTextTemplateFilter)};
     choice.proposedName = QStringLiteral("Matrix.vtp");
     choice.defaultSuffix = QStringLiteral("vtp");
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);

@@ -47,6 +47,19 @@ namespace ui {
 namespace {
 
 constexpr int kNameLine = 8; // the table name is the ninth information line
+constexpr uint32_t kTextTableName = 51050;
+constexpr uint32_t kTextSearchPrompt = 51051;
+constexpr uint32_t kTextMergeTexts = 51052;
+constexpr uint32_t kTextEditBar = 51053;
+constexpr uint32_t kTextFileBar = 51054;
+constexpr uint32_t kTextSearchBar = 51055;
+constexpr uint32_t kTextFirstPopup = 51070; // to 51075, in the pop-up menu's order
+constexpr uint32_t kTextCutLabel = 51075;
+constexpr uint32_t kTextNextJob = 51076;
+constexpr uint32_t kTextNotFound = 51077;
+constexpr uint32_t kTextSearchCaption = 51078;
+constexpr uint32_t kTextTextDataFilter = 51079;
+constexpr uint32_t kTextTableFilter = 51080;
 
 QColor windowsColour(uint32_t c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -82,8 +95,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
         const QString& cell = TextList->cell(c, r);
         if (cell.contains(QLatin1String(":%"))) {
-            if (cell.contains(QLatin1String("cutlabel"))) return QStringLiteral("Messer auslösen");
-            if (cell.contains(QLatin1String("nextjob"))) return QStringLiteral("Neuer Druckjob");
+            if (cell.contains(QLatin1String("cutlabel"))) return GetLanguageText(kTextCutLabel);
+            if (cell.contains(QLatin1String("nextjob"))) return GetLanguageText(kTextNextJob);
         }
         // Only variable cells need the expansion; plain ones are shown as stored.
         return cell.contains(QLatin1String("@#")) ? GetTextTableValue(c, r) : cell;
@@ -148,7 +161,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabPanel"));
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Tabellenbezeichnung:"), this));
+    nameRow->addWidget(texts_.text(kTextTableName, new QLabel(QStringLiteral("Tabellenbezeichnung:"), this)));
     name_ = new QLineEdit(QStringLiteral("---------- "), this);
     name_->setObjectName(QStringLiteral("TabNameEdit"));
     connect(name_, &QLineEdit::editingFinished, this, [this] {
@@ -160,7 +173,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     nameRow->addWidget(name_);
     layout->addLayout(nameRow);
 
-    auto* edit = new QToolBar(QStringLiteral("TextTabEditToolbar"), this);
+    auto* edit = texts_.title(kTextEditBar, new QToolBar(QStringLiteral("TextTabEditToolbar"), this));
     command(edit, QStringLiteral("TBInsertRowButton"), QStringLiteral("InsertRow"),
             &TextTablePanel::insertRow);
     command(edit, QStringLiteral("TBDeleteRowButton"), QStringLiteral("DeleteRow"),
@@ -185,7 +198,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
             &TextTablePanel::layoutOrder);
     layout->addWidget(edit);
 
-    auto* files = new QToolBar(QStringLiteral("TextFileToolbar"), this);
+    auto* files = texts_.title(kTextFileBar, new QToolBar(QStringLiteral("TextFileToolbar"), this));
     command(files, QStringLiteral("TBLoadTextButton"), QStringLiteral("LoadText"), &TextTablePanel::loadText);
     command(files, QStringLiteral("TBInsertTextButton"), QStringLiteral("Clipboard"),
             &TextTablePanel::importClipboard);
@@ -199,11 +212,12 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
             &TextTablePanel::mergeTexts);
     layout->addWidget(files);
 
-    auto* searchBar = new QToolBar(QStringLiteral("Suchfunktionen"), this);
+    auto* searchBar = texts_.title(kTextSearchBar, new QToolBar(QStringLiteral("Suchfunktionen"), this));
     searchBar->setObjectName(QStringLiteral("TBXToolbar1"));
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("SearchForEdit"));
     search_->setPlaceholderText(QStringLiteral("Suchen ..."));
+    texts_.add({kTextSearchPrompt, [this](const QString& s) { search_->setPlaceholderText(s); }});
     searchBar->addWidget(search_);
     command(searchBar, QStringLiteral("TBXItem2"), QStringLiteral("<"), &TextTablePanel::searchBackward);
     command(searchBar, QStringLiteral("TBXItem3"), QStringLiteral(">"), &TextTablePanel::searchForward);
@@ -219,8 +233,9 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto popup = [this](const QString& caption, void (TextTablePanel::*handler)()) {
-        auto* action = new QAction(caption, view_);
+    uint32_t popupText = kTextFirstPopup;
+    auto popup = [this, &popupText](const QString& caption, void (TextTablePanel::*handler)()) {
+        auto* action = texts_.text(popupText++, new QAction(caption, view_));
         connect(action, &QAction::triggered, this, handler);
         view_->addAction(action);
     };
@@ -235,30 +250,28 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { columnHeaderClicked(section + 1); });
     layout->addWidget(view_, 1);
-    ApplyLanguageTexts();
+    const std::pair<const char*, uint32_t> items[] = {
+        {"TBInsertRowButton", 51056},       {"TBDeleteRowButton", 51057},   {"TBInsertColButton", 51058},
+        {"TBDeleteColButton", 51059},       {"TBDeleteAllButton", 51060},   {"SelectallTBXItem", 51061},
+        {"DeSelectAllTBXItem", 51062},      {"TBShowSelectedTextButton", 51063},
+        {"TBLayoutOrderButton", 41444},     {"TBLoadTextButton", 51065},    {"TBInsertTextButton", 51066},
+        {"TBSaveTextButton", 51067},        {"ReadBarcodeValItem", 51068},  {"TBClearSeparatorButton", 20623},
+        {"TBXItem4", kTextMergeTexts},
+    };
+    for (const auto& [name, id] : items)
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) texts_.hint(id, texts_.text(id, action));
+    // The search bar's buttons carry signs; their hints say what they do.
+    const std::pair<const char*, uint32_t> searchItems[] = {
+        {"TBXItem2", 51174}, {"TBXItem3", 51175}, {"TBXItem11", 51176}, {"CreateCopiesFromColTBXItem", 51064}};
+    for (const auto& [name, id] : searchItems)
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) texts_.hint(id, action);
+    texts_.hint(kTextSearchPrompt, search_);
+    texts_.apply();
 }
 
 void TextTablePanel::ApplyLanguageTexts() {
-    static const std::pair<const char*, uint32_t> kCaptions[] = {
-        {"TBInsertRowButton", 50400},
-        {"TBDeleteRowButton", 50401},
-        {"TBInsertColButton", 50402},
-        {"TBDeleteColButton", 50403},
-        {"TBDeleteAllButton", 50404},
-        {"SelectallTBXItem", 50405},
-        {"DeSelectAllTBXItem", 50406},
-        {"TBShowSelectedTextButton", 50407},
-        {"CreateCopiesFromColTBXItem", 50408},
-        {"TBLayoutOrderButton", 50409},
-        {"TBLoadTextButton", 50410},
-        {"TBInsertTextButton", 50411},
-        {"TBSaveTextButton", 50412},
-        {"ReadBarcodeValItem", 50413},
-        {"TBClearSeparatorButton", 50414},
-        {"TBXItem4", 50415},
-    };
-    for (const auto& [name, id] : kCaptions)
-        if (auto* action = findChild<QAction*>(QLatin1String(name))) action->setText(GetLanguageText(id));
+    texts_.apply();
+    model_.reload(); // the command cells show a text
 }
 
 QAction* TextTablePanel::command(QToolBar* bar, const QString& name, const QString& caption,
@@ -382,7 +395,7 @@ void TextTablePanel::search(bool forward) {
     if (texttable::searchTable(*TextList, search_->text(), true, forward))
         syncCurrentToView();
     else
-        platform::showMessage(QStringLiteral("Eintrag nicht gefunden!"), QStringLiteral("Suche ..."));
+        platform::showMessage(GetLanguageText(kTextNotFound), GetLanguageText(kTextSearchCaption));
 }
 
 void TextTablePanel::createCopies() {
@@ -513,8 +526,8 @@ static void presetImportChoices(texttable::ConvertTextLogic& logic) {
 void TextTablePanel::loadText() {
     if (busy()) return;
     platform::FileChoice choice;
-    choice.filters = {QStringLiteral("Textdaten (*.xls *.xlsx *.xlsm *.txt)"),
-                      QStringLiteral("Tabellen (*.tbl)"), QStringLiteral("* (*)")};
+    choice.filters = {GetLanguageText(kTextTextDataFilter), GetLanguageText(kTextTableFilter),
+                      QStringLiteral("* (*)")};
     choice.folder = textFolder();
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return;

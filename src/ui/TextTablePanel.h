@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "language/FormTexts.h"
 #include "texttable/TablePanelRules.h"
 
 class QAction;
@@ -39,8 +40,6 @@ class TextTablePanel : public QWidget {
     Q_OBJECT
   public:
     explicit TextTablePanel(QWidget* parent = nullptr);
-    // The toolbar buttons' captions in the current language.
-    void ApplyLanguageTexts();
 
     TextTableModel& model() { return model_; }
     QTableView* view() const { return view_; }
@@ -97,6 +96,9 @@ class TextTablePanel : public QWidget {
     // Files dropped on data cell (column, row).
     void dropFiles(int32_t column, int32_t row, const QStringList& files);
 
+    // Captions the panel in the current language; the main window's routine runs it.
+    void ApplyLanguageTexts();
+
   signals:
     // The table changed in a way the plate may show.
     void tableChanged();
@@ -123,6 +125,7 @@ class TextTablePanel : public QWidget {
     QLineEdit* name_ = nullptr;
     QLineEdit* search_ = nullptr;
     QAction* showSelected_ = nullptr;
+    language::FormTextList texts_;
     int32_t shiftAnchorRow_ = -1;
     texttable::RowDragMarking rowDrag_;
 };

@@ -36,9 +36,10 @@ TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
     EXPECT_EQ(bar.indexOf(automation->menuAction()) + 1, bar.indexOf(window->HelpMenu->menuAction()))
         << "just before the help menu";
     ASSERT_TRUE(window->AutoJobMenu);
-    EXPECT_EQ(window->AutoJobMenu->title(), QStringLiteral("Autojob"));
-    EXPECT_EQ(window->StartAutoJobMenueItem->text(), QStringLiteral(u"&Ausführen (Stapelverarbeitung)"));
-    EXPECT_EQ(window->AutoJobProp->text(), QStringLiteral("&Optionen"));
+    // "Autojob", "&Ausführen (Stapelverarbeitung)" and "&Optionen" in German.
+    EXPECT_EQ(window->AutoJobMenu->title(), GetLanguageText(51116));
+    EXPECT_EQ(window->StartAutoJobMenueItem->text(), GetLanguageText(51117));
+    EXPECT_EQ(window->AutoJobProp->text(), GetLanguageText(51119));
 
     EXPECT_EQ(labels::AutoJobProcessDlg, nullptr) << "made at its first opening, not at the start";
     ProgramOptions->AutoJobAutoStart = true;
@@ -57,7 +58,7 @@ TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
 
 TEST_F(AutoJobMenuTest, TheSerialConversionItemOpensItsWindowModally) {
     ASSERT_TRUE(window->TBXItem6);
-    EXPECT_EQ(window->TBXItem6->text(), QStringLiteral(u"Datenkonvertierung (Über RS232)"));
+    EXPECT_EQ(window->TBXItem6->text(), GetLanguageText(51121)); // "Datenkonvertierung (Über RS232)"
     EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem6));
     ui::ensureAutoJobWindows(); // as the item's first opening makes it
     ASSERT_TRUE(labels::AutoJobSerialDlg);
@@ -106,7 +107,7 @@ TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWind
 // QV_SCREENSHOT=<folder> keeps a picture of the manual window as the menu opens it.
 TEST_F(AutoJobMenuTest, TheManualItemOpensTheManualWindowModally) {
     ASSERT_TRUE(window->TBXItem5);
-    EXPECT_EQ(window->TBXItem5->text(), QStringLiteral(u"A&usführen (Manuelle Eingabe)"));
+    EXPECT_EQ(window->TBXItem5->text(), GetLanguageText(51118)); // "A&usführen (Manuelle Eingabe)"
     const QList<QAction*> items = window->AutoJobMenu->actions();
     EXPECT_EQ(items.indexOf(window->TBXItem5), items.indexOf(window->StartAutoJobMenueItem) + 1);
     ui::ensureAutoJobWindows(); // as the item's first opening makes it
@@ -180,7 +181,7 @@ TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
     ASSERT_TRUE(window->TabPanel);
     auto* scanImport = window->TabPanel->findChild<QAction*>(QStringLiteral("ReadBarcodeValItem"));
     ASSERT_TRUE(scanImport);
-    EXPECT_EQ(scanImport->text(), GetLanguageText(50413)); // its caption, not its name
+    EXPECT_EQ(scanImport->text(), GetLanguageText(51068)); // its caption through the language files
     ui::ensureAutoJobWindows(); // as the first opening makes it, to script its input
     ASSERT_TRUE(labels::ReadScanDlg);
     ClearTextTable(true);

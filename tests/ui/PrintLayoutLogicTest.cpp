@@ -203,11 +203,12 @@ TEST_F(PrintLayoutLogicTest, ShapeAndCornerRadiusUseTheDisplayUnit) {
     EXPECT_EQ(CurrentJob->PlateObject()->Part->Radius, 500);
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 3);
     EXPECT_EQ(logic.cornerRadius, QStringLiteral("0,50"));
-    EXPECT_EQ(logic.labelShape, QStringLiteral("Form: Eckig mit Radien (0,50 mm)"));
+    // "Form: Eckig mit Radien (0,50 mm)" in German.
+    EXPECT_EQ(logic.labelShape, GetLanguageText(51003).arg(QStringLiteral("0,50 mm")));
 
     ASSERT_TRUE(logic.shapeClicked(true, *CurrentJob, *ProgramOptions, *catalogue));
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 1);
-    EXPECT_EQ(logic.labelShape, QStringLiteral("Form: Rund"));
+    EXPECT_EQ(logic.labelShape, GetLanguageText(51002)); // "Form: Rund"
     CurrentJob->PlateObject()->Part.edit().Radius = 0;
     ASSERT_TRUE(logic.shapeClicked(false, *CurrentJob, *ProgramOptions, *catalogue));
     EXPECT_EQ(CurrentJob->PlateObject()->BorderType, 0);

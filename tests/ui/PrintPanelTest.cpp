@@ -76,7 +76,7 @@ TEST_F(PrintPanelTest, TheFiguresFollowTheRangeCopiesAndStartLabel) {
         panel.UpdatePrintPanel();
         EXPECT_EQ(panel.MaxNoLabel->text(),
                   QString::number(c.labels) + GetLanguageText(759) + QString::number(c.pages) +
-                      QStringLiteral(") / Gedruckt werden: ") + QString::number(c.coming))
+                      QStringLiteral(") / ") + GetLanguageText(51040) + u' ' + QString::number(c.coming))
             << int(c.range);
         EXPECT_EQ(panel.LastPrintValueEdit->text(), c.lastEdit);
     }
@@ -90,7 +90,8 @@ TEST_F(PrintPanelTest, WithoutLabelsOnTheSheetNothingIsCounted) {
     ui::TPrintPanel panel;
     panel.UpdatePrintPanel();
     EXPECT_EQ(panel.MaxNoLabel->text(),
-              QStringLiteral("0") + GetLanguageText(759) + QStringLiteral("0) / Gedruckt werden: 0"));
+              QStringLiteral("0") + GetLanguageText(759) + QStringLiteral("0) / ") + GetLanguageText(51040) +
+                  QStringLiteral(" 0"));
 }
 
 TEST_F(PrintPanelTest, OnlyBuiltDevicesCanBeChosenAndThePrinterDropsThePlateOutline) {

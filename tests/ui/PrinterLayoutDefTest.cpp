@@ -72,7 +72,7 @@ TEST_F(PrinterLayoutDefTest, TheLabelShapesAndTheCornerRadiusStandApart) {
     dialog.ShowLayout();
     QLabel* radius = nullptr;
     for (QLabel* l : dialog.findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("Eckenradius")) radius = l;
+        if (l->text() == GetLanguageText(51006)) radius = l; // "Eckenradius"
     ASSERT_TRUE(radius);
     auto placed = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
     for (QWidget* w : std::initializer_list<QWidget*>{dialog.RectRadioButton, dialog.ElliRadioButton}) {

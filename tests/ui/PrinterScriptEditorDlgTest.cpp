@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "language/LanguageText.h"
 #include "ui/PrinterScriptEditorDlg.h"
 #include "ui/PrinterScriptPages.h"
 #include "ui/ProgramWindowFixture.h"
@@ -53,7 +54,7 @@ class PrinterScriptEditorDlgTest : public uitest::ProgramWindowFixture {
 TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachShowingRebuildsTheTree) {
     ASSERT_TRUE(window->TBXItem9);
     EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem9));
-    EXPECT_EQ(window->TBXItem9->text(), QStringLiteral("KT2 Skripteditor"));
+    EXPECT_EQ(window->TBXItem9->text(), GetLanguageText(51122)); // "KT2 Skripteditor"
     EXPECT_EQ(ui::PrinterScriptEditorDlg, nullptr) << "made at its first opening, not at the start";
     ui::ensurePrinterScriptEditor(window.get()); // as the first opening makes it, to watch its showing
     ASSERT_TRUE(ui::PrinterScriptEditorDlg);

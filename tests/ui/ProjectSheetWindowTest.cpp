@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "labels/ProjectDlg.h"
+#include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "ui/ProgramWindowFixture.h"
@@ -22,7 +23,7 @@ class ProjectSheetWindowTest : public uitest::ProgramWindowFixture {
     void openSheet(const std::function<void(TProjectDlg&)>& check) {
         QAction* item = nullptr;
         for (QAction* a : window->WizardsMenu->actions())
-            if (a->text() == QStringLiteral("Projekt")) item = a;
+            if (a->text() == GetLanguageText(51112)) item = a; // "Projekt"
         ASSERT_NE(item, nullptr);
         bool shown = false;
         QTimer::singleShot(0, [&] {

@@ -68,7 +68,7 @@ TEST_F(TextTablePanelTest, ModelReadsTheTableOnDemand) {
     EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("x"), Qt::EditRole));
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("x"));
     TextList->setCell(1, 2, QStringLiteral(":%cutlabel"));
-    EXPECT_EQ(m.data(m.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Messer auslösen"));
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::DisplayRole).toString(), GetLanguageText(51075)); // "Messer auslösen"
 }
 
 TEST_F(TextTablePanelTest, CommandsChangeTheTableAndAreRefusedWhileBusy) {
@@ -166,7 +166,7 @@ TEST_F(TextTablePanelTest, SearchBarFindsWholeCellsAndReportsAMiss) {
     EXPECT_EQ(panel->view()->currentIndex(), panel->model().index(3, 1));
     panel->searchEdit()->setText(QStringLiteral("b"));
     panel->searchForward();
-    EXPECT_EQ(prompts().lastMessage(), QStringLiteral("Eintrag nicht gefunden!"));
+    EXPECT_EQ(prompts().lastMessage(), GetLanguageText(51077)); // "Eintrag nicht gefunden!"
     EXPECT_EQ(panel->view()->currentIndex(), panel->model().index(3, 1));
 }
 
