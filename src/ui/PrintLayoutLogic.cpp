@@ -105,6 +105,7 @@ void PrintLayoutLogic::load(const TQVJob& job, const MaterialCatalogue& catalogu
     loading = true;
     unitFactor = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
     if (!UnitFormat.isEmpty()) unitFormat = UnitFormat;
+    unitName = job.UnitFactor > 0 && !job.UnitName.isEmpty() ? job.UnitName : QStringLiteral("mm");
     TSheetLayout s = job.PrintLayout;
     for (int e = 0; e < leCount; ++e)
         edits[e] = unitText(layoutField(s, s.Orientation, LayoutEdit(e)));
@@ -181,7 +182,7 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
     const TQVObject* plate = job.PlateObject();
     if (!plate) return;
     labelSize = QStringLiteral("Einzeletikett: ") + unitText(plate->Width) + QStringLiteral("x") +
-                unitText(plate->Height) + QStringLiteral(" mm");
+                unitText(plate->Height) + u' ' + unitName;
     switch (plate->BorderType) {
     case 0:
         labelShape = QStringLiteral("Form: Eckig");
@@ -190,8 +191,8 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
         labelShape = QStringLiteral("Form: Rund");
         break;
     case 3:
-        labelShape = QStringLiteral("Form: Eckig mit Radien (") + unitText(plate->Part->Radius) +
-                     QStringLiteral(" mm)");
+        labelShape = QStringLiteral("Form: Eckig mit Radien (") + unitText(plate->Part->Radius) + u' ' +
+                     unitName + u')';
         break;
     default:
         labelShape.clear();
