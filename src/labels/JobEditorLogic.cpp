@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <ranges>
 
 #include "labels/AutoJobProcess.h"
 #include "language/LanguageText.h"
@@ -393,7 +395,13 @@ std::optional<QStringList> JobEditorLogic::fileLines(bool bareNames) const {
         if (!colOrder.isEmpty()) lines << QStringLiteral(":#mcolorder") + colOrder + u';';
         lines << QStringLiteral(":#copies") + row.copies + u';';
         lines << QStringLiteral(":#textdata;");
-        for (const QStringList& cells : entries_[size_t(k - 1)]) {
+        // Enter on the last row adds a blank one: blank rows at the end are no labels.
+        const std::vector<QStringList>& rows = entries_[size_t(k - 1)];
+        const auto blank = [](const QStringList& cells) {
+            return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
+        };
+        const auto end = std::find_if_not(rows.rbegin(), rows.rend(), blank).base();
+        for (const QStringList& cells : std::ranges::subrange(rows.begin(), end)) {
             QString line;
             for (const QString& cell : cells)
                 line += cell + separator;

@@ -289,7 +289,7 @@ void TMarkerConvert::renderLabel(const MarkerLabelGeometry& g, QImage& picture) 
     int64_t copies = 1;
     int64_t gap = 0;
     if (m.VariableLabelLength) {
-        copies = std::max(m.TextCopies, 1);
+        copies = std::max(m.TextCopies, 0); // 0 copies: a blank label, as the set-up preview shows it
         gap = (int64_t(g.rows) - int64_t(g.fixedRows) * copies) / (copies + 1);
     }
     for (int64_t k = 1; k <= copies; ++k) {

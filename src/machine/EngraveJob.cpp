@@ -200,6 +200,7 @@ bool EngraveJob() {
     TQVJob* job = CurrentJob;
     if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
     if (OutputBusy) return false; // one output at a time
+    clearDeliveryNote();
     const TProgramOption& options = *ProgramOptions;
     const TQVObject& plate = *job->PlateObject();
     const uint8_t protocol = options.Protocol;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
@@ -87,7 +88,7 @@ bool VectorWriter::beginOrderedPlates(const TQVJob& job, int32_t plates) {
     return true;
 }
 
-void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
+void VectorWriter::OutputPlateVectors(TQVJob& job, int first, bool continuesPage) {
     if (orderedPlates_) {
         writeOrdered(job, first);
         // Room for the page's marks once the first plate shows how many a plate
@@ -97,8 +98,14 @@ void VectorWriter::OutputPlateVectors(TQVJob& job, int first) {
             const size_t plate = marks_.size() + 16;
             marks_.reserve(std::min(most, plate + plate * size_t(pagePlates_ - 1) * 5 / 4));
         }
-    } else
+    } else {
+        // The engraver language and HPGL carry the tool on; the GGIS and DML2
+        // writers open each plate with their tool label, which also lifts the pen.
+        const bool carries = setup_.protocol == 0 || setup_.protocol == 1;
+        const bool before = std::exchange(continuesPage_, continuesPage && carries);
         OutputJobVectors(job, first);
+        continuesPage_ = before;
+    }
 }
 
 void VectorWriter::dropOrderedPlates() {

@@ -39,7 +39,7 @@ class MachineMatrixHost : public model::MatrixHost {
             failed_ = true;
             return;
         }
-        writer_.OutputPlateVectors(job_, firstWritten);
+        writer_.OutputPlateVectors(job_, firstWritten, written_++ > 0);
     }
     // Protocols 5 and 7 write a plate's copies as they are built: in cache, no page of them kept.
     bool writesCopiesAsBuilt() override {
@@ -74,6 +74,7 @@ class MachineMatrixHost : public model::MatrixHost {
     VectorWriter& writer_;
     TQVJob& job_;
     bool& failed_;
+    int written_ = 0; // calls of this page build
 };
 
 } // namespace

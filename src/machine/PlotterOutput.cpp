@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
@@ -440,7 +441,8 @@ void VectorWriter::writeGCodeToolChange(int slot, int32_t width) {
     line_.clear();
     QByteArray words(" T");
     appendNumber(words, slot);
-    words += " D" + gcodeNumber(core::roundHalfEven(double(width) * 100.0 / setup_.unitFactor));
+    // As the "0.00" format shows it: ties away from zero (3.05 mm in cm is 0.31).
+    words += " D" + gcodeNumber(std::llround(double(width) * 100.0 / setup_.unitFactor));
     appendGCodeLine(line_, GCodeLineNumber, words);
     // The tool comes back to where the object starts.
     appendGCodeLine(line_, GCodeLineNumber, " G00 " + gcodePosition(setup_.gcode, PenPosX, PenPosY));

@@ -70,24 +70,69 @@ void sendSerialByte(platform::SerialLine& line, char byte) {
 
 } // namespace
 
+namespace {
+
+struct DeliveryNote {
+    int64_t bytes = 0;
+    QString port, device;
+};
+DeliveryNote gDelivery;
+
+QString portName(uint8_t port) {
+    return port <= 3 ? QStringLiteral("COM%1").arg(port + 1) : QStringLiteral("LPT%1").arg(port - 3);
+}
+
+// One message for a port that cannot be opened or set up: which port, why, and the way round it.
+void portRefused(uint8_t port, const QString& device, const QString& reason) {
+    errorText(GetLanguageText(kTextPortRefused)
+                  .arg(portName(port), device.isEmpty() ? QStringLiteral("-") : device,
+                       reason.isEmpty() ? GetLanguageText(kTextNoSerialPort) : reason,
+                       GetLanguageText(kTextSendToFileCaption)));
+}
+
+} // namespace
+
+void clearDeliveryNote() {
+    gDelivery = DeliveryNote();
+}
+
+void noteDelivery(int64_t bytes, uint8_t port, const QString& device) {
+    gDelivery = {gDelivery.bytes + bytes, portName(port), device};
+}
+
+QString deliveryNote() {
+    if (gDelivery.port.isEmpty()) return QString();
+    return GetLanguageText(kTextBytesSent).arg(gDelivery.bytes).arg(gDelivery.port, gDelivery.device);
+}
+
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol) {
     QFile file(fileName);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly)) data = file.readAll();
     file.close();
 
-    OutputUi& ui = outputUi();
-    ui.beginProgress(GetLanguageText(152), GetLanguageText(153), data.size());
-
     const platform::SerialLine::Settings settings = machineLine();
     platform::SerialLine line;
     // Ports 4 to 6 are printer ports: they behave as a port that cannot be opened.
-    if (!line.open(port <= 3 ? platform::serialDevicePath(port) : QString(), settings)) error(30);
+    const QString device = port <= 3 ? platform::serialDevicePath(port) : QString();
+    if (!line.open(device, settings)) {
+        portRefused(port, device, line.errorString());
+        OutputContinue = false;
+        return false;
+    }
+    OutputUi& ui = outputUi();
+    ui.beginProgress(GetLanguageText(152), GetLanguageText(153), data.size());
     line.setRts(true);
     if (protocol == 0 || protocol == 5) {
         // The machine sees RTS high for half a second before the data.
         Delay(500);
-        if (!line.apply(settings) || !line.setRts(false)) error(30);
+        if (!line.apply(settings) || !line.setRts(false)) {
+            portRefused(port, device, line.errorString());
+            line.close();
+            ui.endProgress();
+            OutputContinue = false;
+            return false;
+        }
     }
 
     bool cancelled = false;
@@ -126,7 +171,9 @@ bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protoco
     ui.endProgress();
     // A cancel ends the whole job, not only this page.
     if (cancelled) OutputContinue = false;
-    return OutputContinue && !cancelled;
+    const bool sent = OutputContinue && !cancelled;
+    if (sent) noteDelivery(data.size(), port, device);
+    return sent;
 }
 
 bool CopyFileToTarget(const QString& source, const QString& target, bool useNetwork) {

@@ -13,6 +13,19 @@ namespace machine {
 // clears OutputContinue and gives false.
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol);
 
+// What the sends since the last clear delivered ("… bytes sent to COM1
+// (/dev/ttyS0)"); empty when nothing was sent to a port. Every machine output
+// clears it when it starts.
+QString deliveryNote();
+void clearDeliveryNote();
+// Adds bytes handed to port (0..3 = COM1..COM4) at device to the note.
+void noteDelivery(int64_t bytes, uint8_t port, const QString& device);
+
+constexpr uint32_t kTextBytesSent = 50001;
+constexpr uint32_t kTextPortRefused = 50002;
+constexpr uint32_t kTextNoSerialPort = 50003;
+constexpr uint32_t kTextSendToFileCaption = 25516;
+
 // Copies source to target (with useNetwork, to the laser spool file of this
 // run instead). False, with a message, when nothing or not all was copied.
 bool CopyFileToTarget(const QString& source, const QString& target, bool useNetwork);

@@ -276,7 +276,8 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             if (e.type != pass) continue;
             prefetchObjects(k);
             TQVObject& o = *e.object;
-            if (e.first)
+            // Only the page's start has the machine in the default object's state.
+            if (e.first && !continuesPage_)
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
             case qokCharacter:

@@ -103,8 +103,9 @@ class VectorWriter {
     // normal one, tools sorted by width, a laser, a split plate).
     // plates: the page's number of plates.
     bool beginOrderedPlates(const TQVJob& job, int32_t plates);
-    // One plate's copies, the objects of job from first on.
-    void OutputPlateVectors(TQVJob& job, int first);
+    // One plate's copies, the objects of job from first on. continuesPage: a
+    // copy after the page's first, which finds the tool the one before left in.
+    void OutputPlateVectors(TQVJob& job, int first, bool continuesPage = false);
     // A page so begun that was stopped or failed: nothing of it is written.
     void dropOrderedPlates();
     // RasterPicture: a picture or barcode line by line, written at once (protocols 0
@@ -432,6 +433,7 @@ class VectorWriter {
     // Frame announcement of the object writer (per OutputJobVectors call).
     uint8_t objectLastType_ = 0;
     bool previousPenDown_ = false;
+    bool continuesPage_ = false; // the machine holds the tool and values last written
 
     // Ordered output.
     uint8_t lastType_ = 1;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
 #include <variant>
@@ -103,7 +104,7 @@ class TemplateReader {
             } else {
                 const std::optional<QString> error = valueOf(key, number, text);
                 if (error) return error;
-                if (text && key != u"#MC" && key != u"#EF") *text += rest;
+                if (text && key != u"#MC" && key != u"#EF") *text += isLength(key) ? inShownUnit(rest) : rest;
             }
             if (text) ops.push_back(TextOp{*x, *y, size, *text});
         }
@@ -115,6 +116,17 @@ class TemplateReader {
   private:
     QString notWhole(int line, const QString& field) const {
         return GetLanguageText(kTextOrderFieldNotWhole).arg(line).arg(field);
+    }
+    static bool isLength(const QString& key) {
+        static const QStringList keys{"#R",  "#EB", "#EL", "#MB", "#ML", "#MMB", "#MML", "#RL",
+                                      "#RR", "#RO", "#RU", "#AZ", "#AS", "#MMAS", "#MMAZ"};
+        return keys.contains(key);
+    }
+    // The template's suffixes say "mm"; a length shown in another unit names that unit.
+    QString inShownUnit(QString suffix) const {
+        if (!(job_.UnitFactor > 0) || job_.UnitName.isEmpty() || job_.UnitName == u"mm") return suffix;
+        static const QRegularExpression mm(QStringLiteral("(?<![[:alpha:]])mm(?![[:alpha:]])"));
+        return suffix.replace(mm, job_.UnitName);
     }
     QString length(int32_t value) const {
         return core::formatFloat(model::unitNumberFormat(), value / job_.UnitFactor);

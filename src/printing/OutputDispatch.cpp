@@ -1,5 +1,6 @@
 #include "printing/OutputDispatch.h"
 
+#include <QDir>
 #include <array>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "labels/Spooler.h"
 #include "labels/ValentinOutput.h"
 #include "language/LanguageText.h"
+#include "machine/Transport.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
@@ -171,6 +173,8 @@ bool runDevice(std::optional<uint8_t> forcedDevice, bool showCompletion) {
     bool completed = false;
     {
         render::FlagGuard busy(OutputBusy, uint8_t(1));
+        machine::clearDeliveryNote();
+        setLastPrintoutFile(QString());
         if (Spooler) Spooler->Clear();
         resetPrintedCounterOnNewDay();
         const uint8_t device = forcedDevice.value_or(CurrentJob->OutputDevice);
@@ -185,8 +189,12 @@ bool runDevice(std::optional<uint8_t> forcedDevice, bool showCompletion) {
         completed = !PrintAbort;
         if (completed) {
             if (showCompletion) {
-                platform::showMessage(GetLanguageText(kTextOutputComplete),
-                                      GetLanguageText(kTextOutputCaption));
+                // Where it went: the port and its bytes, or the PDF file standing in for a printer.
+                QString text = GetLanguageText(kTextOutputComplete);
+                if (const QString sent = machine::deliveryNote(); !sent.isEmpty()) text += u'\n' + sent;
+                if (!lastPrintoutFile().isEmpty())
+                    text += u'\n' + GetLanguageText(kTextPrintedToPdf).arg(QDir::toNativeSeparators(lastPrintoutFile()));
+                platform::showMessage(text, GetLanguageText(kTextOutputCaption));
                 call(gHooks.closeSendProgress);
             }
             if (ProgramOptions && ProgramOptions->ResetNoOfCopies) ProgramOptions->Copies = 1;

@@ -63,6 +63,7 @@ OutputHooks& outputHooks();
 constexpr uint32_t kTextOutputMissingLayout = 27700;
 constexpr uint32_t kTextOutputComplete = 27701;
 constexpr uint32_t kTextOutputCaption = 27702;
+constexpr uint32_t kTextPrintedToPdf = 50004;
 constexpr uint32_t kTextDeviceNotOffered = 41920;
 
 // One output request; true when the output completed. A request while an

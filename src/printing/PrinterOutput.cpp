@@ -150,6 +150,37 @@ class PrintRestore {
     int32_t marginTop_;
 };
 
+QString jobPrinterName(const TQVJob& job) {
+    return job.PrinterName.isEmpty() ? platform::printerObject().printerName() : job.PrinterName;
+}
+
+// The job's printer with the sheet's paper (the PDF file printer standing in
+// where the system has no such printer), its page metrics read into the sheet.
+void setUpJobPrinter(QPrinter& printer, TQVJob& job, const QString& printerName) {
+    const TSheetLayout& sheet = job.PrintLayout;
+    const QString title = printing::documentTitle();
+    gLastPrintout = platform::setUpPrinter(
+        printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
+    // Several matrix blocks share one printer page of their own size.
+    const bool multi = sheet.MultiMatrix && sheet.MultiPageWidth > 0 && sheet.MultiPageHeight > 0;
+    const int32_t paperWidth = multi ? sheet.MultiPageWidth : sheet.PageWidth;
+    const int32_t paperHeight = multi ? sheet.MultiPageHeight : sheet.PageHeight;
+    if (!applyRecordPaper(printer, BuildPrinterDevMode(printerName, paperWidth, paperHeight))) {
+        // A printer outside the list (the PDF file printer in a made-up list) still gets the sheet's paper.
+        const bool turned = sheet.Orientation == 3 || sheet.Orientation == 5;
+        const QSizeF mm(std::max(1, turned ? paperHeight : paperWidth) / 100.0,
+                        std::max(1, turned ? paperWidth : paperHeight) / 100.0);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
+    }
+    // The PDF file printer has the whole paper to print on, at its own resolution.
+    if (!gLastPrintout.isEmpty()) {
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
+    }
+    UpdatePageMetricsFromDC(printer);
+}
+
 class PagePrinter {
   public:
     PagePrinter(QPainter& painter, QPrinter& printer, const RangePlan& plan)
@@ -452,31 +483,10 @@ bool PrintOutput() {
     }
 
     const TSheetLayout& sheet = job.PrintLayout;
-    const QString printerName =
-        job.PrinterName.isEmpty() ? platform::printerObject().printerName() : job.PrinterName;
+    const QString printerName = jobPrinterName(job);
     QPrinter printer(QPrinter::HighResolution);
-    const QString title = printing::documentTitle();
-    gLastPrintout = platform::setUpPrinter(
-        printer, printerName, title.isEmpty() ? QFileInfo(job.FileName).completeBaseName() : title);
+    setUpJobPrinter(printer, job, printerName);
     platform::TemporaryPrintout pdf(printer);
-    // Several matrix blocks share one printer page of their own size.
-    const bool multi = sheet.MultiMatrix && sheet.MultiPageWidth > 0 && sheet.MultiPageHeight > 0;
-    const int32_t paperWidth = multi ? sheet.MultiPageWidth : sheet.PageWidth;
-    const int32_t paperHeight = multi ? sheet.MultiPageHeight : sheet.PageHeight;
-    if (!applyRecordPaper(printer, BuildPrinterDevMode(printerName, paperWidth, paperHeight))) {
-        // A printer outside the list (the PDF file printer in a made-up list) still gets the sheet's paper.
-        const bool turned = sheet.Orientation == 3 || sheet.Orientation == 5;
-        const QSizeF mm(std::max(1, turned ? paperHeight : paperWidth) / 100.0,
-                        std::max(1, turned ? paperWidth : paperHeight) / 100.0);
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
-    }
-    // The PDF file printer has the whole paper to print on, at its own resolution.
-    if (!gLastPrintout.isEmpty()) {
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        printer.setResolution(platform::defaultPrinterPage(platform::pdfPrinterName()).resolution);
-    }
-    UpdatePageMetricsFromDC(printer);
     if (ProgramOptions->SendLBVal && IsKTLabelPrinter()) {
         ReadMaterialLightBarrier();
         if (ProgramOptions->MaterialLightBarrier != -1)
@@ -534,6 +544,51 @@ bool PrintOutput() {
     }
     letMessagesRun();
     return done;
+}
+
+bool PrintMatrixPage(int32_t firstPlate, int32_t lastPlate) {
+    if (!CurrentJob || !PlateMatrix || !ScreenFactors || !CurrentJob->PlateObject() || OutputBusy) return false;
+    render::FlagGuard busy(OutputBusy, uint8_t(1));
+    TQVJob& job = *CurrentJob;
+    PrintHostScope host;
+    PlateMatrix->ApplyPrintLayout();
+    if (PlateMatrix->Columns < 1 || PlateMatrix->Rows < 1) {
+        refuseNoLayout();
+        return false;
+    }
+    const TSheetLayout& sheet = job.PrintLayout;
+    const QString printerName = jobPrinterName(job);
+    QPrinter printer(QPrinter::HighResolution);
+    setUpJobPrinter(printer, job, printerName);
+    platform::TemporaryPrintout pdf(printer);
+
+    const PrintRestore restore;
+    const int32_t first = PlateMatrix->FirstPlate, last = PlateMatrix->LastPlate;
+    PlateMatrix->MarginLeft += sheet.PrinterOffsetX - sheet.PrinterBorderLeft;
+    PlateMatrix->MarginTop += sheet.PrinterOffsetY - sheet.PrinterBorderTop;
+    PlateMatrix->FirstPlate = firstPlate;
+    PlateMatrix->LastPlate = lastPlate;
+    const double dpi = std::max(sheet.PrinterResolutionX, sheet.PrinterResolutionY);
+    ScreenFactors->Scale = dpi / 2540.0;
+    ScreenFactors->OffsetX = ScreenFactors->OffsetY = 0;
+    QPainter painter;
+    const bool opened = dpi > 0 && painter.begin(&printer);
+    if (opened) {
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        if (sheet.PrinterResolutionX != sheet.PrinterResolutionY)
+            painter.scale(sheet.PrinterResolutionX / dpi, sheet.PrinterResolutionY / dpi);
+        renderMatrixPage(painter, MatrixPageTarget::Printer);
+        painter.end();
+        if (!gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
+    }
+    PlateMatrix->FirstPlate = first;
+    PlateMatrix->LastPlate = last;
+    if (!opened) {
+        gLastPrintout.clear();
+        refuse(kTextPrinterNotOpened, printerName);
+    }
+    return opened;
 }
 
 bool PrintJob(bool landscape) {

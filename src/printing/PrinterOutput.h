@@ -24,6 +24,10 @@ bool BlockPrintOutput();
 // by the sheet's printer offsets (blocks of the multi-matrix page keep their
 // places). The printer selection and the plate matrix are as before afterwards.
 bool PrintJob(bool landscape);
+// Plates firstPlate..lastPlate of the matrix as they stand in the layout, as
+// one page on the job's printer (the matrix preview's page). False, with a
+// message, when the printer cannot be opened.
+bool PrintMatrixPage(int32_t firstPlate, int32_t lastPlate);
 // The range on the engraving machine.
 bool EngraveOutput();
 // The range as a job of the engraving laser; the copies go to the laser, which repeats each plate.

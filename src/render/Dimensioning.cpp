@@ -405,8 +405,14 @@ void drawDimensioning(QPainter& painter, const TQVJob& job, const DimensioningOp
     DimensionDrawer(painter, job, options, numberFormat, printing).draw();
 }
 
+bool productionOutputRuns() {
+    if (DimensionPrintActive) return false; // the dimensioned drawing prints
+    return PrintingToPrinter || MachineOutputMode || RenderToMetafile || RenderToValentinBitmap ||
+           RenderToMarkerBitmap || LaserJobActive || CurrentCanvasRole == TCanvasRole::PreviewMetafile;
+}
+
 void drawDimensioningStep() {
-    if (!CurrentCanvas || !CurrentJob || !dimensioningShown()) return;
+    if (!CurrentCanvas || !CurrentJob || !dimensioningShown() || productionOutputRuns()) return;
     // Inches show a third decimal, millimetres and centimetres two.
     const auto& unitFormat = model::modelHooks().unitFormat;
     const QString format = unitFormat                         ? unitFormat()

@@ -51,8 +51,12 @@ bool dimensioningShown();
 void drawDimensioning(QPainter& painter, const TQVJob& job, const DimensioningOptions& options,
                       const QString& numberFormat, bool printing);
 
+// Whether the walk running now makes production output (a printed label, a
+// machine program, a label printer's or a marker's picture, a laser job):
+// dimension lines never go there, only on screen and in the dimensioned drawings.
+bool productionOutputRuns();
 // The render step: the program's settings on CurrentCanvas for CurrentJob,
-// when the display is on.
+// when the display is on and no production output runs.
 void drawDimensioningStep();
 
 } // namespace render

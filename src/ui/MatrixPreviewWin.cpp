@@ -1,5 +1,6 @@
 #include "ui/MatrixPreviewWin.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,12 @@
 #include "model/QVJob.h"
 #include "model/ScreenFactors.h"
 #include "platform/PrinterObject.h"
+#include "platform/PromptService.h"
+#include "printing/OutputDispatch.h"
+#include "printing/PrinterOutput.h"
+#include "texttable/Globals.h"
+#include "texttable/TextGrid.h"
+#include "ui/OutputCommands.h"
 
 namespace ui {
 
@@ -154,31 +161,20 @@ void MatrixPreviewWin::LastButtonClick() {
 }
 
 void MatrixPreviewWin::PrintSideButtonClick() {
-    if (!CurrentJob || !PlateMatrix || !ScreenFactors || paging_.pageCount() == 0) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(platform::printerObject().printerName());
-    printer.setDocName(QFileInfo(CurrentJob->FileName).fileName());
-    const TSheetLayout& sheet = CurrentJob->PrintLayout;
-    const double dpi = std::max(sheet.PrinterResolutionX, sheet.PrinterResolutionY);
-    if (dpi <= 0) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    const TScreenFactors saved = *ScreenFactors;
-    ScreenFactors->Scale = dpi / 2540.0;
-    ScreenFactors->OffsetX = ScreenFactors->OffsetY = 0;
-    const int32_t first = PlateMatrix->FirstPlate, last = PlateMatrix->LastPlate;
-    PlateMatrix->FirstPlate = paging_.firstPlate();
-    PlateMatrix->LastPlate = paging_.lastPlate();
-    printing::renderMatrixPage(painter, printing::MatrixPageTarget::Printer);
-    PlateMatrix->FirstPlate = first;
-    PlateMatrix->LastPlate = last;
-    *ScreenFactors = saved;
-    painter.end();
+    if (!CurrentJob || !PlateMatrix || paging_.pageCount() == 0) return;
+    // A printer that cannot be opened has been named in a message.
+    if (!PrintMatrixPage(paging_.firstPlate(), paging_.lastPlate())) return;
+    if (const QString pdf = printing::lastPrintoutFile(); !pdf.isEmpty())
+        platform::showMessage(GetLanguageText(printing::kTextPrintedToPdf).arg(QDir::toNativeSeparators(pdf)),
+                              GetLanguageText(printing::kTextOutputCaption), platform::PromptIcon::Information);
 }
 
 void MatrixPreviewWin::PrintAllButtonClick() {
     close();
-    if (printAll_) printAll_();
+    if (printAll_)
+        printAll_();
+    else
+        PrintJobOnPrinter(); // the main window's print button
 }
 
 void MatrixPreviewWin::CloseButtonClick() {
@@ -220,11 +216,20 @@ void showMatrixPreview(QWidget* parent, std::function<void()> printAll) {
     win.exec();
 }
 
-void showJobMatrixPreview(QWidget* parent) {
+void prepareJobMatrixPreview() {
     if (!CurrentJob || !PlateMatrix) return;
     PlateMatrix->ApplyPrintLayout();
     PlateMatrix->FirstPlate = 1;
-    if (PlateMatrix->PlateCount < 1) PlateMatrix->PlateCount = PlateMatrix->Columns * PlateMatrix->Rows;
+    // One label a row of the text table, as a print of the whole table makes them.
+    if (TextList && TextList->rowCount() >= 2)
+        PlateMatrix->PlateCount = TextList->rowCount() - 1;
+    else if (PlateMatrix->PlateCount < 1)
+        PlateMatrix->PlateCount = PlateMatrix->Columns * PlateMatrix->Rows;
+}
+
+void showJobMatrixPreview(QWidget* parent) {
+    if (!CurrentJob || !PlateMatrix) return;
+    prepareJobMatrixPreview();
     showMatrixPreview(parent);
 }
 

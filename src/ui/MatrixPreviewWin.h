@@ -19,7 +19,7 @@ class MatrixPreviewWin : public QDialog {
 
     // Starts at the first page of PlateMatrix's label count.
     void startPaging();
-    // Runs when the window's "print" button closes it.
+    // Runs when the window's "print" button closes it; without one, the main print.
     void setPrintAll(std::function<void()> printAll) { printAll_ = std::move(printAll); }
 
     QLabel* PassLabel;
@@ -61,7 +61,10 @@ class MatrixPreviewWin : public QDialog {
 
 // Shows the window modally over parent (the machine send dialog's preview).
 void showMatrixPreview(QWidget* parent, std::function<void()> printAll = {});
-// The same for the current job as its print layout lays it out, from its first label.
+// The same for the current job as its print layout lays it out, from its first
+// label, one label a row of the text table.
 void showJobMatrixPreview(QWidget* parent);
+// What showJobMatrixPreview sets on the plate matrix before it shows the window.
+void prepareJobMatrixPreview();
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/OutputCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "machine/EngraveJob.h"
 #include "machine/LaserJob.h"
 #include "machine/MachineQuery.h"
+#include "machine/Transport.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -17,6 +19,7 @@
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "printing/OutputDispatch.h"
+#include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -90,9 +93,15 @@ bool divisorsUsable(int64_t width, int64_t height) {
     return false;
 }
 
+// A word after the output: where it went and how much.
+void tellDelivery(const QString& note) {
+    if (!note.isEmpty()) message(note, GetLanguageText(printing::kTextOutputCaption), platform::PromptIcon::Information);
+}
+
 void engraveOnActiveMachine(OutputCommandHost& host, bool laser) {
     const auto& route = laser ? gRoutes.engraveLaser : gRoutes.engrave;
-    if (route) route();
+    machine::clearDeliveryNote();
+    if (route && route()) tellDelivery(machine::deliveryNote());
     host.machineOutputEnded();
     host.repaintSurface();
 }
@@ -129,7 +138,11 @@ bool PrintJobOnPrinter() {
     if (!CurrentJob || OutputBusy || !gRoutes.print) return false;
     if (CurrentSelection) CurrentSelection->DeselectAll();
     CurrentJob->ClearAllPoints();
-    return gRoutes.print();
+    printing::setLastPrintoutFile(QString());
+    const bool printed = gRoutes.print();
+    if (printed && !printing::lastPrintoutFile().isEmpty())
+        tellDelivery(GetLanguageText(printing::kTextPrintedToPdf).arg(QDir::toNativeSeparators(printing::lastPrintoutFile())));
+    return printed;
 }
 
 void SetSendLayout(SendLayout layout) {

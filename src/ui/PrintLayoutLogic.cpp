@@ -109,6 +109,7 @@ void PrintLayoutLogic::load(const TQVJob& job, const MaterialCatalogue& catalogu
     loading = true;
     unitFactor = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
     if (!UnitFormat.isEmpty()) unitFormat = UnitFormat;
+    unitName = job.UnitFactor > 0 && !job.UnitName.isEmpty() ? job.UnitName : QStringLiteral("mm");
     TSheetLayout s = job.PrintLayout;
     for (int e = 0; e < leCount; ++e)
         edits[e] = unitText(layoutField(s, s.Orientation, LayoutEdit(e)));
@@ -185,7 +186,7 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
     const TQVObject* plate = job.PlateObject();
     if (!plate) return;
     labelSize = GetLanguageText(kTextSingleLabel) + blank + unitText(plate->Width) + QStringLiteral("x") +
-                unitText(plate->Height) + QStringLiteral(" mm");
+                unitText(plate->Height) + u' ' + unitName;
     switch (plate->BorderType) {
     case 0:
         labelShape = GetLanguageText(kTextShapeSquare);
@@ -194,7 +195,7 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
         labelShape = GetLanguageText(kTextShapeRound);
         break;
     case 3:
-        labelShape = GetLanguageText(kTextShapeRadius).arg(unitText(plate->Part->Radius) + QStringLiteral(" mm"));
+        labelShape = GetLanguageText(kTextShapeRadius).arg(unitText(plate->Part->Radius) + u' ' + unitName);
         break;
     default:
         labelShape.clear();

@@ -48,6 +48,7 @@ class PrintLayoutLogic {
     // --- Of the job ---
     double unitFactor = 100.0;
     QString unitFormat = QStringLiteral("0.00");
+    QString unitName = QStringLiteral("mm"); // the caption beside every length shown in unitFactor
 
     // --- Controls ---
     std::array<QString, leCount> edits;

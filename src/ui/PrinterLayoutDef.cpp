@@ -202,7 +202,8 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
         caption->setBuddy(e);
         g->addWidget(caption, r, c);
         g->addWidget(e, r, c + 1);
-        g->addWidget(new QLabel(QStringLiteral("mm"), this), r, c + 2);
+        unitLabels_.push_back(new QLabel(QStringLiteral("mm"), this));
+        g->addWidget(unitLabels_.back(), r, c + 2);
     };
     auto cap = [&](uint32_t id) {
         auto* l = new QLabel(this);
@@ -495,6 +496,8 @@ void TPrinterLayoutDef::fromLogic() {
     RectRadioButton->setChecked(!logic.ellipse);
     ElliRadioButton->setChecked(logic.ellipse);
     UmrandungsRadiusEdit->setText(logic.cornerRadius);
+    for (QLabel* unit : unitLabels_)
+        unit->setText(logic.unitName);
     MaterialTypeComboBox->clear();
     MaterialTypeComboBox->addItems(logic.materialNames);
     MaterialTypeComboBox->setCurrentIndex(logic.MaterialIndex - 1);

@@ -108,6 +108,7 @@ class TPrinterLayoutDef : public QDialog {
 
   private:
     std::vector<std::pair<QLabel*, uint32_t>> captions_;
+    std::vector<QLabel*> unitLabels_; // beside each length edit: the job's display unit
     QGroupBox* materialGroup_ = nullptr;
     QGroupBox* printerGroup_ = nullptr;
     QGroupBox* infoGroup_ = nullptr;

@@ -318,13 +318,14 @@ bool PrinterScriptJobPage::OutputScriptButtonClick() {
     request.alwaysUseEditor = AlwaysUseEditorContent_CB->isChecked();
     request.singleJobs = CreateFilePerLabelCheckbox->isChecked();
     request.toFile = SendScriptToFileRadioButton->isChecked();
+    const QStringList lines = script::memoLines(memo_->toPlainText());
+    if (script::refuseEmptyEditorJob(request, lines)) return false; // before a file is asked for
     if (request.toFile) {
         request.filePath = platform::prompts().saveFileName(QString(), QString(), QString());
         if (request.filePath.isEmpty()) return false;
     }
     // The jobs are framed for the KT2 whatever "Steuerungscodes" shows.
-    return script::createScriptJobs(request, script::memoLines(memo_->toPlainText()),
-                                    labels::printerScript());
+    return script::createScriptJobs(request, lines, labels::printerScript());
 }
 
 // --- "Tools" ---

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/CodePage.h"
@@ -165,10 +166,13 @@ QList<Demo> readDemoCatalogue(const QString& programFolder) {
     const QString path = demoCataloguePath(programFolder);
     if (!QFileInfo(path).isFile()) return {};
     const core::IniFile ini(path);
-    const int count = ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("NoOfDemos"), 0);
+    // The count is the file's word, bounded by the sections the file holds.
+    const int count = std::min(ini.readInteger(QStringLiteral("GENERAL"), QStringLiteral("NoOfDemos"), 0),
+                               int(ini.sections().size()));
     QList<Demo> demos;
     for (int i = 1; i <= count; ++i) {
         const QString section = QStringLiteral("DEMO") + QString::number(i);
+        if (!ini.sectionExists(section)) continue;
         demos.append({ini.readString(section, QStringLiteral("title")),
                       ini.readString(section, QStringLiteral("name"))});
     }
@@ -230,8 +234,19 @@ bool output(const TPrinterScript& script, const JobRequest& request, const QStri
 
 } // namespace
 
+bool refuseEmptyEditorJob(const JobRequest& request, const QStringList& memo) {
+    if (request.fromTable ||
+        std::any_of(memo.begin(), memo.end(), [](const QString& line) { return !line.trimmed().isEmpty(); }))
+        return false;
+    platform::showMessage(GetLanguageText(kTextEditorJobEmpty), QString(), platform::PromptIcon::Warning);
+    return true;
+}
+
 bool createScriptJobs(const JobRequest& request, const QStringList& memo, TPrinterScript& script) {
-    const QList<QByteArray> memoBytes = request.alwaysUseEditor ? encoded(memo) : QList<QByteArray>();
+    if (refuseEmptyEditorJob(request, memo)) return false;
+    // The layout box adds the editor's lines to a table's job; a job from the editor is its lines.
+    const QList<QByteArray> memoBytes =
+        request.alwaysUseEditor || !request.fromTable ? encoded(memo) : QList<QByteArray>();
     script.ScriptLines = memoBytes;
     if (!request.fromTable) {
         script.Convert(1);

@@ -81,6 +81,9 @@ QString singleJobPath(const QString& filePath, int32_t row);
 // main text table, frames it (mode 1) and writes or sends it. Stops at the
 // first output that fails, after its message; false then.
 bool createScriptJobs(const JobRequest& request, const QStringList& memo, TPrinterScript& script);
+// A job from the editor whose lines are all blank: says so and answers true,
+// so that no empty job file or print is made.
+bool refuseEmptyEditorJob(const JobRequest& request, const QStringList& memo);
 
 // A file shown as hex rows of 8 bytes: cells 0 to 7 the bytes as two
 // upper-case hex digits and a blank, cell 8 the row's characters. Rows are
@@ -111,5 +114,6 @@ class HexDump {
 constexpr uint32_t kTextValueTooWide = 43100;
 constexpr uint32_t kTextFileUnreadable = 9;
 constexpr uint32_t kTextFileNotWritten = 41722;
+constexpr uint32_t kTextEditorJobEmpty = 50000;
 
 } // namespace ui::script

@@ -473,6 +473,15 @@ TEST_F(DxfImportTest, WhatCreatesNothingAndDamage) {
         read(entities({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "99999999999"}, {21, "0"}}));
     EXPECT_TRUE(far.leftOut) << "beyond the plate's numbers: left out, never wrapped";
     EXPECT_TRUE(made().empty());
+
+    // A closed polyline of one vertex has no segment, even back to itself or with a bulge.
+    for (const Pairs& body :
+         {Pairs{{0, "LWPOLYLINE"}, {70, "1"}, {10, "5"}, {20, "5"}},
+          Pairs{{0, "LWPOLYLINE"}, {70, "1"}, {10, "5"}, {20, "5"}, {42, "1"}},
+          Pairs{{0, "POLYLINE"}, {70, "1"}, {0, "VERTEX"}, {10, "5"}, {20, "5"}, {0, "SEQEND"}}}) {
+        read(entities(body));
+        EXPECT_TRUE(made().empty()) << body.front().second << " of " << body.size() << " groups";
+    }
 }
 
 // A cut download or a half-written file: the reading ends at the data's end

@@ -427,6 +427,25 @@ TEST_F(JobEditorTest, PrintRunsOnlyWhereAndWhenTheEditorMay) {
     EXPECT_EQ(printed[0].rows, QStringList{QStringLiteral("A")});
 }
 
+TEST_F(JobEditorTest, BlankRowsThatEnterAddedAtTheEndPrintNoLabels) {
+    twoLabels();
+    saveLayout(layout(QStringLiteral("sign.bxf")));
+    editor.JobListClick(2);
+    setGrid({QStringLiteral("x"), QStringLiteral(""), QStringLiteral("y")});
+    editor.grid.setCurrentCell(1, 3);
+    editor.KeyDown(Key::Enter); // a blank row after "y"
+    editor.KeyDown(Key::Enter); // and another
+    editor.grid.setCell(1, 5, QStringLiteral("  "));
+    prompts->answerFile(watched(QStringLiteral("run.vpj")));
+    editor.PrintJob();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].rows, (QStringList{QStringLiteral("x"), QString(), QStringLiteral("y")}))
+        << "a blank row between labels stays one";
+    EXPECT_EQ(gridRows(), (QStringList{QStringLiteral("x"), QString(), QStringLiteral("y"), QString(),
+                                       QStringLiteral("  ")}))
+        << "the grid keeps what the user sees";
+}
+
 TEST_F(JobEditorTest, ImportedRowsFillAnEmptyEntryFromItsFirstRow) {
     editor.NewLabel(layout(QStringLiteral("plate.bxf")));
     texttable::ImportGrid rows;

@@ -256,6 +256,24 @@ TEST_F(MarkerConvertTest, CopiesStandWithEqualGapsAndTheBackgroundIsPlaced) {
         EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QLatin1String(name)))) << name;
 }
 
+TEST_F(MarkerConvertTest, NoCopiesMakeABlankLabelAsThePreviewShows) {
+    auto m = smallMarker("DIAMETER=1000\r\n");
+    m->VariableLabelLength = true;
+    m->TextCopies = 0;
+    m->VariableLengthGate = true;
+    FakeRenderer fake;
+    TMarkerConvert c;
+    c.marker = m.get();
+    c.renderPage = fake.fn();
+    c.LabelCount = 1;
+    c.bitmapFolder = testsupport::makeTempFolder(QStringLiteral("bitmaps"));
+    QByteArray out;
+    c.ConvertJob(out);
+    const int p = out.indexOf("p1,");
+    ASSERT_GE(p, 0) << out.toStdString();
+    EXPECT_EQ(out.mid(p, out.indexOf("b1,") - p), "p1," + rep("1,8,0,", 16)) << out.toStdString();
+}
+
 TEST(MarkerRuns, WholeColoursMakeRunsAndOnlyWhiteIsZero) {
     QImage row(640, 1, QImage::Format_RGB32);
     row.fill(QColor(Qt::white));

@@ -14,6 +14,7 @@
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/SplitPlate.h"
+#include "machine/Transport.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
@@ -664,6 +665,10 @@ TEST_F(EngraveJobTest, SerialPagesWithOperatorPromptBetween) {
     EXPECT_EQ(received.count(";;;;;;;;;;;;;"), 2);
     EXPECT_EQ(messages(), QStringList({GetLanguageText(217) + QStringLiteral(" 1 ") + GetLanguageText(218) +
                                        QStringLiteral("\r\r") + GetLanguageText(219)}));
+    EXPECT_EQ(machine::deliveryNote(), GetLanguageText(machine::kTextBytesSent)
+                                           .arg(received.size())
+                                           .arg(QStringLiteral("COM2"), pair.portPath()))
+        << "both pages counted";
 }
 
 TEST_F(EngraveJobTest, CancelledSendStopsTheJob) {
@@ -687,9 +692,8 @@ TEST_F(EngraveJobTest, MissingPortStopsBeforeTheNextPage) {
     ProgramOptions->SendToFile = false;
     smallPlatesInAMatrix(5);
     EXPECT_FALSE(machine::EngraveJob());
-    EXPECT_EQ(messages(), QStringList({GetLanguageText(30), GetLanguageText(30), GetLanguageText(19),
-                                       GetLanguageText(31)}))
-        << "no operator prompt: the job stops before its second page";
+    ASSERT_EQ(messages().size(), 1) << "one message and no operator prompt: the job stops before its second page";
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("COM1")));
     EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
@@ -705,6 +709,37 @@ TEST_F(EngraveJobTest, HpglRectangle) {
     expectProgram(
         readFile(send(QStringLiteral("job.plt"))),
         {"IN;SP1;PA;", "PU393 -393;", "PD1181 -393;", "PD1181 -787;", "PD393 -787;", "PD393 -393;", "SP1;"});
+}
+
+TEST_F(EngraveJobTest, EveryPlateCopyStartsWithTheToolItsFirstObjectNeeds) {
+    // Two plates of a 1 mm stroke and then a 3 mm one: the second plate's
+    // 1 mm stroke follows the first plate's 3 mm tool.
+    struct Case {
+        uint8_t protocol;
+        const char* pattern; // the tool changes in the program
+        QStringList changes;
+    } cases[] = {
+        {1, "SP(\\d+);", {"1", "2", "1", "2", "1"}}, // header, plate 1, plate 2, trailer
+        {0, "\\(([0-9.]+) mm\\)", {"3.00", "1.00", "3.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.protocol));
+        newJobWithPlate(10000, 5000);
+        ProgramOptions->Protocol = c.protocol;
+        ProgramOptions->Tools[0].Color = 0;
+        ProgramOptions->Tools[0].Size = 100;
+        ProgramOptions->Tools[1].Size = 300;
+        smallPlatesInAMatrix(2);
+        addPath({{100, 300, 0}, {200, 300, 1}})->EngravingParameters.edit().ToolWidth = 300;
+        QFile::remove(send(QStringLiteral("job.plt")));
+        prompts_->answerFile(send(QStringLiteral("job.plt")));
+        ASSERT_TRUE(machine::EngraveJob());
+        const QString program = QString::fromLatin1(readFile(send(QStringLiteral("job.plt"))));
+        QStringList changes;
+        for (const QRegularExpressionMatch& m : QRegularExpression(QLatin1String(c.pattern)).globalMatch(program))
+            changes << m.captured(1);
+        EXPECT_EQ(changes, c.changes) << program.toStdString();
+    }
 }
 
 TEST_F(EngraveJobTest, GCodeRectangleEndsWithTheToolLifted) {

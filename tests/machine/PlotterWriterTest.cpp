@@ -278,6 +278,29 @@ TEST_F(PlotterWriterTest, GCodeNormalPathThenCutOutInPassesWithToolChange) {
                             plunge(32, "1.00", "480.00", "3.00"), "N36 G01 X0.00 Y10.00\r\n"});
 }
 
+TEST_F(PlotterWriterTest, GCodeToolDiameterTiesRoundAwayFromZero) {
+    struct Case {
+        double unitFactor; // mm, cm, inch
+        int32_t width;
+        const char* change;
+    } cases[] = {{100.0, 305, " T2 D3.05\r\n"},
+                 {1000.0, 305, " T2 D0.31\r\n"},
+                 {1000.0, 325, " T2 D0.33\r\n"},
+                 {1000.0, 324, " T2 D0.32\r\n"},
+                 {2540.0, 381, " T2 D0.15\r\n"}};
+    for (const Case& c : cases) {
+        CurrentJob->Clear();
+        QFile::remove(CommandFile);
+        setup_.protocol = 7;
+        setup_.gcode.toolChangeMode = 1;
+        setup_.unitFactor = c.unitFactor;
+        setup_.tools[1].Size = c.width;
+        addPath({{0, 100, 0}, {100, 100, 1}})->EngravingParameters.edit().ToolWidth = c.width;
+        const QByteArray program = write();
+        EXPECT_TRUE(program.contains(c.change)) << c.unitFactor << ' ' << c.width << '\n' << program.toStdString();
+    }
+}
+
 TEST_F(PlotterWriterTest, GCodePauseBeforeTheLastPassAndToolPathCorrection) {
     setup_.protocol = 7;
     TQVObject* o = addPath({{0, 0, 0}, {100, 0, 1}});

@@ -57,8 +57,11 @@ TEST_F(TransportTest, SerialSendDeliversEveryByte) {
     const QByteArray bytes = sample(3000);
     QElapsedTimer timer;
     timer.start();
+    machine::clearDeliveryNote();
     EXPECT_TRUE(machine::SendFileToSerialPort(program(bytes), 2, 0));
     EXPECT_GE(timer.elapsed(), 500) << "RTS is held for half a second before the data";
+    EXPECT_EQ(machine::deliveryNote(),
+              GetLanguageText(machine::kTextBytesSent).arg(3000).arg(QStringLiteral("COM3"), pair.portPath()));
     EXPECT_EQ(pair.waitFor(bytes.size()), bytes);
     EXPECT_TRUE(OutputContinue);
     EXPECT_EQ(prompts_->messageCount(), 0) << messages().join('|').toStdString();
@@ -92,12 +95,17 @@ TEST_F(TransportTest, PortThatCannotBeOpenedStopsTheJob) {
     } cases[] = {{1}, {5}}; // COM2 missing, LPT2 is no serial port
     for (const Case& c : cases) {
         prompts_->clear();
+        machine::clearDeliveryNote();
         OutputContinue = true;
         EXPECT_FALSE(machine::SendFileToSerialPort(program("P200,50,1500,0,1500,"), c.port, 0));
         EXPECT_FALSE(OutputContinue);
-        EXPECT_EQ(messages(), QStringList({GetLanguageText(30), GetLanguageText(30), GetLanguageText(19),
-                                           GetLanguageText(31)}));
-        EXPECT_EQ(ui_->position, 20) << "the bytes are counted, not written";
+        // One message that names the port and the way round it, not one box per step that failed.
+        ASSERT_EQ(messages().size(), 1);
+        const QString m = messages().first();
+        EXPECT_TRUE(m.contains(c.port == 1 ? QStringLiteral("COM2") : QStringLiteral("LPT2"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(GetLanguageText(machine::kTextSendToFileCaption))) << m.toStdString();
+        EXPECT_EQ(ui_->begun, 0) << "no progress for a send that never began";
+        EXPECT_TRUE(machine::deliveryNote().isEmpty());
     }
 }
 

@@ -149,6 +149,22 @@ TEST_F(OrderSheetTest, TextsAndValuesLandWhereTheTemplatePutsThem) {
         EXPECT_FALSE(text.contains(QString::fromUtf8(absent))) << absent;
 }
 
+TEST_F(OrderSheetTest, LengthsInCentimetresSayCentimetres) {
+    writeTemplate(QStringLiteral("\n"
+                                 "#EB,100,300, mm breit\n"
+                                 "#MB,100,400, mm\n"
+                                 "#DN,100,500, mm\n"
+                                 "#t,100,600,12 mm\n"));
+    CurrentJob->UnitFactor = 1000.0;
+    CurrentJob->UnitName = QStringLiteral("cm");
+    CurrentJob->PlateObject()->Width = 12000; // 120 mm
+    input_.edits.materialWidth = QStringLiteral("21.00");
+    const QString text = pdftools::layoutText(build());
+    for (const char* expected : {"12.00 cm breit", "21.00 cm", "Matrix.vtp mm", "12 mm"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12.00 mm")));
+}
+
 TEST_F(OrderSheetTest, ABadTemplateGivesAMessageAndNoPdf) {
     const struct {
         const char* templateText;

@@ -1,6 +1,7 @@
 // The output dispatcher and the printer routes, printed through the PDF file
 // printer and read back with pdfinfo, pdftotext, pdftoppm and zbarimg.
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,8 +20,10 @@
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
+#include "render/Engrave.h"
 #include "render/RenderHooks.h"
 #include "render/ZintBarcode.h"
+#include "support/RecordingPaintDevice.h"
 #include "support/SpoolRig.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
@@ -190,7 +193,9 @@ TEST_F(OutputDispatchTest, LabelSheetsReachThePdfWithEverySymbolOnItsPage) {
     first.sort();
     EXPECT_EQ(pageSymbols(pdf), (QList<QStringList>{first, second}));
     EXPECT_EQ(CurrentJob->PrintedCounter, 28);
-    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(printing::kTextOutputComplete)});
+    // The word after the print names the PDF file standing in for the printer.
+    EXPECT_EQ(messageTexts(), QStringList{GetLanguageText(printing::kTextOutputComplete) + u'\n' +
+                                          GetLanguageText(printing::kTextPrintedToPdf).arg(pdf)});
     EXPECT_EQ(OutputBusy, 0);
     EXPECT_FALSE(PrintAbort);
     // The layout shows the table as before the print.
@@ -301,6 +306,28 @@ TEST_F(OutputDispatchTest, ThePrinterRequestPrintsWhateverTheJobsDevice) {
     }
     EXPECT_EQ(prompts_->messageCount(), 0);
     EXPECT_EQ(OutputBusy, 0);
+}
+
+// "Bemaßung anzeigen" left ticked: the dimension lines the screen shows stay off the printed labels.
+TEST_F(OutputDispatchTest, PrintedLabelsCarryNoDimensionLines) {
+    fillTable(labels(2));
+    ProgramOptions->Copies = 1;
+    ProgramOptions->ShowDimensioning = true;
+    ProgramOptions->DimMode = 3;
+    testsupport::RecordingPaintDevice screen;
+    {
+        QPainter painter(&screen);
+        Engrave->DrawJobOnCanvas(&painter, TCanvasRole::DrawingSurface);
+    }
+    QStringList shown;
+    for (const testsupport::RecordedText& t : screen.recorded().texts)
+        shown << t.text;
+    ASSERT_FALSE(shown.isEmpty()) << "the screen shows the dimension lines";
+    ASSERT_TRUE(printing::RunPrinterOutput(false));
+    const QString text = run(QStringLiteral("pdftotext"), {printing::lastPrintoutFile(), QStringLiteral("-")});
+    for (const QString& dimension : shown)
+        EXPECT_FALSE(text.contains(dimension)) << dimension.toStdString();
+    EXPECT_TRUE(ProgramOptions->ShowDimensioning);
 }
 
 // A job transfer names its print; the job keeps its own file name.

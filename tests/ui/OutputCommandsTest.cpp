@@ -11,10 +11,13 @@
 
 #include "language/LanguageText.h"
 #include "machine/MachineQuery.h"
+#include "machine/Transport.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "printing/OutputDispatch.h"
+#include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -163,6 +166,35 @@ TEST_F(OutputCommandsTest, PrintTakesThePrinterWhateverTheJobsDevice) {
     window->PrintMenuButton->trigger();
     OutputBusy = 0;
     EXPECT_TRUE(routes.isEmpty());
+}
+
+TEST_F(OutputCommandsTest, ASendOrAPrintSaysWhereItWent) {
+    // The real routes leave these notes: a port's bytes, the PDF file standing in for the printer.
+    ui::outputRoutes().engrave = [this] {
+        machine::noteDelivery(1234, 0, QStringLiteral("/dev/ttyS0"));
+        return record(QStringLiteral("engrave"));
+    };
+    ui::outputRoutes().print = [this] {
+        printing::setLastPrintoutFile(QStringLiteral("/home/u/Printout/Etiketten.pdf"));
+        return record(QStringLiteral("print"));
+    };
+    CurrentJob->OutputDevice = 0;
+    window->Senden1->trigger();
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(machine::kTextBytesSent)
+                                          .arg(1234)
+                                          .arg(QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0")));
+    window->PrintMenuButton->trigger();
+    ASSERT_EQ(prompts->messageCount(), 2);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(printing::kTextPrintedToPdf)
+                                          .arg(QStringLiteral("/home/u/Printout/Etiketten.pdf")));
+
+    // A send that failed, or a print to a real printer, has its own word or none.
+    ui::outputRoutes().engrave = [] { return false; };
+    ui::outputRoutes().print = [this] { return record(QStringLiteral("print")); };
+    window->Senden1->trigger();
+    window->PrintMenuButton->trigger();
+    EXPECT_EQ(prompts->messageCount(), 2);
 }
 
 TEST_F(OutputCommandsTest, ExtendedSendSetsTheLayoutTypeAndChecksOneItem) {

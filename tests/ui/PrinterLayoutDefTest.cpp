@@ -66,6 +66,23 @@ TEST_F(PrinterLayoutDefTest, LeavingAnEditWritesTheJobAndTurningReshowsIt) {
     EXPECT_EQ(dialog.MaterialLengthEdit->text(), QStringLiteral("90,00"));
 }
 
+TEST_F(PrinterLayoutDefTest, EveryLengthShowsTheUnitItIsShownIn) {
+    CurrentJob->UnitFactor = 1000.0;
+    CurrentJob->UnitName = QStringLiteral("cm");
+    CurrentJob->PlateObject()->Width = 12000; // 120 mm
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("9,00"));
+    int cm = 0;
+    for (QLabel* l : dialog.findChildren<QLabel*>()) {
+        EXPECT_NE(l->text(), QStringLiteral("mm"));
+        cm += l->text() == QStringLiteral("cm");
+    }
+    EXPECT_EQ(cm, 15) << "one beside each length edit";
+    EXPECT_EQ(dialog.LabelSizeLabel->text(), QStringLiteral("Einzeletikett: 12,00x2,00 cm"));
+}
+
 TEST_F(PrinterLayoutDefTest, TheLabelShapesAndTheCornerRadiusStandApart) {
     TPrinterLayoutDef dialog;
     dialog.show();

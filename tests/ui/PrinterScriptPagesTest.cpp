@@ -183,7 +183,20 @@ TEST_F(PrinterScriptPagesTest, DemosComeFromTheCatalogueAndAnUnreadableDemoInser
     }
 }
 
-TEST_F(PrinterScriptPagesTest, TheJobFromTheEditorIsItsMemoFramedOnlyWithTheLayoutBoxChecked) {
+TEST_F(PrinterScriptPagesTest, TheDemoCountIsBoundedByTheSectionsTheFileHolds) {
+    QDir(program_).mkpath(QStringLiteral("SYSTEM"));
+    for (const char* count : {"2147483647", "3"}) {
+        writeFile(program_ + QStringLiteral("/SYSTEM/KT2_Demo_Files.ini"),
+                  QByteArray("[GENERAL]\r\nNoOfDemos=") + count +
+                      "\r\n[DEMO1]\r\ntitle=A\r\nname=a.txt\r\n[DEMO3]\r\ntitle=C\r\nname=c.txt\r\n");
+        const QList<ui::script::Demo> demos = ui::script::readDemoCatalogue(program_);
+        ASSERT_EQ(demos.size(), 2) << count;
+        EXPECT_EQ(demos[0].title, QStringLiteral("A"));
+        EXPECT_EQ(demos[1].title, QStringLiteral("C")) << "a missing section is no demo";
+    }
+}
+
+TEST_F(PrinterScriptPagesTest, TheJobFromTheEditorIsItsMemoFramedAndAnEmptyEditorIsRefused) {
     ui::PrinterScriptJobPage page(&memo_);
     const QString folder = testsupport::makeTempFolder(QStringLiteral("editorjob"));
     const QString path = folder + QStringLiteral("/job.txt");
@@ -191,20 +204,32 @@ TEST_F(PrinterScriptPagesTest, TheJobFromTheEditorIsItsMemoFramedOnlyWithTheLayo
     page.SendScriptToFileRadioButton->setChecked(true);
     page.ComboBox1->setCurrentIndex(1); // the framing stays 0x01 / 0x17
 
-    page.AlwaysUseEditorContent_CB->setChecked(true);
-    prompts_->answerFile(path);
-    ASSERT_TRUE(page.OutputScriptButtonClick());
-    EXPECT_EQ(readAll(path), framed("FCCL--r0003000-") + framed("BM[1]Ma\xDF"));
-
-    page.AlwaysUseEditorContent_CB->setChecked(false);
-    prompts_->answerFile(path);
-    ASSERT_TRUE(page.OutputScriptButtonClick());
-    EXPECT_EQ(readAll(path), QByteArray());
+    // With the source "Editor" the job is the editor's lines, the layout box checked or not.
+    for (const bool layoutBox : {true, false}) {
+        QFile::remove(path);
+        page.AlwaysUseEditorContent_CB->setChecked(layoutBox);
+        prompts_->answerFile(path);
+        ASSERT_TRUE(page.OutputScriptButtonClick());
+        EXPECT_EQ(readAll(path), framed("FCCL--r0003000-") + framed("BM[1]Ma\xDF")) << layoutBox;
+    }
+    EXPECT_EQ(prompts_->messageCount(), 0);
 
     // A cancelled save dialog writes nothing.
-    page.AlwaysUseEditorContent_CB->setChecked(true);
+    QFile::remove(path);
     EXPECT_FALSE(page.OutputScriptButtonClick());
-    EXPECT_EQ(readAll(path), QByteArray());
+    EXPECT_FALSE(QFile::exists(path));
+
+    // An editor of blank lines: refused with a word, before a file is asked for, to a file or the printer.
+    memo_.setPlainText(QStringLiteral("\n  \n"));
+    for (const bool toFile : {true, false}) {
+        page.SendScriptToFileRadioButton->setChecked(toFile);
+        page.SendScriptToPrinterRadioButton->setChecked(!toFile);
+        const size_t asked = prompts_->asked().size();
+        EXPECT_FALSE(page.OutputScriptButtonClick());
+        ASSERT_EQ(prompts_->asked().size(), asked + 1) << toFile;
+        EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(ui::script::kTextEditorJobEmpty));
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 TEST_F(PrinterScriptPagesTest, SingleJobsAreOneFilePerTableRowNamedByTheRow) {
