@@ -19,6 +19,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "texttable/Globals.h"
+#include "texttable/TextGrid.h"
 #include "texttable/TextTable.h"
 #include "ui/ExtOpenDialog.h"
 #include "ui/Globals.h"
@@ -348,9 +350,24 @@ void FileCommands::dropGeneratedCopies() {
     host_.updatePlateInfo();
 }
 
+// Whether the plate just read brought a table with any data along.
+static bool readTableHoldsData() {
+    if (!TLSaveList) return false;
+    for (int32_t r = 1; r < TLSaveList->rowCount(); ++r)
+        if (!TLSaveList->isRowEmpty(r)) return true;
+    return false;
+}
+
+// Nothing of an earlier file may pass for the table of the one read next.
+static void clearReadTable() {
+    texttable::leaveMarkedRowsView();
+    if (TLSaveList) TLSaveList->reset();
+}
+
 void FileCommands::afterPlateRead(bool askForTextTable) {
     bool take = !askForTextTable;
-    if (askForTextTable)
+    // A file without a table has nothing to take over: the question is not asked.
+    if (askForTextTable && readTableHoldsData())
         take = platform::prompts().message(GetLanguageText(kTextTakeTextTable),
                                            GetLanguageText(kTextTakeTextTableCaption),
                                            platform::PromptIcon::Question,
@@ -378,6 +395,7 @@ void FileCommands::Open() {
         if (CurrentSelection) CurrentSelection->DeselectAll();
         CurrentJob->Clear();
         JobVersionTag.clear();
+        clearReadTable();
         const bool foreign = upperExtension(answer.path) == QLatin1String(".JOB");
         if (foreign) {
             CurrentJob->FileName = answer.path;

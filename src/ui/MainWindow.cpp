@@ -254,6 +254,7 @@ void TForm1::FormCreate() {
     buildToolbars();
     buildPrintPanel();
     buildCommandBars();
+    buildLastCommands();
     ui::installMainWindowServices();
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
@@ -582,6 +583,7 @@ void TForm1::captionControls() {
     captionPanels(); // before the toolbar popup takes the panel toolbars' titles
     captionToolbars();
     captionCommandBars();
+    captionLastCommands();
 }
 
 void TForm1::ApplyLanguage() {
@@ -786,7 +788,8 @@ void TForm1::Beenden2Click() {
 
 void TForm1::MarkTBXItemClick() {
     SetToolInUse(ui::ToolSelect);
-    ui::RollUpToolCommand(ui::ToolSelect);
+    // The roll-up stays usable for what is selected.
+    if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
     activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);
@@ -834,8 +837,10 @@ void TForm1::enterVariableText(const QRect& frame) {
     if (CurrentSelection) CurrentSelection->GetFieldName(fieldName);
     markAssignedColumns(fieldName);
     if (TabPanel) TabPanel->model().reload();
-    repaintSurface();
+    // Laid out now, so that the roll-up and the object information show its real size.
+    repaintNow();
     updateFromSelection();
+    UpdateObjectInfo();
 }
 
 void TForm1::VTextEditObjPMenuItemClick() {

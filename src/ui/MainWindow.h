@@ -406,6 +406,30 @@ class TForm1 : public QMainWindow,
     QLabel* MaterialComment2Label = nullptr;
     QAction* AdditionalCommentItem = nullptr;
 
+    // --- The last commands of the menus and toolbars (MainWindowLastCommands.cpp) ---
+    // File > "Drucker&einrichtung...": the job's printer, then the print panel.
+    void Druckereinrichtung2Click();
+    // The plate information's lock button: the job password dialog.
+    void PasswordControlTBItemClick();
+    // The compact toolbar's busy-guarded zoom items and its text table button.
+    void SM_ZoomOutButtonClick();
+    void SM_AllObjMaxButtonClick();
+    void SM_TextEdiItemClick();
+    // The text table panel's folder button: the graphics folder in the file manager.
+    void ExplorerTBItemClick();
+    // The lock button's picture and hint follow the job.
+    void showLockState();
+    QAction* Druckereinrichtung2 = nullptr;
+    QAction* PasswordControlTBItem = nullptr;
+    QAction* SM_VTextItem = nullptr;
+    QAction* SM_ZoomOutButton = nullptr;
+    QAction* SM_AllObjMaxButton = nullptr;
+    QAction* SM_TextEdiItem = nullptr;
+    QAction* ExplorerTBItem = nullptr;
+    QAction* PolylineTitleItem = nullptr; // "Polyline", the pop-up's title
+    QToolBar* TextTabEditToolbar = nullptr;
+    QToolBar* TextFileToolbar = nullptr;
+
     // --- Toolbars acting on the selection (MainWindowToolbars.cpp) ---
     void SM_TrueTypeFontButtonClick();
     void SM_EngraveFontButtonClick();
@@ -534,6 +558,8 @@ class TForm1 : public QMainWindow,
     language::FormTextTable commandTexts();
     language::FormTextTable hintTexts();
     void captionPanels();
+    void buildLastCommands();
+    void captionLastCommands();
     // True when the event was a click on an information toolbar that opened something.
     bool infoBarEvent(QObject* watched, QEvent* event);
     // The font kind and font of the selection, and the font toolbar's checks.

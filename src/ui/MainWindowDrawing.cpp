@@ -671,6 +671,7 @@ void TForm1::UpdatePlateInfo() {
     MaterialCommentLabel->setText(info.MaterialComment);
     MaterialComment2Label->setText(info.MaterialComment2);
     AdditionalCommentItem->setVisible(info.ShowCommentHint);
+    showLockState();
     const QColor color = ui::windowsColor(ProgramOptions ? ProgramOptions->ToolbarColor : kColorButtonFace);
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         QPalette p = bar->palette();

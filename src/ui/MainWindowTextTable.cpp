@@ -34,6 +34,10 @@ void TForm1::buildTextTablePanel() {
     // Imported rows are shown where the user works with them.
     connect(TabPanel, &ui::TextTablePanel::imported, this, [this] {
         if (!TabPanelDock->isVisible()) ShowTextPanel();
+        // The plate and the print panel show the imported rows at once.
+        if (TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+        UpdatePrintPanel();
+        repaintJob();
     });
     texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->followMarkedRowsView();

@@ -197,9 +197,10 @@ class ToolbarLink : public ui::FontToolbarLink {
         w_.SM_BoldFontButton->setEnabled(s.boldEnabled);
         if (s.boldChecked) w_.SM_BoldFontButton->setChecked(*s.boldChecked);
     }
+    // The buttons stay usable; their checks show the selection's alignment.
     void applyAlignment(const ui::TextAlignButtons& buttons) override {
         for (size_t i = 0; i < buttons.size(); ++i)
-            w_.TextAlignButtons[i]->setEnabled(buttons[i]);
+            w_.TextAlignButtons[i]->setChecked(buttons[i]);
     }
     void setFontEntries(const QStringList& entries, int index) override {
         const QSignalBlocker block(w_.SM_FontCombobox);
@@ -322,7 +323,12 @@ void TForm1::buildToolbars() {
     for (int i = 0; i < 6; ++i) {
         QAction* a = new QAction(alignmentIcon(i + 1), QString::fromUtf8(alignCaptions[i]), this);
         a->setObjectName(QLatin1String(alignNames[i]));
-        connect(a, &QAction::triggered, this, [this, i] { TextAlignButtonClick(i + 1); });
+        a->setCheckable(true);
+        // The check follows the selection; the click only asks for the change.
+        connect(a, &QAction::triggered, this, [this, a, i](bool checked) {
+            a->setChecked(!checked);
+            TextAlignButtonClick(i + 1);
+        });
         ToolBar976->addAction(a);
         TextAlignButtons[size_t(i)] = a;
     }

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <set>
 
 #include "language/LanguageText.h"
@@ -27,6 +28,7 @@ enum : uint32_t {
     kTextCaption = 51,
     kTextHelpLanguage = 267,
     kTextNoHelpFile = 41144,
+    kTextNoFolder = 50202,
 };
 
 const QString kMakerAddress = QStringLiteral("https://www.brannick.de");
@@ -146,6 +148,16 @@ bool openHelp(MenuCommand command) {
 
 void setUrlOpener(std::function<bool(const QUrl&)> opener) {
     urlOpener() = std::move(opener);
+}
+
+bool openFolder(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        platform::prompts().message(GetLanguageText(kTextNoFolder).arg(folder), GetLanguageText(kTextCaption),
+                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath());
+    return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
 }
 
 } // namespace ui

@@ -56,5 +56,7 @@ QUrl menuCommandUrl(MenuCommand command);
 bool openHelp(MenuCommand command);
 // Tests record the pages instead of opening them; null restores the desktop.
 void setUrlOpener(std::function<bool(const QUrl&)> opener);
+// Shows a folder in the desktop's file manager (no shell); a missing folder is said.
+bool openFolder(const QString& folder);
 
 } // namespace ui

@@ -602,7 +602,21 @@ void TObjektSettings::ApplyLanguageTexts() {
 
 void TObjektSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous() && !showingAfterModal_) FormShow();
+}
+
+bool TObjektSettings::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && isVisible()) {
+        hiddenForModal_ = true;
+        hide();
+    } else if (event->type() == QEvent::WindowUnblocked && hiddenForModal_) {
+        // Back as it was: the same panel and values.
+        hiddenForModal_ = false;
+        showingAfterModal_ = true;
+        show();
+        showingAfterModal_ = false;
+    }
+    return QWidget::event(event);
 }
 
 void TObjektSettings::FormShow() {
@@ -1073,6 +1087,7 @@ namespace {
 // The roll-up's caption of the general message boxes.
 constexpr uint32_t kMessageCaption = 51;
 constexpr uint32_t kNoObjectForTool = 14;
+constexpr uint32_t kSelectBarcode = 50208;
 constexpr uint32_t kVariableCopyFieldText = 990;
 
 std::optional<double> typedNumber(const QLineEdit* edit) {
@@ -1310,7 +1325,13 @@ void TObjektSettings::SpeedButton1Click() {
 void TObjektSettings::EditSelectedBarcode() {
     int position = 0;
     const TQVObject* o = CurrentSelection ? CurrentSelection->SelectedObjectByNumber(1, position) : nullptr;
-    if (o && o->Part->FontKind == ui::FontKindBarcode) SpeedButton1Click();
+    if (o && o->Part->FontKind == ui::FontKindBarcode) {
+        SpeedButton1Click();
+        return;
+    }
+    // The menu item is there with any selection: it says what it needs.
+    platform::showMessage(GetLanguageText(kSelectBarcode), GetLanguageText(kMessageCaption),
+                          platform::PromptIcon::Information);
 }
 
 // --- Applying ---

@@ -105,7 +105,7 @@ class TObjektSettings : public QWidget {
     void RahmenButtonClick();
     // The barcode settings of the first selected object.
     void SpeedButton1Click();
-    // The same from the menu: only when the first selected object is a barcode.
+    // The same from the menu: only when the first selected object is a barcode; otherwise it says so.
     void EditSelectedBarcode();
     // Runs a modal dialog; tests put their own in.
     std::function<bool(QDialog&)> runDialog;
@@ -210,6 +210,8 @@ class TObjektSettings : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Steps aside while a modal window is open, which it would cover otherwise.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -248,6 +250,8 @@ class TObjektSettings : public QWidget {
     bool engravingFontsFound_ = false;
     ui::FontToolbarState toolbar_;
     ui::TextAlignButtons alignment_{};
+    bool hiddenForModal_ = false;
+    bool showingAfterModal_ = false;
 };
 
 // Program-wide: made by the main window after itself, lives for the whole run.

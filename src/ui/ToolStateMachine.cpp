@@ -407,6 +407,8 @@ void ToolStateMachine::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
     SurfaceClicked = true;
     if (CurrentJob && CurrentJob->Locked) {
         if (CurrentSelection) CurrentSelection->DeselectAll();
+        // The press says why nothing happens; its moves and release stay silent.
+        requireEditableJob();
         return;
     }
     PressPoint = QPoint(x, y);

@@ -23,6 +23,8 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "texttable/TextGrid.h"
 #include "texttable/TextTable.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
@@ -92,6 +94,7 @@ class FileCommandsTest : public uitest::ProgramWindowFixture {
 TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
     TQVObject* rect = addRectangle(2000, 2000, 4000, 3000);
     rect->Selected = 1;
+    TextList->setCell(1, 1, QStringLiteral("Tür 1")); // a table the file brings along
     // A name typed without extension takes the plate extension.
     prompts->answerFile(path(QStringLiteral("door")));
     window->SaveAsJob->trigger();
@@ -297,6 +300,7 @@ TEST_F(FileCommandsTest, TheCompatibilityLayoutHoldsForItsJobUntilNewOrOpen) {
 
 TEST_F(FileCommandsTest, ExportWritesTheOlderLayoutThatOpensAgain) {
     addRectangle(2000, 2000, 4000, 3000)->Rotation = 300;
+    TextList->setCell(1, 1, QStringLiteral("Zeile 1")); // the file offers its table
     window->ExportItem->trigger(); // cancelled
     EXPECT_EQ(JobFormatLevel, QStringLiteral("17"));
     EXPECT_EQ(CurrentVersionTag, model::kCurrentVersionTagText);
