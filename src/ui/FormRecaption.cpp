@@ -71,7 +71,6 @@
 #include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/TextTableDialogs.h"
-#include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
 #include "ui/ZintModuleSettings.h"
 
@@ -102,7 +101,6 @@ TSpellLanguageType& spellLanguage() {
 std::vector<RecaptionRoutine> makeRoutines() {
     return {
         routine<TForm1>("TForm1"),
-        routine<TextTablePanel>("TextTablePanel"),
         routine<TTexteingabe>("TTexteingabe"),
         routine<TTextEdit>("TTextEdit"),
         routine<TTextAnKreis>("TTextAnKreis"),

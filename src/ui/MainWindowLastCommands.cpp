@@ -132,8 +132,8 @@ void TForm1::buildLastCommands() {
 
     // --- The text table's toolbars: names for the popup and the layout store, the folder button ---
     for (QToolBar* bar : TabPanel->findChildren<QToolBar*>()) {
-        if (bar->windowTitle() == QLatin1String("TextTabEditToolbar")) TextTabEditToolbar = bar;
-        if (bar->windowTitle() == QLatin1String("TextFileToolbar")) TextFileToolbar = bar;
+        if (bar->objectName() == QLatin1String("TextTabEditToolbar")) TextTabEditToolbar = bar;
+        if (bar->objectName() == QLatin1String("TextFileToolbar")) TextFileToolbar = bar;
     }
     const std::pair<QToolBar*, const char*> tableBars[] = {
         {TextTabEditToolbar, "EditTextTBItem"},

@@ -174,6 +174,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(nameRow);
 
     auto* edit = texts_.title(kTextEditBar, new QToolBar(QStringLiteral("TextTabEditToolbar"), this));
+    edit->setObjectName(QStringLiteral("TextTabEditToolbar"));
     command(edit, QStringLiteral("TBInsertRowButton"), QStringLiteral("InsertRow"),
             &TextTablePanel::insertRow);
     command(edit, QStringLiteral("TBDeleteRowButton"), QStringLiteral("DeleteRow"),
@@ -199,6 +200,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(edit);
 
     auto* files = texts_.title(kTextFileBar, new QToolBar(QStringLiteral("TextFileToolbar"), this));
+    files->setObjectName(QStringLiteral("TextFileToolbar"));
     command(files, QStringLiteral("TBLoadTextButton"), QStringLiteral("LoadText"), &TextTablePanel::loadText);
     command(files, QStringLiteral("TBInsertTextButton"), QStringLiteral("Clipboard"),
             &TextTablePanel::importClipboard);

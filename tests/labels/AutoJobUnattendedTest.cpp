@@ -69,8 +69,10 @@ TEST_F(AutoJobUnattendedTest, AWatchedFileWhoseOutputWouldAskFailsWithItsReasonA
                     GetLanguageText(labels::kTextUnattendedChooser).arg(QStringLiteral("*.plt (*.plt)"))),
         1);
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("print.plt"))));
-    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("m.vpj")))) << "nothing printed, nothing archived";
+    // Nothing printed, so nothing archived: the file waits in "Error" with its reason.
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("m.vpj"))));
     EXPECT_FALSE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 m.vpj"))));
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 m.vpj")));
 }
 
 TEST_F(AutoJobUnattendedTest, AWatchedFileThatFailsShowsNoBoxAndItsReasonOnce) {

@@ -38,7 +38,7 @@ TEST_F(PrinterInfoTest, ShowingTheWindowCapturesThePrinterIntoThePrinterJob) {
     EXPECT_EQ(window.Label[6]->text(), QStringLiteral("6.00 mm"));
     EXPECT_EQ(window.Label[8]->text(), QStringLiteral("254 dpi"));
     EXPECT_EQ(window.Label[10]->text(), QStringLiteral("4 mm"));
-    EXPECT_EQ(window.Label[16]->text(), QStringLiteral("Physikalische Papierhöhe_"));
+    EXPECT_EQ(window.Label[16]->text(), QStringLiteral("Physikalische Papierhöhe:"));
 
     // "Übertragen" measures again, and the measurement rewrites the first ten labels.
     window.Button1Click();

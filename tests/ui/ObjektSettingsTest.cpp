@@ -584,10 +584,12 @@ TEST_F(ObjektSettingsTest, TheBarcodeButtonConfirmsThroughTheDialog) {
         EXPECT_EQ(window->TextFlags, code.FlagSet);
     }
     EXPECT_EQ(shown, 2);
-    // From the menu only a barcode opens it.
+    // From the menu only a barcode opens it; anything else is told what the item needs.
+    testsupport::ScriptedPrompts prompts;
     code.Part.edit().FontKind = ui::FontKindTrueType;
     window->EditSelectedBarcode();
     EXPECT_EQ(shown, 2);
+    EXPECT_EQ(prompts->messageCount(), 1);
     code.Part.edit().FontKind = ui::FontKindBarcode;
     window->EditSelectedBarcode();
     EXPECT_EQ(shown, 3);

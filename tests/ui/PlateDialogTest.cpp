@@ -230,9 +230,11 @@ TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted
     // "Drucken" prints the plate: without a printer, into a PDF file.
     prompts->clear();
     window->PrintMenuButton->trigger();
-    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
     const QString pdf = printing::lastPrintoutFile();
     ASSERT_FALSE(pdf.isEmpty());
+    // One word afterwards: the file the stand-in printer wrote.
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_TRUE(prompts->lastMessage().contains(pdf)) << prompts->lastMessage().toStdString();
     QFile printout(pdf);
     ASSERT_TRUE(printout.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printout.read(5).startsWith("%PDF"));

@@ -143,10 +143,12 @@ TEST_F(ToolStateMachineTest, CornerGripWithCtrlMovesAlongTheDiagonal) {
 }
 
 TEST_F(ToolStateMachineTest, LockedJobOnlyClearsTheSelection) {
+    testsupport::ScriptedPrompts prompts;
     selectA();
     CurrentJob->Locked = 1;
     machine->SurfaceClicked = false;
     machine->MouseDown(Qt::LeftButton, Qt::NoModifier, px(2000), py(1500));
+    EXPECT_EQ(prompts->messageCount(), 1) << "the press says the plate is locked";
     EXPECT_TRUE(machine->SurfaceClicked);
     EXPECT_FALSE(a->Selected);
     EXPECT_FALSE(machine->MouseButtonDown);
