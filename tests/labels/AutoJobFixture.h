@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "labels/AutoJobProcess.h"
+#include "labels/AutoJobWindowLogic.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PrinterObject.h"
@@ -20,6 +21,17 @@
 #include "texttable/TextGrid.h"
 
 namespace autojobtest {
+
+// The window's step timer, its state in a flag the test reads.
+class FakeTimer : public labels::AutoJobStepTimer {
+  public:
+    explicit FakeTimer(bool* active) : active_(active) {}
+    void setActive(bool active) override { *active_ = active; }
+    bool isActive() const override { return *active_; }
+
+  private:
+    bool* active_;
+};
 
 // What one output saw.
 struct Printed {

@@ -19,15 +19,7 @@ using labels::AutoJobWindowLogic;
 // The warning for a file that reads as UTF-8 without a byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
-class FakeTimer : public labels::AutoJobStepTimer {
-  public:
-    explicit FakeTimer(bool* active) : active_(active) {}
-    void setActive(bool active) override { *active_ = active; }
-    bool isActive() const override { return *active_; }
-
-  private:
-    bool* active_;
-};
+using autojobtest::FakeTimer;
 
 // An output that asks where to write, as the cable marker's does.
 bool askingOutput() {

@@ -27,15 +27,7 @@ namespace {
 
 using labels::AutoJobWindowLogic;
 
-class FakeTimer : public labels::AutoJobStepTimer {
-  public:
-    explicit FakeTimer(bool* active) : active_(active) {}
-    void setActive(bool active) override { *active_ = active; }
-    bool isActive() const override { return *active_; }
-
-  private:
-    bool* active_;
-};
+using autojobtest::FakeTimer;
 
 class AutoJobWindowTest : public autojobtest::AutoJobFixture {
   protected:

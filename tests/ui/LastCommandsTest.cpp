@@ -70,23 +70,7 @@ class LastCommandsTest : public uitest::ProgramWindowFixture {
         return seen;
     }
     // A text block of two letters with the given flags.
-    static TQVObject* textBlock(uint32_t flags) {
-        const int32_t id = CurrentJob->NewGroupId();
-        TQVObject* block = uitest::addDefaultRectangle(1000, 1000, 3000, 1500);
-        block->Kind = qokTextBlock;
-        block->GroupId = id;
-        block->FlagSet = flags;
-        block->AddLine(QStringLiteral("AB"));
-        for (int i = 1; i <= 2; ++i) {
-            TQVObject* letter = uitest::addDefaultRectangle(1000 * i, 1000, 1000 * i + 1000, 1500);
-            letter->Kind = qokCharacter;
-            letter->GroupId = id;
-            letter->GroupIndex = i;
-            letter->AddLine(QStringLiteral("AB").mid(i - 1, 1));
-        }
-        CurrentJob->GroupKeysChanged();
-        return block;
-    }
+    static TQVObject* textBlock(uint32_t flags) { return uitest::addTwoLetterBlock(flags); }
     std::array<bool, 6> alignmentChecks() const {
         std::array<bool, 6> checks{};
         for (size_t i = 0; i < checks.size(); ++i) {

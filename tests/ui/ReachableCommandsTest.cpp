@@ -74,23 +74,7 @@ class ReachableCommandsTest : public uitest::ProgramWindowFixture {
         return seen;
     }
     // A fixed text block of two letters.
-    static TQVObject* textBlock() {
-        const int32_t id = CurrentJob->NewGroupId();
-        TQVObject* block = uitest::addDefaultRectangle(1000, 1000, 3000, 1500);
-        block->Kind = qokTextBlock;
-        block->GroupId = id;
-        block->FlagSet = TextFlag;
-        block->AddLine(QStringLiteral("AB"));
-        for (int i = 1; i <= 2; ++i) {
-            TQVObject* letter = uitest::addDefaultRectangle(1000 * i, 1000, 1000 * i + 1000, 1500);
-            letter->Kind = qokCharacter;
-            letter->GroupId = id;
-            letter->GroupIndex = i;
-            letter->AddLine(QStringLiteral("AB").mid(i - 1, 1));
-        }
-        CurrentJob->GroupKeysChanged();
-        return block;
-    }
+    static TQVObject* textBlock() { return uitest::addTwoLetterBlock(TextFlag); }
 };
 
 TEST_F(ReachableCommandsTest, EachPlaceHoldsItsCommandsInOrder) {

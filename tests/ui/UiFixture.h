@@ -118,4 +118,23 @@ inline TQVObject* addDefaultRectangle(int32_t l, int32_t t, int32_t r, int32_t b
     return CurrentJob->AddObject(std::move(o));
 }
 
+// A text block of the two letters "AB" with the given flags.
+inline TQVObject* addTwoLetterBlock(uint32_t flags) {
+    const int32_t id = CurrentJob->NewGroupId();
+    TQVObject* block = addDefaultRectangle(1000, 1000, 3000, 1500);
+    block->Kind = qokTextBlock;
+    block->GroupId = id;
+    block->FlagSet = flags;
+    block->AddLine(QStringLiteral("AB"));
+    for (int i = 1; i <= 2; ++i) {
+        TQVObject* letter = addDefaultRectangle(1000 * i, 1000, 1000 * i + 1000, 1500);
+        letter->Kind = qokCharacter;
+        letter->GroupId = id;
+        letter->GroupIndex = i;
+        letter->AddLine(QStringLiteral("AB").mid(i - 1, 1));
+    }
+    CurrentJob->GroupKeysChanged();
+    return block;
+}
+
 } // namespace uitest
