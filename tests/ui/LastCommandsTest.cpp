@@ -45,6 +45,7 @@
 #include "ui/TextEdit.h"
 #include "ui/UiFixture.h"
 #include "ui/VTextEingabe.h"
+#include "ui/VariableTextEditorScript.h"
 
 namespace {
 
@@ -300,19 +301,7 @@ class ShownStateTest : public LastCommandsTest {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    // The value editor, shown by the tool, gets its column from the column-assignment dialog and OK.
-    static void acceptEditor(const QString& column) {
-        TVTextEingabe& editor = ui::VTextEingabe();
-        QTimer::singleShot(0, &editor, [&editor, column] {
-            TSelectLayoutOrder& order = SelectLayoutOrder();
-            QTimer::singleShot(0, &order, [&order, column] {
-                order.UseColsEdit->setText(column);
-                order.OKButton->click();
-            });
-            editor.LayoutOrderButton->click();
-            editor.OkButton->click();
-        });
-    }
+    static void acceptEditor(const QString& column) { uitest::acceptVariableTextEditor(column); }
     static void fillColumn(const QStringList& values) {
         TextList->reset();
         TextList->setSize(2, int32_t(values.size()) + 1);

@@ -42,6 +42,7 @@
 #include "ui/ProgramWindowFixture.h"
 #include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
+#include "ui/VariableTextEditorScript.h"
 #include "ui/ZintModuleSettings.h"
 
 namespace {
@@ -245,22 +246,7 @@ class VariableDataTest : public MainWindowTextTableTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         surface = window->Zeichenflaeche;
     }
-    // The value editor, shown by the tool, gets its column from the column-assignment
-    // dialog (none: left as it opens) and OK.
-    static void acceptEditor(const QString& column = {}) {
-        TVTextEingabe& editor = ui::VTextEingabe();
-        QTimer::singleShot(0, &editor, [&editor, column] {
-            if (!column.isEmpty()) {
-                TSelectLayoutOrder& order = SelectLayoutOrder();
-                QTimer::singleShot(0, &order, [&order, column] {
-                    order.UseColsEdit->setText(column);
-                    order.OKButton->click();
-                });
-                editor.LayoutOrderButton->click();
-            }
-            editor.OkButton->click();
-        });
-    }
+    static void acceptEditor(const QString& column = {}) { uitest::acceptVariableTextEditor(column); }
     // A click on the header of table column c.
     void clickColumnHeader(int32_t c) {
         QHeaderView* header = panel->view()->horizontalHeader();
