@@ -113,6 +113,13 @@ void TEngrave::expandVariableText(TQVObject& source, const QString& text) {
         rest = rest.mid(at + source.Part->LineBreakString.size());
     }
     if (const auto& layout = render::renderHooks().layoutTextBlock) layout(*block);
+    // A text without a frame of its own (no width) is laid out at its natural
+    // size in this copy only; the text keeps the height it is shown with, so
+    // that the roll-up and the object information show it. Without a width the
+    // height sets no frame, and the next layout is the same.
+    if (CurrentCanvasRole == TCanvasRole::DrawingSurface && !source.GeneratedCopy && !source.Temporary &&
+        source.Width == 0 && block->Height > 0)
+        source.Height = block->Height;
 }
 
 void TEngrave::expandPictureList(TQVObject& source) {

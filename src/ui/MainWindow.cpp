@@ -788,8 +788,11 @@ void TForm1::Beenden2Click() {
 
 void TForm1::MarkTBXItemClick() {
     SetToolInUse(ui::ToolSelect);
-    // The roll-up stays usable for what is selected.
-    if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) ui::RollUpToolCommand(ui::ToolSelect);
+    // The roll-up shows what is selected, whatever state the tool before left it in.
+    if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0)
+        updateFromSelection();
+    else
+        ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
     activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);

@@ -355,6 +355,9 @@ void TForm1::Lschen1Click() {
 
 void TForm1::SelectAllMenuItemClick() {
     ui::SelectAll(*this);
+    // The roll-up and the object information follow the new selection.
+    updateFromSelection();
+    UpdateObjectInfo();
 }
 
 void TForm1::Gruppieren1Click() {

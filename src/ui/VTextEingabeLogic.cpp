@@ -155,7 +155,10 @@ TQVObject* VTextEingabeLogic::Ok() {
         block->UpdateAnchor();
         const int64_t width = int64_t(FrameRight) - FrameLeft, height = int64_t(FrameBottom) - FrameTop;
         block->Width = width > 100 ? int32_t(width) : 0;
-        block->Height = height > 100 ? int32_t(height) : 0;
+        // A click makes no frame: the text takes its natural size, and until it
+        // is drawn with its values it stands one line high in its font, not 0.
+        // Without a width that height makes no frame either.
+        block->Height = height > 100 ? int32_t(height) : width > 100 ? 0 : block->Part->FontHeight;
         for (const ValueRow& r : rows) {
             if (!written(r)) continue;
             int32_t copies = 0;

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -39,6 +40,7 @@
 #include "ui/MenuCommands.h"
 #include "ui/ObjektSettings.h"
 #include "ui/PrintPanel.h"
+#include "ui/RollUpPanels.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/SignPasswordDialog.h"
 #include "ui/TextTablePanel.h"
@@ -313,16 +315,110 @@ class ShownStateTest : public LastCommandsTest {
             if (CurrentJob->Items(i)->FlagSet & VariableTextFlag) return CurrentJob->Items(i);
         return nullptr;
     }
-    // A variable text bound to column 1, made with the tool by a click at the plate's middle.
-    TQVObject* variableTextByTool() {
+    // A variable text bound to column 1, made with the tool by a click at the plate's middle
+    // (or at that share of its height).
+    TQVObject* variableTextByTool(double down = 0.5) {
         const TQVObject* plate = CurrentJob->PlateObject();
         window->VariableTextTBXItem->trigger();
         acceptEditor(QStringLiteral("1"));
         QTest::mouseClick(window->Zeichenflaeche, Qt::LeftButton, Qt::NoModifier,
-                          onSurface(plate->Width / 2, plate->Height / 2));
+                          onSurface(plate->Width / 2, int32_t(plate->Height * down)));
         return lastVariableText();
     }
 };
+
+TEST_F(ShownStateTest, AVariableTextMadeWithTheToolShowsItsHeight) {
+    const TQVObject* plate = CurrentJob->PlateObject();
+    const ui::RollUpUnit unit = ui::currentRollUpUnit();
+    const auto shows = [&](int32_t height) {
+        const QString text = ui::rollUpLength(height, unit);
+        EXPECT_EQ(ObjektSettings->HoeheEdit->text(), text);
+        EXPECT_EQ(window->FieldLabels[2]->text(), GetLanguageText(160));
+        EXPECT_EQ(window->DataLabels[2]->text(), text);
+    };
+    struct Case {
+        const char* name;
+        QPoint from, to; // plate units; the same point for a click
+        bool framed;
+    };
+    const Case cases[] = {
+        {"a click", {plate->Width / 2, plate->Height / 3}, {plate->Width / 2, plate->Height / 3}, false},
+        {"a frame", {1000, 1000}, {5000, 2500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->VariableTextTBXItem->trigger();
+        acceptEditor(QStringLiteral("1"));
+        if (c.framed)
+            drag(onSurface(c.from.x(), c.from.y()), onSurface(c.to.x(), c.to.y()));
+        else
+            QTest::mouseClick(window->Zeichenflaeche, Qt::LeftButton, Qt::NoModifier,
+                              onSurface(c.from.x(), c.from.y()));
+        TQVObject* text = lastVariableText();
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->Selected, 1);
+        // A click gives no frame: the text stands one line high in its font until it has values.
+        if (c.framed) { // as the drag's pixels give it
+            EXPECT_NEAR(text->Height, c.to.y() - c.from.y(), 20);
+            EXPECT_NEAR(text->Width, c.to.x() - c.from.x(), 20);
+        } else {
+            EXPECT_EQ(text->Height, text->Part->FontHeight);
+            EXPECT_EQ(text->Width, 0);
+        }
+        shows(text->Height);
+    }
+
+    // With two lines from the table, the unframed text shows the height it is drawn with.
+    TQVObject* unframed = CurrentJob->Items(1);
+    ASSERT_TRUE(unframed->FlagSet & VariableTextFlag);
+    fillColumn({QStringLiteral("Zeile 1\tZeile 2")});
+    window->TransferTextItem->trigger();
+    QApplication::processEvents(); // the plate drawn with the values, as the user sees it
+    window->MarkTBXItem->trigger();
+    CurrentSelection->DeselectAll();
+    QTest::mouseClick(window->Zeichenflaeche, Qt::LeftButton, Qt::NoModifier,
+                      onSurface(plate->Width / 2, plate->Height / 3));
+    ASSERT_EQ(unframed->Selected, 1);
+    EXPECT_EQ(unframed->Width, 0);
+    EXPECT_GT(unframed->Height, unframed->Part->FontHeight * 3 / 2);
+    shows(unframed->Height);
+}
+
+TEST_F(ShownStateTest, TheMarkToolKeepsTheRollUpForTheSelection) {
+    TQVObject* rect = uitest::addDefaultRectangle(1000, 1000, 3000, 2500);
+    ObjektSettings->PosSizeButton->click();
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"a click with the mark tool",
+         [this] {
+             QTest::mouseClick(window->Zeichenflaeche, Qt::LeftButton, Qt::NoModifier, onSurface(1000, 1700));
+         }},
+        {"Edit > Select all", [this] { window->SelectAllMenuItem->trigger(); }},
+    };
+    const QString width = ui::rollUpLength(2000, ui::currentRollUpUnit());
+    const QString height = ui::rollUpLength(1500, ui::currentRollUpUnit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nothing selected under the mark tool: the roll-up is greyed.
+        CurrentSelection->DeselectAll();
+        window->MarkTBXItem->trigger();
+        ASSERT_FALSE(ObjektSettings->BreiteEdit->isEnabled());
+        c.select();
+        ASSERT_EQ(rect->Selected, 1);
+        for (int step = 0; step < 2; ++step) { // as selected, and after Tools > Mark
+            SCOPED_TRACE(step ? "after Tools > Mark" : "selected");
+            EXPECT_TRUE(ObjektSettings->BreiteEdit->isEnabled());
+            EXPECT_TRUE(ObjektSettings->HoeheEdit->isEnabled());
+            EXPECT_EQ(ObjektSettings->BreiteEdit->text(), width);
+            EXPECT_EQ(ObjektSettings->HoeheEdit->text(), height);
+            window->MarkTBXItem->trigger();
+        }
+        EXPECT_EQ(rect->Selected, 1);
+    }
+}
 
 TEST_F(ShownStateTest, AReplacedTableShowsOnThePlateAndThePrintPanelAtOnce) {
     fillColumn({QStringLiteral("Alt 1"), QStringLiteral("Alt 2")});
