@@ -205,4 +205,39 @@ TEST_F(JobInfoSheetTest, TheSheetKeepsThePrintersMarginsAndFillsItsPages) {
     EXPECT_TRUE(last.contains(QStringLiteral("Zeile %1").arg(kTexts - 1)));
 }
 
+TEST_F(JobInfoSheetTest, TheSheetKeepsItsLeftMarginInEitherOrientation) {
+    if (!platform::isPdfPrinter(platform::defaultPrinterName()))
+        GTEST_SKIP() << "a default printer of its own";
+    platform::printerObject().setPrinters({platform::pdfPrinterName()}, 0);
+    CurrentJob->JobInformation = {"Kunde A", "1.1.2027", "Messing", "12,-"};
+    addText({QStringLiteral("Zeile")});
+    struct Case {
+        const char* name;
+        QPageLayout::Orientation orientation;
+        QMarginsF set; // the print set-up's margins, millimetres
+        double left, top;
+    } cases[] = {
+        {"portrait, whole paper", QPageLayout::Portrait, {}, 3.4, 3.4},
+        {"landscape, whole paper", QPageLayout::Landscape, {}, 3.4, 3.4},
+        {"landscape, wide left margin", QPageLayout::Landscape, {20, 6, 2, 9}, 19.9, 5.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::PrinterPage page;
+        page.layout = QPageLayout(QPageSize(QPageSize::A4), c.orientation, c.set, QPageLayout::Millimeter);
+        platform::printerObject().setPage(page);
+        printing::setLastPrintoutFile(QString());
+        ASSERT_TRUE(printing::printJobInfoSheet(*CurrentJob, JobInfoSections{true, true, true}));
+        const QString pdf = printing::lastPrintoutFile();
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QSizeF paper = pdftools::pageSize(pdf);
+        EXPECT_EQ(paper.width() > paper.height(), c.orientation == QPageLayout::Landscape);
+        const QRectF ink = pdftools::inkBox(pdf);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), c.left);
+        EXPECT_LT(ink.left(), c.left + 2.0); // the text starts at the margin, not further in
+        EXPECT_GE(ink.top(), c.top);
+    }
+}
+
 } // namespace
