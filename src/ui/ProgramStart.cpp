@@ -44,6 +44,7 @@
 #include "ui/PrinterScriptEditorDlg.h"
 #include "ui/SendProgressWin.h"
 #include "ui/TextEdit.h"
+#include "ui/DialogPlacement.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/TextTablePanel.h"
 #include "ui/VTextEingabe.h"
@@ -101,6 +102,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     printing::registerPcxFormat();
     platform::deferStandardIcons();
     auto mainWindow = std::make_unique<TForm1>();
+    ui::installDialogPlacement(mainWindow.get());
 
     LoadLanguageFiles();
     LoadMessageTexts();
