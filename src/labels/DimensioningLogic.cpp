@@ -7,21 +7,34 @@
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Workbook.h"
 
 namespace labels {
 
+namespace {
+enum : uint32_t {
+    kTextNoFrame = 54130,
+    kTextNoPdf = 54131,
+    kTextMetafiles = 54132,
+    kTextDocuments = 54133,
+    kTextNotInteger = 54134,
+    kTextNotOpened = 54135,
+};
+} // namespace
+
 QString noFrameChosenText() {
-    return QStringLiteral("Kein Rahmen gewählt.");
+    return GetLanguageText(kTextNoFrame);
 }
 
 QString noPdfChosenText() {
-    return QStringLiteral("Kein PDF Dokument gewählt.");
+    return GetLanguageText(kTextNoPdf);
 }
 
 QString frameFileFilter() {
-    return QStringLiteral("Windows Metafile (*.wmf) |*.wmf|Dokumente (*.pdf) |*.pdf");
+    return GetLanguageText(kTextMetafiles) + QStringLiteral(" (*.wmf) |*.wmf|") +
+           GetLanguageText(kTextDocuments) + QStringLiteral(" (*.pdf) |*.pdf");
 }
 
 QString millimetresText(int32_t hundredths, const QString& numberFormat) {
@@ -164,11 +177,11 @@ std::vector<LegendEntry> legendEntries(const LegendGrid& grid, QString* bad) {
 }
 
 QString conversionErrorText(const QString& value) {
-    return QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(value);
+    return GetLanguageText(kTextNotInteger).arg(value);
 }
 
 QString fileErrorText(const QString& fileName) {
-    return QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(fileName);
+    return GetLanguageText(kTextNotOpened).arg(fileName);
 }
 
 double pageShare(int index) {
