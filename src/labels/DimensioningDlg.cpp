@@ -206,8 +206,8 @@ TDimensioningDlg::TDimensioningDlg(QWidget* parent)
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
     }
-    showGrid(LabelTextValueGrid, {{labels::legendHeader(QStringLiteral("Legende Etikett"))}});
-    showGrid(MaterialTextValueGrid, {{labels::legendHeader(QStringLiteral("Legende Material"))}});
+    showGrid(LabelTextValueGrid, {{labels::legendHeader(labels::labelLegendTitle())}});
+    showGrid(MaterialTextValueGrid, {{labels::legendHeader(labels::materialLegendTitle())}});
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {PrintDrawingButton, PrintLayoutButton, RefreshDimensioningButton})
@@ -278,6 +278,15 @@ void TDimensioningDlg::ApplyLanguageTexts() {
     // No frame chosen reads in the new language; a chosen file stays as it is.
     if (PDFBorderLabel->text() == noFrameShown_) PDFBorderLabel->setText(labels::noFrameChosenText());
     noFrameShown_ = labels::noFrameChosenText();
+    // The legends' header rows are the dialog's; the entries below are the user's.
+    const std::pair<QTableWidget*, QString> legends[] = {
+        {LabelTextValueGrid, labels::labelLegendTitle()},
+        {MaterialTextValueGrid, labels::materialLegendTitle()}};
+    for (const auto& [grid, title] : legends) {
+        const QStringList header = labels::legendHeader(title);
+        for (int c = 0; c < std::min(int(header.size()), grid->columnCount()) && grid->rowCount() > 0; ++c)
+            if (QTableWidgetItem* item = grid->item(0, c)) item->setText(header[c]);
+    }
 }
 
 void TDimensioningDlg::lengthExit(QLineEdit* edit, int32_t& value) {
@@ -367,9 +376,8 @@ void TDimensioningDlg::LoadFromSettings() {
     DIMArrowSizeEdit->setText(f.arrowSize);
     DIMObjLinePosEdit->setText(f.objLinePos);
     labels::LegendGrid label = labelLegend(), material = materialLegend();
-    labels::fillLegendGrid(label, QStringLiteral("Legende Etikett"), templateFile("DrawingTextValE.xlsx"));
-    labels::fillLegendGrid(material, QStringLiteral("Legende Material"),
-                           templateFile("DrawingTextValM.xlsx"));
+    labels::fillLegendGrid(label, labels::labelLegendTitle(), templateFile("DrawingTextValE.xlsx"));
+    labels::fillLegendGrid(material, labels::materialLegendTitle(), templateFile("DrawingTextValM.xlsx"));
     showGrid(LabelTextValueGrid, label);
     showGrid(MaterialTextValueGrid, material);
     PDFBorderLabel->setText(f.frameCaption);

@@ -21,6 +21,10 @@ enum : uint32_t {
     kTextDocuments = 54133,
     kTextNotInteger = 54134,
     kTextNotOpened = 54135,
+    kTextLegendText = 54138,
+    kTextLegendHeight = 54139,
+    kTextLabelLegend = 54140,
+    kTextMaterialLegend = 54141,
 };
 } // namespace
 
@@ -125,7 +129,16 @@ int LegendGrid::columns() const {
 }
 
 QStringList legendHeader(const QString& title) {
-    return {title, QStringLiteral("Text"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Höhe")};
+    return {title, GetLanguageText(kTextLegendText), QStringLiteral("X"), QStringLiteral("Y"),
+            GetLanguageText(kTextLegendHeight)};
+}
+
+QString labelLegendTitle() {
+    return GetLanguageText(kTextLabelLegend);
+}
+
+QString materialLegendTitle() {
+    return GetLanguageText(kTextMaterialLegend);
 }
 
 void fillLegendGrid(LegendGrid& grid, const QString& title, const QString& workbookPath) {

@@ -4,6 +4,7 @@
 // "nothing chosen"; what the user chose stays.
 #include <QComboBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <functional>
@@ -77,6 +78,10 @@ TEST_F(ProductionWindowLanguageTest, OpenWindowsTurnTheirOwnEntriesAndStatusLine
          "No frame chosen."},
         {"chosen frame", [&] { return chosenFrame->PDFBorderLabel->text(); }, "/frames/Rahmen A3.pdf",
          "/frames/Rahmen A3.pdf"},
+        {"legend title", [&] { return noFrame->LabelTextValueGrid->item(0, 0)->text(); }, "Legende Etikett",
+         "Label legend"},
+        {"legend column", [&] { return noFrame->MaterialTextValueGrid->item(0, 4)->text(); }, "Höhe",
+         "Height"},
         {"chosen alignment", [&] { return printer->LabelAlignComboBox->currentText(); }, "Rechts", "Right"},
         {"chosen label type", [&] { return printer->LabelTypeComboBox->currentText(); }, "Endlos",
          "Continuous"},
