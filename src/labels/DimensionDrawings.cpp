@@ -20,6 +20,7 @@
 #include "core/Rounding.h"
 #include "import/WmfReader.h"
 #include "labels/DimensioningDlg.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
@@ -59,7 +60,7 @@ QString unitFormat() {
 }
 
 QString drawingCaption() {
-    return QStringLiteral("Bemaßung erstellen");
+    return GetLanguageText(54100); // the dialog's caption
 }
 
 void showError(const QString& text) {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "labels/DimensionDrawings.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/ModelHooks.h"
@@ -28,6 +29,42 @@
 #include "settings/ProgramOption.h"
 
 namespace {
+
+enum : uint32_t {
+    kTextCaption = 54100,
+    kTextShow = 54101,
+    kTextGraphics = 54102,
+    kTextTextFrames = 54103,
+    kTextTexts = 54104,
+    kTextRadius = 54105,
+    kTextCentres = 54106,
+    kTextCentresSize = 54107,
+    kTextCorners = 54108,
+    kTextCornersSize = 54109,
+    kTextScaleToPage = 54110,
+    kTextUseFrame = 54111,
+    kTextLabelFields = 54112,
+    kTextMaterialFields = 54113,
+    kTextPrintLabel = 54114,
+    kTextPrintMaterial = 54115,
+    kTextRefresh = 54116,
+    kTextPortrait = 54117,
+    kTextLandscape = 54118,
+    kTextObjects = 54119,
+    kTextKind = 54120,
+    kTextTextSize = 54121,
+    kTextLineDistance = 54122,
+    kTextObjectDistance = 54123,
+    kTextArrowSize = 54124,
+    kTextPaper = 54125,
+    kTextOrientation = 54126,
+    kTextLayoutPage = 54127,
+    kTextFramePage = 54128,
+    kTextPdfResolution = 54129,
+    kTextA4 = 54136,
+    kTextA3 = 54137,
+    kTextOk = 54241,
+};
 
 std::function<void()>& repaintHook() {
     static std::function<void()> hook;
@@ -65,70 +102,69 @@ void editDimensioning(QWidget* parent) {
 } // namespace labels
 
 TDimensioningDlg::TDimensioningDlg(QWidget* parent)
-    : QDialog(parent), DrawDimensioningCheck(new QCheckBox(QStringLiteral("Bemaßung anzeigen"), this)),
-      DimGraphicObjCheckBox(new QCheckBox(QStringLiteral("Grafische Elemente"), this)),
-      DimTextFrameObjCheckBox(new QCheckBox(QStringLiteral("Textrahmen"), this)),
-      DimTextObjCheckBox(new QCheckBox(QStringLiteral("Texte"), this)),
-      DimPlateRadiusCheckBox(new QCheckBox(QStringLiteral("Eckenradius"), this)),
-      Dim_Pos_RadioButton(new QRadioButton(QStringLiteral("Position Mittelpunkte"), this)),
-      Dim_Pos_Size_RadioButton(
-          new QRadioButton(QStringLiteral("Position Mittelpunkte und Größe in Zeichnung"), this)),
-      Dim_OuterPos_RadioButton(new QRadioButton(QStringLiteral("Position Eckpunkte "), this)),
-      Dim_OuterPos_Size_RadioButton(new QRadioButton(QStringLiteral("Position Eckpunkte  und Größe"), this)),
+    : QDialog(parent), DrawDimensioningCheck(texts_.text(kTextShow, new QCheckBox(this))),
+      DimGraphicObjCheckBox(texts_.text(kTextGraphics, new QCheckBox(this))),
+      DimTextFrameObjCheckBox(texts_.text(kTextTextFrames, new QCheckBox(this))),
+      DimTextObjCheckBox(texts_.text(kTextTexts, new QCheckBox(this))),
+      DimPlateRadiusCheckBox(texts_.text(kTextRadius, new QCheckBox(this))),
+      Dim_Pos_RadioButton(texts_.text(kTextCentres, new QRadioButton(this))),
+      Dim_Pos_Size_RadioButton(texts_.text(kTextCentresSize, new QRadioButton(this))),
+      Dim_OuterPos_RadioButton(texts_.text(kTextCorners, new QRadioButton(this))),
+      Dim_OuterPos_Size_RadioButton(texts_.text(kTextCornersSize, new QRadioButton(this))),
       DIMTextHeightEdit(new QLineEdit(this)), DIMLinePosEdit(new QLineEdit(this)),
       DIMObjLinePosEdit(new QLineEdit(this)), DIMArrowSizeEdit(new QLineEdit(this)),
-      MaixmizeLabelSizeCheckbox(new QCheckBox(QStringLiteral("Etikett auf Seitengröße skalieren"), this)),
+      MaixmizeLabelSizeCheckbox(texts_.text(kTextScaleToPage, new QCheckBox(this))),
       MaximizeScaleComboBox(new QComboBox(this)), PaperSizeComboBox(new QComboBox(this)),
       PaperOrientationComboBox(new QComboBox(this)),
       PDFBorderLabel(new QLabel(labels::noFrameChosenText(), this)),
-      UseBorderPDFCheck(new QCheckBox(QStringLiteral("Rahmen und Legende verwenden"), this)),
-      UseLabelTextValuesCheckbox(new QCheckBox(QStringLiteral("Etikettenfelder verwenden"), this)),
-      UseMaterialTextValuesCheckbox(new QCheckBox(QStringLiteral("Felder für Material "), this)),
+      UseBorderPDFCheck(texts_.text(kTextUseFrame, new QCheckBox(this))),
+      UseLabelTextValuesCheckbox(texts_.text(kTextLabelFields, new QCheckBox(this))),
+      UseMaterialTextValuesCheckbox(texts_.text(kTextMaterialFields, new QCheckBox(this))),
       PpdfDpiEdit(new QLineEdit(QStringLiteral("72"), this)), LabelTextValueGrid(new QTableWidget(this)),
       MaterialTextValueGrid(new QTableWidget(this)),
-      PrintDrawingButton(new QPushButton(QStringLiteral("Etikett-Bemaßung drucken"), this)),
-      PrintLayoutButton(new QPushButton(QStringLiteral("Material-Bemaßung drucken"), this)),
-      RefreshDimensioningButton(new QPushButton(QStringLiteral("Ansicht aktualisieren"), this)),
-      OKButton(new QPushButton(QStringLiteral("OK"), this)),
+      PrintDrawingButton(texts_.text(kTextPrintLabel, new QPushButton(this))),
+      PrintLayoutButton(texts_.text(kTextPrintMaterial, new QPushButton(this))),
+      RefreshDimensioningButton(texts_.text(kTextRefresh, new QPushButton(this))),
+      OKButton(texts_.text(kTextOk, new QPushButton(this))),
       SelectPDFButton(new QPushButton(QStringLiteral("...."), this)),
       ClearFileNameButton(new QPushButton(QStringLiteral("X"), this)), tabs_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("DimensioningDlg"));
-    setWindowTitle(QStringLiteral("Bemaßung erstellen"));
+    texts_.add(language::caption(kTextCaption, this));
     DIMTextHeightEdit->setObjectName(QStringLiteral("DIMTextHeightEdit"));
     DIMLinePosEdit->setObjectName(QStringLiteral("DIMLinePosEdit"));
     DIMObjLinePosEdit->setObjectName(QStringLiteral("DIMObjLinePosEdit"));
     DIMArrowSizeEdit->setObjectName(QStringLiteral("DIMArrowSizeEdit"));
     MaximizeScaleComboBox->addItems({"50%", "60%", "70%", "80%", "90%", "100%"});
-    PaperSizeComboBox->addItems({QStringLiteral("DIN A4"), QStringLiteral("DIN A3")});
-    PaperOrientationComboBox->addItems({QStringLiteral("Hochformat"), QStringLiteral("Querformat")});
+    texts_.add(language::rebuild(PaperSizeComboBox, {kTextA4, kTextA3}));
+    texts_.add(language::rebuild(PaperOrientationComboBox, {kTextPortrait, kTextLandscape}));
     Dim_Pos_RadioButton->setChecked(true);
 
     // --- Tab "Layout" ---
     auto* layoutPage = new QWidget(tabs_);
     auto* page = new QVBoxLayout(layoutPage);
     page->addWidget(DrawDimensioningCheck);
-    auto* objects = new QGroupBox(QStringLiteral("Objekte:"), layoutPage);
+    auto* objects = texts_.title(kTextObjects, new QGroupBox(layoutPage));
     auto* objectRows = new QVBoxLayout(objects);
     for (QCheckBox* c :
          {DimGraphicObjCheckBox, DimTextFrameObjCheckBox, DimTextObjCheckBox, DimPlateRadiusCheckBox})
         objectRows->addWidget(c);
     page->addWidget(objects);
-    auto* kinds = new QGroupBox(QStringLiteral("Art der Bemaßung:"), layoutPage);
+    auto* kinds = texts_.title(kTextKind, new QGroupBox(layoutPage));
     auto* kindRows = new QVBoxLayout(kinds);
     for (QRadioButton* r : {Dim_Pos_RadioButton, Dim_Pos_Size_RadioButton, Dim_OuterPos_RadioButton,
                             Dim_OuterPos_Size_RadioButton})
         kindRows->addWidget(r);
     page->addWidget(kinds);
     auto* sizes = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> sizeRows[] = {
-        {"Textgröße:", DIMTextHeightEdit},
-        {"Linie: Abstand:", DIMLinePosEdit},
-        {"Abstand: zu Objekten:", DIMObjLinePosEdit},
-        {"Pfeilgröße:", DIMArrowSizeEdit},
+    const std::pair<uint32_t, QLineEdit*> sizeRows[] = {
+        {kTextTextSize, DIMTextHeightEdit},
+        {kTextLineDistance, DIMLinePosEdit},
+        {kTextObjectDistance, DIMObjLinePosEdit},
+        {kTextArrowSize, DIMArrowSizeEdit},
     };
     int row = 0;
     for (const auto& [caption, edit] : sizeRows) {
-        sizes->addWidget(new QLabel(QString::fromUtf8(caption), layoutPage), row, 0);
+        sizes->addWidget(texts_.text(caption, new QLabel(layoutPage)), row, 0);
         sizes->addWidget(edit, row, 1);
         sizes->addWidget(new QLabel(QStringLiteral("mm"), layoutPage), row++, 2);
     }
@@ -136,13 +172,14 @@ TDimensioningDlg::TDimensioningDlg(QWidget* parent)
     auto* paper = new QGridLayout;
     paper->addWidget(MaixmizeLabelSizeCheckbox, 0, 0);
     paper->addWidget(MaximizeScaleComboBox, 0, 1);
-    paper->addWidget(new QLabel(QStringLiteral("Papier:"), layoutPage), 1, 0);
+    paper->addWidget(texts_.text(kTextPaper, new QLabel(layoutPage)), 1, 0);
     paper->addWidget(PaperSizeComboBox, 1, 1);
-    paper->addWidget(new QLabel(QStringLiteral("Ausrichtung:"), layoutPage), 2, 0);
+    paper->addWidget(texts_.text(kTextOrientation, new QLabel(layoutPage)), 2, 0);
     paper->addWidget(PaperOrientationComboBox, 2, 1);
     page->addLayout(paper);
     page->addStretch();
-    tabs_->addTab(layoutPage, QStringLiteral("Layout"));
+    tabs_->addTab(layoutPage, QString());
+    texts_.add(language::page(kTextLayoutPage, tabs_, 0));
 
     // --- Tab "Rahmen/Legende " ---
     auto* framePage = new QWidget(tabs_);
@@ -154,7 +191,7 @@ TDimensioningDlg::TDimensioningDlg(QWidget* parent)
     file->addWidget(ClearFileNameButton);
     frame->addLayout(file);
     auto* dpi = new QHBoxLayout;
-    dpi->addWidget(new QLabel(QStringLiteral("PDF Auslösung:"), framePage));
+    dpi->addWidget(texts_.text(kTextPdfResolution, new QLabel(framePage)));
     dpi->addWidget(PpdfDpiEdit);
     dpi->addWidget(new QLabel(QStringLiteral("dpi"), framePage));
     dpi->addStretch();
@@ -163,13 +200,14 @@ TDimensioningDlg::TDimensioningDlg(QWidget* parent)
     frame->addWidget(LabelTextValueGrid);
     frame->addWidget(UseMaterialTextValuesCheckbox);
     frame->addWidget(MaterialTextValueGrid);
-    tabs_->addTab(framePage, QStringLiteral("Rahmen/Legende "));
+    tabs_->addTab(framePage, QString());
+    texts_.add(language::page(kTextFramePage, tabs_, 1));
     for (QTableWidget* grid : {LabelTextValueGrid, MaterialTextValueGrid}) {
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
     }
-    showGrid(LabelTextValueGrid, {{labels::legendHeader(QStringLiteral("Legende Etikett"))}});
-    showGrid(MaterialTextValueGrid, {{labels::legendHeader(QStringLiteral("Legende Material"))}});
+    showGrid(LabelTextValueGrid, {{labels::legendHeader(labels::labelLegendTitle())}});
+    showGrid(MaterialTextValueGrid, {{labels::legendHeader(labels::materialLegendTitle())}});
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {PrintDrawingButton, PrintLayoutButton, RefreshDimensioningButton})
@@ -231,6 +269,24 @@ TDimensioningDlg::TDimensioningDlg(QWidget* parent)
     connect(RefreshDimensioningButton, &QPushButton::clicked, this,
             &TDimensioningDlg::RefreshDimensioningButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    noFrameShown_ = PDFBorderLabel->text();
+    ApplyLanguageTexts();
+}
+
+void TDimensioningDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    // No frame chosen reads in the new language; a chosen file stays as it is.
+    if (PDFBorderLabel->text() == noFrameShown_) PDFBorderLabel->setText(labels::noFrameChosenText());
+    noFrameShown_ = labels::noFrameChosenText();
+    // The legends' header rows are the dialog's; the entries below are the user's.
+    const std::pair<QTableWidget*, QString> legends[] = {
+        {LabelTextValueGrid, labels::labelLegendTitle()},
+        {MaterialTextValueGrid, labels::materialLegendTitle()}};
+    for (const auto& [grid, title] : legends) {
+        const QStringList header = labels::legendHeader(title);
+        for (int c = 0; c < std::min(int(header.size()), grid->columnCount()) && grid->rowCount() > 0; ++c)
+            if (QTableWidgetItem* item = grid->item(0, c)) item->setText(header[c]);
+    }
 }
 
 void TDimensioningDlg::lengthExit(QLineEdit* edit, int32_t& value) {
@@ -320,9 +376,8 @@ void TDimensioningDlg::LoadFromSettings() {
     DIMArrowSizeEdit->setText(f.arrowSize);
     DIMObjLinePosEdit->setText(f.objLinePos);
     labels::LegendGrid label = labelLegend(), material = materialLegend();
-    labels::fillLegendGrid(label, QStringLiteral("Legende Etikett"), templateFile("DrawingTextValE.xlsx"));
-    labels::fillLegendGrid(material, QStringLiteral("Legende Material"),
-                           templateFile("DrawingTextValM.xlsx"));
+    labels::fillLegendGrid(label, labels::labelLegendTitle(), templateFile("DrawingTextValE.xlsx"));
+    labels::fillLegendGrid(material, labels::materialLegendTitle(), templateFile("DrawingTextValM.xlsx"));
     showGrid(LabelTextValueGrid, label);
     showGrid(MaterialTextValueGrid, material);
     PDFBorderLabel->setText(f.frameCaption);
@@ -349,6 +404,7 @@ void TDimensioningDlg::SelectPDFButtonClick() {
 
 void TDimensioningDlg::ClearFileNameButtonClick() {
     PDFBorderLabel->setText(labels::noFrameChosenText());
+    noFrameShown_ = PDFBorderLabel->text();
 }
 
 void TDimensioningDlg::RefreshDimensioningButtonClick() {

@@ -1,12 +1,12 @@
 #pragma once
 // The dimensioning dialog "Bemaßung erstellen": which objects of the plate get
-// dimension lines and how, and the two dimensioned printouts. Its texts are
-// fixed German ones; the language service does not re-caption it. The rules
-// are in DimensioningLogic.
+// dimension lines and how, and the two dimensioned printouts. The rules are
+// in DimensioningLogic.
 #include <QDialog>
 #include <functional>
 
 #include "labels/DimensioningLogic.h"
+#include "language/FormTexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +19,12 @@ class QTabWidget;
 
 class TDimensioningDlg : public QDialog {
     Q_OBJECT
+    // First of the members: the controls made in the initialiser list enter it.
+    language::FormTextList texts_;
+
   public:
     explicit TDimensioningDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     // Loads the dialog from the settings, shows it modally and stores the
     // settings when it closes with OK.
@@ -75,6 +79,7 @@ class TDimensioningDlg : public QDialog {
     void showGrid(QTableWidget* table, const labels::LegendGrid& grid);
     labels::LegendGrid gridOf(const QTableWidget* table) const;
     QTabWidget* tabs_;
+    QString noFrameShown_; // the no-frame caption in the language it was shown in
 };
 
 namespace labels {

@@ -7,21 +7,38 @@
 #include "core/FormatFloat.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Workbook.h"
 
 namespace labels {
 
+namespace {
+enum : uint32_t {
+    kTextNoFrame = 54130,
+    kTextNoPdf = 54131,
+    kTextMetafiles = 54132,
+    kTextDocuments = 54133,
+    kTextNotInteger = 54134,
+    kTextNotOpened = 54135,
+    kTextLegendText = 54138,
+    kTextLegendHeight = 54139,
+    kTextLabelLegend = 54140,
+    kTextMaterialLegend = 54141,
+};
+} // namespace
+
 QString noFrameChosenText() {
-    return QStringLiteral("Kein Rahmen gewählt.");
+    return GetLanguageText(kTextNoFrame);
 }
 
 QString noPdfChosenText() {
-    return QStringLiteral("Kein PDF Dokument gewählt.");
+    return GetLanguageText(kTextNoPdf);
 }
 
 QString frameFileFilter() {
-    return QStringLiteral("Windows Metafile (*.wmf) |*.wmf|Dokumente (*.pdf) |*.pdf");
+    return GetLanguageText(kTextMetafiles) + QStringLiteral(" (*.wmf) |*.wmf|") +
+           GetLanguageText(kTextDocuments) + QStringLiteral(" (*.pdf) |*.pdf");
 }
 
 QString millimetresText(int32_t hundredths, const QString& numberFormat) {
@@ -112,7 +129,16 @@ int LegendGrid::columns() const {
 }
 
 QStringList legendHeader(const QString& title) {
-    return {title, QStringLiteral("Text"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Höhe")};
+    return {title, GetLanguageText(kTextLegendText), QStringLiteral("X"), QStringLiteral("Y"),
+            GetLanguageText(kTextLegendHeight)};
+}
+
+QString labelLegendTitle() {
+    return GetLanguageText(kTextLabelLegend);
+}
+
+QString materialLegendTitle() {
+    return GetLanguageText(kTextMaterialLegend);
 }
 
 void fillLegendGrid(LegendGrid& grid, const QString& title, const QString& workbookPath) {
@@ -164,11 +190,11 @@ std::vector<LegendEntry> legendEntries(const LegendGrid& grid, QString* bad) {
 }
 
 QString conversionErrorText(const QString& value) {
-    return QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(value);
+    return GetLanguageText(kTextNotInteger).arg(value);
 }
 
 QString fileErrorText(const QString& fileName) {
-    return QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(fileName);
+    return GetLanguageText(kTextNotOpened).arg(fileName);
 }
 
 double pageShare(int index) {

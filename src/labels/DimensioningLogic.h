@@ -67,6 +67,9 @@ struct LegendGrid {
     int columns() const;
 };
 QStringList legendHeader(const QString& title);
+// The titles of the label's and the material's legend, in the chosen language.
+QString labelLegendTitle();
+QString materialLegendTitle();
 // Writes the header row, then, when the workbook exists, resizes the grid to
 // the first sheet's used range plus the header and copies its cells below the
 // header. Without the workbook the grid keeps its rows.

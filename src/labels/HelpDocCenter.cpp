@@ -17,6 +17,17 @@ namespace labels {
 
 namespace {
 
+enum : uint32_t {
+    kTextCaption = 54050,
+    kTextShow = 54051,
+    kTextOpenOutside = 54052,
+    kTextUpdate = 54053,
+    kTextCategory = 54054,
+    kTextDocument = 54055,
+    kTextPage = 54056,
+    kTextCancel = 179,
+};
+
 // A magnifying glass with a plus (zoom in) or a minus (zoom out).
 QIcon magnifierIcon(bool plus) {
     QPixmap pixmap(24, 24);
@@ -38,12 +49,12 @@ QIcon magnifierIcon(bool plus) {
 THelpDocCenter::THelpDocCenter(std::function<QString()> programFolder, QWidget* parent)
     : QDialog(parent), logic_(std::move(programFolder)) {
     setObjectName(QStringLiteral("HelpDocCenter"));
-    setWindowTitle(QStringLiteral("Hilfe - Dokumentencenter"));
+    texts_.add(language::caption(kTextCaption, this));
     setModal(true);
     resize(1171, 786);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+    auto button = [this](const char* name, uint32_t caption) {
+        auto* b = texts_.text(caption, new QPushButton(this));
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
@@ -61,14 +72,14 @@ THelpDocCenter::THelpDocCenter(std::function<QString()> programFolder, QWidget* 
     DocComboBox = new QComboBox(this);
     DocComboBox->setObjectName(QStringLiteral("DocComboBox"));
     DocComboBox->setMinimumWidth(320);
-    ShowDocButton = button("ShowDocButton", QStringLiteral("Dokument anzeigen"));
-    OpenWinPDFReaderButton = button("OpenWinPDFReaderButton", QStringLiteral(u"Über Windows öffnen"));
-    Button2 = button("Button2", QStringLiteral("Dok. Aktualisieren"));
-    Button1 = button("Button1", QStringLiteral("Abbrechen"));
+    ShowDocButton = button("ShowDocButton", kTextShow);
+    OpenWinPDFReaderButton = button("OpenWinPDFReaderButton", kTextOpenOutside);
+    Button2 = button("Button2", kTextUpdate);
+    Button1 = button("Button1", kTextCancel);
 
     DecPageNoButton = toolButton("DecPageNoButton", QStringLiteral("<<"));
     IncPageNoButton = toolButton("IncPageNoButton", QStringLiteral(">>"));
-    NoOfPageLabel = new QLabel(HelpDocCenterLogic::kNoPage, this);
+    NoOfPageLabel = new QLabel(this);
     NoOfPageLabel->setObjectName(QStringLiteral("NoOfPageLabel"));
     NoOfPageLabel->setMinimumWidth(110);
     NoOfPageLabel->setAlignment(Qt::AlignCenter);
@@ -93,10 +104,10 @@ THelpDocCenter::THelpDocCenter(std::function<QString()> programFolder, QWidget* 
     ScrollBox1->viewport()->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Kategorie:"), this));
+    top->addWidget(texts_.text(kTextCategory, new QLabel(this)));
     top->addWidget(DirComboBox);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("Dokument:"), this));
+    top->addWidget(texts_.text(kTextDocument, new QLabel(this)));
     top->addWidget(DocComboBox, 1);
     top->addWidget(ShowDocButton);
     top->addWidget(OpenWinPDFReaderButton);
@@ -109,7 +120,7 @@ THelpDocCenter::THelpDocCenter(std::function<QString()> programFolder, QWidget* 
     pages->addWidget(NoOfPageLabel);
     pages->addWidget(IncPageNoButton);
     pages->addSpacing(24);
-    pages->addWidget(new QLabel(QStringLiteral("Seite:"), this));
+    pages->addWidget(texts_.text(kTextPage, new QLabel(this)));
     pages->addWidget(SetPageNoEdit);
     pages->addWidget(SpeedButton3);
     pages->addSpacing(24);
@@ -158,6 +169,15 @@ THelpDocCenter::THelpDocCenter(std::function<QString()> programFolder, QWidget* 
         logic_.SpeedButton2Click();
         showPicture();
     });
+    ApplyLanguageTexts();
+}
+
+void THelpDocCenter::ApplyLanguageTexts() {
+    texts_.apply();
+    logic_.ApplyLanguageTexts();
+    // An open window keeps its category and document; only the lists' own entries change.
+    if (DirComboBox->count() > 0) fillCategories();
+    NoOfPageLabel->setText(logic_.pageLabel());
 }
 
 void THelpDocCenter::showEvent(QShowEvent* event) {

@@ -1,11 +1,11 @@
 #pragma once
 // "Hilfe - Dokumentencenter": the PDF documents that ship in the program
-// folder's "DOCS", one page at a time. Fixed German captions; the rules live
-// in HelpDocCenterLogic.
+// folder's "DOCS", one page at a time. The rules live in HelpDocCenterLogic.
 #include <QDialog>
 #include <functional>
 
 #include "labels/HelpDocCenterLogic.h"
+#include "language/FormTexts.h"
 
 class QComboBox;
 class QLabel;
@@ -23,6 +23,7 @@ class THelpDocCenter : public QDialog {
     explicit THelpDocCenter(std::function<QString()> programFolder, QWidget* parent = nullptr);
 
     HelpDocCenterLogic& logic() { return logic_; }
+    void ApplyLanguageTexts();
 
     QComboBox* DirComboBox;
     QComboBox* DocComboBox;
@@ -54,6 +55,7 @@ class THelpDocCenter : public QDialog {
     HelpDocCenterLogic logic_;
     QWidget* canvas_;
     bool filling_ = false;
+    language::FormTextList texts_;
 };
 
 } // namespace labels

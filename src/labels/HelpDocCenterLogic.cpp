@@ -11,26 +11,36 @@
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "labels/DimensioningLogic.h"
+#include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "platform/PdfModule.h"
 #include "platform/PromptService.h"
 
 namespace labels {
 
-const QString HelpDocCenterLogic::kGeneralCategory = QStringLiteral("Allgemein");
-const QString HelpDocCenterLogic::kNoFiles = QStringLiteral("Keine Dateien gefunden!");
-const QString HelpDocCenterLogic::kNoPage = QStringLiteral("Seite: - / -");
-
 namespace {
 
-const QString kCaption = QStringLiteral("Hilfe - Dokumentencenter");
+enum : uint32_t {
+    kTextCaption = 54050,
+    kTextUpdate = 54053,
+    kTextGeneral = 54057,
+    kTextNoFiles = 54058,
+    kTextNoPage = 54059,
+    kTextPage = 54060,
+    kTextCannotShow = 54061,
+    kTextSourceFolder = 54062,
+    kTextNotCopied = 54063,
+    kTextExists = 54064,
+    kTextReplace = 54065,
+};
+
 const QString kDocsName = QStringLiteral("DOCS");
 constexpr int kZoomMin = 4; // tenths
 constexpr int kZoomMax = 10;
 constexpr int kZoomAtShow = 8;
 
 void tell(const QString& text, platform::PromptIcon icon = platform::PromptIcon::Error) {
-    platform::prompts().message(text, kCaption, icon, platform::PromptButtons::Ok);
+    platform::prompts().message(text, GetLanguageText(kTextCaption), icon, platform::PromptButtons::Ok);
 }
 
 bool isPdfName(const QString& name) {
@@ -42,8 +52,20 @@ constexpr QDir::SortFlags kListingOrder = QDir::Name | QDir::IgnoreCase;
 
 } // namespace
 
+QString HelpDocCenterLogic::generalCategoryText() {
+    return GetLanguageText(kTextGeneral);
+}
+
+QString HelpDocCenterLogic::noFilesText() {
+    return GetLanguageText(kTextNoFiles);
+}
+
+QString HelpDocCenterLogic::noPageText() {
+    return GetLanguageText(kTextNoPage);
+}
+
 HelpDocCenterLogic::HelpDocCenterLogic(std::function<QString()> programFolder)
-    : programFolder_(std::move(programFolder)), pageLabel_(kNoPage) {}
+    : programFolder_(std::move(programFolder)) {}
 
 HelpDocCenterLogic::~HelpDocCenterLogic() = default;
 
@@ -56,11 +78,10 @@ void HelpDocCenterLogic::FormShow() {
     document_.reset();
     pageCount_ = 0;
     currentPage_ = 0;
-    pageLabel_ = kNoPage;
     picture_ = QImage();
     zoomTenths_ = kZoomAtShow;
 
-    categories_ = QStringList{kGeneralCategory};
+    categories_ = QStringList{generalCategoryText()};
     const QStringList folders =
         QDir(docsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kListingOrder);
     for (const QString& name : folders)
@@ -72,6 +93,11 @@ void HelpDocCenterLogic::FormShow() {
 
 void HelpDocCenterLogic::FormClose() {
     document_.reset();
+}
+
+void HelpDocCenterLogic::ApplyLanguageTexts() {
+    if (!categories_.isEmpty()) categories_[0] = generalCategoryText();
+    if (documentFiles_.isEmpty() && !documents_.isEmpty()) documents_[0] = noFilesText();
 }
 
 void HelpDocCenterLogic::DirComboBoxChange(int index) {
@@ -94,7 +120,7 @@ void HelpDocCenterLogic::ListDocuments() {
         documents_.append(file.chopped(4));
     }
     if (documents_.isEmpty())
-        documents_.append(kNoFiles);
+        documents_.append(noFilesText());
     else
         documentIndex_ = 0;
 }
@@ -116,29 +142,25 @@ void HelpDocCenterLogic::ShowDocButtonClick() {
     const platform::PdfModule* pdf = platform::pdfModule();
     std::unique_ptr<platform::PdfDocument> loaded = pdf ? pdf->open(path) : nullptr;
     if (!loaded) {
-        tell(QStringLiteral(u"Das Dokument \"%1\" kann nicht angezeigt werden.")
-                 .arg(QDir::toNativeSeparators(path)));
+        tell(GetLanguageText(kTextCannotShow).arg(QDir::toNativeSeparators(path)));
         return;
     }
     document_ = std::move(loaded);
     pageCount_ = document_->pageCount();
     currentPage_ = 1;
     renderPage();
-    showPageLabel();
 }
 
 void HelpDocCenterLogic::IncPageNoButtonClick() {
     if (!documentLoaded()) return;
     currentPage_ = std::min(currentPage_ + 1, pageCount_);
     renderPage();
-    showPageLabel();
 }
 
 void HelpDocCenterLogic::DecPageNoButtonClick() {
     if (!documentLoaded()) return;
     currentPage_ = std::max(currentPage_ - 1, 1);
     renderPage();
-    showPageLabel();
 }
 
 void HelpDocCenterLogic::SpeedButton3Click(const QString& typed) {
@@ -150,7 +172,6 @@ void HelpDocCenterLogic::SpeedButton3Click(const QString& typed) {
     if (!documentLoaded() || *page < 1 || *page > pageCount_) return;
     currentPage_ = *page;
     renderPage();
-    showPageLabel();
 }
 
 void HelpDocCenterLogic::SpeedButton1Click() {
@@ -180,15 +201,14 @@ void HelpDocCenterLogic::OpenWinPDFReaderButtonClick() {
 }
 
 void HelpDocCenterLogic::Button2Click() {
-    const QString source =
-        platform::prompts().existingFolder(QStringLiteral(u"Gewünschtes Zielverzeichnis:"), QString());
+    const QString source = platform::prompts().existingFolder(GetLanguageText(kTextSourceFolder), QString());
     if (source.isEmpty()) return;
     const PdfCopyResult result = copyPdfFolder(source, docsFolder());
     if (!result.failed.isEmpty()) {
         QStringList names;
         for (const QString& f : result.failed)
             names.append(QDir::toNativeSeparators(f));
-        tell(QStringLiteral("Diese Dateien konnten nicht kopiert werden:\n") + names.join(u'\n'));
+        tell(GetLanguageText(kTextNotCopied) + u'\n' + names.join(u'\n'));
     }
 }
 
@@ -219,8 +239,9 @@ void HelpDocCenterLogic::renderPage() {
     picture_.fill(Qt::white);
 }
 
-void HelpDocCenterLogic::showPageLabel() {
-    pageLabel_ = QStringLiteral("Seite: %1 / %2").arg(currentPage_).arg(pageCount_);
+QString HelpDocCenterLogic::pageLabel() const {
+    if (!documentLoaded()) return noPageText();
+    return GetLanguageText(kTextPage).arg(currentPage_).arg(pageCount_);
 }
 
 PdfCopyResult copyPdfFolder(const QString& source, const QString& target) {
@@ -243,9 +264,9 @@ PdfCopyResult copyPdfFolder(const QString& source, const QString& target) {
         if (targetInfo.exists()) {
             if (targetInfo.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath()) continue;
             const platform::PromptResult answer = platform::prompts().message(
-                QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nSoll sie ersetzt werden?")
-                    .arg(QDir::toNativeSeparators(targetPath)),
-                QStringLiteral("Dok. Aktualisieren"), platform::PromptIcon::Question,
+                GetLanguageText(kTextExists).arg(QDir::toNativeSeparators(targetPath)) + u'\n' +
+                    GetLanguageText(kTextReplace),
+                GetLanguageText(kTextUpdate), platform::PromptIcon::Question,
                 platform::PromptButtons::YesNoCancel);
             if (answer == platform::PromptResult::Cancel) {
                 result.cancelled = true;

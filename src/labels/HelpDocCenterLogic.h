@@ -20,9 +20,11 @@ namespace labels {
 
 class HelpDocCenterLogic {
   public:
-    static const QString kGeneralCategory; // "Allgemein"
-    static const QString kNoFiles;         // "Keine Dateien gefunden!"
-    static const QString kNoPage;          // "Seite: - / -"
+    // The first category (the documents directly in "DOCS"), the entry of an
+    // empty document list and the page line without a document, in the chosen language.
+    static QString generalCategoryText();
+    static QString noFilesText();
+    static QString noPageText();
     static constexpr int kDpi = 150;
     static constexpr int kPictureTop = 20;
 
@@ -33,14 +35,16 @@ class HelpDocCenterLogic {
     // The program folder's "DOCS" (in whatever case it is spelled there).
     QString docsFolder() const;
 
-    // Each showing: zoom 0.8, the categories read anew with "Allgemein" chosen,
+    // Each showing: zoom 0.8, the categories read anew with the general one chosen,
     // and no document loaded yet.
     void FormShow();
     void FormClose();
+    // The texts of the lists' own entries in the chosen language.
+    void ApplyLanguageTexts();
 
     const QStringList& categories() const { return categories_; }
     int categoryIndex() const { return categoryIndex_; }
-    // The subfolder of the chosen category; empty for "Allgemein".
+    // The subfolder of the chosen category; empty for the general one.
     const QString& Category() const { return category_; }
     void DirComboBoxChange(int index);
 
@@ -69,7 +73,7 @@ class HelpDocCenterLogic {
     int PageCount() const { return pageCount_; }
     int CurrentPage() const { return currentPage_; }
     const QString& DocumentPath() const { return documentPath_; }
-    const QString& pageLabel() const { return pageLabel_; }
+    QString pageLabel() const;
     const QImage& picture() const { return picture_; }
 
     // The picture of a page of the given size in millimetres at the zoom.
@@ -83,7 +87,6 @@ class HelpDocCenterLogic {
   private:
     bool documentLoaded() const { return document_ != nullptr; }
     void renderPage();
-    void showPageLabel();
 
     std::function<QString()> programFolder_;
     QStringList categories_;
@@ -97,7 +100,6 @@ class HelpDocCenterLogic {
     int pageCount_ = 0;
     int currentPage_ = 0;
     QString documentPath_;
-    QString pageLabel_;
     QImage picture_;
 };
 

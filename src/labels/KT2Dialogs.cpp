@@ -10,13 +10,34 @@
 #include <QVBoxLayout>
 
 #include "labels/ValentinConvert.h"
+#include "language/LanguageText.h"
 
 namespace labels {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
+enum : uint32_t {
+    kTextTestCaption = 54000,
+    kTextTestPrint = 54001,
+    kTextTestPage = 54002,
+    kTextKnife = 54003,
+    kTextCut = 54004,
+    kTextPosition = 54005,
+    kTextFeed = 54006,
+    kTextFeedCutOnce = 54007,
+    kTextFeedCutFive = 54008,
+    kTextMeasureLabel = 54009,
+    kTextWarmStart = 54010,
+    kTextSettingsCaption = 54011,
+    kTextPrintPage = 54012,
+    kTextPower = 54013,
+    kTextSpeed = 54014,
+    kTextOk = 54241,
+    kTextCancel = 179,
+};
+
+QPushButton* button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -33,38 +54,35 @@ template <typename Job> void onClick(QPushButton* b, Job job) {
 
 TKT2TestDlg::TKT2TestDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("KT2TestDlg"));
-    setWindowTitle(QStringLiteral("Testfunktionen KT Drucker"));
+    texts_.add(language::caption(kTextTestCaption, this));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
 
-    auto* test = new QGroupBox(QStringLiteral("Testdruck"), this);
+    auto* test = texts_.title(kTextTestPrint, new QGroupBox(this));
     auto* testLayout = new QVBoxLayout(test);
-    PrintTestDefaultPageButton =
-        button(test, "PrintTestDefaultPageButton", QStringLiteral("Testseite drucken (Default)"));
+    PrintTestDefaultPageButton = texts_.text(kTextTestPage, button(test, "PrintTestDefaultPageButton"));
     testLayout->addWidget(PrintTestDefaultPageButton);
     layout->addWidget(test);
 
-    auto* knife = new QGroupBox(QStringLiteral("Messer"), this);
+    auto* knife = texts_.title(kTextKnife, new QGroupBox(this));
     auto* knifeLayout = new QVBoxLayout(knife);
-    CutLabelButton = button(knife, "CutLabelButton", QStringLiteral(u"Messer ausl\u00F6sen"));
+    CutLabelButton = texts_.text(kTextCut, button(knife, "CutLabelButton"));
     knifeLayout->addWidget(CutLabelButton);
     layout->addWidget(knife);
 
-    auto* position = new QGroupBox(QStringLiteral("Position"), this);
+    auto* position = texts_.title(kTextPosition, new QGroupBox(this));
     auto* positionLayout = new QVBoxLayout(position);
-    FormFeedButton = button(position, "FormFeedButton", QStringLiteral(u"Vorschub ausl\u00F6sen"));
-    SingleFeedCutButton =
-        button(position, "SingleFeedCutButton", QStringLiteral(u"Vorschub und Messer ausl\u00F6sen (1x)"));
-    MultipleFeedCutButton =
-        button(position, "MultipleFeedCutButton", QStringLiteral(u"Vorschub und Messer ausl\u00F6sen (5x)"));
-    MeasureLabelButton = button(position, "MeasureLabelButton", QStringLiteral("Etikett einmessen"));
+    FormFeedButton = texts_.text(kTextFeed, button(position, "FormFeedButton"));
+    SingleFeedCutButton = texts_.text(kTextFeedCutOnce, button(position, "SingleFeedCutButton"));
+    MultipleFeedCutButton = texts_.text(kTextFeedCutFive, button(position, "MultipleFeedCutButton"));
+    MeasureLabelButton = texts_.text(kTextMeasureLabel, button(position, "MeasureLabelButton"));
     for (QPushButton* b : {FormFeedButton, SingleFeedCutButton, MultipleFeedCutButton, MeasureLabelButton})
         positionLayout->addWidget(b);
     layout->addWidget(position);
 
-    WarmStartButton = button(this, "WarmStartButton", QStringLiteral("Warmstart Drucker"));
+    WarmStartButton = texts_.text(kTextWarmStart, button(this, "WarmStartButton"));
     layout->addWidget(WarmStartButton);
-    OkButton = button(this, "OkButton", QStringLiteral("OK"));
+    OkButton = texts_.text(kTextOk, button(this, "OkButton"));
     OkButton->setDefault(true);
     layout->addWidget(OkButton);
 
@@ -76,11 +94,16 @@ TKT2TestDlg::TKT2TestDlg(QWidget* parent) : QDialog(parent) {
     onClick(MultipleFeedCutButton, [](TValentinConvert& c) { c.FeedAndCut(5); });
     onClick(MeasureLabelButton, [](TValentinConvert& c) { c.MeasureLabel(); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageTexts();
+}
+
+void TKT2TestDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TKT2ConfigDlg::TKT2ConfigDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("KT2ConfigDlg"));
-    setWindowTitle(QStringLiteral("Druckerinstellungen"));
+    texts_.add(language::caption(kTextSettingsCaption, this));
     auto* pages = new QTabWidget(this);
     auto* print = new QWidget(pages);
     auto* grid = new QGridLayout(print);
@@ -88,19 +111,20 @@ TKT2ConfigDlg::TKT2ConfigDlg(QWidget* parent) : QDialog(parent) {
     KTPowerEdit->setObjectName(QStringLiteral("KTPowerEdit"));
     KTSpeedEdit = new QLineEdit(QStringLiteral("80"), print);
     KTSpeedEdit->setObjectName(QStringLiteral("KTSpeedEdit"));
-    grid->addWidget(new QLabel(QStringLiteral(u"Brennst\u00E4rke:"), print), 0, 0);
+    grid->addWidget(texts_.text(kTextPower, new QLabel(print)), 0, 0);
     grid->addWidget(KTPowerEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("%"), print), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Geschwindigkeit:"), print), 1, 0);
+    grid->addWidget(texts_.text(kTextSpeed, new QLabel(print)), 1, 0);
     grid->addWidget(KTSpeedEdit, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("mm/sec"), print), 1, 2);
     grid->addWidget(new QGroupBox(print), 2, 0, 1, 3);
-    pages->addTab(print, QStringLiteral("Drucken"));
+    pages->addTab(print, QString());
+    texts_.add(language::page(kTextPrintPage, pages, 0));
     pages->addTab(new QWidget(pages), QString());
     pages->addTab(new QWidget(pages), QString());
     // The buttons are the form's; they do nothing and the window closes only by its frame.
-    OKButton = button(this, "OKButton", QStringLiteral("OK"));
-    CancelButton = button(this, "CancelButton", QStringLiteral("Abbrechen"));
+    OKButton = texts_.text(kTextOk, button(this, "OKButton"));
+    CancelButton = texts_.text(kTextCancel, button(this, "CancelButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);
@@ -108,6 +132,11 @@ TKT2ConfigDlg::TKT2ConfigDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addLayout(buttons);
+    ApplyLanguageTexts();
+}
+
+void TKT2ConfigDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void showKT2TestDialog(QWidget* parent) {

@@ -1,8 +1,10 @@
 #pragma once
-// The KT label printer's test window and its settings form. Both keep fixed
-// German captions. The test window sends single commands through the
-// converter; the settings form has no behaviour of its own and stores nothing.
+// The KT label printer's test window and its settings form. The test window
+// sends single commands through the converter; the settings form has no
+// behaviour of its own and stores nothing.
 #include <QDialog>
+
+#include "language/FormTexts.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,6 +15,7 @@ class TKT2TestDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TKT2TestDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QPushButton* OkButton;
     QPushButton* PrintTestDefaultPageButton;
@@ -22,17 +25,24 @@ class TKT2TestDlg : public QDialog {
     QPushButton* MultipleFeedCutButton;
     QPushButton* MeasureLabelButton;
     QPushButton* WarmStartButton;
+
+  private:
+    language::FormTextList texts_;
 };
 
 class TKT2ConfigDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TKT2ConfigDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QLineEdit* KTPowerEdit;
     QLineEdit* KTSpeedEdit;
     QPushButton* OKButton;
     QPushButton* CancelButton;
+
+  private:
+    language::FormTextList texts_;
 };
 
 // The test window, modal.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "labels/ProjectExport.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
@@ -20,11 +21,33 @@
 
 namespace {
 
-const QString kToolSearchCaption = QStringLiteral("Werkzeugsuche...");
-
-QLabel* caption(const char* text) {
-    return new QLabel(QString::fromUtf8(text));
-}
+enum : uint32_t {
+    kTextCaption = 54200,
+    kTextProjectPage = 54201,
+    kTextLayoutPage = 54202,
+    kTextMaterial = 54203,
+    kTextToolsPage = 54204,
+    kTextPrintPage = 54205,
+    kTextCalcPage = 54206,
+    kTextLoad = 54207,
+    kTextSave = 54208,
+    kTextExport = 54209,
+    kTextDrawing = 54210,
+    kTextProject = 54211,
+    kTextLabel = 54212,
+    kTextDimensions = 54213,
+    kTextRectangle = 54214,
+    kTextEllipse = 54215,
+    kTextMargins = 54216,
+    kTextGaps = 54217,
+    kTextRemark = 54218,
+    kTextTool = 54219,
+    kTextSearchTool = 54220,
+    kTextMetres = 54221,
+    kTextToolSearch = 54222,
+    kTextProjectFile = 54223,
+    kTextOk = 54241,
+};
 
 QLabel* mm() {
     return new QLabel(QStringLiteral("mm"));
@@ -34,24 +57,28 @@ QLabel* mm() {
 
 TProjectDlg::TProjectDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ProjectDlg"));
-    setWindowTitle(QStringLiteral("Projekt"));
+    texts_.add(language::caption(kTextCaption, this));
     auto* root = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
-    PageControl->addTab(buildProjectTab(), QStringLiteral("Projektdaten"));
-    PageControl->addTab(buildLayoutTab(), QStringLiteral("Layout"));
-    PageControl->addTab(buildMaterialTab(), QStringLiteral("Material"));
-    PageControl->addTab(buildToolsTab(), QStringLiteral("Werkzeuge"));
-    PageControl->addTab(buildPrintTab(), QStringLiteral("Sieb-/Flexdruck"));
-    PageControl->addTab(buildCalcTab(), QStringLiteral("Kalkulatorisches"));
+    PageControl->addTab(buildProjectTab(), QString());
+    PageControl->addTab(buildLayoutTab(), QString());
+    PageControl->addTab(buildMaterialTab(), QString());
+    PageControl->addTab(buildToolsTab(), QString());
+    PageControl->addTab(buildPrintTab(), QString());
+    PageControl->addTab(buildCalcTab(), QString());
+    const uint32_t pages[] = {kTextProjectPage, kTextLayoutPage, kTextMaterial,
+                              kTextToolsPage,   kTextPrintPage,  kTextCalcPage};
+    for (int i = 0; i < 6; ++i)
+        texts_.add(language::page(pages[i], PageControl, i));
     root->addWidget(PageControl);
 
     auto* buttons = new QHBoxLayout;
-    LoadProjectButton = new QPushButton(QStringLiteral("Projekt Laden"), this);
-    SaveProjectButton = new QPushButton(QStringLiteral("Projekt speichern"), this);
-    ExportButton = new QPushButton(QStringLiteral("Export"), this);
-    DimensionButton = new QPushButton(QStringLiteral("Zeichnung drucken"), this);
+    LoadProjectButton = texts_.text(kTextLoad, new QPushButton(this));
+    SaveProjectButton = texts_.text(kTextSave, new QPushButton(this));
+    ExportButton = texts_.text(kTextExport, new QPushButton(this));
+    DimensionButton = texts_.text(kTextDrawing, new QPushButton(this));
     DimensionButton->setEnabled(false);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = texts_.text(kTextOk, new QPushButton(this));
     for (QPushButton* b : {LoadProjectButton, SaveProjectButton, ExportButton, DimensionButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -66,7 +93,16 @@ TProjectDlg::TProjectDlg(QWidget* parent) : QDialog(parent) {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SearchTool1Button, &QPushButton::clicked, this, &TProjectDlg::SearchTool1ButtonClick);
     connect(SearchTool2Button, &QPushButton::clicked, this, &TProjectDlg::SearchTool2ButtonClick);
+    ApplyLanguageTexts();
     showSheet();
+}
+
+void TProjectDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    // The status lines are the sheet's and follow the language with it.
+    ProjectNameLabel->setText(sheet_.shownProjectName());
+    Tool1Label->setText(sheet_.toolStatus(1));
+    Tool2Label->setText(sheet_.toolStatus(2));
 }
 
 QLineEdit* TProjectDlg::makeEdit(const char* name) {
@@ -78,14 +114,15 @@ QLineEdit* TProjectDlg::makeEdit(const char* name) {
 }
 
 // A column of captions and edits for the fields of one tab, in table order.
-static void addFieldRows(QGridLayout* grid, int firstRow, int column, const QStringList& names,
-                         const std::function<QLineEdit*(const char*)>& make, bool unit = false) {
+static void addFieldRows(language::FormTextList& texts, QGridLayout* grid, int firstRow, int column,
+                         const QStringList& names, const std::function<QLineEdit*(const char*)>& make,
+                         bool unit = false) {
     int row = firstRow;
     for (const QString& n : names) {
         const labels::ProjectField* f = labels::projectField(n);
         const QByteArray name = n.toLatin1();
         QLineEdit* e = make(name.constData());
-        auto* label = new QLabel(QString::fromUtf8(f->caption));
+        auto* label = texts.text(f->captionText, new QLabel);
         label->setBuddy(e);
         grid->addWidget(label, row, column);
         grid->addWidget(e, row, column + 1);
@@ -107,9 +144,9 @@ QWidget* TProjectDlg::buildProjectTab() {
     const QStringList names = fieldsOf(labels::ProjectTab::Project);
     auto make = [this](const char* n) { return makeEdit(n); };
     // Two columns of eight.
-    addFieldRows(grid, 0, 0, names.mid(0, 8), make);
-    addFieldRows(grid, 0, 2, names.mid(8), make);
-    grid->addWidget(caption("Projekt:"), 9, 0);
+    addFieldRows(texts_, grid, 0, 0, names.mid(0, 8), make);
+    addFieldRows(texts_, grid, 0, 2, names.mid(8), make);
+    grid->addWidget(texts_.text(kTextProject, new QLabel), 9, 0);
     ProjectNameLabel = new QLabel;
     ProjectNameLabel->setObjectName(QStringLiteral("ProjectNameLabel"));
     QFont bold = ProjectNameLabel->font();
@@ -125,13 +162,14 @@ QWidget* TProjectDlg::buildLayoutTab() {
     auto* box = new QVBoxLayout(page);
     auto make = [this](const char* n) { return makeEdit(n); };
 
-    auto* label = new QGroupBox(QStringLiteral("Etikett"));
+    auto* label = texts_.title(kTextLabel, new QGroupBox);
     auto* lg = new QGridLayout(label);
-    lg->addWidget(caption("Abmessungen:"), 0, 0, 1, 3);
-    addFieldRows(lg, 1, 0, {QStringLiteral("LabelWidthEdit"), QStringLiteral("LabellengthEdit")}, make, true);
-    RectRadioButton = new QRadioButton(QStringLiteral("Rechteck"));
+    lg->addWidget(texts_.text(kTextDimensions, new QLabel), 0, 0, 1, 3);
+    addFieldRows(texts_, lg, 1, 0, {QStringLiteral("LabelWidthEdit"), QStringLiteral("LabellengthEdit")},
+                 make, true);
+    RectRadioButton = texts_.text(kTextRectangle, new QRadioButton);
     RectRadioButton->setObjectName(QStringLiteral("RectRadioButton"));
-    ElliRadioButton = new QRadioButton(QStringLiteral("Kreis/Ellipse"));
+    ElliRadioButton = texts_.text(kTextEllipse, new QRadioButton);
     ElliRadioButton->setObjectName(QStringLiteral("ElliRadioButton"));
     // Rounded corners leave both unchecked, which exclusive buttons cannot show.
     for (QRadioButton* r : {RectRadioButton, ElliRadioButton})
@@ -144,22 +182,23 @@ QWidget* TProjectDlg::buildLayoutTab() {
     });
     lg->addWidget(RectRadioButton, 1, 4);
     lg->addWidget(ElliRadioButton, 2, 4);
-    addFieldRows(lg, 3, 0, {QStringLiteral("RoundRecRadiusEdit")}, make, true);
+    addFieldRows(texts_, lg, 3, 0, {QStringLiteral("RoundRecRadiusEdit")}, make, true);
     lg->setColumnStretch(5, 1);
     box->addWidget(label);
 
-    auto* material = new QGroupBox(QStringLiteral("Material"));
+    auto* material = texts_.title(kTextMaterial, new QGroupBox);
     auto* mg = new QGridLayout(material);
-    mg->addWidget(caption("Abmessungen:"), 0, 0, 1, 3);
-    addFieldRows(mg, 1, 0, {QStringLiteral("MaterialWidthEdit"), QStringLiteral("MaterialLengthEdit")}, make,
-                 true);
-    mg->addWidget(caption("Ränder:"), 0, 4, 1, 3);
-    addFieldRows(mg, 1, 4,
+    mg->addWidget(texts_.text(kTextDimensions, new QLabel), 0, 0, 1, 3);
+    addFieldRows(texts_, mg, 1, 0,
+                 {QStringLiteral("MaterialWidthEdit"), QStringLiteral("MaterialLengthEdit")}, make, true);
+    mg->addWidget(texts_.text(kTextMargins, new QLabel), 0, 4, 1, 3);
+    addFieldRows(texts_, mg, 1, 4,
                  {QStringLiteral("BorderLeftEdit"), QStringLiteral("BorderRightEdit"),
                   QStringLiteral("BorderTopEdit"), QStringLiteral("BorderBottomEdit")},
                  make, true);
-    mg->addWidget(caption("Zwischenabstände:"), 3, 0, 1, 3);
-    addFieldRows(mg, 4, 0, {QStringLiteral("RowDistanceEdit"), QStringLiteral("ColDistanceEdit")}, make, true);
+    mg->addWidget(texts_.text(kTextGaps, new QLabel), 3, 0, 1, 3);
+    addFieldRows(texts_, mg, 4, 0, {QStringLiteral("RowDistanceEdit"), QStringLiteral("ColDistanceEdit")},
+                 make, true);
     mg->setColumnStretch(7, 1);
     box->addWidget(material);
     box->addStretch();
@@ -171,9 +210,9 @@ QWidget* TProjectDlg::buildMaterialTab() {
     auto* grid = new QGridLayout(page);
     const QStringList names = fieldsOf(labels::ProjectTab::Material);
     auto make = [this](const char* n) { return makeEdit(n); };
-    addFieldRows(grid, 0, 0, names.mid(0, 7), make);
-    addFieldRows(grid, 0, 2, names.mid(7), make);
-    grid->addWidget(caption("Bemerkung:"), 7, 0, Qt::AlignTop);
+    addFieldRows(texts_, grid, 0, 0, names.mid(0, 7), make);
+    addFieldRows(texts_, grid, 0, 2, names.mid(7), make);
+    grid->addWidget(texts_.text(kTextRemark, new QLabel), 7, 0, Qt::AlignTop);
     ToolRemarksMemo = new QPlainTextEdit;
     ToolRemarksMemo->setObjectName(QStringLiteral("ToolRemarksMemo"));
     grid->addWidget(ToolRemarksMemo, 7, 1, 1, 3);
@@ -185,13 +224,16 @@ QWidget* TProjectDlg::buildToolsTab() {
     auto* row = new QHBoxLayout(page);
     auto make = [this](const char* n) { return makeEdit(n); };
     for (int tool : {1, 2}) {
-        auto* group = new QGroupBox(QStringLiteral("Werkzeug %1").arg(tool));
+        auto* group = new QGroupBox;
+        texts_.add({kTextTool, [group, tool](const QString& s) { group->setTitle(s.arg(tool)); }});
         auto* grid = new QGridLayout(group);
         auto* status = new QLabel;
         status->setObjectName(QStringLiteral("Tool%1Label").arg(tool));
         grid->addWidget(status, 0, 0, 1, 2);
-        addFieldRows(grid, 1, 0, fieldsOf(labels::ProjectTab::Tools, QStringLiteral("Tool%1").arg(tool)), make);
-        auto* search = new QPushButton(QStringLiteral("Werkzeug %1 suchen").arg(tool));
+        addFieldRows(texts_, grid, 1, 0,
+                     fieldsOf(labels::ProjectTab::Tools, QStringLiteral("Tool%1").arg(tool)), make);
+        auto* search = new QPushButton;
+        texts_.add({kTextSearchTool, [search, tool](const QString& s) { search->setText(s.arg(tool)); }});
         search->setAutoDefault(false);
         grid->addWidget(search, 10, 0, 1, 2);
         grid->setRowStretch(11, 1);
@@ -207,9 +249,9 @@ QWidget* TProjectDlg::buildPrintTab() {
     auto* grid = new QGridLayout(page);
     const QStringList names = fieldsOf(labels::ProjectTab::Print);
     auto make = [this](const char* n) { return makeEdit(n); };
-    addFieldRows(grid, 0, 0, names.mid(0, 6), make);
-    addFieldRows(grid, 0, 2, names.mid(6), make);
-    grid->addWidget(caption("Bemerkung:"), 6, 0, Qt::AlignTop);
+    addFieldRows(texts_, grid, 0, 0, names.mid(0, 6), make);
+    addFieldRows(texts_, grid, 0, 2, names.mid(6), make);
+    grid->addWidget(texts_.text(kTextRemark, new QLabel), 6, 0, Qt::AlignTop);
     PrintRemarkMemo = new QPlainTextEdit;
     PrintRemarkMemo->setObjectName(QStringLiteral("PrintRemarkMemo"));
     grid->addWidget(PrintRemarkMemo, 6, 1, 1, 3);
@@ -226,14 +268,14 @@ QWidget* TProjectDlg::buildCalcTab() {
             const QString name = QString::fromLatin1(stem).arg(block);
             const labels::ProjectField* f = labels::projectField(name);
             QLineEdit* e = makeEdit(name.toLatin1().constData());
-            auto* l = new QLabel(QString::fromUtf8(f->caption));
+            auto* l = texts_.text(f->captionText, new QLabel);
             l->setBuddy(e);
             grid->addWidget(l, top + r, c);
             grid->addWidget(e, top + r, c + 1);
         };
         place("MC%1Edit", 0, 0);
         place("UsedMaterial%1Edit", 0, 2);
-        grid->addWidget(caption("Meter:"), top + 1, 0);
+        grid->addWidget(texts_.text(kTextMetres, new QLabel), top + 1, 0);
         place("UsedMetreNet%1Edit", 1, 2);
         place("LostMetre%1Edit", 1, 4);
         place("UsedMetreGross%1Edit", 1, 6);
@@ -249,9 +291,9 @@ void TProjectDlg::showSheet() {
         it.value()->setText(sheet_.value(it.key()));
     ToolRemarksMemo->setPlainText(sheet_.toolRemarks.join(u'\n'));
     PrintRemarkMemo->setPlainText(sheet_.printRemarks.join(u'\n'));
-    ProjectNameLabel->setText(sheet_.projectName);
-    Tool1Label->setText(sheet_.tool1Status);
-    Tool2Label->setText(sheet_.tool2Status);
+    ProjectNameLabel->setText(sheet_.shownProjectName());
+    Tool1Label->setText(sheet_.toolStatus(1));
+    Tool2Label->setText(sheet_.toolStatus(2));
     RectRadioButton->setChecked(sheet_.rectangle);
     ElliRadioButton->setChecked(sheet_.ellipse);
 }
@@ -295,7 +337,7 @@ void TProjectDlg::SaveProjectButtonClick() {
     platform::FileChoice choice;
     choice.mode = platform::FileChoice::Save;
     choice.folder = labels::projectsFolder();
-    choice.filters = platform::fileFilterList(QStringLiteral("Projektdatei|*.vkp"));
+    choice.filters = platform::fileFilterList(GetLanguageText(kTextProjectFile) + QStringLiteral("|*.vkp"));
     choice.defaultSuffix = QStringLiteral("vkp");
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return;
@@ -314,7 +356,7 @@ void TProjectDlg::searchTool(int tool) {
     QString message;
     const bool ok = sheet_.searchTool(tool, catalogue, *CurrentJob, message);
     showSheet();
-    platform::showMessage(message, kToolSearchCaption,
+    platform::showMessage(message, GetLanguageText(kTextToolSearch),
                           ok ? platform::PromptIcon::Information : platform::PromptIcon::Warning);
 }
 

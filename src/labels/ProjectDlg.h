@@ -1,12 +1,13 @@
 #pragma once
 // The project sheet "Projekt": one window for the whole run, so its fields
-// keep what the user typed between openings. Fixed German captions; the
-// rules live in ProjectSheet and ProjectExport.
+// keep what the user typed between openings. The rules live in ProjectSheet
+// and ProjectExport.
 #include <QDialog>
 #include <QHash>
 #include <functional>
 
 #include "labels/ProjectSheet.h"
+#include "language/FormTexts.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,7 @@ class TProjectDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TProjectDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     // Fills the layout, material and tool fields from the current job and shows the sheet modally.
     void ShowProject();
@@ -71,4 +73,5 @@ class TProjectDlg : public QDialog {
     labels::ProjectSheet sheet_;
     QHash<QString, QLineEdit*> edits_;
     std::function<void()> dimensionAction_;
+    language::FormTextList texts_;
 };

@@ -16,6 +16,7 @@
 #include "core/CodePage.h"
 #include "core/Numbers.h"
 #include "labels/ProjectSheet.h"
+#include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
@@ -31,7 +32,16 @@ namespace {
 
 const QString kFormFile = QStringLiteral("Formular.ini");
 const QString kWorkbookFormFile = QStringLiteral("XLS_Form.ini");
-const QString kCaption = QStringLiteral("Auftrag erstellen");
+enum : uint32_t {
+    kTextCaption = 54233,
+    kTextNotFound = 54234,
+    kTextNotRead = 54235,
+    kTextNotWhole = 54236,
+    kTextNotWritten = 54237,
+    kTextNoLine = 54238,
+    kTextNoFolder = 54239,
+    kTextMade = 54240,
+};
 
 struct FormText {
     double x = 0, y = 0, size = 0;
@@ -42,20 +52,18 @@ struct FormText {
 std::optional<QStringList> readLines(const QString& path, QString& error) {
     QFile file(path);
     if (!file.exists()) {
-        error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path));
+        error = GetLanguageText(kTextNotFound).arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
+        error = GetLanguageText(kTextNotRead).arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     return textLines(core::fromCp1252(file.readAll()));
 }
 
 QString notWhole(const QString& value, int line) {
-    return QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert (%2, Zeile %3).")
-        .arg(value, kFormFile)
-        .arg(line);
+    return GetLanguageText(kTextNotWhole).arg(value, kFormFile).arg(line);
 }
 
 // The text a placeholder of that group stands for; anything else stays.
@@ -80,11 +88,11 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 void report(const QString& text) {
-    platform::showMessage(text, kCaption, platform::PromptIcon::Warning);
+    platform::showMessage(text, GetLanguageText(kTextCaption), platform::PromptIcon::Warning);
 }
 
 QString notWritten(const QString& path) {
-    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path));
+    return GetLanguageText(kTextNotWritten).arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -105,7 +113,7 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
         readLines(platform::findFileNoCase(templateFolder, kFormFile), out.error);
     if (!form) return out;
     if (form->isEmpty()) {
-        out.error = QStringLiteral("Die Datei \"%1\" enthält keine Zeile.")
+        out.error = GetLanguageText(kTextNoLine)
                         .arg(QDir::toNativeSeparators(platform::findFileNoCase(templateFolder, kFormFile)));
         return out;
     }
@@ -233,8 +241,7 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
     const QString folder = projects + u'/' + name;
     // Only the last level is made: without "Projekte" there is nowhere to write.
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
-        report(QStringLiteral("Das Verzeichnis \"%1\" kann nicht angelegt werden.")
-                   .arg(QDir::toNativeSeparators(folder)));
+        report(GetLanguageText(kTextNoFolder).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     sheet.workbookRow = forms.workbookRow;
@@ -255,10 +262,9 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
         report(notWritten(base + QStringLiteral(".xls")));
         return false;
     }
-    platform::prompts().message(QStringLiteral("Der Auftrag wurde im Verzeichnis ") +
-                                    QDir::toNativeSeparators(folder) + QDir::separator() + name +
-                                    QStringLiteral(" erstellt!"),
-                                kCaption, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    platform::prompts().message(
+        GetLanguageText(kTextMade).arg(QDir::toNativeSeparators(folder) + QDir::separator() + name),
+        GetLanguageText(kTextCaption), platform::PromptIcon::Information, platform::PromptButtons::Ok);
     return true;
 }
 

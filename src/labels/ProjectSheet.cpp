@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -22,138 +23,147 @@ using G = PlaceholderGroup;
 
 constexpr ProjectField kFields[] = {
     // Tab "Projektdaten"
-    {"VKDCustomerNoEdit", "VKD Kundennr:", T::Project, "Project", "VKDCUSTOMERNO", "#VKDKUNDENNUMMER",
+    {"VKDCustomerNoEdit", "VKD Kundennr:", 54300, T::Project, "Project", "VKDCUSTOMERNO", "#VKDKUNDENNUMMER",
      G::ProjectOrMaterial},
-    {"VKDOrderNoEdit", "VKD Auftragsummer:", T::Project, "Project", "VKDORDERNO", "#VKDAUFTRAGSNR",
+    {"VKDOrderNoEdit", "VKD Auftragsummer:", 54301, T::Project, "Project", "VKDORDERNO", "#VKDAUFTRAGSNR",
      G::ProjectOrMaterial},
-    {"VKDArticleNoEdit", "VKD Artikelnr:", T::Project, "Project", "VKDARTICLENO", "#VKDARTIKEL",
+    {"VKDArticleNoEdit", "VKD Artikelnr:", 54302, T::Project, "Project", "VKDARTICLENO", "#VKDARTIKEL",
      G::ProjectOrMaterial},
-    {"VKDOrdererNameEdit", "Besteller:", T::Project, "Project", "VKDORDERERNAME", "#BESTELLER",
+    {"VKDOrdererNameEdit", "Besteller:", 54303, T::Project, "Project", "VKDORDERERNAME", "#BESTELLER",
      G::ProjectOrMaterial},
-    {"GHXOrderNoEdit", "GHX Bestellnummer:", T::Project, "Project", "GHXORDERNO", "#GHXBESTELLNR",
+    {"GHXOrderNoEdit", "GHX Bestellnummer:", 54304, T::Project, "Project", "GHXORDERNO", "#GHXBESTELLNR",
      G::ProjectOrMaterial},
-    {"GHXArticleNoEdit", "GHX Artikelnr:", T::Project, "Project", "GHXARTICLENO", "#GHXARTIKEL",
+    {"GHXArticleNoEdit", "GHX Artikelnr:", 54305, T::Project, "Project", "GHXARTICLENO", "#GHXARTIKEL",
      G::ProjectOrMaterial},
-    {"OrderDateEdit", "Bestelldatum:", T::Project, "Project", "ORDERDATE", "#BESTELLDATUM",
+    {"OrderDateEdit", "Bestelldatum:", 54306, T::Project, "Project", "ORDERDATE", "#BESTELLDATUM",
      G::ProjectOrMaterial},
-    {"DeliveryDateEdit", "Lieferdatum:", T::Project, "Project", "DELIVERYDATE", "#LIEFERDATUM",
+    {"DeliveryDateEdit", "Lieferdatum:", 54307, T::Project, "Project", "DELIVERYDATE", "#LIEFERDATUM",
      G::ProjectOrMaterial},
-    {"DeliveryDateDiffEdit", "Lieferdatum Abw.:", T::Project, "Project", "DELIVERYDATEDIFF",
+    {"DeliveryDateDiffEdit", "Lieferdatum Abw.:", 54308, T::Project, "Project", "DELIVERYDATEDIFF",
      "#LIEFERDATUMABW", G::ProjectOrMaterial},
-    {"OrderdNoEdit", "Menge:", T::Project, "Project", "ORDERNO", "#BESTELLMENGE", G::ProjectOrMaterial},
-    {"CompleteNoEdit", "Gesamt Rollen/Bogen:", T::Project, "Project", "COMPLETENO", "#GESAMTROLLENBOGEN",
+    {"OrderdNoEdit", "Menge:", 54309, T::Project, "Project", "ORDERNO", "#BESTELLMENGE",
      G::ProjectOrMaterial},
-    {"OnStockNoEdit", "Lager:", T::Project, "Project", "ONSTOCKNO", "#LAGER", G::ProjectOrMaterial},
-    {"UnderSupplyingNoEdit", "Minderlieferung:", T::Project, "Project", "UNDERSUPPLYINGNO",
+    {"CompleteNoEdit", "Gesamt Rollen/Bogen:", 54310, T::Project, "Project", "COMPLETENO",
+     "#GESAMTROLLENBOGEN", G::ProjectOrMaterial},
+    {"OnStockNoEdit", "Lager:", 54311, T::Project, "Project", "ONSTOCKNO", "#LAGER", G::ProjectOrMaterial},
+    {"UnderSupplyingNoEdit", "Minderlieferung:", 54312, T::Project, "Project", "UNDERSUPPLYINGNO",
      "#MINDERLIEFERUNG", G::ProjectOrMaterial},
-    {"AdditionalNoEdit", "Mehrlieferung:", T::Project, "Project", "ADDITIONALNO", "#MEHRLIEFERUNG",
+    {"AdditionalNoEdit", "Mehrlieferung:", 54313, T::Project, "Project", "ADDITIONALNO", "#MEHRLIEFERUNG",
      G::ProjectOrMaterial},
-    {"GoodsInNoEdit", "Wareneingangsnr:", T::Project, "Project", "GOODSINNO", "#WARENEINGANGSNUMMER",
+    {"GoodsInNoEdit", "Wareneingangsnr:", 54314, T::Project, "Project", "GOODSINNO", "#WARENEINGANGSNUMMER",
      G::ProjectOrMaterial},
-    {"SNoEdit", "S-Nummer:", T::Project, "Project", "SNO", "#SNUMMER", G::ProjectOrMaterial},
+    {"SNoEdit", "S-Nummer:", 54315, T::Project, "Project", "SNO", "#SNUMMER", G::ProjectOrMaterial},
 
     // Tab "Layout": label group, then material group
-    {"LabelWidthEdit", "&Breite:", T::Layout, nullptr, nullptr, nullptr, G::None},
-    {"LabellengthEdit", "&Länge:", T::Layout, nullptr, nullptr, nullptr, G::None},
-    {"RoundRecRadiusEdit", "Eckenradius", T::Layout, "Layout", "ROUNDRECRADIUS", nullptr, G::None},
-    {"MaterialWidthEdit", "&Breite:", T::Layout, "Layout", "MATERIALWIDTH", nullptr, G::None},
-    {"MaterialLengthEdit", "&Länge:", T::Layout, "Layout", "MATERIALLENGTH", nullptr, G::None},
-    {"BorderLeftEdit", "Links", T::Layout, "Layout", "BORERLEFT", nullptr, G::None},
-    {"BorderRightEdit", "Rechts", T::Layout, "Layout", "BORDERRIGHT", nullptr, G::None},
-    {"BorderTopEdit", "Oben", T::Layout, "Layout", "BORDERTOP", nullptr, G::None},
-    {"BorderBottomEdit", "Unten", T::Layout, "Layout", "BORDERBOTTOM", nullptr, G::None},
-    {"RowDistanceEdit", "&Zeile:", T::Layout, "Layout", "ROWDISTANCE", nullptr, G::None},
-    {"ColDistanceEdit", "&Spalte:", T::Layout, "Layout", "COLDISTANCE", nullptr, G::None},
+    {"LabelWidthEdit", "&Breite:", 54316, T::Layout, nullptr, nullptr, nullptr, G::None},
+    {"LabellengthEdit", "&Länge:", 54317, T::Layout, nullptr, nullptr, nullptr, G::None},
+    {"RoundRecRadiusEdit", "Eckenradius", 54318, T::Layout, "Layout", "ROUNDRECRADIUS", nullptr, G::None},
+    {"MaterialWidthEdit", "&Breite:", 54316, T::Layout, "Layout", "MATERIALWIDTH", nullptr, G::None},
+    {"MaterialLengthEdit", "&Länge:", 54317, T::Layout, "Layout", "MATERIALLENGTH", nullptr, G::None},
+    {"BorderLeftEdit", "Links", 54319, T::Layout, "Layout", "BORERLEFT", nullptr, G::None},
+    {"BorderRightEdit", "Rechts", 54320, T::Layout, "Layout", "BORDERRIGHT", nullptr, G::None},
+    {"BorderTopEdit", "Oben", 54321, T::Layout, "Layout", "BORDERTOP", nullptr, G::None},
+    {"BorderBottomEdit", "Unten", 54322, T::Layout, "Layout", "BORDERBOTTOM", nullptr, G::None},
+    {"RowDistanceEdit", "&Zeile:", 54323, T::Layout, "Layout", "ROWDISTANCE", nullptr, G::None},
+    {"ColDistanceEdit", "&Spalte:", 54324, T::Layout, "Layout", "COLDISTANCE", nullptr, G::None},
 
     // Tab "Material"
-    {"MachineEdit", "Maschine:", T::Material, "Material", "MACHINE", "#MASCHINE", G::ProjectOrMaterial},
-    {"MaterialEdit", "Material:", T::Material, "Material", "MATERIAL", "#MATERIAL", G::ProjectOrMaterial},
-    {"MaterialCombiEdit", "Material-Kombi:", T::Material, "Material", "MATERIALCOMBI", "#MATERIALKOMBI",
+    {"MachineEdit", "Maschine:", 54325, T::Material, "Material", "MACHINE", "#MASCHINE",
      G::ProjectOrMaterial},
-    {"MaterialInYEdit", "Etiketten Unter:", T::Material, "Material", "INY", "#ETIKETTUNTER",
+    {"MaterialEdit", "Material:", 54326, T::Material, "Material", "MATERIAL", "#MATERIAL",
      G::ProjectOrMaterial},
-    {"MaterialInXEdit", "Etiketten Neben:", T::Material, "Material", "INX", "#ETIKETTNEBEN",
+    {"MaterialCombiEdit", "Material-Kombi:", 54327, T::Material, "Material", "MATERIALCOMBI",
+     "#MATERIALKOMBI", G::ProjectOrMaterial},
+    {"MaterialInYEdit", "Etiketten Unter:", 54328, T::Material, "Material", "INY", "#ETIKETTUNTER",
      G::ProjectOrMaterial},
-    {"LabelsPerSheetEdit", "Etik. pro Rolle/Bogen:", T::Material, "Material", "LABELSPERSHEET",
+    {"MaterialInXEdit", "Etiketten Neben:", 54329, T::Material, "Material", "INX", "#ETIKETTNEBEN",
+     G::ProjectOrMaterial},
+    {"LabelsPerSheetEdit", "Etik. pro Rolle/Bogen:", 54330, T::Material, "Material", "LABELSPERSHEET",
      "#ETIKETTENPROBOGEN", G::ProjectOrMaterial},
-    {"SheetWasteEdit", "Verschnitt:", T::Material, "Material", "SHEETWASTE", "#VERSCHNITT",
+    {"SheetWasteEdit", "Verschnitt:", 54331, T::Material, "Material", "SHEETWASTE", "#VERSCHNITT",
      G::ProjectOrMaterial},
-    {"RapportToolEdit", "Rapport WZG:", T::Material, "Material", "RAPPORTTOOL", "#RAPPORTWZG",
+    {"RapportToolEdit", "Rapport WZG:", 54332, T::Material, "Material", "RAPPORTTOOL", "#RAPPORTWZG",
      G::ProjectOrMaterial},
-    {"SheetWidthEdit", "Rollen/Bogenbreite:", T::Material, "Material", "SHEETWIDTH", "#ROLLENBOGENBREITE",
+    {"SheetWidthEdit", "Rollen/Bogenbreite:", 54333, T::Material, "Material", "SHEETWIDTH",
+     "#ROLLENBOGENBREITE", G::ProjectOrMaterial},
+    {"MetreSheetEdit", "Meter/Rolle/Bogen:", 54334, T::Material, "Material", "METRESHEET", "#METERBOGENROLLE",
      G::ProjectOrMaterial},
-    {"MetreSheetEdit", "Meter/Rolle/Bogen:", T::Material, "Material", "METRESHEET", "#METERBOGENROLLE",
+    {"WindingEdit", "Wicklung:", 54335, T::Material, "Material", "WINDING", "#WICKLUNG",
      G::ProjectOrMaterial},
-    {"WindingEdit", "Wicklung:", T::Material, "Material", "WINDING", "#WICKLUNG", G::ProjectOrMaterial},
-    {"ToolNo1Edit", "WZG Nr.1:", T::Material, "Material", "TOOLNO1", "#WZGNR1", G::ProjectOrMaterial},
-    {"ToolNo2Edit", "WZG Nr.2", T::Material, "Material", "TOOLNO2", "#WZGNR2", G::ProjectOrMaterial},
+    {"ToolNo1Edit", "WZG Nr.1:", 54336, T::Material, "Material", "TOOLNO1", "#WZGNR1", G::ProjectOrMaterial},
+    {"ToolNo2Edit", "WZG Nr.2", 54337, T::Material, "Material", "TOOLNO2", "#WZGNR2", G::ProjectOrMaterial},
 
     // Tab "Werkzeuge"
-    {"Tool1WidthEdit", "Breite:", T::Tools, "Tool1", "WIDTH", "#WZG1BREITE", G::ToolOrPrint},
-    {"Tool1HeightEdit", "Höhe:", T::Tools, "Tool1", "HEIGHT", "#WZG1HOEHE", G::ToolOrPrint},
-    {"Tool1InYEdit", "Nutzen unter:", T::Tools, "Tool1", "INY", "#WZG1NUTZENUNTER", G::ToolOrPrint},
-    {"Tool1InXEdit", "Nutzen neben:", T::Tools, "Tool1", "INX", "#WZG1NUTZENNEBEN", G::ToolOrPrint},
-    {"Tool1ColDistanceEdit", "Zwischenraum neben:", T::Tools, "Tool1", "COLDISTANCE",
+    {"Tool1WidthEdit", "Breite:", 54338, T::Tools, "Tool1", "WIDTH", "#WZG1BREITE", G::ToolOrPrint},
+    {"Tool1HeightEdit", "Höhe:", 54339, T::Tools, "Tool1", "HEIGHT", "#WZG1HOEHE", G::ToolOrPrint},
+    {"Tool1InYEdit", "Nutzen unter:", 54340, T::Tools, "Tool1", "INY", "#WZG1NUTZENUNTER", G::ToolOrPrint},
+    {"Tool1InXEdit", "Nutzen neben:", 54341, T::Tools, "Tool1", "INX", "#WZG1NUTZENNEBEN", G::ToolOrPrint},
+    {"Tool1ColDistanceEdit", "Zwischenraum neben:", 54342, T::Tools, "Tool1", "COLDISTANCE",
      "#WZG1ZWISCHENRAUMNEBEN", G::ToolOrPrint},
-    {"Tool1RowDistanceEdit", "Zwischenraum unter:", T::Tools, "Tool1", "ROWDISTANCE",
+    {"Tool1RowDistanceEdit", "Zwischenraum unter:", 54343, T::Tools, "Tool1", "ROWDISTANCE",
      "#WZG1ZWISCHENRAUMUNTER", G::ToolOrPrint},
-    {"Tool1NoPerSheetEdit", "Nutzen Blöcke:", T::Tools, "Tool1", "NOPERSHEET", "#WZG1NUTZENBLOCK",
+    {"Tool1NoPerSheetEdit", "Nutzen Blöcke:", 54344, T::Tools, "Tool1", "NOPERSHEET", "#WZG1NUTZENBLOCK",
      G::ToolOrPrint},
-    {"Tool1BlockDistanceEdit", "Zwischenraum Block:", T::Tools, "Tool1", "BLOCKDISTANCE",
+    {"Tool1BlockDistanceEdit", "Zwischenraum Block:", 54345, T::Tools, "Tool1", "BLOCKDISTANCE",
      "#WZG1ZWISCHENRAUMBLOCK", G::ToolOrPrint},
-    {"Tool1RadiusEdit", "Radius:", T::Tools, "Tool1", "RADIUS", "#WZG1RADIUS", G::ToolOrPrint},
-    {"Tool2WidthEdit", "Breite:", T::Tools, "Tool2", "WIDTH", "#WZG2BREITE", G::ToolOrPrint},
-    {"Tool2HeightEdit", "Höhe:", T::Tools, "Tool2", "HEIGHT", "#WZG2HOEHE", G::ToolOrPrint},
-    {"Tool2InYEdit", "Nutzen unter:", T::Tools, "Tool2", "INY", "#WZG2NUTZENUNTER", G::ToolOrPrint},
-    {"Tool2InXEdit", "Nutzen neben:", T::Tools, "Tool2", "INX", "#WZG2NUTZENNEBEN", G::ToolOrPrint},
-    {"Tool2ColDistanceEdit", "Zwischenraum neben:", T::Tools, "Tool2", "COLDISTANCE",
+    {"Tool1RadiusEdit", "Radius:", 54346, T::Tools, "Tool1", "RADIUS", "#WZG1RADIUS", G::ToolOrPrint},
+    {"Tool2WidthEdit", "Breite:", 54338, T::Tools, "Tool2", "WIDTH", "#WZG2BREITE", G::ToolOrPrint},
+    {"Tool2HeightEdit", "Höhe:", 54339, T::Tools, "Tool2", "HEIGHT", "#WZG2HOEHE", G::ToolOrPrint},
+    {"Tool2InYEdit", "Nutzen unter:", 54340, T::Tools, "Tool2", "INY", "#WZG2NUTZENUNTER", G::ToolOrPrint},
+    {"Tool2InXEdit", "Nutzen neben:", 54341, T::Tools, "Tool2", "INX", "#WZG2NUTZENNEBEN", G::ToolOrPrint},
+    {"Tool2ColDistanceEdit", "Zwischenraum neben:", 54342, T::Tools, "Tool2", "COLDISTANCE",
      "#WZG2ZWISCHENRAUMNEBEN", G::ToolOrPrint},
-    {"Tool2RowDistanceEdit", "Zwischenraum unter:", T::Tools, "Tool2", "ROWDISTANCE",
+    {"Tool2RowDistanceEdit", "Zwischenraum unter:", 54343, T::Tools, "Tool2", "ROWDISTANCE",
      "#WZG2ZWISCHENRAUMUNTER", G::ToolOrPrint},
-    {"Tool2NoPerSheetEdit", "Nutzen Blöcke:", T::Tools, "Tool2", "NOPERSHEET", "#WZG2NUTZENBLOCK",
+    {"Tool2NoPerSheetEdit", "Nutzen Blöcke:", 54344, T::Tools, "Tool2", "NOPERSHEET", "#WZG2NUTZENBLOCK",
      G::ToolOrPrint},
-    {"Tool2BlockDistanceEdit", "Zwischenraum Block:", T::Tools, "Tool2", "BLOCKDISTANCE",
+    {"Tool2BlockDistanceEdit", "Zwischenraum Block:", 54345, T::Tools, "Tool2", "BLOCKDISTANCE",
      "#WZG2ZWISCHENRAUMBLOCK", G::ToolOrPrint},
-    {"Tool2RadiusEdit", "Radius:", T::Tools, "Tool2", "RADIUS", "#WZG2RADIUS", G::ToolOrPrint},
+    {"Tool2RadiusEdit", "Radius:", 54346, T::Tools, "Tool2", "RADIUS", "#WZG2RADIUS", G::ToolOrPrint},
 
     // Tab "Sieb-/Flexdruck"
-    {"PrintMachineEdit", "Maschine:", T::Print, "Silkscreen", "MACHINE", "#DRUCKMASCHINE", G::ToolOrPrint},
-    {"PrintSilkNoEdit", "Sieb-Nr.:", T::Print, "Silkscreen", "SILKNO", "#DRUCKSIEBNR", G::ToolOrPrint},
-    {"PrintColor1Edit", "Farbe 1:", T::Print, "Silkscreen", "COLOR1", "#DRUCKFARBE1", G::ToolOrPrint},
-    {"PrintColor2Edit", "Farbe 2:", T::Print, "Silkscreen", "COLOR2", "#DRUCKFARBE2", G::ToolOrPrint},
-    {"PrintCylinder1Edit", "Zylinder 1:", T::Print, "Silkscreen", "CYLINDER1", "#DRUCKZYLINDER1",
+    {"PrintMachineEdit", "Maschine:", 54325, T::Print, "Silkscreen", "MACHINE", "#DRUCKMASCHINE",
      G::ToolOrPrint},
-    {"PrintCylinder2Edit", "Zylinder 2:", T::Print, "Silkscreen", "CYLINDER2", "#DRUCKZYLINDER2",
+    {"PrintSilkNoEdit", "Sieb-Nr.:", 54347, T::Print, "Silkscreen", "SILKNO", "#DRUCKSIEBNR", G::ToolOrPrint},
+    {"PrintColor1Edit", "Farbe 1:", 54348, T::Print, "Silkscreen", "COLOR1", "#DRUCKFARBE1", G::ToolOrPrint},
+    {"PrintColor2Edit", "Farbe 2:", 54349, T::Print, "Silkscreen", "COLOR2", "#DRUCKFARBE2", G::ToolOrPrint},
+    {"PrintCylinder1Edit", "Zylinder 1:", 54350, T::Print, "Silkscreen", "CYLINDER1", "#DRUCKZYLINDER1",
      G::ToolOrPrint},
-    {"PrintPanelHorEdit", "Nutzen Neben:", T::Print, "Silkscreen", "PANELHOR", "#DRUCKNUTZENNEBEN",
+    {"PrintCylinder2Edit", "Zylinder 2:", 54351, T::Print, "Silkscreen", "CYLINDER2", "#DRUCKZYLINDER2",
      G::ToolOrPrint},
-    {"PrintPanelVarEdit", "Nutzen Unter:", T::Print, "Silkscreen", "PANELVER", "#DRUCKNUTZENUNTER",
+    {"PrintPanelHorEdit", "Nutzen Neben:", 54352, T::Print, "Silkscreen", "PANELHOR", "#DRUCKNUTZENNEBEN",
      G::ToolOrPrint},
-    {"PrintFieldWidthEdit", "Feld-Breite:", T::Print, "Silkscreen", "FIELDWIDTH", "#DRUCKFELDBREITE",
+    {"PrintPanelVarEdit", "Nutzen Unter:", 54353, T::Print, "Silkscreen", "PANELVER", "#DRUCKNUTZENUNTER",
      G::ToolOrPrint},
-    {"PrintFieldHeightEdit", "Feld-Höhe:", T::Print, "Silkscreen", "FIELDHEIGHT", "#DRUCKFELDHOEHE",
+    {"PrintFieldWidthEdit", "Feld-Breite:", 54354, T::Print, "Silkscreen", "FIELDWIDTH", "#DRUCKFELDBREITE",
      G::ToolOrPrint},
-    {"PrintRapportEdit", "Rapport:", T::Print, "Silkscreen", "RAPPORT", "#DRUCKRAPPORT", G::ToolOrPrint},
+    {"PrintFieldHeightEdit", "Feld-Höhe:", 54355, T::Print, "Silkscreen", "FIELDHEIGHT", "#DRUCKFELDHOEHE",
+     G::ToolOrPrint},
+    {"PrintRapportEdit", "Rapport:", 54356, T::Print, "Silkscreen", "RAPPORT", "#DRUCKRAPPORT",
+     G::ToolOrPrint},
 
     // Tab "Kalkulatorisches": three blocks of six
-    {"MC1Edit", "MC:", T::Calc, "Calc", "MC1", "#KALKMATERIAL", G::Calc},
-    {"UsedMaterial1Edit", "Gefertigt aus:", T::Calc, "Calc", "USEDMATERIAl1", "#KALKGEFERTIGAUS1", G::Calc},
-    {"UsedMetreNet1Edit", "Netto:", T::Calc, "Calc", "USEDNET1", "#KALKMETERNETTO1", G::Calc},
-    {"LostMetre1Edit", "Verschnitt:", T::Calc, "Calc", "LOST1", "#KALKMETERVERSCHNITT1", G::Calc},
-    {"UsedMetreGross1Edit", "Brutto:", T::Calc, "Calc", "GROSS1", "#KALKMETERBRUTTO1", G::Calc},
-    {"QM1Edit", "QM:", T::Calc, "Calc", "QM1", "#KALKQMBRUTTO1", G::Calc},
-    {"MC2Edit", "MC-Kombi 1:", T::Calc, "Calc", "MC2", "#KALKMATERIALKOMBI1", G::Calc},
-    {"UsedMaterial2Edit", "Gefertigt aus:", T::Calc, "Calc", "USEDMATERIAl2", "#KALKGEFERTIGAUS2", G::Calc},
-    {"UsedMetreNet2Edit", "Netto:", T::Calc, "Calc", "USEDNET2", "#KALKMETERNETTO2", G::Calc},
-    {"LostMetre2Edit", "Verschnitt:", T::Calc, "Calc", "LOST2", "#KALKMETERVERSCHNITT2", G::Calc},
-    {"UsedMetreGross2Edit", "Brutto:", T::Calc, "Calc", "GROSS2", "#KALKMETERBRUTTO2", G::Calc},
-    {"QM2Edit", "QM:", T::Calc, "Calc", "QM2", "#KALKQMBRUTTO2", G::Calc},
-    {"MC3Edit", "MC-Kombi 2:", T::Calc, "Calc", "MC3", "#KALKMATERIALKOMBI2", G::Calc},
-    {"UsedMaterial3Edit", "Gefertigt aus:", T::Calc, "Calc", "USEDMATERIAl3", "#KALKGEFERTIGAUS3", G::Calc},
-    {"UsedMetreNet3Edit", "Netto:", T::Calc, "Calc", "USEDNET3", "#KALKMETERNETTO3", G::Calc},
-    {"LostMetre3Edit", "Verschnitt:", T::Calc, "Calc", "LOST3", "#KALKMETERVERSCHNITT3", G::Calc},
-    {"UsedMetreGross3Edit", "Brutto:", T::Calc, "Calc", "GROSS3", "#KALKMETERBRUTTO3", G::Calc},
-    {"QM3Edit", "QM:", T::Calc, "Calc", "QM3", "#KALKQMBRUTTO3", G::Calc},
+    {"MC1Edit", "MC:", 54357, T::Calc, "Calc", "MC1", "#KALKMATERIAL", G::Calc},
+    {"UsedMaterial1Edit", "Gefertigt aus:", 54358, T::Calc, "Calc", "USEDMATERIAl1", "#KALKGEFERTIGAUS1",
+     G::Calc},
+    {"UsedMetreNet1Edit", "Netto:", 54359, T::Calc, "Calc", "USEDNET1", "#KALKMETERNETTO1", G::Calc},
+    {"LostMetre1Edit", "Verschnitt:", 54331, T::Calc, "Calc", "LOST1", "#KALKMETERVERSCHNITT1", G::Calc},
+    {"UsedMetreGross1Edit", "Brutto:", 54360, T::Calc, "Calc", "GROSS1", "#KALKMETERBRUTTO1", G::Calc},
+    {"QM1Edit", "QM:", 54361, T::Calc, "Calc", "QM1", "#KALKQMBRUTTO1", G::Calc},
+    {"MC2Edit", "MC-Kombi 1:", 54362, T::Calc, "Calc", "MC2", "#KALKMATERIALKOMBI1", G::Calc},
+    {"UsedMaterial2Edit", "Gefertigt aus:", 54358, T::Calc, "Calc", "USEDMATERIAl2", "#KALKGEFERTIGAUS2",
+     G::Calc},
+    {"UsedMetreNet2Edit", "Netto:", 54359, T::Calc, "Calc", "USEDNET2", "#KALKMETERNETTO2", G::Calc},
+    {"LostMetre2Edit", "Verschnitt:", 54331, T::Calc, "Calc", "LOST2", "#KALKMETERVERSCHNITT2", G::Calc},
+    {"UsedMetreGross2Edit", "Brutto:", 54360, T::Calc, "Calc", "GROSS2", "#KALKMETERBRUTTO2", G::Calc},
+    {"QM2Edit", "QM:", 54361, T::Calc, "Calc", "QM2", "#KALKQMBRUTTO2", G::Calc},
+    {"MC3Edit", "MC-Kombi 2:", 54363, T::Calc, "Calc", "MC3", "#KALKMATERIALKOMBI2", G::Calc},
+    {"UsedMaterial3Edit", "Gefertigt aus:", 54358, T::Calc, "Calc", "USEDMATERIAl3", "#KALKGEFERTIGAUS3",
+     G::Calc},
+    {"UsedMetreNet3Edit", "Netto:", 54359, T::Calc, "Calc", "USEDNET3", "#KALKMETERNETTO3", G::Calc},
+    {"LostMetre3Edit", "Verschnitt:", 54331, T::Calc, "Calc", "LOST3", "#KALKMETERVERSCHNITT3", G::Calc},
+    {"UsedMetreGross3Edit", "Brutto:", 54360, T::Calc, "Calc", "GROSS3", "#KALKMETERBRUTTO3", G::Calc},
+    {"QM3Edit", "QM:", 54361, T::Calc, "Calc", "QM3", "#KALKQMBRUTTO3", G::Calc},
 };
 
 // The project file's sections and keys in the order the writer puts them.
@@ -204,6 +214,18 @@ const ProjectField* fieldOfKey(const char* section, const char* key) {
     return nullptr;
 }
 
+enum : uint32_t {
+    kTextUnknownProject = 54224,
+    kTextToolKnown = 54225,
+    kTextToolNotChecked = 54226,
+    kTextToolNotFound = 54227,
+    kTextCatalogueNumber = 54228,
+    kTextNotRead = 54229,
+    kTextNotWritten = 54230,
+    kTextNoTool = 54231,
+    kTextToolFound = 54232,
+};
+
 QString remarkKey(qsizetype line) {
     return QStringLiteral("REMARK") + QString::number(line);
 }
@@ -217,8 +239,7 @@ std::optional<int64_t> catalogueNumber(const core::IniFile& ini, const QString& 
                                        QString& message) {
     const QString text = ini.readString(section, QLatin1String(key), QStringLiteral("0"));
     if (const std::optional<int> v = core::parseInteger(text)) return *v;
-    message = QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert ([%2] %3 in GHXTOOLS.ini).")
-                  .arg(text, section, QLatin1String(key));
+    message = GetLanguageText(kTextCatalogueNumber).arg(text, section, QLatin1String(key));
     return std::nullopt;
 }
 
@@ -302,6 +323,26 @@ void ProjectSheet::showProject(TQVJob& job) {
     }
 }
 
+QString ProjectSheet::toolStatus(int tool) const {
+    const ToolCheck& check = toolChecks[tool == 2 ? 1 : 0];
+    switch (check.state) {
+    case ToolCheck::Known:
+        return GetLanguageText(kTextToolKnown).arg(tool).arg(check.number);
+    case ToolCheck::NotFound:
+        // Tool 2 has always said so in its own words.
+        if (tool == 2) return GetLanguageText(kTextToolNotFound).arg(tool);
+        break;
+    case ToolCheck::NotChecked:
+        break;
+    }
+    return GetLanguageText(kTextToolNotChecked).arg(tool);
+}
+
+QString ProjectSheet::shownProjectName() const {
+    return projectName == QString::fromUtf16(kUnknownProject) ? GetLanguageText(kTextUnknownProject)
+                                                              : projectName;
+}
+
 QString ProjectSheet::projectNameOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QString stem = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
@@ -311,7 +352,7 @@ QString ProjectSheet::projectNameOf(const QString& path) {
 bool ProjectSheet::load(const QString& path, QString& error) {
     core::IniFile ini;
     if (QFileInfo::exists(path) && !ini.load(path)) {
-        error = QStringLiteral("Die Projektdatei \"%1\" kann nicht gelesen werden.").arg(path);
+        error = GetLanguageText(kTextNotRead).arg(path);
         return false;
     }
     for (const SectionOrder& s : writeOrder()) {
@@ -327,15 +368,15 @@ bool ProjectSheet::load(const QString& path, QString& error) {
         this->*s.remarks = lines;
     }
     projectName = projectNameOf(path);
-    tool1Status = QStringLiteral("Werkzeug 1: ") + value(QStringLiteral("ToolNo1Edit"));
-    tool2Status = QStringLiteral("Werkzeug 2: ") + value(QStringLiteral("ToolNo2Edit"));
+    toolChecks[0] = {ToolCheck::Known, value(QStringLiteral("ToolNo1Edit"))};
+    toolChecks[1] = {ToolCheck::Known, value(QStringLiteral("ToolNo2Edit"))};
     return true;
 }
 
 bool ProjectSheet::save(const QString& path, QString& error) {
     core::IniFile ini;
     if (QFileInfo::exists(path) && !ini.load(path)) {
-        error = QStringLiteral("Die Projektdatei \"%1\" kann nicht gelesen werden.").arg(path);
+        error = GetLanguageText(kTextNotRead).arg(path);
         return false;
     }
     for (const SectionOrder& s : writeOrder()) {
@@ -352,7 +393,7 @@ bool ProjectSheet::save(const QString& path, QString& error) {
             ini.deleteKey(section, remarkKey(i));
     }
     if (!ini.saveAs(path)) {
-        error = QStringLiteral("Die Projektdatei \"%1\" kann nicht geschrieben werden.").arg(path);
+        error = GetLanguageText(kTextNotWritten).arg(path);
         return false;
     }
     projectName = projectNameOf(path);
@@ -410,16 +451,14 @@ bool ProjectSheet::searchTool(int tool, const QString& cataloguePath, const TQVJ
 
     const QString digit = QString::number(tool);
     if (found.isEmpty()) {
-        QString& status = tool == 1 ? tool1Status : tool2Status;
-        status = tool == 1 ? QStringLiteral("Werkzeug 1: nicht geprüft")
-                           : QStringLiteral("Werkzeug Nr 2: nicht geprüft");
-        message = QStringLiteral("Es konnte kein passendes Werkzeug gefunden werden!");
+        toolChecks[tool == 1 ? 0 : 1] = {ToolCheck::NotFound, QString()};
+        message = GetLanguageText(kTextNoTool);
         return true;
     }
     auto text = [&](const char* key) { return ini.readString(found, QLatin1String(key), QStringLiteral("0")); };
     const QString number = text("TOOLNO");
     setValue(QStringLiteral("ToolNo") + digit + QStringLiteral("Edit"), number);
-    (tool == 1 ? tool1Status : tool2Status) = QStringLiteral("Werkzeug ") + digit + QStringLiteral(": ") + number;
+    toolChecks[tool == 1 ? 0 : 1] = {ToolCheck::Known, number};
     const QString prefix = QStringLiteral("Tool") + digit;
     const struct {
         const char* field;
@@ -430,7 +469,7 @@ bool ProjectSheet::searchTool(int tool, const QString& cataloguePath, const TQVJ
                  {"NoPerSheetEdit", "NOPERSHEET"}};
     for (const auto& f : fills)
         setValue(prefix + QLatin1String(f.field), text(f.key));
-    message = QStringLiteral("Passendes Werkzeug gefunden: ") + number;
+    message = GetLanguageText(kTextToolFound).arg(number);
     return true;
 }
 

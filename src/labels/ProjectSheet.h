@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -22,7 +23,8 @@ enum class PlaceholderGroup { None, ProjectOrMaterial, ToolOrPrint, Calc };
 
 struct ProjectField {
     const char* name;        // the edit's name, e.g. "VKDCustomerNoEdit"
-    const char* caption;     // fixed German caption
+    const char* caption;     // the caption as designed (German)
+    uint32_t captionText;    // the caption's text id
     ProjectTab tab;
     const char* section;     // project file section; null when not stored
     const char* key;         // project file key; null when not stored
@@ -52,8 +54,16 @@ class ProjectSheet {
     QStringList toolRemarks;  // "Bemerkung:" of the Material tab
     QStringList printRemarks; // "Bemerkung:" of the print tab
     QString projectName = QString::fromUtf16(kUnknownProject);
-    QString tool1Status = QStringLiteral("Werkzeug 1: nicht geprüft");
-    QString tool2Status = QStringLiteral("Werkzeug 2: nicht geprüft");
+    // What is known of tool 1 and 2: its number once loaded or found.
+    struct ToolCheck {
+        enum State { NotChecked, NotFound, Known } state = NotChecked;
+        QString number;
+    };
+    ToolCheck toolChecks[2];
+    // The status caption of tool 1 or 2 in the chosen language.
+    QString toolStatus(int tool) const;
+    // The project's name as the sheet shows it; an unknown project in the chosen language.
+    QString shownProjectName() const;
     bool rectangle = false; // the label shape buttons
     bool ellipse = false;
     // Row 2 of the export workbook by column; kept between exports of one run.

@@ -13,6 +13,7 @@
 
 #include "labels/ValentinConvert.h"
 #include "labels/ValentinPropertyLogic.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
@@ -20,6 +21,33 @@
 namespace labels {
 
 namespace {
+
+enum : uint32_t {
+    kTextCaption = 54011,
+    kTextSpeed = 54014,
+    kTextPrintPage = 54020,
+    kTextContrast = 54021,
+    kTextOffsetX = 54022,
+    kTextOffsetY = 54023,
+    kTextLabelPage = 54024,
+    kTextAlignment = 54025,
+    kTextLeft = 54026,
+    kTextCentred = 54027,
+    kTextRight = 54028,
+    kTextLabelType = 54029,
+    kTextAdhesive = 54030,
+    kTextContinuous = 54031,
+    kTextKnifePage = 54032,
+    kTextKnifeOffset = 54033,
+    kTextDispenseOffset = 54034,
+    kTextAutoMeasure = 54035,
+    kTextFunctionsPage = 54036,
+    kTextTestPage = 54037,
+    kTextFeed = 54038,
+    kTextMeasureLabel = 54009,
+    kTextOk = 54241,
+    kTextCancel = 179,
+};
 
 // The dialog's field texts to the rules and back, the refused field focused.
 struct FieldLink {
@@ -31,7 +59,7 @@ struct FieldLink {
 
 TValentinPropertyDlg::TValentinPropertyDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ValentinPropertyDlg"));
-    setWindowTitle(QStringLiteral("Druckereinstellungen"));
+    texts_.add(language::caption(kTextCaption, this));
     setModal(true);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -47,65 +75,68 @@ TValentinPropertyDlg::TValentinPropertyDlg(QWidget* parent) : QDialog(parent) {
     SpeedEdit = edit(print, "SpeedEdit");
     XOffSetEdit = edit(print, "XOffSetEdit");
     YOffsetEdit = edit(print, "YOffsetEdit");
-    const std::tuple<const char*, QLineEdit*, const char*> rows[] = {
-        {"Kontrast:", ContrastEdit, "%"},
-        {"Geschwindigkeit:", SpeedEdit, "mm/sec"},
-        {"X-Offset:", XOffSetEdit, "mm"},
-        {"Y-Offset:", YOffsetEdit, "mm"},
+    const std::tuple<uint32_t, QLineEdit*, const char*> rows[] = {
+        {kTextContrast, ContrastEdit, "%"},
+        {kTextSpeed, SpeedEdit, "mm/sec"},
+        {kTextOffsetX, XOffSetEdit, "mm"},
+        {kTextOffsetY, YOffsetEdit, "mm"},
     };
     int row = 0;
     for (const auto& [caption, field, unit] : rows) {
-        printGrid->addWidget(new QLabel(QString::fromUtf8(caption), print), row, 0);
+        printGrid->addWidget(texts_.text(caption, new QLabel(print)), row, 0);
         printGrid->addWidget(field, row, 1);
         printGrid->addWidget(new QLabel(QString::fromUtf8(unit), print), row, 2);
         ++row;
     }
     printGrid->setRowStretch(row, 1);
-    PageControl1->addTab(print, QStringLiteral("Druck"));
+    PageControl1->addTab(print, QString());
 
     auto* label = new QWidget(PageControl1);
     auto* labelGrid = new QGridLayout(label);
     LabelAlignComboBox = new QComboBox(label);
     LabelAlignComboBox->setObjectName(QStringLiteral("LabelAlignComboBox"));
-    LabelAlignComboBox->addItems(
-        {QStringLiteral("Links"), QStringLiteral("Zentriert"), QStringLiteral("Rechts")});
+    texts_.add(language::rebuild(LabelAlignComboBox, {kTextLeft, kTextCentred, kTextRight}));
     LabelTypeComboBox = new QComboBox(label);
     LabelTypeComboBox->setObjectName(QStringLiteral("LabelTypeComboBox"));
-    LabelTypeComboBox->addItems({QStringLiteral("Haftetiketten"), QStringLiteral("Endlos")});
-    labelGrid->addWidget(new QLabel(QStringLiteral("Etikettausrichtung:"), label), 0, 0);
+    texts_.add(language::rebuild(LabelTypeComboBox, {kTextAdhesive, kTextContinuous}));
+    labelGrid->addWidget(texts_.text(kTextAlignment, new QLabel(label)), 0, 0);
     labelGrid->addWidget(LabelAlignComboBox, 0, 1);
-    labelGrid->addWidget(new QLabel(QStringLiteral("Etikettentyp"), label), 1, 0);
+    labelGrid->addWidget(texts_.text(kTextLabelType, new QLabel(label)), 1, 0);
     labelGrid->addWidget(LabelTypeComboBox, 1, 1);
     labelGrid->setRowStretch(2, 1);
-    PageControl1->addTab(label, QStringLiteral("Etikett"));
+    PageControl1->addTab(label, QString());
 
     // Knife and dispense offsets: shown as the printer's panel has them, read by nothing.
     auto* knife = new QWidget(PageControl1);
     auto* knifeGrid = new QGridLayout(knife);
-    knifeGrid->addWidget(new QLabel(QStringLiteral("Messeroffset:"), knife), 0, 0);
+    knifeGrid->addWidget(texts_.text(kTextKnifeOffset, new QLabel(knife)), 0, 0);
     knifeGrid->addWidget(new QLineEdit(knife), 0, 1);
-    knifeGrid->addWidget(new QLabel(QStringLiteral("Spendeoffset:"), knife), 1, 0);
+    knifeGrid->addWidget(texts_.text(kTextDispenseOffset, new QLabel(knife)), 1, 0);
     knifeGrid->addWidget(new QLineEdit(knife), 1, 1);
-    knifeGrid->addWidget(new QCheckBox(QStringLiteral("Automatisches Messen"), knife), 2, 0, 1, 2);
+    knifeGrid->addWidget(texts_.text(kTextAutoMeasure, new QCheckBox(knife)), 2, 0, 1, 2);
     knifeGrid->setRowStretch(3, 1);
-    PageControl1->addTab(knife, QStringLiteral("TabSheet3"));
+    // The page is named for what it holds, not by its placeholder name.
+    PageControl1->addTab(knife, QString());
 
     auto* functions = new QWidget(PageControl1);
     auto* functionsLayout = new QVBoxLayout(functions);
-    auto button = [this](QWidget* page, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
+    auto button = [this](QWidget* page, const char* name, uint32_t caption) {
+        auto* b = texts_.text(caption, new QPushButton(page));
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    PrintTestLabelButton = button(functions, "PrintTestLabelButton", QStringLiteral("Testseite drucken"));
-    FeedButton = button(functions, "FeedButton", QStringLiteral("Vorschub"));
-    LabelMeasureButton = button(functions, "LabelMeasureButton", QStringLiteral("Etikett einmessen"));
+    PrintTestLabelButton = button(functions, "PrintTestLabelButton", kTextTestPage);
+    FeedButton = button(functions, "FeedButton", kTextFeed);
+    LabelMeasureButton = button(functions, "LabelMeasureButton", kTextMeasureLabel);
     functionsLayout->addWidget(PrintTestLabelButton);
     functionsLayout->addWidget(FeedButton);
     functionsLayout->addWidget(LabelMeasureButton);
     functionsLayout->addStretch();
-    PageControl1->addTab(functions, QStringLiteral("Funktionen"));
+    PageControl1->addTab(functions, QString());
+    const uint32_t pages[] = {kTextPrintPage, kTextLabelPage, kTextKnifePage, kTextFunctionsPage};
+    for (int i = 0; i < 4; ++i)
+        texts_.add(language::page(pages[i], PageControl1, i));
     // The printer reports nothing back, so neither do these.
     connect(PrintTestLabelButton, &QPushButton::clicked, this, [] {
         if (ValentinConverter) ValentinConverter->PrintTestPage();
@@ -117,9 +148,9 @@ TValentinPropertyDlg::TValentinPropertyDlg(QWidget* parent) : QDialog(parent) {
         if (ValentinConverter) ValentinConverter->MeasureLabel();
     });
 
-    OkayButton = button(this, "OkayButton", QStringLiteral("OK"));
+    OkayButton = button(this, "OkayButton", kTextOk);
     OkayButton->setDefault(true);
-    CancelButton = button(this, "CancelButton", QStringLiteral("Abbrechen"));
+    CancelButton = button(this, "CancelButton", kTextCancel);
     connect(OkayButton, &QPushButton::clicked, this, &TValentinPropertyDlg::OkayButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -129,6 +160,11 @@ TValentinPropertyDlg::TValentinPropertyDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    ApplyLanguageTexts();
+}
+
+void TValentinPropertyDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void TValentinPropertyDlg::FormShow() {

@@ -1,8 +1,10 @@
 #pragma once
 // "Druckereinstellungen" of the KT label printer: the job's label-printer
 // record (contrast, speed, offsets, alignment, label type) and the printer
-// functions test page, feed and label measuring. Fixed German captions.
+// functions test page, feed and label measuring.
 #include <QDialog>
+
+#include "language/FormTexts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,6 +17,7 @@ class TValentinPropertyDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TValentinPropertyDlg(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
 
     QTabWidget* PageControl1;
     QLineEdit* ContrastEdit;
@@ -35,6 +38,7 @@ class TValentinPropertyDlg : public QDialog {
 
   private:
     bool shownBefore_ = false;
+    language::FormTextList texts_;
 };
 
 // Modal for the current job; true after OK stored the record.

@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "labels/DimensioningDlg.h"
+#include "labels/HelpDocCenter.h"
+#include "labels/KT2Dialogs.h"
 #include "labels/MarkerHardwareDialog.h"
 #include "labels/MarkerSetupDialog.h"
+#include "labels/ProjectDlg.h"
+#include "labels/ValentinPropertyDlg.h"
 #include "language/MessageTexts.h"
 #include "printing/CABExtras.h"
 #include "printing/PrintJobInfoWin.h"
@@ -59,6 +64,7 @@
 #include "ui/PlateDefErrorList.h"
 #include "ui/PlateDialog.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/PrinterScriptEditorDlg.h"
 #include "ui/RasterOutputDlg.h"
 #include "ui/ReadTextDataDlg.h"
 #include "ui/RunTimeWin.h"
@@ -185,6 +191,14 @@ std::vector<RecaptionRoutine> makeRoutines() {
         routine<TDebugFenster>("TDebugFenster"),
         routine<TLumetraMultiText>("TLumetraMultiText"),
         madeForEachShowing("SpellCheckDialog"),
+        // Label-printer and production windows, with texts of our own block.
+        routine<labels::TKT2TestDlg>("TKT2TestDlg"),
+        routine<labels::TKT2ConfigDlg>("TKT2ConfigDlg"),
+        routine<labels::TValentinPropertyDlg>("TValentinPropertyDlg"),
+        routine<labels::THelpDocCenter>("THelpDocCenter"),
+        routine<TProjectDlg>("TProjectDlg"),
+        routine<TDimensioningDlg>("TDimensioningDlg"),
+        routine<TPrinterScriptEditorDlg>("TPrinterScriptEditorDlg"),
     };
 }
 

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -39,6 +40,32 @@ void ensurePrinterScriptEditor(QWidget* mainWindow) {
 
 namespace {
 
+enum : uint32_t {
+    kTextCaption = 54400,
+    kTextEditorPage = 54401,
+    kTextSetsPage = 54402,
+    kTextJobPage = 54403,
+    kTextToolsPage = 54404,
+    kTextClose = 54405,
+    kTextOption = 54406,
+    kTextValue = 54407,
+    kTextUnit = 54408,
+    kTextFontSet = 54409,
+    kTextFont = 54410,
+    kTextIndex = 54411,
+    kTextAddElement = 54412,
+    kTextAddText = 54413,
+    kTextClearChain = 54414,
+    kTextFieldIndex = 54415,
+    kTextElementIndex = 54416,
+    kTextFixedText = 54417,
+    kTextChain = 54418,
+    kTextCounterType = 54419,
+    kTextPort = 54420,
+    kTextTakeCommand = 54421,
+    kTextCommands = 54422,
+};
+
 constexpr int kKeyRole = Qt::UserRole + 1;
 
 QLabel* label(const QString& text, QWidget* parent) {
@@ -53,11 +80,14 @@ QToolButton* toolButton(const QString& name, const QString& text, const QString&
     return b;
 }
 
-QTableWidget* optionGrid(const QString& name, QWidget* parent) {
+QTableWidget* optionGrid(const QString& name, QWidget* parent, language::FormTextList& texts) {
     auto* grid = new QTableWidget(0, 3, parent);
     grid->setObjectName(name);
-    grid->setHorizontalHeaderLabels(
-        {QStringLiteral("Option"), QStringLiteral("Wert"), QStringLiteral("Einheit")});
+    grid->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    const uint32_t titles[] = {kTextOption, kTextValue, kTextUnit};
+    for (int column = 0; column < 3; ++column)
+        texts.add({titles[column],
+                   [grid, column](const QString& s) { grid->horizontalHeaderItem(column)->setText(s); }});
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -68,12 +98,11 @@ QTableWidget* optionGrid(const QString& name, QWidget* parent) {
     return grid;
 }
 
-
 } // namespace
 
 TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PrinterScriptEditorDlg"));
-    setWindowTitle(QStringLiteral("Editor - Druckersprache"));
+    texts_.add(language::caption(kTextCaption, this));
     setModal(false);
 
     // The script on the left, the pages whose "<<<" buttons fill it on the right.
@@ -97,13 +126,19 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     auto* editorPage = new QWidget(pages_);
     editorPage->setObjectName(QStringLiteral("EditorPage"));
     buildEditorPage(editorPage);
-    pages_->addTab(editorPage, QStringLiteral("Editor"));
+    pages_->addTab(editorPage, QString());
     auto* setsPage = new PrinterScriptSetsPage(PrintDataMemo, pages_);
     auto* jobPage = new PrinterScriptJobPage(PrintDataMemo, pages_);
     auto* toolsPage = new PrinterScriptToolsPage(PrintDataMemo, pages_);
-    pages_->addTab(setsPage, QStringLiteral(u"Befehlssätze"));
-    pages_->addTab(jobPage, QStringLiteral("Job erstellen"));
-    pages_->addTab(toolsPage, QStringLiteral("Tools"));
+    pages_->addTab(setsPage, QString());
+    pages_->addTab(jobPage, QString());
+    pages_->addTab(toolsPage, QString());
+    const uint32_t pageTitles[] = {kTextEditorPage, kTextSetsPage, kTextJobPage, kTextToolsPage};
+    for (int i = 0; i < 4; ++i)
+        texts_.add(language::page(pageTitles[i], pages_, i));
+    pageTexts_ = {[setsPage] { setsPage->ApplyLanguageTexts(); },
+                  [jobPage] { jobPage->ApplyLanguageTexts(); },
+                  [toolsPage] { toolsPage->ApplyLanguageTexts(); }};
     showHooks.push_back([setsPage] { setsPage->reload(); });
     showHooks.push_back([jobPage] { jobPage->reload(); });
     showHooks.push_back([toolsPage] { toolsPage->reload(); });
@@ -116,7 +151,7 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({380, 620});
 
-    Button1 = new QPushButton(QStringLiteral("Schließen"), this);
+    Button1 = texts_.text(kTextClose, new QPushButton(this));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
@@ -157,6 +192,15 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(QWidget* parent) : QDialog(pare
         catalogue_.clear();
         close();
     });
+    ApplyLanguageTexts();
+}
+
+void TPrinterScriptEditorDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    for (const auto& page : pageTexts_)
+        page();
+    // The catalogue's own entries are the file's; only the root is ours.
+    if (QTreeWidgetItem* root = CMDTree->topLevelItem(0)) root->setText(0, GetLanguageText(kTextCommands));
 }
 
 TPrinterScriptEditorDlg::~TPrinterScriptEditorDlg() = default;
@@ -184,12 +228,12 @@ void TPrinterScriptEditorDlg::buildEditorPage(QWidget* page) {
     Index_Edit = new QLineEdit(FontPanel);
     Index_Edit->setObjectName(QStringLiteral("Index_Edit"));
     IndexDimLabel = label(QString(), FontPanel);
-    Option_Edit_Grid = optionGrid(QStringLiteral("Option_Edit_Grid"), FontPanel);
-    font->addWidget(label(QStringLiteral("Schriftsatz:"), FontPanel), 0, 0);
+    Option_Edit_Grid = optionGrid(QStringLiteral("Option_Edit_Grid"), FontPanel, texts_);
+    font->addWidget(texts_.text(kTextFontSet, new QLabel(FontPanel)), 0, 0);
     font->addWidget(FontSet_ComboBox, 0, 1, 1, 2);
-    font->addWidget(label(QStringLiteral("Schriftart:"), FontPanel), 1, 0);
+    font->addWidget(texts_.text(kTextFont, new QLabel(FontPanel)), 1, 0);
     font->addWidget(FontType_ComboBox, 1, 1, 1, 2);
-    font->addWidget(label(QStringLiteral("Index:"), FontPanel), 2, 0);
+    font->addWidget(texts_.text(kTextIndex, new QLabel(FontPanel)), 2, 0);
     font->addWidget(Index_Edit, 2, 1);
     font->addWidget(IndexDimLabel, 2, 2);
     font->addWidget(Option_Edit_Grid, 3, 0, 1, 3);
@@ -208,21 +252,21 @@ void TPrinterScriptEditorDlg::buildEditorPage(QWidget* page) {
     Chain_Edit = new QLineEdit(ChainPanel);
     Chain_Edit->setObjectName(QStringLiteral("Chain_Edit"));
     Chain_Edit->setReadOnly(true);
-    Add_ChainVarElement_Button = new QPushButton(QStringLiteral("Element anfügen"), ChainPanel);
+    Add_ChainVarElement_Button = texts_.text(kTextAddElement, new QPushButton(ChainPanel));
     Add_ChainVarElement_Button->setObjectName(QStringLiteral("Add_ChainVarElement_Button"));
-    Add_ChainFixElement_Button = new QPushButton(QStringLiteral("Text anfügen"), ChainPanel);
+    Add_ChainFixElement_Button = texts_.text(kTextAddText, new QPushButton(ChainPanel));
     Add_ChainFixElement_Button->setObjectName(QStringLiteral("Add_ChainFixElement_Button"));
-    SpeedButton4 = toolButton(QStringLiteral("SpeedButton4"), QStringLiteral("✕"),
-                              QStringLiteral("Verkettung löschen"), ChainPanel);
-    chain->addWidget(label(QStringLiteral("Feldindex:"), ChainPanel), 0, 0);
+    SpeedButton4 = texts_.hint(kTextClearChain, toolButton(QStringLiteral("SpeedButton4"),
+                                                           QStringLiteral("X"), QString(), ChainPanel));
+    chain->addWidget(texts_.text(kTextFieldIndex, new QLabel(ChainPanel)), 0, 0);
     chain->addWidget(ChainIndex_Edit, 0, 1);
-    chain->addWidget(label(QStringLiteral("Elementindex:"), ChainPanel), 1, 0);
+    chain->addWidget(texts_.text(kTextElementIndex, new QLabel(ChainPanel)), 1, 0);
     chain->addWidget(ChainElement_Edit, 1, 1);
     chain->addWidget(Add_ChainVarElement_Button, 1, 2);
-    chain->addWidget(label(QStringLiteral("Fester Text:"), ChainPanel), 2, 0);
+    chain->addWidget(texts_.text(kTextFixedText, new QLabel(ChainPanel)), 2, 0);
     chain->addWidget(ChainFixText_Edit, 2, 1);
     chain->addWidget(Add_ChainFixElement_Button, 2, 2);
-    chain->addWidget(label(QStringLiteral("Verkettung:"), ChainPanel), 3, 0);
+    chain->addWidget(texts_.text(kTextChain, new QLabel(ChainPanel)), 3, 0);
     chain->addWidget(Chain_Edit, 3, 1);
     chain->addWidget(SpeedButton4, 3, 2, Qt::AlignLeft);
     chain->setRowStretch(4, 1);
@@ -243,10 +287,10 @@ void TPrinterScriptEditorDlg::buildEditorPage(QWidget* page) {
     Counter_Index_Edit = new QLineEdit(CounterPanel);
     Counter_Index_Edit->setObjectName(QStringLiteral("Counter_Index_Edit"));
     CounterIndexDimLabel = label(QString(), CounterPanel);
-    COption_Edit_Grid = optionGrid(QStringLiteral("COption_Edit_Grid"), CounterPanel);
-    counter->addWidget(label(QStringLiteral("Zählertyp:"), CounterPanel), 0, 0);
+    COption_Edit_Grid = optionGrid(QStringLiteral("COption_Edit_Grid"), CounterPanel, texts_);
+    counter->addWidget(texts_.text(kTextCounterType, new QLabel(CounterPanel)), 0, 0);
     counter->addWidget(CType_ComboBox, 0, 1, 1, 2);
-    counter->addWidget(label(QStringLiteral("Index:"), CounterPanel), 1, 0);
+    counter->addWidget(texts_.text(kTextIndex, new QLabel(CounterPanel)), 1, 0);
     counter->addWidget(Counter_Index_Edit, 1, 1);
     counter->addWidget(CounterIndexDimLabel, 1, 2);
     counter->addWidget(COption_Edit_Grid, 2, 0, 1, 3);
@@ -319,11 +363,11 @@ void TPrinterScriptEditorDlg::buildEditorPage(QWidget* page) {
         PortNo_ComboBox->addItem(QString::number(i));
     port->addWidget(PortTitleLabel, 0, 0);
     port->addWidget(PortFunction_ComboBox, 0, 1);
-    port->addWidget(label(QStringLiteral("Port:"), PortPanel), 1, 0);
+    port->addWidget(texts_.text(kTextPort, new QLabel(PortPanel)), 1, 0);
     port->addWidget(PortNo_ComboBox, 1, 1);
     port->setColumnStretch(1, 1);
 
-    CopyCMDToScriptMemoButton = new QPushButton(QStringLiteral("<<< Befehl übernehmen"), page);
+    CopyCMDToScriptMemoButton = texts_.text(kTextTakeCommand, new QPushButton(page));
     CopyCMDToScriptMemoButton->setObjectName(QStringLiteral("CopyCMDToScriptMemoButton"));
     CopyCMDToScriptMemoButton->setAutoDefault(false);
 
@@ -370,7 +414,7 @@ void TPrinterScriptEditorDlg::rebuildTree() {
     hidePanels();
     template_.clear();
     catalogue_.load(path);
-    auto* root = new QTreeWidgetItem(CMDTree, {QStringLiteral("KT2-Befehle")});
+    auto* root = new QTreeWidgetItem(CMDTree, {GetLanguageText(kTextCommands)});
     for (const labels::ScriptCatalogue::Section& section : catalogue_.sections()) {
         auto* node = new QTreeWidgetItem(root, {section.title});
         for (const QString& command : section.commands)

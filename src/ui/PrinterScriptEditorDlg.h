@@ -1,14 +1,15 @@
 #pragma once
 // The printer-script editor ("Editor - Druckersprache"): the script memo beside
 // a row of pages, the first of which offers every command of the catalogue
-// "SYSTEM\KT2_Script.ini" with its parameter panel. Its captions are fixed
-// German texts. One window for the run, shown without blocking.
+// "SYSTEM\KT2_Script.ini" with its parameter panel. One window for the run,
+// shown without blocking.
 #include <QDialog>
 #include <functional>
 #include <vector>
 
 #include "labels/ScriptBuilders.h"
 #include "labels/ScriptCatalogue.h"
+#include "language/FormTexts.h"
 
 class QComboBox;
 class QFrame;
@@ -32,6 +33,8 @@ class TPrinterScriptEditorDlg : public QDialog {
   public:
     explicit TPrinterScriptEditorDlg(QWidget* parent = nullptr);
     ~TPrinterScriptEditorDlg() override;
+    // The editor's texts and those of its pages.
+    void ApplyLanguageTexts();
 
     // The script; it keeps its text for the run.
     QPlainTextEdit* PrintDataMemo = nullptr;
@@ -125,6 +128,8 @@ class TPrinterScriptEditorDlg : public QDialog {
     void hideOptionPopup();
 
     QTabWidget* pages_ = nullptr;
+    language::FormTextList texts_;
+    std::vector<std::function<void()>> pageTexts_;
     QHBoxLayout* memoButtons_ = nullptr;
     labels::ScriptCatalogue catalogue_;
     bool selecting_ = false;

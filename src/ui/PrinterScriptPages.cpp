@@ -35,6 +35,29 @@ namespace ui {
 
 namespace {
 
+enum : uint32_t {
+    kTextEditor = 54401,
+    kTextDemoFiles = 54430,
+    kTextFromJob = 54431,
+    kTextLayout = 54432,
+    kTextTextFields = 54433,
+    kTextMaterialLayout = 54434,
+    kTextIoSets = 54435,
+    kTextDemos = 54436,
+    kTextFromTable = 54438,
+    kTextAlwaysEditor = 54439,
+    kTextSingleJobs = 54440,
+    kTextToFile = 54441,
+    kTextToPrinter = 54442,
+    kTextPrinterSettings = 54443,
+    kTextCreate = 54444,
+    kTextSource = 54445,
+    kTextOutput = 54446,
+    kTextControlCodes = 54447,
+    kTextLoadFile = 54448,
+    kTextHexView = 54449,
+};
+
 QString programFolder() {
     return ProgramOptions ? ProgramOptions->DirProgram : platform::programFolder();
 }
@@ -145,31 +168,36 @@ PrinterScriptSetsPage::PrinterScriptSetsPage(QPlainTextEdit* memo, QWidget* pare
       Create_IOSet_Button(arrowButton(this, "Create_IOSet_Button")), Button3(arrowButton(this, "Button3")),
       memo_(memo) {
     setObjectName(QStringLiteral("PrinterScriptSetsPage"));
-    Vanor_SetLayout_ComboBox->addItems(script::layoutItems());
-    Vanor_SetTextfield_ComboBox->addItems(script::textFieldItems());
-    Vanor_PrintJob_ComboBox->addItems(script::printJobItems());
-    IO_Set_ComboBox->addItems(script::ioSetItems());
-    Demo_Set_ComboBox->addItem(QStringLiteral("Demos Files"));
+    texts_.add(language::rebuild(Vanor_SetLayout_ComboBox, script::layoutItems()));
+    texts_.add(language::rebuild(Vanor_SetTextfield_ComboBox, script::textFieldItems()));
+    texts_.add(language::rebuild(Vanor_PrintJob_ComboBox, script::printJobItems()));
+    texts_.add(language::rebuild(IO_Set_ComboBox, script::ioSetItems()));
+    Demo_Set_ComboBox->addItem(QString());
+    // The list reads so until the demo catalogue fills it.
+    texts_.add({kTextDemoFiles, [this](const QString& s) {
+                    if (demos_.isEmpty() && Demo_Set_ComboBox->count() == 1)
+                        Demo_Set_ComboBox->setItemText(0, s);
+                }});
 
-    auto* fromJob = new QGroupBox(QStringLiteral("Aus Quorvel übernehmen"), this);
+    auto* fromJob = texts_.title(kTextFromJob, new QGroupBox(this));
     auto* grid = new QGridLayout(fromJob);
     const struct {
-        const char* label;
+        uint32_t label;
         QPushButton* button;
         QComboBox* list;
-    } rows[] = {{"Layout", Create_VanorSetLayout_Button, Vanor_SetLayout_ComboBox},
-                {"Textfelder:", Create_VanorSetTextField_Button, Vanor_SetTextfield_ComboBox},
-                {"Materiallayout", Create_VanorPrintTextJob_Button, Vanor_PrintJob_ComboBox}};
+    } rows[] = {{kTextLayout, Create_VanorSetLayout_Button, Vanor_SetLayout_ComboBox},
+                {kTextTextFields, Create_VanorSetTextField_Button, Vanor_SetTextfield_ComboBox},
+                {kTextMaterialLayout, Create_VanorPrintTextJob_Button, Vanor_PrintJob_ComboBox}};
     int r = 0;
     for (const auto& row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.label), fromJob), r, 0, 1, 2);
+        grid->addWidget(texts_.text(row.label, new QLabel(fromJob)), r, 0, 1, 2);
         grid->addWidget(row.button, r + 1, 0);
         grid->addWidget(row.list, r + 1, 1);
         r += 2;
     }
     grid->setColumnStretch(1, 1);
-    auto oneList = [this](const QString& caption, QPushButton* button, QComboBox* list) {
-        auto* box = new QGroupBox(caption, this);
+    auto oneList = [this](uint32_t caption, QPushButton* button, QComboBox* list) {
+        auto* box = texts_.title(caption, new QGroupBox(this));
         auto* row = new QHBoxLayout(box);
         row->addWidget(button);
         row->addWidget(list, 1);
@@ -177,8 +205,8 @@ PrinterScriptSetsPage::PrinterScriptSetsPage(QPlainTextEdit* memo, QWidget* pare
     };
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fromJob);
-    layout->addWidget(oneList(QStringLiteral("I/O Sets"), Create_IOSet_Button, IO_Set_ComboBox));
-    layout->addWidget(oneList(QStringLiteral("Demos"), Button3, Demo_Set_ComboBox));
+    layout->addWidget(oneList(kTextIoSets, Create_IOSet_Button, IO_Set_ComboBox));
+    layout->addWidget(oneList(kTextDemos, Button3, Demo_Set_ComboBox));
     layout->addStretch(1);
     for (QPushButton* b : {Create_VanorSetLayout_Button, Create_VanorSetTextField_Button,
                            Create_VanorPrintTextJob_Button, Create_IOSet_Button, Button3})
@@ -193,6 +221,11 @@ PrinterScriptSetsPage::PrinterScriptSetsPage(QPlainTextEdit* memo, QWidget* pare
     connect(Create_IOSet_Button, &QPushButton::clicked, this,
             &PrinterScriptSetsPage::Create_IOSet_ButtonClick);
     connect(Button3, &QPushButton::clicked, this, &PrinterScriptSetsPage::Button3Click);
+    ApplyLanguageTexts();
+}
+
+void PrinterScriptSetsPage::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void PrinterScriptSetsPage::reload() {
@@ -239,30 +272,27 @@ void PrinterScriptSetsPage::Button3Click() {
 
 PrinterScriptJobPage::PrinterScriptJobPage(QPlainTextEdit* memo, QWidget* parent)
     : QWidget(parent),
-      ReadFromEditor_RB(named(new QRadioButton(QStringLiteral("Editor"), this), "ReadFromEditor_RB")),
-      ReadFromTable_RB(named(new QRadioButton(QStringLiteral("Texttabelle aus Quorvel verwenden"), this),
-                             "ReadFromTable_RB")),
+      ReadFromEditor_RB(texts_.text(kTextEditor, named(new QRadioButton(this), "ReadFromEditor_RB"))),
+      ReadFromTable_RB(texts_.text(kTextFromTable, named(new QRadioButton(this), "ReadFromTable_RB"))),
       AlwaysUseEditorContent_CB(
-          named(new QCheckBox(QStringLiteral("Layout aus Editor immer übernehmen"), this),
-                "AlwaysUseEditorContent_CB")),
+          texts_.text(kTextAlwaysEditor, named(new QCheckBox(this), "AlwaysUseEditorContent_CB"))),
       CreateFilePerLabelCheckbox(
-          named(new QCheckBox(QStringLiteral("Einzeljobs erstellen"), this), "CreateFilePerLabelCheckbox")),
+          texts_.text(kTextSingleJobs, named(new QCheckBox(this), "CreateFilePerLabelCheckbox"))),
       SendScriptToFileRadioButton(
-          named(new QRadioButton(QStringLiteral("Ausgabe in Datei"), this), "SendScriptToFileRadioButton")),
+          texts_.text(kTextToFile, named(new QRadioButton(this), "SendScriptToFileRadioButton"))),
       SendScriptToPrinterRadioButton(
-          named(new QRadioButton(QStringLiteral("Ausgabe über Druckertreiber"), this),
-                "SendScriptToPrinterRadioButton")),
+          texts_.text(kTextToPrinter, named(new QRadioButton(this), "SendScriptToPrinterRadioButton"))),
       PrinterSettingsButton(
-          named(new QPushButton(QStringLiteral("Drucker - Einstellungen"), this), "PrinterSettingsButton")),
+          texts_.text(kTextPrinterSettings, named(new QPushButton(this), "PrinterSettingsButton"))),
       ComboBox1(named(new QComboBox(this), "ComboBox1")),
-      OutputScriptButton(named(new QPushButton(QStringLiteral("Erstellen"), this), "OutputScriptButton")),
+      OutputScriptButton(texts_.text(kTextCreate, named(new QPushButton(this), "OutputScriptButton"))),
       memo_(memo) {
     setObjectName(QStringLiteral("PrinterScriptJobPage"));
     ComboBox1->addItems({QStringLiteral("KT2  (SOB:01 - ETB: 17)"), QStringLiteral("KT2  (SOB:5E - ETB: 5F)"),
                          QStringLiteral("CAB (")});
     ComboBox1->setCurrentIndex(0);
 
-    auto* source = new QGroupBox(QStringLiteral("Quelle"), this);
+    auto* source = texts_.title(kTextSource, new QGroupBox(this));
     auto* sourceLayout = new QVBoxLayout(source);
     auto* sources = new QButtonGroup(source);
     for (QRadioButton* b : {ReadFromEditor_RB, ReadFromTable_RB}) {
@@ -272,7 +302,7 @@ PrinterScriptJobPage::PrinterScriptJobPage(QPlainTextEdit* memo, QWidget* parent
     sourceLayout->addWidget(AlwaysUseEditorContent_CB);
     sourceLayout->addWidget(CreateFilePerLabelCheckbox);
 
-    auto* out = new QGroupBox(QStringLiteral("Ausgabe"), this);
+    auto* out = texts_.title(kTextOutput, new QGroupBox(this));
     auto* outLayout = new QGridLayout(out);
     auto* outputs = new QButtonGroup(out);
     outputs->addButton(SendScriptToFileRadioButton);
@@ -280,7 +310,7 @@ PrinterScriptJobPage::PrinterScriptJobPage(QPlainTextEdit* memo, QWidget* parent
     outLayout->addWidget(SendScriptToFileRadioButton, 0, 0, 1, 2);
     outLayout->addWidget(SendScriptToPrinterRadioButton, 1, 0);
     outLayout->addWidget(PrinterSettingsButton, 1, 1);
-    outLayout->addWidget(new QLabel(QStringLiteral("Steuerungscodes:"), out), 2, 0);
+    outLayout->addWidget(texts_.text(kTextControlCodes, new QLabel(out)), 2, 0);
     outLayout->addWidget(ComboBox1, 2, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -298,9 +328,14 @@ PrinterScriptJobPage::PrinterScriptJobPage(QPlainTextEdit* memo, QWidget* parent
     connect(PrinterSettingsButton, &QPushButton::clicked, this,
             &PrinterScriptJobPage::PrinterSettingsButtonClick);
     connect(OutputScriptButton, &QPushButton::clicked, this, [this] { OutputScriptButtonClick(); });
+    ApplyLanguageTexts();
 }
 
 void PrinterScriptJobPage::reload() {}
+
+void PrinterScriptJobPage::ApplyLanguageTexts() {
+    texts_.apply();
+}
 
 void PrinterScriptJobPage::PrinterSettingsButtonClick() {
     platform::PrinterObject& printers = platform::printerObject();
@@ -418,12 +453,12 @@ void HexGridView::paintEvent(QPaintEvent*) {
 }
 
 PrinterScriptToolsPage::PrinterScriptToolsPage(QPlainTextEdit*, QWidget* parent)
-    : QWidget(parent), Button2(named(new QPushButton(QStringLiteral("Datei laden"), this), "Button2")),
+    : QWidget(parent), Button2(texts_.text(kTextLoadFile, named(new QPushButton(this), "Button2"))),
       HexGrid(named(new HexGridView(this), "HexGrid")) {
     setObjectName(QStringLiteral("PrinterScriptToolsPage"));
     HexGrid->setDump(&dump_);
 
-    auto* box = new QGroupBox(QStringLiteral("Hexansicht"), this);
+    auto* box = texts_.title(kTextHexView, new QGroupBox(this));
     auto* boxLayout = new QVBoxLayout(box);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(Button2);
@@ -433,6 +468,11 @@ PrinterScriptToolsPage::PrinterScriptToolsPage(QPlainTextEdit*, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     connect(Button2, &QPushButton::clicked, this, &PrinterScriptToolsPage::Button2Click);
+    ApplyLanguageTexts();
+}
+
+void PrinterScriptToolsPage::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 void PrinterScriptToolsPage::reload() {

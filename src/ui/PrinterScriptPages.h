@@ -1,10 +1,12 @@
 #pragma once
 // Three pages of the printer-script editor and the memo's line buttons. Each
 // page works on the editor's memo; reload() rebuilds its lists, as every
-// showing of the editor does. Captions are fixed German texts.
+// showing of the editor does.
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QWidget>
+
+#include "language/FormTexts.h"
 
 #include "ui/PrinterScriptPagesLogic.h"
 
@@ -32,6 +34,7 @@ class PrinterScriptSetsPage : public QWidget {
   public:
     explicit PrinterScriptSetsPage(QPlainTextEdit* memo, QWidget* parent = nullptr);
     void reload();
+    void ApplyLanguageTexts();
 
     QComboBox* Vanor_SetLayout_ComboBox;
     QComboBox* Vanor_SetTextfield_ComboBox;
@@ -54,14 +57,19 @@ class PrinterScriptSetsPage : public QWidget {
     void insert(const script::InsertLines& lines);
     QPlainTextEdit* memo_;
     QList<script::Demo> demos_;
+    language::FormTextList texts_;
 };
 
 // "Job erstellen": script jobs from the memo and the text table.
 class PrinterScriptJobPage : public QWidget {
     Q_OBJECT
+    // First of the members: the controls made in the initialiser list enter it.
+    language::FormTextList texts_;
+
   public:
     explicit PrinterScriptJobPage(QPlainTextEdit* memo, QWidget* parent = nullptr);
     void reload();
+    void ApplyLanguageTexts();
 
     QRadioButton* ReadFromEditor_RB;
     QRadioButton* ReadFromTable_RB;
@@ -114,9 +122,13 @@ class HexGridView : public QAbstractScrollArea {
 // "Tools": the hex view of a file.
 class PrinterScriptToolsPage : public QWidget {
     Q_OBJECT
+    // First of the members: the controls made in the initialiser list enter it.
+    language::FormTextList texts_;
+
   public:
     explicit PrinterScriptToolsPage(QPlainTextEdit* memo, QWidget* parent = nullptr);
     void reload();
+    void ApplyLanguageTexts();
 
     QPushButton* Button2;
     HexGridView* HexGrid;

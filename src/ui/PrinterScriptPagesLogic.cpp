@@ -28,22 +28,20 @@ std::optional<QString> padDigits(int64_t value, int width) {
     return QString(width - digits.size(), u'0') + digits;
 }
 
-QStringList layoutItems() {
-    return {QStringLiteral("Etikettenhöhe"), QStringLiteral("Etikettenbreite"),
-            QStringLiteral("Etikettenhöhe & -breite"), QStringLiteral("Offsets übernehmen"),
-            QStringLiteral("Matrixdefinition")};
+std::vector<uint32_t> layoutItems() {
+    return {54450, 54451, 54452, 54453, 54454};
 }
 
-QStringList textFieldItems() {
-    return {QStringLiteral("Texte (Fest)"), QStringLiteral("Texlayout (Variabel)")};
+std::vector<uint32_t> textFieldItems() {
+    return {54455, 54456};
 }
 
-QStringList ioSetItems() {
-    return {QStringLiteral("Druckstart"), QStringLiteral("Externen Start simulieren")};
+std::vector<uint32_t> ioSetItems() {
+    return {54457, 54458};
 }
 
-QStringList printJobItems() {
-    return {QStringLiteral("Textfelder"), QStringLiteral("Textfelder, Texte und Druckausgabe")};
+std::vector<uint32_t> printJobItems() {
+    return {54459, 54460};
 }
 
 namespace {

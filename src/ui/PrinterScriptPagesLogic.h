@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TPrinterScript;
 class TQVJob;
@@ -27,9 +28,9 @@ struct InsertLines {
 // with "0"; nothing when the value is negative or has more digits.
 std::optional<QString> padDigits(int64_t value, int width);
 
-// The entries of "Layout", in the list's order.
+// The text ids of the entries of "Layout", in the list's order.
 enum LayoutItem { LayoutHeight, LayoutWidth, LayoutHeightAndWidth, LayoutOffsets, LayoutMatrix };
-QStringList layoutItems();
+std::vector<uint32_t> layoutItems();
 // The layout lines of item from the job's plate and print layout; the matrix
 // definition takes labelsAcross. A number too wide for its field gives a
 // message and no lines.
@@ -37,9 +38,10 @@ InsertLines layoutLines(int item, const TQVJob& job, int32_t labelsAcross);
 // The same from CurrentJob.
 InsertLines layoutLines(int item);
 
-QStringList textFieldItems();
-QStringList ioSetItems();
-QStringList printJobItems();
+// The text ids of the other lists' entries.
+std::vector<uint32_t> textFieldItems();
+std::vector<uint32_t> ioSetItems();
+std::vector<uint32_t> printJobItems();
 // "Druckstart", "Externen Start simulieren".
 QStringList ioSetLines(int item);
 

@@ -67,8 +67,10 @@ TEST_F(ProjectSheetTest, EveryStoredFieldComesBackFromTheProjectFile) {
     EXPECT_EQ(loaded.toolRemarks, written.toolRemarks);
     EXPECT_EQ(loaded.printRemarks, written.printRemarks);
     EXPECT_EQ(loaded.projectName, QStringLiteral("Auftrag 7"));
-    EXPECT_EQ(loaded.tool1Status, QStringLiteral("Werkzeug 1: ") + written.value(QStringLiteral("ToolNo1Edit")));
-    EXPECT_EQ(loaded.tool2Status, QStringLiteral("Werkzeug 2: ") + written.value(QStringLiteral("ToolNo2Edit")));
+    EXPECT_EQ(loaded.toolStatus(1),
+              QStringLiteral("Werkzeug 1: ") + written.value(QStringLiteral("ToolNo1Edit")));
+    EXPECT_EQ(loaded.toolStatus(2),
+              QStringLiteral("Werkzeug 2: ") + written.value(QStringLiteral("ToolNo2Edit")));
     // Not stored: the label size of the Layout tab.
     written.setValue(QStringLiteral("LabelWidthEdit"), QStringLiteral("12"));
     ASSERT_TRUE(written.save(file(QStringLiteral("Auftrag 7.vkp")), error));
@@ -134,8 +136,8 @@ TEST_F(ProjectSheetTest, LoadingReadsRemarksUpToTheFirstMissingKey) {
     EXPECT_EQ(sheet.toolRemarks, (QStringList{QStringLiteral("eins"), QString(), QStringLiteral("drei")}));
     EXPECT_TRUE(sheet.printRemarks.isEmpty());
     EXPECT_EQ(sheet.value(QStringLiteral("SNoEdit")), QString());
-    EXPECT_EQ(sheet.tool1Status, QStringLiteral("Werkzeug 1: W-17"));
-    EXPECT_EQ(sheet.tool2Status, QStringLiteral("Werkzeug 2: "));
+    EXPECT_EQ(sheet.toolStatus(1), QStringLiteral("Werkzeug 1: W-17"));
+    EXPECT_EQ(sheet.toolStatus(2), QStringLiteral("Werkzeug 2: "));
 }
 
 TEST_F(ProjectSheetTest, AFileThatDoesNotExistEmptiesTheStoredFields) {
@@ -148,7 +150,7 @@ TEST_F(ProjectSheetTest, AFileThatDoesNotExistEmptiesTheStoredFields) {
     EXPECT_EQ(sheet.value(QStringLiteral("MaterialEdit")), QString());
     EXPECT_EQ(sheet.value(QStringLiteral("LabelWidthEdit")), QStringLiteral("50,00")); // not stored
     EXPECT_TRUE(sheet.toolRemarks.isEmpty());
-    EXPECT_EQ(sheet.tool1Status, QStringLiteral("Werkzeug 1: "));
+    EXPECT_EQ(sheet.toolStatus(1), QStringLiteral("Werkzeug 1: "));
     EXPECT_EQ(sheet.projectName, QStringLiteral("fehlt"));
 }
 
@@ -256,10 +258,10 @@ TEST_F(ProjectSheetTest, TheToolSearchTakesTheFirstToolThatFitsTheJob) {
         const QString prefix = QStringLiteral("Tool%1").arg(c.tool);
         sheet.setValue(number, QStringLiteral("vorher"));
         sheet.setValue(prefix + QStringLiteral("InYEdit"), QStringLiteral("9"));
-        const QString statusBefore = c.tool == 1 ? sheet.tool1Status : sheet.tool2Status;
+        const QString statusBefore = c.tool == 1 ? sheet.toolStatus(1) : sheet.toolStatus(2);
         QString message;
         EXPECT_EQ(sheet.searchTool(c.tool, path, *CurrentJob, message), c.ok) << c.name;
-        const QString status = c.tool == 1 ? sheet.tool1Status : sheet.tool2Status;
+        const QString status = c.tool == 1 ? sheet.toolStatus(1) : sheet.toolStatus(2);
         if (!c.ok) {
             // The message names the key and the value, and nothing has changed.
             EXPECT_TRUE(message.contains(QStringLiteral("WIDTH")) && message.contains(QStringLiteral("50,5")))
@@ -299,7 +301,7 @@ TEST_F(ProjectSheetTest, AFoundToolFillsItsFieldsAsTheCatalogueHasThem) {
     };
     for (const auto& e : expected)
         EXPECT_EQ(sheet.value(QLatin1String(e.field)), QString::fromUtf8(e.text)) << e.field;
-    EXPECT_EQ(sheet.tool1Status, QStringLiteral("Werkzeug 1: GHX 12"));
+    EXPECT_EQ(sheet.toolStatus(1), QStringLiteral("Werkzeug 1: GHX 12"));
 }
 
 TEST(ProjectFields, EveryPlaceholderNamesOneFieldOfItsGroup) {

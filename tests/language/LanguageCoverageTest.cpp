@@ -49,24 +49,17 @@ const std::set<std::string> kNotYetRecaptioned = {
     "TMatrixToolbar",
     "TPrinterLayoutDef",
     // Label printing, markers, unattended production, documents and project sheets.
-    "TPrinterScriptEditorDlg",
     "TAutoJobSerialDlg",
     "TAutoJobManualDlg",
     "TReadScanDlg",
     "TAutoJobProcessDlg",
     "TAutoJobPropDlg",
     "TStartBMPDlg",
-    "TDimensioningDlg",
     "TMarkerSetupDialog",
     "TMarkerHardwareDialog",
     "TMarkerCalibrateDialog",
     "TMarkerPrintSettingsDialog",
-    "TProjectDlg",
     "TJobEditorDlg",
-    "THelpDocCenter",
-    "TValentinPropertyDlg",
-    "TKT2TestDlg",
-    "TKT2ConfigDlg",
     // Forms with texts by number that still keep some design texts: captions
     // outside their block, style-button letters ("F", "K", "U"),
     // anchor and alignment names, parity names, "Automatisch" and the hidden
@@ -99,6 +92,8 @@ const DataRule kDataRules[] = {
     {"TSymbolWizWin", R"(^\w+ \w*: .$)"},
     // The module editor shows the text table's own column and row titles.
     {"TModuleEditorDlg", R"(^QTableView ModuleTextList: )"},
+    // The printer-script editor's frame characters, as the label printers read them.
+    {"TPrinterScriptEditorDlg", R"(^QComboBox ComboBox1: (KT2|CAB) )"},
 };
 
 bool userData(const std::string& form, const QString& whereAndText) {

@@ -10,8 +10,10 @@
 #include <QTimer>
 
 #include "labels/DimensioningDlg.h"
+#include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "settings/ProgramOption.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/ProgramWindowFixture.h"
 
 namespace {
@@ -33,6 +35,9 @@ class DimensioningCommandTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(DimensioningCommandTest, TheWizardsItemOpensTheDialogAndTheSurfaceShowsTheDimensions) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     // Two rectangles drawn with the mouse, as the user draws them.
     window->RectangleTBXItem->trigger();
     drag(onSurface(2000, 2000), onSurface(5000, 4000));

@@ -17,6 +17,7 @@
 #include "labels/HelpDocCenter.h"
 #include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/ProgramWindowFixture.h"
 
 namespace {
@@ -57,6 +58,9 @@ class HelpDocCenterWindowTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(HelpDocCenterWindowTest, TheHelpItemOpensTheCentreWhichShowsThePagesOfADocument) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     const QList<QAction*> items = window->HelpMenu->actions();
     ASSERT_TRUE(items.contains(window->TBXItem10));
     EXPECT_EQ(items.indexOf(window->TBXItem10), items.indexOf(window->Inhalt1) + 1);

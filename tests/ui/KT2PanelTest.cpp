@@ -17,6 +17,7 @@
 #include "platform/RawPrinter.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/LanguageScope.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -157,6 +158,8 @@ TEST_F(KT2PanelTest, TheValueTakenIntoTheDriverIsTheByteOfTheJobsPrinterSettings
 }
 
 TEST_F(KT2PanelTest, TheTestWindowIsModalAndTheSettingsFormShowsWithoutWaiting) {
+    // The design texts are the German ones.
+    const testsupport::LanguageScope german(language::kGerman);
     ui::TKT2Panel panel;
     QString modal;
     QTimer::singleShot(0, [&] {

@@ -14,6 +14,7 @@
 #include "model/QVObject.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/LanguageScope.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
 #include "ui/LayoutDatabaseDialog.h"
@@ -67,6 +68,8 @@ TEST_F(PrinterLayoutDefTest, LeavingAnEditWritesTheJobAndTurningReshowsIt) {
 }
 
 TEST_F(PrinterLayoutDefTest, EveryLengthShowsTheUnitItIsShownIn) {
+    // Whatever language an earlier test left: the size line is compared in German.
+    const testsupport::LanguageScope german(language::kGerman);
     CurrentJob->UnitFactor = 1000.0;
     CurrentJob->UnitName = QStringLiteral("cm");
     CurrentJob->PlateObject()->Width = 12000; // 120 mm

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 
 #include "language/LanguageText.h"
+#include "settings/ProgramOption.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/PrinterScriptEditorDlg.h"
 #include "ui/PrinterScriptPages.h"
 #include "ui/ProgramWindowFixture.h"
@@ -52,6 +54,9 @@ class PrinterScriptEditorDlgTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachShowingRebuildsTheTree) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     ASSERT_TRUE(window->TBXItem9);
     EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem9));
     EXPECT_EQ(window->TBXItem9->text(), GetLanguageText(51122)); // "KT2 Skripteditor"
@@ -91,6 +96,9 @@ TEST_F(PrinterScriptEditorDlgTest, TheMenuShowsTheEditorWithoutBlockingAndEachSh
 }
 
 TEST_F(PrinterScriptEditorDlgTest, TheWindowCarriesAllFourPagesAndAShowingFillsTheDemoList) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     TPrinterScriptEditorDlg* dlg = open();
     QStringList tabs;
     for (int i = 0; i < dlg->pageTabs()->count(); ++i) tabs << dlg->pageTabs()->tabText(i);

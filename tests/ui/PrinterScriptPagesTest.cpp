@@ -18,6 +18,7 @@
 #include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/LanguageScope.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
@@ -149,6 +150,8 @@ TEST_F(PrinterScriptPagesTest, InsertedLinesGoToTheCaretsLineAndTheLineButtonsSt
 }
 
 TEST_F(PrinterScriptPagesTest, DemosComeFromTheCatalogueAndAnUnreadableDemoInsertsNothing) {
+    // The design texts are the German ones.
+    const testsupport::LanguageScope german(language::kGerman);
     ui::PrinterScriptSetsPage page(&memo_);
     EXPECT_EQ(page.Demo_Set_ComboBox->itemText(0), QStringLiteral("Demos Files"));
     QDir(program_).mkpath(QStringLiteral("SYSTEM"));
@@ -286,6 +289,8 @@ TEST_F(PrinterScriptPagesTest, TheHexViewShowsEightBytesARowWithTheirCharacters)
 }
 
 TEST_F(PrinterScriptPagesTest, ThePagesStartAsTheEditorShowsThemAndGrabWhole) {
+    // The design texts are the German ones.
+    const testsupport::LanguageScope german(language::kGerman);
     // QV_SCREENSHOT_DIR keeps the pictures for a look.
     QTabWidget tabs;
     auto* sets = new ui::PrinterScriptSetsPage(&memo_);

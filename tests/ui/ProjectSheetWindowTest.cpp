@@ -13,6 +13,8 @@
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "settings/ProgramOption.h"
+#include "ui/LanguagePropertyDialog.h"
 #include "ui/ProgramWindowFixture.h"
 
 namespace {
@@ -41,6 +43,9 @@ class ProjectSheetWindowTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(ProjectSheetWindowTest, TheSheetOpensOverTheJobWithItsCaptions) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     TQVObject* plate = CurrentJob->PlateObject();
     plate->Width = plate->BoxRight = 5000;
     plate->Height = plate->BoxBottom = 3000;
@@ -102,6 +107,9 @@ TEST_F(ProjectSheetWindowTest, TheSheetOpensOverTheJobWithItsCaptions) {
 }
 
 TEST_F(ProjectSheetWindowTest, AFailedToolSearchForToolTwoSaysSo) {
+    // The window's design texts are the German ones.
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
     openSheet([this](TProjectDlg& sheet) {
         sheet.SearchTool2Button->click();
         EXPECT_EQ(sheet.Tool2Label->text(), QStringLiteral("Werkzeug Nr 2: nicht geprüft"));
