@@ -70,7 +70,6 @@ std::string geometryHash() {
 }
 
 struct Setup {
-    QTemporaryDir dir;
     QString path;
     QString python;
     bool ready = false;
@@ -82,13 +81,14 @@ struct Setup {
         // Debian's package of the library belongs to the system's interpreter.
         python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        path = dir.path() + QStringLiteral("/peer.dxf");
         if (python.isEmpty()) return;
-        QProcess p;
-        p.start(python,
-                {QStringLiteral("-c"), QString::fromLatin1(kWriter), path, QString::number(kEntities)});
-        p.waitForFinished(-1);
-        ready = p.exitCode() == 0 && QFile::exists(path);
+        path = qvbench::inputFile(QStringLiteral("peer.dxf"), [this](const QString& to) {
+            QProcess p;
+            p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kWriter), to, QString::number(kEntities)});
+            p.waitForFinished(-1);
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        });
+        ready = !path.isEmpty();
     }
 };
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "labels/PrinterScript.h"
 #include "model/Globals.h"
 #include "platform/PromptService.h"
@@ -43,7 +44,10 @@ const int kRuns = qEnvironmentVariableIsSet("QV_BENCH_RUNS")
                       ? std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS"))
                       : 5;
 
-platform::ScriptedPromptService* scripted = nullptr;
+// The harness answers every question with its scripted prompts.
+platform::ScriptedPromptService* scripted() {
+    return dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
+}
 
 const char* const kMemo = "FCCL--r0003000-\nFCCO--r0006000-\nAM[1]850;1000;0;04;0;1;500;400;40;7\n"
                           "AM[2]1850;1000;0;04;0;1;300;240;24;7\nAM[3]2650;1000;0;04;0;1;300;240;24;7\n";
@@ -104,17 +108,17 @@ void BM_SingleJobsToFiles(benchmark::State& state) {
             clearFolder(pageFolder);
             clearFolder(floorFolder);
             QElapsedTimer t;
-            scripted->answerFile(pageFolder + QStringLiteral("/job.txt"));
+            scripted()->answerFile(pageFolder + QStringLiteral("/job.txt"));
             t.start();
-            if (!page.OutputScriptButtonClick()) return state.SkipWithError("the jobs were not written");
+            if (!page.OutputScriptButtonClick()) return qvbench::fail(state, "the jobs were not written");
             pageTimes.push_back(t.nsecsElapsed() / 1e9);
 
             t.start();
             for (int r = 1; r <= kRows; ++r) {
                 QSaveFile file(floorFolder + u'/' + QString::number(r) + QStringLiteral("_job.txt"));
-                if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("the floor could not write");
+                if (!file.open(QIODevice::WriteOnly)) return qvbench::fail(state, "the floor could not write");
                 file.write(jobs[size_t(r - 1)]);
-                if (!file.commit()) return state.SkipWithError("the floor could not write");
+                if (!file.commit()) return qvbench::fail(state, "the floor could not write");
             }
             floorTimes.push_back(t.nsecsElapsed() / 1e9);
         }
@@ -125,7 +129,7 @@ void BM_SingleJobsToFiles(benchmark::State& state) {
             same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
         }
     }
-    if (!same) state.SkipWithError("the page wrote other bytes than the floor");
+    if (!same) qvbench::fail(state, "the page wrote other bytes than the floor");
     state.counters["rows"] = kRows;
     state.counters["firstRunS"] = pageTimes.front();
     state.counters["pageS"] = median(pageTimes);
@@ -144,7 +148,7 @@ void BM_HexViewOf100MB(benchmark::State& state) {
     const qint64 size = 100ll * 1024 * 1024;
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return state.SkipWithError("no room for the file");
+        if (!f.open(QIODevice::WriteOnly)) return qvbench::fail(state, "no room for the file");
         QByteArray block(1 << 20, '\0');
         for (int i = 0; i < block.size(); ++i)
             block[i] = char((i * 131 + (i >> 7)) & 0xFF);
@@ -164,14 +168,14 @@ void BM_HexViewOf100MB(benchmark::State& state) {
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer t;
             t.start();
-            if (!page.loadFile(path)) return state.SkipWithError("the file was not shown");
+            if (!page.loadFile(path)) return qvbench::fail(state, "the file was not shown");
             page.HexGrid->scrollToTop();
             QApplication::processEvents();
             page.HexGrid->scrollToBottom();
             QApplication::processEvents();
             const ui::script::HexDump& d = page.dump();
             if (page.HexGrid->topRow() + page.HexGrid->visibleRows() < d.rowCount())
-                return state.SkipWithError("the view did not reach the last row");
+                return qvbench::fail(state, "the view did not reach the last row");
             lastRow = d.cell(d.rowCount() - 1, 8);
             viewTimes.push_back(t.nsecsElapsed() / 1e9);
 
@@ -185,7 +189,7 @@ void BM_HexViewOf100MB(benchmark::State& state) {
         }
     }
     const ui::script::HexDump& d = page.dump();
-    if (d.rowCount() != size / 8 || lastRow.size() != 8) state.SkipWithError("the last row is not shown");
+    if (d.rowCount() != size / 8 || lastRow.size() != 8) qvbench::fail(state, "the last row is not shown");
     state.counters["rows"] = double(d.rowCount());
     state.counters["firstRunS"] = viewTimes.front();
     state.counters["viewS"] = median(viewTimes);
@@ -196,15 +200,3 @@ void BM_HexViewOf100MB(benchmark::State& state) {
 BENCHMARK(BM_HexViewOf100MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    auto service = std::make_unique<platform::ScriptedPromptService>();
-    scripted = service.get();
-    platform::setPromptService(std::move(service));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchHarness.h"
 #include "labels/Spooler.h"
 #include "platform/RawPrinter.h"
 
@@ -49,7 +50,7 @@ bool emptySink() {
 }
 
 void finish(benchmark::State& state, bool ok) {
-    if (!ok) state.SkipWithError("PrintRaw failed or the document differs from the bytes");
+    if (!ok) qvbench::fail(state, "PrintRaw failed or the document differs from the bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 
@@ -95,7 +96,7 @@ void OneQFileWrite(benchmark::State& state) {
         ok = emptySink() && ok;
         state.ResumeTiming();
     }
-    if (!ok) state.SkipWithError("the write failed");
+    if (!ok) qvbench::fail(state, "the write failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 
