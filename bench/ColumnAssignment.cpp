@@ -3,11 +3,14 @@
 // texts of the same kind for every label without the table.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -72,47 +75,70 @@ void setUpLayout() {
     addText(QStringLiteral("4,5,6"));
 }
 
-void BM_PourAllRows(benchmark::State& state) {
-    setUpLayout();
-    for (auto _ : state) {
-        ApplyTextTableToLayout(1, kRows, 0);
-        benchmark::DoNotOptimize(CurrentJob->Items(1)->Part->Lines.size());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_PourAllRows)->Unit(benchmark::kMillisecond);
-
-void BM_PourPlateByPlate(benchmark::State& state) {
-    setUpLayout();
-    for (auto _ : state) {
-        for (int r = 1; r <= kRows; ++r) {
-            ApplyTextTableToLayout(r, r, 0);
-            benchmark::DoNotOptimize(CurrentJob->Items(1)->Part->Lines.size());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_PourPlateByPlate)->Unit(benchmark::kMillisecond);
-
 // The floor: three variable texts expanded for every label, no table.
-void BM_ExpandThreeTextsPerLabel(benchmark::State& state) {
-    setUpLayout();
+void expandThreeTextsPerLabel() {
     const QString texts[3] = {QStringLiteral("@#TEXT0_ART-#@@#CNT0_000001_0_1#@"),
                               QStringLiteral("@#TEXT0_Size #@@#CNT0_20_99_1#@"),
                               QStringLiteral("@#CNT0_0_299_1#@@#TEXT0_.#@@#CNT0_00_99_1#@")};
     std::vector<QString> values(3);
-    for (auto _ : state) {
-        texttable::ScopedFlag on(VarExpansionOn, true);
-        for (int n = 1; n <= kRows; ++n) {
-            for (int i = 0; i < 3; ++i) {
-                QString text = texts[i];
-                values[size_t(i)] = ExpandTextVariables(text, n);
-            }
-            benchmark::DoNotOptimize(values.data());
+    texttable::ScopedFlag on(VarExpansionOn, true);
+    for (int n = 1; n <= kRows; ++n) {
+        for (int i = 0; i < 3; ++i) {
+            QString text = texts[i];
+            values[size_t(i)] = ExpandTextVariables(text, n);
         }
+        benchmark::DoNotOptimize(values.data());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ExpandThreeTextsPerLabel)->Unit(benchmark::kMillisecond);
+
+// The three texts' lines as the pour left them.
+std::string linesDigest() {
+    QByteArray words;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        for (const QString& line : CurrentJob->Items(i)->GetLines())
+            words += line.toUtf8() + '\n';
+        words += '|';
+    }
+    return qvbench::bytesDigest(words);
+}
+
+// The pour, the first in a fresh process and repeated, against the floor
+// ("ratio", side by side); the lines it left (plate by plate: every plate's)
+// are checked against ColumnAssignment.kept.
+void timePour(benchmark::State& state, const char* name, bool plateByPlate) {
+    setUpLayout();
+    qvbench::Routine pour;
+    pour.run = [plateByPlate] {
+        if (!plateByPlate) {
+            ApplyTextTableToLayout(1, kRows, 0);
+        } else {
+            for (int r = 1; r <= kRows; ++r)
+                ApplyTextTableToLayout(r, r, 0);
+        }
+        return CurrentJob->Items(1)->LineCount() > 0;
+    };
+    pour.baseline = expandThreeTextsPerLabel;
+    qvbench::timeRoutine(state, name, pour);
+    if (state.error_occurred()) return;
+    state.SetItemsProcessed(state.iterations() * kRows);
+    if (!plateByPlate) return (void)qvbench::checkKept(state, name, linesDigest());
+    // Plate by plate once more, untimed: every plate's lines.
+    QByteArray plates;
+    for (int r = 1; r <= kRows; ++r) {
+        ApplyTextTableToLayout(r, r, 0);
+        plates += QByteArray::fromStdString(linesDigest()) + '\n';
+    }
+    qvbench::checkKept(state, name, qvbench::bytesDigest(plates));
+}
+
+void BM_PourAllRows(benchmark::State& state) {
+    timePour(state, "BM_PourAllRows", false);
+}
+BENCHMARK(BM_PourAllRows)->Unit(benchmark::kMillisecond);
+
+void BM_PourPlateByPlate(benchmark::State& state) {
+    timePour(state, "BM_PourPlateByPlate", true);
+}
+BENCHMARK(BM_PourPlateByPlate)->Unit(benchmark::kMillisecond);
 
 } // namespace

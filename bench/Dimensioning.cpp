@@ -2,19 +2,22 @@
 // blocks of 20), texts dimensioned, corners and sizes (mode 4):
 //
 // - DimensioningMode4: the dimensioning step alone, choosing, ordering and
-//   drawing its chains;
-// - DimensioningFloor: the same lines and texts, recorded once, drawn with a
-//   bare QPainter in the same font;
+//   drawing its chains, against its floor: the same lines and texts,
+//   recorded once, drawn with a bare QPainter in the same font;
 // - RepaintDimensioningOff / On: the whole repaint of the plate without and
 //   with the dimensioning.
+// Each times a first run in a fresh process beside the median of repeated
+// ones and checks its picture against Dimensioning.kept.
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <string>
 #include <vector>
 
 #include "../tests/support/RecordingPaintDevice.h"
+#include "BenchHarness.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -100,24 +103,14 @@ QImage canvas() {
     return image;
 }
 
-void BM_DimensioningMode4(benchmark::State& state) {
-    buildPlate();
-    QImage image = canvas();
-    const auto start = std::chrono::steady_clock::now();
-    {
-        QPainter p(&image);
-        render::drawDimensioning(p, *CurrentJob, options(), QStringLiteral("0.00"), false);
-    }
-    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
-    for (auto _ : state) {
-        QPainter p(&image);
-        render::drawDimensioning(p, *CurrentJob, options(), QStringLiteral("0.00"), false);
-    }
-    state.counters["first_ms"] = first.count();
+std::string pictureDigest(const QImage& image) {
+    return qvbench::bytesDigest(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
 }
-BENCHMARK(BM_DimensioningMode4)->Unit(benchmark::kMillisecond);
 
-void BM_DimensioningFloor(benchmark::State& state) {
+// The dimensioning step, the first in a fresh process and repeated, against
+// the floor drawing the same recorded lines and texts ("ratio", side by
+// side); its picture is checked against Dimensioning.kept.
+void BM_DimensioningMode4(benchmark::State& state) {
     buildPlate();
     testsupport::RecordingPaintDevice device(QImage(1, 1, QImage::Format_RGB32).logicalDpiY(),
                                              QSize(1500, 1000));
@@ -131,9 +124,16 @@ void BM_DimensioningFloor(benchmark::State& state) {
     std::vector<QLine> black, red;
     for (const testsupport::RecordedLine& l : recorded.lines)
         (l.colour == QColor(Qt::red) ? red : black).push_back(l.line);
-    QImage image = canvas();
-    for (auto _ : state) {
+    QImage image = canvas(), floorImage = canvas();
+    qvbench::Routine dimension;
+    dimension.before = [&] { image = canvas(); };
+    dimension.run = [&] {
         QPainter p(&image);
+        render::drawDimensioning(p, *CurrentJob, options(), QStringLiteral("0.00"), false);
+        return true;
+    };
+    dimension.baseline = [&] {
+        QPainter p(&floorImage);
         p.setFont(font);
         p.setPen(QPen(Qt::black, 0));
         p.drawLines(black.data(), int(black.size()));
@@ -141,13 +141,16 @@ void BM_DimensioningFloor(benchmark::State& state) {
             p.drawText(t.baseline, t.text);
         p.setPen(QPen(Qt::red, 0));
         p.drawLines(red.data(), int(red.size()));
-    }
+    };
+    qvbench::timeRoutine(state, "BM_DimensioningMode4", dimension);
+    if (state.error_occurred()) return;
     state.counters["lines"] = double(recorded.lines.size());
     state.counters["texts"] = double(recorded.texts.size());
+    qvbench::checkKept(state, "BM_DimensioningMode4", pictureDigest(image));
 }
-BENCHMARK(BM_DimensioningFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DimensioningMode4)->Unit(benchmark::kMillisecond);
 
-void repaint(benchmark::State& state, bool shown) {
+void repaint(benchmark::State& state, const char* name, bool shown) {
     buildPlate();
     ProgramOptions->ShowDimensioning = shown;
     QImage image = canvas();
@@ -155,20 +158,26 @@ void repaint(benchmark::State& state, bool shown) {
         QPainter p(&image);
         Engrave->DrawJobOnCanvas(&p); // builds the points once
     }
-    for (auto _ : state) {
+    qvbench::Routine paint;
+    paint.before = [&] { image = canvas(); };
+    paint.run = [&] {
         QPainter p(&image);
         Engrave->DrawJobOnCanvas(&p);
-    }
+        return true;
+    };
+    qvbench::timeRoutine(state, name, paint);
+    if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count() - 1;
+    qvbench::checkKept(state, name, pictureDigest(image));
 }
 
 void BM_RepaintDimensioningOff(benchmark::State& state) {
-    repaint(state, false);
+    repaint(state, "BM_RepaintDimensioningOff", false);
 }
 BENCHMARK(BM_RepaintDimensioningOff)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintDimensioningOn(benchmark::State& state) {
-    repaint(state, true);
+    repaint(state, "BM_RepaintDimensioningOn", true);
 }
 BENCHMARK(BM_RepaintDimensioningOn)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,6 @@ std::string geometryHash() {
 }
 
 struct Setup {
-    QTemporaryDir dir;
     QString path;
     QString python;
     bool ready = false;
@@ -82,13 +81,14 @@ struct Setup {
         // Debian's package of the library belongs to the system's interpreter.
         python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        path = dir.path() + QStringLiteral("/peer.dxf");
         if (python.isEmpty()) return;
-        QProcess p;
-        p.start(python,
-                {QStringLiteral("-c"), QString::fromLatin1(kWriter), path, QString::number(kEntities)});
-        p.waitForFinished(-1);
-        ready = p.exitCode() == 0 && QFile::exists(path);
+        path = qvbench::inputFile(QStringLiteral("peer.dxf"), [this](const QString& to) {
+            QProcess p;
+            p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kWriter), to, QString::number(kEntities)});
+            p.waitForFinished(-1);
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        });
+        ready = !path.isEmpty();
     }
 };
 
@@ -123,22 +123,25 @@ void ImportDxf100kEntities(benchmark::State& state) {
 }
 BENCHMARK(ImportDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Times reading data into a fresh model, as a running program has it; after
-// each read, afterRead may look at the job before the label takes its hash.
-void timeReads(benchmark::State& state, const QByteArray& data, const std::function<void()>& afterRead = {}) {
-    for (auto _ : state) {
-        state.PauseTiming();
+// Times reading data into a fresh model, as a running program has it: the
+// first read in a fresh process and the median of repeated ones; after the
+// last read, afterRead may look at the job, and its objects are checked
+// against DxfImport.kept under name.
+void timeReads(benchmark::State& state, const char* name, const QByteArray& data,
+               const std::function<void()>& afterRead = {}) {
+    qvbench::Routine reading;
+    reading.before = [] {
         model::createModelGlobals();
         render::createEngineState();
-        state.ResumeTiming();
+    };
+    reading.run = [&] {
         import::ReadDXF(data, {});
-        state.PauseTiming();
-        if (afterRead) afterRead();
-        state.SetLabel(geometryHash());
-        render::destroyEngineState();
-        model::destroyModelGlobals();
-        state.ResumeTiming();
-    }
+        return CurrentJob->Count() > 1;
+    };
+    qvbench::timeRoutine(state, name, reading);
+    if (state.error_occurred()) return;
+    if (afterRead) afterRead();
+    qvbench::checkKept(state, name, std::to_string(CurrentJob->Count()) + " objects " + geometryHash());
 }
 
 // The reading alone: no outer boxes drawn, no undo snapshot.
@@ -147,7 +150,7 @@ void ReadDxf100kEntities(benchmark::State& state) {
     if (!s.ready) return state.SkipWithError("python3-ezdxf is needed to write the drawing");
     QFile f(s.path);
     f.open(QIODevice::ReadOnly);
-    timeReads(state, f.readAll());
+    timeReads(state, "ReadDxf100kEntities", f.readAll());
 }
 BENCHMARK(ReadDxf100kEntities)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -160,7 +163,8 @@ void ReadBlockOfCircles(benchmark::State& state) {
                 "\n40\n5\n";
     data += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA$CIRCLES\n10\n0\n20\n0\n"
             "0\nENDSEC\n0\nEOF\n";
-    timeReads(state, data, [&] {
+    const std::string name = "ReadBlockOfCircles/" + std::to_string(state.range(0));
+    timeReads(state, name.c_str(), data, [&] {
         state.counters["points"] = double(CurrentJob->Items(CurrentJob->Count() - 1)->Points.size());
     });
 }

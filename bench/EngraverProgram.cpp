@@ -17,7 +17,9 @@
 // WriteMatrixProgram writes plate by plate, as the matrix page builder hands
 // each plate's fresh copies to the writer. WriteColdMatrix writes all 1,000
 // plates' objects at once from memory that is long out of the caches, and
-// WriteOrderedMatrix does the same in the ordered protocol.
+// WriteOrderedMatrix does the same in the ordered protocol. Each is timed
+// first in a fresh process and repeated, beside writing its bytes to a new
+// file, and its program is checked against EngraverProgram.kept.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -206,66 +208,53 @@ Fixture& fixture() {
     return f;
 }
 
-void writeBytes(benchmark::State& state, const QByteArray& bytes) {
-    for (auto _ : state) {
-        QFile out(fixture().program);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-        benchmark::DoNotOptimize(out.write(bytes));
-        out.close();
-    }
+// Writing the same bytes to a new file, the floor of each writer.
+void writeSameBytes(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    benchmark::DoNotOptimize(out.write(bytes));
+    out.close();
+    QFile::remove(path);
+}
+
+// The writer, the first run in a fresh process and repeated, against writing
+// its bytes again ("ratio", side by side); its program is checked against
+// EngraverProgram.kept.
+template <typename Write>
+void timeWriter(benchmark::State& state, const char* name, const QByteArray& bytes, Write write) {
+    Fixture& f = fixture();
+    if (!f.ok) return qvbench::fail(state, "the engraving font could not be loaded");
+    const QString same = f.folder.path() + QStringLiteral("/Same.pro");
+    qvbench::Routine writer;
+    writer.run = write;
+    writer.baseline = [&] { writeSameBytes(same, bytes); };
+    qvbench::timeRoutine(state, name, writer);
+    if (state.error_occurred()) return;
     state.SetBytesProcessed(state.iterations() * bytes.size());
+    if (!write()) return qvbench::fail(state, "the last program was not written");
+    qvbench::checkKept(state, name, qvbench::bytesDigest(f.readBack()));
 }
 
 void WriteMatrixProgram(benchmark::State& state) {
     Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.writePlateByPlate());
-    state.SetBytesProcessed(state.iterations() * f.plateBytes.size());
+    timeWriter(state, "WriteMatrixProgram", f.plateBytes, [&f] { return f.writePlateByPlate(); });
     state.counters["points"] = double(f.points);
 }
 BENCHMARK(WriteMatrixProgram)->Unit(benchmark::kMillisecond);
 
-void WriteSameBytes(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    writeBytes(state, f.plateBytes);
-}
-BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond);
-
 void WriteColdMatrix(benchmark::State& state) {
     Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.writeAtOnce());
-    state.SetBytesProcessed(state.iterations() * f.matrixBytes.size());
+    timeWriter(state, "WriteColdMatrix", f.matrixBytes, [&f] { return f.writeAtOnce(); });
 }
 BENCHMARK(WriteColdMatrix)->Unit(benchmark::kMillisecond);
 
-void WriteSameBytesCold(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    writeBytes(state, f.matrixBytes);
-}
-BENCHMARK(WriteSameBytesCold)->Unit(benchmark::kMillisecond);
-
 void WriteOrderedMatrix(benchmark::State& state) {
     Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
     f.protocol = 5;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.writeAtOnce());
+    timeWriter(state, "WriteOrderedMatrix", f.orderedBytes, [&f] { return f.writeAtOnce(); });
     f.protocol = 0;
-    state.SetBytesProcessed(state.iterations() * f.orderedBytes.size());
 }
 BENCHMARK(WriteOrderedMatrix)->Unit(benchmark::kMillisecond);
-
-void WriteSameBytesOrdered(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ok) return state.SkipWithError("the engraving font could not be loaded");
-    writeBytes(state, f.orderedBytes);
-}
-BENCHMARK(WriteSameBytesOrdered)->Unit(benchmark::kMillisecond);
 
 // --- Through the window's Send ---
 

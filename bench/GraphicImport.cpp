@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,7 +76,6 @@ QByteArray geometryHash(const TQVJob& job) {
 }
 
 struct Setup {
-    QTemporaryDir dir;
     QString path;
     qint64 fileSize = 0;
     Setup() {
@@ -82,11 +83,12 @@ struct Setup {
         // Without user management the program starts logged in with every right.
         settings::createUserData();
         UserData.LogInBuiltIn(settings::kUserAllRights);
-        path = dir.path() + QStringLiteral("/peer.plt");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
         // Not kept: the import's peak memory is the program's, not the benchmark's copy of the file.
-        fileSize = f.write(plotFile());
+        path = qvbench::inputFile(QStringLiteral("peer.plt"), [](const QString& to) {
+            QFile f(to);
+            return f.open(QIODevice::WriteOnly) && f.write(plotFile()) > 0 && f.flush();
+        });
+        fileSize = QFileInfo(path).size();
     }
 };
 
@@ -119,7 +121,7 @@ void Hp2xxRendersTheSameFile(benchmark::State& state) {
     for (auto _ : state) {
         QProcess p;
         p.start(hp2xx, {QStringLiteral("-m"), QStringLiteral("png"), QStringLiteral("-f"),
-                        s.dir.path() + QStringLiteral("/peer.png"), s.path});
+                        QDir::tempPath() + QStringLiteral("/peer.png"), s.path});
         p.waitForFinished(-1);
         if (p.exitCode() != 0) state.SkipWithError("hp2xx failed");
     }

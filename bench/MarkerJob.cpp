@@ -3,8 +3,9 @@
 // through the dispatcher's marker route, as the print panel starts it.
 // The floor, in the same process: QPainter draws the same texts into
 // head-wide images, which are run-length coded to the same kind of text, and
-// the same by-product bitmaps are written. Both sides are reported; the first
-// run beside the repeated ones.
+// the same by-product bitmaps are written; "ratio" is the job / the floor.
+// The first job in a fresh process is reported beside the median of repeated
+// ones; the ".plt" file's digest is checked against MarkerJob.kept.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,9 +14,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <chrono>
 #include <memory>
 
+#include "BenchHarness.h"
 #include "labels/Globals.h"
 #include "labels/Marker.h"
 #include "labels/MarkerConvert.h"
@@ -152,31 +153,17 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
     auto previous = platform::setPromptService(std::unique_ptr<platform::PromptService>(prompts));
     const QString plt = folder.filePath(QStringLiteral("print.plt"));
 
-    using Clock = std::chrono::steady_clock;
-    double first = -1, floorFirst = -1, floorTotal = 0;
-    int runs = 0;
-    qint64 floorSize = 0;
-    for (auto _ : state) {
-        prompts->answerFile(plt);
-        const auto t0 = Clock::now();
-        if (!printing::RunOutput(false)) return state.SkipWithError("the marker output did not complete");
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (first < 0) first = seconds;
-        state.PauseTiming();
-        const auto f0 = Clock::now();
-        floorSize = floorBytes(paths.ProgramFolder);
-        const double f = std::chrono::duration<double>(Clock::now() - f0).count();
-        if (floorFirst < 0) floorFirst = f;
-        floorTotal += f;
-        ++runs;
-        state.ResumeTiming();
+    qvbench::Routine job;
+    job.before = [&] { prompts->answerFile(plt); };
+    job.run = [] { return printing::RunOutput(false); };
+    job.baseline = [&] { floorBytes(paths.ProgramFolder); };
+    qvbench::timeRoutine(state, "BM_MarkerJobToPlt", job);
+    if (!state.error_occurred()) {
+        state.counters["labels"] = kLabels;
+        state.counters["plt_mb"] = double(QFileInfo(plt).size()) / (1024.0 * 1024.0);
+        // A smaller run for profiling has no kept value.
+        if (kLabels == 1000) qvbench::checkKept(state, "MarkerJobToPlt", qvbench::fileDigest(plt));
     }
-    state.counters["labels"] = kLabels;
-    state.counters["firstRunS"] = first;
-    state.counters["floorFirstS"] = floorFirst;
-    state.counters["floorS"] = runs ? floorTotal / runs : 0;
-    state.counters["pltMB"] = double(QFileInfo(plt).size()) / (1024.0 * 1024.0);
-    state.counters["floorMB"] = double(floorSize) / (1024.0 * 1024.0);
     platform::setPromptService(std::move(previous));
     labels::destroySpooler();
     labels::destroyMarkerDevice();

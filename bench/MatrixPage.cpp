@@ -1,8 +1,17 @@
 // Laying out text blocks and building matrix pages: every plate of a page
 // copies the sources, expands its variable text into letters and lays it out.
+// Each times a first run in a fresh process beside the median of repeated
+// ones; the letters laid out, and the page as it is drawn, are checked
+// against MatrixPage.kept.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <memory>
+#include <string>
+
+#include "BenchHarness.h"
+#include "model/MatrixHost.h"
 
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -44,14 +53,61 @@ TQVObject* addBlock(int32_t id, const QStringList& lines, uint32_t flags) {
     return b;
 }
 
+// The objects' kinds, ids and boxes.
+std::string jobDigest() {
+    QByteArray words;
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        const TQVObject& o = *CurrentJob->Items(i);
+        for (int32_t v : {int32_t(o.Kind), o.GroupId, o.GroupIndex, o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom})
+            words += QByteArray::number(v) + ',';
+        for (const QString& line : o.GetLines())
+            words += line.toUtf8() + '\n';
+    }
+    return std::to_string(CurrentJob->Count()) + " objects " + qvbench::bytesDigest(words);
+}
+
+// The page as the build first hands it to be drawn, every plate's copies in
+// it; taken only while asked, outside the timed builds.
+class DigestHost : public model::MatrixHost {
+  public:
+    bool record = false;
+    std::string drawn;
+    void drawJob() override {
+        if (record && drawn.empty()) drawn = jobDigest();
+    }
+};
+
+// Times the page build under name and checks the page drawn.
+void timePage(benchmark::State& state, const std::string& name) {
+    auto* host = new DigestHost;
+    auto previous = model::setMatrixHost(std::unique_ptr<model::MatrixHost>(host));
+    qvbench::Routine build;
+    build.run = [] {
+        PlateMatrix->BuildMatrixPage();
+        return true;
+    };
+    qvbench::timeRoutine(state, name.c_str(), build);
+    if (!state.error_occurred()) {
+        host->record = true;
+        PlateMatrix->BuildMatrixPage();
+        qvbench::checkKept(state, name, host->drawn);
+    }
+    model::setMatrixHost(std::move(previous));
+}
+
 void LayoutThreeLines(benchmark::State& state) {
     model::createModelGlobals();
     addBlock(
         1,
         {QStringLiteral("Quorvel Engraving"), QStringLiteral("Plate 0123456789"), QStringLiteral("Room 42")},
         TextFlag);
-    for (auto _ : state)
+    qvbench::Routine layout;
+    layout.run = [] {
         LayoutTextBlock(1);
+        return true;
+    };
+    qvbench::timeRoutine(state, "LayoutThreeLines", layout);
+    if (!state.error_occurred()) qvbench::checkKept(state, "LayoutThreeLines", jobDigest());
     state.SetItemsProcessed(state.iterations() * 40);
     model::destroyModelGlobals();
 }
@@ -71,8 +127,7 @@ void BuildPageOf48Plates(benchmark::State& state) {
     PlateMatrix->Rows = 8;
     PlateMatrix->FirstPlate = 1;
     PlateMatrix->LastPlate = 48;
-    for (auto _ : state)
-        PlateMatrix->BuildMatrixPage();
+    timePage(state, "BuildPageOf48Plates");
     state.SetItemsProcessed(state.iterations() * 48);
     model::destroyModelGlobals();
 }
@@ -96,8 +151,7 @@ void BuildPageOfManyPlates(benchmark::State& state) {
     PlateMatrix->Rows = plates / 10;
     PlateMatrix->FirstPlate = 1;
     PlateMatrix->LastPlate = plates;
-    for (auto _ : state)
-        PlateMatrix->BuildMatrixPage();
+    timePage(state, "BuildPageOfManyPlates/" + std::to_string(plates));
     state.SetItemsProcessed(state.iterations() * plates);
     model::destroyModelGlobals();
 }

@@ -1,9 +1,15 @@
 // Saving and loading a plate of 10,000 objects (text blocks with their
-// characters, polylines, rectangles), against the floor of reading the same
-// bytes into memory and allocating as many objects.
+// characters, polylines, rectangles), each the first run in a fresh process
+// beside the median of repeated ones; the load against the floor of reading
+// the same bytes into memory and allocating as many objects ("ratio"). The
+// objects loaded, and those of the file saved loaded again, are checked
+// against PlateFile.kept.
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <string>
+
+#include "BenchHarness.h"
 
 #include "model/Globals.h"
 #include "model/PlateFileEnvironment.h"
@@ -83,41 +89,69 @@ Setup& setup() {
     return s;
 }
 
+// The plate's objects as the file gives them back (the file itself carries its time of saving).
+std::string objectsDigest(const TQVJob& job) {
+    QByteArray words;
+    for (int i = 0; i < job.Count(); ++i) {
+        const TQVObject& o = *job.Items(i);
+        for (int32_t v : {int32_t(o.Kind), o.GroupId, o.GroupIndex, o.BoxLeft, o.BoxTop, o.BoxRight, o.BoxBottom,
+                          int32_t(o.TrueType), o.PointCount()})
+            words += QByteArray::number(v) + ',';
+        for (const TPolyPoint& p : o.Points)
+            words += QByteArray::number(p.X) + ',' + QByteArray::number(p.Y) + ',' + QByteArray::number(p.Pen) + ';';
+        for (const QString& line : o.GetLines())
+            words += line.toUtf8() + '\n';
+        words += o.Part->FontName.toUtf8() + '|';
+    }
+    return std::to_string(job.Count()) + " objects " + qvbench::bytesDigest(words);
+}
+
+// The saved file loaded into the plate.
+std::string reloaded(const QString& file) {
+    CurrentJob->FileName = file;
+    CurrentJob->LoadJob();
+    return objectsDigest(*CurrentJob);
+}
+
 void BM_SavePlateFile(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CurrentJob->SaveJob());
+    qvbench::Routine save;
+    save.run = [] { return CurrentJob->SaveJob(); };
+    qvbench::timeRoutine(state, "BM_SavePlateFile", save);
+    if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
     state.counters["bytes"] = double(QFile(s.file).size());
+    qvbench::checkKept(state, "BM_SavePlateFile", reloaded(s.file));
 }
 BENCHMARK(BM_SavePlateFile)->Unit(benchmark::kMillisecond);
 
+// The floor: the file's bytes into memory and as many objects allocated.
+void readBytesAndAllocateObjects(const QString& file, int count) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    QByteArray bytes = f.readAll();
+    benchmark::DoNotOptimize(bytes.data());
+    std::vector<std::unique_ptr<TQVObject>> objects;
+    objects.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        objects.push_back(std::make_unique<TQVObject>());
+    benchmark::DoNotOptimize(objects.data());
+}
+
 void BM_LoadPlateFile(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state) {
+    const int count = CurrentJob->Count();
+    qvbench::Routine load;
+    load.run = [&] {
         CurrentJob->FileName = s.file;
-        benchmark::DoNotOptimize(CurrentJob->LoadJob());
-    }
+        return CurrentJob->LoadJob();
+    };
+    load.baseline = [&] { readBytesAndAllocateObjects(s.file, count); };
+    qvbench::timeRoutine(state, "BM_LoadPlateFile", load);
+    if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count();
+    qvbench::checkKept(state, "BM_LoadPlateFile", objectsDigest(*CurrentJob));
 }
 BENCHMARK(BM_LoadPlateFile)->Unit(benchmark::kMillisecond);
-
-// The floor: the file's bytes into memory and as many objects allocated.
-void BM_ReadBytesAndAllocateObjects(benchmark::State& state) {
-    Setup& s = setup();
-    const int count = CurrentJob->Count();
-    for (auto _ : state) {
-        QFile f(s.file);
-        f.open(QIODevice::ReadOnly);
-        QByteArray bytes = f.readAll();
-        benchmark::DoNotOptimize(bytes.data());
-        std::vector<std::unique_ptr<TQVObject>> objects;
-        objects.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            objects.push_back(std::make_unique<TQVObject>());
-        benchmark::DoNotOptimize(objects.data());
-    }
-}
-BENCHMARK(BM_ReadBytesAndAllocateObjects)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,9 @@
 // erstellen" over a 10,000-row text table of three columns and a five-line
 // memo, each job to its own file. The floor writes the same bytes to the same
 // number of files the same atomic way (QSaveFile), the bytes made beforehand.
-// "ratio" is page / floor, both as the median of the repeated runs; the first
-// run of the fresh process is reported beside them.
+// "ratio" is page / floor, run by run; every file is checked against the
+// floor's. Each route's first run in a fresh process is reported beside the
+// median of the repeated ones.
 //
 // Hex view: "Datei laden" of a 100 MB file on the page "Tools" until the view
 // has painted its first row and scrolled to and painted its last, against
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "labels/PrinterScript.h"
 #include "model/Globals.h"
 #include "platform/PromptService.h"
@@ -43,7 +45,10 @@ const int kRuns = qEnvironmentVariableIsSet("QV_BENCH_RUNS")
                       ? std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS"))
                       : 5;
 
-platform::ScriptedPromptService* scripted = nullptr;
+// The harness answers every question with its scripted prompts.
+platform::ScriptedPromptService* scripted() {
+    return dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
+}
 
 const char* const kMemo = "FCCL--r0003000-\nFCCO--r0006000-\nAM[1]850;1000;0;04;0;1;500;400;40;7\n"
                           "AM[2]1850;1000;0;04;0;1;300;240;24;7\nAM[3]2650;1000;0;04;0;1;300;240;24;7\n";
@@ -54,11 +59,6 @@ QString cellOf(int column, int row) {
 
 QByteArray framed(const QByteArray& line) {
     return '\x01' + line + "\x17\r\n";
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void clearFolder(const QString& folder) {
@@ -97,60 +97,51 @@ void BM_SingleJobsToFiles(benchmark::State& state) {
 
     const QString pageFolder = temp.filePath(QStringLiteral("page"));
     const QString floorFolder = temp.filePath(QStringLiteral("floor"));
-    std::vector<double> pageTimes, floorTimes;
-    bool same = true;
-    for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            clearFolder(pageFolder);
-            clearFolder(floorFolder);
-            QElapsedTimer t;
-            scripted->answerFile(pageFolder + QStringLiteral("/job.txt"));
-            t.start();
-            if (!page.OutputScriptButtonClick()) return state.SkipWithError("the jobs were not written");
-            pageTimes.push_back(t.nsecsElapsed() / 1e9);
-
-            t.start();
-            for (int r = 1; r <= kRows; ++r) {
-                QSaveFile file(floorFolder + u'/' + QString::number(r) + QStringLiteral("_job.txt"));
-                if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("the floor could not write");
-                file.write(jobs[size_t(r - 1)]);
-                if (!file.commit()) return state.SkipWithError("the floor could not write");
-            }
-            floorTimes.push_back(t.nsecsElapsed() / 1e9);
+    qvbench::Routine write;
+    write.before = [&] {
+        clearFolder(pageFolder);
+        clearFolder(floorFolder);
+        scripted()->answerFile(pageFolder + QStringLiteral("/job.txt"));
+    };
+    write.run = [&] { return page.OutputScriptButtonClick(); };
+    write.baseline = [&] {
+        for (int r = 1; r <= kRows; ++r) {
+            QSaveFile file(floorFolder + u'/' + QString::number(r) + QStringLiteral("_job.txt"));
+            if (file.open(QIODevice::WriteOnly)) file.write(jobs[size_t(r - 1)]);
+            file.commit();
         }
-        // The check: both wrote the same bytes.
-        for (int r = 1; r <= kRows && same; r += std::max(1, kRows / 50)) {
+    };
+    qvbench::timeRoutine(state, "BM_SingleJobsToFiles", write);
+    if (!state.error_occurred()) {
+        // The check: both wrote the same bytes, every file.
+        bool same = true;
+        for (int r = 1; r <= kRows && same; ++r) {
             QFile a(pageFolder + QStringLiteral("/%1_job.txt").arg(r));
             QFile b(floorFolder + QStringLiteral("/%1_job.txt").arg(r));
             same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
         }
+        if (!same) qvbench::fail(state, "the page wrote other bytes than the floor");
+        state.counters["rows"] = kRows;
     }
-    if (!same) state.SkipWithError("the page wrote other bytes than the floor");
-    state.counters["rows"] = kRows;
-    state.counters["firstRunS"] = pageTimes.front();
-    state.counters["pageS"] = median(pageTimes);
-    state.counters["floorFirstS"] = floorTimes.front();
-    state.counters["floorS"] = median(floorTimes);
-    state.counters["ratio"] = median(pageTimes) / std::max(1e-9, median(floorTimes));
     labels::destroyPrinterScript();
     texttable::createTextTableGlobals();
     model::destroyModelGlobals();
 }
-BENCHMARK(BM_SingleJobsToFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SingleJobsToFiles)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
 
 void BM_HexViewOf100MB(benchmark::State& state) {
-    QTemporaryDir temp;
-    const QString path = temp.filePath(QStringLiteral("big.bin"));
     const qint64 size = 100ll * 1024 * 1024;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return state.SkipWithError("no room for the file");
+    const QString path = qvbench::inputFile(QStringLiteral("big.bin"), [size](const QString& to) {
+        QFile f(to);
+        if (!f.open(QIODevice::WriteOnly)) return false;
         QByteArray block(1 << 20, '\0');
         for (int i = 0; i < block.size(); ++i)
             block[i] = char((i * 131 + (i >> 7)) & 0xFF);
         for (qint64 written = 0; written < size; written += block.size())
             f.write(block);
-    }
+        return f.flush();
+    });
+    if (path.isEmpty()) return qvbench::fail(state, "no room for the file");
     const QString xxd = QStandardPaths::findExecutable(QStringLiteral("xxd"));
     QPlainTextEdit memo;
     ui::PrinterScriptToolsPage page(&memo);
@@ -158,53 +149,31 @@ void BM_HexViewOf100MB(benchmark::State& state) {
     page.show();
     QApplication::processEvents();
 
-    std::vector<double> viewTimes, xxdTimes;
     QString lastRow;
-    for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            QElapsedTimer t;
-            t.start();
-            if (!page.loadFile(path)) return state.SkipWithError("the file was not shown");
-            page.HexGrid->scrollToTop();
-            QApplication::processEvents();
-            page.HexGrid->scrollToBottom();
-            QApplication::processEvents();
-            const ui::script::HexDump& d = page.dump();
-            if (page.HexGrid->topRow() + page.HexGrid->visibleRows() < d.rowCount())
-                return state.SkipWithError("the view did not reach the last row");
-            lastRow = d.cell(d.rowCount() - 1, 8);
-            viewTimes.push_back(t.nsecsElapsed() / 1e9);
-
-            if (xxd.isEmpty()) continue;
+    qvbench::Routine view;
+    view.run = [&] {
+        if (!page.loadFile(path)) return false;
+        page.HexGrid->scrollToTop();
+        QApplication::processEvents();
+        page.HexGrid->scrollToBottom();
+        QApplication::processEvents();
+        const ui::script::HexDump& d = page.dump();
+        lastRow = d.cell(d.rowCount() - 1, 8);
+        return page.HexGrid->topRow() + page.HexGrid->visibleRows() >= d.rowCount();
+    };
+    if (!xxd.isEmpty())
+        view.baseline = [&] {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
-            t.start();
             p.start(xxd, {path});
             p.waitForFinished(-1);
-            xxdTimes.push_back(t.nsecsElapsed() / 1e9);
-        }
-    }
+        };
+    qvbench::timeRoutine(state, "BM_HexViewOf100MB", view);
+    if (state.error_occurred()) return;
     const ui::script::HexDump& d = page.dump();
-    if (d.rowCount() != size / 8 || lastRow.size() != 8) state.SkipWithError("the last row is not shown");
+    if (d.rowCount() != size / 8 || lastRow.size() != 8) return qvbench::fail(state, "the last row is not shown");
     state.counters["rows"] = double(d.rowCount());
-    state.counters["firstRunS"] = viewTimes.front();
-    state.counters["viewS"] = median(viewTimes);
-    state.counters["xxdFirstS"] = xxdTimes.empty() ? -1 : xxdTimes.front();
-    state.counters["xxdS"] = xxdTimes.empty() ? -1 : median(xxdTimes);
-    if (!xxdTimes.empty()) state.counters["ratio"] = median(viewTimes) / std::max(1e-9, median(xxdTimes));
 }
-BENCHMARK(BM_HexViewOf100MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HexViewOf100MB)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    auto service = std::make_unique<platform::ScriptedPromptService>();
-    scripted = service.get();
-    platform::setPromptService(std::move(service));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,35 +1,45 @@
 #pragma once
-// The engraving output as the user starts it: a fresh installation (the
-// factory INI files of the program folder, the start of the main window's
-// options and globals), a job of 1,000 plates of 80 x 25 mm with three
+// The engraving output as the user starts it: the main window started as the
+// program starts it over a fresh installation (its progress window, matrix
+// host and language texts), a job of 1,000 plates of 80 x 25 mm with three
 // variable text lines in an engraving font (one a counter), its matrix taken
 // from the sheet layout of 10 x 100 plates, and the window's "mit Maschine"
-// command for the machine of a protocol, which writes the command file and
-// copies it to the file chosen. Each machine of the factory list is set to
-// send to a file, as this system has no engraver on its ports.
+// menu item of the machine of a protocol, which writes the command file and
+// copies it to the file chosen. Each machine of the factory list is made
+// active (in the menu) and set to send to a file, as this system has no
+// engraver on its ports.
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "BenchHarness.h"
 #include "core/IniFile.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
+#include "model/MatrixHost.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "model/TextBlockLayout.h"
+#include "platform/Folders.h"
+#include "platform/ProgressService.h"
 #include "platform/PromptService.h"
-#include "render/EngineState.h"
 #include "settings/Globals.h"
+#include "settings/MachineList.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "ui/JobDefaults.h"
-#include "ui/MainWindowServices.h"
+#include "ui/MainWindow.h"
 #include "ui/OutputCommands.h"
+#include "ui/ProgramStart.h"
 
 namespace sendroute {
 
@@ -70,29 +80,38 @@ struct Route {
     QString target; // the file the user names for the program
     std::string error;
 
+    std::unique_ptr<TForm1> window;
+    double triggerMs = 0.0, eventsMs = 0.0; // the last Send's menu item, and the window's events after it
+
     Route() {
-        TOptionPaths paths;
-        paths.ProgramFolder = qvbench::programFolder();
-        paths.UserDataRoot = folder.path() + QStringLiteral("/user");
-        paths.DocumentsFolder = folder.path() + QStringLiteral("/documents");
-        settings::createUserData();
-        settings::createProgramOptions(paths);
+        // A fresh installation: the user folder in the temporary folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + QStringLiteral("/user")));
+        platform::setProgramFolder(qvbench::programFolder());
+        window = ui::ProgramBlock({});
+        if (!window || !shown(*window)) {
+            error = "the main window did not start";
+            return;
+        }
+        // The user makes each machine active and sending to a file in the configuration.
         sendEveryMachineToFile();
-        ProgramOptions->LoadOptions();
-        ui::connectOptionsToLowerLayers();
-        render::createEngineState();
-        // The command file lies in the program folder; the shared laid-out one stays untouched.
-        machine::createOutputState(folder.path());
-        model::createModelGlobals();
-        texttable::createTextTableGlobals();
-        model::connectTextLayout();
-        model::connectPlateMatrix();
-        ApplyJobDefaults();
-        VarExpansionOn = true;
         ProgramOptions->LoadMachines();
-        ProgramOptions->SelectMachine(ProgramOptions->DefaultIndex);
+        // The command file lies in the temporary folder; the shared laid-out one stays untouched.
+        machine::createOutputState(folder.path());
+        VarExpansionOn = true;
         target = folder.path() + QStringLiteral("/Sent.plt");
         makeJob();
+    }
+
+    // The process ends with the benchmarks, after the application: the window goes with it.
+    ~Route() { (void)window.release(); }
+
+    // Events are handled until the window is on screen (or ten seconds pass).
+    static bool shown(QWidget& w) {
+        for (int i = 0; i < 10000; ++i) {
+            if (w.isVisible() && w.windowHandle() && w.windowHandle()->isExposed()) return true;
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return false;
     }
 
     void sendEveryMachineToFile() {
@@ -103,8 +122,10 @@ struct Route {
             return;
         }
         const int count = machines.readInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 0);
-        for (int i = 1; i <= count; ++i)
+        for (int i = 1; i <= count; ++i) {
+            machines.writeBool(QStringLiteral("MACHINE%1").arg(i), QStringLiteral("ACTIVE"), true);
             machines.writeBool(QStringLiteral("MACHINE%1").arg(i), QStringLiteral("SENDTOFILE"), true);
+        }
         if (!machines.save()) error = "machines.ini could not be written";
     }
 
@@ -142,16 +163,56 @@ struct Route {
         return 0;
     }
 
-    // One Send to the machine, the user naming the target file; false when
+    // The window's menu item of the machine, as the menu opens; null when it has none.
+    QAction* menuItem(int machine) const {
+        Q_EMIT window->MachineMenu->aboutToShow(); // the menu fills itself as it opens
+        const QList<QAction*> actions = window->MachineMenu->actions();
+        const std::vector<settings::MachineMenuItem> items = settings::machineMenuItems(*ProgramOptions);
+        for (size_t i = 0; i < items.size() && i < size_t(actions.size()); ++i)
+            if (items[i].tag == machine) return actions[qsizetype(i)];
+        return nullptr;
+    }
+
+    // One Send to the machine through the window's menu item, the user naming
+    // the target file, up to the window's events handled after it; false when
     // the program did not arrive there or an error was shown.
-    bool send(int machine) {
+    bool send(QAction* item) {
+        if (!prepareSend()) return false;
+        const auto a = std::chrono::steady_clock::now();
+        item->trigger();
+        const auto b = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(); // the window enabled and painted again
+        const auto c = std::chrono::steady_clock::now();
+        triggerMs = std::chrono::duration<double, std::milli>(b - a).count();
+        eventsMs = std::chrono::duration<double, std::milli>(c - b).count();
+        return arrived();
+    }
+
+    // The same Send without the window's services: the silent progress display
+    // and matrix host, and a host that repaints nothing.
+    bool sendWithoutWindow(int machine, double& ms) {
+        if (!prepareSend()) return false;
+        auto progress = platform::setProgressService(nullptr);
+        auto matrixHost = model::setMatrixHost(std::make_unique<model::MatrixHost>());
+        ui::OutputCommandHost host;
+        const auto t0 = std::chrono::steady_clock::now();
+        ui::SendToMachine(host, machine);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        model::setMatrixHost(std::move(matrixHost));
+        platform::setProgressService(std::move(progress));
+        return arrived();
+    }
+
+    bool prepareSend() {
         auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
         if (!prompts) return false;
         prompts->clear();
         prompts->answerFile(target);
         markTarget();
-        ui::OutputCommandHost host;
-        ui::SendToMachine(host, machine);
+        return true;
+    }
+    bool arrived() const {
+        auto* prompts = dynamic_cast<platform::ScriptedPromptService*>(&platform::prompts());
         for (const platform::ScriptedPromptService::Asked& asked : prompts->asked())
             if (asked.icon == platform::PromptIcon::Error) return false;
         QFile sent(target);
@@ -185,17 +246,36 @@ inline Route& route() {
     return r;
 }
 
-// The Send of the protocol's machine, first and repeated, against writing
-// the same bytes; the program's digest is checked against the one kept.
+// The Send of the protocol's machine through the window, first and repeated,
+// up to the window's events after it, against writing the same bytes
+// ("ratio") and, side by side, against the same Send without the window's
+// services ("windowless_ms", "window_x"); of the window's Send, the menu item's
+// own time ("menu_item_ms", "menu_item_x") and the events after it, the
+// window enabled and painted again ("after_ms"). The program's digest is
+// checked against the one kept.
 inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol) {
     Route& r = route();
     if (!r.error.empty()) return qvbench::fail(state, r.error);
     const int machine = Route::machineOf(protocol);
     if (machine == 0) return qvbench::fail(state, "no factory machine speaks the protocol");
+    QAction* item = r.menuItem(machine);
+    if (!item) return qvbench::fail(state, "the machine menu has no item for the machine");
     QByteArray bytes;
+    std::vector<double> windowless, triggered, events;
+    bool windowlessOk = true;
     qvbench::Routine send;
-    send.run = [&] { return r.send(machine); };
-    send.before = [&r] {
+    send.run = [&] {
+        const bool sent = r.send(item);
+        triggered.push_back(r.triggerMs);
+        events.push_back(r.eventsMs);
+        return sent;
+    };
+    send.before = [&] {
+        if (!qvbench::firstRunProcess()) {
+            double ms = 0.0;
+            windowlessOk = r.sendWithoutWindow(machine, ms) && windowlessOk;
+            windowless.push_back(ms);
+        }
         r.removeSameBytes(); // the last run's, so that the next is written new
     };
     send.baseline = [&] {
@@ -206,8 +286,20 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
         r.writeSameBytes(bytes);
     };
     qvbench::timeRoutine(state, name, send);
+    r.removeSameBytes();
     if (state.error_occurred()) return;
-    if (!r.send(machine)) return qvbench::fail(state, "the last Send failed");
+    if (!windowlessOk) return qvbench::fail(state, "a Send without the window failed");
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double windowlessMs = median(windowless);
+    state.counters["windowless_ms"] = windowlessMs;
+    state.counters["window_x"] = state.counters["median_ms"] / std::max(1e-6, windowlessMs);
+    state.counters["menu_item_ms"] = median(triggered);
+    state.counters["menu_item_x"] = median(triggered) / std::max(1e-6, windowlessMs);
+    state.counters["after_ms"] = median(events);
+    if (!r.send(item)) return qvbench::fail(state, "the last Send failed");
     qvbench::checkKept(state, name, qvbench::fileDigest(r.target));
     state.SetBytesProcessed(state.iterations() * QFileInfo(r.target).size());
 }

@@ -1,7 +1,7 @@
 // 100 MB through the output spooler to the raw printer's file sink: appended
 // byte by byte (AddByte) and as 20-byte printer commands (AddString), then
 // sent as one raw document (PrintRaw). The floor beside them: one QFile
-// write of the same bytes into the same folder. Each run starts from a fresh
+// write of the same bytes into a new file. Each run starts from a fresh
 // spooler, so the buffer's growth is timed as a job meets it.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchHarness.h"
 #include "labels/Spooler.h"
 #include "platform/RawPrinter.h"
 
@@ -48,59 +49,51 @@ bool emptySink() {
     return same;
 }
 
-void finish(benchmark::State& state, bool ok) {
-    if (!ok) state.SkipWithError("PrintRaw failed or the document differs from the bytes");
+// The spooler filled by fill, then sent: the first run in a fresh process and
+// the median of repeated ones, each from a fresh spooler, against one QFile
+// write of the same bytes ("ratio"); the document the last run left in the
+// sink must hold exactly the bytes.
+template <typename Fill> void timeSpooler(benchmark::State& state, const char* name, Fill fill) {
+    const QByteArray& b = bytes();
+    const QString floorPath = QDir::tempPath() + QStringLiteral("/floor.prn");
+    qvbench::Routine spool;
+    spool.before = [] { emptySink(); };
+    spool.run = [&] {
+        TSpooler spooler;
+        fill(spooler, b);
+        return spooler.PrintRaw();
+    };
+    spool.baseline = [&] {
+        QFile f(floorPath);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(b);
+        f.flush();
+        f.close();
+        QFile::remove(floorPath);
+    };
+    qvbench::timeRoutine(state, name, spool);
+    if (state.error_occurred()) return;
+    emptySink();
+    if (!spool.run() || !emptySink()) return qvbench::fail(state, "PrintRaw failed or the document differs from the bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 
 void AddByteThenPrintRaw(benchmark::State& state) {
-    const QByteArray& b = bytes();
-    const auto* data = reinterpret_cast<const uint8_t*>(b.constData());
-    bool ok = true;
-    for (auto _ : state) {
-        TSpooler spooler;
+    timeSpooler(state, "AddByteThenPrintRaw", [](TSpooler& spooler, const QByteArray& b) {
+        const auto* data = reinterpret_cast<const uint8_t*>(b.constData());
         for (int64_t i = 0; i < kBytes; ++i)
             spooler.AddByte(data[i]);
-        ok = spooler.PrintRaw() && ok;
-        state.PauseTiming();
-        ok = emptySink() && ok;
-        state.ResumeTiming();
-    }
-    finish(state, ok);
+    });
 }
 
 void AddStringThenPrintRaw(benchmark::State& state) {
-    const QByteArray& b = bytes();
-    bool ok = true;
-    for (auto _ : state) {
-        TSpooler spooler;
+    timeSpooler(state, "AddStringThenPrintRaw", [](TSpooler& spooler, const QByteArray& b) {
         for (int64_t i = 0; i < kBytes; i += kCommand)
             spooler.AddString(QByteArray::fromRawData(b.constData() + i, kCommand));
-        ok = spooler.PrintRaw() && ok;
-        state.PauseTiming();
-        ok = emptySink() && ok;
-        state.ResumeTiming();
-    }
-    finish(state, ok);
-}
-
-void OneQFileWrite(benchmark::State& state) {
-    const QByteArray& b = bytes();
-    bool ok = true;
-    for (auto _ : state) {
-        QFile f(sink().path() + QStringLiteral("/floor.prn"));
-        ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(b) == b.size() && f.flush() && ok;
-        f.close();
-        state.PauseTiming();
-        ok = emptySink() && ok;
-        state.ResumeTiming();
-    }
-    if (!ok) state.SkipWithError("the write failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+    });
 }
 
 } // namespace
 
-BENCHMARK(OneQFileWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddByteThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddStringThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -32,27 +32,28 @@ QString peerScript() {
 }
 
 struct Setup {
-    QTemporaryDir dir;
     QString path;
     QString error;
     Setup() {
         platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
-        path = dir.path() + QStringLiteral("/peer.xlsx");
         const QString script = peerScript();
         if (script.isEmpty()) {
             error = QStringLiteral("peer-xlsx.py not found (set QV_PEER_XLSX)");
             return;
         }
-        QProcess p;
-        // The script names the system's python, where the Debian openpyxl lives.
-        if (QFileInfo(script).isExecutable())
-            p.start(script, {path, QString::number(kRows)});
-        else
-            p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(kRows)});
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0 || !QFileInfo::exists(path))
-            error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") +
-                    QString::fromLocal8Bit(p.readAllStandardError());
+        QString failure;
+        path = qvbench::inputFile(QStringLiteral("peer.xlsx"), [&](const QString& to) {
+            QProcess p;
+            // The script names the system's python, where the Debian openpyxl lives.
+            if (QFileInfo(script).isExecutable())
+                p.start(script, {to, QString::number(kRows)});
+            else
+                p.start(QStringLiteral("/usr/bin/python3"), {script, to, QString::number(kRows)});
+            p.waitForFinished(-1);
+            failure = QString::fromLocal8Bit(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        });
+        if (path.isEmpty()) error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") + failure;
     }
 };
 
@@ -105,14 +106,35 @@ void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
         QProcess p;
         // A profile of its own, so a running office of the user is not reused.
         p.start(soffice,
-                {QStringLiteral("-env:UserInstallation=file://") + s.dir.path() + QStringLiteral("/profile"),
+                {QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QStringLiteral("/profile"),
                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                 QStringLiteral("--outdir"), s.dir.path(), s.path});
+                 QStringLiteral("--outdir"), QDir::tempPath(), s.path});
         p.waitForFinished(-1);
-        if (p.exitCode() != 0 || !QFileInfo::exists(s.dir.path() + QStringLiteral("/peer.csv")))
+        if (p.exitCode() != 0 || !QFileInfo::exists(QDir::tempPath() + QStringLiteral("/peer.csv")))
             state.SkipWithError("LibreOffice failed");
     }
 }
 BENCHMARK(LibreOfficeConvertsTheSameFileToCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The peer: openpyxl reading every cell of the same workbook in its fastest
+// plain way (read-only, values only), timed inside the interpreter.
+void OpenpyxlReadsTheSameFile(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl,sys,time\nt=time.perf_counter()\n"
+                                "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
+                                "n=sum(1 for ws in wb.worksheets for r in ws.iter_rows(values_only=True))\n"
+                                "print(time.perf_counter()-t)"),
+                 s.path});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0) return state.SkipWithError("openpyxl failed");
+        state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
+    }
+}
+BENCHMARK(OpenpyxlReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

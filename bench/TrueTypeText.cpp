@@ -1,8 +1,14 @@
 // Placing TrueType letters: every character needs the reference height and its
-// own glyph; both come from the per-face cache after the first letter.
+// own glyph; both come from the per-face cache after the first letter. The
+// word's placing times a first run in a fresh process beside the median of
+// repeated ones, and its points are checked against TrueTypeText.kept.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <string>
+
+#include "BenchHarness.h"
 
 #include "render/TTFToVectorConverter.h"
 #include "render/TrueTypeText.h"
@@ -16,12 +22,19 @@ void PlaceWord(benchmark::State& state) {
     ch.boxBottom = 1000;
     const QString word = QStringLiteral("Quorvel Engraving 0123");
     std::vector<render::PenPoint> points;
-    for (auto _ : state) {
-        points.clear();
+    qvbench::Routine place;
+    place.before = [&] { points.clear(); };
+    place.run = [&] {
         for (QChar c : word)
             render::appendTrueTypeCharStrokes(ch, 0, 0, c.unicode(), points);
-        benchmark::DoNotOptimize(points.data());
-    }
+        return !points.empty();
+    };
+    qvbench::timeRoutine(state, "PlaceWord", place);
+    if (state.error_occurred()) return;
+    QByteArray words;
+    for (const render::PenPoint& p : points)
+        words += QByteArray::number(p.x) + ',' + QByteArray::number(p.y) + ',' + QByteArray::number(p.pen) + ';';
+    qvbench::checkKept(state, "PlaceWord", qvbench::bytesDigest(words) + " " + std::to_string(points.size()) + " points");
     state.SetItemsProcessed(state.iterations() * word.size());
 }
 BENCHMARK(PlaceWord);

@@ -1,15 +1,16 @@
 // 10,000 labels of 60 x 30 mm from a table, one a page, each a text and a
 // Code 128 symbol, as one KT label-printer job at 203 dpi: from the job in
-// memory through the dispatcher to the raw document in the file sink.
+// memory through the dispatcher to the raw document in the file sink. The
+// first job in a fresh process is reported beside the median of repeated
+// ones, with the fresh process's peak memory; the raw document's digest is
+// checked against ValentinJob.kept.
 //
-// The floor, in the same process: QPainter draws the same texts and the same
-// bars (libzint's modules) into a 1-bit QImage a page, run-length codes it as
-// PCX lines and writes the same per-page files the same way (written beside
-// and renamed into place), then the document. A second floor draws in 32
-// bits and cuts to 1 bit, as the converter does. "ratio" is whole path /
-// 1-bit floor, "ratioColour" whole path / 32-bit floor. "floorPeakMB" is the
-// process's peak memory after the floors (before the whole path ever ran),
-// "peakMB" after the whole path.
+// The floor, in the same process after every job: QPainter draws the same
+// texts and the same bars (libzint's modules) in 32 bits a page and cuts it
+// to 1 bit, as the converter draws, run-length codes it as PCX lines and
+// writes the same per-page files the same way (written beside and renamed
+// into place), then the document. "ratio" is the job / the floor. (Drawing
+// straight into a 1-bit picture is no floor: Qt paints those slowly.)
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -134,10 +134,8 @@ QByteArray bmpBytes(const QImage& image) {
     return bytes;
 }
 
-// The floor: the same page drawn straight, coded and written.
-// viaColour: drawn in 32 bits and cut to 1 bit, as the converter draws, for
-// a second floor beside the 1-bit one (Qt paints 1-bit images slowly).
-QByteArray floorJob(const QString& program, const QString& diagnostics, const QString& sink, bool viaColour) {
+// The floor: the same page drawn straight in 32 bits, cut to 1 bit, coded and written.
+QByteArray floorJob(const QString& program, const QString& diagnostics, const QString& sink) {
     const double scale = kDpi / 2540.0;
     const QSize size(qRound(6000 * scale), qRound(3000 * scale));
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -145,13 +143,8 @@ QByteArray floorJob(const QString& program, const QString& diagnostics, const QS
     QByteArray job;
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     for (int i = 0; i < kLabels; ++i) {
-        QImage page(size, viaColour ? QImage::Format_RGB32 : QImage::Format_Mono);
-        if (viaColour) {
-            page.fill(Qt::white);
-        } else {
-            page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-            page.fill(1);
-        }
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(Qt::white);
         {
             QPainter painter(&page);
             painter.setFont(font);
@@ -168,7 +161,7 @@ QByteArray floorJob(const QString& program, const QString& diagnostics, const QS
                     painter.fillRect(QRectF(300 * scale + x * module, 900 * scale, module, 1900 * scale),
                                      Qt::black);
         }
-        if (viaColour) page = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        page = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
         const QByteArray bmp = bmpBytes(page);
         replaceFile(program, QStringLiteral("valentin.bmp"), bmp);
         const int lineBytes = (size.width() + 7) / 8;
@@ -205,52 +198,28 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     makeJob();
     const QString diagnostics = labels::diagnosticFolder();
 
-    double whole = 0, floor = 0, floorColour = 0, first = -1;
-    qint64 bytes = 0, floorBytes = 0;
-    double wholePeak = 0, floorPeak = -1;
-    auto clearSink = [&sink] {
+    const auto clearSink = [&sink] {
         for (const QString& f : QDir(sink).entryList(QDir::Files))
             QFile::remove(sink + u'/' + f);
     };
-    auto seconds = [](auto from) {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    };
-    for (auto _ : state) {
-        // The floors first, so that their peak memory is read before the whole path ever ran.
-        state.PauseTiming();
-        // QV_BENCH_FLOOR=0 leaves the floors out, for profiling the whole path.
-        const bool floors = qEnvironmentVariable("QV_BENCH_FLOOR") != QStringLiteral("0");
-        auto f0 = std::chrono::steady_clock::now();
-        if (floors) floorBytes = floorJob(paths.ProgramFolder, diagnostics, sink, false).size();
-        floor = seconds(f0);
+    qvbench::Routine job;
+    job.before = clearSink;
+    job.run = [] { return printing::RunOutput(false); };
+    job.baseline = [&] { floorJob(paths.ProgramFolder, diagnostics, sink); };
+    qvbench::timeRoutine(state, "BM_ValentinJobToRawDocument", job);
+    if (!state.error_occurred()) {
         clearSink();
-        f0 = std::chrono::steady_clock::now();
-        if (floors) floorJob(paths.ProgramFolder, diagnostics, sink, true);
-        floorColour = seconds(f0);
-        if (floorPeak < 0) floorPeak = qvbench::peakMegabytes();
-        clearSink();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!printing::RunOutput(false)) return state.SkipWithError("the output did not complete");
-        whole = seconds(t0);
-        if (first < 0) first = whole;
-        wholePeak = qvbench::peakMegabytes();
-        state.PauseTiming();
-        bytes = QFileInfo(labels::valentinTextPath()).size();
-        clearSink();
-        state.ResumeTiming();
+        if (!printing::RunOutput(false)) {
+            qvbench::fail(state, "the last job did not complete");
+        } else {
+            state.counters["labels"] = kLabels;
+            state.counters["document_mb"] = double(QFileInfo(labels::valentinTextPath()).size()) / (1024.0 * 1024.0);
+            state.counters["peak_mb"] = qvbench::peakMegabytes();
+            // A smaller run for profiling has no kept value.
+            if (kLabels == 10000)
+                qvbench::checkKept(state, "ValentinJobToRawDocument", qvbench::fileDigest(labels::valentinTextPath()));
+        }
     }
-    state.counters["labels"] = kLabels;
-    state.counters["firstRunS"] = first;
-    state.counters["wholeS"] = whole;
-    state.counters["floorS"] = floor;
-    state.counters["floorColourS"] = floorColour;
-    state.counters["ratio"] = floor > 0 ? whole / floor : 0;
-    state.counters["ratioColour"] = floorColour > 0 ? whole / floorColour : 0;
-    state.counters["documentMB"] = double(bytes) / (1024.0 * 1024.0);
-    state.counters["floorDocumentMB"] = double(floorBytes) / (1024.0 * 1024.0);
-    state.counters["peakMB"] = wholePeak;
-    state.counters["floorPeakMB"] = floorPeak;
     labels::destroyValentinConverter();
     labels::destroySpooler();
     texttable::createTextTableGlobals();
@@ -259,6 +228,6 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     model::destroyModelGlobals();
     platform::setRawSinkFolder(QString());
 }
-BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -1,11 +1,13 @@
 // Zooming and scrolling a plate of 2,000 objects: a zoom window, a scroll
 // step and the step back, each followed by the repaint the user waits for,
 // against a bare QPainter drawing the same prepared paths at the same views.
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "PlateOf2000.h"
 #include "ui/ZoomView.h"
 
@@ -46,48 +48,34 @@ void setUp() {
     Engrave->DrawJobOnCanvas(&p); // builds the points once
 }
 
-void BM_ZoomScrollRepaint(benchmark::State& state) {
-    setUp();
-    QImage image = canvas();
-    ui::ZoomView zoom;
-    for (auto _ : state) {
-        QPainter p(&image);
-        zoomAndScroll(zoom, &p);
-    }
-    state.counters["objects"] = CurrentJob->Count() - 1;
-}
-BENCHMARK(BM_ZoomScrollRepaint)->Unit(benchmark::kMillisecond);
-
 // The same three views, every polyline already in pixels.
-void BM_BareQPainterSameViews(benchmark::State& state) {
-    setUp();
-    ui::ZoomView zoom;
-    const std::vector<View> views = zoomAndScroll(zoom, nullptr);
+struct BareViews {
     struct Prepared {
         QPen pen;
         std::vector<QPolygon> runs;
     };
     std::vector<std::vector<Prepared>> perView;
-    for (const View& v : views) {
-        ScreenFactors->Scale = v.scale;
-        std::vector<Prepared> objects;
-        for (int i = 1; i < CurrentJob->Count(); ++i) {
-            const TQVObject* o = CurrentJob->Items(i);
-            if (o->Kind == qokTextBlock) continue;
-            Prepared prepared{
-                QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-                {}};
-            for (const TPolyPoint& pt : o->Points) {
-                const QPoint sp(WorldToScreen(pt.X) + v.x, WorldToScreen(pt.Y) + v.y);
-                if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
-                prepared.runs.back().append(sp);
+    explicit BareViews(const std::vector<View>& views) {
+        for (const View& v : views) {
+            ScreenFactors->Scale = v.scale;
+            std::vector<Prepared> objects;
+            for (int i = 1; i < CurrentJob->Count(); ++i) {
+                const TQVObject* o = CurrentJob->Items(i);
+                if (o->Kind == qokTextBlock) continue;
+                Prepared prepared{
+                    QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+                    {}};
+                for (const TPolyPoint& pt : o->Points) {
+                    const QPoint sp(WorldToScreen(pt.X) + v.x, WorldToScreen(pt.Y) + v.y);
+                    if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
+                    prepared.runs.back().append(sp);
+                }
+                objects.push_back(std::move(prepared));
             }
-            objects.push_back(std::move(prepared));
+            perView.push_back(std::move(objects));
         }
-        perView.push_back(std::move(objects));
     }
-    QImage image = canvas();
-    for (auto _ : state) {
+    void draw(QImage& image) const {
         QPainter p(&image);
         for (const auto& objects : perView)
             for (const Prepared& o : objects) {
@@ -96,7 +84,41 @@ void BM_BareQPainterSameViews(benchmark::State& state) {
                     if (run.size() >= 2) p.drawPolyline(run);
             }
     }
+};
+
+// The zoom, scroll and step back with their repaints, the first in a fresh
+// process and repeated, against the bare QPainter on the same views ("ratio",
+// side by side); the views and the last picture are checked against
+// ZoomScroll.kept.
+void BM_ZoomScrollRepaint(benchmark::State& state) {
+    setUp();
+    const double scale = ScreenFactors->Scale;
+    const int32_t offsetX = ScreenFactors->OffsetX, offsetY = ScreenFactors->OffsetY;
+    ui::ZoomView planned;
+    const BareViews bare(zoomAndScroll(planned, nullptr));
+    ScreenFactors->Scale = scale;
+    ScreenFactors->OffsetX = offsetX;
+    ScreenFactors->OffsetY = offsetY;
+    QImage image = canvas(), bareImage = canvas();
+    ui::ZoomView zoom;
+    std::vector<View> views;
+    qvbench::Routine steps;
+    steps.before = [&] { image = canvas(); };
+    steps.run = [&] {
+        QPainter p(&image);
+        views = zoomAndScroll(zoom, &p);
+        return views.size() == 3;
+    };
+    steps.baseline = [&] { bare.draw(bareImage); };
+    qvbench::timeRoutine(state, "BM_ZoomScrollRepaint", steps);
+    if (state.error_occurred()) return;
+    state.counters["objects"] = CurrentJob->Count() - 1;
+    QByteArray shown;
+    for (const View& v : views)
+        shown += QByteArray::number(v.scale, 'g', 17) + ' ' + QByteArray::number(v.x) + ' ' + QByteArray::number(v.y) + ';';
+    shown += QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    qvbench::checkKept(state, "BM_ZoomScrollRepaint", qvbench::bytesDigest(shown));
 }
-BENCHMARK(BM_BareQPainterSameViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomScrollRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,17 @@
 // Memory of a large text table and the cost of expanding one variable text
-// for every label, against copying the same strings.
+// for every label, against copying the same strings. The expansions and the
+// search time a first run in a fresh process beside the median of repeated
+// ones and check what they made against texttable.kept.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <string>
 #include <vector>
+
+#include "BenchHarness.h"
 
 #include "texttable/TableSearch.h"
 #include "texttable/TextGrid.h"
@@ -63,45 +70,62 @@ BENCHMARK(BM_TableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const QString kVariableText = QStringLiteral("@#CNT0_00001_0_1#@@#DATE0_1#@");
 
+// A fixed day, so that the dates expanded are the same on every run.
+QDateTime fixedNow() {
+    return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
+}
+
+std::string valuesDigest(const std::vector<QString>& values) {
+    QByteArray all;
+    for (const QString& v : values)
+        all += v.toUtf8() + '\n';
+    return qvbench::bytesDigest(all);
+}
+
+// Against copying the same strings ("ratio", side by side).
 void BM_ExpandCounterAndDate(benchmark::State& state) {
     texttable::VariableSwitches switches;
     switches.varExpansionOn = true;
-    texttable::VariableExpander expander(switches, texttable::systemNow);
-    std::vector<QString> values(kRows);
-    for (auto _ : state) {
+    texttable::VariableExpander expander(switches, fixedNow);
+    std::vector<QString> values(kRows), copies(kRows);
+    qvbench::Routine expand;
+    expand.run = [&] {
         for (int n = 1; n <= kRows; ++n) {
             QString text = kVariableText;
             values[size_t(n - 1)] = expander.ExpandTextVariables(text, n);
         }
-        benchmark::DoNotOptimize(values.data());
-    }
+        return true;
+    };
+    expand.baseline = [&] {
+        for (int n = 1; n <= kRows; ++n)
+            copies[size_t(n - 1)] = QString(kVariableText.constData(), kVariableText.size());
+        benchmark::DoNotOptimize(copies.data());
+    };
+    qvbench::timeRoutine(state, "BM_ExpandCounterAndDate", expand);
+    if (state.error_occurred()) return;
     state.SetItemsProcessed(state.iterations() * kRows);
+    qvbench::checkKept(state, "BM_ExpandCounterAndDate", valuesDigest(values));
 }
 BENCHMARK(BM_ExpandCounterAndDate)->Unit(benchmark::kMillisecond);
-
-void BM_CopyStrings(benchmark::State& state) {
-    std::vector<QString> values(kRows);
-    for (auto _ : state) {
-        for (int n = 1; n <= kRows; ++n)
-            values[size_t(n - 1)] = QString(kVariableText.constData(), kVariableText.size());
-        benchmark::DoNotOptimize(values.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_CopyStrings)->Unit(benchmark::kMillisecond);
 
 // A megabyte of closing markers before the only opening one: the scan must
 // read the text once, not once per marker.
 void BM_ExpandUnmatchedMarkers(benchmark::State& state) {
     texttable::VariableSwitches switches;
     switches.varExpansionOn = true;
-    texttable::VariableExpander expander(switches, texttable::systemNow);
+    texttable::VariableExpander expander(switches, fixedNow);
     const QString text = QStringLiteral("#@x").repeated(350000) + QStringLiteral("@#TEXT0_end#@");
-    for (auto _ : state) {
+    std::vector<QString> expanded(1);
+    qvbench::Routine expand;
+    expand.run = [&] {
         QString t = text;
-        benchmark::DoNotOptimize(expander.ExpandTextVariables(t, 1));
-    }
+        expanded[0] = expander.ExpandTextVariables(t, 1);
+        return true;
+    };
+    qvbench::timeRoutine(state, "BM_ExpandUnmatchedMarkers", expand);
+    if (state.error_occurred()) return;
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    qvbench::checkKept(state, "BM_ExpandUnmatchedMarkers", valuesDigest(expanded));
 }
 BENCHMARK(BM_ExpandUnmatchedMarkers)->Unit(benchmark::kMillisecond);
 
@@ -115,13 +139,18 @@ void BM_ExpandReferringCells(benchmark::State& state) {
     grid.setCell(1, 1, four.arg(1));
     for (int r = 2; r < 9; ++r)
         grid.setCell(1, r, four.arg(r + 1));
-    texttable::VariableExpander expander(switches, texttable::systemNow);
+    texttable::VariableExpander expander(switches, fixedNow);
     expander.setTableValue(
         [&](int32_t c, int32_t r) { return texttable::tableCellValue(grid, c, r, expander); });
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(texttable::tableCellValue(grid, 1, 1, expander));
-        benchmark::DoNotOptimize(texttable::tableCellValue(grid, 1, 2, expander));
-    }
+    std::vector<QString> values(2);
+    qvbench::Routine expand;
+    expand.run = [&] {
+        values[0] = texttable::tableCellValue(grid, 1, 1, expander);
+        values[1] = texttable::tableCellValue(grid, 1, 2, expander);
+        return true;
+    };
+    qvbench::timeRoutine(state, "BM_ExpandReferringCells", expand);
+    if (!state.error_occurred()) qvbench::checkKept(state, "BM_ExpandReferringCells", valuesDigest(values));
 }
 BENCHMARK(BM_ExpandReferringCells)->Unit(benchmark::kMicrosecond);
 
@@ -137,31 +166,31 @@ texttable::TextGrid& searchGrid() {
     return grid;
 }
 
-// A search that finds nothing visits all 100,000 x 6 cells once.
+// A search that finds nothing visits all 100,000 x 6 cells once, against
+// reading every cell's length ("ratio", side by side); it must find nothing
+// and leave the current cell where it started.
 void BM_SearchWholeTable(benchmark::State& state) {
     texttable::TextGrid& grid = searchGrid();
     const bool whole = state.range(0) != 0;
-    for (auto _ : state) {
-        grid.setCurrentCell(1, 1);
-        benchmark::DoNotOptimize(
-            texttable::searchTable(grid, QStringLiteral("not in any cell"), whole, true));
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-}
-BENCHMARK(BM_SearchWholeTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-// The floor: reading every cell's length.
-void BM_WalkWholeTable(benchmark::State& state) {
-    texttable::TextGrid& grid = searchGrid();
-    for (auto _ : state) {
+    bool found = false;
+    qvbench::Routine search;
+    search.before = [&] { grid.setCurrentCell(1, 1); };
+    search.run = [&] {
+        found = texttable::searchTable(grid, QStringLiteral("not in any cell"), whole, true);
+        return !found;
+    };
+    search.baseline = [&] {
         qsizetype total = 0;
         for (int r = 1; r <= kRows; ++r)
             for (int c = 1; c <= kColumns; ++c)
                 total += grid.cell(c, r).size();
         benchmark::DoNotOptimize(total);
-    }
+    };
+    qvbench::timeRoutine(state, ("BM_SearchWholeTable/" + std::to_string(state.range(0))).c_str(), search);
+    if (state.error_occurred()) return;
     state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+    if (grid.currentColumn() != 1 || grid.currentRow() != 1) qvbench::fail(state, "the search moved the current cell");
 }
-BENCHMARK(BM_WalkWholeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWholeTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

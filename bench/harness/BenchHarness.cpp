@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -235,6 +237,16 @@ std::string fileDigest(const QString& path) {
     return bytesDigest(f.readAll());
 }
 
+QString inputFile(const QString& name, const std::function<bool(const QString& path)>& make) {
+    const QByteArray variable = "QV_BENCH_INPUT_" + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QString given = qEnvironmentVariable(variable.constData());
+    if (!given.isEmpty() && QFileInfo::exists(given)) return given;
+    const QString path = QDir::tempPath() + u'/' + name;
+    if (!make(path) || !QFileInfo::exists(path)) return {};
+    qputenv(variable.constData(), QFile::encodeName(path)); // first-run processes start with this environment
+    return path;
+}
+
 QString programFolder() {
     return QStringLiteral(QV_PROGRAM_DIR);
 }
@@ -261,6 +273,15 @@ int main(int argc, char** argv) {
     // the request only at a start); each first-run process is given it too.
     if (platform::askForLargePages()) execv("/proc/self/exe", argv);
     dropLargePageRequest();
+    // Every file a benchmark makes in the temporary folder lies in this one,
+    // removed at the end; a first-run process ends without cleaning up, so its
+    // own lies inside its parent's.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/qv-bench-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the benchmark\n");
+        return 1;
+    }
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the program folder is the application's

@@ -72,6 +72,12 @@ std::string bytesDigest(const QByteArray& bytes);
 // The same of a file's bytes; empty when it cannot be read.
 std::string fileDigest(const QString& path);
 
+// A benchmark's input file, made by make(path) once per benchmark program: a
+// first-run process takes the one its parent made, so that its time from
+// launch holds no making of its input. Empty when make failed. The file lies
+// in the process's temporary folder, which is removed at its end.
+QString inputFile(const QString& name, const std::function<bool(const QString& path)>& make);
+
 // The laid-out program folder: the executable's factory files.
 QString programFolder();
 

@@ -1,6 +1,7 @@
 #include "ui/SendProgressWin.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +64,14 @@ void TSendProgressWin::ApplyLanguageTexts() {
 
 namespace ui {
 
+ProgressWindowService::ProgressWindowService(std::function<int64_t()> clock) : clock_(std::move(clock)) {
+    if (!clock_) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        clock_ = [timer] { return int64_t(timer->elapsed()); };
+    }
+}
+
 void ProgressWindowService::start(const QString& caption, const QString& action, int minimum, int maximum,
                                   bool cancelVisible) {
     cancelOffered_ = cancelVisible;
@@ -74,18 +83,26 @@ void ProgressWindowService::start(const QString& caption, const QString& action,
     SendProgressWin->CancelButton->setVisible(cancelVisible);
     SendProgressWin->show();
     QCoreApplication::processEvents();
+    stepShown_ = false;
+    shownAt_ = clock_();
 }
 
 void ProgressWindowService::setAction(const QString& action) {
     if (!SendProgressWin) return;
     SendProgressWin->Label1->setText(action);
     QCoreApplication::processEvents();
+    shownAt_ = clock_();
 }
 
 void ProgressWindowService::setPosition(int position) {
     if (!SendProgressWin) return;
+    const int64_t now = clock_();
+    const bool last = position >= SendProgressWin->ProgressBar->maximum();
+    if (stepShown_ && !last && now - shownAt_ < kStepInterval) return;
+    stepShown_ = true;
     SendProgressWin->ProgressBar->setValue(position);
     QCoreApplication::processEvents();
+    shownAt_ = clock_();
 }
 
 bool ProgressWindowService::cancelled() const {

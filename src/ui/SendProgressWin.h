@@ -5,6 +5,7 @@
 // the Escape key (also while the button is hidden).
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/ProgressService.h"
@@ -39,10 +40,16 @@ class TSendProgressWin : public QDialog {
 
 namespace ui {
 
-// The progress window as the lower layers' progress display: each step lets
-// pending events run, so that the window repaints and its cancel works.
+// The progress window as the lower layers' progress display. Steps come far
+// faster than anyone reads them (a plate each): the bar moves and pending
+// events run at the first step, the last one and otherwise at most once per
+// kStepInterval, so that the window repaints and its cancel is seen in time
+// without each step paying for a round of the event loop.
 class ProgressWindowService : public platform::ProgressService {
   public:
+    static constexpr int64_t kStepInterval = 50; // ms
+    // clock: milliseconds of a steady clock; none: the system's.
+    explicit ProgressWindowService(std::function<int64_t()> clock = {});
     void start(const QString& caption, const QString& action, int minimum, int maximum,
                bool cancelVisible) override;
     void setAction(const QString& action) override;
@@ -51,7 +58,10 @@ class ProgressWindowService : public platform::ProgressService {
     void finish() override;
 
   private:
+    std::function<int64_t()> clock_;
     bool cancelOffered_ = false;
+    bool stepShown_ = false; // the first step after start() has shown
+    int64_t shownAt_ = 0;
 };
 
 } // namespace ui

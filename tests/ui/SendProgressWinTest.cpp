@@ -60,3 +60,66 @@ TEST(SendProgressWinTest, ServiceDrivesTheWindowAndReportsACancel) {
 }
 
 } // namespace
+
+namespace {
+
+// Steps come by the plate; the bar moves and events run at the first step,
+// the last one and otherwise once the interval has passed.
+TEST(SendProgressWinTest, StepsShowAtTheFirstTheLastAndOncePerInterval) {
+    TSendProgressWin win;
+    SendProgressWin = &win;
+    int64_t now = 0;
+    ui::ProgressWindowService service([&now] { return now; });
+    struct Step {
+        int64_t at;
+        int position;
+        int shown;
+    };
+    const Step steps[] = {
+        {0, 1, 1},   // the first step
+        {10, 2, 1},  {49, 3, 1},
+        {50, 4, 4},  // the interval has passed
+        {60, 5, 4},  {99, 6, 4},
+        {100, 7, 7}, {101, 8, 7},
+        {102, 10, 10}, // the last step, however soon
+    };
+    service.start(QStringLiteral("Pages"), QString(), 0, 10, false);
+    for (const Step& s : steps) {
+        now = s.at;
+        service.setPosition(s.position);
+        EXPECT_EQ(win.ProgressBar->value(), s.shown) << "step " << s.position << " at " << s.at << " ms";
+    }
+    service.finish();
+
+    // A new start shows its first step at once again.
+    service.start(QStringLiteral("Pages"), QString(), 0, 10, false);
+    now = 103;
+    service.setPosition(1);
+    EXPECT_EQ(win.ProgressBar->value(), 1);
+    service.finish();
+    SendProgressWin = nullptr;
+}
+
+// A cancel pressed between steps reaches the Send at the next step that lets events run.
+TEST(SendProgressWinTest, ACancelDuringASendStopsItAtTheNextShownStep) {
+    TSendProgressWin win;
+    SendProgressWin = &win;
+    int64_t now = 0;
+    ui::ProgressWindowService service([&now] { return now; });
+    service.start(QStringLiteral("Send"), QStringLiteral("Plates"), 0, 1000, true);
+    int sent = 0;
+    for (int plate = 1; plate <= 1000 && !service.cancelled(); ++plate) {
+        now = plate; // a plate per millisecond
+        service.setPosition(plate);
+        ++sent;
+        if (plate == 100) QMetaObject::invokeMethod(win.CancelButton, &QPushButton::click, Qt::QueuedConnection);
+    }
+    // Shown at plate 1, 51, 101, ...: the press posted at plate 100 is seen at 101.
+    EXPECT_TRUE(service.cancelled());
+    EXPECT_EQ(sent, 101);
+    EXPECT_FALSE(win.isVisible());
+    service.finish();
+    SendProgressWin = nullptr;
+}
+
+} // namespace
