@@ -50,19 +50,8 @@ const std::set<std::string> kNotYetRecaptioned = {
     "TPrinterLayoutDef",
     // Label printing, markers, unattended production, documents and project sheets.
     "TPrinterScriptEditorDlg",
-    "TAutoJobSerialDlg",
-    "TAutoJobManualDlg",
-    "TReadScanDlg",
-    "TAutoJobProcessDlg",
-    "TAutoJobPropDlg",
-    "TStartBMPDlg",
     "TDimensioningDlg",
-    "TMarkerSetupDialog",
-    "TMarkerHardwareDialog",
-    "TMarkerCalibrateDialog",
-    "TMarkerPrintSettingsDialog",
     "TProjectDlg",
-    "TJobEditorDlg",
     "THelpDocCenter",
     "TValentinPropertyDlg",
     "TKT2TestDlg",
@@ -97,6 +86,12 @@ const DataRule kDataRules[] = {
     {"TGGISPropertyDialog", R"(^QRadioButton : (RTS/CTS|XON/XOFF)$)"},
     // The characters of the chosen font.
     {"TSymbolWizWin", R"(^\w+ \w*: .$)"},
+    // The serial ports and the handshake name of the auto-job and marker windows.
+    {"TAutoJobSerialDlg", R"(^QComboBox \w*: (COM\d+|XON/XOFF)$)"},
+    {"TAutoJobProcessDlg", R"(^QComboBox \w*: (COM\d+|XON/XOFF)$)"},
+    {"TMarkerHardwareDialog", R"(^QComboBox \w*: COM\d+$)"},
+    // The job editor's text grid shows the text table's column titles (number and letters).
+    {"TJobEditorDlg", R"(^QTableView LabelTextGrid: )"},
     // The module editor shows the text table's own column and row titles.
     {"TModuleEditorDlg", R"(^QTableView ModuleTextList: )"},
 };
