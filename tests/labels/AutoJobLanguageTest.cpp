@@ -104,6 +104,9 @@ TEST_F(AutoJobLanguageTest, TheWindowShowsARunInEnglishWhileTheProtocolKeepsItsL
     EXPECT_TRUE(memo.contains(QStringLiteral("Number of copies: 2"))) << memo.join(u'|').toStdString();
     EXPECT_TRUE(memo.contains(QStringLiteral("Printing finished!")));
     EXPECT_FALSE(memo.contains(QStringLiteral("Druck beendet!")));
+    // Every line of the run is a status text: none shows as it is stored.
+    for (qsizetype i = 0; i < std::min(memo.size(), stored.size()); ++i)
+        if (!stored[i].isEmpty()) EXPECT_NE(memo[i], stored[i]);
 
     QFile protocol(archived(QStringLiteral("05-03-2026 14-07Protokol")));
     ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
