@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "AutoJobFixture.h"
@@ -20,6 +21,8 @@
 #include "labels/MarkerHardwareDialog.h"
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
+#include "platform/Folders.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -181,6 +184,29 @@ TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWi
             EXPECT_FALSE(texts.contains(QString::fromUtf8(german))) << german;
     }
     EXPECT_EQ(calibrate.CurrentLabel->text().left(15), QStringLiteral("Current value: "));
+}
+
+TEST_F(AutoJobLanguageTest, AnEmptyTextBlanksItsControlWithoutTheDesignText) {
+    const QString saved = platform::programFolder();
+    const QString languages = testsupport::makeTempFolder(QStringLiteral("lang"));
+    testsupport::writeTestFile(languages, QStringLiteral("ENGLISH.INI"), "[GEN]\r\n");
+    testsupport::writeTestFile(languages, QStringLiteral("GERMAN.INI"),
+                               "[GEN]\r\n55000=Konvertierung X\r\n55033=gerade Y\r\n55154=Gestoppt Z\r\n");
+    platform::setProgramFolder(languages);
+    language::resetLanguageService();
+    {
+        labels::TAutoJobSerialDlg serial;
+        EXPECT_EQ(serial.windowTitle(), QStringLiteral("Konvertierung X"));
+        EXPECT_EQ(serial.ParityComboBox->itemText(0), QStringLiteral("gerade Y"));
+        EXPECT_EQ(serial.ParityComboBox->itemText(1), QString()); // not "ungerade"
+        EXPECT_EQ(serial.ConvertButton->text(), QString());       // not "Convert"
+        EXPECT_EQ(serial.PageControl1->tabText(0), QString());
+        labels::TAutoJobProcessDlg process(nullptr, fakeTimer());
+        EXPECT_EQ(process.Statuslabel->text(), QStringLiteral("Gestoppt Z"));
+        EXPECT_EQ(process.CloseButton->text(), QString());
+    }
+    platform::setProgramFolder(saved);
+    language::resetLanguageService();
 }
 
 } // namespace
