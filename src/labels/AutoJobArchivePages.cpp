@@ -36,15 +36,34 @@ bool openPrintedJob(const QString& fileName) {
     return true;
 }
 
+namespace {
+enum : uint32_t {
+    kTextOpenInProgram = 55100,
+    kTextRefresh = 55101,
+    kTextOpenFolder = 55102,
+    kTextProtocolFiles = 55103,
+    kTextSaveJobs = 55104,
+    kTextWatchedFolder = 55105,
+    kTextJobFolder = 55106,
+    kTextOutputFolder = 55107,
+};
+
+// A caption that names the product.
+language::FormText named(uint32_t id, QAbstractButton* button) {
+    return {id, [button](const QString& text) { button->setText(text.arg(QLatin1String(kProductName))); }};
+}
+} // namespace
+
 AutoJobArchivePages::AutoJobArchivePages(QObject* parent, bool withWatchedFolder) : QObject(parent) {
     PrintJobsSheet = new QWidget;
     FileListBox = new QListWidget;
     FileListBox->setObjectName(QStringLiteral("FileListBox"));
-    OpenInVanorButton = new QPushButton(QStringLiteral(u"In %1 öffnen").arg(QLatin1String(kProductName)));
+    OpenInVanorButton = new QPushButton;
+    texts.add(named(kTextOpenInProgram, OpenInVanorButton));
     OpenInVanorButton->setObjectName(QStringLiteral("OpenInVanorButton"));
-    UpdateFileListBoxButton = new QPushButton(QStringLiteral("Aktualisieren"));
+    UpdateFileListBoxButton = texts.text(kTextRefresh, new QPushButton);
     UpdateFileListBoxButton->setObjectName(QStringLiteral("UpdateFileListBoxButton"));
-    OpenExplorerButton = new QPushButton(QStringLiteral("Verzeichnis im Fenster öffnen"));
+    OpenExplorerButton = texts.text(kTextOpenFolder, new QPushButton);
     OpenExplorerButton->setObjectName(QStringLiteral("OpenExplorerButton"));
     auto* jobsButtons = new QVBoxLayout;
     jobsButtons->addWidget(OpenInVanorButton);
@@ -58,17 +77,18 @@ AutoJobArchivePages::AutoJobArchivePages(QObject* parent, bool withWatchedFolder
     SettingsSheet = new QWidget;
     JobDirLabel = new QLabel;
     OutputJobDirLabel = new QLabel;
-    CreateProctolfilesCheckBox = new QCheckBox(QStringLiteral("Protokolldateien erstellen"));
-    SaveJobFileCheckBox = new QCheckBox(QStringLiteral("%1 Jobs speichern").arg(QLatin1String(kProductName)));
+    CreateProctolfilesCheckBox = texts.text(kTextProtocolFiles, new QCheckBox);
+    SaveJobFileCheckBox = new QCheckBox;
+    texts.add(named(kTextSaveJobs, SaveJobFileCheckBox));
     CreateProctolfilesCheckBox->setEnabled(false);
     SaveJobFileCheckBox->setEnabled(false);
     auto* settingsForm = new QFormLayout(SettingsSheet);
     if (withWatchedFolder) {
         AutoJobDirLabel = new QLabel;
-        settingsForm->addRow(QStringLiteral("Überwachtes Verzeichnis:"), AutoJobDirLabel);
+        settingsForm->addRow(texts.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
     }
-    settingsForm->addRow(QStringLiteral("Jobverzeichnis:"), JobDirLabel);
-    settingsForm->addRow(QStringLiteral("Ausgaberverzeichnis:"), OutputJobDirLabel);
+    settingsForm->addRow(texts.text(kTextJobFolder, new QLabel), JobDirLabel);
+    settingsForm->addRow(texts.text(kTextOutputFolder, new QLabel), OutputJobDirLabel);
     settingsForm->addRow(CreateProctolfilesCheckBox);
     settingsForm->addRow(SaveJobFileCheckBox);
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "language/FormTexts.h"
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -41,6 +43,9 @@ class AutoJobArchivePages : public QObject {
     // Loads the chosen job (unset: openPrintedJob); after a load, opened runs (the window closes).
     std::function<bool(const QString&)> open;
     std::function<void()> opened;
+
+    // The pages' texts; the window that shows them applies them with its own.
+    language::FormTextList texts;
 
     // The window is shown: folders, switches and the saved jobs from the options.
     void FormShow();

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -25,14 +26,36 @@ namespace {
 constexpr int kManualPage = 0;
 constexpr int kScannerPage = 1;
 const QColor kScanGreen(0x00, 0xff, 0x00);
+enum : uint32_t {
+    kTextCaption = 55110,
+    kTextClose = 55001,
+    kTextPrint = 55251,
+    kTextJob = 55252,
+    kTextColumn = 55253,
+    kTextCopies = 55254,
+    kTextManualPage = 55133,
+    kTextStartScan = 55255,
+    kTextStopScan = 55256,
+    kTextManual = 55257,
+    kTextFirstScan = 55258,
+    kTextAutoMatch = 55259,
+    kTextToTable = 55260,
+    kTextCurrentJob = 55261,
+    kTextContent = 55262,
+    kTextJobData = 55263,
+    kTextProcessing = 55264,
+    kTextScannerPage = 55265,
+    kTextPrintedPage = 55108,
+    kTextSettingsPage = 55023,
+};
 } // namespace
 
 TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobManualDlg"));
-    setWindowTitle(QStringLiteral("Automatische Jobverarbeitung"));
+    texts_.add(language::caption(kTextCaption, this));
     ManualPageControl = new QTabWidget;
     ManualPageControl->setObjectName(QStringLiteral("ManualPageControl"));
-    CloseButton = new QPushButton(QStringLiteral("Beenden"));
+    CloseButton = texts_.text(kTextClose, new QPushButton);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
 
     // Manual text entry.
@@ -45,15 +68,15 @@ TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     TextMemo = new QPlainTextEdit;
     TextMemo->setObjectName(QStringLiteral("TextMemo"));
     TextMemo->setTabChangesFocus(false);
-    ManualTextPrintButton = new QPushButton(QStringLiteral("Drucken"));
+    ManualTextPrintButton = texts_.text(kTextPrint, new QPushButton);
     ManualTextPrintButton->setObjectName(QStringLiteral("ManualTextPrintButton"));
     auto* jobRow = new QHBoxLayout;
-    jobRow->addWidget(new QLabel(QStringLiteral("Job:")));
+    jobRow->addWidget(texts_.text(kTextJob, new QLabel));
     jobRow->addWidget(JobFileNameLabel, 1);
     jobRow->addWidget(GetJobFileNameButton);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Zugeordnete Spalte in der Texttabelle:"), AssignedTLColEdit);
-    fields->addRow(QStringLiteral("Kopien:"), ManualNoOfCopiesEdit);
+    fields->addRow(texts_.text(kTextColumn, new QLabel), AssignedTLColEdit);
+    fields->addRow(texts_.text(kTextCopies, new QLabel), ManualNoOfCopiesEdit);
     auto* manualLayout = new QVBoxLayout(ManualTextEntrySheet);
     manualLayout->addLayout(jobRow);
     manualLayout->addLayout(fields);
@@ -62,7 +85,8 @@ TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     printRow->addStretch();
     printRow->addWidget(ManualTextPrintButton);
     manualLayout->addLayout(printRow);
-    ManualPageControl->addTab(ManualTextEntrySheet, QStringLiteral("Manuelle Texteingabe"));
+    ManualPageControl->addTab(ManualTextEntrySheet, QString());
+    texts_.add(language::page(kTextManualPage, ManualPageControl, kManualPage));
 
     // Scanner.
     ScannerEntrySheet = new QWidget;
@@ -73,25 +97,25 @@ TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     ScanEdit = new QLineEdit;
     ScanEdit->setObjectName(QStringLiteral("ScanEdit"));
     ScanEdit->setAutoFillBackground(true);
-    StartScanButton = new QPushButton(QStringLiteral("Barcodescanner - einlesen starten"));
+    StartScanButton = texts_.text(kTextStartScan, new QPushButton);
     StartScanButton->setObjectName(QStringLiteral("StartScanButton"));
-    StopScanButton = new QPushButton(QStringLiteral("Scanvorgang beenden"));
+    StopScanButton = texts_.text(kTextStopScan, new QPushButton);
     StopScanButton->setObjectName(QStringLiteral("StopScanButton"));
-    ManualJobDataButton = new QRadioButton(QStringLiteral("Manuell"));
-    FirstScanJobDataButton = new QRadioButton(QStringLiteral("Job im 1. Scan"));
-    AutoMatchJobDataButton = new QRadioButton(QStringLiteral("Automatischer Abgleich"));
+    ManualJobDataButton = texts_.text(kTextManual, new QRadioButton);
+    FirstScanJobDataButton = texts_.text(kTextFirstScan, new QRadioButton);
+    AutoMatchJobDataButton = texts_.text(kTextAutoMatch, new QRadioButton);
     FirstScanJobDataButton->setChecked(true);
-    ConvertDataToTLCheckBox = new QCheckBox(QStringLiteral("Daten in Tabelle übertragen"));
+    ConvertDataToTLCheckBox = texts_.text(kTextToTable, new QCheckBox);
     auto* state = new QFormLayout;
-    state->addRow(QStringLiteral("Aktueller Job:"), ScanJobLabel);
-    state->addRow(QStringLiteral("Inhalt:"), ScanContentLabel);
-    auto* jobData = new QGroupBox(QStringLiteral("Jobdaten"));
+    state->addRow(texts_.text(kTextCurrentJob, new QLabel), ScanJobLabel);
+    state->addRow(texts_.text(kTextContent, new QLabel), ScanContentLabel);
+    auto* jobData = texts_.title(kTextJobData, new QGroupBox);
     jobData->setObjectName(QStringLiteral("JobDataRadioGroup"));
     auto* jobDataLayout = new QVBoxLayout(jobData);
     jobDataLayout->addWidget(ManualJobDataButton);
     jobDataLayout->addWidget(FirstScanJobDataButton);
     jobDataLayout->addWidget(AutoMatchJobDataButton);
-    auto* processing = new QGroupBox(QStringLiteral("Daten-Verarbeitung"));
+    auto* processing = texts_.title(kTextProcessing, new QGroupBox);
     auto* processingLayout = new QVBoxLayout(processing);
     processingLayout->addWidget(ConvertDataToTLCheckBox);
     processingLayout->addStretch();
@@ -107,13 +131,17 @@ TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     scannerLayout->addLayout(scanButtons);
     scannerLayout->addLayout(options);
     scannerLayout->addStretch();
-    ManualPageControl->addTab(ScannerEntrySheet, QStringLiteral("Scanner"));
+    ManualPageControl->addTab(ScannerEntrySheet, QString());
+    texts_.add(language::page(kTextScannerPage, ManualPageControl, kScannerPage));
 
     // Printed jobs and settings, as the auto-job window shows them.
     pages_ = new AutoJobArchivePages(this, true);
     pages_->opened = [this] { CloseButtonClick(); };
-    ManualPageControl->addTab(pages_->PrintJobsSheet, QStringLiteral("Gedruckte Jobs"));
-    ManualPageControl->addTab(pages_->SettingsSheet, QStringLiteral("Einstellungen"));
+    ManualPageControl->addTab(pages_->PrintJobsSheet, QString());
+    ManualPageControl->addTab(pages_->SettingsSheet, QString());
+    texts_.add(language::page(kTextPrintedPage, ManualPageControl, 2));
+    texts_.add(language::page(kTextSettingsPage, ManualPageControl, 3));
+    texts_.add(pages_->texts.table());
     ManualPageControl->setCurrentIndex(kScannerPage);
 
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +170,11 @@ TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
         ScanEdit->setFocus();
     };
     logic_.hooks().scanStopped = [this] { ScanEdit->setPalette(QPalette()); };
+    ApplyLanguageTexts();
+}
+
+void TAutoJobManualDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TAutoJobManualDlg::~TAutoJobManualDlg() {

@@ -1,8 +1,8 @@
 #pragma once
 // The manual auto-job window "Automatische Jobverarbeitung": the standard job
 // printed with typed lines, jobs named and filled by a barcode scanner, and
-// the auto-job window's pages of printed jobs and settings. Its texts are
-// fixed German texts; the rules live in AutoJobManualLogic.
+// the auto-job window's pages of printed jobs and settings; the rules live in
+// AutoJobManualLogic.
 #include <QDialog>
 
 #include "labels/AutoJobArchivePages.h"
@@ -24,6 +24,8 @@ class TAutoJobManualDlg : public QDialog {
     ~TAutoJobManualDlg() override;
 
     AutoJobManualLogic& logic() { return logic_; }
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
     AutoJobArchivePages& pages() { return *pages_; }
 
     QTabWidget* ManualPageControl = nullptr;
@@ -74,6 +76,7 @@ class TAutoJobManualDlg : public QDialog {
     void showScanLabels();
 
     AutoJobManualLogic logic_;
+    language::FormTextList texts_;
     AutoJobArchivePages* pages_ = nullptr;
     bool closing_ = false;
 };

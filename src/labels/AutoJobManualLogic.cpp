@@ -127,8 +127,7 @@ bool AutoJobManualLogic::mayRun() const {
 bool AutoJobManualLogic::PrintManualText() {
     const QString name = JobFileNameLabel;
     if (name.isEmpty()) {
-        platform::showMessage(QStringLiteral(u"Bitte AutoJob-Datei wählen!"), QStringLiteral("AutoJobdatei"),
-                              platform::PromptIcon::Warning);
+        platform::showMessage(GetLanguageText(55266), GetLanguageText(55267), platform::PromptIcon::Warning);
         return false;
     }
     // A typed keyword would end the data block and turn the lines after it into commands.
@@ -236,8 +235,7 @@ void AutoJobManualLogic::Scan(const QString& scanned) {
     } else if (jobFileExists(scanned + kJobSuffix)) {
         ScanJob = scanned;
     } else if (ScanJob.isEmpty()) {
-        platform::showMessage(QStringLiteral(u"Bitte zunächst AutoJob-Datei scannen!"),
-                              QStringLiteral("Fehlende Autojobdatei"), platform::PromptIcon::Warning);
+        platform::showMessage(GetLanguageText(55268), GetLanguageText(55269), platform::PromptIcon::Warning);
         ResetScan();
         return;
     } else {
@@ -265,8 +263,7 @@ void AutoJobManualLogic::RunScannedJob() {
     // Files the watcher runs later take no row from a scan.
     p.ScanMode = scanMode;
     if (outcome == TAutoJobProcess::Outcome::Missing) {
-        platform::showMessage(QStringLiteral("Die gescannte Autojobdatei exisitiert nicht!"),
-                              QStringLiteral("Fehlende AutoJobdatei"), platform::PromptIcon::Warning);
+        platform::showMessage(GetLanguageText(55270), GetLanguageText(55269), platform::PromptIcon::Warning);
         ResetScan();
     } else if (outcome == TAutoJobProcess::Outcome::Busy) {
         refuse(text(kTextManualFileRunning));

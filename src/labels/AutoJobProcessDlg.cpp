@@ -15,6 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "labels/AutoJobSerialDlg.h"
+#include "labels/AutoJobStatusTexts.h"
+#include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -38,16 +41,48 @@ void selectText(QComboBox* box, const QString& text) {
     if (at >= 0) box->setCurrentIndex(at);
 }
 
+enum : uint32_t {
+    kTextCaption = 55110,
+    kTextStartStop = 55112,
+    kTextPreview = 55113,
+    kTextAutoPage = 55114,
+    kTextFromFolder = 55115,
+    kTextSerialPort = 55116,
+    kTextSourcePage = 55118,
+    kTextPrintedPage = 55108,
+    kTextSettingsPage = 55023,
+    kTextClose = 55001,
+    kTextWatchedFolder = 55105,
+    kTextPort = 55017,
+    kTextBaud = 55018,
+    kTextDataBits = 55019,
+    kTextParity = 55020,
+    kTextHandshake = 55021,
+    kTextStopBits = 55022,
+    kTextPropCaption = 55130,
+    kTextAutoStartOn = 55131,
+    kTextManualEntry = 55133,
+    kTextScannerEntry = 55134,
+    kTextSaveOptions = 55135,
+    kTextModeGroup = 55136,
+    kTextControlGroup = 55137,
+    kTextManualJob = 55138,
+    kTextProtocolFiles = 55103,
+    kTextSaveJobs = 55104,
+    kTextOk = 178,
+    kTextCancel = 179,
+};
+
 } // namespace
 
 TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobStepTimer> timer)
     : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobProcessDlg"));
-    setWindowTitle(QStringLiteral("Automatische Jobverarbeitung"));
+    texts_.add(language::caption(kTextCaption, this));
     logic_ = new AutoJobWindowLogic(std::move(timer), this);
 
     PageControl1 = new QTabWidget;
-    CloseButton = new QPushButton(QStringLiteral("Beenden"));
+    CloseButton = texts_.text(kTextClose, new QPushButton);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
 
     // Automatic processing.
@@ -57,8 +92,7 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     StatusMemo = new QPlainTextEdit;
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
     StatusMemo->setReadOnly(true);
-    StatusMemo->setPlainText(QStringLiteral("Warte auf Jobdateien ...."));
-    ProcessStartStopButton = new QPushButton(QStringLiteral("Verabeitung starten/stoppen"));
+    ProcessStartStopButton = texts_.text(kTextStartStop, new QPushButton);
     ProcessStartStopButton->setObjectName(QStringLiteral("ProcessStartStopButton"));
     PreviewImage = new QLabel;
     PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
@@ -72,7 +106,7 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     auto* previewLayout = new QVBoxLayout(previewPanel);
     previewLayout->addWidget(PreviewImage, 0, Qt::AlignCenter);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral("Layout - Vorschau")));
+    side->addWidget(texts_.text(kTextPreview, new QLabel));
     side->addWidget(previewPanel);
     side->addStretch();
     side->addWidget(ProcessStartStopButton);
@@ -83,7 +117,8 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     autoTop->addLayout(left, 1);
     autoTop->addLayout(side);
     autoJobSheet->setLayout(autoTop);
-    PageControl1->addTab(autoJobSheet, QStringLiteral("Automatische Verarbeitung"));
+    PageControl1->addTab(autoJobSheet, QString());
+    texts_.add(language::page(kTextAutoPage, PageControl1, 0));
 
     // Printed jobs and settings, as the manual window shows them.
     pages_ = new AutoJobArchivePages(this, false);
@@ -100,41 +135,48 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     OutputJobDirLabel = pages_->OutputJobDirLabel;
     CreateProctolfilesCheckBox = pages_->CreateProctolfilesCheckBox;
     SaveJobFileCheckBox = pages_->SaveJobFileCheckBox;
-    PageControl1->addTab(pages_->PrintJobsSheet, QStringLiteral("Gedruckte Jobs"));
-    PageControl1->addTab(pages_->SettingsSheet, QStringLiteral("Einstellungen"));
+    PageControl1->addTab(pages_->PrintJobsSheet, QString());
+    PageControl1->addTab(pages_->SettingsSheet, QString());
+    texts_.add(language::page(kTextPrintedPage, PageControl1, 1));
+    texts_.add(language::page(kTextSettingsPage, PageControl1, 2));
+    texts_.add(pages_->texts.table());
 
     // Data source.
     auto* tabSheet1 = new QWidget;
     AutoJobDirLabel = new QLabel;
-    File_Source_RadioButton = new QRadioButton(QStringLiteral("Daten aus Verzeichnis"));
-    ComPort_Source_RadioButton = new QRadioButton(QStringLiteral("Serielle Schnittstelle"));
+    File_Source_RadioButton = texts_.text(kTextFromFolder, new QRadioButton);
+    ComPort_Source_RadioButton = texts_.text(kTextSerialPort, new QRadioButton);
     File_Source_RadioButton->setChecked(true);
     PortComboBox = comboBox(AutoJobSerialChoices::ports());
     BaudRateComboBox = comboBox(AutoJobSerialChoices::bauds());
     DatabitsComboBox = comboBox(AutoJobSerialChoices::dataBits(), QStringLiteral("8"));
-    ParityComboBox = comboBox(AutoJobSerialChoices::parities(), QStringLiteral("keine"));
-    HandShakeComboBox = comboBox(AutoJobSerialChoices::handshakes(), QStringLiteral("keine"));
+    ParityComboBox = comboBox(AutoJobSerialChoices::parities());
+    ParityComboBox->setCurrentIndex(AutoJobSerialChoices::parityItem(QStringLiteral("N")));
+    HandShakeComboBox = comboBox(AutoJobSerialChoices::handshakes());
+    HandShakeComboBox->setCurrentIndex(AutoJobSerialChoices::handshakeItem(QStringLiteral("NONE")));
+    addSerialChoiceTexts(texts_, ParityComboBox, HandShakeComboBox);
     StopBitsComboBox = comboBox(AutoJobSerialChoices::stopBits());
     SerialStatusMemo = new QPlainTextEdit;
     SerialStatusMemo->setReadOnly(true);
     auto* sourceLayout = new QVBoxLayout(tabSheet1);
     auto* dirRow = new QFormLayout;
-    dirRow->addRow(QStringLiteral("Überwachtes Verzeichnis:"), AutoJobDirLabel);
+    dirRow->addRow(texts_.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
     sourceLayout->addLayout(dirRow);
     sourceLayout->addWidget(File_Source_RadioButton);
     sourceLayout->addWidget(ComPort_Source_RadioButton);
     auto* serialForm = new QFormLayout;
-    serialForm->addRow(QStringLiteral("Schnittstelle:"), PortComboBox);
-    serialForm->addRow(QStringLiteral("Baud:"), BaudRateComboBox);
-    serialForm->addRow(QStringLiteral("Datenbits:"), DatabitsComboBox);
-    serialForm->addRow(QStringLiteral("Parity:"), ParityComboBox);
-    serialForm->addRow(QStringLiteral("Flusssteuerung:"), HandShakeComboBox);
-    serialForm->addRow(QStringLiteral("Stopbits"), StopBitsComboBox);
+    serialForm->addRow(texts_.text(kTextPort, new QLabel), PortComboBox);
+    serialForm->addRow(texts_.text(kTextBaud, new QLabel), BaudRateComboBox);
+    serialForm->addRow(texts_.text(kTextDataBits, new QLabel), DatabitsComboBox);
+    serialForm->addRow(texts_.text(kTextParity, new QLabel), ParityComboBox);
+    serialForm->addRow(texts_.text(kTextHandshake, new QLabel), HandShakeComboBox);
+    serialForm->addRow(texts_.text(kTextStopBits, new QLabel), StopBitsComboBox);
     auto* serialRow = new QHBoxLayout;
     serialRow->addLayout(serialForm);
     serialRow->addWidget(SerialStatusMemo, 1);
     sourceLayout->addLayout(serialRow, 1);
-    PageControl1->addTab(tabSheet1, QStringLiteral("Datenquelle"));
+    PageControl1->addTab(tabSheet1, QString());
+    texts_.add(language::page(kTextSourcePage, PageControl1, 3));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
@@ -160,7 +202,13 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
         AutoJobProcessor->hooks().statusChanged = [this] { showStatusLines(); };
         AutoJobProcessor->hooks().previewChanged = [this] { showPreview(); };
     }
+    ApplyLanguageTexts();
+}
+
+void TAutoJobProcessDlg::ApplyLanguageTexts() {
+    texts_.apply();
     showStatusLabel();
+    showStatusLines();
 }
 
 TAutoJobProcessDlg::~TAutoJobProcessDlg() {
@@ -200,14 +248,16 @@ void TAutoJobProcessDlg::FormShow() {
 }
 
 void TAutoJobProcessDlg::showStatusLabel() {
-    Statuslabel->setText(logic_->StatusText());
+    Statuslabel->setText(shownStatusLine(logic_->StatusText()));
     Statuslabel->setStyleSheet(logic_->StatusRunning() ? QStringLiteral("color: green; font-weight: bold;")
                                                        : QStringLiteral("color: red; font-weight: bold;"));
 }
 
 void TAutoJobProcessDlg::showStatusLines() {
-    if (!AutoJobProcessor || AutoJobProcessor->StatusLines().isEmpty()) return;
-    StatusMemo->setPlainText(AutoJobProcessor->StatusLines().join(u'\n'));
+    // An emptied list leaves the lines shown before; until the first job, the waiting line.
+    if (AutoJobProcessor && !AutoJobProcessor->StatusLines().isEmpty())
+        shownLines_ = AutoJobProcessor->StatusLines();
+    StatusMemo->setPlainText(shownStatusLines(shownLines_).join(u'\n'));
 }
 
 void TAutoJobProcessDlg::showPreview() {
@@ -252,30 +302,33 @@ void TAutoJobProcessDlg::StoreSerialSettings() {
 
 TAutoJobPropDlg::TAutoJobPropDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobPropDlg"));
-    setWindowTitle(QStringLiteral("Auto-Job Einstellungen"));
-    AutoStartCheck = new QCheckBox(QStringLiteral("Verarbeitung bei Programmstart aktivieren"));
-    AutoJobModeButton = new QRadioButton(QStringLiteral("Automatische Verarbeitung"));
-    ManualTextEntryButton = new QRadioButton(QStringLiteral("Manuelle Texteingabe"));
-    ManualTextScanEntryButton = new QRadioButton(QStringLiteral("Manuelle Texteingabe mit Barcode-Scanner"));
+    texts_.add(language::caption(kTextPropCaption, this));
+    AutoStartCheck = texts_.text(kTextAutoStartOn, new QCheckBox);
+    AutoJobModeButton = texts_.text(kTextAutoPage, new QRadioButton);
+    ManualTextEntryButton = texts_.text(kTextManualEntry, new QRadioButton);
+    ManualTextScanEntryButton = texts_.text(kTextScannerEntry, new QRadioButton);
     AutoJobModeButton->setChecked(true);
     StandardJobName = new QLineEdit;
     StandardJobName->setReadOnly(true);
     GetStandardJobFileNameButton = new QPushButton(QStringLiteral(">>"));
-    SaveProtocolFileCheckbox = new QCheckBox(QStringLiteral("Protokolldateien erstellen"));
-    SaveJobCheckbox = new QCheckBox(QStringLiteral("%1 Jobs speichern").arg(QLatin1String(kProductName)));
-    OKButton = new QPushButton(QStringLiteral("&Ok"));
-    CancelButton = new QPushButton(QStringLiteral("&Abbruch"));
-    SaveOptionsButton = new QPushButton(QStringLiteral("Optionen speichern"));
+    SaveProtocolFileCheckbox = texts_.text(kTextProtocolFiles, new QCheckBox);
+    SaveJobCheckbox = new QCheckBox;
+    texts_.add({kTextSaveJobs, [this](const QString& text) {
+                    SaveJobCheckbox->setText(text.arg(QLatin1String(kProductName)));
+                }});
+    OKButton = texts_.text(kTextOk, new QPushButton);
+    CancelButton = texts_.text(kTextCancel, new QPushButton);
+    SaveOptionsButton = texts_.text(kTextSaveOptions, new QPushButton);
 
-    auto* modeBox = new QGroupBox(QStringLiteral("Betriebsmodus nach Start"));
+    auto* modeBox = texts_.title(kTextModeGroup, new QGroupBox);
     auto* modeLayout = new QVBoxLayout(modeBox);
     modeLayout->addWidget(AutoJobModeButton);
     modeLayout->addWidget(ManualTextEntryButton);
     modeLayout->addWidget(ManualTextScanEntryButton);
-    auto* controlBox = new QGroupBox(QStringLiteral("Kontrollfunktionen"));
+    auto* controlBox = texts_.title(kTextControlGroup, new QGroupBox);
     auto* controlLayout = new QVBoxLayout(controlBox);
     auto* jobRow = new QHBoxLayout;
-    jobRow->addWidget(new QLabel(QStringLiteral("Manueller Job:")));
+    jobRow->addWidget(texts_.text(kTextManualJob, new QLabel));
     jobRow->addWidget(StandardJobName, 1);
     jobRow->addWidget(GetStandardJobFileNameButton);
     controlLayout->addLayout(jobRow);
@@ -297,6 +350,11 @@ TAutoJobPropDlg::TAutoJobPropDlg(QWidget* parent) : QDialog(parent) {
     connect(SaveOptionsButton, &QPushButton::clicked, this, [this] { SaveOptionsButtonClick(); });
     connect(GetStandardJobFileNameButton, &QPushButton::clicked, this,
             [this] { GetStandardJobFileNameButtonClick(); });
+    ApplyLanguageTexts();
+}
+
+void TAutoJobPropDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TAutoJobPropDlg::~TAutoJobPropDlg() {

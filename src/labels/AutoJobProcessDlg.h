@@ -1,7 +1,7 @@
 #pragma once
 // The auto-job window "Automatische Jobverarbeitung" and the options window
-// "Auto-Job Einstellungen". Both keep their fixed German texts; the rules
-// live in AutoJobWindowLogic and AutoJobPropLogic.
+// "Auto-Job Einstellungen"; the rules live in AutoJobWindowLogic and
+// AutoJobPropLogic.
 #include <QDialog>
 
 #include "labels/AutoJobArchivePages.h"
@@ -26,6 +26,8 @@ class TAutoJobProcessDlg : public QDialog {
     ~TAutoJobProcessDlg() override;
 
     AutoJobWindowLogic& logic() { return *logic_; }
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
 
     QTabWidget* PageControl1 = nullptr;
     QPushButton* CloseButton = nullptr;
@@ -74,6 +76,9 @@ class TAutoJobProcessDlg : public QDialog {
     void showPreview();
 
     AutoJobWindowLogic* logic_ = nullptr;
+    language::FormTextList texts_;
+    // The status lines as stored; shown in the chosen language.
+    QStringList shownLines_{QStringLiteral("Warte auf Jobdateien ....")};
     AutoJobArchivePages* pages_ = nullptr;
     bool filling_ = false;
 };
@@ -86,6 +91,7 @@ class TAutoJobPropDlg : public QDialog {
     // Fills the window from the options and shows it modally.
     void Execute();
     AutoJobPropLogic& logic() { return logic_; }
+    void ApplyLanguageTexts();
 
     QCheckBox* AutoStartCheck = nullptr;
     QRadioButton* AutoJobModeButton = nullptr;
@@ -107,6 +113,7 @@ class TAutoJobPropDlg : public QDialog {
 
   private:
     AutoJobPropLogic logic_;
+    language::FormTextList texts_;
 };
 
 // The two windows of the program, made at start; null until then.

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "labels/AutoJobStatusTexts.h"
 #include "labels/AutoJobWindowLogic.h"
+#include "language/LanguageText.h"
 
 namespace labels {
 
@@ -20,8 +22,8 @@ TAutoJobSerialDlg* AutoJobSerialDlg = nullptr;
 
 namespace {
 
-QPushButton* button(const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption);
+QPushButton* button(const char* name) {
+    auto* b = new QPushButton;
     b->setObjectName(QLatin1String(name));
     return b;
 }
@@ -45,29 +47,71 @@ void selectText(QComboBox* box, const QString& text) {
     if (at >= 0) box->setCurrentIndex(at);
 }
 
+enum : uint32_t {
+    kTextCaption = 55000,
+    kTextClose = 55001,
+    kTextWaiting = 55002,
+    kTextClear = 55003,
+    kTextSimulate = 55004,
+    kTextSimulatePrint = 55005,
+    kTextOpenPort = 55006,
+    kTextStartSerial = 55007,
+    kTextStopSerial = 55008,
+    kTextReceivePage = 55009,
+    kTextTestLabel = 55010,
+    kTextPrintText = 55011,
+    kTextSaveOutput = 55012,
+    kTextConvert = 55013,
+    kTextSendPage = 55014,
+    kTextAutoStart = 55015,
+    kTextSaveSettings = 55016,
+    kTextPort = 55017,
+    kTextBaud = 55018,
+    kTextDataBits = 55019,
+    kTextParity = 55020,
+    kTextHandshake = 55021,
+    kTextStopBits = 55022,
+    kTextSettingsPage = 55023,
+    kTextPortActive = 55024,
+    kTextRequest = 55025,
+    kTextDisplay = 55026,
+    kTextExternalStartOff = 55027,
+    kTextSendConfig = 55028,
+    kTextDownload = 55029,
+    kTextBarcodeV1 = 55030,
+    kTextBarcodeV2 = 55031,
+    kTextPrinterPage = 55032,
+};
+
 } // namespace
+
+void addSerialChoiceTexts(language::FormTextList& texts, QComboBox* parity, QComboBox* handshake) {
+    for (const auto& [box, ids] : {std::pair{parity, AutoJobSerialChoices::parityTextIds()},
+                                   std::pair{handshake, AutoJobSerialChoices::handshakeTextIds()}})
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i]) texts.add(language::entry(ids[i], box, int(i)));
+}
 
 TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobSerialDlg"));
-    setWindowTitle(QStringLiteral("Automatische Jobvkonvertierung"));
+    texts_.add(language::caption(kTextCaption, this));
     logic_ = new AutoJobSerialLogic(this);
 
     PageControl1 = new QTabWidget;
-    CloseButton = button(QStringLiteral("Beenden"), "CloseButton");
+    CloseButton = texts_.text(kTextClose, button("CloseButton"));
 
     // Receiving.
     auto* receiveSheet = new QWidget;
     SerialStatusMemo = memo("SerialStatusMemo");
-    WaitForDataLabel = new QLabel(QStringLiteral("Warte auf serielle Datren!"));
+    WaitForDataLabel = texts_.text(kTextWaiting, new QLabel);
     WaitForDataLabel->setObjectName(QStringLiteral("WaitForDataLabel"));
     WaitForDataLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    SerialStatusClearButton = button(QStringLiteral("Löschen"), "SerialStatusClearButton");
-    SerialStatusSimulateButton = button(QStringLiteral("Simulieren"), "SerialStatusSimulateButton");
-    SerialStatusSimulatePrintButton =
-        button(QStringLiteral("Simulieren und Drucken"), "SerialStatusSimulatePrintButton");
-    ReceiveDataButton = button(QStringLiteral("Schnittstelle öffnen"), "ReceiveDataButton");
-    StartSerialButton = button(QStringLiteral("Serielle Verarbeitung starten"), "StartSerialButton");
-    StopSerialButton = button(QStringLiteral("Serielle Verarbeitung stoppen"), "StopSerialButton");
+    SerialStatusClearButton = texts_.text(kTextClear, button("SerialStatusClearButton"));
+    SerialStatusSimulateButton = texts_.text(kTextSimulate, button("SerialStatusSimulateButton"));
+    SerialStatusSimulatePrintButton = texts_.text(kTextSimulatePrint, button("SerialStatusSimulatePrintButton"));
+    ReceiveDataButton = texts_.text(kTextOpenPort, button("ReceiveDataButton"));
+    StartSerialButton = texts_.text(kTextStartSerial, button("StartSerialButton"));
+    StopSerialButton = texts_.text(kTextStopSerial, button("StopSerialButton"));
     auto* receiveButtons = new QVBoxLayout;
     for (QPushButton* b :
          {SerialStatusClearButton, SerialStatusSimulateButton, SerialStatusSimulatePrintButton})
@@ -81,17 +125,18 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     auto* receiveLayout = new QHBoxLayout(receiveSheet);
     receiveLayout->addLayout(receiveLeft, 1);
     receiveLayout->addLayout(receiveButtons);
-    PageControl1->addTab(receiveSheet, QStringLiteral("Daten empfangen"));
+    PageControl1->addTab(receiveSheet, QString());
+    texts_.add(language::page(kTextReceivePage, PageControl1, 0));
 
     // Sending.
     auto* sendSheet = new QWidget;
     TextSendMemo = memo("TextSendMemo");
     DataSendMemo = memo("DataSendMemo");
-    PrintTestLabelButton = button(QStringLiteral("Testetikett drucken"), "PrintTestLabelButton");
-    PrintTextAreaButton = button(QStringLiteral("Textdaten drucken"), "PrintTextAreaButton");
-    OpsenComPortSendButton = button(QStringLiteral("Schnittstelle öffnen"), "OpsenComPortSendButton");
-    SaveOutPutButton = button(QStringLiteral("Ausgabe speichern"), "SaveOutPutButton");
-    ConvertButton = button(QStringLiteral("Convert"), "ConvertButton");
+    PrintTestLabelButton = texts_.text(kTextTestLabel, button("PrintTestLabelButton"));
+    PrintTextAreaButton = texts_.text(kTextPrintText, button("PrintTextAreaButton"));
+    OpsenComPortSendButton = texts_.text(kTextOpenPort, button("OpsenComPortSendButton"));
+    SaveOutPutButton = texts_.text(kTextSaveOutput, button("SaveOutPutButton"));
+    ConvertButton = texts_.text(kTextConvert, button("ConvertButton"));
     auto* sendButtons = new QVBoxLayout;
     for (QPushButton* b :
          {PrintTestLabelButton, PrintTextAreaButton, OpsenComPortSendButton, SaveOutPutButton, ConvertButton})
@@ -103,7 +148,8 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     auto* sendLayout = new QHBoxLayout(sendSheet);
     sendLayout->addLayout(sendMemos, 1);
     sendLayout->addLayout(sendButtons);
-    PageControl1->addTab(sendSheet, QStringLiteral("Daten senden"));
+    PageControl1->addTab(sendSheet, QString());
+    texts_.add(language::page(kTextSendPage, PageControl1, 1));
 
     // Settings.
     auto* settingsSheet = new QWidget;
@@ -113,17 +159,17 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     ParityComboBox = comboBox(AutoJobSerialChoices::parities(), "ParityComboBox");
     HandShakeComboBox = comboBox(AutoJobSerialChoices::handshakes(), "HandShakeComboBox");
     StopBitsComboBox = comboBox(AutoJobSerialChoices::stopBits(), "StopBitsComboBox");
-    AutoJobStartCheckBox =
-        new QCheckBox(QStringLiteral("Automatische Verarbeitung mit Programmstart starten"));
+    addSerialChoiceTexts(texts_, ParityComboBox, HandShakeComboBox);
+    AutoJobStartCheckBox = texts_.text(kTextAutoStart, new QCheckBox);
     AutoJobStartCheckBox->setObjectName(QStringLiteral("AutoJobStartCheckBox"));
-    SaveDefaultButton = button(QStringLiteral("Einstellungen speichern"), "SaveDefaultButton");
+    SaveDefaultButton = texts_.text(kTextSaveSettings, button("SaveDefaultButton"));
     auto* settingsForm = new QFormLayout;
-    settingsForm->addRow(QStringLiteral("Schnittstelle:"), PortComboBox);
-    settingsForm->addRow(QStringLiteral("Baud:"), BaudRateComboBox);
-    settingsForm->addRow(QStringLiteral("Datenbits:"), DatabitsComboBox);
-    settingsForm->addRow(QStringLiteral("Parity:"), ParityComboBox);
-    settingsForm->addRow(QStringLiteral("Flusssteuerung:"), HandShakeComboBox);
-    settingsForm->addRow(QStringLiteral("Stopbits:"), StopBitsComboBox);
+    settingsForm->addRow(texts_.text(kTextPort, new QLabel), PortComboBox);
+    settingsForm->addRow(texts_.text(kTextBaud, new QLabel), BaudRateComboBox);
+    settingsForm->addRow(texts_.text(kTextDataBits, new QLabel), DatabitsComboBox);
+    settingsForm->addRow(texts_.text(kTextParity, new QLabel), ParityComboBox);
+    settingsForm->addRow(texts_.text(kTextHandshake, new QLabel), HandShakeComboBox);
+    settingsForm->addRow(texts_.text(kTextStopBits, new QLabel), StopBitsComboBox);
     auto* settingsLayout = new QVBoxLayout(settingsSheet);
     settingsLayout->addLayout(settingsForm);
     settingsLayout->addWidget(AutoJobStartCheckBox);
@@ -132,35 +178,36 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     saveRow->addWidget(SaveDefaultButton);
     saveRow->addStretch();
     settingsLayout->addLayout(saveRow);
-    PageControl1->addTab(settingsSheet, QStringLiteral("Einstellungen"));
+    PageControl1->addTab(settingsSheet, QString());
+    texts_.add(language::page(kTextSettingsPage, PageControl1, 2));
 
     // Printer functions.
     auto* printerSheet = new QWidget;
-    SerialAktiveLabel = new QLabel(QStringLiteral("Schnittstelle aktiv!"));
+    SerialAktiveLabel = texts_.text(kTextPortActive, new QLabel);
     SerialAktiveLabel->setObjectName(QStringLiteral("SerialAktiveLabel"));
     SerialAktiveLabel->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    Button1 = button(QStringLiteral("Testetikett drucken"), "Button1");
-    Button2 = button(QStringLiteral("Schnittstelle öffnen"), "Button2");
-    Button3 = button(QStringLiteral("Anfrage"), "Button3");
-    Button4 = button(QStringLiteral("Displayinhalt"), "Button4");
+    Button1 = texts_.text(kTextTestLabel, button("Button1"));
+    Button2 = texts_.text(kTextOpenPort, button("Button2"));
+    Button3 = texts_.text(kTextRequest, button("Button3"));
+    Button4 = texts_.text(kTextDisplay, button("Button4"));
     ResponseMemo = memo("ResponseMemo");
     ResponseMemo->setReadOnly(true);
     BCV1Edit = new QLineEdit(QStringLiteral("10"));
     BCV1Edit->setObjectName(QStringLiteral("BCV1Edit"));
     BCV2Edit = new QLineEdit(QStringLiteral("4"));
     BCV2Edit->setObjectName(QStringLiteral("BCV2Edit"));
-    ExtStartCheckBox = new QCheckBox(QStringLiteral("Externer Start ausschalten"));
+    ExtStartCheckBox = texts_.text(kTextExternalStartOff, new QCheckBox);
     ExtStartCheckBox->setObjectName(QStringLiteral("ExtStartCheckBox"));
-    SendConfigButton = button(QStringLiteral("Konfiguration senden"), "SendConfigButton");
-    FirmwareDownloadButton = button(QStringLiteral("Datei download"), "FirmwareDownloadButton");
+    SendConfigButton = texts_.text(kTextSendConfig, button("SendConfigButton"));
+    FirmwareDownloadButton = texts_.text(kTextDownload, button("FirmwareDownloadButton"));
     auto* deviceButtons = new QVBoxLayout;
     for (QPushButton* b : {Button1, Button2, Button3, Button4})
         deviceButtons->addWidget(b);
     deviceButtons->addStretch();
     auto* configGrid = new QGridLayout;
-    configGrid->addWidget(new QLabel(QStringLiteral("Barcode V1:")), 0, 0);
+    configGrid->addWidget(texts_.text(kTextBarcodeV1, new QLabel), 0, 0);
     configGrid->addWidget(BCV1Edit, 0, 1);
-    configGrid->addWidget(new QLabel(QStringLiteral("Barcode V1:")), 1, 0);
+    configGrid->addWidget(texts_.text(kTextBarcodeV2, new QLabel), 1, 0);
     configGrid->addWidget(BCV2Edit, 1, 1);
     configGrid->addWidget(ExtStartCheckBox, 2, 0, 1, 2);
     configGrid->addWidget(SendConfigButton, 3, 0, 1, 2);
@@ -173,7 +220,8 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     printerLayout->addLayout(deviceButtons);
     printerLayout->addLayout(printerMiddle, 1);
     printerLayout->addLayout(configGrid);
-    PageControl1->addTab(printerSheet, QStringLiteral("Druckerfunktion"));
+    PageControl1->addTab(printerSheet, QString());
+    texts_.add(language::page(kTextPrinterPage, PageControl1, 3));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
@@ -233,6 +281,11 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
 
     logic_->hooks().memosChanged = [this] { showMemos(); };
     logic_->hooks().labelsChanged = [this] { showLabels(); };
+    ApplyLanguageTexts();
+}
+
+void TAutoJobSerialDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TAutoJobSerialDlg::~TAutoJobSerialDlg() {
@@ -272,7 +325,7 @@ void TAutoJobSerialDlg::copyPageOut() {
 }
 
 void TAutoJobSerialDlg::showMemos() {
-    SerialStatusMemo->setPlainText(logic_->statusLines.join(u'\n'));
+    SerialStatusMemo->setPlainText(shownStatusLines(logic_->statusLines).join(u'\n'));
     ResponseMemo->setPlainText(logic_->responseLines.join(u'\n'));
     DataSendMemo->setPlainText(logic_->dataSendLines.join(u'\n'));
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The serial job conversion window "Automatische Jobvkonvertierung". Its
-// captions are fixed German texts; the rules live in AutoJobSerialLogic.
+// The serial job conversion window "Automatische Jobkonvertierung"; the
+// rules live in AutoJobSerialLogic.
 #include <QDialog>
 
 #include "labels/AutoJobSerialLogic.h"
+#include "language/FormTexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,8 @@ class TAutoJobSerialDlg : public QDialog {
     ~TAutoJobSerialDlg() override;
 
     AutoJobSerialLogic& logic() { return *logic_; }
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
 
     QTabWidget* PageControl1 = nullptr;
     QPushButton* CloseButton = nullptr;
@@ -82,7 +85,12 @@ class TAutoJobSerialDlg : public QDialog {
 
     AutoJobSerialLogic* logic_ = nullptr;
     bool filling_ = false;
+    language::FormTextList texts_;
 };
+
+// The language texts of the parity and handshake lists, which the auto-job
+// window shows too.
+void addSerialChoiceTexts(language::FormTextList& texts, QComboBox* parity, QComboBox* handshake);
 
 // The window of the program, made at start; null until then.
 extern TAutoJobSerialDlg* AutoJobSerialDlg;

@@ -36,10 +36,17 @@ constexpr uint32_t kTextNotPrinted = 50804;
 constexpr uint32_t kTextOptionsSaved = 224;
 constexpr uint32_t kTextInformationCaption = 51;
 
-const QString kCaption = QStringLiteral("Automatische Jobvkonvertierung");
+constexpr uint32_t kTextCaption = 55000;
+constexpr uint32_t kTextRequestCaption = 55025;
+constexpr uint32_t kTextTestLabelSent = 55041;
+constexpr uint32_t kTextTestLabelCaption = 55042;
+constexpr uint32_t kTextTextSent = 55043;
+constexpr uint32_t kTextTextCaption = 55044;
+constexpr uint32_t kTextTextWritten = 55045;
+constexpr uint32_t kTextRequestSent = 55046;
 
 void fail(const QString& text) {
-    platform::showMessage(text, kCaption, platform::PromptIcon::Error);
+    platform::showMessage(text, GetLanguageText(kTextCaption), platform::PromptIcon::Error);
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes) {
@@ -329,7 +336,7 @@ bool AutoJobSerialLogic::PrintTestLabel() {
     const QByteArray bytes = frameCommand(kTestPageCommand);
     if (!writeAtomically(handOffPath(kTestLabelFile), bytes)) return false;
     if (!send(bytes, kSendBufferSize)) return false;
-    platform::showMessage(QStringLiteral(u"Testetikett wurde ausgelöst!"), QStringLiteral("Testetikett"));
+    platform::showMessage(GetLanguageText(kTextTestLabelSent), GetLanguageText(kTextTestLabelCaption));
     return true;
 }
 
@@ -341,7 +348,7 @@ bool AutoJobSerialLogic::PrintTextArea(const QStringList& textLines) {
     dataSendLines << core::fromCp1252(bytes);
     changed();
     if (!send(bytes, kSendBufferSize)) return false;
-    platform::showMessage(QStringLiteral(u"Textdaten wurden übertragen!"), QStringLiteral("Textdaten"));
+    platform::showMessage(GetLanguageText(kTextTextSent), GetLanguageText(kTextTextCaption));
     return true;
 }
 
@@ -475,19 +482,19 @@ bool AutoJobSerialLogic::Convert(const QStringList& textLines) {
         return false;
     }
     if (!writeAtomically(handOffPath(kLabelFile), c.bytes)) return false;
-    platform::showMessage(QStringLiteral("Textdaten wurden erzeugt!"), QStringLiteral("Textdaten"));
+    platform::showMessage(GetLanguageText(kTextTextWritten), GetLanguageText(kTextTextCaption));
     return true;
 }
 
 bool AutoJobSerialLogic::SendStatusRequest() {
     if (!send(frameCommand(QByteArrayLiteral("FCRBA-wpppppppp")), kSendBufferSize)) return false;
-    platform::showMessage(QStringLiteral("Anfrage gesendet!"), QStringLiteral("Anfrage"));
+    platform::showMessage(GetLanguageText(kTextRequestSent), GetLanguageText(kTextRequestCaption));
     return true;
 }
 
 bool AutoJobSerialLogic::SendDisplayRequest() {
     if (!send(frameCommand(QByteArrayLiteral("TD")), kSendBufferSize)) return false;
-    platform::showMessage(QStringLiteral("Anfrage gesendet!"), QStringLiteral("Anfrage"));
+    platform::showMessage(GetLanguageText(kTextRequestSent), GetLanguageText(kTextRequestCaption));
     return true;
 }
 

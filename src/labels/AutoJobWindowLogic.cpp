@@ -79,6 +79,15 @@ const QStringList& AutoJobSerialChoices::handshakes() {
     return list;
 }
 
+const std::vector<uint32_t>& AutoJobSerialChoices::parityTextIds() {
+    static const std::vector<uint32_t> ids{55033, 55034, 55035, 55036, 55037};
+    return ids;
+}
+const std::vector<uint32_t>& AutoJobSerialChoices::handshakeTextIds() {
+    static const std::vector<uint32_t> ids{55038, 0, 55035};
+    return ids;
+}
+
 QString AutoJobSerialChoices::parityCode(int item) {
     static const QStringList codes{"E", "O", "N", "M", "S"};
     return codes.value(item);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "labels/AutoJobProcess.h"
 #include "labels/SerialJobFrames.h"
@@ -44,6 +45,10 @@ struct AutoJobSerialChoices {
     static int parityItem(const QString& code);
     static QString handshakeCode(int item);
     static int handshakeItem(const QString& code);
+    // The language text of each parity and handshake item by index; 0 for a
+    // fixed protocol name that every language shows as it is.
+    static const std::vector<uint32_t>& parityTextIds();
+    static const std::vector<uint32_t>& handshakeTextIds();
 };
 
 // The six strings of the record applied to a port (not opened).

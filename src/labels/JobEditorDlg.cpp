@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "labels/AutoJobProcessDlg.h"
+#include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -26,6 +27,30 @@
 namespace labels {
 
 TJobEditorDlg* JobEditorDlg = nullptr;
+
+namespace {
+enum : uint32_t {
+    kTextCaption = 55364,
+    kTextNumber = 55350,
+    kTextLayoutName = 55351,
+    kTextCopies = 55352,
+    kTextIndividual = 55353,
+    kTextTab = 55354,
+    kTextTabTab = 55355,
+    kTextLoadJob = 55356,
+    kTextSaveJob = 55357,
+    kTextNewLabel = 55358,
+    kTextDeleteLabel = 55359,
+    kTextStartJob = 55360,
+    kTextPrintJob = 55361,
+    kTextSeparator = 55362,
+    kTextColumnOrder = 55363,
+    kTextTextData = 55366,
+    kTextTables = 55367,
+    kTextAllFiles = 55368,
+    kTextOk = 178,
+};
+} // namespace
 
 class JobListModel : public QAbstractTableModel {
   public:
@@ -48,8 +73,8 @@ class JobListModel : public QAbstractTableModel {
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-        static const char* const headers[] = {"Nr.", "Layoutname", "Kopien"};
-        return QString::fromLatin1(headers[section]);
+        static const uint32_t headers[] = {kTextNumber, kTextLayoutName, kTextCopies};
+        return GetLanguageText(headers[section]);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         const Qt::ItemFlags f = QAbstractTableModel::flags(index);
@@ -225,7 +250,7 @@ QIcon glyph(Glyph kind) {
 
 TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("JobEditorDlg"));
-    setWindowTitle(QStringLiteral("Job - Editor"));
+    texts_.add(language::caption(kTextCaption, this));
     logic_.hooks().folderWatched = [] {
         return AutoJobProcessDlg && AutoJobProcessDlg->logic().TimerActive();
     };
@@ -270,27 +295,28 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
 
     LFDelimiterComboBox = new QComboBox(this);
     LFDelimiterComboBox->setObjectName(QStringLiteral("LFDelimiterComboBox"));
-    LFDelimiterComboBox->addItems(
-        {QStringLiteral("individuell"), QStringLiteral("Tabulator"), QStringLiteral("Tabulator, Tabulator")});
+    LFDelimiterComboBox->addItems({QString(), QString(), QString()});
+    for (int i = 0; i < 3; ++i)
+        texts_.add(language::entry(kTextIndividual + uint32_t(i), LFDelimiterComboBox, i));
     SeparatorEdit = new QLineEdit(this);
     SeparatorEdit->setObjectName(QStringLiteral("SeparatorEdit"));
     SeparatorEdit->setMaximumWidth(60);
     MColOrderEdit = new QLineEdit(this);
     MColOrderEdit->setObjectName(QStringLiteral("MColOrderEdit"));
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+    auto button = [this](const char* name, uint32_t id) {
+        auto* b = texts_.text(id, new QPushButton(this));
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
     };
-    OkButton = button("OkButton", QStringLiteral("&OK"));
-    OpenJobButton = button("OpenJobButton", QStringLiteral("AutoJob Laden"));
-    SaveJobButton = button("SaveJobButton", QStringLiteral("AutoJob speichern"));
-    NewLabelButton = button("NewLabelButton", QStringLiteral("Neues Etikett"));
-    DeleteLabelButton = button("DeleteLabelButton", QString::fromUtf8("Etikett löschen"));
-    AutoJobButton = button("AutoJobButton", QStringLiteral("AutoJob starten"));
-    Button1 = button("Button1", QStringLiteral("AutoJob Drucken"));
+    OkButton = button("OkButton", kTextOk);
+    OpenJobButton = button("OpenJobButton", kTextLoadJob);
+    SaveJobButton = button("SaveJobButton", kTextSaveJob);
+    NewLabelButton = button("NewLabelButton", kTextNewLabel);
+    DeleteLabelButton = button("DeleteLabelButton", kTextDeleteLabel);
+    AutoJobButton = button("AutoJobButton", kTextStartJob);
+    Button1 = button("Button1", kTextPrintJob);
 
     auto* left = new QVBoxLayout;
     left->addWidget(JobList, 1);
@@ -310,10 +336,10 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     right->addLayout(gridTools);
     right->addWidget(LabelTextGrid, 1);
     auto* options = new QGridLayout;
-    options->addWidget(new QLabel(QStringLiteral("Trennzeichen:"), this), 0, 0);
+    options->addWidget(texts_.text(kTextSeparator, new QLabel(this)), 0, 0);
     options->addWidget(LFDelimiterComboBox, 0, 1);
     options->addWidget(SeparatorEdit, 0, 2);
-    options->addWidget(new QLabel(QStringLiteral("Spaltenzuweisung (manuell):"), this), 1, 0);
+    options->addWidget(texts_.text(kTextColumnOrder, new QLabel(this)), 1, 0);
     options->addWidget(MColOrderEdit, 1, 1, 1, 2);
     options->setColumnStretch(3, 1);
     right->addLayout(options);
@@ -378,6 +404,12 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     connect(MColOrderEdit, &QLineEdit::textEdited, this,
             [this](const QString& text) { logic_.colOrder = text; });
     connect(this, &QDialog::finished, this, [this] { restoreImportTarget(); });
+    ApplyLanguageTexts();
+}
+
+void TJobEditorDlg::ApplyLanguageTexts() {
+    texts_.apply();
+    Q_EMIT jobModel_->headerDataChanged(Qt::Horizontal, 0, 2);
 }
 
 TJobEditorDlg::~TJobEditorDlg() {
@@ -424,8 +456,9 @@ void TJobEditorDlg::LoadTextButtonClick() {
                     : ProgramOptions                                ? ProgramOptions->DirText
                                                                     : QString();
     choice.filters = platform::fileFilterList(
-        QStringLiteral("Textdaten (*.xls,*.xlsx,*.xlsm,*.txt) |*.xls;*.txt;*.xlsx;*.xlsm|"
-                       "Tabellen |*.tbl|Alle Dateien |*.*"));
+        GetLanguageText(kTextTextData) + QStringLiteral(" (*.xls,*.xlsx,*.xlsm,*.txt) |*.xls;*.txt;*.xlsx;*.xlsm|") +
+        GetLanguageText(kTextTables) + QStringLiteral(" |*.tbl|") + GetLanguageText(kTextAllFiles) +
+        QStringLiteral(" |*.*"));
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
     if (!answer.chosen()) return;
     texttable::ConvertTextLogic& import = texttable::convertText();

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "labels/JobEditorLogic.h"
+#include "language/FormTexts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -32,6 +33,8 @@ class TJobEditorDlg : public QDialog {
     // Fresh entries and controls, as at every opening.
     void FormShow();
     JobEditorLogic& logic() { return logic_; }
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
 
     QTableView* JobList = nullptr;
     QTableView* LabelTextGrid = nullptr;
@@ -64,6 +67,7 @@ class TJobEditorDlg : public QDialog {
     void restoreImportTarget();
 
     JobEditorLogic logic_;
+    language::FormTextList texts_;
     JobListModel* jobModel_ = nullptr;
     LabelGridModel* gridModel_ = nullptr;
     TConvertTextDialog* import_ = nullptr;

@@ -21,12 +21,15 @@ namespace {
 constexpr const char* kJobFilter = "Quorvel AutoJob|*.vpj";
 constexpr const char* kLayoutFilter = "Quorvel Layout|*.bxf";
 
+constexpr uint32_t kTextJobEditorCaption = 55364;
+constexpr uint32_t kTextImportFile = 55365;
+
 QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
 void refuse(const QString& message) {
-    platform::showMessage(message, QStringLiteral("Job - Editor"), platform::PromptIcon::Warning);
+    platform::showMessage(message, text(kTextJobEditorCaption), platform::PromptIcon::Warning);
 }
 
 QString divString() {
@@ -95,7 +98,7 @@ bool JobEditorLogic::LoadJobEntries(const QString& path) {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
             platform::showMessage(text(kTextAutoJobUnreadable).arg(QFileInfo(path).fileName()),
-                                  QStringLiteral("Job - Editor"), platform::PromptIcon::Error);
+                                  text(kTextJobEditorCaption), platform::PromptIcon::Error);
             return false;
         }
     }
@@ -117,7 +120,7 @@ bool JobEditorLogic::LoadJobEntries(const QString& path) {
         if (details.badCopies) {
             platform::showMessage(
                 text(kTextJobEditorBadCopies).arg(details.copiesText, QString::number(k), path),
-                QStringLiteral("Job - Editor"), platform::PromptIcon::Error);
+                text(kTextJobEditorCaption), platform::PromptIcon::Error);
             return false;
         }
         reader.ReadJobEntry(k, lines, layout, copies, lineCount);
@@ -433,7 +436,7 @@ QString JobEditorLogic::askAndWrite(bool bareNames) {
     QString path = answer.path;
     if (!path.endsWith(QLatin1String(".vpj"), Qt::CaseInsensitive)) path += QStringLiteral(".vpj");
     if (!writeAutoJobLines(path, *lines)) {
-        platform::showMessage(text(kTextJobEditorNotWritten).arg(path), QStringLiteral("Job - Editor"),
+        platform::showMessage(text(kTextJobEditorNotWritten).arg(path), text(kTextJobEditorCaption),
                               platform::PromptIcon::Error);
         return QString();
     }
@@ -488,7 +491,7 @@ texttable::ImportFileKind JobEditorLogic::importKindByName(const QString& path) 
 
 void JobEditorLogic::OpenJob() {
     platform::FileChoice choice;
-    choice.caption = QStringLiteral("Datei importieren");
+    choice.caption = text(kTextImportFile);
     choice.folder = TAutoJobProcess::watchedFolder();
     choice.filters = platform::fileFilterList(QLatin1String(kJobFilter));
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);

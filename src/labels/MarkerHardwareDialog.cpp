@@ -146,7 +146,8 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
     auto* con = new QVBoxLayout(connection);
     PortComboBox = new QComboBox(connection);
     PortComboBox->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-                            QStringLiteral("COM4"), QStringLiteral("NETZWERK")});
+                            QStringLiteral("COM4"), QString()});
+    t.emplace_back(55466, [this](const QString& s) { PortComboBox->setItemText(4, s); });
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(label(32524, QStringLiteral("Schnittstelle:"), connection));
     portRow->addWidget(PortComboBox);
@@ -245,6 +246,14 @@ TMarkerHardwareDialog::TMarkerHardwareDialog(TMarker& marker, QWidget* parent)
 
 void TMarkerHardwareDialog::ApplyLanguageTexts() {
     labels::applyTextTable(texts_);
+    // Headings of grids already filled follow a live switch too.
+    if (DiameterGrid1->rowCount() && DiameterGrid1->item(0, 0)) showGridHeadings();
+}
+
+void TMarkerHardwareDialog::showGridHeadings() {
+    for (QTableWidget* g : {DiameterGrid1, DiameterGrid2})
+        g->setHorizontalHeaderLabels(
+            {GetLanguageText(labels::kTextGridNumber), GetLanguageText(labels::kTextGridPosition)});
 }
 
 void TMarkerHardwareDialog::showEvent(QShowEvent* event) {
@@ -283,9 +292,7 @@ void TMarkerHardwareDialog::toWidgets() {
     AirIntervalEdit->setText(f_.airInterval);
     TapeFixEdit->setText(f_.tapeFix);
     // The headings are looked up here, as the grids are filled.
-    for (QTableWidget* g : {DiameterGrid1, DiameterGrid2})
-        g->setHorizontalHeaderLabels(
-            {GetLanguageText(labels::kTextGridNumber), GetLanguageText(labels::kTextGridPosition)});
+    showGridHeadings();
     for (int r = 0; r < 14; ++r) {
         DiameterGrid1->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         DiameterGrid1->setItem(r, 1, new QTableWidgetItem(f_.wrapPositions[size_t(r)]));
@@ -368,15 +375,15 @@ void TMarkerHardwareDialog::CancelButtonClick() {
 
 TMarkerCalibrateDialog::TMarkerCalibrateDialog(TMarker& marker, QWidget* parent)
     : QDialog(parent), logic_(marker) {
-    setWindowTitle(QStringLiteral("Markierer kalibrieren"));
-    HeadDifferenceRadio = new QRadioButton(QStringLiteral("Druckkopfabstand"), this);
-    CutterPositionRadio = new QRadioButton(QStringLiteral("Messerposition"), this);
+    texts_.add(language::caption(55450, this));
+    HeadDifferenceRadio = texts_.text(55451, new QRadioButton(this));
+    CutterPositionRadio = texts_.text(55452, new QRadioButton(this));
     auto* grid = new QGridLayout;
     for (int i = 0; i < 2; ++i) {
         grid->addWidget(i == 0 ? HeadDifferenceRadio : CutterPositionRadio, i, 0);
         MinusButton[size_t(i)] = new QPushButton(QStringLiteral("-"), this);
         PlusButton[size_t(i)] = new QPushButton(QStringLiteral("+"), this);
-        ConfirmButton[size_t(i)] = new QPushButton(QStringLiteral("OK"), this); // bound to nothing
+        ConfirmButton[size_t(i)] = texts_.text(178, new QPushButton(this)); // bound to nothing
         grid->addWidget(MinusButton[size_t(i)], i, 1);
         grid->addWidget(PlusButton[size_t(i)], i, 2);
         grid->addWidget(ConfirmButton[size_t(i)], i, 3);
@@ -393,13 +400,13 @@ TMarkerCalibrateDialog::TMarkerCalibrateDialog(TMarker& marker, QWidget* parent)
     StartLabel = new QLabel(this);
     auto* memo = new QPlainTextEdit(this);
     memo->setReadOnly(true);
-    memo->setPlainText(QStringLiteral("Bitte wählen Sie die zu kalibrierende Position aus und starten den \n"
-                                      "Testdruck. Beurteilen Sie anschliessend das Ergebnis anhand der \n"
-                                      "Abbildungen und nehmen ggf. Korrekturen vor."));
+    texts_.add({55453, [memo](const QString& s) { memo->setPlainText(s); }});
     memo->setMaximumHeight(70);
-    auto* test = new QPushButton(QStringLiteral("&Test Drucken"), this);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    auto* test = texts_.text(55454, new QPushButton(this));
+    auto* ok = texts_.text(178, new QPushButton(this));
+    auto* cancel = texts_.text(179, new QPushButton(this));
+    texts_.add(language::field(55455, &currentText_));
+    texts_.add(language::field(55456, &startText_));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(test);
     buttons->addStretch();
@@ -427,6 +434,11 @@ TMarkerCalibrateDialog::TMarkerCalibrateDialog(TMarker& marker, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     logic_.show();
     HeadDifferenceRadio->setChecked(true);
+    ApplyLanguageTexts();
+}
+
+void TMarkerCalibrateDialog::ApplyLanguageTexts() {
+    texts_.apply();
     update();
 }
 
@@ -439,16 +451,16 @@ void TMarkerCalibrateDialog::update() {
             b->setEnabled(on);
         }
     }
-    CurrentLabel->setText(QStringLiteral("Aktueller Wert: ") + QString::number(logic_.current()));
-    StartLabel->setText(QStringLiteral("Bisherige Eintstellung: ") + QString::number(logic_.start()));
+    CurrentLabel->setText(currentText_ + QString::number(logic_.current()));
+    StartLabel->setText(startText_ + QString::number(logic_.start()));
 }
 
 TMarkerPrintSettingsDialog::TMarkerPrintSettingsDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Druckereinstellungen"));
-    auto* group = new QGroupBox(QStringLiteral("Druckqualität"), this);
+    texts_.add(language::caption(55460, this));
+    auto* group = texts_.title(55461, new QGroupBox(this));
     auto* row = new QHBoxLayout(group);
-    row->addWidget(new QLabel(QStringLiteral("weiß:"), group));
-    row->addWidget(new QLabel(QStringLiteral("L"), group));
+    row->addWidget(texts_.text(31035, new QLabel(group)));
+    row->addWidget(texts_.text(labels::kTextLeftSide, new QLabel(group)));
     for (int k = 0; k < 2; ++k) {
         auto* box = new QComboBox(group);
         for (int v = -10; v <= 10; ++v)
@@ -458,9 +470,9 @@ TMarkerPrintSettingsDialog::TMarkerPrintSettingsDialog(QWidget* parent) : QDialo
         row->addWidget(box);
         if (k == 0) row->addWidget(new QPushButton(QStringLiteral("="), group)); // does nothing
     }
-    row->addWidget(new QLabel(QStringLiteral("R"), group));
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    row->addWidget(texts_.text(labels::kTextRightSide, new QLabel(group)));
+    auto* ok = texts_.text(178, new QPushButton(this));
+    auto* cancel = texts_.text(179, new QPushButton(this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -470,6 +482,11 @@ TMarkerPrintSettingsDialog::TMarkerPrintSettingsDialog(QWidget* parent) : QDialo
     all->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageTexts();
+}
+
+void TMarkerPrintSettingsDialog::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 namespace labels {

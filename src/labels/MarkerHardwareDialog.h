@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "labels/MarkerHardwareLogic.h"
+#include "language/FormTexts.h"
 
 class QComboBox;
 class QGroupBox;
@@ -73,6 +74,7 @@ class TMarkerHardwareDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void showGridHeadings();
     void toWidgets();
     void edited(QLineEdit* edit, labels::MarkerHardwareEdit which);
     void badNumber(QWidget* focus);
@@ -89,6 +91,8 @@ class TMarkerCalibrateDialog : public QDialog {
   public:
     explicit TMarkerCalibrateDialog(TMarker& marker, QWidget* parent = nullptr);
     labels::MarkerCalibrateLogic& logic() { return logic_; }
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
 
     QRadioButton* HeadDifferenceRadio;
     QRadioButton* CutterPositionRadio;
@@ -101,6 +105,9 @@ class TMarkerCalibrateDialog : public QDialog {
   private:
     void update();
     labels::MarkerCalibrateLogic logic_;
+    language::FormTextList texts_;
+    QString currentText_;
+    QString startText_;
 };
 
 // Stores nothing: OK and Cancel only close it.
@@ -108,6 +115,10 @@ class TMarkerPrintSettingsDialog : public QDialog {
     Q_OBJECT
   public:
     explicit TMarkerPrintSettingsDialog(QWidget* parent = nullptr);
+    void ApplyLanguageTexts();
+
+  private:
+    language::FormTextList texts_;
 };
 
 namespace labels {
@@ -115,6 +126,9 @@ namespace labels {
 constexpr uint32_t kTextHardwareCaption = 32500;
 constexpr uint32_t kTextGridNumber = 32522;
 constexpr uint32_t kTextGridPosition = 32523;
+// The letters of the left and right heat of a print-head side.
+constexpr uint32_t kTextLeftSide = 55462;
+constexpr uint32_t kTextRightSide = 55463;
 
 // The one hardware dialog, made on first use and shown beside its opener.
 void showMarkerHardware(QWidget* parent);

@@ -65,6 +65,19 @@ class PreviewBox : public QWidget {
     const QImage& picture_;
 };
 
+QIcon signIcon(const QString& sign) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 QLineEdit* smallEdit(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setMaximumWidth(90);
@@ -202,7 +215,7 @@ TMarkerSetupDialog::TMarkerSetupDialog(TMarker& marker, QWidget* parent)
     mod->addWidget(UseDiameterControlCheckBox);
     mod->addWidget(UseQuickStartCheckBox);
     mod->addWidget(UseLabelPreviewCheck);
-    row(UseDelayStopAtSpendCheckBox, SpendDelayEdit, QStringLiteral("s"));
+    row(UseDelayStopAtSpendCheckBox, SpendDelayEdit, QStringLiteral("sec"));
     mod->addWidget(UseDiameterControlResultCheckBox);
     mod->addWidget(UseRotatePreviewCheckBox);
     mod->addStretch();
@@ -226,12 +239,14 @@ TMarkerSetupDialog::TMarkerSetupDialog(TMarker& marker, QWidget* parent)
             for (int v = -10; v <= 10; ++v)
                 box->addItem(QString::number(v));
             TemperatureComboBox[side * 2 + k] = box;
-            SideLabels[side][k] = new QLabel(k == 0 ? QStringLiteral("L") : QStringLiteral("R"), params);
+            SideLabels[side][k] =
+                t.text(k == 0 ? labels::kTextLeftSide : labels::kTextRightSide, new QLabel(params));
         }
         LinkEnableButton[side] = t.hint(31039, new QToolButton(params));
         LinkDisableButton[side] = t.hint(31040, new QToolButton(params));
-        LinkEnableButton[side]->setText(QStringLiteral("=")); // drawn signs, not words
-        LinkDisableButton[side]->setText(QStringLiteral("≠"));
+        // Drawn signs, not words.
+        LinkEnableButton[side]->setIcon(signIcon(QStringLiteral("=")));
+        LinkDisableButton[side]->setIcon(signIcon(QStringLiteral("≠")));
         auto* pair = new QButtonGroup(this);
         for (QToolButton* b : {LinkEnableButton[side], LinkDisableButton[side]}) {
             b->setCheckable(true);

@@ -14,13 +14,13 @@ TReadScanDlg* ReadScanDlg = nullptr;
 
 TReadScanDlg::TReadScanDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReadScanDlg"));
-    setWindowTitle(QStringLiteral("Scannerwert einlesen"));
+    texts_.add(language::caption(55550, this));
     ScanEdit = new QLineEdit;
     ScanEdit->setObjectName(QStringLiteral("ScanEdit"));
     QPalette green = ScanEdit->palette();
     green.setColor(QPalette::Base, QColor(0x00, 0xff, 0x00));
     ScanEdit->setPalette(green);
-    CancelButton = new QPushButton(QStringLiteral("Beenden"));
+    CancelButton = texts_.text(55001, new QPushButton);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
@@ -32,6 +32,11 @@ TReadScanDlg::TReadScanDlg(QWidget* parent) : QDialog(parent) {
     resize(360, 100);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ScanEdit, &QLineEdit::returnPressed, this, [this] { ScanEditEntered(); });
+    ApplyLanguageTexts();
+}
+
+void TReadScanDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 TReadScanDlg::~TReadScanDlg() {

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "language/FormTexts.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -18,6 +20,8 @@ class TReadScanDlg : public QDialog {
     bool Execute();
     // The scanner's Enter.
     void ScanEditEntered();
+    // Sets every caption from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
 
     // After each row the scan added (the table view follows).
     std::function<void()> rowAdded;
@@ -29,6 +33,9 @@ class TReadScanDlg : public QDialog {
     void showEvent(QShowEvent* event) override;
     // Enter belongs to the scan field, not to a default button.
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    language::FormTextList texts_;
 };
 
 // The window of the program, made at start; null until then.

@@ -30,18 +30,23 @@ QString startPicturePath(const QString& programFolder) {
 
 TStartBMPDlg::TStartBMPDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("StartBMPDlg"));
-    setWindowTitle(QStringLiteral("Start"));
+    texts_.add(language::caption(55551, this));
     setModal(true);
     // The picture's place and the button are fixed by the picture area.
     setFixedSize(684, 511);
     StartImage = new QLabel(this);
     StartImage->setObjectName(QStringLiteral("StartImage"));
     StartImage->setGeometry(QRect(QPoint(0, 0), kStartImageSize));
-    Button1 = new QPushButton(QStringLiteral("&OK"), this);
+    Button1 = texts_.text(178, new QPushButton(this));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(304, 472, 75, 25);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageTexts();
+}
+
+void TStartBMPDlg::ApplyLanguageTexts() {
+    texts_.apply();
 }
 
 bool TStartBMPDlg::loadPicture(const QString& path) {

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "language/FormTexts.h"
+
 class QLabel;
 class QPushButton;
 
@@ -31,6 +33,11 @@ class TStartBMPDlg : public QDialog {
 
     // Fits the picture into StartImage; false when it cannot be read.
     bool loadPicture(const QString& path);
+    // Sets the captions from the language texts; a live switch runs it again.
+    void ApplyLanguageTexts();
+
+  private:
+    language::FormTextList texts_;
 };
 
 // Shows the picture of the program folder modally when there is one that reads.

@@ -721,6 +721,10 @@ bool printModule(int32_t firstRow, int32_t endRow) {
     return done;
 }
 
+constexpr uint32_t kTextModulePauseCaption = 55610;
+constexpr uint32_t kTextCutting = 55611;
+constexpr uint32_t kTextModulePrinted = 55612;
+
 bool firstCellMarked(int32_t row) {
     return TextList && TextList->cell(0, row).contains(u'*');
 }
@@ -744,15 +748,13 @@ bool ModulePrintOutput() {
             for (int32_t copy = 0; copy < std::max(1, options.copies) && done && !PrintAbort; ++copy) {
                 done = printModule(first, end);
                 ++printed;
-                const QString caption = QStringLiteral("Moduldruck - Pause");
+                const QString caption = GetLanguageText(kTextModulePauseCaption);
                 if (done && options.pause)
-                    platform::showMessage(options.cutLabel
-                                              ? QStringLiteral("Messer wird ausgelöst ...")
-                                              : QStringLiteral("Modul wurde gedruckt! Mit OK fortsetzten."),
+                    platform::showMessage(GetLanguageText(options.cutLabel ? kTextCutting : kTextModulePrinted),
                                           caption);
                 if (done && options.cutLabel) {
                     letMessagesRun();
-                    platform::showMessage(QStringLiteral("Messer wird ausgelöst ..."), caption);
+                    platform::showMessage(GetLanguageText(kTextCutting), caption);
                     done = SendCutLabelCommand(QStringLiteral("cutlabel"));
                 }
             }

@@ -22,7 +22,12 @@ namespace ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Spool File");
+enum : uint32_t {
+    kTextCaption = 55600,
+    kTextChooseDrawing = 55601,
+    kTextNotEngraved = 55602,
+    kTextEngraveAgain = 55603,
+};
 
 QString millimetres(int32_t v) {
     return core::formatFixed(v / 100.0, 1);
@@ -171,7 +176,7 @@ bool DxfSpoolLogic::moveTopTo(const QString& text) {
 DxfSpoolLogic::Outcome DxfSpoolLogic::engrave() {
     platform::PromptService& prompts = platform::prompts();
     if (!fileSelected_) {
-        prompts.message(QStringLiteral("Bitte eine Vorschrift wählen!"), kCaption, platform::PromptIcon::None,
+        prompts.message(GetLanguageText(kTextChooseDrawing), GetLanguageText(kTextCaption), platform::PromptIcon::None,
                         platform::PromptButtons::Ok);
         return Outcome::NoDrawing;
     }
@@ -181,13 +186,13 @@ DxfSpoolLogic::Outcome DxfSpoolLogic::engrave() {
         const std::optional<char> reply = hooks_.waitForReply ? hooks_.waitForReply() : std::nullopt;
         if (!reply) return Outcome::Failed;
         if (*reply == 'B') {
-            prompts.message(QStringLiteral("Vorschrift wurde nicht graviert!"), kCaption,
+            prompts.message(GetLanguageText(kTextNotEngraved), GetLanguageText(kTextCaption),
                             platform::PromptIcon::Error, platform::PromptButtons::Ok);
             return Outcome::Failed;
         }
         if (*reply == 'D') {
             const platform::PromptResult again =
-                prompts.message(QStringLiteral("Nachgravur ausführen?"), kCaption,
+                prompts.message(GetLanguageText(kTextEngraveAgain), GetLanguageText(kTextCaption),
                                 platform::PromptIcon::Error, platform::PromptButtons::YesNo);
             if (again != platform::PromptResult::Yes) break;
         }

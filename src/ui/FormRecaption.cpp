@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "labels/AutoJobManualDlg.h"
+#include "labels/AutoJobProcessDlg.h"
+#include "labels/AutoJobSerialDlg.h"
 #include "labels/DimensioningDlg.h"
 #include "labels/HelpDocCenter.h"
+#include "labels/JobEditorDlg.h"
 #include "labels/KT2Dialogs.h"
 #include "labels/MarkerHardwareDialog.h"
 #include "labels/MarkerSetupDialog.h"
 #include "labels/ProjectDlg.h"
+#include "labels/ReadScanDlg.h"
+#include "labels/StartBMPDlg.h"
 #include "labels/ValentinPropertyDlg.h"
 #include "language/MessageTexts.h"
 #include "printing/CABExtras.h"
@@ -159,6 +165,16 @@ std::vector<RecaptionRoutine> makeRoutines() {
         routine<TEngraverSetupDialog>("TEngraverSetupDialog"),
         routine<TMarkerSetupDialog>("TMarkerSetupDialog"),
         routine<TMarkerHardwareDialog>("TMarkerHardwareDialog"),
+        // The marker, auto-job and start-picture windows, with texts of our own block.
+        routine<TMarkerCalibrateDialog>("TMarkerCalibrateDialog"),
+        routine<TMarkerPrintSettingsDialog>("TMarkerPrintSettingsDialog"),
+        routine<labels::TAutoJobSerialDlg>("TAutoJobSerialDlg"),
+        routine<labels::TAutoJobProcessDlg>("TAutoJobProcessDlg"),
+        routine<labels::TAutoJobPropDlg>("TAutoJobPropDlg"),
+        routine<labels::TAutoJobManualDlg>("TAutoJobManualDlg"),
+        routine<labels::TReadScanDlg>("TReadScanDlg"),
+        routine<labels::TJobEditorDlg>("TJobEditorDlg"),
+        routine<labels::TStartBMPDlg>("TStartBMPDlg"),
         routine<TLayoutDatabaseDialog>("TLayoutDatabaseDialog"),
         {"TOptimizeCurveDlg", [] { forEachForm<TOptimizeCurveDlg>([](auto& f) { f.ApplyLanguage(); }); }},
         routine<TSignPasswordDialog>("TSignPasswordDialog"),

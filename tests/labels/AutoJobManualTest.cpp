@@ -155,7 +155,7 @@ TEST_F(AutoJobManualTest, RefusedPrintsWriteNothing) {
         QStringList lines;
         QString message;
     } cases[] = {
-        {"no job chosen", "", "A", "1", "1", false, standard, QStringLiteral(u"Bitte AutoJob-Datei wählen!")},
+        {"no job chosen", "", "A", "1", "1", false, standard, GetLanguageText(55266)},
         {"a typed keyword", "standard.vpj", "A\nX:#enddata;\n:#print;", "1", "1", false, standard,
          GetLanguageText(labels::kTextManualLineRefused).arg(QStringLiteral("X:#enddata;"))},
         {"column 0", "standard.vpj", "A", "0", "1", false, standard,
@@ -234,8 +234,8 @@ TEST_F(AutoJobManualTest, APrintWhileAFileRunsIsRefusedAndSaysSo) {
 TEST_F(AutoJobManualTest, ScanSequences) {
     for (const char* name : {"ORDER", "PLATES"})
         scanJob(QString::fromLatin1(name));
-    const QString missing = QStringLiteral("Die gescannte Autojobdatei exisitiert nicht!");
-    const QString scanFirst = QStringLiteral(u"Bitte zunächst AutoJob-Datei scannen!");
+    const QString missing = GetLanguageText(55270);   // the scanned job file is missing
+    const QString scanFirst = GetLanguageText(55268); // scan a job file first
     // "<start>" and "<stop>" are the two buttons; everything else is a scan.
     struct Case {
         const char* name;

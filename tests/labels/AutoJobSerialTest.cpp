@@ -429,9 +429,9 @@ TEST_F(AutoJobSerialTest, SettingsRoundTripThroughTheAutoJobSection) {
     QDir(path).removeRecursively();
 }
 
-TEST_F(AutoJobSerialTest, WindowStartsWithTheSampleAndFixedGermanTexts) {
+TEST_F(AutoJobSerialTest, WindowStartsWithTheSampleAndItsGermanTexts) {
     labels::TAutoJobSerialDlg window;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobvkonvertierung"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobkonvertierung"));
     const QString sample = AutoJobSerialLogic::sampleJob().join(u'\n');
     EXPECT_EQ(window.SerialStatusMemo->toPlainText(), sample);
     EXPECT_EQ(window.TextSendMemo->toPlainText(), sample);

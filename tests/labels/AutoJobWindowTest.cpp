@@ -380,7 +380,7 @@ TEST_F(AutoJobWindowTest, WindowTextsAndPrintedJobs) {
     labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobverarbeitung"));
-    EXPECT_EQ(window.ProcessStartStopButton->text(), QStringLiteral("Verabeitung starten/stoppen"));
+    EXPECT_EQ(window.ProcessStartStopButton->text(), GetLanguageText(55112)); // start/stop processing
     EXPECT_EQ(window.OpenInVanorButton->text(), QStringLiteral(u"In Quorvel öffnen"));
     EXPECT_EQ(window.SaveJobFileCheckBox->text(), QStringLiteral("Quorvel Jobs speichern"));
     EXPECT_EQ(window.PageControl1->currentIndex(), 0);

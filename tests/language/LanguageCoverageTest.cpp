@@ -48,18 +48,6 @@ const std::set<std::string> kNotYetRecaptioned = {
     "TextTablePanel",
     "TMatrixToolbar",
     "TPrinterLayoutDef",
-    // Label printing, markers, unattended production, documents and project sheets.
-    "TAutoJobSerialDlg",
-    "TAutoJobManualDlg",
-    "TReadScanDlg",
-    "TAutoJobProcessDlg",
-    "TAutoJobPropDlg",
-    "TStartBMPDlg",
-    "TMarkerSetupDialog",
-    "TMarkerHardwareDialog",
-    "TMarkerCalibrateDialog",
-    "TMarkerPrintSettingsDialog",
-    "TJobEditorDlg",
     // Forms with texts by number that still keep some design texts: captions
     // outside their block, style-button letters ("F", "K", "U"),
     // anchor and alignment names, parity names, "Automatisch" and the hidden
@@ -90,6 +78,12 @@ const DataRule kDataRules[] = {
     {"TGGISPropertyDialog", R"(^QRadioButton : (RTS/CTS|XON/XOFF)$)"},
     // The characters of the chosen font.
     {"TSymbolWizWin", R"(^\w+ \w*: .$)"},
+    // The serial ports and the handshake name of the auto-job and marker windows.
+    {"TAutoJobSerialDlg", R"(^QComboBox \w*: (COM\d+|XON/XOFF)$)"},
+    {"TAutoJobProcessDlg", R"(^QComboBox \w*: (COM\d+|XON/XOFF)$)"},
+    {"TMarkerHardwareDialog", R"(^QComboBox \w*: COM\d+$)"},
+    // The job editor's text grid shows the text table's column titles (number and letters).
+    {"TJobEditorDlg", R"(^QTableView LabelTextGrid: )"},
     // The module editor shows the text table's own column and row titles.
     {"TModuleEditorDlg", R"(^QTableView ModuleTextList: )"},
     // The printer-script editor's frame characters, as the label printers read them.

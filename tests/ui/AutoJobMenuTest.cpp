@@ -13,6 +13,7 @@
 #include "labels/AutoJobManualDlg.h"
 #include "labels/AutoJobProcessDlg.h"
 #include "labels/AutoJobSerialDlg.h"
+#include "labels/AutoJobStatusTexts.h"
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
@@ -63,7 +64,7 @@ TEST_F(AutoJobMenuTest, TheSerialConversionItemOpensItsWindowModally) {
     ui::ensureAutoJobWindows(); // as the item's first opening makes it
     ASSERT_TRUE(labels::AutoJobSerialDlg);
     labels::TAutoJobSerialDlg& dialog = *labels::AutoJobSerialDlg;
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Automatische Jobvkonvertierung"));
+    EXPECT_EQ(dialog.windowTitle(), GetLanguageText(55000)); // "Automatische Jobkonvertierung"
     int repaints = 0;
     dialog.logic().hooks().repaint = [&] { ++repaints; };
     dialog.PageControl1->setCurrentIndex(3);
@@ -93,7 +94,8 @@ TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWind
     ASSERT_TRUE(labels::AutoJobProcessDlg);
     EXPECT_TRUE(labels::AutoJobProcessDlg->isVisible());
     EXPECT_TRUE(labels::AutoJobProcessDlg->logic().TimerActive());
-    EXPECT_EQ(labels::AutoJobProcessDlg->Statuslabel->text(), labels::AutoJobWindowLogic::kRunning);
+    EXPECT_EQ(labels::AutoJobProcessDlg->Statuslabel->text(),
+              labels::shownStatusLine(labels::AutoJobWindowLogic::kRunning));
 
     // The other start modes do not show this window.
     ProgramOptions->AutoJobMode = 2;

@@ -158,7 +158,7 @@ TEST_F(DxfSpoolTest, EngraveLoopFollowsTheMachine) {
         ui::DxfSpoolLogic logic(hooks(c.replies, c.sent));
         logic.show();
         EXPECT_EQ(logic.engrave(), ui::DxfSpoolLogic::Outcome::NoDrawing);
-        EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Bitte eine Vorschrift wählen!"));
+        EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(55601)); // choose a drawing first
         ASSERT_TRUE(logic.choose(QStringLiteral("sign.dxf")));
         for (platform::PromptResult a : c.answers)
             prompts_->answer(a);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "labels/JobEditorDlg.h"
+#include "language/LanguageText.h"
 #include "settings/ProgramOption.h"
 #include "ui/ProgramWindowFixture.h"
 
@@ -23,9 +24,9 @@ TEST_F(JobEditorMenuTest, TheEditorItemOpensTheEditorModally) {
         ASSERT_TRUE(labels::JobEditorDlg);
         labels::TJobEditorDlg& editor = *labels::JobEditorDlg;
         seen = editor.isVisible() && editor.isModal();
-        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Job - Editor"));
+        EXPECT_EQ(editor.windowTitle(), GetLanguageText(55364)); // "Job - Editor"
         EXPECT_EQ(editor.JobList->model()->headerData(1, Qt::Horizontal).toString(),
-                  QStringLiteral("Layoutname"));
+                  GetLanguageText(55351)); // "Layoutname"
         EXPECT_EQ(editor.JobList->columnWidth(1), 280);
 
         prompts->answerFile(ProgramOptions->DirJobs + QStringLiteral("/plate.bxf"));
