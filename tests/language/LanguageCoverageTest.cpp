@@ -40,14 +40,6 @@ namespace {
 // Forms whose texts are not all language texts yet. Each one leaves this list
 // once it is re-captioned; the check fails on a listed form that passes.
 const std::set<std::string> kNotYetRecaptioned = {
-    // The main window with its menus, toolbars and panels, and the print layout dialog.
-    "TForm1",
-    "TPrintPanel",
-    "TKT2Panel",
-    "TCounterPrintPanel",
-    "TextTablePanel",
-    "TMatrixToolbar",
-    "TPrinterLayoutDef",
     // Label printing, markers, unattended production, documents and project sheets.
     "TPrinterScriptEditorDlg",
     "TAutoJobSerialDlg",
@@ -67,20 +59,6 @@ const std::set<std::string> kNotYetRecaptioned = {
     "TValentinPropertyDlg",
     "TKT2TestDlg",
     "TKT2ConfigDlg",
-    // Forms with texts by number that still keep some design texts: captions
-    // outside their block, style-button letters ("F", "K", "U"),
-    // anchor and alignment names, parity names, "Automatisch" and the hidden
-    // "Quick-Layout".
-    "TAutoNoDialog",
-    "TConvertTextDialog",
-    "TGGISPropertyDialog",
-    "TNewDialog",
-    "TObjektSettings",
-    "TSendProgressWin",
-    "TTextEdit",
-    "TTexteingabe",
-    "TVTextEingabe",
-    "TZintModuleSettings",
 };
 
 // Texts that are user data or what devices read, by form: what the form shows
@@ -99,6 +77,11 @@ const DataRule kDataRules[] = {
     {"TSymbolWizWin", R"(^\w+ \w*: .$)"},
     // The module editor shows the text table's own column and row titles.
     {"TModuleEditorDlg", R"(^QTableView ModuleTextList: )"},
+    // The text table panel shows the table's own column titles, in the main window too.
+    {"TextTablePanel", R"(^QTableView TextList: )"},
+    {"TForm1", R"(^QTableView TextList: )"},
+    // The barcode symbologies by their proper names, as the barcode library gives them.
+    {"TZintModuleSettings", R"(^QComboBox BarcodeTypeComboBox: )"},
 };
 
 bool userData(const std::string& form, const QString& whereAndText) {
@@ -131,10 +114,11 @@ bool fixedText(const QString& text) {
            text.startsWith(ui::productName() + u' ');
 }
 
-// A number, a unit symbol or punctuation alone; or a language text, after them.
+// A number, a unit symbol, punctuation or a pictograph that stands for a
+// button's picture alone; or a language text, after them.
 bool carriesItsId(const QString& text) {
     static const QRegularExpression symbols(QStringLiteral(
-        R"(^(?:[\s\d.,:;+\-−–/*%°'"x×()\[\]<>=#|…_!?&←→↑↓XYZ]|mm|cm|µm|inch|sec|pt|px|dpi|KB|MB)*)"));
+        R"(^(?:[\s\d.,:;+\-−–/*%°'"x×()\[\]<>=#|…_!?&←→↑↓XYZ]|[↔↕⇕⇤⇥⇄≈≠Ω·✗²₂]|mm|cm|µm|inch|sec|pt|px|dpi|KB|MB)*)"));
     static const QRegularExpression id(QStringLiteral(R"(^\(\d+\) )"));
     const qsizetype lead = symbols.match(text).capturedLength();
     if (lead == text.size()) return true;
