@@ -18,6 +18,8 @@ enum : uint32_t {
     kHandshake = 41561,
     kParity = 41562,
     kParityNone = 41563,
+    kParityEven = 51329,
+    kParityOdd = 51330,
 };
 } // namespace
 
@@ -37,8 +39,6 @@ TGGISPropertyDialog::TGGISPropertyDialog(QWidget* parent)
         b = new QRadioButton(parityGroup_);
         p->addWidget(b);
     }
-    parity_[1]->setText(QStringLiteral("Even"));
-    parity_[2]->setText(QStringLiteral("Odd"));
     auto* groups = new QHBoxLayout;
     groups->addWidget(handshakeGroup_);
     groups->addWidget(parityGroup_);
@@ -60,6 +60,8 @@ void TGGISPropertyDialog::ApplyLanguageTexts() {
     handshakeGroup_->setTitle(GetLanguageText(kHandshake));
     parityGroup_->setTitle(GetLanguageText(kParity));
     parity_[0]->setText(GetLanguageText(kParityNone));
+    parity_[1]->setText(GetLanguageText(kParityEven));
+    parity_[2]->setText(GetLanguageText(kParityOdd));
     okButton_->setText(GetLanguageText(settings::kTextOk));
     cancelButton_->setText(GetLanguageText(settings::kTextCancel));
 }

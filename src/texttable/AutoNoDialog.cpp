@@ -59,6 +59,8 @@ TAutoNoDialog::TAutoNoDialog(QWidget* parent) : QDialog(parent) {
     ConstButton = tool(QStringLiteral("K"), 19009, "Konstante");
     AddButton = tool(QStringLiteral("+"), 19010, "Spalte hinzufügen");
     DelButton = tool(QStringLiteral("−"), 19011, "Spalte entfernen");
+    texts_.text(51312, VAlButton);
+    texts_.text(51313, ConstButton);
     for (QToolButton* b : {VNoButton, VAlButton, ConstButton}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);

@@ -64,6 +64,7 @@ using texttable::ImportPosition;
 namespace {
 
 constexpr uint32_t kTextCaption = 27500;
+constexpr uint32_t kTextLineBreakInCell = 51332;
 
 QLineEdit* numberEdit(QWidget* parent) {
     auto* e = new QLineEdit(QStringLiteral("1"), parent);
@@ -105,7 +106,7 @@ TConvertTextDialog::TConvertTextDialog(QWidget* parent)
                                    QStringLiteral("Alt-Enter (Chr(10))")});
     ImportConditionCheckBox->addItems(
         {QStringLiteral("Zeile importieren, wenn"), QStringLiteral("Zeile nicht importieren, wenn")});
-    SelectTabControl->addTab(QStringLiteral("Sheet 1"));
+    // The workbook's own sheet names fill the tabs when a source is read.
     PreviewGrid->setModel(model_);
 
     auto* position = new QGridLayout(positionGroup_);
@@ -249,6 +250,7 @@ void TConvertTextDialog::ApplyLanguageTexts() {
     const QSignalBlocker block(LFDelimiterComboBox);
     for (int i = 0; i < 3; ++i)
         LFDelimiterComboBox->setItemText(i, GetLanguageText(uint32_t(42982 + i)));
+    LFDelimiterComboBox->setItemText(3, GetLanguageText(kTextLineBreakInCell));
     for (int i = 0; i < 2; ++i)
         ImportConditionCheckBox->setItemText(i, GetLanguageText(uint32_t(42985 + i)));
 }

@@ -5,16 +5,21 @@
 #include <QTabWidget>
 
 #include "labels/ValentinConvert.h"
+#include "language/LanguageText.h"
 #include "ui/KT2Panel.h"
 #include "ui/MainWindow.h"
 #include "ui/PrintPanel.h"
+
+namespace {
+constexpr uint32_t kTextKT2Tab = 51301;
+} // namespace
 
 void TForm1::buildKT2Page() {
     if (!ValentinConverter) labels::createValentinConverter();
     KTPrintingPage = new ui::TKT2Panel(PrintOutputControl);
     KTPrintingPage->sendFile = [this] { SendFileToPrinterButton->trigger(); };
     KTPrintingPage->repaint = [this] { repaintSurface(); };
-    PrintOutputControl->addTab(KTPrintingPage, QStringLiteral("KT2"));
+    PrintOutputControl->addTab(KTPrintingPage, GetLanguageText(kTextKT2Tab));
     // The bar may go before the converter; the job then steps nothing.
     QPointer<QProgressBar> bar = PrintPanel->OutPutProgress;
     labels::ValentinHooks& hooks = labels::valentinHooks();

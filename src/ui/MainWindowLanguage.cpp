@@ -23,6 +23,7 @@
 namespace {
 
 constexpr uint32_t kTextCounterTab = 42218;
+constexpr uint32_t kTextKT2Tab = 51301;
 
 } // namespace
 
@@ -77,6 +78,7 @@ language::FormTextTable TForm1::commandTexts() {
         text(51137, ObjectListButton),
         text(51138, findChild<QAction*>(QStringLiteral("SpeedButton5"))),
         language::page(kTextCounterTab, PrintOutputControl, PrintOutputControl->indexOf(CounterPrintPanel)),
+        language::page(kTextKT2Tab, PrintOutputControl, PrintOutputControl->indexOf(KTPrintingPage)),
     };
     return table;
 }
@@ -153,10 +155,17 @@ language::FormTextTable TForm1::hintTexts() {
 void TForm1::captionPanels() {
     language::applyFormTexts(commandTexts());
     language::applyFormTexts(hintTexts());
-    if (PrintPanel) PrintPanel->ApplyLanguageTexts();
-    if (KTPrintingPage) KTPrintingPage->ApplyLanguageTexts();
-    if (CounterPrintPanel) CounterPrintPanel->ApplyLanguageTexts();
-    if (TabPanel) TabPanel->ApplyLanguageTexts();
+    // Every panel the window holds, wherever it stands in it.
+    for (auto* panel : findChildren<ui::TPrintPanel*>())
+        panel->ApplyLanguageTexts();
+    for (auto* panel : findChildren<ui::TKT2Panel*>())
+        panel->ApplyLanguageTexts();
+    for (auto* panel : findChildren<ui::TCounterPrintPanel*>())
+        panel->ApplyLanguageTexts();
+    for (auto* panel : findChildren<ui::TextTablePanel*>())
+        panel->ApplyLanguageTexts();
+    for (auto* bar : findChildren<ui::TMatrixToolbar*>())
+        bar->ApplyLanguageTexts();
     // The compact toolbar's items are its tools' commands: one caption each.
     const std::pair<QAction*, QAction*> compact[] = {{SM_MarkItem, MarkTBXItem},
                                                       {SM_LineItem, PolylineTBXItem},

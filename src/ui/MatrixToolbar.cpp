@@ -75,6 +75,10 @@ void TMatrixToolbar::syncWithMode() {
     showNumber();
 }
 
+void TMatrixToolbar::ApplyLanguageTexts() {
+    PresentSignNoLabel->setText(GetLanguageText(MatrixPreviewMode ? kTextPageNumber : kTextPlateNumber));
+}
+
 void TMatrixToolbar::OnScreenSingleSignPreviewButtonClick() {
     QApplication::processEvents();
     if (OutputBusy) {

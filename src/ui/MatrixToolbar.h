@@ -31,6 +31,7 @@ class TMatrixToolbar : public QToolBar {
     void PresentSignNoEditExit();
     // Shows the mode and number as they are now (after a refused preview or a raster output).
     void syncWithMode();
+    void ApplyLanguageTexts();
 
   private:
     void step(bool forward);

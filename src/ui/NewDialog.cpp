@@ -42,6 +42,8 @@ enum : uint32_t {
     kTextTemplateNote = 10011,
     kTextTransfer = 10012,
     kTextTransferNote = 10013,
+    kTextQuickLayout = 51327,
+    kTextQuickLayoutNote = 51328,
     kTextShowStart = 10014,
     kTextWelcome = 10050,
     kTextClose = 179,
@@ -176,8 +178,9 @@ TNewDialog::TNewDialog(QWidget* parent) : QDialog(parent) {
                        u"Pr\u00FCft automatisch Verf\u00FCgbarkeit zur Verf\u00FCgung stehender Daten.",
                        &ui::NewDialogLogic::SpeedButton6Click);
     // "Quick-Layout" has no command: made, never shown.
-    QWidget* quick = command(SpeedButton5, "SpeedButton5", 1, 0, u"Quick-Layout", 0,
-                             u"Erzeugt ein neues Schild  mit einfachem Layout", nullptr);
+    QWidget* quick =
+        command(SpeedButton5, "SpeedButton5", 1, kTextQuickLayout, u"Quick-Layout", kTextQuickLayoutNote,
+                u"Erzeugt ein neues Schild  mit einfachem Layout", nullptr);
     quick->hide();
     SpeedButton5->setEnabled(false);
     root->addLayout(grid);

@@ -509,6 +509,10 @@ void TObjektSettings::buildPanels() {
         UnderlineButton->setFont(underline);
         ItalicButton = ui::styleButton(p, QStringLiteral("K"), true);
         ItalicButton->setFont(italic);
+        // The style letters are the language's initials of bold, underline and italic.
+        captions_.emplace_back(BoldButton, 51316);
+        captions_.emplace_back(UnderlineButton, 51318);
+        captions_.emplace_back(ItalicButton, 51317);
         UpperButton = ui::styleButton(p, QStringLiteral("x²"), true);
         LowerButton = ui::styleButton(p, QStringLiteral("x₂"), true);
         // At most one of the two is down; both may be up.

@@ -57,6 +57,8 @@ enum : uint32_t {
     kTextRow = 27010,
     kTextColumn = 27011,
     kTextCaption = 27012,
+    kTextPositionX = 51302,
+    kTextPositionY = 51303,
     kTextOffsetX = 27013,
     kTextOffsetY = 27014,
     kTextInformation = 27020,
@@ -191,7 +193,6 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
         orientations_->addButton(buttons[i], codes[i]);
     MultiMatrixPosGrid->setObjectName(QStringLiteral("MultiMatrixPosGrid"));
     MultiMatrixPosGrid->setColumnCount(2);
-    MultiMatrixPosGrid->setHorizontalHeaderLabels({QStringLiteral("x"), QStringLiteral("y")});
     MultiMatrixPosGrid->setFixedHeight(130);
 
     // --- First tab: the material ---
@@ -418,6 +419,8 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     for (QWidget* w : hinted)
         w->setToolTip(GetLanguageText(id++));
     SavePageMatrixButton->setToolTip(GetLanguageText(kTextSaveMatrixHint));
+    MultiMatrixPosGrid->setHorizontalHeaderLabels(
+        {GetLanguageText(kTextPositionX), GetLanguageText(kTextPositionY)});
 }
 
 void TPrinterLayoutDef::ShowLayout() {

@@ -11,11 +11,13 @@
 
 #include "language/LanguageText.h"
 
-namespace {} // namespace
+namespace {
+constexpr uint32_t kTextCaption = 51304;
+} // namespace
 
 TSendProgressWin::TSendProgressWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SendProgressWin"));
-    setWindowTitle(QStringLiteral("Progress"));
+    setWindowTitle(GetLanguageText(kTextCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
@@ -57,6 +59,8 @@ void TSendProgressWin::showEvent(QShowEvent* event) {
 }
 
 void TSendProgressWin::ApplyLanguageTexts() {
+    // A running operation keeps the caption it gave the window.
+    if (!isVisible()) setWindowTitle(GetLanguageText(kTextCaption));
     Label1->setText(GetLanguageText(2501));
     Label2->setText(GetLanguageText(2502));
     CancelButton->setText(GetLanguageText(2503));

@@ -64,6 +64,14 @@ constexpr uint32_t kTextVariableValues = 42406;
 constexpr uint32_t kTextEngravingFonts = 42407;
 constexpr uint32_t kTextTrueTypeFonts = 42408;
 constexpr uint32_t kTextChangesStay = 42409;
+constexpr uint32_t kTextEngravingShort = 51305;
+constexpr uint32_t kTextTrueTypeShort = 51306;
+constexpr uint32_t kTextSpellCheckShort = 51307;
+constexpr uint32_t kTextTextFileShort = 51308;
+constexpr uint32_t kTextClipboardShort = 51309;
+constexpr uint32_t kTextConstantShort = 51313;
+constexpr uint32_t kTextProportionalShort = 51314;
+constexpr uint32_t kTextTypographicShort = 51315;
 constexpr uint32_t kTextNextPlate = 42411;
 
 TextEditServices& services() {
@@ -125,9 +133,11 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     auto* bar = new QHBoxLayout;
     NewText = texts_.hint(1018, toolButton(this, QStringLiteral("+")));
     TextDelete = texts_.hint(1019, toolButton(this, QStringLiteral("−")));
-    ASCIIButton = texts_.hint(1020, toolButton(this, QStringLiteral("TXT")));
-    SpeedButton1 = texts_.hint(kTextSpellCheck, toolButton(this, QStringLiteral("ABC✓")));
-    ClipboardSpeedButton = texts_.hint(kTextClipboardImport, toolButton(this, QStringLiteral("Clip")));
+    ASCIIButton = texts_.text(kTextTextFileShort, texts_.hint(1020, toolButton(this, QStringLiteral("TXT"))));
+    SpeedButton1 = texts_.text(kTextSpellCheckShort,
+                               texts_.hint(kTextSpellCheck, toolButton(this, QStringLiteral("ABC✓"))));
+    ClipboardSpeedButton = texts_.text(
+        kTextClipboardShort, texts_.hint(kTextClipboardImport, toolButton(this, QStringLiteral("Clip"))));
     DelimiterSpeedButton = texts_.hint(kTextCleanSeparators, toolButton(this, QStringLiteral("|✗")));
     for (QToolButton* b :
          {NewText, TextDelete, ASCIIButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
@@ -155,8 +165,10 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
         bar->addWidget(b);
     }
     bar->addSpacing(12);
-    EngraveFontButton = texts_.hint(kTextEngravingFonts, toolButton(this, QStringLiteral("EF"), true));
-    TrueTypeFontButton = texts_.hint(kTextTrueTypeFonts, toolButton(this, QStringLiteral("TT"), true));
+    EngraveFontButton = texts_.text(
+        kTextEngravingShort, texts_.hint(kTextEngravingFonts, toolButton(this, QStringLiteral("EF"), true)));
+    TrueTypeFontButton = texts_.text(
+        kTextTrueTypeShort, texts_.hint(kTextTrueTypeFonts, toolButton(this, QStringLiteral("TT"), true)));
     auto* fonts = new QButtonGroup(this);
     fonts->addButton(EngraveFontButton);
     fonts->addButton(TrueTypeFontButton);
@@ -222,9 +234,12 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
     arrangeLayout->addStretch();
     auto* easy = new QWidget;
     auto* easyLayout = new QHBoxLayout(easy);
-    PropLayOptBtn = texts_.hint(1040, toolButton(easy, QStringLiteral("P"), true));
-    ConstLayOptBtn = texts_.hint(1039, toolButton(easy, QStringLiteral("K"), true));
-    TypoLayOptBtn = texts_.hint(1041, toolButton(easy, QStringLiteral("T"), true));
+    PropLayOptBtn =
+        texts_.text(kTextProportionalShort, texts_.hint(1040, toolButton(easy, QStringLiteral("P"), true)));
+    ConstLayOptBtn =
+        texts_.text(kTextConstantShort, texts_.hint(1039, toolButton(easy, QStringLiteral("K"), true)));
+    TypoLayOptBtn =
+        texts_.text(kTextTypographicShort, texts_.hint(1041, toolButton(easy, QStringLiteral("T"), true)));
     auto* spacing = new QButtonGroup(this);
     for (QToolButton* b : {PropLayOptBtn, ConstLayOptBtn, TypoLayOptBtn}) {
         spacing->addButton(b);
@@ -310,12 +325,14 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
 
 void TTextEdit::ApplyLanguageTexts() {
     texts_.apply();
+    for (const auto& [button, caption] : choiceCaptions_)
+        button->setText(caption());
 }
 
 void TTextEdit::buildPanels() {
     // An entry's caption is its language text when it names one (id), else the caption given.
     struct Entry {
-        QString caption;
+        std::function<QString()> caption;
         int value;
         uint32_t id = 0;
     };
@@ -332,8 +349,11 @@ void TTextEdit::buildPanels() {
         for (const auto& [caption, value, id] : entries) {
             QAbstractButton* b = toggles ? static_cast<QAbstractButton*>(new QToolButton(f))
                                          : static_cast<QAbstractButton*>(new QRadioButton(f));
-            b->setText(caption);
-            if (id) texts_.text(id, b);
+            if (id)
+                texts_.text(id, b);
+            else
+                choiceCaptions_.emplace_back(b, caption);
+            b->setText(caption ? caption() : QString());
             b->setCheckable(true);
             b->setProperty("choice", value);
             group->addButton(b);
@@ -349,25 +369,27 @@ void TTextEdit::buildPanels() {
     QWidget* layout = ObjNotebook->widget(1);
     QWidget* parameters = ObjNotebook->widget(2);
     QWidget* effects = ObjNotebook->widget(3);
-    panel(TextEditChoice::Kind, texts, {{kindText(0), 0}, {kindText(VariableTextFlag), 1}});
+    auto fixed = [](const QString& sign) { return [sign] { return sign; }; };
+    panel(TextEditChoice::Kind, texts,
+          {{[] { return kindText(0); }, 0}, {[] { return kindText(VariableTextFlag); }, 1}});
     QList<Entry> refs;
     for (int k = 1; k <= 9; ++k)
-        refs.append({referencePointText(k), k});
+        refs.append({[k] { return referencePointText(k); }, k});
     panel(TextEditChoice::Reference, layout, refs);
     panel(TextEditChoice::Alignment, layout,
-          {{alignmentText(TWXLEFT), 1}, {alignmentText(TWXCENTER), 2}, {alignmentText(TWXRIGHT), 3}});
+          {{[] { return alignmentText(TWXLEFT); }, 1},
+           {[] { return alignmentText(TWXCENTER); }, 2},
+           {[] { return alignmentText(TWXRIGHT); }, 3}});
     panel(TextEditChoice::Fitting, layout,
-          {{QStringLiteral("↔"), int(TWHORSTRETCH)},
-           {QStringLiteral("→|"), int(TWHORLIMIT)},
-           {QStringLiteral("↕"), int(TWVERSTRETCH)},
-           {QStringLiteral("↓_"), int(TWVERLIMIT)}},
+          {{fixed(QStringLiteral("↔")), int(TWHORSTRETCH)},
+           {fixed(QStringLiteral("→|")), int(TWHORLIMIT)},
+           {fixed(QStringLiteral("↕")), int(TWVERSTRETCH)},
+           {fixed(QStringLiteral("↓_")), int(TWVERLIMIT)}},
           true);
-    panel(TextEditChoice::Cleaning, parameters, {{QString(), 0, 1031}, {QString(), 1, 1032}});
-    panel(TextEditChoice::Pause, parameters,
-          {{QString(), 0, 1033}, {QString(), 1, 1034}, {QString(), 2, 1035}});
-    panel(TextEditChoice::Mirror, effects,
-          {{QString(), 0, 1022}, {QString(), 1, 1023}, {QString(), 2, 1024}, {QString(), 3, 1025}});
-    panel(TextEditChoice::Placement, effects, {{QString(), 0, 1016}, {QString(), 1, 1015}});
+    panel(TextEditChoice::Cleaning, parameters, {{{}, 0, 1031}, {{}, 1, 1032}});
+    panel(TextEditChoice::Pause, parameters, {{{}, 0, 1033}, {{}, 1, 1034}, {{}, 2, 1035}});
+    panel(TextEditChoice::Mirror, effects, {{{}, 0, 1022}, {{}, 1, 1023}, {{}, 2, 1024}, {{}, 3, 1025}});
+    panel(TextEditChoice::Placement, effects, {{{}, 0, 1016}, {{}, 1, 1015}});
     FontListBox = new QListWidget(texts);
     FontListBox->setSortingEnabled(true);
     FontListBox->resize(200, 220);

@@ -125,6 +125,8 @@ class TTextEdit : public QDialog {
 
   private:
     language::FormTextList texts_;
+    // Choice buttons captioned by the grids' own cell texts, looked up again at a language change.
+    std::vector<std::pair<QAbstractButton*, std::function<QString()>>> choiceCaptions_;
     void buildPanels();
     void showChoicePanel(int grid, int row, int column);
     void cellChanged(int grid, int row, int column);

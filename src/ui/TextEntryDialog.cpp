@@ -125,6 +125,9 @@ void TTexteingabe::ApplyLanguageTexts() {
         hint(275, TTFontButton),
         hint(276, SpellCheckingButton),
         hint(277, CharOverviewSpeedButton),
+        text(51305, EFFontButton),
+        text(51306, TTFontButton),
+        text(51307, SpellCheckingButton),
         text(178, OKButton),
         text(179, CancelButton),
     });

@@ -50,6 +50,7 @@ constexpr int kNameLine = 8; // the table name is the ninth information line
 constexpr uint32_t kTextTableName = 51050;
 constexpr uint32_t kTextSearchPrompt = 51051;
 constexpr uint32_t kTextMergeTexts = 51052;
+constexpr uint32_t kTextCopiesCaption = 51300;
 constexpr uint32_t kTextEditBar = 51053;
 constexpr uint32_t kTextFileBar = 51054;
 constexpr uint32_t kTextSearchBar = 51055;
@@ -267,6 +268,8 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
         {"TBXItem2", 51174}, {"TBXItem3", 51175}, {"TBXItem11", 51176}, {"CreateCopiesFromColTBXItem", 51064}};
     for (const auto& [name, id] : searchItems)
         if (auto* action = findChild<QAction*>(QLatin1String(name))) texts_.hint(id, action);
+    if (auto* copies = findChild<QAction*>(QStringLiteral("CreateCopiesFromColTBXItem")))
+        texts_.text(kTextCopiesCaption, copies);
     texts_.hint(kTextSearchPrompt, search_);
     texts_.apply();
 }

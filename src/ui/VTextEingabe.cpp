@@ -76,6 +76,14 @@ TVTextEingabe::TVTextEingabe(QWidget* parent) : QDialog(parent) {
     SysVarButton = tool(QStringLiteral("Var"), 18512, "Systemvariable");
     LayoutOrderButton = tool(QStringLiteral("⇄"), 20601, "Datenübernahme");
     SpellCheckingButton = tool(QStringLiteral("ABC"), 276, "Rechtschreibprüfung");
+    // The buttons' short captions stand where their pictures were.
+    const std::pair<QToolButton*, uint32_t> shortCaptions[] = {{AutoNoSpeedButton, 51310},
+                                                               {ASCIISpeedButton, 51308},
+                                                               {ClipboardSpeedButton, 51309},
+                                                               {SysVarButton, 51311},
+                                                               {SpellCheckingButton, 51307}};
+    for (const auto& [button, id] : shortCaptions)
+        texts_.text(id, button);
     OkButton = texts_.text(178, new QPushButton(this));
     CancelButton = texts_.text(179, new QPushButton(this));
     OkButton->setAutoDefault(false);

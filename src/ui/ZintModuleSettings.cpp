@@ -38,6 +38,8 @@ namespace {
 // Dot height and module width are 16-bit plate units; a zero would draw nothing.
 constexpr double kMinModule = 1.0;
 constexpr double kMaxModule = 65535.0;
+constexpr uint32_t kTextAutomatic = 51322;
+constexpr uint32_t kTextFirstQRLevel = 51323; // to 51326
 constexpr double kMaxTextSize = 65535.0;
 
 int32_t worldOf(const QString& text, const ui::RollUpUnit& unit) {
@@ -62,6 +64,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
 
     auto* typeRow = new QHBoxLayout;
     BarcodeTypeComboBox = new QComboBox(this);
+    BarcodeTypeComboBox->setObjectName(QStringLiteral("BarcodeTypeComboBox"));
     for (int i = 0; i < ui::barcodeTypeItemCount(); ++i)
         BarcodeTypeComboBox->addItem(ui::barcodeTypeItem(i));
     connect(BarcodeTypeComboBox, &QComboBox::activated, this, [this] { BarcodeTypeComboBoxChange(); });
@@ -107,6 +110,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
         caption(HIBCCheck, 28708);
         caption(CSubsetCCheck, 28709);
         CMod43Check = new QCheckBox(QStringLiteral("Mod 43 Check"), box);
+        caption(CMod43Check, 51319);
         for (QCheckBox* c : {CStandardCheck, CGS1Check, HIBCCheck, CSubsetCCheck, CMod43Check})
             v->addWidget(c);
         left->addWidget(box);
@@ -178,8 +182,10 @@ TZintModuleSettings::TZintModuleSettings(QWidget* parent) : QDialog(parent) {
     {
         ExtrasNoneGroupBox = new QGroupBox(QStringLiteral("Extras "), this);
         ExtrasNoneGroupBox->setMinimumHeight(70);
+        caption(ExtrasNoneGroupBox, 51320);
 
         ExtrasQRCodeGroupBox = new QGroupBox(QStringLiteral("Extras QR-Code"), this);
+        caption(ExtrasQRCodeGroupBox, 51321);
         auto* q = new QGridLayout(ExtrasQRCodeGroupBox);
         QRSizeRadio = new QRadioButton(QStringLiteral("Größe:"), ExtrasQRCodeGroupBox);
         QRLevelRadio = new QRadioButton(QStringLiteral("Fehlerkorr.:"), ExtrasQRCodeGroupBox);
@@ -253,6 +259,11 @@ void TZintModuleSettings::ApplyLanguageTexts() {
         else if (auto* g = qobject_cast<QGroupBox*>(widget))
             g->setTitle(GetLanguageText(id));
     }
+    // The lists are read by index: only their words change.
+    QRSizeComboBox->setItemText(0, GetLanguageText(kTextAutomatic));
+    DataMatrixSizeComboBox->setItemText(0, GetLanguageText(kTextAutomatic));
+    for (int i = 0; i < QRLevelComboBox->count(); ++i)
+        QRLevelComboBox->setItemText(i, GetLanguageText(kTextFirstQRLevel + uint32_t(i)));
 }
 
 void TZintModuleSettings::Load() {

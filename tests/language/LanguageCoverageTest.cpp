@@ -37,33 +37,6 @@
 
 namespace {
 
-// Forms whose texts are not all language texts yet. Each one leaves this list
-// once it is re-captioned; the check fails on a listed form that passes.
-const std::set<std::string> kNotYetRecaptioned = {
-    // The main window with its menus, toolbars and panels, and the print layout dialog.
-    "TForm1",
-    "TPrintPanel",
-    "TKT2Panel",
-    "TCounterPrintPanel",
-    "TextTablePanel",
-    "TMatrixToolbar",
-    "TPrinterLayoutDef",
-    // Forms with texts by number that still keep some design texts: captions
-    // outside their block, style-button letters ("F", "K", "U"),
-    // anchor and alignment names, parity names, "Automatisch" and the hidden
-    // "Quick-Layout".
-    "TAutoNoDialog",
-    "TConvertTextDialog",
-    "TGGISPropertyDialog",
-    "TNewDialog",
-    "TObjektSettings",
-    "TSendProgressWin",
-    "TTextEdit",
-    "TTexteingabe",
-    "TVTextEingabe",
-    "TZintModuleSettings",
-};
-
 // Texts that are user data or what devices read, by form: what the form shows
 // there is never a text of the program.
 struct DataRule {
@@ -88,6 +61,11 @@ const DataRule kDataRules[] = {
     {"TModuleEditorDlg", R"(^QTableView ModuleTextList: )"},
     // The printer-script editor's frame characters, as the label printers read them.
     {"TPrinterScriptEditorDlg", R"(^QComboBox ComboBox1: (KT2|CAB) )"},
+    // The text table panel shows the table's own column titles, in the main window too.
+    {"TextTablePanel", R"(^QTableView TextList: )"},
+    {"TForm1", R"(^QTableView TextList: )"},
+    // The barcode symbologies by their proper names, as the barcode library gives them.
+    {"TZintModuleSettings", R"(^QComboBox BarcodeTypeComboBox: )"},
 };
 
 bool userData(const std::string& form, const QString& whereAndText) {
@@ -120,10 +98,11 @@ bool fixedText(const QString& text) {
            text.startsWith(ui::productName() + u' ');
 }
 
-// A number, a unit symbol or punctuation alone; or a language text, after them.
+// A number, a unit symbol, punctuation or a pictograph that stands for a
+// button's picture alone; or a language text, after them.
 bool carriesItsId(const QString& text) {
     static const QRegularExpression symbols(QStringLiteral(
-        R"(^(?:[\s\d.,:;+\-−–/*%°'"x×()\[\]<>=#|…_!?&←→↑↓XYZ]|mm|cm|µm|inch|sec|pt|px|dpi|KB|MB)*)"));
+        R"(^(?:[\s\d.,:;+\-−–/*%°'"x×()\[\]<>=#|…_!?&←→↑↓XYZ]|[↔↕⇕⇤⇥⇄≈≠Ω·✗²₂]|mm|cm|µm|inch|sec|pt|px|dpi|KB|MB)*)"));
     static const QRegularExpression id(QStringLiteral(R"(^\(\d+\) )"));
     const qsizetype lead = symbols.match(text).capturedLength();
     if (lead == text.size()) return true;
@@ -225,11 +204,8 @@ TEST_F(LanguageCoverageTest, InIndexModeEveryTextOfEveryFormCarriesItsId) {
             const QString line = s.where + QStringLiteral(": ") + s.text;
             if (!fixedText(s.text) && !carriesItsId(s.text) && !userData(name, line)) without << line;
         }
-        if (kNotYetRecaptioned.count(name))
-            EXPECT_FALSE(without.isEmpty()) << name << " shows only language texts: take it off the list";
-        else
-            EXPECT_TRUE(without.isEmpty()) << "texts without their id:\n"
-                                           << without.join(u'\n').toStdString();
+        EXPECT_TRUE(without.isEmpty()) << "texts without their id:\n"
+                                       << without.join(u'\n').toStdString();
     }
 }
 

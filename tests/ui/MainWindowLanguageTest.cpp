@@ -15,9 +15,11 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include "ProgramWindowFixture.h"
 #include "language/LanguageText.h"
@@ -26,15 +28,19 @@
 #include "platform/Folders.h"
 #include "settings/ProgramOption.h"
 #include "settings/StandardWin.h"
+#include "texttable/AutoNoDialog.h"
 #include "texttable/SysVarConfigDlg.h"
 #include "ui/CounterPrintPanel.h"
 #include "ui/KT2Panel.h"
 #include "ui/LanguagePropertyDialog.h"
+#include "ui/ObjektSettings.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrintPanel.h"
 #include "ui/PrinterLayoutDef.h"
+#include "ui/TextEdit.h"
 #include "ui/TextEntryDialog.h"
 #include "ui/TextTablePanel.h"
+#include "ui/ZintModuleSettings.h"
 
 namespace {
 
@@ -174,6 +180,58 @@ TEST_F(MainWindowLanguageTest, TheLanguageDialogSwitchesTheMainWindowAndItsPanel
     EXPECT_TRUE(w.PrintPanel->MaxNoLabel->text().contains(QStringLiteral("Gedruckt werden:")));
 }
 
+TEST_F(MainWindowLanguageTest, PanelsAndShortCaptionsOutsideTheMainWindowFollowASwitchBothWays) {
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    // Made before the switch, none of them inside the main window's own panels.
+    auto* printPanel = new ui::TPrintPanel(window.get());
+    auto* kt2 = new ui::TKT2Panel(window.get());
+    auto* zint = new TZintModuleSettings(window.get());
+    auto* autoNo = new TAutoNoDialog(window.get());
+    auto* editor = new ui::TTextEdit(window.get());
+    ASSERT_TRUE(ObjektSettings);
+    const auto button = [](QFrame* panel, int index) {
+        const auto buttons = panel->findChildren<QAbstractButton*>();
+        return index < buttons.size() ? buttons[index]->text() : QStringLiteral("(missing)");
+    };
+    const struct {
+        const char* control;
+        std::function<QString()> shown;
+        QString german;
+        QString english;
+    } cases[] = {
+        {"print panel's device group", [&] { return printPanel->findChild<QGroupBox*>()->title(); },
+         QStringLiteral(u"Ausgabegerät"), QStringLiteral("Output device")},
+        {"KT2 page's light-barrier choice", [&] { return kt2->UseINILBValueRadioButton->text(); },
+         QStringLiteral(u"Vorschlag aus Materialdaten übernehmen"),
+         QStringLiteral("Take the value from the material data")},
+        {"text editor's first anchor",
+         [&] { return button(editor->Panels[size_t(ui::TextEditChoice::Reference)], 0); },
+         QStringLiteral("ObenLinks"), QStringLiteral("TopLeft")},
+        {"text editor's first alignment",
+         [&] { return button(editor->Panels[size_t(ui::TextEditChoice::Alignment)], 0); },
+         QStringLiteral(u"linksbündig"), QStringLiteral("left aligned")},
+        {"text editor's constant spacing", [&] { return editor->ConstLayOptBtn->text(); },
+         QStringLiteral("K"), QStringLiteral("C")},
+        {"roll-up's bold button", [&] { return ObjektSettings->BoldButton->text(); }, QStringLiteral("F"),
+         QStringLiteral("B")},
+        {"numbering's constant", [&] { return autoNo->ConstButton->text(); }, QStringLiteral("K"),
+         QStringLiteral("C")},
+        {"barcode's automatic QR size", [&] { return zint->QRSizeComboBox->itemText(0); },
+         QStringLiteral("Automatisch"), QStringLiteral("Automatic")},
+        {"barcode's QR level", [&] { return zint->QRLevelComboBox->itemText(3); },
+         QStringLiteral("Level H - ca. 65 %"), QStringLiteral("Level H - approx. 65 %")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown(), c.german) << c.control;
+    chooseInDialog(language::kEnglish);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown(), c.english) << c.control;
+    chooseInDialog(language::kGerman);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown(), c.german) << c.control;
+}
+
 TEST_F(MainWindowLanguageTest, AnEmptyLanguageTextBlanksItsControlOnEveryForm) {
     ui::ensureOptionsDialogs();
     auto* layout = new ui::TPrinterLayoutDef(window.get());
@@ -195,6 +253,8 @@ TEST_F(MainWindowLanguageTest, AnEmptyLanguageTextBlanksItsControlOnEveryForm) {
         {"print panel's print-order box", w.PrintPanel->ChangePrintOrderCheckBox->text()},
         {"print layout's shape", layout->RectRadioButton->text()},
         {"print layout's hint", layout->SM180Button->toolTip()},
+        {"print layout's position column", layout->MultiMatrixPosGrid->horizontalHeaderItem(1)->text()},
+        {"KT2 tab", w.PrintOutputControl->tabText(w.PrintOutputControl->indexOf(w.KTPrintingPage))},
         {"object defaults' caption", StandardWin->windowTitle()},
         {"object defaults' hint", StandardWin->switchButton(settings::StandardLogic::Bold)->toolTip()},
         {"system variables' hint", sysVar->SystemVarListBox->toolTip()},
