@@ -21,6 +21,11 @@ std::function<QString(const QString&, const QString&)>& failureText() {
     return text;
 }
 
+std::function<QString(const QString&)>& missingText() {
+    static std::function<QString(const QString&)> text;
+    return text;
+}
+
 QString& sinkOverride() {
     static QString folder;
     return folder;
@@ -207,9 +212,15 @@ void setRawSendFailureText(std::function<QString(const QString&, const QString&)
     failureText() = std::move(text);
 }
 
+void setRawPrinterMissingText(std::function<QString(const QString&)> text) {
+    missingText() = std::move(text);
+}
+
 bool printRawDocument(const QString& printer, const QList<QByteArray>& pieces, const QString& documentName) {
     if (!printer.isEmpty() && !isPdfPrinter(printer) && !isCupsQueue(printer)) {
-        prompts().message(QStringLiteral("Ducker >%1< nicht gefunden!").arg(printer), QString(),
+        prompts().message(missingText() ? missingText()(printer)
+                                        : QStringLiteral("Drucker >%1< nicht gefunden!").arg(printer),
+                          QString(),
                           PromptIcon::Error, PromptButtons::Ok);
         return false;
     }

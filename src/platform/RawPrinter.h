@@ -39,6 +39,8 @@ RawSendResult sendRawToPrinter(const QString& queue, const QList<QByteArray>& pi
 // The message for a send that failed, from the printer's name and the
 // system's reason; the language layer installs its text at start.
 void setRawSendFailureText(std::function<QString(const QString& printer, const QString& reason)> text);
+// The message for a printer that is not there, likewise.
+void setRawPrinterMissingText(std::function<QString(const QString& printer)> text);
 
 // Sends the pieces as one raw document to the named printer: a CUPS queue,
 // the file sink for no name or the PDF file printer. A printer that is gone

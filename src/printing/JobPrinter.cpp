@@ -5,6 +5,7 @@
 
 #include "core/IniFile.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
@@ -152,9 +153,8 @@ void RestoreJobPrinter() {
         printing::recordDeviceName(CurrentJob->PrinterSettings).isEmpty())
         return;
     if (!SelectJobPrinter()) {
-        platform::prompts().message(
-            QStringLiteral("Der Drucker ist nicht installiert ! Bitte Einstellungen prüfen."),
-            QStringLiteral("Druckerfehler ..."), platform::PromptIcon::Error, platform::PromptButtons::Ok);
+        platform::prompts().message(GetLanguageText(56107), GetLanguageText(56108), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
         return;
     }
     if (IsKTLabelPrinter()) {

@@ -323,9 +323,8 @@ void TConvertTextDialog::pullChoices() {
 }
 
 void TConvertTextDialog::orderClicked(bool rows) {
-    AddSelectionCheckbox->setText(rows ? GetLanguageText(27505) : QStringLiteral("Spaltenbereich einfügen"));
-    UseLastColAsNoCheck->setText(rows ? GetLanguageText(27518)
-                                      : QStringLiteral("Letzte Zeile als Anzahl interpretieren"));
+    AddSelectionCheckbox->setText(GetLanguageText(rows ? 27505 : 56109));
+    UseLastColAsNoCheck->setText(GetLanguageText(rows ? 27518 : 56110));
     pullChoices();
     report(logic().ReReadSource());
     model_->reload();
@@ -367,8 +366,8 @@ void TConvertTextDialog::OKButtonClick() {
     Q_EMIT imported();
     if (l.choices.rowCondition || l.choices.columnCondition || l.choices.deleteEmptyRows)
         platform::prompts().message(
-            QStringLiteral("Es wurden %1 von %2 importiert!").arg(l.ImportedRows).arg(l.TotalRows),
-            QStringLiteral("Bedinger Import"), platform::PromptIcon::Information,
+            GetLanguageText(56102).arg(l.ImportedRows).arg(l.TotalRows), GetLanguageText(56103),
+            platform::PromptIcon::Information,
             platform::PromptButtons::Ok);
     accept();
 }

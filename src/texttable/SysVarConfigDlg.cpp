@@ -577,8 +577,7 @@ void TSysVarConfigDlg::OkButtonClick() {
         return;
     }
     if (logic_.pending && platform::prompts().message(
-                              QStringLiteral("Die letzten Änderungen wurden nicht übernommen. Verwerfen? "),
-                              QStringLiteral("Änderungen"), platform::PromptIcon::Question,
+                              GetLanguageText(56100), GetLanguageText(56101), platform::PromptIcon::Question,
                               platform::PromptButtons::YesNo) == platform::PromptResult::No)
         logic_.addToken();
     logic_.pending = false;

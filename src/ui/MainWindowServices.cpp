@@ -236,6 +236,8 @@ void installMainWindowServices() {
     platform::setRawSendFailureText([](const QString& printer, const QString& reason) {
         return GetLanguageText(41480).arg(printer, reason);
     });
+    platform::setRawPrinterMissingText(
+        [](const QString& printer) { return GetLanguageText(56106).arg(printer); });
     model::connectTextLayout();
     model::connectPlateMatrix();
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
@@ -262,6 +264,7 @@ void removeMainWindowServices() {
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);
     platform::setRawSendFailureText(nullptr);
+    platform::setRawPrinterMissingText(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -210,8 +210,7 @@ void ReadLaserPointerPageSize(OutputCommandHost& host) {
         ProgramOptions->PlateWidth = plate->Width = int32_t(c.width());
         ProgramOptions->PlateHeight = plate->Height = int32_t(c.height());
         const platform::PromptResult answer = platform::prompts().message(
-            QStringLiteral(u"Position des Schildes als Startpunkt \u00FCbernehmen?"),
-            QStringLiteral("Startpositiob"), platform::PromptIcon::Question,
+            GetLanguageText(56104), GetLanguageText(56105), platform::PromptIcon::Question,
             platform::PromptButtons::YesNoCancel);
         if (answer == platform::PromptResult::Yes) {
             ProgramOptions->XOrigin = c.x1;

@@ -126,7 +126,7 @@ TEST_F(PrinterScriptTest, TheRawDocumentIsTheOutputLinesWithoutLineEndsAndAMissi
 
     platform::printerObject().setPrinters({QStringLiteral("KT2-Weg")}, 0);
     EXPECT_FALSE(script.SendToPrinter());
-    EXPECT_EQ(prompts->lastMessage(), QStringLiteral("Ducker >KT2-Weg< nicht gefunden!"));
+    EXPECT_EQ(prompts->lastMessage(), QStringLiteral("Drucker >KT2-Weg< nicht gefunden!"));
     platform::resetPrinterObject();
     platform::setRawSinkFolder(QString());
 }

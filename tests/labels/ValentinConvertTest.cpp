@@ -342,7 +342,7 @@ TEST_F(ValentinJobTest, AJobThatIsNotDeliveredCountsNothing) {
     CurrentJob->PrintedCounter = 7;
     EXPECT_FALSE(printing::RunOutput(true));
     EXPECT_EQ(CurrentJob->PrintedCounter, 7);
-    EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Ducker >KT3-Nirgends< nicht gefunden!"));
+    EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Drucker >KT3-Nirgends< nicht gefunden!"));
     EXPECT_TRUE(sinkFiles().isEmpty());
 }
 

@@ -64,7 +64,7 @@ TEST_F(PrintingCupsTest, APrinterThatIsGoneIsNamedInTheMessage) {
     platform::printerObject().setPrinters({QStringLiteral("Gone")}, 0);
     EXPECT_FALSE(PrintRawLines({QByteArray("A")}, QStringLiteral("Test")));
     ASSERT_EQ(prompts_->messageCount(), 1);
-    EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Ducker >Gone< nicht gefunden!"));
+    EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Drucker >Gone< nicht gefunden!"));
     EXPECT_FALSE(server_->waitForJobs(QStringLiteral("QvRaw"), 1, 300));
 }
 

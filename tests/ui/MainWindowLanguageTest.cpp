@@ -26,6 +26,8 @@
 #include "language/MessageTexts.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
+#include "platform/RawPrinter.h"
+#include "printing/JobPrinter.h"
 #include "settings/ProgramOption.h"
 #include "settings/StandardWin.h"
 #include "texttable/AutoNoDialog.h"
@@ -290,3 +292,17 @@ TEST_F(MainWindowLanguageTest, InIndexModeEveryTextOfTheMainWindowAndItsPanelsCa
 }
 
 } // namespace
+
+// Messages of the print side come in the chosen language too, also the one
+// raised below the window by the raw printer layer.
+TEST_F(MainWindowLanguageTest, PrinterMessagesComeInTheChosenLanguage) {
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    EXPECT_FALSE(platform::printRawDocument(QStringLiteral("Nowhere-KT3"), {QByteArray("x")}, QStringLiteral("job")));
+    EXPECT_EQ(prompts->lastMessage(), QStringLiteral("Printer >Nowhere-KT3< not found!"));
+
+    CurrentJob->PrinterName = QStringLiteral("Gone KT3-1");
+    CurrentJob->PrinterSettings = QByteArray(20, 'x'); // too short to name a device
+    RestoreJobPrinter();
+    EXPECT_EQ(prompts->lastMessage(), QStringLiteral("The printer is not installed! Please check the settings."));
+}
