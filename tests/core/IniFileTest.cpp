@@ -304,3 +304,32 @@ TEST(IniFile, ValuesThatReadingWouldChangeAreQuotedWhenWritten) {
         EXPECT_EQ(reread.readString("A", "K"), c.value);
     }
 }
+
+// Code-page bytes that also form valid UTF-8 would be read back as UTF-8: such
+// a profile is saved as UTF-8 with its mark; any other keeps its code page.
+TEST(IniFile, CodePageBytesThatPassAsUtf8AreSavedWithTheUtf8Mark) {
+    const struct {
+        IniEncoding encoding;
+        QString value;
+        QByteArray saved;
+    } cases[] = {
+        {IniEncoding::Cp1252, QStringLiteral("ß\u00A0"), "\xEF\xBB\xBF[A]\r\nK=\xC3\x9F\xC2\xA0\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("Ã©"), "\xEF\xBB\xBF[A]\r\nK=\xC3\x83\xC2\xA9\r\n"},
+        {IniEncoding::Cp1250, QStringLiteral("Ă©"), "\xEF\xBB\xBF[A]\r\nK=\xC4\x82\xC2\xA9\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("Grüße"), "[A]\r\nK=Gr\xFC\xDF" "e\r\n"},
+        {IniEncoding::Cp1250, QStringLiteral("Język"), "[A]\r\nK=J\xEAzyk\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("plain"), "[A]\r\nK=plain\r\n"},
+    };
+    const QString dir = testsupport::makeTempFolder("ini-mark");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const QString path = dir + "/profile.ini";
+        QFile::remove(path);
+        IniFile ini(path, c.encoding);
+        ini.writeString("A", "K", c.value);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(readAll(path), c.saved);
+        IniFile reread(path, c.encoding);
+        EXPECT_EQ(reread.readString("A", "K"), c.value);
+    }
+}
