@@ -134,10 +134,11 @@ QByteArray IniFile::toBytes() const {
     if (encoding_ == IniEncoding::Utf8)
         return (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     QByteArray bytes = encode8Bit(text, codePageOf(encoding_));
-    // 8-bit bytes that happen to form valid UTF-8 ("ß" and a no-break space are
-    // DF A0) would be read back as UTF-8: such a file is written as UTF-8 with
-    // its mark, which every reading honours.
-    if (!isAscii(bytes) && isValidUtf8(bytes)) return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    // A letter the code page lacks would come back as "?", and 8-bit bytes that
+    // happen to form valid UTF-8 ("ß" and a no-break space are DF A0) as other
+    // letters: such a file is written as UTF-8 with its mark, which every reading honours.
+    if (decode8Bit(bytes, codePageOf(encoding_)) != text || (!isAscii(bytes) && isValidUtf8(bytes)))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return bytes;
 }
 
