@@ -669,6 +669,11 @@ void DxfReader::finishObject() {
     if (recording_ && !drawn_ && recordedBefore_ <= recording_->points.size())
         recording_->points.resize(recordedBefore_);
     if (recording_ || !drawn_ || !object_) return;
+    // Points that each fit may still span more than a width can hold: left out.
+    if (right_ - left_ > INT32_MAX || bottom_ - top_ > INT32_MAX) {
+        tooFar_ = true;
+        return;
+    }
     TQVObject& o = *object_;
     o.BoxLeft = int32_t(left_);
     o.BoxTop = int32_t(top_);
