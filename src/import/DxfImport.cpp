@@ -806,6 +806,8 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
     block.Rotation = rotation;
     block.ClearLines();
     block.AddLine(content);
+    const int first = CurrentJob->Count();
+    const int32_t addedBefore = result_.objectsAdded;
     TQVObject* placed = CurrentJob->AddObject(std::move(made));
     placed->UpdateAnchor();
     placed->UpdateBoxFromAnchor();
@@ -839,6 +841,16 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
     }
     placed->Width = TextBlockWidth(placed->GroupId);
     placed->Height = placed->Part->FontHeight;
+    // A text standing so near the end of the plate's numbers that its box would
+    // pass it is left out with its letters.
+    if (std::abs(int64_t(placed->ReferenceX)) + std::abs(int64_t(placed->Width)) > INT32_MAX ||
+        std::abs(int64_t(placed->ReferenceY)) + std::abs(int64_t(placed->Height)) > INT32_MAX) {
+        while (CurrentJob->Count() > first)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        result_.objectsAdded = addedBefore;
+        tooFar_ = true;
+        return;
+    }
     // The insertion point stays where the drawing put it.
     placed->UpdateBoxFromAnchor();
     LayoutTextBlock(placed->GroupId);

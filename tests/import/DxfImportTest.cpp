@@ -329,6 +329,30 @@ TEST_F(DxfImportTest, EntitiesWiderThanAWidthHoldsAreLeftOut) {
     }
 }
 
+// A text set so near the end of a plate's numbers that its box would pass it is
+// left out with its letters; one further in is kept.
+TEST_F(DxfImportTest, TextsWhoseBoxWouldPassThePlatesNumbersAreLeftOut) {
+    struct Case {
+        const char *x, *y;
+        bool kept;
+    } cases[] = {
+        {"2147483600", "0", false},
+        {"-2147483600", "0", false},
+        {"0", "2147483600", false},
+        {"1000", "-1000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        const import::DxfImportResult r =
+            read(entities({{0, "TEXT"}, {10, c.x}, {20, c.y}, {40, "100"}, {1, "ab"}}), 1.0);
+        EXPECT_EQ(r.leftOut, !c.kept);
+        EXPECT_EQ(made().size(), c.kept ? 3u : 0u) << "the block and its two letters";
+        EXPECT_EQ(r.objectsAdded, c.kept ? 3 : 0);
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+    }
+}
+
 TEST_F(DxfImportTest, RepeatedCirclesAndArcsKeepTheirPoints) {
     const Pairs shapes[] = {
         {{0, "CIRCLE"}, {10, "3"}, {20, "2"}, {40, "4.5"}},
