@@ -1,9 +1,48 @@
 # The library sources the fuzz targets can reach: from the targets, their
 # support and the build-time converters, every quoted #include, and with each
 # header the source file of the same name. The window code no reader needs is
-# left out, so that the sanitizer build compiles a third of the program.
+# left out, so that the sanitizer build compiles less than half of the program.
 # Sources whose symbols no include leads to are named in QV_FUZZ_EXTRA_SOURCES.
-set(QV_FUZZ_EXTRA_SOURCES)
+# (Members defined away from their header's source: the renderer, the plate
+# file, the split option and mark-object sources, the machine writers.)
+set(QV_FUZZ_EXTRA_SOURCES
+    src/import/WmfImport.cpp
+    src/machine/BitmapRaster.cpp
+    src/machine/GgisJob.cpp
+    src/machine/GgisOutput.cpp
+    src/machine/OrderedOutput.cpp
+    src/machine/PlotterOutput.cpp
+    src/machine/ToolOrdering.cpp
+    src/model/LayoutFiles.cpp
+    src/model/LayoutTemplate.cpp
+    src/model/MarkObjEditing.cpp
+    src/model/MarkObjProperties.cpp
+    src/model/MatrixPageParts.cpp
+    src/model/PlateFile.cpp
+    src/model/TextAlignment.cpp
+    src/render/BarcodeAndFillSteps.cpp
+    src/render/BarcodeCheckDigits.cpp
+    src/render/BarcodeRendering.cpp
+    src/render/BarcodeText.cpp
+    src/render/ContourOffset.cpp
+    src/render/Dimensioning.cpp
+    src/render/EngravingCharacters.cpp
+    src/render/EngravingKerning.cpp
+    src/render/JobRenderer.cpp
+    src/render/OutlineDrawing.cpp
+    src/render/PolylineThinning.cpp
+    src/render/RenderHookDefaults.cpp
+    src/render/RenderHooks.cpp
+    src/render/ScreenBitmap.cpp
+    src/render/Shapes.cpp
+    src/render/ToolPathCorrection.cpp
+    src/render/TrueTypeText.cpp
+    src/render/VariableContent.cpp
+    src/settings/CountKeys.cpp
+    src/settings/ProgramOptionCounters.cpp
+    src/settings/ProgramOptionMachines.cpp
+    src/settings/ProgramOptionParameterSets.cpp
+)
 
 function(qv_fuzz_resolve_include from name out)
     get_filename_component(dir ${from} DIRECTORY)

@@ -22,6 +22,10 @@ QString trimBlanks(QStringView s) {
     return s.mid(b, e - b).toString();
 }
 
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 CodePage codePageOf(IniEncoding e) {
     return e == IniEncoding::Cp1250 ? CodePage::Cp1250 : CodePage::Cp1252;
 }
@@ -54,8 +58,7 @@ void IniFile::loadFromBytes(const QByteArray& bytes, IniEncoding encoding, bool 
         body = body.sliced(3);
     } else if (detectUtf8 && encoding != IniEncoding::Utf8 && isValidUtf8(body)) {
         // Pure ASCII reads the same either way; keep the 8-bit encoding for writing then.
-        bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return uchar(c) < 0x80; });
-        if (!ascii) encoding_ = IniEncoding::Utf8;
+        if (!isAscii(body)) encoding_ = IniEncoding::Utf8;
     }
     QString text =
         encoding_ == IniEncoding::Utf8 ? QString::fromUtf8(body) : decode8Bit(body, codePageOf(encoding_));
@@ -130,7 +133,13 @@ QByteArray IniFile::toBytes() const {
     QString text = toText();
     if (encoding_ == IniEncoding::Utf8)
         return (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-    return encode8Bit(text, codePageOf(encoding_));
+    QByteArray bytes = encode8Bit(text, codePageOf(encoding_));
+    // A letter the code page lacks would come back as "?", and 8-bit bytes that
+    // happen to form valid UTF-8 ("ß" and a no-break space are DF A0) as other
+    // letters: such a file is written as UTF-8 with its mark, which every reading honours.
+    if (decode8Bit(bytes, codePageOf(encoding_)) != text || (!isAscii(bytes) && isValidUtf8(bytes)))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return bytes;
 }
 
 bool IniFile::save() const {

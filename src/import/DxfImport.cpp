@@ -669,6 +669,11 @@ void DxfReader::finishObject() {
     if (recording_ && !drawn_ && recordedBefore_ <= recording_->points.size())
         recording_->points.resize(recordedBefore_);
     if (recording_ || !drawn_ || !object_) return;
+    // Points that each fit may still span more than a width can hold: left out.
+    if (right_ - left_ > INT32_MAX || bottom_ - top_ > INT32_MAX) {
+        tooFar_ = true;
+        return;
+    }
     TQVObject& o = *object_;
     o.BoxLeft = int32_t(left_);
     o.BoxTop = int32_t(top_);
@@ -801,6 +806,8 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
     block.Rotation = rotation;
     block.ClearLines();
     block.AddLine(content);
+    const int first = CurrentJob->Count();
+    const int32_t addedBefore = result_.objectsAdded;
     TQVObject* placed = CurrentJob->AddObject(std::move(made));
     placed->UpdateAnchor();
     placed->UpdateBoxFromAnchor();
@@ -834,6 +841,16 @@ void DxfReader::createText(const Pt& at, int justify, int32_t rotation, QString 
     }
     placed->Width = TextBlockWidth(placed->GroupId);
     placed->Height = placed->Part->FontHeight;
+    // A text standing so near the end of the plate's numbers that its box would
+    // pass it is left out with its letters.
+    if (std::abs(int64_t(placed->ReferenceX)) + std::abs(int64_t(placed->Width)) > INT32_MAX ||
+        std::abs(int64_t(placed->ReferenceY)) + std::abs(int64_t(placed->Height)) > INT32_MAX) {
+        while (CurrentJob->Count() > first)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        result_.objectsAdded = addedBefore;
+        tooFar_ = true;
+        return;
+    }
     // The insertion point stays where the drawing put it.
     placed->UpdateBoxFromAnchor();
     LayoutTextBlock(placed->GroupId);

@@ -344,6 +344,9 @@ void HpglInterpreter::label(const QByteArray& bytes) {
     block.BoxBottom = held(penY_);
     block.BoxTop = held(int64_t(block.BoxBottom) - block.Part->FontHeight);
     block.Selected = 0;
+    // The letters are laid out at their font's own widths, which a huge size takes
+    // past what a plate's numbers hold, however narrow the label's width was set.
+    (void)held(std::fabs(double(block.BoxLeft)) + 4.0 * double(text.size()) * double(block.Height));
     const TQVObject* placed = append(std::move(made));
     for (int i = 0; i < text.size(); ++i) {
         auto c = TQVJob::CopyOf(*placed);

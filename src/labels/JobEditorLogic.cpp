@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <ranges>
 
 #include "labels/AutoJobProcess.h"
 #include "language/LanguageText.h"
@@ -404,9 +403,10 @@ std::optional<QStringList> JobEditorLogic::fileLines(bool bareNames) const {
             return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
         };
         const auto end = std::find_if_not(rows.rbegin(), rows.rend(), blank).base();
-        for (const QStringList& cells : std::ranges::subrange(rows.begin(), end)) {
+        // A plain loop: clang 14 cannot use the standard library's ranges.
+        for (auto it = rows.begin(); it != end; ++it) {
             QString line;
-            for (const QString& cell : cells)
+            for (const QString& cell : *it)
                 line += cell + separator;
             lines << line;
         }

@@ -80,7 +80,9 @@ int32_t lineWidth(const BlockLetters& bl, int n, bool trueType, Advances* measur
     if (count == 0) return 0;
     const int first = bl.firstIndex(n);
     if (TQVObject* last = bl.character(first + count - 1)) last->Part.edit().CharacterSpacing = 1.0;
-    int32_t width = 0;
+    // Summed in 64 bits: letters of a huge size may add up past 32 bits, which
+    // then holds the largest width for the box checks after it to refuse.
+    int64_t width = 0;
     for (int j = 0; j < count; ++j) {
         const TQVObject* ch = bl.character(first + j);
         if (!ch) continue;
@@ -89,7 +91,7 @@ int32_t lineWidth(const BlockLetters& bl, int n, bool trueType, Advances* measur
         if (measured) (*measured)[size_t(first + j - 1)] = advance;
         width += advance;
     }
-    return width;
+    return int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 int32_t lineHeight(const BlockLetters& bl, int n) {

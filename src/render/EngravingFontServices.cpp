@@ -141,7 +141,9 @@ int32_t engravingCharWidth(const TEngravingFontV2& font, uint16_t ch, int32_t he
 }
 
 int32_t engravingLineHeight(const TEngravingFontV2& font, int32_t height) {
-    return core::roundHalfEven(double(font.LineMetric1 + font.LineMetric2) / font.effectiveUnits() * height);
+    // Summed as doubles: a font file may hold metrics whose sum leaves 32 bits.
+    return core::roundHalfEven((double(font.LineMetric1) + double(font.LineMetric2)) / font.effectiveUnits() *
+                               height);
 }
 
 const TEngravingFontV2& EngravingFontCache::fontByName(const QString& fontName) {

@@ -304,3 +304,37 @@ TEST(IniFile, ValuesThatReadingWouldChangeAreQuotedWhenWritten) {
         EXPECT_EQ(reread.readString("A", "K"), c.value);
     }
 }
+
+// Code-page bytes that also form valid UTF-8 would be read back as UTF-8, and a
+// letter the code page lacks as "?": such a profile is saved as UTF-8 with its
+// mark; any other keeps its code page.
+TEST(IniFile, ProfilesTheCodePageCannotHoldAreSavedWithTheUtf8Mark) {
+    const struct {
+        IniEncoding encoding;
+        QString value;
+        QByteArray saved;
+    } cases[] = {
+        {IniEncoding::Cp1252, QStringLiteral("ß\u00A0"), "\xEF\xBB\xBF[A]\r\nK=\xC3\x9F\xC2\xA0\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("Ã©"), "\xEF\xBB\xBF[A]\r\nK=\xC3\x83\xC2\xA9\r\n"},
+        {IniEncoding::Cp1250, QStringLiteral("Ă©"), "\xEF\xBB\xBF[A]\r\nK=\xC4\x82\xC2\xA9\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("Grüße"), "[A]\r\nK=Gr\xFC\xDF" "e\r\n"},
+        {IniEncoding::Cp1250, QStringLiteral("Język"), "[A]\r\nK=J\xEAzyk\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("plain"), "[A]\r\nK=plain\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("Łódź"), "\xEF\xBB\xBF[A]\r\nK=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"},
+        {IniEncoding::Cp1250, QStringLiteral("Łódź"), "[A]\r\nK=\xA3\xF3" "d\x9F\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("S-2 \u063D"), "\xEF\xBB\xBF[A]\r\nK=S-2 \xD8\xBD\r\n"},
+        {IniEncoding::Cp1252, QStringLiteral("5 €"), "[A]\r\nK=5 \x80\r\n"},
+    };
+    const QString dir = testsupport::makeTempFolder("ini-mark");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const QString path = dir + "/profile.ini";
+        QFile::remove(path);
+        IniFile ini(path, c.encoding);
+        ini.writeString("A", "K", c.value);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(readAll(path), c.saved);
+        IniFile reread(path, c.encoding);
+        EXPECT_EQ(reread.readString("A", "K"), c.value);
+    }
+}

@@ -302,6 +302,57 @@ TEST_F(DxfImportTest, PointsRoundToTheNearestUnitHalvesToEven) {
     }
 }
 
+// Ends that each fit a plate's numbers may lie further apart than a width can
+// hold: such an entity is left out, one that spans the most a width holds is kept.
+TEST_F(DxfImportTest, EntitiesWiderThanAWidthHoldsAreLeftOut) {
+    struct Case {
+        const char *x1, *y1, *x2, *y2;
+        bool kept;
+    } cases[] = {
+        {"-1500000000", "0", "1500000000", "0", false},
+        {"0", "-1500000000", "0", "1500000000", false},
+        {"-1000000000", "0", "1147483647", "0", true},
+        {"0", "-1147483647", "0", "1000000000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x1) + " " + c.y1);
+        const import::DxfImportResult r =
+            read(entities({{0, "LINE"}, {10, c.x1}, {20, c.y1}, {11, c.x2}, {21, c.y2}}), 1.0);
+        EXPECT_EQ(r.leftOut, !c.kept);
+        ASSERT_EQ(made().size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(std::max(made()[0]->Width, made()[0]->Height), 2147483647);
+            EXPECT_EQ(std::min(made()[0]->Width, made()[0]->Height), 0);
+        }
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+    }
+}
+
+// A text set so near the end of a plate's numbers that its box would pass it is
+// left out with its letters; one further in is kept.
+TEST_F(DxfImportTest, TextsWhoseBoxWouldPassThePlatesNumbersAreLeftOut) {
+    struct Case {
+        const char *x, *y;
+        bool kept;
+    } cases[] = {
+        {"2147483600", "0", false},
+        {"-2147483600", "0", false},
+        {"0", "2147483600", false},
+        {"1000", "-1000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        const import::DxfImportResult r =
+            read(entities({{0, "TEXT"}, {10, c.x}, {20, c.y}, {40, "100"}, {1, "ab"}}), 1.0);
+        EXPECT_EQ(r.leftOut, !c.kept);
+        EXPECT_EQ(made().size(), c.kept ? 3u : 0u) << "the block and its two letters";
+        EXPECT_EQ(r.objectsAdded, c.kept ? 3 : 0);
+        while (CurrentJob->Count() > first_)
+            CurrentJob->DeleteObject(first_);
+    }
+}
+
 TEST_F(DxfImportTest, RepeatedCirclesAndArcsKeepTheirPoints) {
     const Pairs shapes[] = {
         {{0, "CIRCLE"}, {10, "3"}, {20, "2"}, {40, "4.5"}},

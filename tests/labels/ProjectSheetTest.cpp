@@ -124,6 +124,23 @@ TEST_F(ProjectSheetTest, SavingOverAFileKeepsItsOtherKeysAndDropsOlderRemarkLine
     EXPECT_FALSE(bytes.contains("REMARK2"));
 }
 
+// "ß" and a no-break space are DF A0 in Windows-1252, which is also valid UTF-8:
+// a sheet read from an 8-bit file and saved alone must not come back as UTF-8.
+TEST_F(ProjectSheetTest, AnEightBitFileSavedIntoANewFileReadsBackTheSame) {
+    const QString path = file(QStringLiteral("ansi.vkp"));
+    writeFile(path, "[Project]\r\nSNO=Ma\xDF\xA0" "5\r\n;Pr\xFC" "fer\r\n[Material]\r\nREMARK1=\xDF\xA0\r\n");
+    ProjectSheet sheet;
+    QString error;
+    ASSERT_TRUE(sheet.load(path, error)) << error.toStdString();
+    ASSERT_EQ(sheet.value(QStringLiteral("SNoEdit")), QStringLiteral("Maß\u00A0" "5"));
+    ASSERT_EQ(sheet.toolRemarks, QStringList{QStringLiteral("ß\u00A0")});
+    ASSERT_TRUE(sheet.save(file(QStringLiteral("copy.vkp")), error)) << error.toStdString();
+    ProjectSheet again;
+    ASSERT_TRUE(again.load(file(QStringLiteral("copy.vkp")), error)) << error.toStdString();
+    EXPECT_EQ(again.value(QStringLiteral("SNoEdit")), sheet.value(QStringLiteral("SNoEdit")));
+    EXPECT_EQ(again.toolRemarks, sheet.toolRemarks);
+}
+
 TEST_F(ProjectSheetTest, LoadingReadsRemarksUpToTheFirstMissingKey) {
     const QString path = file(QStringLiteral("remarks.vkp"));
     writeFile(path, "[Material]\r\nTOOLNO1=W-17\r\nREMARK1=eins\r\nREMARK2=\r\nREMARK3=drei\r\nREMARK5=fuenf\r\n"

@@ -97,6 +97,29 @@ TEST_F(FontServices, LineHeightFollowsTheMetrics) {
     EXPECT_EQ(EngravingLineHeight(QStringLiteral("M41.EF2"), 100), 1400);
 }
 
+// Metrics read from a file may add up beyond 32 bits: the height is their true
+// sum, the largest when that does not fit, never a wrapped negative one.
+TEST_F(FontServices, LineHeightOfMetricsBeyond32BitsDoesNotWrap) {
+    const struct {
+        int32_t metric1, metric2, height, expected;
+    } cases[] = {
+        {2000000000, 2000000000, 1, 2666667},
+        {2000000000, 2000000000, 1000, 2147483647},
+        {-2000000000, -2000000000, 1, -2666667},
+        {-2000000000, -2000000000, 1000, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metric1);
+        FontSpec spec = widthFont("V4.2");
+        spec.units = 1500;
+        spec.lineMetric1 = c.metric1;
+        spec.lineMetric2 = c.metric2;
+        fixtures::writeFont(folder, QStringLiteral("FAR.EF2"), spec);
+        render::resetEngravingFontCache();
+        EXPECT_EQ(EngravingLineHeight(QStringLiteral("FAR.EF2"), c.height), c.expected);
+    }
+}
+
 TEST_F(FontServices, CacheReloadsOnlyForAnotherName) {
     fixtures::writeFont(folder, QStringLiteral("W.EF2"), widthFont("V4.1"));
     render::EngravingFontCache& cache = render::engravingFontCache();
