@@ -22,6 +22,7 @@
 #include "labels/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
+#include "support/ShownTexts.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -44,22 +45,6 @@ class AutoJobLanguageTest : public autojobtest::AutoJobFixture {
     bool timerActive = false;
 };
 
-// Every text a window shows on its own controls.
-QStringList shown(QWidget* window) {
-    QStringList all{window->windowTitle()};
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (auto* l = qobject_cast<QLabel*>(w)) all << l->text();
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) all << b->text();
-        if (auto* g = qobject_cast<QGroupBox*>(w)) all << g->title();
-        if (auto* t = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < t->count(); ++i)
-                all << t->tabText(i);
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i)
-                all << c->itemText(i);
-    }
-    return all;
-}
 
 TEST_F(AutoJobLanguageTest, StoredStatusLinesShowInTheChosenLanguage) {
     chooseLanguage(language::kEnglish);
@@ -173,11 +158,11 @@ TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWi
     // Made in German, switched to English while they exist.
     for (const auto& c : cases)
         for (const char* german : c.german)
-            EXPECT_TRUE(shown(c.window).contains(QString::fromUtf8(german))) << german;
+            EXPECT_TRUE(testsupport::shownTexts(c.window).contains(QString::fromUtf8(german))) << german;
     chooseLanguage(language::kEnglish);
     for (const auto& c : cases) {
         c.apply();
-        const QStringList texts = shown(c.window);
+        const QStringList texts = testsupport::shownTexts(c.window);
         SCOPED_TRACE(c.english);
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.english))) << texts.join(u'|').toStdString();
         for (const char* german : c.german)

@@ -35,6 +35,7 @@
 #include "settings/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
 #include "support/ShippedLanguageFiles.h"
+#include "support/ShownTexts.h"
 #include "texttable/AutoNoDialog.h"
 #include "texttable/ConvertTextDialog.h"
 #include "texttable/SelAsciiDlg.h"
@@ -143,44 +144,12 @@ class FormRecaptionTest : public uitest::ProgramWindowFixture {
         return ids;
     }
 
-    // Every text a user can see on the widgets: captions, hints, entries, pages, header cells.
-    static QStringList shownTexts() { return shownTexts(QApplication::allWidgets()); }
-    static QStringList shownTexts(const QWidgetList& widgets) {
-        QStringList all;
-        for (QWidget* w : widgets) {
-            all << w->windowTitle() << w->toolTip();
-            if (auto* l = qobject_cast<QLabel*>(w)) all << l->text();
-            if (auto* b = qobject_cast<QAbstractButton*>(w)) all << b->text();
-            if (auto* g = qobject_cast<QGroupBox*>(w)) all << g->title();
-            if (auto* e = qobject_cast<QLineEdit*>(w)) all << e->text();
-            if (auto* m = qobject_cast<QMenu*>(w)) all << m->title();
-            if (auto* g = qobject_cast<TGroupLabel*>(w)) all << g->Caption();
-            if (auto* t = qobject_cast<QTabWidget*>(w))
-                for (int i = 0; i < t->count(); ++i)
-                    all << t->tabText(i);
-            if (auto* c = qobject_cast<QComboBox*>(w))
-                for (int i = 0; i < c->count(); ++i)
-                    all << c->itemText(i);
-            if (auto* l = qobject_cast<QListWidget*>(w))
-                for (int i = 0; i < l->count(); ++i)
-                    all << l->item(i)->text();
-            if (auto* t = qobject_cast<QTableWidget*>(w))
-                for (int i = 0; i < t->columnCount(); ++i)
-                    if (const QTableWidgetItem* h = t->horizontalHeaderItem(i)) all << h->text();
-            for (const QAction* a : w->actions())
-                all << a->text() << a->toolTip();
-        }
-        return all;
-    }
+    static QStringList shownTexts() { return testsupport::shownTexts(QApplication::allWidgets()); }
 
     // The texts shown on the first form of its kind and on its controls.
     template <typename Form> static QStringList formTexts() {
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* form = dynamic_cast<Form*>(w)) {
-                QWidgetList widgets = form->template findChildren<QWidget*>();
-                widgets.prepend(form);
-                return shownTexts(widgets);
-            }
+            if (auto* form = dynamic_cast<Form*>(w)) return testsupport::shownTexts(form);
         return {};
     }
 };
