@@ -5,22 +5,6 @@
 // owner: reads go through -> and *, writes through edit().
 #include <QSharedData>
 #include <QSharedDataPointer>
-#include <cstddef>
-#include <new>
-
-#include "core/BlockPool.h"
-
-// The address sanitizer must see every record's own allocation.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_SHARED_PART_POOLED 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_SHARED_PART_POOLED 0
-#endif
-#endif
-#ifndef QV_SHARED_PART_POOLED
-#define QV_SHARED_PART_POOLED 1
-#endif
 
 namespace core {
 
@@ -52,27 +36,8 @@ template <typename T> class SharedPart {
     friend bool operator==(const SharedPart& a, const T& b) { return *a == b; }
 
   private:
-    // Records come from a pool of their own: an edit of a shared record (a
-    // letter made from its text block, say) is frequent and otherwise costs a
-    // trip through the general allocator.
     struct Node : QSharedData {
         T value;
-#if QV_SHARED_PART_POOLED
-        static void* operator new(size_t size) {
-            return size == sizeof(Node) ? pool().allocate() : ::operator new(size);
-        }
-        static void operator delete(void* p, size_t size) noexcept {
-            if (size == sizeof(Node))
-                pool().deallocate(p);
-            else
-                ::operator delete(p);
-        }
-        // Never destroyed: records of program-wide objects may outlive every static.
-        static BlockPool& pool() {
-            static BlockPool* held = new BlockPool(sizeof(Node));
-            return *held;
-        }
-#endif
     };
     static const QSharedDataPointer<Node>& defaultNode() {
         static const QSharedDataPointer<Node> node(new Node());

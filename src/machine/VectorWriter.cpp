@@ -7,9 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
@@ -35,25 +32,6 @@ bool isText(const TQVObject& o) {
 // "Output is on": a machine output runs.
 bool outputOn() {
     return MachineOutputMode != 0;
-}
-
-// The pass values of a letter of a stored line: the first 'P' from its start
-// (behind its move), or to when there is none. Reads up to 15 bytes past to,
-// which the room kept behind a stored line has.
-static_assert(RunBytesCache::kCopySlack >= 15, "a stored line has room to read behind it");
-inline const char* passValuesAt(const char* from, const char* to) {
-#if defined(__SSE2__)
-    const __m128i values = _mm_set1_epi8('P');
-    for (const char* q = from; q < to; q += 16)
-        if (const unsigned found = unsigned(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), values))))
-            return std::min(to, q + __builtin_ctz(found));
-    return to;
-#else
-    while (from < to && *from != 'P')
-        ++from;
-    return from;
-#endif
 }
 
 bool isEngravingCharacter(const TQVObject& o) {
@@ -318,29 +296,6 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
 }
 
 template <VectorWriter::RunMapping Mapping>
-__attribute__((always_inline)) inline bool
-VectorWriter::copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                        int32_t& lastY, bool& previousDown) {
-    const TPolyPoint* points = o.Points.data();
-    const PlainMapping m(t);
-    const int n = to - from + 1;
-    if (n < 2 || n > RunBytesCache::kMaxPoints) return false;
-    const TPolyPoint& start = points[from - 1];
-    const RunBytesCache::Slot* slot = runBytes_.find(runOf<Mapping>(m, &start, n));
-    if (!slot) return false;
-    int32_t x, y;
-    placeAs<Mapping>(start, t, m, x, y);
-    // The first point is reached with the pen up.
-    char* p = out_.beginSteps(CommandWriter::kMaxStep + slot->size + RunBytesCache::kCopySlack);
-    p = putStep(p, x - lastX, y - lastY, false, previousDown);
-    out_.endSteps(runBytes_.copy(*slot, p));
-    lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
-    lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
-    previousDown = points[to - 1].Pen != 0;
-    return true;
-}
-
-template <VectorWriter::RunMapping Mapping>
 __attribute__((flatten, noinline)) void
 VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
                          int32_t& lastY, bool& previousDown, bool firstUp) {
@@ -370,28 +325,6 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
         previousDown = down0;
         return;
     }
-    if constexpr (Mapping != RunMapping::Full) {
-        const int n = to - from + 1;
-        if (firstUp && n >= 2 && n <= RunBytesCache::kMaxPoints) {
-            char* p = out_.beginSteps(size_t(n) * CommandWriter::kMaxStep + RunBytesCache::kCopySlack);
-            p = put(p, points[from - 1], false);
-            // After a first point reached with the pen up, the steps depend on the points' places
-            // against the scale's base (or the first point) alone. writePoints has looked for
-            // the run among those stored.
-            char* const start = p;
-            const int32_t startX = px, startY = py;
-            for (int i = from + 1; i <= to; ++i)
-                p = put(p, points[i - 1], points[i - 1].Pen != 0);
-            runBytes_.store(runOf<Mapping>(m, points + from - 1, n), start, size_t(p - start),
-                            int32_t(uint32_t(px) - uint32_t(startX)),
-                            int32_t(uint32_t(py) - uint32_t(startY)));
-            out_.endSteps(p);
-            lastX = px;
-            lastY = py;
-            previousDown = down0;
-            return;
-        }
-    }
     for (int i = from; i <= to;) {
         const int end = std::min(to, i + kChunk - 1);
         char* p = out_.beginSteps(size_t(end - i + 1) * CommandWriter::kMaxStep);
@@ -408,16 +341,13 @@ VectorWriter::writeRunAs(const TQVObject& o, const PointTransform& t, int from, 
     previousDown = down0;
 }
 
-// Flattened: the look-up, the check and the number fields of a letter met
-// before inline; the writer of a new run is not.
+// Flattened: the mapping's choice inline; the writer of the run is not.
 __attribute__((flatten)) void VectorWriter::writePoints(const TQVObject& o, const PointTransform& t, int from,
                                                         int to, bool firstUp) {
     int32_t lastX = LastPosX, lastY = LastPosY;
     bool previousDown = previousPenDown_;
     withMapping(t, [&](auto mapping) {
         constexpr RunMapping kMapping = decltype(mapping)::value;
-        if constexpr (kMapping != RunMapping::Full)
-            if (firstUp && copyRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown)) return;
         writeRunAs<kMapping>(o, t, from, to, lastX, lastY, previousDown, firstUp);
     });
     PenPosX = LastPosX = AbsolutePosX = lastX;
@@ -473,17 +403,15 @@ size_t VectorWriter::writeLetterRun(TQVJob& job, size_t k, bool ordered, bool wi
 // What the object writers do for each letter after the first, with every
 // choice they make per object known to come out as for the first: the move
 // to the letter (protocol 5: to its first point, with the progress and the
-// pass's parameters), then its steps, copied where met before. The loop keeps
-// what it reads in locals and writes into the buffer through a pointer of its
-// own, so that the text it writes costs it no reloads.
-static_assert(RunBytesCache::kMaxLineBytes + 2 * CommandWriter::kMaxStep + ParameterCommandText::kRoom +
-                      size_t(RunBytesCache::kMaxPoints) * CommandWriter::kMaxStep +
-                      RunBytesCache::kCopySlack <
-                  CommandWriter::kBufferSize,
-              "a line with its last letter fits the command buffer");
-
+// pass's parameters), then its steps. The loop keeps what it reads in locals
+// and writes into the buffer through a pointer of its own, so that the text
+// it writes costs it no reloads.
 template <VectorWriter::RunMapping Mapping, bool Ordered>
 __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTransform& t, bool withFirst) {
+    static_assert(CommandWriter::kMaxStep + ParameterCommandText::kRoom +
+                          size_t(kMostLetterPoints) * CommandWriter::kMaxStep <=
+                      CommandWriter::kBufferSize,
+                  "a letter fits the command buffer");
     const Entry* const entries = entries_.data();
     const size_t entryCount = entries_.size();
     const TQVObject& lead = *entries[k].object;
@@ -509,29 +437,10 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         count = o.PointCount();
         // A letter with no points (a space) writes nothing at all.
         if (first >= count) return count < first && !Ordered ? Letter::Skip : Letter::Stop;
-        if (count - first + 1 > RunBytesCache::kMaxPoints || !sameRecordAs(o, lead)) return Letter::Stop;
+        if (count - first + 1 > kMostLetterPoints || !sameRecordAs(o, lead)) return Letter::Stop;
         if constexpr (Ordered)
             if (fillWithin(o, first, count)) return Letter::Stop;
         return Letter::Write;
-    };
-    // letterOf's Write for a letter of a stored line whose run has n points (a
-    // stored run's: at least two, at most kMaxPoints), where the letter's run has
-    // as many; its first point, or nullptr. Its number of points is not counted:
-    // the bytes they fill are compared.
-    const auto lineLetterOf = [&](const TQVObject& o, int n) __attribute__((always_inline)) {
-        const TPolyPoint* none = nullptr;
-        if (!sharesLead(o)) return none;
-        const int first = firstWrittenPoint(o);
-        if (Ordered && first != 1) return none;
-        const TPolyPoint* const points = o.Points.data();
-        const char* const end = reinterpret_cast<const char*>(std::to_address(o.Points.end()));
-        if (end - reinterpret_cast<const char*>(points) !=
-                ptrdiff_t(sizeof(TPolyPoint)) * (ptrdiff_t(n) + first - 1) ||
-            !sameRecordAs(o, lead))
-            return none;
-        if constexpr (Ordered)
-            if (fillWithin(o, first, first + n - 1)) return none;
-        return points + first - 1;
     };
     PlainMapping m(t);
     int32_t lastX = LastPosX, lastY = LastPosY;
@@ -564,90 +473,6 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             end = p + room;
         }
     };
-    RunBytesCache::Tables tables = runBytes_.tables();
-
-    // The line of letters met before that are being written, one by one or as
-    // stored lines, kept as the letters' points and bytes, stored where it
-    // ends: a text whose letters first came in pieces is taken whole after.
-    RunBytesCache::LineLetter line[RunBytesCache::kMaxLineLetters];
-    uint32_t lineCount = 0;
-    // Where the line kept is nothing but (the first letters of) one stored line:
-    // that line, whose letters and bytes are taken only once more follow.
-    const RunBytesCache::Line* lineStored = nullptr;
-    uint32_t lineSlot = 0, lineStamp = 0;   // the first letter's slot
-    RunBytesCache::LineBases lineBases;     // where the first letter's base may lie
-    int32_t lineStartX = 0, lineStartY = 0; // the first letter's first place
-    int32_t lineFirstX = 0, lineFirstY = 0; // the first letter's base
-    // The pass values written with each letter (protocol 5; none for protocol 0).
-    const std::array<int32_t, 5> pass =
-        Ordered ? std::array<int32_t, 5>{lift, depth, plunge, delay, feed} : std::array<int32_t, 5>{};
-    // The bytes of the line kept, in lineScratch_ where no stored line stands for them.
-    size_t lineUsed = 0;
-    const auto lineSize = [&] {
-        return lineStored ? size_t(runBytes_.lettersOf(*lineStored)[lineCount - 1].bytesEnd) : lineUsed;
-    };
-    // Bytes from..to taken into the line's in whole blocks, as the stores copy
-    // them: from has the blocks' slack of room past to (its bytes in the command
-    // buffer or a stored line).
-    const auto keepBytes = [&](const char* from, const char* to) {
-        const size_t n = size_t(to - from);
-        if (lineScratch_.size() < lineUsed + n + RunBytesCache::kCopySlack)
-            lineScratch_.resize(2 * (lineUsed + n + RunBytesCache::kCopySlack));
-        RunBytesCache::copyBlocks(from, n, lineScratch_.data() + lineUsed);
-        lineUsed += n;
-    };
-    // The stored line that the line kept is taken into it. No line is stored while one is kept.
-    const auto takeStored = [&] {
-        if (!lineStored) return;
-        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(*lineStored);
-        std::copy(letters, letters + lineCount, line);
-        const char* bytes = runBytes_.bytesOf(*lineStored);
-        lineUsed = 0;
-        keepBytes(bytes, bytes + line[lineCount - 1].bytesEnd);
-        lineStored = nullptr;
-    };
-    const auto endLine = [&] {
-        if (lineCount >= 2 && !lineStored)
-            runBytes_.storeLine(lineSlot, lineStamp, lineBases, line, lineCount, lineScratch_.data(),
-                                lineUsed, pass);
-        lineStored = nullptr;
-        lineCount = 0;
-    };
-    // How many letters from entry i on are those of the stored line l, the
-    // first (run) already found in its slot (at least that one). Protocol 5
-    // moves to each letter's first point: the letters after the first start there.
-    const auto lineLetters = [&](const RunBytesCache::Line& l, size_t i, const RunBytesCache::Run& run) {
-        if (!l.samePass(pass) || !l.bases.hold(run)) return uint32_t(1);
-        const RunBytesCache::LineLetter* letters = runBytes_.lettersOf(l);
-        const uint32_t most = uint32_t(std::min<size_t>(l.letterCount, entryCount - i));
-        RunBytesCache::LineCheck check(runBytes_, l, run);
-        PlainMapping mq = m;
-        uint32_t j = 1;
-        for (; j < most; ++j) {
-            const TQVObject& q = *entries[i + j].object;
-            const RunBytesCache::LineLetter& letter = letters[j];
-            const TPolyPoint* const from = lineLetterOf(q, letter.count);
-            if (!from) break;
-            mq.left = q.BoxLeft;
-            mq.top = q.BoxTop;
-            const RunBytesCache::Run r = runOf<Mapping>(mq, from, letter.count);
-            if (int32_t(uint32_t(r.baseX) - uint32_t(run.baseX)) != letter.offX ||
-                int32_t(uint32_t(r.baseY) - uint32_t(run.baseY)) != letter.offY)
-                break;
-            check.add(from, letter.count);
-        }
-        if (j > 1 && !check.same()) {
-            // A letter's points differ: the letters before the first such.
-            RunBytesCache::LineCheck again(runBytes_, l, run);
-            uint32_t k = 1;
-            for (; k < j; ++k) {
-                again.add(lineLetterOf(*entries[i + k].object, letters[k].count), letters[k].count);
-                if (!again.same()) break;
-            }
-            j = k;
-        }
-        return j;
-    };
 
     const TQVObject* written = nullptr;
     size_t i = withFirst ? k : k + 1;
@@ -657,7 +482,6 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         const Letter letter = letterOf(o, first, count);
         if (letter != Letter::Write) {
             if (letter == Letter::Stop) break;
-            endLine();
             continue;
         }
         const int n = count - first + 1;
@@ -668,29 +492,19 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
         const TPolyPoint* points = o.Points.data();
         written = &o;
         const TPolyPoint& start = points[first - 1];
-        const RunBytesCache::Run run = runOf<Mapping>(m, &start, n);
-        const RunBytesCache::Slot* slot = RunBytesCache::find(tables, run);
         // Room for the letter: protocol 5's move and pass values, the move to its start and its steps.
         const size_t room = (Ordered ? CommandWriter::kMaxStep + ParameterCommandText::kRoom : 0) +
-                            CommandWriter::kMaxStep + (slot ? slot->size + RunBytesCache::kCopySlack : 0);
+                            size_t(n) * CommandWriter::kMaxStep;
         makeRoom(room);
-        char* const move = p;
         // Protocol 5: the progress, where it is written before the letter's pass.
         Progress progress{0, false};
         if constexpr (Ordered) {
             ++objectsWritten_;
             if (!marked) progress = progressAt(perObject);
         }
-        // The line being kept ends before a letter met for the first time, when
-        // it is long enough, and before a letter whose bytes would not follow
-        // the letter before's in the buffer or do not start at its first point.
-        if (!slot || lineCount == RunBytesCache::kMaxLineLetters ||
-            lineSize() > RunBytesCache::kMaxLineBytes || (Ordered && (progress.due || first != 1)))
-            endLine();
-        // Where the letter's steps start (protocol 0: placed once known to be met before).
         int32_t x = 0, y = 0;
+        placeAs<Mapping>(start, t, m, x, y);
         if constexpr (Ordered) {
-            placeAs<Mapping>(start, t, m, x, y);
             // The move to its first point: mostly that start itself.
             int32_t firstX = x, firstY = y;
             if (first != 1) placeAs<Mapping>(points[0], t, m, firstX, firstY);
@@ -713,136 +527,20 @@ __attribute__((flatten)) size_t VectorWriter::writeLetterRunAs(size_t k, PointTr
             p = parameterText_.put(p, lift, depth, plunge, delay, feed);
         }
         // Every letter starts with the pen up.
-        if (!slot) {
-            out_.endSteps(p);
-            down = false;
-            t.left = o.BoxLeft;
-            t.top = o.BoxTop;
-            writeRunAs<Mapping>(o, t, first, count, lastX, lastY, down, true);
-            p = out_.beginSteps(kRoom);
-            end = p + kRoom;
-            tables = runBytes_.tables();
-            continue;
-        }
-        if constexpr (!Ordered) placeAs<Mapping>(start, t, m, x, y);
-        // A stored line is taken also within the line being kept, which takes it
-        // on: protocol 5's lines hold a whole text block (a space is no object
-        // of its page), and one changed letter (a counter's) would leave the rest
-        // of the block to single letters.
-        if (const RunBytesCache::Line* stored = runBytes_.lineFrom(*slot)) {
-            uint32_t same = lineLetters(*stored, i, run);
-            if constexpr (Ordered) {
-                // No progress is written within the letters taken (its percentage rises with the objects).
-                while (!marked && same > 1 &&
-                       core::truncToInt(perObject * (objectsWritten_ + int32_t(same) - 2)) != lastPercent_)
-                    --same;
-            }
-            if (same > 1) {
-                const RunBytesCache::LineLetter* from = runBytes_.lettersOf(*stored);
-                const RunBytesCache::LineLetter& last = from[same - 1];
-                char* const before = p;
-                makeRoom(CommandWriter::kMaxStep + last.bytesEnd + RunBytesCache::kCopySlack);
-                const bool moved = p != before; // this letter's move went out with the buffer
-                p = putStep(p, x - lastX, y - lastY, false, false);
-                char* const copied = p;
-                p = runBytes_.copyLine(*stored, last, p);
-                lastX = int32_t(uint32_t(x) + uint32_t(last.spanX));
-                lastY = int32_t(uint32_t(y) + uint32_t(last.spanY));
-                down = last.down;
-                if constexpr (Ordered) {
-                    // The letters after the first take their progress before their pass
-                    // values, looked for in the stored line: the copy's bytes, read back
-                    // at once in other pieces than written, would wait for its writes.
-                    if (marked) {
-                        const char* const stored0 = runBytes_.bytesOf(*stored);
-                        for (uint32_t j = 1; j < same; ++j) {
-                            const char* const from0 = stored0 + from[j - 1].bytesEnd;
-                            const char* const to = stored0 + from[j].bytesEnd;
-                            const char* at = passValuesAt(from0, to);
-                            if (at == to) { // not a letter as this loop writes it: nothing is written
-                                out_.fail();
-                                at = from0;
-                            }
-                            *mark = markAt(out_.positionOf(copied + (at - stored0)), objectsWritten_ + int32_t(j),
-                                           size_t(mark - marks_.data()));
-                            ++mark;
-                        }
-                    }
-                    objectsWritten_ += int32_t(same) - 1;
-                }
-                i += same - 1;
-                written = entries[i].object;
-                if (lineCount == 0) {
-                    // The line kept starts as the stored one.
-                    lineStored = stored;
-                    lineStartX = x;
-                    lineStartY = y;
-                    lineSlot = runBytes_.indexOf(*slot);
-                    lineStamp = slot->stamp;
-                    lineBases = stored->bases;
-                    lineFirstX = run.baseX;
-                    lineFirstY = run.baseY;
-                } else if (!moved && lineCount + same <= RunBytesCache::kMaxLineLetters &&
-                           lineSize() + size_t(p - move) <= RunBytesCache::kMaxLineBytes) {
-                    // Taken on into the line kept: its bytes follow the letter before's.
-                    takeStored();
-                    const uint32_t at = uint32_t(lineUsed + size_t(copied - move));
-                    const uint32_t offX = uint32_t(run.baseX) - uint32_t(lineFirstX);
-                    const uint32_t offY = uint32_t(run.baseY) - uint32_t(lineFirstY);
-                    const uint32_t shiftX = uint32_t(x) - uint32_t(lineStartX);
-                    const uint32_t shiftY = uint32_t(y) - uint32_t(lineStartY);
-                    for (uint32_t j = 0; j < same; ++j) {
-                        RunBytesCache::LineLetter l = from[j];
-                        l.offX = int32_t(uint32_t(l.offX) + offX);
-                        l.offY = int32_t(uint32_t(l.offY) + offY);
-                        l.bytesEnd += at;
-                        l.spanX = int32_t(uint32_t(l.spanX) + shiftX);
-                        l.spanY = int32_t(uint32_t(l.spanY) + shiftY);
-                        line[lineCount + j] = l;
-                    }
-                    keepBytes(move, p);
-                    lineBases.narrow(stored->bases, int64_t(run.baseX) - lineFirstX,
-                                     int64_t(run.baseY) - lineFirstY);
-                } else {
-                    endLine(); // after the copy: storing a line may move the stored ones
-                    continue;
-                }
-                lineCount += same;
-                continue;
-            }
-        }
         p = putStep(p, x - lastX, y - lastY, false, false);
-        char* const steps = p;
-        p = RunBytesCache::copy(tables, *slot, p);
-        lastX = int32_t(uint32_t(x) + uint32_t(slot->spanX));
-        lastY = int32_t(uint32_t(y) + uint32_t(slot->spanY));
-        down = points[count - 1].Pen != 0;
-        if (lineCount == 0) {
-            lineUsed = 0;
-            keepBytes(steps, p);
-            lineStartX = x;
-            lineStartY = y;
-            lineSlot = runBytes_.indexOf(*slot);
-            lineStamp = slot->stamp;
-            lineBases = {};
-            lineFirstX = run.baseX;
-            lineFirstY = run.baseY;
-        } else {
-            takeStored();
-            keepBytes(move, p);
+        down = false;
+        for (int j = first; j < count; ++j) {
+            const bool pen = points[j].Pen != 0;
+            int32_t px, py;
+            placeAs<Mapping>(points[j], t, m, px, py);
+            p = putStep(p, px - x, py - y, pen, down);
+            x = px;
+            y = py;
+            down = pen;
         }
-        lineBases.narrow(*slot, int64_t(run.baseX) - lineFirstX, int64_t(run.baseY) - lineFirstY);
-        line[lineCount] = {slot->relativeAt,
-                           slot->count,
-                           int32_t(uint32_t(run.baseX) - uint32_t(lineFirstX)),
-                           int32_t(uint32_t(run.baseY) - uint32_t(lineFirstY)),
-                           uint32_t(lineUsed),
-                           int32_t(uint32_t(lastX) - uint32_t(lineStartX)),
-                           int32_t(uint32_t(lastY) - uint32_t(lineStartY)),
-                           down};
-        ++lineCount;
+        lastX = x;
+        lastY = y;
     }
-    endLine();
     out_.endSteps(p);
     if (marked) marks_.resize(size_t(mark - marks_.data()));
     if (!written) return withFirst ? SIZE_MAX : k;

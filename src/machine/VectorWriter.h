@@ -21,7 +21,6 @@
 #include "machine/Ggis.h"
 #include "machine/HpglGCode.h"
 #include "machine/OutputState.h"
-#include "machine/RunBytesCache.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngravingGlyph.h"
@@ -278,16 +277,6 @@ class VectorWriter {
         explicit PlainMapping(const PointTransform& t)
             : sx(t.scaleX), sy(t.scaleY), left(t.left), top(t.top), shiftX(t.shiftX), shiftY(t.shiftY) {}
     };
-    // The run of n points from first as the store of letter steps knows it: the
-    // points against the scale's base, or against the first point where no scale.
-    template <RunMapping Mapping>
-    static RunBytesCache::Run runOf(const PlainMapping& m, const TPolyPoint* first, int n) {
-        constexpr bool scaleX = Mapping == RunMapping::ScaleX || Mapping == RunMapping::ScaleXY;
-        constexpr bool scaleY = Mapping == RunMapping::ScaleY || Mapping == RunMapping::ScaleXY;
-        return {uint32_t(Mapping),        scaleX, scaleY, scaleX ? m.sx : 1.0,
-                scaleY ? m.sy : 1.0,      first,  n,      scaleX ? m.left : first->X,
-                scaleY ? m.top : first->Y};
-    }
     // The step (dx, dy) to a point at p: drawn where down, and where a tiny pen-up
     // step follows a drawn point (the machine would lift for nothing); the zero
     // move is never written. Returns the end.
@@ -312,12 +301,6 @@ class VectorWriter {
             y = (scaleY ? scaleAbout(pt.Y, m.sy, m.top) : pt.Y) + m.shiftY;
         }
     }
-    // The run's steps copied from the letters met before, where the run is one
-    // of them: false, with nothing written, where it is not. Inline in
-    // writePoints: once or twice per letter.
-    template <RunMapping Mapping>
-    bool copyRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
-                   int32_t& lastY, bool& previousDown);
     // Points from..to after the pen stood at (lastX, lastY); both and the pen state move on.
     template <RunMapping Mapping>
     void writeRunAs(const TQVObject& o, const PointTransform& t, int from, int to, int32_t& lastX,
@@ -331,6 +314,9 @@ class VectorWriter {
     // write nothing for it but its points (no record, tool or type change);
     // returns SIZE_MAX where it is not.
     size_t writeLetterRun(TQVJob& job, size_t k, bool ordered, bool withFirst = false);
+    // A letter with more points is left to the object writer: the loop makes
+    // room for a whole letter at once.
+    static constexpr int kMostLetterPoints = 256;
     template <RunMapping Mapping, bool Ordered>
     size_t writeLetterRunAs(size_t k, PointTransform& t, bool withFirst);
     // The commands between an object's first point and its second.
@@ -506,10 +492,6 @@ class VectorWriter {
     std::vector<Entry> entries_;
     // The plates of a page repeat their glyphs column by column.
     render::GlyphReuseScope glyphReuse_;
-    // The steps of letters met before, for the engraver language's runs.
-    RunBytesCache runBytes_;
-    // The bytes of the line of letters being written (writeLetterRunAs).
-    std::vector<char> lineScratch_;
 
     // The last text block looked up by group id, for the pass values of
     // characters, and the job and object count it was found in.

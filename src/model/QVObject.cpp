@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "core/BlockPool.h"
 #include "core/Rounding.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -66,25 +65,6 @@ void model::groupTransformOf(const TQVObject& g, int32_t& centerX, int32_t& cent
 
 namespace {
 
-// Never destroyed: program-wide objects may outlive every static.
-core::BlockPool& objectPool() {
-    static core::BlockPool* pool = new core::BlockPool(sizeof(TQVObject));
-    return *pool;
-}
-
-// The address sanitizer must see every object's own allocation.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
 // New objects share one copy of the default barcode settings while those stay
 // the same; an object that changes its own gets a copy then.
 const core::SharedPart<model::BarcodeControlSettings>& defaultBarcodeShare() {
@@ -108,18 +88,6 @@ const core::SharedPart<model::ObjectPart>& defaultPartShare() {
 }
 
 } // namespace
-
-void* TQVObject::operator new(size_t size) {
-    if (!kPooled || size != sizeof(TQVObject)) return ::operator new(size);
-    return objectPool().allocate();
-}
-
-void TQVObject::operator delete(void* p, size_t size) noexcept {
-    if (!kPooled || size != sizeof(TQVObject))
-        ::operator delete(p);
-    else
-        objectPool().deallocate(p);
-}
 
 TQVObject::TQVObject()
     : EngravingParameters(zeroParametersShare()), Barcode(defaultBarcodeShare()), Part(defaultPartShare()) {}

@@ -204,10 +204,6 @@ class TQVObject : public model::ObjectFields {
     // DefaultBarcode and the divider from the option DIVSTRING at this moment.
     TQVObject();
 
-    // Objects come from a pool of their own: jobs hold them by the million.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
-
     TQVObject(const TQVObject&) = default;
     TQVObject(TQVObject&&) noexcept = default;
     TQVObject& operator=(TQVObject&&) noexcept = default;
