@@ -392,6 +392,10 @@ ImportStatus ConvertTextLogic::ApplyImport() {
 
 ImportStatus ConvertTextLogic::loadFile(const QString& fileName, const QString& divString) {
     const ImportFileKind kind = importFileKind(fileName);
+    // The last source goes before the next is read, so two never fill memory at once.
+    workbook_.reset();
+    ImportLines = QStringList();
+    preview = ImportGrid();
     SourceFileName = fileName;
     WorkbookNo = 1;
     Delimiter = importDelimiter(kind, divString);
