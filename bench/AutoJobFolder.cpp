@@ -17,8 +17,8 @@
 #include <memory>
 #include <set>
 
-#include "labels/AutoJobProcess.h"
-#include "labels/AutoJobWindowLogic.h"
+#include "production/autojobs/AutoJobProcess.h"
+#include "production/autojobs/AutoJobWindowLogic.h"
 #include "BenchHarness.h"
 #include "platform/Folders.h"
 #include "machine/OutputState.h"
@@ -34,7 +34,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/Folders.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
-#include "texttable/ScopedFlag.h"
-#include "texttable/TextGrid.h"
+#include "model/ScopedFlag.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/UserData.h"
-#include "ui/ImportCommand.h"
+#include "ui/mainwindow/ImportCommand.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/Globals.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
-#include "ui/ImportCommand.h"
+#include "ui/mainwindow/ImportCommand.h"
 
 namespace importroute {
 

@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "BenchHarness.h"
-#include "labels/Globals.h"
-#include "labels/Marker.h"
-#include "labels/MarkerConvert.h"
-#include "labels/Spooler.h"
+#include "devices/Globals.h"
+#include "devices/Marker.h"
+#include "devices/MarkerConvert.h"
+#include "devices/Spooler.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -32,7 +32,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace {
 

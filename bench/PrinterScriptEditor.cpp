@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "BenchHarness.h"
-#include "labels/PrinterScript.h"
+#include "devices/PrinterScript.h"
 #include "model/Globals.h"
 #include "platform/PromptService.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
-#include "ui/PrinterScriptPages.h"
+#include "model/TextGrid.h"
+#include "ui/spool/PrinterScriptPages.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "platform/Folders.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
-#include "ui/Globals.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgramStart.h"
+#include "ui/common/Globals.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ProgramStart.h"
 
 namespace {
 

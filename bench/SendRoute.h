@@ -37,9 +37,9 @@
 #include "settings/MachineList.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "ui/MainWindow.h"
-#include "ui/OutputCommands.h"
-#include "ui/ProgramStart.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/output/OutputCommands.h"
+#include "ui/mainwindow/ProgramStart.h"
 
 namespace sendroute {
 

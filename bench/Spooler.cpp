@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "BenchHarness.h"
-#include "labels/Spooler.h"
+#include "devices/Spooler.h"
 #include "platform/RawPrinter.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "BenchHarness.h"
 #include "platform/PromptService.h"
 #include "texttable/ConvertTextLogic.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace {
 

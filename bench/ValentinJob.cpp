@@ -26,9 +26,9 @@
 #include <unistd.h>
 
 #include "BenchHarness.h"
-#include "labels/Globals.h"
-#include "labels/Spooler.h"
-#include "labels/ValentinConvert.h"
+#include "devices/Globals.h"
+#include "devices/Spooler.h"
+#include "devices/ValentinConvert.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -38,13 +38,13 @@
 #include "platform/PromptService.h"
 #include "platform/RawPrinter.h"
 #include "printing/OutputDispatch.h"
-#include "printing/PCXImage.h"
+#include "devices/PCXImage.h"
 #include "render/EngineState.h"
 #include "render/ZintBarcode.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "BenchHarness.h"
 #include "PlateOf2000.h"
-#include "ui/ZoomView.h"
+#include "ui/surface/ZoomView.h"
 
 namespace {
 

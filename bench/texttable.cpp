@@ -14,7 +14,7 @@
 #include "BenchHarness.h"
 
 #include "texttable/TableSearch.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTableValue.h"
 #include "texttable/VariableExpander.h"
 

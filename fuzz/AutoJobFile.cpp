@@ -6,7 +6,7 @@
 
 #include "PlateSetup.h"
 #include "Sandbox.h"
-#include "labels/AutoJobProcess.h"
+#include "production/autojobs/AutoJobProcess.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 

@@ -8,9 +8,9 @@
 #include "PlateSetup.h"
 #include "Sandbox.h"
 #include "core/CodePage.h"
-#include "labels/AutoJobSerialLogic.h"
-#include "labels/CabSerialLines.h"
-#include "labels/ImportCAB.h"
+#include "production/autojobs/AutoJobSerialLogic.h"
+#include "devices/CabSerialLines.h"
+#include "devices/ImportCAB.h"
 #include "model/TextBlockLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

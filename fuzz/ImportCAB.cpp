@@ -7,8 +7,8 @@
 #include "PlateSetup.h"
 #include "Sandbox.h"
 #include "core/CodePage.h"
-#include "labels/AutoJobSerialLogic.h"
-#include "labels/ImportCAB.h"
+#include "production/autojobs/AutoJobSerialLogic.h"
+#include "devices/ImportCAB.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 

@@ -5,8 +5,8 @@
 
 #include "PlateSetup.h"
 #include "Sandbox.h"
-#include "labels/AutoJobProcess.h"
-#include "labels/JobEditorLogic.h"
+#include "production/autojobs/AutoJobProcess.h"
+#include "production/autojobs/JobEditorLogic.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "Sandbox.h"
-#include "labels/Marker.h"
+#include "devices/Marker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

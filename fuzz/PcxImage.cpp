@@ -1,6 +1,6 @@
 // The PCX reader: any bytes either give a reason or a picture; a picture
 // written again in its own depth reads back with the same pixels.
-#include "printing/PCXImage.h"
+#include "devices/PCXImage.h"
 #include "Sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "Sandbox.h"
-#include "labels/ProjectSheet.h"
+#include "production/ProjectSheet.h"
 
 namespace {
 

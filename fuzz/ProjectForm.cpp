@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "Sandbox.h"
-#include "labels/ProjectExport.h"
-#include "labels/ProjectSheet.h"
+#include "production/ProjectExport.h"
+#include "production/ProjectSheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

@@ -1,9 +1,9 @@
 // The printer-script command catalogue: every section, command, font set and
 // counter type reads, and every command builds its line from the panel the
 // catalogue describes, without a fault and within the bounded counts.
-#include "labels/ScriptCatalogue.h"
+#include "devices/ScriptCatalogue.h"
 #include "Sandbox.h"
-#include "labels/ScriptBuilders.h"
+#include "devices/ScriptBuilders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

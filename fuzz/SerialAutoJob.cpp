@@ -7,7 +7,7 @@
 #include <QList>
 
 #include "Sandbox.h"
-#include "labels/SerialJobFrames.h"
+#include "devices/SerialJobFrames.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Sandbox.h"
 #include "texttable/ConvertTextLogic.h"
 #include "texttable/JobTransferFile.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

@@ -1,6 +1,6 @@
 // The text-table block of plate files: a block that reads writes back as a
 // block that reads to the same table.
-#include "texttable/TextTableBlock.h"
+#include "model/TextTableBlock.h"
 #include "Sandbox.h"
 #include "core/BinaryStream.h"
 

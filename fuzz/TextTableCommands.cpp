@@ -10,7 +10,7 @@
 #include "model/QVObject.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/ModulePrinting.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableCells.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

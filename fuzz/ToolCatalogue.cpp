@@ -4,7 +4,7 @@
 #include "PlateSetup.h"
 #include "Sandbox.h"
 #include "core/IniFile.h"
-#include "labels/ProjectSheet.h"
+#include "production/ProjectSheet.h"
 #include "model/QVObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

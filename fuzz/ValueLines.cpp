@@ -5,7 +5,7 @@
 
 #include "Sandbox.h"
 #include "core/CodePage.h"
-#include "texttable/ComTxtImDlg.h"
+#include "texttable/dialogs/ComTxtImDlg.h"
 #include "texttable/SysVarTokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 
 #include "Sandbox.h"
 #include "texttable/GlobalCounterProvider.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableExpander.h"
 #include "texttable/VariableSources.h"
 

@@ -23,7 +23,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
-#include "texttable/TextTableBlock.h"
+#include "model/TextTableBlock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "ui/MainWindow.h"
-#include "ui/NewDialog.h"
-#include "ui/ProgramStart.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/plate/NewDialog.h"
+#include "ui/mainwindow/ProgramStart.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -8,9 +8,9 @@
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
 #include "render/EngineState.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/TablePanelRules.h"
-#include "texttable/TextTableBlock.h"
+#include "model/TextTableBlock.h"
 
 namespace import {
 

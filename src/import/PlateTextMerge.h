@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace import {
 

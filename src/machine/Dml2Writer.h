@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/VectorWriter.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 class TQVJob;
 class TQVObject;

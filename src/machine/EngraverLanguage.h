@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace machine {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace platform {
 class TSerial;

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "machine/CommandWriter.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace machine {
 

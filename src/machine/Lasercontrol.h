@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace machine {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "model/QVObject.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace machine {
 

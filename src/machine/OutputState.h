@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "render/EngineState.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 // The job was turned a quarter for split output; the renderer reads the same flag.
 inline uint8_t& JobTurnedForSplit = JobTurnedForOutput;

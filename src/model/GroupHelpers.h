@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 class TQVObject;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "model/Selection.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 class QPainter;
 class TQVObject;

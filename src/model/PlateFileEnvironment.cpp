@@ -12,7 +12,7 @@
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
-#include "texttable/TextTableBlock.h"
+#include "model/TextTableBlock.h"
 
 namespace model {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace model {
 

@@ -10,8 +10,8 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
-#include "texttable/TextGrid.h"
-#include "texttable/TextTableBlock.h"
+#include "model/TextGrid.h"
+#include "model/TextTableBlock.h"
 
 using core::BinaryReader;
 using core::BinaryWriter;

@@ -14,7 +14,7 @@
 
 #include "model/QVObject.h"
 #include "model/SheetLayout.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 namespace core {
 class BinaryReader;

@@ -17,7 +17,7 @@
 #include "model/BarcodeSettings.h"
 #include "model/GroupData.h"
 #include "model/PolyPoint.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 
 class TQVJob;
 

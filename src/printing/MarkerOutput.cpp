@@ -4,10 +4,10 @@
 #include <QSaveFile>
 #include <memory>
 
-#include "labels/Globals.h"
-#include "labels/Marker.h"
-#include "labels/MarkerConvert.h"
-#include "labels/Spooler.h"
+#include "devices/Globals.h"
+#include "devices/Marker.h"
+#include "devices/MarkerConvert.h"
+#include "devices/Spooler.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -17,14 +17,14 @@
 #include "model/SheetFit.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
-#include "printing/MatrixPreview.h"
+#include "texttable/MatrixPreview.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 
 namespace printing {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "printing/PrintRange.h"
+#include "texttable/PrintRange.h"
 
 class QImage;
 class TMarkerConvert;

@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "labels/Globals.h"
-#include "labels/Spooler.h"
-#include "labels/ValentinOutput.h"
+#include "devices/Globals.h"
+#include "devices/Spooler.h"
+#include "printing/ValentinOutput.h"
 #include "language/LanguageText.h"
 #include "machine/Transport.h"
 #include "model/Globals.h"
@@ -22,7 +22,7 @@
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 
 bool PrintAbort = false;

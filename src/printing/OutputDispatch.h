@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "printing/PrintRange.h"
+#include "texttable/PrintRange.h"
 
 // The running or pending output was cancelled or refused; cleared at the
 // start and end of every dispatch.

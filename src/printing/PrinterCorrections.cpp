@@ -5,7 +5,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/Rounding.h"
-#include "settings/DialogNumbers.h"
+#include "settings/dialogs/DialogNumbers.h"
 #include "settings/ProgramOption.h"
 
 namespace printing {

@@ -26,7 +26,7 @@
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
-#include "printing/MatrixPreview.h"
+#include "texttable/MatrixPreview.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PageMetrics.h"
 #include "printing/SheetLayoutRules.h"

@@ -11,7 +11,7 @@
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "platform/PromptService.h"
-#include "printing/MatrixPreview.h"
+#include "texttable/MatrixPreview.h"
 #include "printing/OnScreenPreview.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"

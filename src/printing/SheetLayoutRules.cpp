@@ -5,8 +5,8 @@
 
 #include "core/IniFile.h"
 #include "core/Numbers.h"
-#include "labels/Globals.h"
-#include "labels/Marker.h"
+#include "devices/Globals.h"
+#include "devices/Marker.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"

@@ -16,7 +16,7 @@
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
-#include "settings/StandardLogic.h"
+#include "settings/dialogs/StandardLogic.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "render/RenderHooks.h"
 #include "render/TrueTypeText.h"
 #include "texttable/Globals.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/TextTable.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/IniFile.h"
-#include "settings/EngraveParameters.h"
+#include "model/EngraveParameters.h"
 #include "settings/GlobalCounterStore.h"
 #include "settings/GlobalCounterValues.h"
 #include "settings/MachineConfigBlock.h"

@@ -7,7 +7,7 @@
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/Workbook.h"
 
 namespace texttable {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "texttable/Clock.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableSwitches.h"
 
 namespace texttable {

@@ -1,6 +1,6 @@
 #include "texttable/MarkedRowsView.h"
 
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace texttable {
 

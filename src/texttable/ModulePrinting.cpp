@@ -10,7 +10,7 @@
 #include "platform/PromptService.h"
 #include "texttable/Globals.h"
 #include "texttable/RawPrinterSink.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 int32_t ModuleLengthColumn = 0;
 texttable::ModuleEnd ModuleEndOptions;

@@ -1,6 +1,6 @@
 #include "texttable/TablePanelRules.h"
 
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "texttable/TableSearch.h"
 
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 #include <algorithm>
 

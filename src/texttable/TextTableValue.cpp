@@ -1,7 +1,7 @@
 #include "texttable/TextTableValue.h"
 
-#include "texttable/ScopedFlag.h"
-#include "texttable/TextGrid.h"
+#include "model/ScopedFlag.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableExpander.h"
 
 namespace texttable {

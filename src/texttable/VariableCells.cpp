@@ -5,7 +5,7 @@
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 #include "texttable/TextTableValue.h"
 

@@ -30,9 +30,9 @@
 #include "platform/GroupLabel.h"
 #include "settings/ProgramOption.h"
 #include "support/FormCatalogue.h"
-#include "ui/Edition.h"
-#include "ui/LanguagePropertyDialog.h"
-#include "ui/OptionsDialogs.h"
+#include "ui/common/Edition.h"
+#include "ui/options/LanguagePropertyDialog.h"
+#include "ui/options/OptionsDialogs.h"
 #include "ui/ProgramWindowFixture.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/OptionsGlobalCounters.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 
 using machinetest::expectProgram;
 using machinetest::readFile;

@@ -20,7 +20,7 @@
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/VariableSources.h"
 
 namespace {

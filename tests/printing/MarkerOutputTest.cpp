@@ -3,10 +3,10 @@
 #include <QFile>
 
 #include "PrintingFixture.h"
-#include "labels/Globals.h"
-#include "labels/Marker.h"
-#include "labels/MarkerConvert.h"
-#include "labels/Spooler.h"
+#include "devices/Globals.h"
+#include "devices/Marker.h"
+#include "devices/MarkerConvert.h"
+#include "devices/Spooler.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "platform/UnattendedPrompts.h"
@@ -15,7 +15,7 @@
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace {
 

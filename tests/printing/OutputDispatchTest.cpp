@@ -10,7 +10,7 @@
 
 #include "PrintingFixture.h"
 #include "core/FormatFloat.h"
-#include "labels/Globals.h"
+#include "devices/Globals.h"
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "PrintingFixture.h"
-#include "printing/CABExtras.h"
-#include "printing/PrinterXYOffsetDlg.h"
-#include "printing/SpecPrinterConfigDlg.h"
+#include "printing/dialogs/CABExtras.h"
+#include "printing/dialogs/PrinterXYOffsetDlg.h"
+#include "printing/dialogs/SpecPrinterConfigDlg.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "PrintingFixture.h"
 #include "printing/DeviceSettings.h"
-#include "printing/Printer_Test.h"
+#include "printing/dialogs/Printer_Test.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/Printers.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
-#include "printing/PrintingDialogLogic.h"
+#include "printing/dialogs/PrintingDialogLogic.h"
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
 #include "render/ZintBarcode.h"

@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "PrintingFixture.h"
-#include "labels/Globals.h"
-#include "labels/Marker.h"
+#include "devices/Globals.h"
+#include "devices/Marker.h"
 #include "language/LanguageText.h"
 #include "support/TestFiles.h"
 

@@ -12,7 +12,7 @@
 #include "language/MessageTexts.h"
 #include "model/SelectionServices.h"
 #include "support/RenderFixture.h"
-#include "../printing/PdfTools.h"
+#include "printing/PdfTools.h"
 
 namespace {
 

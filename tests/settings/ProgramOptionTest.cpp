@@ -5,7 +5,7 @@
 
 #include "model/ModelHooks.h"
 #include "settings/Globals.h"
-#include "settings/OptionsCommands.h"
+#include "settings/dialogs/OptionsCommands.h"
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsTexts.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "labels/Globals.h"
-#include "labels/Spooler.h"
+#include "devices/Globals.h"
+#include "devices/Spooler.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include "support/ModelFixture.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/TextTable.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include "texttable/ConvertTextLogic.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 using namespace texttable;
 

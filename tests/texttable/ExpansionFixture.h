@@ -10,7 +10,7 @@
 #include <map>
 
 #include "texttable/GlobalCounterProvider.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableExpander.h"
 #include "texttable/VariableSources.h"
 

@@ -6,7 +6,7 @@
 #include "support/ModelFixture.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/TextTable.h"
 
 namespace {

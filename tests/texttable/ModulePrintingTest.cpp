@@ -9,7 +9,7 @@
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
 #include "texttable/RawPrinterSink.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "texttable/TablePanelRules.h"
 #include "texttable/TableSearch.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 
 using texttable::TextGrid;
 

@@ -3,7 +3,7 @@
 #include "QStringPrinter.h"
 
 #include "texttable/Globals.h"
-#include "texttable/ScopedFlag.h"
+#include "model/ScopedFlag.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableExpander.h"
 #include "texttable/VariableSources.h"

@@ -3,7 +3,7 @@
 #include "QStringPrinter.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/VariableCells.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "support/TestEnvironment.h"
 
 #include "texttable/ConvertTextLogic.h"
-#include "texttable/TextGrid.h"
+#include "model/TextGrid.h"
 #include "texttable/Workbook.h"
 #include "texttable/XlsCells.h"
 

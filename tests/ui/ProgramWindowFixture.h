@@ -12,10 +12,10 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "support/TestEnvironment.h"
-#include "ui/DrawingSurface.h"
-#include "ui/Globals.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgramStart.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/common/Globals.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ProgramStart.h"
 
 namespace uitest {
 

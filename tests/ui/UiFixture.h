@@ -13,7 +13,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "model/SelectionServices.h"
-#include "ui/ToolStateMachine.h"
+#include "ui/surface/ToolStateMachine.h"
 
 namespace uitest {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "texttable/SelectLayoutOrder.h"
-#include "ui/VTextEingabe.h"
+#include "texttable/dialogs/SelectLayoutOrder.h"
+#include "ui/text/VTextEingabe.h"
 
 namespace uitest {
 

@@ -1,0 +1,271 @@
+#include "production/ProjectExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/Numbers.h"
+#include "production/ProjectSheet.h"
+#include "language/LanguageText.h"
+#include "model/QVJob.h"
+#include "platform/Folders.h"
+#include "platform/FontResolver.h"
+#include "platform/PromptService.h"
+#include "platform/XlsxModule.h"
+#include "printing/FormPage.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+namespace labels {
+
+namespace {
+
+const QString kFormFile = QStringLiteral("Formular.ini");
+const QString kWorkbookFormFile = QStringLiteral("XLS_Form.ini");
+enum : uint32_t {
+    kTextCaption = 54233,
+    kTextNotFound = 54234,
+    kTextNotRead = 54235,
+    kTextNotWhole = 54236,
+    kTextNotWritten = 54237,
+    kTextNoLine = 54238,
+    kTextNoFolder = 54239,
+    kTextMade = 54240,
+};
+
+struct FormText {
+    double x = 0, y = 0, size = 0;
+    QString text;
+};
+
+// A form description as its lines, or the message why it cannot be read.
+std::optional<QStringList> readLines(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.exists()) {
+        error = GetLanguageText(kTextNotFound).arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = GetLanguageText(kTextNotRead).arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    return textLines(core::fromCp1252(file.readAll()));
+}
+
+QString notWhole(const QString& value, int line) {
+    return GetLanguageText(kTextNotWhole).arg(value, kFormFile).arg(line);
+}
+
+// The text a placeholder of that group stands for; anything else stays.
+QString replaced(const ProjectSheet& sheet, const QString& name, PlaceholderGroup group) {
+    const ProjectField* f = fieldOfPlaceholder(name);
+    return f && f->group == group ? sheet.value(QLatin1String(f->name)) : name;
+}
+
+// The PDF background named by the form's first line, inside the template folder.
+QString backgroundOf(const QString& templateFolder, const QString& firstLine) {
+    if (firstLine.isEmpty() || !firstLine.contains(QStringLiteral(".pdf"))) return QString();
+    QString relative = firstLine.trimmed();
+    relative.replace(u'\\', u'/');
+    if (relative.startsWith(u'/') || relative.split(u'/').contains(QStringLiteral(".."))) return QString();
+    const QString path = platform::findFileNoCase(templateFolder, relative);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+void report(const QString& text) {
+    platform::showMessage(text, GetLanguageText(kTextCaption), platform::PromptIcon::Warning);
+}
+
+QString notWritten(const QString& path) {
+    return GetLanguageText(kTextNotWritten).arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString projectsFolder() {
+    if (!ProgramOptions) return QString();
+    return ProgramOptions->DocumentsDataFolder() + QStringLiteral("/Projekte");
+}
+
+QString projectTemplateFolder() {
+    const QString projects = projectsFolder();
+    return projects.isEmpty() ? QString() : platform::findFileNoCase(projects, QStringLiteral("Template"));
+}
+
+ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templateFolder) {
+    ProjectForms out;
+    const std::optional<QStringList> form =
+        readLines(platform::findFileNoCase(templateFolder, kFormFile), out.error);
+    if (!form) return out;
+    if (form->isEmpty()) {
+        out.error = GetLanguageText(kTextNoLine)
+                        .arg(QDir::toNativeSeparators(platform::findFileNoCase(templateFolder, kFormFile)));
+        return out;
+    }
+    const std::optional<QStringList> columns =
+        readLines(platform::findFileNoCase(templateFolder, kWorkbookFormFile), out.error);
+    if (!columns) return out;
+
+    std::vector<FormText> texts;
+    for (qsizetype i = 1; i < form->size(); ++i) {
+        const QStringList parts = (*form)[i].split(u',');
+        const int line = int(i + 1);
+        // Each field ends with a comma; without the one after y, y is empty.
+        const QString sizeText = parts.size() > 2 ? parts[1] : QString();
+        const QString xText = parts.size() > 3 ? parts[2] : QString();
+        const QString yText = parts.size() > 4 ? parts[3] : QString();
+        const std::optional<int> size = core::parseInteger(sizeText);
+        if (!size) {
+            out.error = notWhole(sizeText, line);
+            return out;
+        }
+        const std::optional<int> x = core::parseInteger(xText);
+        if (!x) {
+            out.error = notWhole(xText, line);
+            return out;
+        }
+        const std::optional<int> y = core::parseInteger(yText);
+        if (!y) {
+            out.error = notWhole(yText, line);
+            return out;
+        }
+        // Placeholders are replaced group by group, so the text of one field can name a later one.
+        QString name = replaced(sheet, parts[0], PlaceholderGroup::ProjectOrMaterial);
+        auto drawMemo = [&](const QStringList& lines) {
+            for (qsizetype j = 0; j < lines.size(); ++j)
+                if (!lines[j].isEmpty()) texts.push_back({double(*x), double(*y) + 5.0 * j, double(*size), lines[j]});
+        };
+        if (name == QString::fromUtf16(kToolRemarksPlaceholder)) {
+            drawMemo(sheet.toolRemarks);
+            continue;
+        }
+        name = replaced(sheet, name, PlaceholderGroup::ToolOrPrint);
+        if (name == QString::fromUtf16(kPrintRemarksPlaceholder)) {
+            drawMemo(sheet.printRemarks);
+            continue;
+        }
+        name = replaced(sheet, name, PlaceholderGroup::Calc);
+        if (!name.isEmpty()) texts.push_back({double(*x), double(*y), double(*size), name});
+    }
+
+    printing::FormPage page(platform::resolvedFontFamily(QStringLiteral("Helvetica")));
+    for (const FormText& t : texts)
+        page.drawText(t.x, t.y, t.size, t.text);
+    out.pdf = page.finish(backgroundOf(templateFolder, form->first()));
+
+    out.workbookRow = sheet.workbookRow;
+    QString csv;
+    for (qsizetype i = 0; i < columns->size(); ++i) {
+        const ProjectField* f = fieldOfPlaceholder((*columns)[i]);
+        if (!f) continue;
+        const QString text = sheet.value(QLatin1String(f->name));
+        out.workbookRow[int(i)] = text;
+        if (!text.isEmpty()) csv += text + u';';
+    }
+    out.csv = core::toCp1252(csv);
+    return out;
+}
+
+bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
+    return writeProjectWorkbook(path, row, platform::xlsxModule());
+}
+
+bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
+                          const platform::XlsxModule* xlsx) {
+    if (!xlsx) return false;
+    std::map<int, QByteArray> texts;
+    for (const auto& [column, text] : row)
+        texts.emplace(column, text.toUtf8());
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    // libxlsxwriter writes by name. It gets a file of the target's folder that
+    // has no name yet, reached through /proc, so that a kill leaves nothing
+    // behind; named only when whole, then renamed over the target.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const QByteArray anonymous = "/proc/self/fd/" + QByteArray::number(fd);
+        bool done = false;
+        const bool written = xlsx->writeSecondRow(anonymous, texts);
+        for (int attempt = 0; written && attempt < 100; ++attempt) {
+            const QByteArray named = folder + "/." + QFile::encodeName(target.fileName()) + '.' +
+                                     QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            const int linked =
+                ::linkat(AT_FDCWD, anonymous.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW);
+            if (linked == 0) {
+                done = std::rename(named.constData(), targetName.constData()) == 0;
+                if (!done) ::unlink(named.constData());
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+        ::close(fd);
+        return done;
+    }
+    // A file system without nameless files: a private folder beside the target.
+    QTemporaryDir privateFolder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                                QStringLiteral(".XXXXXX"));
+    if (!privateFolder.isValid()) return false;
+    const QByteArray partName = QFile::encodeName(privateFolder.filePath(target.fileName()));
+    // Made here, so that it has the usual permissions of the program's files.
+    const int part = ::open(partName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (part < 0) return false;
+    ::close(part);
+    if (!xlsx->writeSecondRow(partName, texts)) return false;
+    return std::rename(partName.constData(), targetName.constData()) == 0;
+}
+
+bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
+    const QString name = sheet.projectName.isEmpty() ? QString::fromUtf16(kUnknownProject) : sheet.projectName;
+    const QString templateFolder = platform::findFileNoCase(projects, QStringLiteral("Template"));
+    const ProjectForms forms = buildProjectForms(sheet, templateFolder);
+    if (!forms.ok()) {
+        report(forms.error);
+        return false;
+    }
+    const QString folder = projects + u'/' + name;
+    // Only the last level is made: without "Projekte" there is nowhere to write.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        report(GetLanguageText(kTextNoFolder).arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    sheet.workbookRow = forms.workbookRow;
+    const QString base = folder + u'/' + name;
+    for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
+                                        std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
+        if (!writeBytes(base + suffix, bytes)) {
+            report(notWritten(base + suffix));
+            return false;
+        }
+    }
+    // The matrix template reports its own failure, naming the file.
+    if (!job.WriteLayoutIni(base + QStringLiteral(".vtp"))) {
+        if (!job.PlateObject()) report(notWritten(base + QStringLiteral(".vtp")));
+        return false;
+    }
+    if (!writeProjectWorkbook(base + QStringLiteral(".xls"), sheet.workbookRow)) {
+        report(notWritten(base + QStringLiteral(".xls")));
+        return false;
+    }
+    platform::prompts().message(
+        GetLanguageText(kTextMade).arg(QDir::toNativeSeparators(folder) + QDir::separator() + name),
+        GetLanguageText(kTextCaption), platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    return true;
+}
+
+} // namespace labels

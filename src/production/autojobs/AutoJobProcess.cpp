@@ -1,0 +1,824 @@
+#include "production/autojobs/AutoJobProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QSaveFile>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "production/autojobs/AutoJobManualFiles.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/PlateFileHeader.h"
+#include "model/QVJob.h"
+#include "platform/Folders.h"
+#include "platform/Printers.h"
+#include "platform/PromptService.h"
+#include "printing/JobPrinter.h"
+#include "printing/OutputDispatch.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "texttable/JobVariableSources.h"
+#include "model/ScopedFlag.h"
+#include "model/TextGrid.h"
+#include "texttable/TextTable.h"
+
+TAutoJobProcess* AutoJobProcessor = nullptr;
+
+namespace {
+
+constexpr int kPreviewSquare = 69;
+// Column numbers beyond this are refused rather than allocated.
+constexpr int kMaxColumn = 1000;
+
+// A warning for a file that reads as UTF-8 but has no byte-order mark.
+constexpr uint32_t kTextLooksUtf8 = 50800;
+
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// Lines of an auto-job file: CR LF or a bare LF, 8-bit text, or UTF-8 after a
+// byte-order mark. looksUtf8 tells whether a file without the mark holds
+// bytes that read as multi-byte UTF-8 (taken as 8-bit text all the same).
+QStringList splitLines(QByteArray bytes, bool* looksUtf8 = nullptr) {
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8) bytes.remove(0, 3);
+    if (looksUtf8)
+        *looksUtf8 = !utf8 && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c & 0x80; }) &&
+                     core::isValidUtf8(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last) end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, stop - start);
+        lines << (utf8 ? QString::fromUtf8(line) : core::fromCp1252(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<QStringList> readLines(const QString& path, bool* looksUtf8 = nullptr) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) return std::nullopt;
+    return splitLines(*bytes, looksUtf8);
+}
+
+// Deletes the first ";" of text, when there is one.
+QString withoutFirstSemicolon(QString text) {
+    const qsizetype at = text.indexOf(u';');
+    if (at >= 0) text.remove(at, 1);
+    return text;
+}
+
+std::optional<int32_t> decimal(const QString& text) {
+    bool ok = false;
+    const int32_t value = text.trimmed().toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+// "3,1" or "2;": the column numbers, or nothing when one does not read.
+std::optional<std::vector<int32_t>> columnList(const QString& list) {
+    std::vector<int32_t> columns;
+    QStringList items = list.split(u',');
+    items.last() = withoutFirstSemicolon(items.last());
+    for (const QString& item : items) {
+        const std::optional<int32_t> c = decimal(item);
+        if (!c || *c < 1 || *c > kMaxColumn) return std::nullopt;
+        columns.push_back(*c);
+    }
+    return columns;
+}
+
+bool sameOrInside(const QString& path, const QString& folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalParent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalParent.isEmpty()) return false;
+    return canonicalParent == canonicalFolder || canonicalParent.startsWith(canonicalFolder + u'/');
+}
+
+QString text(uint32_t id) {
+    return GetLanguageText(id);
+}
+
+} // namespace
+
+// One run of one file: the lines, the position and the way out.
+class TAutoJobProcess::Run {
+  public:
+    Run(TAutoJobProcess& p, bool noArchive) : p_(p), noArchive_(noArchive) {}
+
+    TAutoJobProcess::Outcome go(const QStringList& lines) {
+        lines_ = &lines;
+        QString line;
+        while (line != QLatin1String(":#eof;")) {
+            if (!next(line)) {
+                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                break;
+            }
+            if (!steps(line)) return TAutoJobProcess::Outcome::Failed;
+            if (ended_) {
+                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                break;
+            }
+        }
+        // Unattended, a file that printed nothing is no printed job.
+        if (!noArchive_ && prints_ == 0) {
+            reason_ = text(labels::kTextAutoJobNothingPrinted);
+            p_.AddStatusLine(QStringLiteral("FEHLER! ") + reason_);
+            return TAutoJobProcess::Outcome::Failed;
+        }
+        p_.readToEnd_ = true;
+        if (!noArchive_) {
+            if (!p_.archived_)
+                p_.ArchiveJobFile();
+            else if (!p_.moved_)
+                p_.moveToArchive(p_.stampNow());
+        }
+        return TAutoJobProcess::Outcome::Done;
+    }
+
+    // Why the file stopped (empty: a step that reported for itself).
+    const QString& reason() const { return reason_; }
+
+  private:
+    bool next(QString& line) {
+        if (at_ >= lines_->size()) return false;
+        line = lines_->at(at_++);
+        return true;
+    }
+
+    // Nothing is asked on an unattended route: the status list and the reason say it.
+    bool fail(const QString& message) {
+        p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        reason_ = message;
+        if (noArchive_)
+            platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        return false;
+    }
+
+    bool badNumber(const QString& value) {
+        return fail(text(noArchive_ ? labels::kTextAutoJobBadNumber : labels::kTextAutoJobNotANumber)
+                        .arg(at_)
+                        .arg(value));
+    }
+
+    // Steps a to h on one line; false when the file stops here.
+    bool steps(QString& line) {
+        if (line.contains(QLatin1String(":#layoutfile"))) {
+            const qsizetype blank = line.indexOf(u' ');
+            if (blank >= 0) line.remove(0, blank + 1);
+            line = withoutFirstSemicolon(line);
+            p_.LayoutName = line;
+            if (!p_.LoadLayout()) {
+                reason_ = text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName);
+                return false;
+            }
+            p_.AddStatusLine(QStringLiteral("Verwendetes Layout: ") +
+                             QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName());
+            p_.takePreview();
+        }
+        if (line.contains(QLatin1String(":#separator"))) {
+            line = withoutFirstSemicolon(line.mid(11));
+            ProgramOptions->DivString = line;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            if (p_.ScanMode) p_.AddTextDataRow(p_.ScannedText, ProgramOptions->VarTextDiv);
+            for (;;) {
+                if (!next(line)) {
+                    ended_ = true;
+                    return true;
+                }
+                if (line.contains(QLatin1String(":#enddata"))) break;
+                if (!line.contains(QLatin1String(":#?"))) p_.AddTextDataRow(line, ProgramOptions->DivString);
+            }
+        }
+        if (line.contains(QLatin1String(":#mcolorder"))) {
+            line = withoutFirstSemicolon(line.mid(11));
+            p_.columnOrder_ = line;
+        }
+        if (line.contains(QLatin1String(":#exttextCol"))) {
+            if (!extendedBlock(line)) return false;
+            if (ended_) return true;
+        }
+        if (line.contains(QLatin1String(":#copies"))) {
+            line = withoutFirstSemicolon(line.mid(8));
+            const std::optional<int32_t> copies = decimal(line);
+            if (!copies || *copies < 0) return badNumber(line);
+            ProgramOptions->Copies = *copies;
+            p_.AddStatusLine(QStringLiteral("Anzahl Kopien: ") + line);
+        }
+        if (line.contains(QLatin1String(":#print"))) {
+            if (!print()) return false;
+        }
+        if (line.contains(QLatin1String(":#nextlabel"))) {
+            if (!p_.archived_ && !noArchive_) p_.ArchiveJobFile();
+            ProgramOptions->Copies = 1;
+        }
+        return true;
+    }
+
+    bool extendedBlock(QString& line) {
+        line.remove(0, 12);
+        const QString list = p_.columnOrder_.isEmpty() ? line : p_.columnOrder_;
+        const std::optional<std::vector<int32_t>> columns = columnList(list);
+        texttable::TextGrid& table = *TextList;
+        const QString separator = ProgramOptions->DivString;
+        int32_t r = 1;
+        int32_t count = 0;
+        if (!next(line)) {
+            ended_ = true;
+            return true;
+        }
+        while (!line.contains(QLatin1String(":#enddata"))) {
+            if (!columns) return badNumber(list);
+            for (const int32_t c : *columns) {
+                while (table.columnCount() <= c)
+                    AddTextColumn();
+                const qsizetype at = separator.isEmpty() ? -1 : line.indexOf(separator);
+                if (at >= 0) {
+                    table.setCell(c, r, line.left(at));
+                    line.remove(0, at + separator.size());
+                } else {
+                    table.setCell(c, r, line);
+                    line.clear();
+                }
+            }
+            const bool more = next(line);
+            ++r;
+            ++count;
+            if (table.rowCount() <= r) AddTextRow();
+            if (!more) {
+                ended_ = true;
+                break;
+            }
+        }
+        // Rows the block did not reach take the block's rows again in turn.
+        const int32_t rows = table.rowCount();
+        if (columns && count > 0 && count < rows - 1) {
+            for (int32_t k = count + 1; k <= rows - 1; ++k) {
+                const int32_t from = (k - count - 1) % count + 1;
+                for (const int32_t c : *columns)
+                    table.setCell(c, k, table.cell(c, from));
+            }
+        }
+        return true;
+    }
+
+    bool print() {
+        const bool saveOnPrinting = ProgramOptions->SaveJobOnPrinting;
+        ProgramOptions->SaveJobOnPrinting = false;
+        DeleteTextRow(TextList->rowCount() - 1);
+        // The mark goes down before anything can reach the output.
+        if (!noArchive_ && !p_.markRunning()) {
+            ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+            return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
+        }
+        const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
+        ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+        if (!completed) {
+            if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
+            // Nothing printed: the file stays for another try and is not archived.
+            p_.AddStatusLine(QStringLiteral("Druck nicht ausgeführt! Die Datei bleibt im Verzeichnis."));
+            return false;
+        }
+        ++prints_;
+        p_.archived_ = false;
+        p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
+                         QString::number(CurrentJob->PrintedCounter));
+        p_.AddStatusLine(QStringLiteral("Druck beendet!"));
+        if (saveOnPrinting) {
+            ClearTextTable(true);
+            // Only a layout of the layout folder is written back.
+            if (!sameOrInside(CurrentJob->FileName, ProgramOptions->DirJobs)) {
+                p_.AddStatusLine(
+                    QStringLiteral("Layout liegt nicht im Jobverzeichnis und wird nicht gespeichert: ") +
+                    CurrentJob->FileName);
+            } else if (CurrentJob->SaveJob() && ProgramOptions->SaveBackup) {
+                CurrentJob->SaveBackup();
+            }
+        }
+        return true;
+    }
+
+    TAutoJobProcess& p_;
+    const bool noArchive_;
+    const QStringList* lines_ = nullptr;
+    qsizetype at_ = 0;
+    bool ended_ = false; // the file ended inside a block
+    int prints_ = 0;
+    QString reason_;
+};
+
+TAutoJobProcess::TAutoJobProcess() = default;
+
+QString TAutoJobProcess::watchedFolder() {
+    return ProgramOptions ? ProgramOptions->DirAutoJob : QString();
+}
+
+QString TAutoJobProcess::archiveFolder() {
+    return watchedFolder() + QStringLiteral("/Printed");
+}
+
+QString TAutoJobProcess::errorFolder() {
+    return watchedFolder() + QStringLiteral("/Error");
+}
+
+QString TAutoJobProcess::journalPath() {
+    return watchedFolder() + QStringLiteral("/.autojob-running");
+}
+
+QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
+    return time.toString(QStringLiteral("dd-MM-yyyy HH-mm"));
+}
+
+QString TAutoJobProcess::stampNow() const {
+    return archiveStamp(hooks_.now ? hooks_.now() : QDateTime::currentDateTime());
+}
+
+qint64 TAutoJobProcess::elapsedNow() const {
+    if (hooks_.elapsedMs) return hooks_.elapsedMs();
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+void TAutoJobProcess::AddStatusLine(const QString& line) {
+    status_ << line;
+    if (hooks_.statusChanged) hooks_.statusChanged();
+}
+
+void TAutoJobProcess::ClearStatusLines() {
+    status_.clear();
+    // The failed files stay in sight while the next ones run.
+    summaryOnTop_ = failedFiles_ > 0;
+    if (summaryOnTop_) status_ << failureSummary();
+    if (hooks_.statusChanged) hooks_.statusChanged();
+}
+
+QString TAutoJobProcess::failureSummary() const {
+    return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+}
+
+bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
+    const std::optional<QByteArray> bytes = readBytes(file.filePath());
+    // What cannot be read is run, and its run says why it failed.
+    if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
+        waiting_.erase(file.fileName());
+        return true;
+    }
+    // Still being written, or cut short: wait until it has been quiet for QuietMs.
+    const qint64 now = elapsedNow();
+    const auto seen = waiting_.find(file.fileName());
+    if (seen == waiting_.end() || seen->second.size != bytes->size() ||
+        seen->second.modified != file.lastModified()) {
+        waiting_[file.fileName()] = Waiting{bytes->size(), file.lastModified(), now};
+        return false;
+    }
+    if (now - seen->second.since < QuietMs) return false;
+    waiting_.erase(seen);
+    return true;
+}
+
+QString TAutoJobProcess::FindFirstJobFile() {
+    if (watchedFolder().isEmpty()) return QString();
+    // One listing serves until its files are taken: a folder of thousands of files
+    // is not listed again for each of them, and newer files come after it anyway.
+    if (queue_.isEmpty()) {
+        QFileInfoList files = QDir(watchedFolder())
+                                  .entryInfoList({QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden,
+                                                 QDir::Unsorted);
+        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const qint64 ta = a.lastModified().toMSecsSinceEpoch(), tb = b.lastModified().toMSecsSinceEpoch();
+            return ta != tb ? ta < tb : a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& file : files)
+            queue_ << file.fileName();
+    }
+    for (qsizetype i = 0; i < queue_.size();) {
+        const QFileInfo file(watchedFolder() + u'/' + queue_[i]);
+        const auto known = unmovable_.find(file.fileName());
+        // The manual window's standard job is its template, never a job of the folder.
+        if (!file.isFile() || (known != unmovable_.end() && known->second == file.lastModified()) ||
+            labels::isManualJobFile(file.fileName())) {
+            waiting_.erase(file.fileName());
+            queue_.removeAt(i);
+            continue;
+        }
+        if (readyToRun(file)) {
+            queue_.removeAt(i);
+            return file.fileName();
+        }
+        ++i;
+    }
+    // Only files still being written: the next search lists the folder again.
+    queue_.clear();
+    return QString();
+}
+
+bool TAutoJobProcess::markRunning() {
+    if (journaled_) return true;
+    QSaveFile journal(journalPath());
+    const QByteArray name = JobFileName.toUtf8() + '\n';
+    journaled_ = journal.open(QIODevice::WriteOnly) && journal.write(name) == name.size() && journal.commit();
+    return journaled_;
+}
+
+void TAutoJobProcess::clearJournal() {
+    if (journaled_) QFile::remove(journalPath());
+    journaled_ = false;
+}
+
+bool TAutoJobProcess::RecoverInterruptedJob() {
+    if (running_ || watchedFolder().isEmpty()) return false;
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::ReadOnly)) return false;
+    const QString name = QString::fromUtf8(journal.readAll()).trimmed();
+    journal.close();
+    bool found = false;
+    // A file already moved on before the stop has printed and been filed.
+    if (platform::isBareFileName(name) && QFileInfo(watchedFolder() + u'/' + name).isFile()) {
+        JobFileName = name;
+        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+        found = true;
+    }
+    QFile::remove(journalPath());
+    return found;
+}
+
+bool TAutoJobProcess::FileAsFailed(const QString& reason) {
+    QDir().mkpath(errorFolder());
+    const QFileInfo name(JobFileName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    const QString target =
+        platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.completeBaseName(), suffix);
+    const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
+    QSaveFile reasonFile(reasonPath);
+    const QByteArray reasonBytes = (JobFileName + QStringLiteral(": ") + reason + u'\n').toUtf8();
+    if (reasonFile.open(QIODevice::WriteOnly) && reasonFile.write(reasonBytes) == reasonBytes.size())
+        reasonFile.commit();
+    ++failedFiles_;
+    lastFailure_ = JobFileName + QStringLiteral(": ") + reason;
+    const QString source = watchedFolder() + u'/' + JobFileName;
+    bool moved = QFile::rename(source, target);
+    if (moved) {
+        moved_ = true;
+        AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
+    } else {
+        QFile::remove(reasonPath);
+        unmovable_[JobFileName] = QFileInfo(source).lastModified();
+        AddStatusLine(text(labels::kTextAutoJobErrorUnmovable).arg(JobFileName));
+    }
+    if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
+    AddStatusLine(failureSummary());
+    return moved;
+}
+
+bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
+    const Outcome outcome = RunJobFile(noArchive);
+    return outcome != Outcome::Missing && outcome != Outcome::Busy;
+}
+
+TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
+    if (running_) return Outcome::Busy;
+    running_ = true;
+    columnOrder_.clear();
+    archived_ = false;
+    readToEnd_ = false;
+    moved_ = false;
+    runNames_.clear();
+    Outcome outcome = Outcome::Missing;
+    const QString path = watchedFolder() + u'/' + JobFileName;
+    if (ProgramOptions && platform::isBareFileName(JobFileName) && QFileInfo(path).isFile()) {
+        if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
+        // Unattended, every message of the run (the layout reader's, the output's)
+        // goes to the status list instead of waiting for a person.
+        std::optional<platform::MessageCollector> collector;
+        if (!noArchive) collector.emplace();
+        QString reason;
+        const std::optional<QByteArray> bytes = readBytes(path);
+        const labels::AutoJobFileState state =
+            bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
+        if (!bytes) {
+            reason = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+            if (noArchive)
+                platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+            outcome = Outcome::Failed;
+        } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
+            const bool keywords = bytes->contains(":#");
+            reason = text(state == labels::AutoJobFileState::OpenBlock ? labels::kTextAutoJobOpenBlock
+                          : state == labels::AutoJobFileState::Incomplete && keywords
+                              ? labels::kTextAutoJobIncomplete
+                              : labels::kTextAutoJobForeign);
+            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+            outcome = Outcome::Failed;
+        } else {
+            Run run(*this, noArchive);
+            bool looksUtf8 = false;
+            const QStringList lines = splitLines(*bytes, &looksUtf8);
+            if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
+            outcome = run.go(lines);
+            reason = run.reason();
+        }
+        if (collector) {
+            const std::vector<platform::MessageCollector::Message> messages = collector->take();
+            collector.reset();
+            for (const platform::MessageCollector::Message& m : messages)
+                if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
+                    AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
+            if (outcome == Outcome::Failed) {
+                // The reader's or the output's own words say most.
+                if (!messages.empty() && !reason.contains(messages.front().text))
+                    reason = reason.isEmpty() ? messages.front().text
+                                              : reason + QStringLiteral(" – ") + messages.front().text;
+                FileAsFailed(reason);
+            }
+        }
+        clearJournal();
+    }
+    // Every way out leaves single copies and no scanned text for the next output.
+    ScannedText.clear();
+    if (ProgramOptions) ProgramOptions->Copies = 1;
+    running_ = false;
+    return outcome;
+}
+
+bool TAutoJobProcess::LoadLayout() {
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    ClearTextTable(true);
+    CurrentJob->Clear();
+    if (LayoutName.isEmpty()) return true;
+    QString name = LayoutName;
+    name.replace(u'\\', u'/');
+    if (name.split(u'/').contains(QStringLiteral(".."))) {
+        platform::showMessage(text(labels::kTextAutoJobBadLayoutName).arg(LayoutName),
+                              text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        AddStatusLine(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobBadLayoutName).arg(LayoutName));
+        return false;
+    }
+    QString path;
+    if (!name.contains(u'/') && !platform::hasDriveLetter(LayoutName)) {
+        path = ProgramOptions->DirJobs + u'/' + LayoutName;
+    } else if (name.startsWith(u'/') || platform::hasDriveLetter(LayoutName)) {
+        path = platform::nativePath(LayoutName);
+    } else {
+        // A relative path would be taken from wherever the program happens to run.
+        const QString message = text(labels::kTextAutoJobBadLayoutName).arg(LayoutName);
+        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        return false;
+    }
+    // The reader shows why a missing or damaged layout could not be read.
+    if (!CurrentJob->LoadJob(path.left(255))) {
+        AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
+        return false;
+    }
+    CurrentJob->Saved = 1;
+    RestoreJobPrinter();
+    // The table a layout carries is not used.
+    ClearTextTable(false);
+    return true;
+}
+
+void TAutoJobProcess::takePreview() {
+    QImage square(kPreviewSquare, kPreviewSquare, QImage::Format_RGB32);
+    square.fill(QGuiApplication::palette().color(QPalette::Window));
+    TQVJob scratch;
+    QImage plate;
+    if (model::readPlateFilePreview(platform::nativePath(CurrentJob->FileName), scratch, plate) &&
+        !plate.isNull()) {
+        QPainter p(&square);
+        p.drawImage(QPoint(0, 0), plate, QRect(0, 0, kPreviewSquare, kPreviewSquare));
+    }
+    preview_ = square;
+    if (hooks_.previewChanged) hooks_.previewChanged();
+}
+
+void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separator) {
+    texttable::TextGrid& table = *TextList;
+    QString s = data;
+    if (s.contains(QLatin1String("@SCAN"))) s.replace(QLatin1String("@SCAN"), ScannedText);
+    const int32_t row = table.rowCount() - 1;
+    int32_t i = 1;
+    qsizetype at = -1;
+    while (!separator.isEmpty() && (at = s.indexOf(separator)) >= 0) {
+        if (table.columnCount() - 1 <= i) AddTextColumn();
+        table.setCell(i + 1, 0, QString::number(i + 1));
+        table.setCell(i, row, s.left(at));
+        s.remove(0, at + separator.size());
+        ++i;
+    }
+    if (table.columnCount() - 1 <= i && !s.isEmpty()) AddTextColumn();
+    table.setCell(i, row, s);
+    AddTextRow();
+}
+
+bool TAutoJobProcess::moveToArchive(const QString& stamp) {
+    const QFileInfo source(watchedFolder() + u'/' + JobFileName);
+    // A name taken in the same minute gets a number before its extension.
+    const QFileInfo name(JobFileName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    const QString target =
+        platform::unusedFilePath(archiveFolder(), stamp + u' ' + name.completeBaseName(), suffix);
+    if (QFile::rename(source.filePath(), target)) {
+        moved_ = true;
+        return true;
+    }
+    unmovable_[JobFileName] = source.lastModified();
+    AddStatusLine(QStringLiteral("Datei konnte nicht archiviert werden und wird nicht erneut ausgeführt: ") +
+                  JobFileName);
+    return false;
+}
+
+void TAutoJobProcess::ArchiveJobFile() {
+    QDir().mkpath(archiveFolder());
+    const QString stamp = stampNow();
+    if (readToEnd_ && !moved_) moveToArchive(stamp);
+    // Saved jobs and protocols of other files in the same minute are not written over.
+    const QFileInfo job(platform::nativePath(CurrentJob->FileName));
+    const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
+    CurrentJob->FileName = archiveName(stamp + u' ' + job.completeBaseName(), jobSuffix);
+    if (ProgramOptions->AutoJobCreateJobFile) CurrentJob->SaveJob();
+    if (ProgramOptions->AutoJobCreateProtocolFile) {
+        QSaveFile protocol(archiveName(stamp + QStringLiteral("Protokol"), QString()));
+        if (protocol.open(QIODevice::WriteOnly)) {
+            QByteArray bytes;
+            // The summary of other files' failures is no part of this file's protocol.
+            for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
+                bytes += core::toCp1252(line) + "\r\n";
+            protocol.write(bytes);
+            protocol.commit();
+        }
+    }
+    archived_ = true;
+}
+
+QString TAutoJobProcess::archiveName(const QString& stem, const QString& suffix) {
+    const QString key = stem + suffix;
+    const auto taken = runNames_.find(key);
+    if (taken != runNames_.end()) return taken->second;
+    const QString path = platform::unusedFilePath(archiveFolder(), stem, suffix);
+    runNames_[key] = path;
+    return path;
+}
+
+bool TAutoJobProcess::PrintCurrentJob() {
+    if (!ProgramOptions) return false;
+    texttable::ScopedFlag<bool> keep(ProgramOptions->SaveJobOnPrinting, false);
+    return hooks_.runOutput ? hooks_.runOutput() : printing::RunOutput(false);
+}
+
+uint16_t TAutoJobProcess::CountJobEntries() const {
+    const std::optional<QStringList> lines = readLines(platform::nativePath(JobFileName));
+    if (!lines) return 0;
+    uint16_t n = 0;
+    for (const QString& line : *lines) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) ++n;
+    }
+    return n;
+}
+
+void TAutoJobProcess::ReadJobEntry(int n, QStringList& lines, QString& layoutName, int32_t& copies,
+                                   int32_t& lineCount) const {
+    const std::optional<QStringList> file = readLines(platform::nativePath(JobFileName));
+    if (!file) return;
+    int entry = 0;
+    bool inBlock = false;
+    for (const QString& line : *file) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) {
+            ++entry;
+            if (entry == n) {
+                QString name = withoutFirstSemicolon(line.mid(12));
+                if (name.startsWith(u' ')) name.remove(0, 1);
+                layoutName = name;
+            }
+        }
+        if (entry != n) continue;
+        if (inBlock) {
+            if (line.contains(QLatin1String(":#enddata"))) {
+                inBlock = false;
+                continue;
+            }
+            lines << line;
+            ++lineCount;
+            continue;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            inBlock = true;
+            lineCount = 0;
+        } else if (line.contains(QLatin1String(":#copies"))) {
+            if (const std::optional<int32_t> value = decimal(withoutFirstSemicolon(line.mid(8))))
+                copies = *value;
+        }
+    }
+}
+
+TAutoJobProcess::EntryDetails TAutoJobProcess::ReadJobEntryDetails(int n) const {
+    EntryDetails details;
+    const std::optional<QStringList> file = readLines(platform::nativePath(JobFileName));
+    if (!file) return details;
+    int entry = 0;
+    bool inBlock = false;
+    for (const QString& line : *file) {
+        if (line.contains(QLatin1String(":#eof"))) break;
+        if (line.contains(QLatin1String(":#layoutfile"))) ++entry;
+        if (entry != n) continue;
+        if (inBlock) {
+            inBlock = !line.contains(QLatin1String(":#enddata"));
+            continue;
+        }
+        if (line.contains(QLatin1String(":#textdata"))) {
+            inBlock = true;
+        } else if (line.contains(QLatin1String(":#separator"))) {
+            details.hasSeparator = true;
+            details.separator = withoutFirstSemicolon(line.mid(11));
+        } else if (line.contains(QLatin1String(":#copies"))) {
+            details.copiesText = withoutFirstSemicolon(line.mid(8));
+            details.badCopies = !decimal(details.copiesText).has_value();
+        }
+    }
+    return details;
+}
+
+namespace labels {
+
+namespace {
+std::unique_ptr<TAutoJobProcess>& owner() {
+    static std::unique_ptr<TAutoJobProcess> p;
+    return p;
+}
+} // namespace
+
+TAutoJobProcess& createAutoJobProcessor() {
+    owner() = std::make_unique<TAutoJobProcess>();
+    AutoJobProcessor = owner().get();
+    texttable::jobVariableSources().scannedTextSource = [] {
+        return AutoJobProcessor ? AutoJobProcessor->ScannedText : QString();
+    };
+    return *AutoJobProcessor;
+}
+
+void destroyAutoJobProcessor() {
+    owner().reset();
+    AutoJobProcessor = nullptr;
+}
+
+AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
+    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
+    if (bytes.contains('\0')) return AutoJobFileState::Foreign;
+    bool inBlock = false;
+    for (const QString& line : splitLines(bytes)) {
+        if (inBlock) {
+            inBlock = !line.contains(QLatin1String(":#enddata"));
+            continue;
+        }
+        if (line == QLatin1String(":#eof;")) return AutoJobFileState::Complete;
+        // The block's end is looked for from the next line on, as the run reads it.
+        inBlock = line.contains(QLatin1String(":#textdata")) || line.contains(QLatin1String(":#exttextCol"));
+    }
+    // A line ":#eof;" inside a block is data: the file ends inside the block.
+    for (const QString& line : splitLines(bytes))
+        if (line == QLatin1String(":#eof;")) return AutoJobFileState::OpenBlock;
+    return AutoJobFileState::Incomplete;
+}
+
+std::optional<QStringList> readAutoJobLines(const QString& path) {
+    return readLines(path);
+}
+
+QByteArray autoJobFileBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += core::toCp1252(line) + "\r\n";
+    return bytes;
+}
+
+bool writeAutoJobLines(const QString& path, const QStringList& lines) {
+    const QByteArray bytes = autoJobFileBytes(lines);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace labels

@@ -1,0 +1,333 @@
+#include "production/autojobs/AutoJobWindowLogic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "core/CodePage.h"
+#include "production/autojobs/AutoJobArchivePages.h"
+#include "production/autojobs/AutoJobUnattended.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "platform/PromptService.h"
+#include "platform/Serial.h"
+#include "platform/SerialLine.h"
+#include "printing/JobPrinter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/TextTable.h"
+
+namespace labels {
+
+const QString AutoJobWindowLogic::kRunning = QStringLiteral(u"Status: Verarbeitung läuft ...");
+const QString AutoJobWindowLogic::kRunningFolder =
+    QStringLiteral(u"Status: Verarbeitung läuft ... (Datenquelle: Überwachtes Verzeichnis)");
+const QString AutoJobWindowLogic::kRunningSerial =
+    QStringLiteral(u"Status: Verarbeitung läuft ... (Datenquelle: Serielle Schnittstelle)");
+const QString AutoJobWindowLogic::kStopped = QStringLiteral("Status: Verarbeitung gestoppt!");
+
+namespace {
+
+class QtStepTimer : public AutoJobStepTimer {
+  public:
+    QtStepTimer(QObject* parent, std::function<void()> step) : timer_(new QTimer(parent)) {
+        timer_->setInterval(AutoJobWindowLogic::kFolderIntervalMs);
+        QObject::connect(timer_, &QTimer::timeout, parent, std::move(step));
+    }
+    void setActive(bool active) override {
+        if (active)
+            timer_->start();
+        else
+            timer_->stop();
+    }
+    bool isActive() const override { return timer_->isActive(); }
+
+  private:
+    QTimer* timer_;
+};
+
+int indexOf(const QStringList& items, const QString& value) {
+    return int(items.indexOf(value));
+}
+
+} // namespace
+
+const QStringList& AutoJobSerialChoices::ports() {
+    static const QStringList list{"COM1", "COM2", "COM3", "COM4"};
+    return list;
+}
+const QStringList& AutoJobSerialChoices::bauds() {
+    static const QStringList list{"9600", "19200"};
+    return list;
+}
+const QStringList& AutoJobSerialChoices::dataBits() {
+    static const QStringList list{"4", "5", "6", "7", "8"};
+    return list;
+}
+const QStringList& AutoJobSerialChoices::stopBits() {
+    static const QStringList list{"1", "1,5", "2"};
+    return list;
+}
+const QStringList& AutoJobSerialChoices::parities() {
+    static const QStringList list{"gerade", "ungerade", "keine", "Markierung", "Leerzeichen"};
+    return list;
+}
+const QStringList& AutoJobSerialChoices::handshakes() {
+    static const QStringList list{"Hardware", "XON/XOFF", "keine"};
+    return list;
+}
+
+const std::vector<uint32_t>& AutoJobSerialChoices::parityTextIds() {
+    static const std::vector<uint32_t> ids{55033, 55034, 55035, 55036, 55037};
+    return ids;
+}
+const std::vector<uint32_t>& AutoJobSerialChoices::handshakeTextIds() {
+    static const std::vector<uint32_t> ids{55038, 0, 55035};
+    return ids;
+}
+
+QString AutoJobSerialChoices::parityCode(int item) {
+    static const QStringList codes{"E", "O", "N", "M", "S"};
+    return codes.value(item);
+}
+
+int AutoJobSerialChoices::parityItem(const QString& code) {
+    static const QStringList codes{"E", "O", "N", "M", "S"};
+    return code.isEmpty() ? -1 : int(codes.indexOf(code));
+}
+
+QString AutoJobSerialChoices::handshakeCode(int item) {
+    static const QStringList codes{"Hardware", "XON/XOFF", "NONE"};
+    return codes.value(item);
+}
+
+int AutoJobSerialChoices::handshakeItem(const QString& code) {
+    static const QStringList codes{"Hardware", "XON/XOFF", "NONE"};
+    return code.isEmpty() ? -1 : int(codes.indexOf(code));
+}
+
+void applyAutoJobSerialSettings(platform::TSerial& port, const TAutoJobSerialPort& record) {
+    using platform::TBaudrate;
+    using platform::TDataBits;
+    using platform::TParityBit;
+    using platform::TStopBits;
+    const int portItem = indexOf(AutoJobSerialChoices::ports(), record.Port);
+    if (portItem >= 0) port.SetCOMPort(portItem + 1);
+    if (record.Baud == u"9600") port.Baudrate = TBaudrate::br_009600;
+    if (record.Baud == u"19200") port.Baudrate = TBaudrate::br_019200;
+    const int bits = indexOf(AutoJobSerialChoices::dataBits(), record.DataBits);
+    if (bits >= 0) port.DataBits = TDataBits(bits);
+    const int stop = indexOf(AutoJobSerialChoices::stopBits(), record.StopBits);
+    if (stop >= 0) port.StopBits = TStopBits(stop);
+    switch (AutoJobSerialChoices::parityItem(record.Parity)) {
+    case 0:
+        port.SetParityBit(TParityBit::even);
+        break;
+    case 1:
+        port.SetParityBit(TParityBit::odd);
+        break;
+    case 2:
+        port.SetParityBit(TParityBit::none);
+        break;
+    case 3:
+        port.SetParityBit(TParityBit::mark);
+        break;
+    case 4:
+        port.SetParityBit(TParityBit::space);
+        break;
+    default:
+        break;
+    }
+    port.HandshakeRtsCts = false;
+    port.HandshakeDtrDsr = false;
+    port.HandshakeXOnXOff = false;
+    if (record.Handshake == u"Hardware") port.HandshakeRtsCts = true;
+    if (record.Handshake == u"XON/XOFF") port.HandshakeXOnXOff = true;
+}
+
+AutoJobWindowLogic::AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer, QObject* parent)
+    : QObject(parent), timer_(std::move(timer)), serial_(std::make_unique<platform::TSerial>()) {
+    if (!timer_) timer_ = std::make_unique<QtStepTimer>(this, [this] { TimerStep(); });
+    serial_->EventChar = 13;
+    serial_->SetBufSizeTrm(2048);
+    serial_->SetBufSizeRec(2048);
+    serial_->OnRxChar = [this](platform::TSerial&) { serialBytesArrived(); };
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    quiet_->setInterval(kSerialQuietMs);
+    connect(quiet_, &QTimer::timeout, this, [this] { quietTimeout(); });
+    statusText_ = kStopped;
+}
+
+AutoJobWindowLogic::~AutoJobWindowLogic() = default;
+
+void AutoJobWindowLogic::setStatus(const QString& text, bool running) {
+    statusText_ = text;
+    statusRunning_ = running;
+    if (hooks_.statusLabelChanged) hooks_.statusLabelChanged();
+}
+
+void AutoJobWindowLogic::FormShow() {
+    timer_->setActive(false);
+    if (ProgramOptions && ProgramOptions->AutoJobAutoStart) {
+        setStatus(kRunning, true);
+        StartSource();
+    } else {
+        setStatus(kStopped, false);
+    }
+}
+
+void AutoJobWindowLogic::StartSource() {
+    if (!ProgramOptions) return;
+    if (ProgramOptions->AutoJobSource == 1) timer_->setActive(true);
+    if (ProgramOptions->AutoJobSource == 2) OpenSerialSource();
+}
+
+void AutoJobWindowLogic::ProcessStartStopButtonClick() {
+    if (!ProgramOptions) return;
+    if (ProgramOptions->AutoJobSource == 1) ToggleFolderWatch();
+    if (ProgramOptions->AutoJobSource == 2) ToggleSerialSource();
+}
+
+void AutoJobWindowLogic::ToggleFolderWatch() {
+    timer_->setActive(!timer_->isActive());
+    if (timer_->isActive())
+        setStatus(kRunningFolder, true);
+    else
+        setStatus(kStopped, false);
+}
+
+void AutoJobWindowLogic::ToggleSerialSource() {
+    if (SerialOpen()) {
+        CloseSerialSource();
+        setStatus(kStopped, false);
+        return;
+    }
+    setStatus(kRunningSerial, true);
+    OpenSerialSource();
+}
+
+void AutoJobWindowLogic::TimerStep() {
+    timer_->setActive(false);
+    TAutoJobProcess& p = *AutoJobProcessor;
+    p.RecoverInterruptedJob();
+    p.JobFileName = p.FindFirstJobFile();
+    if (p.JobFileName.isEmpty()) {
+        timer_->setActive(true);
+        return;
+    }
+    p.ClearStatusLines();
+    p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+    p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
+    // Nobody waits at the screen: what would ask a person goes to the status list.
+    const UnattendedStatus unattended(p);
+    // One bad file never stops the others: a failed one is in "Error" by now.
+    if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
+        p.AddStatusLine(QString());
+        p.AddStatusLine(QStringLiteral("FEHLER! Datei nicht gefunden"));
+    }
+    timer_->setActive(true);
+}
+
+void AutoJobWindowLogic::CloseButtonClick() {
+    timer_->setActive(false);
+    if (hooks_.showMainWindowMaximized) hooks_.showMainWindowMaximized();
+    if (hooks_.bringRollUpToFront) hooks_.bringRollUpToFront();
+}
+
+void AutoJobWindowLogic::SetSource(uint8_t source) {
+    if (ProgramOptions) ProgramOptions->AutoJobSource = source;
+}
+
+bool AutoJobWindowLogic::SerialOpen() const {
+    return serial_->Active();
+}
+
+bool AutoJobWindowLogic::OpenSerialSource() {
+    if (!ProgramOptions) return false;
+    if (serial_->Active()) serial_->SetActive(false);
+    platform::COMManager().Rescan();
+    serial_->SetCOMPort(0);
+    applyAutoJobSerialSettings(*serial_, ProgramOptions->AutoJobSerialPort);
+    serial_->SetActive(true);
+    serialBusy_ = false;
+    if (serial_->Active()) return true;
+    const QString port = ProgramOptions->AutoJobSerialPort.Port;
+    platform::showMessage(
+        GetLanguageText(kTextAutoJobPortNotOpened).arg(port, platform::serialDevicePath(port)),
+        GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Error);
+    setStatus(kStopped, false);
+    return false;
+}
+
+void AutoJobWindowLogic::CloseSerialSource() {
+    quiet_->stop();
+    serial_->SetActive(false);
+}
+
+void AutoJobWindowLogic::serialBytesArrived() {
+    // Everything is taken out of the port at once, so no byte waits unseen.
+    frames_.add(serial_->ReadString());
+    if (!serialBusy_) examineSerialBytes();
+}
+
+void AutoJobWindowLogic::examineSerialBytes() {
+    while (!serialBusy_) {
+        const QByteArray job = frames_.takeJob();
+        if (job.isEmpty()) break;
+        runSerialJob(job);
+    }
+    if (serialBusy_) return;
+    if (!frames_.waiting())
+        quiet_->stop();
+    else
+        quiet_->start(); // the rest of a job without its end line runs after a pause
+}
+
+void AutoJobWindowLogic::quietTimeout() {
+    if (serialBusy_) return;
+    const QByteArray job = frames_.takeRest();
+    if (!job.isEmpty()) runSerialJob(job);
+    examineSerialBytes();
+}
+
+void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
+    serialBusy_ = true;
+    quiet_->stop();
+    TAutoJobProcess& p = *AutoJobProcessor;
+    // A job cut off by a stop is filed before its name is written over.
+    p.RecoverInterruptedJob();
+    QSaveFile file(TAutoJobProcess::watchedFolder() + u'/' + QLatin1String(kSerialJobName));
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    serialMemo_ = core::fromCp1252(bytes);
+    if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
+    const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
+    if (!written) {
+        p.AddStatusLine(QStringLiteral("FEHLER! Datei kann nicht geschrieben werden: ") + file.fileName());
+    } else {
+        p.JobFileName = QLatin1String(kSerialJobName);
+        p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
+        const UnattendedStatus unattended(p);
+        // A failed job is in "Error" by now; the line stays open for the next one.
+        p.RunJobFile(false);
+        p.SourceLine.clear();
+    }
+    serialBusy_ = false;
+}
+
+QStringList AutoJobWindowLogic::PrintedJobFiles() {
+    const QDir folder(TAutoJobProcess::archiveFolder());
+    if (!folder.exists()) return {};
+    return folder.entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name);
+}
+
+bool AutoJobWindowLogic::OpenPrintedJob(const QString& fileName) {
+    if (fileName.isEmpty() || !CurrentJob) return false;
+    timer_->setActive(false);
+    return openPrintedJob(fileName);
+}
+
+} // namespace labels

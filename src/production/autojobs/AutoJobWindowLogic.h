@@ -1,0 +1,132 @@
+#pragma once
+// The rules of the auto-job window "Automatische Jobverarbeitung": its two
+// sources (a watched folder searched every 5 seconds, a serial line on which
+// a host sends whole auto-job files), the status label, the serial settings
+// record and the printed-jobs page. The window only copies fields in and out.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "production/autojobs/AutoJobProcess.h"
+#include "devices/SerialJobFrames.h"
+
+class QTimer;
+struct TAutoJobSerialPort;
+
+namespace platform {
+class TSerial;
+}
+
+namespace labels {
+
+// The folder timer; tests replace it and fire the steps themselves.
+class AutoJobStepTimer {
+  public:
+    virtual ~AutoJobStepTimer() = default;
+    virtual void setActive(bool active) = 0;
+    virtual bool isActive() const = 0;
+};
+
+// The serial lists of the window and the serial conversion window, and the
+// strings the record stores for them.
+struct AutoJobSerialChoices {
+    static const QStringList& ports();      // "COM1" .. "COM4"
+    static const QStringList& bauds();      // "9600", "19200"
+    static const QStringList& dataBits();   // "4" .. "8"
+    static const QStringList& stopBits();   // "1", "1,5", "2"
+    static const QStringList& parities();   // "gerade", "ungerade", "keine", "Markierung", "Leerzeichen"
+    static const QStringList& handshakes(); // "Hardware", "XON/XOFF", "keine"
+    // The stored letter of a parity item ("E", "O", "N", "M", "S") and back (-1: none matches).
+    static QString parityCode(int item);
+    static int parityItem(const QString& code);
+    static QString handshakeCode(int item);
+    static int handshakeItem(const QString& code);
+    // The language text of each parity and handshake item by index; 0 for a
+    // fixed protocol name that every language shows as it is.
+    static const std::vector<uint32_t>& parityTextIds();
+    static const std::vector<uint32_t>& handshakeTextIds();
+};
+
+// The six strings of the record applied to a port (not opened).
+void applyAutoJobSerialSettings(platform::TSerial& port, const TAutoJobSerialPort& record);
+
+class AutoJobWindowLogic : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kFolderIntervalMs = 5000;
+    static constexpr int kSerialQuietMs = 2000;
+    static constexpr const char* kSerialJobName = "SerialJob.vpj";
+
+    // What the window does for the logic; each may stay unset.
+    struct Hooks {
+        std::function<void()> statusLabelChanged;
+        std::function<void()> serialMemoChanged;
+        std::function<void()> showMainWindowMaximized;
+        std::function<void()> bringRollUpToFront;
+    };
+
+    // Null timer: a QTimer of 5000 ms that runs TimerStep.
+    explicit AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer = nullptr, QObject* parent = nullptr);
+    ~AutoJobWindowLogic() override;
+
+    Hooks& hooks() { return hooks_; }
+
+    // The window is shown: timer off; with AUTOSTART the source starts.
+    void FormShow();
+    void StartSource();
+    void ProcessStartStopButtonClick();
+    void ToggleFolderWatch();
+    void ToggleSerialSource();
+    // The watched-folder step.
+    void TimerStep();
+    // "Beenden": the timer stops, an open serial port keeps receiving.
+    void CloseButtonClick();
+
+    // AUTOSOURCE 1 (folder) or 2 (serial).
+    void SetSource(uint8_t source);
+    // Opens the serial source from the record; false (with a message, stopped) when it does not open.
+    bool OpenSerialSource();
+    void CloseSerialSource();
+    bool SerialOpen() const;
+    platform::TSerial& serial() { return *serial_; }
+    bool SerialBusy() const { return serialBusy_; }
+    // The text of the last received file.
+    const QString& SerialMemo() const { return serialMemo_; }
+
+    bool TimerActive() const { return timer_->isActive(); }
+    const QString& StatusText() const { return statusText_; }
+    bool StatusRunning() const { return statusRunning_; }
+
+    // The printed-jobs page.
+    static QStringList PrintedJobFiles();
+    // Loads a printed job with its table into the main window; false when it did not load.
+    bool OpenPrintedJob(const QString& fileName);
+
+    static const QString kRunning;
+    static const QString kRunningFolder;
+    static const QString kRunningSerial;
+    static const QString kStopped;
+
+  private:
+    void setStatus(const QString& text, bool running);
+    void serialBytesArrived();
+    void examineSerialBytes();
+    void quietTimeout();
+    void runSerialJob(const QByteArray& bytes);
+
+    Hooks hooks_;
+    std::unique_ptr<AutoJobStepTimer> timer_;
+    std::unique_ptr<platform::TSerial> serial_;
+    QTimer* quiet_ = nullptr;
+    SerialJobFrames frames_;
+    QString serialMemo_;
+    bool serialBusy_ = false;
+    QString statusText_;
+    bool statusRunning_ = false;
+};
+
+} // namespace labels

@@ -1,0 +1,476 @@
+#include "ui/mainwindow/FileCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/Real48.h"
+#include "core/Rounding.h"
+#include "import/ForeignJob.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/VersionTags.h"
+#include "platform/PromptService.h"
+#include "printing/JobPrinter.h"
+#include "printing/OutputDispatch.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "texttable/Globals.h"
+#include "model/TextGrid.h"
+#include "texttable/TextTable.h"
+#include "ui/plate/ExtOpenDialog.h"
+#include "ui/common/Globals.h"
+#include "ui/common/JobDefaults.h"
+#include "ui/common/MainWindowLifeCycle.h"
+
+namespace ui {
+
+namespace {
+
+enum : uint32_t {
+    kTextWrongExtension = 34,
+    kTextChanged = 41,
+    kTextCaption = 51,
+    kTextPlateFilter = 157,
+    kTextLayoutFilter = 158,
+    kTextTextFilter = 159,
+    kTextBarcodeCaption = 2166,
+    kTextBarcodeNotice = 2167,
+    kTextTakeTextTable = 32000,
+    kTextTakeTextTableCaption = 32001,
+    kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
+};
+
+// The plate file's two layouts, chosen by their index.
+QString plateSaveFilter() {
+    return GetLanguageText(kTextPlateFilter).left(30) + u'|' + GetLanguageText(kTextOldPlateFilter) +
+           QStringLiteral(" V 1.86|*.bxf");
+}
+const QString kExportFilter = QStringLiteral("bxf (V 1.6)|*.bxf");
+const QString kBackupFilter = QStringLiteral("Backup|*.bak");
+
+void showError(uint32_t text) {
+    platform::prompts().message(GetLanguageText(text), GetLanguageText(kTextCaption),
+                                platform::PromptIcon::Error, platform::PromptButtons::Ok);
+}
+
+const TProgramOption& options() {
+    static const TProgramOption none;
+    return ProgramOptions ? *ProgramOptions : none;
+}
+
+// A name typed without an extension takes the chooser's default one, as the chooser itself does.
+QString withDefaultSuffix(const QString& path, const QString& suffix) {
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+}
+
+bool isPlateName(const QString& name) {
+    const QString ext = upperExtension(name);
+    return ext == QLatin1String(".BXF") || ext == QLatin1String(".VTP");
+}
+
+QString extension(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+// The job's name after a foreign or layout file: a plate of the same base
+// name in the plate folder, so that a save never writes over the source.
+// The extension is the one the backup save gives back, so both saves write one file.
+QString plateNameFor(const QString& source) {
+    return QDir(options().DirJobs).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".bxf"));
+}
+
+bool jobHasBarcode() {
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i)->Part->FontKind == 2) return true;
+    return false;
+}
+
+// Holds OutputBusy for a Save As and gives back what was there.
+class BusyScope {
+  public:
+    BusyScope() : previous_(OutputBusy) { OutputBusy = 1; }
+    ~BusyScope() { OutputBusy = previous_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    uint8_t previous_;
+};
+
+// An export writes the older layout; everything after it the current one,
+// whichever way the command ends.
+class ExportScope {
+  public:
+    ExportScope() {
+        SetCurrentVersionTag(model::kExportTagText);
+        CurrentJob->SetVersionTag(model::kExportTagText);
+        JobFormatLevel = QStringLiteral("16");
+    }
+    ~ExportScope() {
+        JobFormatLevel = QStringLiteral("17");
+        SetCurrentVersionTag(model::kCurrentVersionTagText);
+        if (CurrentJob) CurrentJob->SetVersionTag(CurrentVersionTag);
+    }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+};
+
+platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& folder, const QString& filter,
+                            const QString& proposed = QString(), const QString& suffix = QString(),
+                            int selected = 0, std::shared_ptr<platform::FileChoicePanel> panel = nullptr) {
+    platform::FileChoice c;
+    c.panel = std::move(panel);
+    c.mode = mode;
+    c.folder = folder;
+    c.filters = platform::fileFilterList(filter);
+    c.selectedFilter = selected;
+    c.proposedName = proposed;
+    c.defaultSuffix = suffix;
+    return platform::prompts().chooseFile(c);
+}
+
+} // namespace
+
+QString startFolder(const QString& configured, bool firstDialogRule) {
+    if (!options().UseCurrentDir) return configured;
+    if (firstDialogRule && FirstFileDialog) return configured;
+    return QDir::currentPath();
+}
+
+QString upperExtension(const QString& name) {
+    return extension(name).toUpper();
+}
+
+QRect thumbnailTarget(int32_t plateWidth, int32_t plateHeight, QSize image) {
+    if (plateWidth <= 0 || plateHeight <= 0) return QRect(QPoint(0, 0), image);
+    const double ratio = core::roundToReal48(double(plateWidth) / double(plateHeight));
+    if (ratio >= 1.0) {
+        const int32_t h = core::roundHalfEven(image.height() / ratio);
+        const int32_t top = core::roundHalfEven((image.height() - image.height() / ratio) / 2.0);
+        return QRect(0, top, image.width(), h);
+    }
+    // A tall plate would be cut at top and bottom by the full width: fit it by its height.
+    const int32_t w = core::roundHalfEven(image.width() * ratio);
+    const int32_t left = core::roundHalfEven((image.width() - image.width() * ratio) / 2.0);
+    return QRect(left, 0, w, image.height());
+}
+
+bool FileCommands::askToSave() {
+    if (!CurrentJob || CurrentJob->Saved) return true;
+    switch (platform::prompts().message(GetLanguageText(kTextChanged), GetLanguageText(kTextCaption),
+                                        platform::PromptIcon::Question,
+                                        platform::PromptButtons::YesNoCancel)) {
+    case platform::PromptResult::Yes:
+        return MenuSave() && CurrentJob->Saved;
+    case platform::PromptResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FileCommands::New() {
+    if (!askToSave()) return;
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    CurrentJob->Clear();
+    CurrentJob->FileName = untitledJobName();
+    JobVersionTag.clear();
+    ApplyJobDefaults();
+    CurrentJob->Saved = 1;
+    host_.showWholePlate();
+    host_.updatePlateInfo();
+}
+
+bool FileCommands::writePlate(bool withBackup) {
+    host_.showWholePlate();
+    host_.setWaitCursor(true);
+    bool ok = CurrentJob->SaveJob();
+    if (ok && withBackup && options().SaveBackup) ok = CurrentJob->SaveBackup();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+    return ok;
+}
+
+bool FileCommands::saveNamed() {
+    const QString ext = upperExtension(CurrentJob->FileName);
+    if (ext == QLatin1String(".TXT")) return CurrentJob->SaveTexts();
+    if (ext == QLatin1String(".BLF")) {
+        host_.showWholePlate();
+        return CurrentJob->SaveLayout();
+    }
+    // Any other name (a backup, a foreign file) gets a plate name first.
+    if (!isPlateName(CurrentJob->FileName)) return SaveAsPlate();
+    return writePlate(true);
+}
+
+bool FileCommands::MenuSave() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    if (!isUntitled(*CurrentJob)) return saveNamed();
+    if (upperExtension(CurrentJob->FileName) == QLatin1String(".BXF")) SaveAsPlate();
+    if (upperExtension(CurrentJob->FileName) == QLatin1String(".BLF")) SaveAsLayout();
+    if (upperExtension(CurrentJob->FileName) == QLatin1String(".TXT")) SaveAsText();
+    return CurrentJob->Saved;
+}
+
+bool FileCommands::ToolbarSave() {
+    // The button saves like the menu, so it needs the same right.
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    if (!isUntitled(*CurrentJob)) {
+        if (options().SaveAs186) JobVersionTag = model::kTag403Text;
+        return saveNamed();
+    }
+    const QString ext = extension(CurrentJob->FileName);
+    if (ext == QLatin1String(".bxf") || ext == QLatin1String(".BXF")) SaveAsPlate();
+    const QString after = extension(CurrentJob->FileName);
+    if (isUntitled(*CurrentJob) && (after == QLatin1String(".blf") || after == QLatin1String(".BLF")))
+        SaveAsLayout();
+    return CurrentJob->Saved;
+}
+
+bool FileCommands::SaveAsPlate() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    bool saved = false;
+    {
+        BusyScope busy;
+        QString proposed = isUntitled(*CurrentJob) ? QDir(options().DirJobs).filePath(untitledJobName())
+                                                   : CurrentJob->FileName;
+        if (!isPlateName(CurrentJob->FileName)) proposed.clear();
+        const platform::FileAnswer answer =
+            choose(platform::FileChoice::Save, startFolder(options().DirJobs, true), plateSaveFilter(), proposed,
+                   QStringLiteral("bxf"), options().SaveAs186 ? 1 : 0);
+        if (answer.chosen()) {
+            const QString name = withDefaultSuffix(answer.path, QStringLiteral("bxf"));
+            if (isPlateName(name)) {
+                // The layout chosen here holds for this job until New or Open.
+                JobVersionTag = answer.filter == 1 ? model::kTag403Text : model::kCurrentVersionTagText;
+                CurrentJob->FileName = name;
+                saved = writePlate(true);
+            } else {
+                // The name is taken only with a valid extension, so no later save writes under it.
+                showError(kTextWrongExtension);
+            }
+        }
+    }
+    FirstFileDialog = false;
+    return saved;
+}
+
+QString FileCommands::chooseSaveName(const QString& folder, const QString& filter, QString& last,
+                                     const QString& suffix) {
+    const platform::FileAnswer answer = choose(platform::FileChoice::Save, folder, filter, last, suffix);
+    if (!answer.chosen()) return QString();
+    const QString name = withDefaultSuffix(answer.path, suffix);
+    last = name;
+    if (upperExtension(name) != QLatin1Char('.') + suffix.toUpper()) {
+        showError(kTextWrongExtension);
+        return QString();
+    }
+    return name;
+}
+
+bool FileCommands::SaveAsText() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    if (extension(CurrentJob->FileName) == QLatin1String(".txt")) lastTextName_ = CurrentJob->FileName;
+    const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirText;
+    const QString name =
+        chooseSaveName(folder, GetLanguageText(kTextTextFilter), lastTextName_, QStringLiteral("txt"));
+    if (name.isEmpty()) return false;
+    CurrentJob->FileName = name;
+    host_.setWaitCursor(true);
+    const bool ok = CurrentJob->SaveTexts();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+    return ok;
+}
+
+bool FileCommands::SaveAsLayout() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    if (extension(CurrentJob->FileName) == QLatin1String(".blf")) lastLayoutName_ = CurrentJob->FileName;
+    if (options().UseCurrentDir) FirstFileDialog = false;
+    const QString name =
+        chooseSaveName(startFolder(options().DirLayouts, true), GetLanguageText(kTextLayoutFilter),
+                       lastLayoutName_, QStringLiteral("blf"));
+    if (name.isEmpty()) return false;
+    CurrentJob->FileName = name;
+    host_.showWholePlate();
+    host_.setWaitCursor(true);
+    const bool ok = CurrentJob->SaveLayout();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+    return ok;
+}
+
+bool FileCommands::SaveAsSymbol() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirSymbol;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Save, folder, symbolFilter(), QString(), QStringLiteral("qvs"));
+    if (!answer.chosen()) return false;
+    return CurrentJob->SaveSymbolFile(withDefaultSuffix(answer.path, QStringLiteral("qvs")));
+}
+
+void FileCommands::OpenSymbol() {
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirSymbol, true), symbolFilter(), QString(),
+               QString(), 0, symbolFilePanel());
+    if (answer.chosen()) {
+        FirstFileDialog = false;
+        CurrentJob->LoadSymbolFile(answer.path, false);
+    }
+    host_.updatePlateInfo();
+}
+
+bool FileCommands::Export() {
+    if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
+    ExportScope scope;
+    if (upperExtension(CurrentJob->FileName) != QLatin1String(".BXF")) lastExportName_.clear();
+    const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirJobs;
+    const QString name = chooseSaveName(folder, kExportFilter, lastExportName_, QStringLiteral("bxf"));
+    if (name.isEmpty()) return false;
+    CurrentJob->FileName = name;
+    return writePlate(false);
+}
+
+void FileCommands::resetToUntitled() {
+    CurrentJob->Clear();
+    CurrentJob->FileName = untitledJobName();
+    ApplyJobDefaults();
+    CurrentJob->Saved = 1;
+}
+
+void FileCommands::dropGeneratedCopies() {
+    for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+        if (CurrentJob->Items(i)->GeneratedCopy) CurrentJob->DeleteObject(i);
+    host_.updatePlateInfo();
+}
+
+// Whether the plate just read brought a table with any data along.
+static bool readTableHoldsData() {
+    if (!TLSaveList) return false;
+    for (int32_t r = 1; r < TLSaveList->rowCount(); ++r)
+        if (!TLSaveList->isRowEmpty(r)) return true;
+    return false;
+}
+
+// Nothing of an earlier file may pass for the table of the one read next.
+static void clearReadTable() {
+    texttable::leaveMarkedRowsView();
+    if (TLSaveList) TLSaveList->reset();
+}
+
+void FileCommands::afterPlateRead(bool askForTextTable) {
+    bool take = !askForTextTable;
+    // A file without a table has nothing to take over: the question is not asked.
+    if (askForTextTable && readTableHoldsData())
+        take = platform::prompts().message(GetLanguageText(kTextTakeTextTable),
+                                           GetLanguageText(kTextTakeTextTableCaption),
+                                           platform::PromptIcon::Question,
+                                           platform::PromptButtons::YesNo) == platform::PromptResult::Yes;
+    if (take) {
+        ClearTextTable(false);
+        RestoreTextTable();
+    }
+    if (jobHasBarcode() && options().BarcodeVersion == 2)
+        platform::prompts().message(GetLanguageText(kTextBarcodeNotice), GetLanguageText(kTextBarcodeCaption),
+                                    platform::PromptIcon::Information, platform::PromptButtons::Ok);
+}
+
+void FileCommands::Open() {
+    if (!askToSave()) return;
+    const QString filter = GetLanguageText(kTextPlateFilter).left(30) + u'|' +
+                           GetLanguageText(kTextLayoutFilter).left(30) +
+                           QStringLiteral("|Tarvenix4|*.job|Pexar|*.job");
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), filter, QString(), QString(),
+               0, jobFilePanel());
+    if (answer.chosen()) {
+        FirstFileDialog = false;
+        host_.setWaitCursor(true);
+        if (CurrentSelection) CurrentSelection->DeselectAll();
+        CurrentJob->Clear();
+        JobVersionTag.clear();
+        clearReadTable();
+        const bool foreign = upperExtension(answer.path) == QLatin1String(".JOB");
+        if (foreign) {
+            CurrentJob->FileName = answer.path;
+            // Whatever the reader managed stays; the job is a new plate, never the foreign file.
+            ImportPexarJob(answer.path);
+            CurrentJob->FileName = plateNameFor(answer.path);
+            CurrentJob->Saved = 1;
+            host_.updatePlateInfo();
+            RestoreJobPrinter();
+            host_.setWaitCursor(false);
+        } else if (CurrentJob->LoadJob(answer.path)) {
+            CurrentJob->Saved = 1;
+            host_.updatePlateInfo();
+            afterPlateRead(true);
+            RestoreJobPrinter();
+            host_.setWaitCursor(false);
+            if (CurrentJob->ShowCommentHint) host_.showLayoutTemplateRecord();
+        } else {
+            resetToUntitled();
+            host_.showWholePlate();
+            host_.setWaitCursor(false);
+        }
+    }
+    dropGeneratedCopies();
+}
+
+void FileCommands::OpenLayout() {
+    if (!askToSave()) return;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirLayouts, true),
+               GetLanguageText(kTextLayoutFilter), QString(), QString(), 0, jobFilePanel());
+    if (!answer.chosen()) return;
+    ClearTextTable(true);
+    FirstFileDialog = false;
+    host_.setWaitCursor(true);
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    CurrentJob->Clear();
+    JobVersionTag.clear();
+    if (CurrentJob->LoadJob(answer.path)) {
+        // Saving the new plate never writes over the layout.
+        CurrentJob->FileName = plateNameFor(answer.path);
+        CurrentJob->Saved = 1;
+    } else {
+        resetToUntitled();
+    }
+    host_.showWholePlate();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+}
+
+void FileCommands::LoadBackup() {
+    if (!askToSave()) return;
+    const platform::FileAnswer answer =
+        choose(platform::FileChoice::Open, startFolder(options().DirJobs, true), kBackupFilter, QString(),
+               QString(), 0, jobFilePanel());
+    if (answer.chosen()) {
+        FirstFileDialog = false;
+        host_.setWaitCursor(true);
+        if (CurrentSelection) CurrentSelection->DeselectAll();
+        CurrentJob->Clear();
+        JobVersionTag.clear();
+        if (CurrentJob->LoadJob(answer.path)) {
+            CurrentJob->Saved = 1;
+            host_.updatePlateInfo();
+            afterPlateRead(false);
+            host_.setWaitCursor(false);
+            // A backup does not say which printer is at hand now.
+            if (CurrentJob->OutputDevice == uint8_t(printing::OutputDevice::Printer)) host_.chooseJobPrinter();
+        } else {
+            resetToUntitled();
+            host_.showWholePlate();
+        }
+        host_.setWaitCursor(false);
+    }
+    dropGeneratedCopies();
+}
+
+} // namespace ui

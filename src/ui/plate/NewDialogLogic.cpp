@@ -1,0 +1,264 @@
+#include "ui/plate/NewDialogLogic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtCore/qnamespace.h>
+
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/PromptService.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "ui/plate/ExtOpenDialog.h"
+#include "ui/mainwindow/FileCommands.h"
+#include "ui/common/Globals.h"
+#include "ui/common/JobDefaults.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/common/MainWindowLifeCycle.h"
+#include "ui/mainwindow/ProgramStart.h"
+
+namespace ui {
+
+namespace {
+
+enum : uint32_t {
+    kTextChanged = 41,
+    kTextCaption = 51,
+    kTextPlateFilter = 157,
+    kTextLayoutFilter = 158,
+};
+
+constexpr int kMaxFileName = 255;
+
+LayoutRecordHook& recordHook() {
+    static LayoutRecordHook hook;
+    return hook;
+}
+
+// The job as a failed read must leave it: untitled and unmodified, so that
+// no later save writes over the file that could not be read.
+void untitledJob() {
+    CurrentJob->Clear();
+    CurrentJob->FileName = untitledJobName();
+    ApplyJobDefaults();
+    CurrentJob->Saved = 1;
+}
+
+void clearJob() {
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    CurrentJob->Clear();
+    JobVersionTag.clear();
+}
+
+void reloadOptions() {
+    if (ProgramOptions) ProgramOptions->LoadOptions();
+}
+
+} // namespace
+
+void setLayoutRecordHook(LayoutRecordHook hook) {
+    recordHook() = std::move(hook);
+}
+
+bool hasLayoutRecordHook() {
+    return bool(recordHook());
+}
+
+void NewDialogLogic::setGivenFileName(const QString& name) {
+    // The edition and language keywords share the first argument; they name no file.
+    static const QStringList keywords{QStringLiteral("OEM0"), QStringLiteral("OEM1"), QStringLiteral("OEM2"),
+                                      QStringLiteral("INDEX")};
+    GivenFileName = keywords.contains(name) ? QString() : name;
+}
+
+bool NewDialogLogic::askToSave() {
+    if (!CurrentJob || CurrentJob->Saved) return true;
+    switch (platform::prompts().message(GetLanguageText(kTextChanged), GetLanguageText(kTextCaption),
+                                        platform::PromptIcon::Question,
+                                        platform::PromptButtons::YesNoCancel)) {
+    case platform::PromptResult::Yes:
+        // A failed save or a cancelled Save As keeps the job: nothing would be left of it.
+        return host_.saveJob() && CurrentJob->Saved;
+    case platform::PromptResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NewDialogLogic::ResetJob() {
+    if (!CurrentJob || !askToSave()) return false;
+    clearJob();
+    CurrentJob->FileName = untitledJobName();
+    host_.repaint();
+    host_.updatePlateInfo();
+    return true;
+}
+
+void NewDialogLogic::nameJob() {
+    CurrentJob->FileName = GivenFileName.isEmpty() ? untitledJobName() : GivenFileName.left(kMaxFileName);
+}
+
+void NewDialogLogic::storeShowStart() {
+    if (!ProgramOptions) return;
+    ProgramOptions->NewDlg = ShowStart;
+    ProgramOptions->SaveNewDialogFlag();
+}
+
+void NewDialogLogic::clearBackground() {
+    CurrentJob->UseBackgroundPicture = 0;
+    CurrentJob->BackgroundPictureName.clear();
+}
+
+void NewDialogLogic::SpeedButton1Click() {
+    host_.closePage();
+    if (!ResetJob()) return;
+    CurrentJob->PrintedCounter = 0;
+    CurrentJob->LayoutWizardJob = 0;
+    clearBackground();
+    nameJob();
+    GivenFileName.clear();
+    if (ProgramOptions) {
+        TQVObject& plate = *CurrentJob->PlateObject();
+        plate.Width = ProgramOptions->PlateWidth;
+        plate.Height = ProgramOptions->PlateHeight;
+        plate.EngravingParameters = ProgramOptions->DefaultParams;
+        plate.Part.edit().Radius = ProgramOptions->BorderRadius;
+    }
+    reloadOptions();
+    RefreshOptions();
+    storeShowStart();
+    host_.plateSettings();
+    host_.updatePlateInfo();
+}
+
+void NewDialogLogic::SpeedButton2Click() {
+    host_.closePage();
+    if (!host_.layoutWizardAvailable()) return;
+    // The main window's wizard command needs this right; so does the start page's.
+    if (!settings::requireRight(settings::UserRight::LayoutWizard)) return;
+    if (!ResetJob()) return;
+    CurrentJob->PrintedCounter = 0;
+    reloadOptions();
+    RefreshOptions();
+    if (ProgramOptions) ProgramOptions->NewDlg = ShowStart;
+    nameJob();
+    clearBackground();
+    TQVObject& plate = *CurrentJob->PlateObject();
+    plate.OuterLeft = plate.OuterRight = plate.OuterTop = plate.OuterBottom = 0;
+    storeShowStart();
+    host_.layoutWizard(true);
+    GivenFileName.clear();
+    host_.updatePlateInfo();
+}
+
+void NewDialogLogic::SpeedButton3Click() {
+    host_.closePage();
+    if (GivenFileName.isEmpty()) {
+        host_.openJob();
+        return;
+    }
+    host_.setWaitCursor(true);
+    clearJob();
+    if (openStartFile(GivenFileName))
+        CurrentJob->Saved = 1;
+    else
+        untitledJob();
+    host_.repaint();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+    GivenFileName.clear();
+}
+
+void NewDialogLogic::SpeedButton4Click() {
+    host_.closePage();
+    if (!hasLayoutRecordHook() || !askToSave()) return;
+    const QString filter =
+        (GetLanguageText(kTextLayoutFilter) + u'|').left(31) + GetLanguageText(kTextPlateFilter);
+    platform::FileChoice choice;
+    choice.mode = platform::FileChoice::Open;
+    choice.folder = startFolder(ProgramOptions ? ProgramOptions->DirLayouts : QString(), true);
+    choice.filters = platform::fileFilterList(filter.left(61));
+    choice.panel = jobFilePanel();
+    const platform::FileAnswer answer = platform::prompts().chooseFile(choice);
+    if (!answer.chosen()) return;
+
+    host_.setWaitCursor(true);
+    clearJob();
+    bool changed = false;
+    if (CurrentJob->LoadJob(answer.path)) {
+        // The layout becomes a new plate of its name in the plate folder; the layout itself stays.
+        const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
+        CurrentJob->FileName =
+            QDir(jobs).filePath(QFileInfo(answer.path).completeBaseName() + QStringLiteral(".BXF"));
+        changed = recordHook()();
+        CurrentJob->Saved = changed ? 0 : 1;
+    } else {
+        untitledJob();
+    }
+    host_.repaint();
+    host_.updatePlateInfo();
+    host_.setWaitCursor(false);
+}
+
+void NewDialogLogic::SpeedButton7Click() {
+    host_.closePage();
+    if (!ResetJob()) return;
+    CurrentJob->PrintedCounter = 0;
+    CurrentJob->LayoutWizardJob = 0;
+    clearBackground();
+    reloadOptions();
+    ApplyJobDefaults();
+    ApplyObjectDefaults();
+    host_.templateDialog();
+    host_.updatePlateInfo();
+    host_.repaint();
+}
+
+void NewDialogLogic::SpeedButton6Click() {
+    host_.closePage();
+    host_.jobTransferWindow();
+}
+
+void NewDialogLogic::CloseButtonClick() {
+    storeShowStart();
+    host_.repaint();
+    host_.updatePlateInfo();
+    host_.closePage();
+}
+
+void NewDialogLogic::FormShow() {
+    ShowStart = ProgramOptions ? ProgramOptions->NewDlg : true;
+}
+
+bool NewDialogLogic::FormKeyUp(int key, bool alt) {
+    if (key == Qt::Key_Escape) {
+        CloseButtonClick();
+        return true;
+    }
+    if (!alt) return false;
+    switch (key) {
+    case Qt::Key_F:
+        SpeedButton1Click();
+        return true;
+    case Qt::Key_L:
+        if (!host_.layoutWizardAvailable()) return false;
+        SpeedButton2Click();
+        return true;
+    case Qt::Key_D:
+        SpeedButton3Click();
+        return true;
+    case Qt::Key_A:
+        if (!hasLayoutRecordHook()) return false;
+        SpeedButton4Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace ui

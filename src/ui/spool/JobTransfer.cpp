@@ -1,0 +1,185 @@
+#include "ui/spool/JobTransfer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/CodePage.h"
+#include "import/HpglImport.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/Folders.h"
+#include "platform/PromptService.h"
+#include "printing/JobPrinter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "texttable/ConvertTextLogic.h"
+#include "texttable/Globals.h"
+#include "texttable/TextTable.h"
+
+namespace ui {
+
+namespace {
+
+JobTransferOutput& outputHook() {
+    static JobTransferOutput hook;
+    return hook;
+}
+
+bool readFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+void setJobTransferOutput(JobTransferOutput output) {
+    outputHook() = std::move(output);
+}
+
+const JobTransferOutput& jobTransferOutput() {
+    return outputHook();
+}
+
+QString repeatLogFileName(const QString& textFolder, const QDateTime& now) {
+    return QDir(textFolder)
+        .filePath(QStringLiteral("laserinfo - Wiederholung - ") +
+                  now.toString(QStringLiteral("ddMMyyyy-HHmm")) + QStringLiteral(".ppo"));
+}
+
+TransferResult JobTransferRun::process(const QString& path) {
+    log = {QStringLiteral("Datenaufbereitung ..."), QString()};
+    QByteArray bytes;
+    if (!readFile(path, bytes)) {
+        log << GetLanguageText(41960).arg(QDir::toNativeSeparators(path), QFile(path).errorString());
+        return TransferResult::Bad;
+    }
+    const texttable::TransferParse parsed = texttable::parseJobTransfer(bytes);
+    if (parsed.outcome == texttable::TransferOutcome::NoStart) {
+        QFile::remove(path);
+        return TransferResult::Dropped;
+    }
+    if (parsed.outcome == texttable::TransferOutcome::Bad) {
+        const QString message = GetLanguageText(41964).arg(parsed.badLine).arg(parsed.badText);
+        log << message;
+        platform::showMessage(message, GetLanguageText(36000), platform::PromptIcon::Error);
+        return TransferResult::Bad;
+    }
+    QFile::remove(path);
+    job = parsed.job;
+    // The named files carry full paths; a stored Windows path maps as every stored path does.
+    for (QString* file : {&job.textFile, &job.layoutFile, &job.logoFile, &job.diagramFile})
+        if (!file->isEmpty()) *file = platform::nativePath(*file);
+
+    bool missing = false;
+    auto check = [&](bool needed, const QString& file, const char* text) {
+        if (needed && !QFileInfo(file).isFile()) {
+            log << QString::fromUtf8(text);
+            missing = true;
+        }
+    };
+    check(true, job.layoutFile, "Layoutdatei existiert nicht ...");
+    check(true, job.textFile, "Textdatei existiert nicht ...");
+    check(job.logo, job.logoFile, "Logo existiert nicht ...");
+    check(job.diagram, job.diagramFile, "Schaltbild existiert nicht ...");
+    if (missing) return TransferResult::Missing;
+
+    log << QStringLiteral(" ");
+    jobLabel = QStringLiteral("Job: ") + job.layoutFile;
+    countLabel = QStringLiteral("Anzahl Schilder: ") + job.labelCount;
+    sizeLabel = QStringLiteral("Größe: ") + job.plateSize;
+    log << jobLabel << countLabel << sizeLabel << QStringLiteral(" ");
+
+    // The layout replaces the job only when it was read whole.
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    if (!CurrentJob->LoadJob(job.layoutFile.left(255))) {
+        log << GetLanguageText(41967).arg(QDir::toNativeSeparators(job.layoutFile));
+        return TransferResult::Failed;
+    }
+    ClearTextTable(true);
+    RestoreJobPrinter();
+    log << QStringLiteral("Layoutdatei wurde geladen ...");
+
+    texttable::ConvertTextLogic& import = texttable::convertText();
+    const texttable::ImportStatus imported = import.importFile(
+        job.textFile, ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | "), *TextList);
+    if (!imported.ok) {
+        log << imported.message;
+        return TransferResult::Failed;
+    }
+    log << QStringLiteral("Textdatei wurde geladen ...");
+
+    if (job.logo) {
+        if (!placeGraphic(job.logoFile, job.logoColour, job.logoX, job.logoY)) return TransferResult::Failed;
+        log << QStringLiteral("Logo wurde geladen ...");
+    }
+    if (job.diagram) {
+        if (processEvents) processEvents();
+        if (!placeGraphic(job.diagramFile, job.diagramColour, job.diagramX, job.diagramY))
+            return TransferResult::Failed;
+        log << QStringLiteral("Schaltbild wurde geladen ...");
+    }
+    if (!outputHook()) {
+        log << QStringLiteral(" ") << GetLanguageText(41965);
+        return TransferResult::Loaded;
+    }
+    log << QStringLiteral(" ") << QStringLiteral("Druck wird gestartet ...");
+    runOutput();
+    log << QStringLiteral("Druck ausgeführt!");
+    return TransferResult::Printed;
+}
+
+bool JobTransferRun::runOutput() {
+    if (!outputHook()) return false;
+    // The print name only titles the print document; the job keeps its own file name.
+    const bool named = !job.printName.isEmpty() && job.printName != u":END";
+    outputHook()(named ? job.printName : CurrentJob->FileName);
+    return true;
+}
+
+bool JobTransferRun::placeGraphic(const QString& file, uint32_t colour, int32_t x, int32_t y) {
+    QByteArray data;
+    if (CurrentSelection) CurrentSelection->DeselectAll();
+    const int before = CurrentJob->Count();
+    const import::HpglImportResult result = readFile(file, data)
+                                                ? import::ImportHPGL(data, import::HpglImportOptions{})
+                                                : import::HpglImportResult{};
+    if (result.outcome != import::HpglOutcome::Done) {
+        log << GetLanguageText(41966).arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    for (int i = before; i < CurrentJob->Count(); ++i) {
+        TQVObject* o = CurrentJob->Items(i);
+        if (!o->Selected) continue;
+        o->Part.edit().UseBorderColor = 1;
+        o->BorderColor = colour;
+    }
+    if (!CurrentSelection) return true;
+    CurrentSelection->RecalcBox();
+    const int32_t width = CurrentSelection->BoxWidth(), height = CurrentSelection->BoxHeight();
+    CurrentSelection->MoveSelection(x - CurrentSelection->MinX - width / 2,
+                                    y - CurrentSelection->MinY - height / 2, false);
+    return true;
+}
+
+bool JobTransferRun::repeat(const QString& textFolder, const QDateTime& now) {
+    log << QStringLiteral(" ") << QStringLiteral("Druck Wiederholung ...");
+    if (!runOutput()) {
+        log << GetLanguageText(41965);
+        return false;
+    }
+    log << QStringLiteral("Wiederholung ausgeführt!");
+    QSaveFile file(repeatLogFileName(textFolder, now));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(core::toCp1252(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return file.commit();
+}
+
+} // namespace ui

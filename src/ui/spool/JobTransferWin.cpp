@@ -1,0 +1,129 @@
+#include "ui/spool/JobTransferWin.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "language/LanguageText.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+
+namespace {
+
+constexpr int kPollInterval = 10000;
+
+QString textFolder() {
+    return ProgramOptions ? ProgramOptions->DirText : QString();
+}
+
+} // namespace
+
+TCMDLineImportDialog::TCMDLineImportDialog(QWidget* parent)
+    : QDialog(parent), StartAutoImportButton(new QPushButton(this)),
+      StopAutoImportButton(new QPushButton(this)), JobLabel(new QLabel(this)),
+      NoofLabelsLabel(new QLabel(this)), PlateSizeLabel(new QLabel(this)),
+      RepeatJobButton(new QPushButton(this)), CancelButton(new QPushButton(this)),
+      StatusMemo(new QPlainTextEdit(this)), AutoImportTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("CMDLineImportDialog"));
+    setModal(false);
+    StatusMemo->setReadOnly(true);
+    AutoImportTimer->setInterval(kPollInterval);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(StartAutoImportButton);
+    buttons->addWidget(StopAutoImportButton);
+    buttons->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(RepeatJobButton);
+    bottom->addStretch();
+    bottom->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(JobLabel);
+    layout->addWidget(NoofLabelsLabel);
+    layout->addWidget(PlateSizeLabel);
+    layout->addWidget(StatusMemo, 1);
+    layout->addLayout(bottom);
+    resize(520, 420);
+    run_.processEvents = [] { QApplication::processEvents(); };
+
+    connect(StartAutoImportButton, &QPushButton::clicked, this,
+            &TCMDLineImportDialog::StartAutoImportButtonClick);
+    connect(StopAutoImportButton, &QPushButton::clicked, this,
+            &TCMDLineImportDialog::StopAutoImportButtonClick);
+    connect(RepeatJobButton, &QPushButton::clicked, this, &TCMDLineImportDialog::RepeatJobButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        StartAutoImportButton->setEnabled(true);
+        AutoImportTimer->stop();
+        close();
+    });
+    connect(AutoImportTimer, &QTimer::timeout, this, &TCMDLineImportDialog::AutoImportTimerTimer);
+    ApplyLanguageTexts();
+}
+
+void TCMDLineImportDialog::ApplyLanguageTexts() {
+    setWindowTitle(GetLanguageText(36000));
+    StartAutoImportButton->setText(GetLanguageText(36001));
+    StopAutoImportButton->setText(GetLanguageText(36002));
+    JobLabel->setText(GetLanguageText(36003));
+    NoofLabelsLabel->setText(GetLanguageText(36004));
+    PlateSizeLabel->setText(GetLanguageText(36005));
+    RepeatJobButton->setText(GetLanguageText(36006));
+    CancelButton->setText(GetLanguageText(36007));
+}
+
+QString TCMDLineImportDialog::transferFileName() {
+    return QDir(textFolder()).filePath(QStringLiteral("laserinfo.txt"));
+}
+
+void TCMDLineImportDialog::showEvent(QShowEvent* event) {
+    StatusMemo->clear();
+    QDialog::showEvent(event);
+}
+
+void TCMDLineImportDialog::StartAutoImportButtonClick() {
+    AutoImportTimer->start();
+    StartAutoImportButton->setEnabled(false);
+}
+
+void TCMDLineImportDialog::StopAutoImportButtonClick() {
+    AutoImportTimer->stop();
+    StartAutoImportButton->setEnabled(true);
+}
+
+void TCMDLineImportDialog::AutoImportTimerTimer() {
+    if (!QFileInfo::exists(transferFileName())) return;
+    // Off for the transfer, so the next tick cannot start a second one.
+    AutoImportTimer->stop();
+    ProcessJobTransferFile();
+}
+
+ui::TransferResult TCMDLineImportDialog::ProcessJobTransferFile() {
+    const ui::TransferResult result = run_.process(transferFileName());
+    showLog();
+    if (!run_.jobLabel.isEmpty()) {
+        JobLabel->setText(run_.jobLabel);
+        NoofLabelsLabel->setText(run_.countLabel);
+        PlateSizeLabel->setText(run_.sizeLabel);
+    }
+    // A file that cannot be read stays, and polling waits for a new start.
+    if (result == ui::TransferResult::Bad)
+        StartAutoImportButton->setEnabled(true);
+    else
+        AutoImportTimer->start();
+    return result;
+}
+
+void TCMDLineImportDialog::RepeatJobButtonClick() {
+    run_.repeat(textFolder(), QDateTime::currentDateTime());
+    showLog();
+}
+
+void TCMDLineImportDialog::showLog() {
+    StatusMemo->setPlainText(run_.log.join(u'\n'));
+}

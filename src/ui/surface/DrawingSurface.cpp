@@ -1,0 +1,119 @@
+#include "ui/surface/DrawingSurface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "model/Globals.h"
+#include "model/SelectionOverlay.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "ui/common/Globals.h"
+#include "ui/surface/GraphGrid.h"
+#include "ui/surface/NodeEditor.h"
+#include "ui/surface/SurfaceRepaint.h"
+#include "ui/surface/ToolStateMachine.h"
+
+namespace ui {
+
+DrawingSurface::DrawingSurface(ToolStateMachine& tools, QWidget* parent) : QWidget(parent), tools_(tools) {
+    setObjectName(QStringLiteral("Zeichenflaeche"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setMinimumSize(200, 200);
+    // A click on the drawing takes the keys away from the edit fields.
+    setFocusPolicy(Qt::ClickFocus);
+    HorizontalScrollBar = new QScrollBar(Qt::Horizontal, this);
+    HorizontalScrollBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
+    VerticalScrollBar = new QScrollBar(Qt::Vertical, this);
+    VerticalScrollBar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    for (QScrollBar* bar : {HorizontalScrollBar, VerticalScrollBar}) {
+        bar->setRange(0, 100);
+        bar->setCursor(Qt::ArrowCursor);
+        bar->hide();
+        bar->setEnabled(false);
+    }
+}
+
+void DrawingSurface::placeScrollBars() {
+    const int h = HorizontalScrollBar->sizeHint().height();
+    const int w = VerticalScrollBar->sizeHint().width();
+    VerticalScrollBar->setGeometry(width() - w, 0, w, height() - h);
+    HorizontalScrollBar->setGeometry(0, height() - h, VerticalScrollBar->x(), h);
+}
+
+void DrawingSurface::Invalidate() {
+    stale_ = true;
+    update();
+}
+
+void DrawingSurface::updateFeedback() {
+    update();
+}
+
+void DrawingSurface::resizeEvent(QResizeEvent* event) {
+    stale_ = true;
+    placeScrollBars();
+    QWidget::resizeEvent(event);
+}
+
+void DrawingSurface::paintEvent(QPaintEvent*) {
+    // Machine output builds geometry meanwhile: the surface stays as it was.
+    if (MachineOutputMode) return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (stale_ || canvas_.size() != pixels) {
+        QImage next(pixels, QImage::Format_RGB32);
+        next.setDevicePixelRatio(ratio);
+        next.fill(Qt::white);
+        QPainter painter(&next);
+        ZeichenflaecheRepaintObjects(painter, size(), tools_.GetToolInUse());
+        if (!ProgramClosing && ProgramOptions && ProgramOptions->ShowGrid && !OutputBusy) {
+            const TGraphGrid grid = currentEditorGrid(width(), height());
+            grid.PaintGrid(painter, ProgramOptions->GridPointSize,
+                           windowsColor(ProgramOptions->ProgramColor));
+        }
+        painter.end();
+        // A repaint refused while another one or an output runs keeps the last drawing.
+        if (!OutputBusy || canvas_.isNull()) {
+            canvas_ = next;
+            stale_ = false;
+        }
+        emit viewPainted();
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), canvas_);
+    const ToolStateMachine::Feedback feedback = tools_.DragFeedback();
+    if (feedback.visible) {
+        if (feedback.shape == ToolStateMachine::Feedback::Frame) {
+            model::paintDragFrame(painter, feedback.frame, feedback.dashed);
+        } else {
+            painter.setPen(QPen(Qt::blue, 0));
+            painter.setBrush(Qt::NoBrush);
+            if (feedback.shape == ToolStateMachine::Feedback::Ellipse)
+                painter.drawEllipse(feedback.frame);
+            else
+                painter.drawPolyline(feedback.path);
+        }
+    }
+    if (const TQuorvelEditor* editor = tools_.NodeEditor()) editor->Paint(painter);
+}
+
+void DrawingSurface::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    tools_.MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void DrawingSurface::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    tools_.MouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+}
+
+void DrawingSurface::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    tools_.MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+} // namespace ui

@@ -1,0 +1,128 @@
+#pragma once
+// A fresh processor over a private watched folder and layout folder, with a
+// layout "plate.bxf" in the layout folder and an output that records the text
+// table it would print.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <vector>
+
+#include "production/autojobs/AutoJobProcess.h"
+#include "production/autojobs/AutoJobWindowLogic.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "platform/PrinterObject.h"
+#include "printing/JobPrinter.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "model/TextGrid.h"
+
+namespace autojobtest {
+
+// The window's step timer, its state in a flag the test reads.
+class FakeTimer : public labels::AutoJobStepTimer {
+  public:
+    explicit FakeTimer(bool* active) : active_(active) {}
+    void setActive(bool active) override { *active_ = active; }
+    bool isActive() const override { return *active_; }
+
+  private:
+    bool* active_;
+};
+
+// What one output saw.
+struct Printed {
+    QStringList rows; // cells of columns 1.. joined by "|", trailing empty cells left out
+    int32_t columns = 0;
+    int32_t copies = 0;
+    bool saveOnPrinting = false;
+};
+
+class AutoJobFixture : public testsupport::RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        texttable::createTextTableGlobals();
+        folder = testsupport::makeTempFolder(QStringLiteral("autojob"));
+        TOptionPaths paths;
+        paths.ProgramFolder = folder;
+        paths.UserDataRoot = folder + QStringLiteral("/user");
+        paths.DocumentsFolder = folder + QStringLiteral("/documents");
+        settings::createProgramOptions(paths);
+        ProgramOptions->DirJobs = folder + QStringLiteral("/jobs");
+        ProgramOptions->DirAutoJob = folder + QStringLiteral("/auto");
+        QDir().mkpath(ProgramOptions->DirJobs);
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        platform::resetPrinterObject();
+        platform::printerObject().setPrinters({QStringLiteral("Buero")}, 0);
+        TAutoJobProcess& p = labels::createAutoJobProcessor();
+        p.hooks().runOutput = [this] { return record(); };
+        p.hooks().now = [this] { return now; };
+        saveLayout(ProgramOptions->DirJobs + QStringLiteral("/plate.bxf"));
+    }
+    void TearDown() override {
+        labels::destroyAutoJobProcessor();
+        platform::resetPrinterObject();
+        settings::destroyProgramOptions();
+        RenderFixture::TearDown();
+    }
+
+    static void saveLayout(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        CurrentJob->FileName = path;
+        ASSERT_TRUE(CurrentJob->SaveJob());
+    }
+
+    bool record() {
+        Printed p;
+        const texttable::TextGrid& t = *TextList;
+        for (int32_t r = 1; r < t.rowCount(); ++r) {
+            QStringList cells;
+            for (int32_t c = 1; c < t.columnCount(); ++c)
+                cells << t.cell(c, r);
+            while (!cells.isEmpty() && cells.last().isEmpty())
+                cells.removeLast();
+            p.rows << cells.join(u'|');
+        }
+        p.columns = t.columnCount();
+        p.copies = ProgramOptions->Copies;
+        p.saveOnPrinting = ProgramOptions->SaveJobOnPrinting;
+        printed.push_back(p);
+        if (duringOutput) duringOutput();
+        if (!outputCompletes) return false;
+        ++CurrentJob->PrintedCounter;
+        return true;
+    }
+
+    // Writes an auto-job file of these lines (CR LF) into the watched folder.
+    QString writeJob(const QString& name, const QStringList& lines, bool finalLineEnd = true) const {
+        const QString path = watched(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return QString();
+        QByteArray bytes = lines.join(QStringLiteral("\r\n")).toLatin1();
+        if (finalLineEnd) bytes += "\r\n";
+        f.write(bytes);
+        return path;
+    }
+    QString watched(const QString& name) const { return ProgramOptions->DirAutoJob + u'/' + name; }
+    QString archived(const QString& name) const {
+        return ProgramOptions->DirAutoJob + QStringLiteral("/Printed/") + name;
+    }
+
+    TAutoJobProcess::Outcome run(const QString& name, bool noArchive = true) {
+        AutoJobProcessor->JobFileName = name;
+        return AutoJobProcessor->RunJobFile(noArchive);
+    }
+
+    QString folder;
+    std::vector<Printed> printed;
+    bool outputCompletes = true;
+    std::function<void()> duringOutput;
+    QDateTime now{QDate(2026, 3, 5), QTime(14, 7, 31)};
+    testsupport::ScriptedPrompts prompts;
+};
+
+} // namespace autojobtest

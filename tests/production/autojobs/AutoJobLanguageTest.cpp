@@ -1,0 +1,197 @@
+// The production windows speak the chosen language: the auto-job status lines
+// stay as the protocol files store them and show translated, and the windows
+// take every caption anew at a live switch.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "AutoJobFixture.h"
+#include "core/CodePage.h"
+#include "production/autojobs/AutoJobManualDlg.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
+#include "production/autojobs/AutoJobSerialDlg.h"
+#include "production/autojobs/AutoJobStatusTexts.h"
+#include "production/autojobs/JobEditorDlg.h"
+#include "devices/Marker.h"
+#include "production/MarkerHardwareDialog.h"
+#include "production/autojobs/ReadScanDlg.h"
+#include "language/LanguageText.h"
+#include "platform/Folders.h"
+#include "support/ShownTexts.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Outcome = TAutoJobProcess::Outcome;
+
+class AutoJobLanguageTest : public autojobtest::AutoJobFixture {
+  protected:
+    void TearDown() override {
+        chooseLanguage(language::kGerman);
+        autojobtest::AutoJobFixture::TearDown();
+    }
+    static void chooseLanguage(int index) {
+        language::setLanguageIndex(index);
+        LoadLanguageFiles();
+    }
+    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
+        return std::make_unique<autojobtest::FakeTimer>(&timerActive);
+    }
+    bool timerActive = false;
+};
+
+
+TEST_F(AutoJobLanguageTest, StoredStatusLinesShowInTheChosenLanguage) {
+    chooseLanguage(language::kEnglish);
+    const struct {
+        const char* stored;
+        const char* english;
+    } cases[] = {
+        {"Verwendetes Layout: plate.bxf", "Layout used: plate.bxf"},
+        {"Anzahl Kopien: 4", "Number of copies: 4"},
+        {"Druck beendet!", "Printing finished!"},
+        {"FEHLER! Layout kann nicht geladen werden: a.bxf", "ERROR! Cannot load the layout: a.bxf"},
+        // A reason from the language files keeps its text behind the lead.
+        {"FEHLER! Zeile 3", "ERROR! Zeile 3"},
+        {"Status: Verarbeitung läuft ... (Datenquelle: Serielle Schnittstelle)",
+         "Status: processing ... (data source: serial port)"},
+        {"Status: Verarbeitung läuft ...", "Status: processing ..."},
+        {"Datenquelle: Serielle Schnittstelle COM2", "Data source: serial port COM2"},
+        {"Warnung: Dateiende ohne \":#eof;\" erreicht", "Warning: end of file reached without \":#eof;\""},
+        // Lines that are no status text stay as they are.
+        {"plate.bxf", "plate.bxf"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labels::shownStatusLine(QString::fromUtf8(c.stored)), QString::fromUtf8(c.english)) << c.stored;
+    chooseLanguage(language::kGerman);
+    EXPECT_EQ(labels::shownStatusLine(QStringLiteral("Anzahl Kopien: 4")), QStringLiteral("Anzahl Kopien: 4"));
+}
+
+TEST_F(AutoJobLanguageTest, TheWindowShowsARunInEnglishWhileTheProtocolKeepsItsLines) {
+    ProgramOptions->AutoJobCreateProtocolFile = true;
+    chooseLanguage(language::kEnglish);
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    EXPECT_EQ(window.Statuslabel->text(), QStringLiteral("Status: processing stopped!"));
+    EXPECT_EQ(window.StatusMemo->toPlainText(), QStringLiteral("Waiting for job files ..."));
+
+    writeJob(QStringLiteral("e.vpj"),
+             {":#layoutfile plate.bxf;", ":#copies2;", ":#textdata;", "a", ":#enddata;", ":#print;", ":#eof;"});
+    ASSERT_EQ(run(QStringLiteral("e.vpj"), false), Outcome::Done);
+    const QStringList stored = AutoJobProcessor->StatusLines();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Anzahl Kopien: 2")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("Druck beendet!")));
+    const QStringList memo = window.StatusMemo->toPlainText().split(u'\n');
+    EXPECT_EQ(memo.size(), stored.size());
+    EXPECT_TRUE(memo.contains(QStringLiteral("Number of copies: 2"))) << memo.join(u'|').toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("Printing finished!")));
+    EXPECT_FALSE(memo.contains(QStringLiteral("Druck beendet!")));
+    // Every line of the run is a status text: none shows as it is stored.
+    for (qsizetype i = 0; i < std::min(memo.size(), stored.size()); ++i)
+        if (!stored[i].isEmpty()) EXPECT_NE(memo[i], stored[i]);
+
+    QFile protocol(archived(QStringLiteral("05-03-2026 14-07Protokol")));
+    ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+    const QString written = core::fromCp1252(protocol.readAll());
+    EXPECT_TRUE(written.endsWith(QStringLiteral("Druck beendet!\r\n"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Printing finished!")));
+
+    // Back to German: the same lines, the captions and the label follow at once.
+    chooseLanguage(language::kGerman);
+    window.ApplyLanguageTexts();
+    EXPECT_TRUE(window.StatusMemo->toPlainText().split(u'\n').contains(QStringLiteral("Druck beendet!")));
+    EXPECT_EQ(window.Statuslabel->text(), QStringLiteral("Status: Verarbeitung gestoppt!"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobverarbeitung"));
+}
+
+TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWindows) {
+    TMarker marker;
+    labels::TAutoJobSerialDlg serial;
+    labels::TAutoJobProcessDlg process(nullptr, fakeTimer());
+    labels::TAutoJobPropDlg options;
+    labels::TAutoJobManualDlg manual;
+    labels::TJobEditorDlg editor;
+    labels::TReadScanDlg scan;
+    TMarkerCalibrateDialog calibrate(marker);
+    TMarkerPrintSettingsDialog quality;
+    const struct {
+        QDialog* window;
+        std::function<void()> apply;
+        std::vector<const char*> german;
+        const char* english;
+    } cases[] = {
+        {&serial,
+         [&] { serial.ApplyLanguageTexts(); },
+         {"Automatische Jobkonvertierung", "Daten empfangen", "Schnittstelle öffnen", "Externer Start ausschalten", "gerade",
+          "keine", "Flusssteuerung:", "Beenden"},
+         "Receive data"},
+        {&process,
+         [&] { process.ApplyLanguageTexts(); },
+         {"Automatische Verarbeitung", "Gedruckte Jobs", "Überwachtes Verzeichnis:", "Layout - Vorschau",
+          "Quorvel Jobs speichern", "Datenquelle", "Markierung"},
+         "Open in Quorvel"},
+        {&options,
+         [&] { options.ApplyLanguageTexts(); },
+         {"Auto-Job Einstellungen", "Betriebsmodus nach Start", "Manueller Job:", "Optionen speichern"},
+         "Manual job:"},
+        {&manual,
+         [&] { manual.ApplyLanguageTexts(); },
+         {"Manuelle Texteingabe", "Jobdaten", "Aktueller Job:", "Job im 1. Scan", "Ausgabeverzeichnis:"},
+         "Stop scanning"},
+        {&editor,
+         [&] { editor.ApplyLanguageTexts(); },
+         {"Job - Editor", "Neues Etikett", "Trennzeichen:", "individuell", "Tabulator, Tabulator"},
+         "New label"},
+        {&scan, [&] { scan.ApplyLanguageTexts(); }, {"Scannerwert einlesen", "Beenden"}, "Read scanner value"},
+        {&calibrate,
+         [&] { calibrate.ApplyLanguageTexts(); },
+         {"Markierer kalibrieren", "Druckkopfabstand", "&Abbrechen"},
+         "Cutter position"},
+        {&quality, [&] { quality.ApplyLanguageTexts(); }, {"Druckqualität", "weiß:"}, "Print quality"},
+    };
+    // Made in German, switched to English while they exist.
+    for (const auto& c : cases)
+        for (const char* german : c.german)
+            EXPECT_TRUE(testsupport::shownTexts(c.window).contains(QString::fromUtf8(german))) << german;
+    chooseLanguage(language::kEnglish);
+    for (const auto& c : cases) {
+        c.apply();
+        const QStringList texts = testsupport::shownTexts(c.window);
+        SCOPED_TRACE(c.english);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.english))) << texts.join(u'|').toStdString();
+        for (const char* german : c.german)
+            EXPECT_FALSE(texts.contains(QString::fromUtf8(german))) << german;
+    }
+    EXPECT_EQ(calibrate.CurrentLabel->text().left(15), QStringLiteral("Current value: "));
+}
+
+TEST_F(AutoJobLanguageTest, AnEmptyTextBlanksItsControlWithoutTheDesignText) {
+    const QString saved = platform::programFolder();
+    const QString languages = testsupport::makeTempFolder(QStringLiteral("lang"));
+    testsupport::writeTestFile(languages, QStringLiteral("ENGLISH.INI"), "[GEN]\r\n");
+    testsupport::writeTestFile(languages, QStringLiteral("GERMAN.INI"),
+                               "[GEN]\r\n55000=Konvertierung X\r\n55033=gerade Y\r\n55154=Gestoppt Z\r\n");
+    platform::setProgramFolder(languages);
+    language::resetLanguageService();
+    {
+        labels::TAutoJobSerialDlg serial;
+        EXPECT_EQ(serial.windowTitle(), QStringLiteral("Konvertierung X"));
+        EXPECT_EQ(serial.ParityComboBox->itemText(0), QStringLiteral("gerade Y"));
+        EXPECT_EQ(serial.ParityComboBox->itemText(1), QString()); // not "ungerade"
+        EXPECT_EQ(serial.ConvertButton->text(), QString());       // not "Convert"
+        EXPECT_EQ(serial.PageControl1->tabText(0), QString());
+        labels::TAutoJobProcessDlg process(nullptr, fakeTimer());
+        EXPECT_EQ(process.Statuslabel->text(), QStringLiteral("Gestoppt Z"));
+        EXPECT_EQ(process.CloseButton->text(), QString());
+    }
+    platform::setProgramFolder(saved);
+    language::resetLanguageService();
+}
+
+} // namespace

@@ -1,0 +1,470 @@
+// The auto-job window: the watched-folder step with a timer of the test's
+// own, the serial source on a socat pair, the status label, the serial
+// settings record and the options window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+#include "machine/SocatPair.h"
+#include "AutoJobFixture.h"
+#include "core/CodePage.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
+#include "language/LanguageText.h"
+#include "platform/Serial.h"
+#include "platform/SerialLine.h"
+
+namespace {
+
+using labels::AutoJobWindowLogic;
+
+using autojobtest::FakeTimer;
+
+class AutoJobWindowTest : public autojobtest::AutoJobFixture {
+  protected:
+    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
+        return std::make_unique<FakeTimer>(&timerActive);
+    }
+    QStringList job(const QString& text) const {
+        return {":#layoutfile plate.bxf;", ":#textdata;", text, ":#enddata;", ":#print;", ":#eof;"};
+    }
+    void setModified(const QString& name, const QDateTime& time) const {
+        QFile f(watched(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    bool timerActive = false;
+};
+
+TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
+    AutoJobWindowLogic logic(fakeTimer());
+    ProgramOptions->AutoJobCreateProtocolFile = true;
+    // Arrival by modification time, then name: c first, then a and b of the same moment.
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-60);
+    for (const auto& [name, age] : {std::pair{"b.vpj", 10}, {"a.vpj", 10}, {"c.vpj", 20}}) {
+        writeJob(QString::fromLatin1(name), job(QString::fromLatin1(name)));
+        setModified(QString::fromLatin1(name), t0.addSecs(-age));
+    }
+    const QStringList order{"c.vpj", "a.vpj", "b.vpj"};
+    logic.ToggleFolderWatch();
+    ASSERT_TRUE(timerActive);
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
+    EXPECT_TRUE(logic.StatusRunning());
+    bool timerDuringOutput = true;
+    duringOutput = [&] { timerDuringOutput = timerActive; };
+    for (int step = 0; step < 3; ++step) {
+        logic.TimerStep();
+        EXPECT_TRUE(timerActive);
+        ASSERT_EQ(printed.size(), size_t(step + 1));
+        EXPECT_EQ(printed.back().rows, QStringList{order[step]});
+        EXPECT_EQ(AutoJobProcessor->StatusLines().mid(0, 2),
+                  (QStringList{"Druckjob wird gestartet ...", "Jobname: " + order[step]}));
+    }
+    EXPECT_FALSE(timerDuringOutput) << "the timer is off while a file runs";
+    EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07 c.vpj")));
+    // Three files in one minute leave three protocols.
+    for (const QString& name : {QStringLiteral("Protokol"), QStringLiteral("Protokol (2)"),
+                                QStringLiteral("Protokol (3)")})
+        EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07" + name))) << name.toStdString();
+    QFile protocolFile(archived(QStringLiteral("05-03-2026 14-07Protokol (3)")));
+    ASSERT_TRUE(protocolFile.open(QIODevice::ReadOnly));
+    const QString protocol = core::fromCp1252(protocolFile.readAll());
+    EXPECT_TRUE(protocol.startsWith("Druckjob wird gestartet ...\r\nJobname: b.vpj\r\n"))
+        << protocol.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "no job is marked running";
+
+    // An empty folder: a search, nothing else.
+    const QStringList before = AutoJobProcessor->StatusLines();
+    logic.TimerStep();
+    EXPECT_TRUE(timerActive);
+    EXPECT_EQ(AutoJobProcessor->StatusLines(), before);
+    EXPECT_EQ(printed.size(), 3u);
+}
+
+TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
+    QByteArray random(3000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QByteArray utf16;
+    for (const QChar c : job(QStringLiteral("u16")).join(QStringLiteral("\r\n")))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    const auto lines = [](const QStringList& l) { return l.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason; // the start of the reason
+    } cases[] = {
+        {"layout.vpj", lines({":#layoutfile nothere.bxf;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf"))},
+        {"copies.vpj", lines({":#layoutfile plate.bxf;", ":#copies zwei;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobNotANumber).section(u'%', 0, 0)},
+        {"refused.vpj", lines({":#layoutfile ../plate.bxf;", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("../plate.bxf"))},
+        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"open.vpj", lines({":#layoutfile plate.bxf;", ":#textdata;", "x", ":#print;", ":#eof;"}),
+         GetLanguageText(labels::kTextAutoJobOpenBlock)},
+        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"), GetLanguageText(labels::kTextAutoJobNothingPrinted)},
+        {"output.vpj", lines(job(QStringLiteral("refuse"))),
+         GetLanguageText(labels::kTextAutoJobOutputFailed).arg(5)},
+    };
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-600);
+    int k = 0;
+    for (const Case& c : cases) {
+        QFile f(watched(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        setModified(QString::fromLatin1(c.name), t0.addSecs(2 * k++));
+        // A good file after each bad one.
+        const QString good = QStringLiteral("good%1.vpj").arg(k);
+        writeJob(good, job(good));
+        setModified(good, t0.addSecs(2 * k - 1));
+    }
+    outputCompletes = true;
+    duringOutput = [this] {
+        if (printed.back().rows == QStringList{"refuse"}) outputCompletes = false;
+    };
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        logic.TimerStep();
+        EXPECT_TRUE(timerActive) << "watching goes on";
+        EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
+        EXPECT_FALSE(QFileInfo::exists(watched(QString::fromLatin1(c.name))));
+        const QString stamped = QStringLiteral("05-03-2026 14-07 ") + QFileInfo(c.name).completeBaseName();
+        const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error/");
+        EXPECT_TRUE(QFileInfo::exists(errorFolder + stamped + QStringLiteral(".vpj")));
+        QFile reason(errorFolder + stamped + QStringLiteral(".reason.txt"));
+        ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(reason.readAll()).startsWith(QString::fromLatin1(c.name) + ": " + c.reason));
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), k);
+        EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(QString::fromLatin1(c.name) + ": " + c.reason))
+            << AutoJobProcessor->LastFailure().toStdString();
+        outputCompletes = true;
+        const size_t before = printed.size();
+        logic.TimerStep();
+        ASSERT_EQ(printed.size(), before + 1);
+        EXPECT_EQ(printed.back().rows, QStringList{QStringLiteral("good%1.vpj").arg(k)});
+        // The next file's list still shows the count and the last reason.
+        EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
+                  GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
+    }
+    EXPECT_TRUE(prompts->asked().empty()) << "nothing waits for a person";
+    EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"))
+                  .entryList({QStringLiteral("*.vpj")}, QDir::Files)
+                  .size(),
+              qsizetype(std::size(cases)));
+}
+
+TEST_F(AutoJobWindowTest, AFileStillBeingWrittenWaitsForItsEnd) {
+    qint64 clock = 0;
+    AutoJobProcessor->hooks().elapsedMs = [&] { return clock; };
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    const QByteArray whole = job(QStringLiteral("slow")).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    const QString slow = watched(QStringLiteral("slow.vpj"));
+    const auto put = [](const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(mode));
+        f.write(bytes);
+    };
+    put(slow, whole.left(40), QIODevice::WriteOnly);
+    setModified(QStringLiteral("slow.vpj"), QDateTime::currentDateTime().addSecs(-100));
+    writeJob(QStringLiteral("quick.vpj"), job(QStringLiteral("quick")));
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"quick"}) << "a newer whole file passes the one being written";
+    EXPECT_TRUE(QFileInfo::exists(slow));
+    clock += 29000;
+    logic.TimerStep();
+    EXPECT_EQ(printed.size(), 1u);
+    put(slow, whole.mid(40), QIODevice::Append);
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].rows, QStringList{"slow"});
+
+    // A file that stops growing without its end line is damaged after 30 s of quiet.
+    put(slow, whole.left(40), QIODevice::WriteOnly);
+    logic.TimerStep();
+    clock += 20000;
+    put(slow, whole.mid(40, 10), QIODevice::Append); // still growing: the wait starts again
+    logic.TimerStep();
+    clock += 20000;
+    logic.TimerStep();
+    EXPECT_TRUE(QFileInfo::exists(slow));
+    clock += TAutoJobProcess::kQuietMs - 20000;
+    logic.TimerStep();
+    EXPECT_FALSE(QFileInfo::exists(slow));
+    EXPECT_EQ(printed.size(), 2u);
+    EXPECT_EQ(AutoJobProcessor->LastFailure(),
+              "slow.vpj: " + GetLanguageText(labels::kTextAutoJobIncomplete));
+    // An empty file never written further is no auto-job file.
+    put(watched(QStringLiteral("empty.vpj")), QByteArray(), QIODevice::WriteOnly);
+    logic.TimerStep();
+    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("empty.vpj"))));
+    clock += TAutoJobProcess::kQuietMs;
+    logic.TimerStep();
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), "empty.vpj: " + GetLanguageText(labels::kTextAutoJobForeign));
+    EXPECT_TRUE(timerActive);
+}
+
+TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    writeJob(QStringLiteral("one.vpj"), job(QStringLiteral("one")));
+    // The mark is down while the output runs, and gone once the file is filed.
+    QString markDuringOutput;
+    duringOutput = [&] {
+        QFile mark(TAutoJobProcess::journalPath());
+        if (mark.open(QIODevice::ReadOnly)) markDuringOutput = QString::fromUtf8(mark.readAll()).trimmed();
+    };
+    logic.TimerStep();
+    EXPECT_EQ(markDuringOutput, QStringLiteral("one.vpj"));
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // A program stopped during the output left its mark and the file: the next
+    // start files it as interrupted and prints the others.
+    writeJob(QStringLiteral("cut.vpj"), job(QStringLiteral("cut")));
+    writeJob(QStringLiteral("next.vpj"), job(QStringLiteral("next")));
+    setModified(QStringLiteral("cut.vpj"), QDateTime::currentDateTime().addSecs(-10));
+    {
+        QFile mark(TAutoJobProcess::journalPath());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("cut.vpj\n");
+    }
+    printed.clear();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"next"});
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("cut.vpj"))));
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 cut.vpj")));
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), "cut.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted));
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // A mark whose file had already been filed before the stop is simply cleared.
+    {
+        QFile mark(TAutoJobProcess::journalPath());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("gone.vpj\n");
+    }
+    EXPECT_FALSE(AutoJobProcessor->RecoverInterruptedJob());
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+}
+
+TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {
+    AutoJobWindowLogic logic(fakeTimer());
+    timerActive = true;
+    logic.FormShow();
+    EXPECT_FALSE(timerActive);
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kStopped);
+    ProgramOptions->AutoJobAutoStart = true;
+    logic.FormShow();
+    EXPECT_TRUE(timerActive);
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunning);
+    logic.CloseButtonClick();
+    EXPECT_FALSE(timerActive);
+}
+
+TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    ProgramOptions->AutoJobSource = 2;
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ProcessStartStopButtonClick();
+    ASSERT_TRUE(logic.SerialOpen());
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningSerial);
+
+    // One job in three pieces with pauses; a lone byte is a piece of its own.
+    const QByteArray first =
+        ":#layoutfile plate.bxf;\r\n:#textdata;\r\nfirst\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
+    ASSERT_TRUE(pair.answer(first.left(20)));
+    QTest::qWait(300);
+    ASSERT_TRUE(pair.answer(first.mid(20, 1)));
+    QTest::qWait(300);
+    EXPECT_TRUE(printed.empty()) << "nothing runs before the end line";
+    ASSERT_TRUE(pair.answer(first.mid(21)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 1; }, 5000));
+    EXPECT_EQ(printed[0].rows, QStringList{"first"});
+    EXPECT_EQ(logic.SerialMemo(), core::fromCp1252(first));
+    EXPECT_TRUE(
+        AutoJobProcessor->StatusLines().contains(QStringLiteral("Datenquelle: Serielle Schnittstelle COM1")));
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("SerialJob.vpj"))));
+    EXPECT_TRUE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 SerialJob.vpj"))));
+
+    // Two jobs in one transmission run one after the other.
+    QByteArray two = first;
+    two.replace("first", "second");
+    QByteArray third = first;
+    third.replace("first", "third");
+    ASSERT_TRUE(pair.answer(two + third));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 3; }, 5000));
+    EXPECT_EQ(printed[1].rows, QStringList{"second"});
+    EXPECT_EQ(printed[2].rows, QStringList{"third"});
+    EXPECT_TRUE(QFileInfo::exists(archived(QStringLiteral("05-03-2026 14-07 SerialJob (3).vpj"))));
+
+    // A job cut off without its end line is taken after the line has been quiet
+    // and filed under "Error", unprinted; the line stays open for the next job.
+    ASSERT_TRUE(pair.answer(":#layoutfile plate.bxf;\r\n:#textdata;\r\ncut\r\n:#enddata;\r\n:#print;\r\n"));
+    QTest::qWait(1000);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 1; }, 5000));
+    EXPECT_EQ(printed.size(), 3u);
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 SerialJob.vpj")));
+    EXPECT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(pair.answer(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 4; }, 5000));
+
+    logic.ProcessStartStopButtonClick();
+    EXPECT_FALSE(logic.SerialOpen());
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kStopped);
+    platform::resetSerialDevicePaths();
+}
+
+TEST_F(AutoJobWindowTest, APortThatDoesNotOpenIsReported) {
+    platform::setSerialDevicePath(1, folder + QStringLiteral("/no-such-device"));
+    ProgramOptions->AutoJobSource = 2;
+    ProgramOptions->AutoJobSerialPort.Port = QStringLiteral("COM2");
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ProcessStartStopButtonClick();
+    EXPECT_FALSE(logic.SerialOpen());
+    EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kStopped);
+    ASSERT_FALSE(prompts->asked().empty());
+    EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
+    EXPECT_TRUE(prompts->lastMessage().contains(QStringLiteral("COM2")) ||
+                GetLanguageText(labels::kTextAutoJobPortNotOpened).isEmpty());
+    platform::resetSerialDevicePaths();
+}
+
+TEST_F(AutoJobWindowTest, SerialChoicesStoreAndApplyAllFiveParities) {
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    const char* codes[] = {"E", "O", "N", "M", "S"};
+    const platform::TParityBit bits[] = {platform::TParityBit::even, platform::TParityBit::odd,
+                                         platform::TParityBit::none, platform::TParityBit::mark,
+                                         platform::TParityBit::space};
+    for (int i = 0; i < 5; ++i) {
+        window.ParityComboBox->setCurrentIndex(i);
+        EXPECT_EQ(ProgramOptions->AutoJobSerialPort.Parity, QString::fromLatin1(codes[i]));
+        platform::TSerial port;
+        labels::applyAutoJobSerialSettings(port, ProgramOptions->AutoJobSerialPort);
+        EXPECT_EQ(port.ParityBit(), bits[i]);
+    }
+    window.HandShakeComboBox->setCurrentIndex(2);
+    window.StopBitsComboBox->setCurrentIndex(1);
+    window.BaudRateComboBox->setCurrentIndex(1);
+    EXPECT_EQ(ProgramOptions->AutoJobSerialPort.Handshake, QStringLiteral("NONE"));
+    EXPECT_EQ(ProgramOptions->AutoJobSerialPort.StopBits, QStringLiteral("1,5"));
+    EXPECT_EQ(ProgramOptions->AutoJobSerialPort.Baud, QStringLiteral("19200"));
+}
+
+TEST_F(AutoJobWindowTest, WindowTextsAndPrintedJobs) {
+    ProgramOptions->AutoJobSerialPort.Parity = QStringLiteral("O");
+    ProgramOptions->AutoJobSerialPort.Handshake = QStringLiteral("XON/XOFF");
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobverarbeitung"));
+    EXPECT_EQ(window.ProcessStartStopButton->text(), GetLanguageText(55112)); // start/stop processing
+    EXPECT_EQ(window.OpenInVanorButton->text(), QStringLiteral(u"In Quorvel öffnen"));
+    EXPECT_EQ(window.SaveJobFileCheckBox->text(), QStringLiteral("Quorvel Jobs speichern"));
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(window.Statuslabel->text(), AutoJobWindowLogic::kStopped);
+    EXPECT_EQ(window.ParityComboBox->currentText(), QStringLiteral("ungerade"));
+    EXPECT_EQ(window.HandShakeComboBox->currentText(), QStringLiteral("XON/XOFF"));
+    EXPECT_FALSE(window.OpenInVanorButton->isEnabled()) << "without CREATEJOBFILE";
+    EXPECT_EQ(window.OutputJobDirLabel->text(), ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
+
+    // A printed job opens with its table.
+    ProgramOptions->AutoJobCreateJobFile = true;
+    writeJob(QStringLiteral("j.vpj"), job(QStringLiteral("cell")));
+    ASSERT_EQ(run(QStringLiteral("j.vpj"), false), TAutoJobProcess::Outcome::Done);
+    window.hide();
+    window.show();
+    ASSERT_TRUE(window.OpenInVanorButton->isEnabled());
+    ASSERT_EQ(window.FileListBox->count(), 1);
+    EXPECT_EQ(window.FileListBox->item(0)->text(), QStringLiteral("05-03-2026 14-07 plate.bxf"));
+    window.FileListBox->setCurrentRow(0);
+    window.OpenInVanorButtonClick();
+    EXPECT_EQ(CurrentJob->FileName, archived(QStringLiteral("05-03-2026 14-07 plate.bxf")));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(AutoJobWindowTest, OptionsOkKeepsOnlyTheArchiveSwitches) {
+    labels::TAutoJobPropDlg dialog;
+    dialog.logic().load();
+    dialog.copyIn();
+    EXPECT_EQ(dialog.StandardJobName->text(), QStringLiteral("---"));
+    EXPECT_TRUE(dialog.AutoJobModeButton->isChecked());
+    dialog.AutoStartCheck->setChecked(true);
+    dialog.ManualTextEntryButton->setChecked(true);
+    dialog.SaveJobCheckbox->setChecked(true);
+    dialog.SaveProtocolFileCheckbox->setChecked(true);
+    dialog.OKButtonClick();
+    EXPECT_TRUE(ProgramOptions->AutoJobCreateJobFile);
+    EXPECT_TRUE(ProgramOptions->AutoJobCreateProtocolFile);
+    EXPECT_FALSE(ProgramOptions->AutoJobAutoStart);
+    EXPECT_EQ(ProgramOptions->AutoJobMode, 1);
+    EXPECT_FALSE(QFileInfo::exists(ProgramOptions->MainIniPath()) &&
+                 core::fromCp1252([&] {
+                     QFile f(ProgramOptions->MainIniPath());
+                     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                 }())
+                     .contains(QStringLiteral("CREATEJOBFILE=1")));
+}
+
+TEST_F(AutoJobWindowTest, SaveOptionsWritesEverythingAndSaysWhetherItCould) {
+    ProgramOptions->AutoJobManualFile = QStringLiteral("old.vpj");
+    labels::TAutoJobPropDlg dialog;
+    dialog.logic().load();
+    dialog.copyIn();
+    EXPECT_EQ(dialog.StandardJobName->text(), QStringLiteral("old.vpj"));
+    dialog.StandardJobName->setText(QStringLiteral("---"));
+    dialog.ManualTextScanEntryButton->setChecked(true);
+    dialog.AutoStartCheck->setChecked(true);
+    dialog.SaveOptionsButtonClick();
+    EXPECT_EQ(ProgramOptions->AutoJobManualFile, QString());
+    EXPECT_EQ(ProgramOptions->AutoJobMode, 3);
+    EXPECT_TRUE(ProgramOptions->AutoJobAutoStart);
+    EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Information);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(224));
+    const QString ini = core::fromCp1252([&] {
+        QFile f(ProgramOptions->MainIniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    EXPECT_TRUE(ini.contains(QStringLiteral("JOBMODE=3"))) << ini.toStdString();
+
+    // A main INI that cannot be written is reported as such.
+    const QString path = ProgramOptions->MainIniPath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    dialog.SaveOptionsButtonClick();
+    EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
+    QDir(path).removeRecursively();
+}
+
+TEST_F(AutoJobWindowTest, StandardJobChosenInTheWatchedFolder) {
+    labels::TAutoJobPropDlg dialog;
+    prompts->answerFile(watched(QStringLiteral("manual.vpj")));
+    dialog.GetStandardJobFileNameButtonClick();
+    EXPECT_EQ(dialog.StandardJobName->text(), QStringLiteral("manual.vpj"));
+    dialog.GetStandardJobFileNameButtonClick();
+    EXPECT_EQ(dialog.StandardJobName->text(), QString()) << "a cancelled choice empties it";
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The main window's menu "Automatisierung" reaches the auto-job window, the
+// manual window and the options; the text table's "ScanImport" the scan window.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "production/autojobs/AutoJobManualDlg.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
+#include "production/autojobs/AutoJobSerialDlg.h"
+#include "production/autojobs/AutoJobStatusTexts.h"
+#include "production/autojobs/ReadScanDlg.h"
+#include "language/LanguageText.h"
+#include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
+#include "model/TextGrid.h"
+#include "texttable/TextTable.h"
+#include "ui/mainwindow/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/text/TextTablePanel.h"
+
+namespace {
+
+class AutoJobMenuTest : public uitest::ProgramWindowFixture {};
+
+TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
+    auto* automation = window->findChild<QMenu*>(QStringLiteral("AutomationMenu"));
+    ASSERT_TRUE(automation);
+    EXPECT_EQ(window->AutomationMenu, automation);
+    EXPECT_EQ(automation->title(), GetLanguageText(labels::kTextAutomationMenu));
+    const QList<QAction*> bar = window->menuBar()->actions();
+    EXPECT_EQ(bar.indexOf(automation->menuAction()) + 1, bar.indexOf(window->HelpMenu->menuAction()))
+        << "just before the help menu";
+    ASSERT_TRUE(window->AutoJobMenu);
+    // "Autojob", "&Ausführen (Stapelverarbeitung)" and "&Optionen" in German.
+    EXPECT_EQ(window->AutoJobMenu->title(), GetLanguageText(51116));
+    EXPECT_EQ(window->StartAutoJobMenueItem->text(), GetLanguageText(51117));
+    EXPECT_EQ(window->AutoJobProp->text(), GetLanguageText(51119));
+
+    EXPECT_EQ(labels::AutoJobProcessDlg, nullptr) << "made at its first opening, not at the start";
+    ProgramOptions->AutoJobAutoStart = true;
+    ProgramOptions->AutoJobSource = 1;
+    window->StartAutoJobMenueItem->trigger();
+    ASSERT_TRUE(labels::AutoJobProcessDlg);
+    EXPECT_EQ(labels::AutoJobProcessDlg->parent(), window.get());
+    EXPECT_TRUE(labels::AutoJobProcessDlg->isVisible());
+    EXPECT_FALSE(labels::AutoJobProcessDlg->isModal());
+    EXPECT_TRUE(labels::AutoJobProcessDlg->logic().TimerActive())
+        << "AUTOSTART starts the source at every showing";
+    labels::AutoJobProcessDlg->CloseButton->click();
+    EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+    EXPECT_FALSE(labels::AutoJobProcessDlg->logic().TimerActive());
+}
+
+TEST_F(AutoJobMenuTest, TheSerialConversionItemOpensItsWindowModally) {
+    ASSERT_TRUE(window->TBXItem6);
+    EXPECT_EQ(window->TBXItem6->text(), GetLanguageText(51121)); // "Datenkonvertierung (Über RS232)"
+    EXPECT_TRUE(window->AutomationMenu->actions().contains(window->TBXItem6));
+    ui::ensureAutoJobWindows(); // as the item's first opening makes it
+    ASSERT_TRUE(labels::AutoJobSerialDlg);
+    labels::TAutoJobSerialDlg& dialog = *labels::AutoJobSerialDlg;
+    EXPECT_EQ(dialog.windowTitle(), GetLanguageText(55000)); // "Automatische Jobkonvertierung"
+    int repaints = 0;
+    dialog.logic().hooks().repaint = [&] { ++repaints; };
+    dialog.PageControl1->setCurrentIndex(3);
+    bool modal = false;
+    int page = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        modal = dialog.isVisible() && dialog.isModal();
+        page = dialog.PageControl1->currentIndex();
+        dialog.CloseButton->click();
+    });
+    window->TBXItem6->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(page, 0);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(repaints, 1) << "Beenden repaints the drawing surface";
+}
+
+TEST_F(AutoJobMenuTest, AutostartInModeOneShowsTheWindowBesideAMinimisedMainWindow) {
+    ProgramOptions->AutoJobAutoStart = true;
+    ProgramOptions->AutoJobMode = 1;
+    ProgramOptions->AutoJobSource = 1;
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    window.reset();
+    window = ui::ProgramBlock({});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isMinimized());
+    ASSERT_TRUE(labels::AutoJobProcessDlg);
+    EXPECT_TRUE(labels::AutoJobProcessDlg->isVisible());
+    EXPECT_TRUE(labels::AutoJobProcessDlg->logic().TimerActive());
+    EXPECT_EQ(labels::AutoJobProcessDlg->Statuslabel->text(),
+              labels::shownStatusLine(labels::AutoJobWindowLogic::kRunning));
+
+    // The other start modes do not show this window.
+    ProgramOptions->AutoJobMode = 2;
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    window.reset();
+    window = ui::ProgramBlock({});
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+}
+
+// QV_SCREENSHOT=<folder> keeps a picture of the manual window as the menu opens it.
+TEST_F(AutoJobMenuTest, TheManualItemOpensTheManualWindowModally) {
+    ASSERT_TRUE(window->TBXItem5);
+    EXPECT_EQ(window->TBXItem5->text(), GetLanguageText(51118)); // "A&usführen (Manuelle Eingabe)"
+    const QList<QAction*> items = window->AutoJobMenu->actions();
+    EXPECT_EQ(items.indexOf(window->TBXItem5), items.indexOf(window->StartAutoJobMenueItem) + 1);
+    ui::ensureAutoJobWindows(); // as the item's first opening makes it
+    ASSERT_TRUE(labels::AutoJobManualDlg);
+    ProgramOptions->AutoJobManualFile = QStringLiteral("standard.vpj");
+    bool modal = false;
+    QString job;
+    QTimer::singleShot(0, labels::AutoJobManualDlg, [&] {
+        modal = labels::AutoJobManualDlg->isVisible() && labels::AutoJobManualDlg->isModal();
+        job = labels::AutoJobManualDlg->JobFileNameLabel->text();
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT"))
+            labels::AutoJobManualDlg->grab().save(qEnvironmentVariable("QV_SCREENSHOT") +
+                                                  QStringLiteral("/autojobmanual.png"));
+        labels::AutoJobManualDlg->CloseButton->click();
+    });
+    window->TBXItem5->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(job, QStringLiteral("standard.vpj"));
+    EXPECT_FALSE(labels::AutoJobManualDlg->isVisible());
+    EXPECT_TRUE(window->isMaximized()) << "Beenden brings the main window back";
+}
+
+TEST_F(AutoJobMenuTest, StartModesTwoAndThreeShowTheManualWindow) {
+    ProgramOptions->AutoJobAutoStart = true;
+    ProgramOptions->AutoJobManualFile = QStringLiteral("standard.vpj");
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        ProgramOptions->AutoJobMode = mode;
+        ASSERT_TRUE(ProgramOptions->SaveOptions());
+        window.reset();
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isMinimized());
+        ASSERT_TRUE(labels::AutoJobManualDlg);
+        EXPECT_TRUE(labels::AutoJobManualDlg->isVisible());
+        EXPECT_FALSE(labels::AutoJobManualDlg->isModal());
+        EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+        EXPECT_EQ(labels::AutoJobManualDlg->ManualPageControl->currentIndex(), 1);
+        // Mode 3 starts a scan cycle; the preset "Job im 1. Scan" leaves the job to the first scan.
+        EXPECT_EQ(labels::AutoJobManualDlg->logic().Scanning, mode == 3);
+        EXPECT_TRUE(labels::AutoJobManualDlg->logic().ScanJob.isEmpty());
+    }
+}
+
+TEST_F(AutoJobMenuTest, EachModalItemMakesItsWindowAtItsFirstOpening) {
+    struct Case {
+        QAction* TForm1::*item;
+        QDialog* (*dialog)();
+    };
+    for (const Case& c : {Case{&TForm1::TBXItem5, []() -> QDialog* { return labels::AutoJobManualDlg; }},
+                          Case{&TForm1::AutoJobProp, []() -> QDialog* { return labels::AutoJobPropDlg; }},
+                          Case{&TForm1::TBXItem6, []() -> QDialog* { return labels::AutoJobSerialDlg; }}}) {
+        window.reset();
+        window = ui::ProgramBlock({});
+        ASSERT_TRUE(window);
+        SCOPED_TRACE(((*window).*c.item)->text().toStdString());
+        EXPECT_EQ(c.dialog(), nullptr) << "not made while the program starts";
+        QDialog* shown = nullptr;
+        QTimer::singleShot(0, [&shown] {
+            shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown) shown->reject();
+        });
+        ((*window).*c.item)->trigger();
+        ASSERT_NE(c.dialog(), nullptr);
+        EXPECT_EQ(shown, c.dialog());
+        EXPECT_EQ(shown->parent(), window.get());
+    }
+}
+
+TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
+    ASSERT_TRUE(window->TabPanel);
+    auto* scanImport = window->TabPanel->findChild<QAction*>(QStringLiteral("ReadBarcodeValItem"));
+    ASSERT_TRUE(scanImport);
+    EXPECT_EQ(scanImport->text(), GetLanguageText(51068)); // its caption through the language files
+    ui::ensureAutoJobWindows(); // as the first opening makes it, to script its input
+    ASSERT_TRUE(labels::ReadScanDlg);
+    ClearTextTable(true);
+    int viewRows = 0;
+    QTimer::singleShot(0, labels::ReadScanDlg, [&] {
+        QLineEdit* edit = labels::ReadScanDlg->ScanEdit;
+        for (const char* value : {"1#x", "2"}) {
+            QTest::keyClicks(edit, QString::fromLatin1(value));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        viewRows = window->TabPanel->model().rowCount();
+        labels::ReadScanDlg->CancelButton->click();
+    });
+    scanImport->trigger();
+    EXPECT_FALSE(labels::ReadScanDlg->isVisible());
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(TextList->cell(2, 1), QStringLiteral("x"));
+    EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(viewRows, TextList->rowCount() - 1) << "the table view follows each scan";
+}
+
+} // namespace

@@ -1,0 +1,612 @@
+#include "ui/mainwindow/FileCommands.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QtTest/QTest>
+
+#include "devices/Globals.h"
+#include "devices/Marker.h"
+#include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/VersionTags.h"
+#include "platform/PrinterObject.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "model/TextGrid.h"
+#include "texttable/TextTable.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/common/Globals.h"
+#include "ui/mainwindow/ImportCommand.h"
+#include "ui/text/ImportFilterDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/plate/NewDialog.h"
+#include "ui/output/PrintPanel.h"
+#include "ui/mainwindow/ProgramStart.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+using platform::PromptResult;
+
+// The whole window, with its file commands driven through menu actions and
+// the answers of the file chooser and the questions scripted.
+class FileCommandsTest : public uitest::ProgramWindowFixture {
+  protected:
+    void SetUp() override {
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // New shows the start page; the user's choice there starts with the step that
+        // every command dropping the job shares: the question, then an untitled job.
+        previousRunner_ = ui::setStartPageRunner([](TNewDialog& page) { page.logic().ResetJob(); });
+        folder = testsupport::makeTempFolder(QStringLiteral("plates"));
+        ProgramOptions->DirJobs = folder;
+        ProgramOptions->DirText = folder;
+    }
+    void TearDown() override {
+        ui::setStartPageRunner(previousRunner_);
+        ProgramWindowFixture::TearDown();
+        JobVersionTag.clear();
+    }
+
+    static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
+        return uitest::addDefaultRectangle(l, t, r, b);
+    }
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    static QByteArray fileBytes(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The version tag a plate file carries (a short string after the magic).
+    static QString fileTag(const QString& name) {
+        const QByteArray bytes = fileBytes(name);
+        if (bytes.size() < 5) return QString();
+        return QString::fromLatin1(bytes.mid(5, uint8_t(bytes[4])));
+    }
+    int choosers() { return int(prompts->fileChoices().size()); }
+    // A plate with one rectangle saved under name; the job is left named after it.
+    void savedPlate(const QString& name) {
+        addRectangle(2000, 2000, 4000, 3000);
+        prompts->answerFile(path(name));
+        window->SaveAsJob->trigger();
+        ASSERT_TRUE(QFile::exists(path(name)));
+        prompts->clear();
+    }
+
+    QString folder;
+
+  private:
+    ui::StartPageRunner previousRunner_;
+};
+
+TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
+    TQVObject* rect = addRectangle(2000, 2000, 4000, 3000);
+    rect->Selected = 1;
+    TextList->setCell(1, 1, QStringLiteral("Tür 1")); // a table the file brings along
+    // A name typed without extension takes the plate extension.
+    prompts->answerFile(path(QStringLiteral("door")));
+    window->SaveAsJob->trigger();
+    ASSERT_EQ(choosers(), 1);
+    const platform::FileChoice& c = prompts->fileChoices()[0];
+    EXPECT_EQ(c.mode, platform::FileChoice::Save);
+    EXPECT_EQ(c.folder, folder);
+    EXPECT_EQ(c.proposedName, path(ui::untitledJobName()));
+    EXPECT_EQ(c.filters.size(), 2);
+    EXPECT_EQ(c.selectedFilter, 0);
+    const QString door = path(QStringLiteral("door.bxf"));
+    EXPECT_EQ(CurrentJob->FileName, door);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("door.bak"))));
+    // Saving clears the selection, so no file holds selected objects.
+    EXPECT_EQ(rect->Selected, 0);
+    EXPECT_EQ(fileTag(door), model::kCurrentVersionTagText);
+    EXPECT_FALSE(FirstFileDialog);
+
+    window->Neu2->trigger();
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+
+    prompts->clear();
+    prompts->answerFile(door);
+    prompts->answer(PromptResult::No); // keep the current text table
+    window->OpenTBXItem->trigger();
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->FileName, door);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(32000));
+    EXPECT_EQ(prompts->fileChoices()[0].filters.size(), 4);
+
+    CurrentJob->Items(1)->Rotation = 450;
+    CurrentJob->Saved = 0;
+    prompts->clear();
+    window->Speichern2->trigger();
+    EXPECT_EQ(choosers(), 0);
+    EXPECT_TRUE(CurrentJob->Saved);
+    window->Neu2->trigger();
+    prompts->answerFile(door);
+    window->OpenTBXItem->trigger();
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
+}
+
+TEST_F(FileCommandsTest, TheMarkerSettingsTravelWithTheJobAndTheOptions) {
+    // The start wrote the user's marker file with the options.
+    EXPECT_TRUE(QFile::exists(ProgramOptions->UserDataFolder() + QStringLiteral("/Marker.ini")));
+    ASSERT_TRUE(MarkerDevice);
+    EXPECT_EQ(MarkerDevice->LabelWidth, CurrentJob->PlateObject()->Width);
+    EXPECT_EQ(GetDiameterColumn(), MarkerDevice->DiameterColumn);
+    MarkerDevice->SelectMarker(2);
+    MarkerDevice->LabelLength = 4321;
+    MarkerDevice->VariableLabelLength = true;
+    MarkerDevice->TextCopies = 3;
+    savedPlate(QStringLiteral("cable.bxf"));
+
+    MarkerDevice->SelectMarker(0);
+    MarkerDevice->LabelLength = 1;
+    MarkerDevice->VariableLabelLength = false;
+    MarkerDevice->TextCopies = 1;
+    window->Neu2->trigger();
+    prompts->answerFile(path(QStringLiteral("cable.bxf")));
+    prompts->answer(PromptResult::No); // keep the current text table
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(MarkerDevice->CurrentIndex(), 2);
+    EXPECT_EQ(MarkerDevice->LabelLength, 4321);
+    EXPECT_TRUE(MarkerDevice->VariableLabelLength);
+    EXPECT_EQ(MarkerDevice->TextCopies, 3);
+
+    // Reading the options again starts from the first configuration.
+    ProgramOptions->LoadOptions();
+    EXPECT_EQ(MarkerDevice->CurrentIndex(), 0);
+}
+
+TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {
+    savedPlate(QStringLiteral("kept.bxf"));
+    struct Command {
+        const char* name;
+        QAction* action;
+        bool chooser; // the command shows a chooser once the job may go
+    };
+    const Command commands[] = {
+        {"New", window->Neu2, false},
+        {"Open", window->OpenTBXItem, true},
+        {"Open layout", window->OpenLayout, true},
+        {"Load backup", window->LoadBackupTBXItem, true},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        // Cancel ends the command before anything happens.
+        CurrentJob->Saved = 0;
+        prompts->clear();
+        prompts->answer(PromptResult::Cancel);
+        command.action->trigger();
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(41));
+        EXPECT_EQ(choosers(), 0);
+        EXPECT_EQ(CurrentJob->Count(), 2);
+
+        // Yes on an untitled job whose Save As is cancelled: the job stays.
+        CurrentJob->FileName = ui::untitledJobName();
+        prompts->clear();
+        prompts->answer(PromptResult::Yes);
+        command.action->trigger();
+        EXPECT_EQ(choosers(), 1); // only the Save As chooser
+        EXPECT_EQ(prompts->fileChoices()[0].mode, platform::FileChoice::Save);
+        EXPECT_EQ(CurrentJob->Count(), 2);
+        EXPECT_FALSE(CurrentJob->Saved);
+
+        // No goes on.
+        prompts->clear();
+        prompts->answer(PromptResult::No);
+        command.action->trigger();
+        EXPECT_EQ(choosers(), command.chooser ? 1 : 0);
+        if (!command.chooser) EXPECT_EQ(CurrentJob->Count(), 1);
+        CurrentJob->FileName = path(QStringLiteral("kept.bxf"));
+        if (CurrentJob->Count() == 1) addRectangle(2000, 2000, 4000, 3000);
+    }
+}
+
+TEST_F(FileCommandsTest, EverySaveNeedsTheSaveRight) {
+    savedPlate(QStringLiteral("right.bxf"));
+    UserData.Rights[int(settings::UserRight::Save)] = false;
+    CurrentJob->Saved = 0;
+    for (QAction* action : {window->Speichern2, window->SaveTBXItem, window->SaveAsJob, window->SaveAsText,
+                            window->SaveAsLayout, window->SaveSymbolFileMenuItem, window->ExportItem}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        prompts->clear();
+        action->trigger();
+        EXPECT_EQ(prompts->messageCount(), 1);
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(225));
+        EXPECT_EQ(choosers(), 0);
+        EXPECT_FALSE(CurrentJob->Saved);
+    }
+}
+
+TEST_F(FileCommandsTest, AWrongExtensionIsRefusedAndTheNameDoesNotStick) {
+    savedPlate(QStringLiteral("sign.bxf"));
+    const QString before = CurrentJob->FileName;
+    for (QAction* action : {window->SaveAsJob, window->ExportItem}) {
+        prompts->clear();
+        prompts->answerFile(path(QStringLiteral("sign.pdf")));
+        action->trigger();
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(34));
+        EXPECT_EQ(CurrentJob->FileName, before);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("sign.pdf"))));
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedOpenLeavesACleanUntitledJob) {
+    const QString damaged = path(QStringLiteral("newer.bxf"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x03"
+                       "BXF\x05VANOR",
+                       10) +
+            QByteArray(300, 'x'));
+    f.close();
+    addRectangle(2000, 2000, 4000, 3000)->GeneratedCopy = 1;
+    CurrentJob->Saved = 1;
+    prompts->answerFile(damaged);
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(fileBytes(damaged).size(), 310);
+
+    // A cancelled open still drops the copies the matrix made.
+    addRectangle(2000, 2000, 4000, 3000);
+    addRectangle(2000, 2000, 4000, 3000)->GeneratedCopy = 1;
+    CurrentJob->Saved = 1;
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(FileCommandsTest, TheCompatibilityLayoutHoldsForItsJobUntilNewOrOpen) {
+    addRectangle(2000, 2000, 4000, 3000);
+    prompts->answerFile(path(QStringLiteral("old.bxf")), 1); // "Schilddatei V 1.86"
+    window->SaveAsJob->trigger();
+    EXPECT_EQ(fileTag(path(QStringLiteral("old.bxf"))), model::kTag403Text);
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_EQ(fileTag(path(QStringLiteral("old.bxf"))), model::kTag403Text);
+
+    window->Neu2->trigger();
+    addRectangle(2000, 2000, 4000, 3000);
+    prompts->answerFile(path(QStringLiteral("new.bxf")));
+    window->SaveAsJob->trigger();
+    EXPECT_EQ(fileTag(path(QStringLiteral("new.bxf"))), model::kCurrentVersionTagText);
+
+    // The toolbar Save of a named job takes the compatibility layout when the options ask for it.
+    ProgramOptions->SaveAs186 = true;
+    CurrentJob->Saved = 0;
+    window->SaveTBXItem->trigger();
+    EXPECT_EQ(fileTag(path(QStringLiteral("new.bxf"))), model::kTag403Text);
+    prompts->answerFile(path(QStringLiteral("new.bxf")));
+    prompts->answer(PromptResult::No);
+    window->OpenTBXItem->trigger();
+    EXPECT_TRUE(JobVersionTag.isEmpty());
+}
+
+TEST_F(FileCommandsTest, ExportWritesTheOlderLayoutThatOpensAgain) {
+    addRectangle(2000, 2000, 4000, 3000)->Rotation = 300;
+    TextList->setCell(1, 1, QStringLiteral("Zeile 1")); // the file offers its table
+    window->ExportItem->trigger(); // cancelled
+    EXPECT_EQ(JobFormatLevel, QStringLiteral("17"));
+    EXPECT_EQ(CurrentVersionTag, model::kCurrentVersionTagText);
+
+    const QString exported = path(QStringLiteral("v16.bxf"));
+    prompts->answerFile(exported);
+    window->ExportItem->trigger();
+    EXPECT_EQ(fileTag(exported), model::kExportTagText);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("v16.bak"))));
+    EXPECT_EQ(JobFormatLevel, QStringLiteral("17"));
+    EXPECT_EQ(CurrentVersionTag, model::kCurrentVersionTagText);
+    EXPECT_EQ(CurrentJob->VersionTag, model::kCurrentVersionTagText);
+
+    window->Neu2->trigger();
+    prompts->clear();
+    prompts->answerFile(exported);
+    prompts->answer(PromptResult::No);
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1); // only the text-table question
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 300);
+}
+
+TEST_F(FileCommandsTest, SaveOfAJobNamedAfterATextFileWritesText) {
+    TQVObject* block = addRectangle(2000, 2000, 4000, 3000);
+    block->Kind = qokTextBlock;
+    block->FlagSet = TextFlag;
+    block->Part.edit().Lines = QStringList{QStringLiteral("Exit")};
+    const QString notes = path(QStringLiteral("notes.txt"));
+    prompts->answerFile(notes);
+    window->SaveAsText->trigger();
+    EXPECT_EQ(CurrentJob->FileName, notes);
+    block->Part.edit().Lines = QStringList{QStringLiteral("Entrance")};
+    window->Speichern2->trigger();
+    EXPECT_EQ(fileBytes(notes).trimmed(), QByteArray("Entrance"));
+}
+
+TEST_F(FileCommandsTest, AForeignJobOpensAsANewPlateOfTheSameName) {
+    const QString job = path(QStringLiteral("Door sign.JOB"));
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const char* line :
+         {"JOB", "V 1.2", "1.00",  "-",      "-", "120 80", "0 0",  "-", "-",          "-", "-",   "-",   "0",
+          "1",   "0 0",   "60 40", "10 0 0", "-", "0 0",    "50 1", "-", "ISO GOTHIC", "-", "0 0", "EXIT"})
+        f.write(QByteArray(line) + "\r\n");
+    f.close();
+    prompts->answerFile(job, 3); // "Pexar"
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    ASSERT_EQ(CurrentJob->Count(), 1 + 1 + 4);
+    EXPECT_EQ(CurrentJob->Items(1)->Part->Lines, QStringList{QStringLiteral("EXIT")});
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Door sign.bxf")));
+    EXPECT_TRUE(CurrentJob->Saved);
+
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Door sign.bxf"))));
+    EXPECT_TRUE(fileBytes(job).startsWith("JOB\r\n"));
+}
+
+TEST_F(FileCommandsTest, ALayoutOpensAsANewPlateInThePlateFolder) {
+    const QString layouts = testsupport::makeTempFolder(QStringLiteral("layouts"));
+    ProgramOptions->DirLayouts = layouts;
+    const QString layout = QDir(layouts).filePath(QStringLiteral("Front.blf"));
+    addRectangle(2000, 2000, 4000, 3000);
+    CurrentJob->FileName = layout;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    const QByteArray written = fileBytes(layout);
+    window->Neu2->trigger();
+
+    prompts->answerFile(layout);
+    window->OpenLayout->trigger();
+    ASSERT_EQ(choosers(), 1);
+    EXPECT_EQ(prompts->fileChoices()[0].folder, layouts);
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Front.bxf")));
+    EXPECT_TRUE(CurrentJob->Saved);
+
+    CurrentJob->Items(1)->Rotation = 900;
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Front.bxf"))));
+    EXPECT_EQ(fileBytes(layout), written);
+}
+
+TEST_F(FileCommandsTest, LayoutsAndSymbolsSaveAndOpenThroughTheirCommands) {
+    const QString layouts = testsupport::makeTempFolder(QStringLiteral("layouts"));
+    const QString symbols = testsupport::makeTempFolder(QStringLiteral("symbols"));
+    ProgramOptions->DirLayouts = layouts;
+    ProgramOptions->DirSymbol = symbols;
+    TQVObject* rect = addRectangle(2000, 2000, 4000, 3000);
+
+    rect->Selected = 1;
+    const QString symbol = QDir(symbols).filePath(QStringLiteral("arrow.qvs"));
+    prompts->answerFile(QDir(symbols).filePath(QStringLiteral("arrow")));
+    window->SaveSymbolFileMenuItem->trigger();
+    EXPECT_TRUE(QFile::exists(symbol));
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+
+    const QString layout = QDir(layouts).filePath(QStringLiteral("front.blf"));
+    prompts->answerFile(QDir(layouts).filePath(QStringLiteral("front")));
+    window->SaveAsLayout->trigger();
+    EXPECT_EQ(prompts->fileChoices().back().folder, layouts);
+    EXPECT_EQ(CurrentJob->FileName, layout);
+    ASSERT_TRUE(QFile::exists(layout));
+    // The menu Save of a layout writes the layout again, not a plate with a backup.
+    QFile::remove(layout);
+    rect->Rotation = 900;
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(QFile::exists(layout));
+    EXPECT_FALSE(QFile::exists(QDir(layouts).filePath(QStringLiteral("front.bak"))));
+
+    window->Neu2->trigger();
+    prompts->clear();
+    prompts->answerFile(symbol);
+    window->OpenSymbolFileMenuItem->trigger();
+    ASSERT_EQ(choosers(), 1);
+    EXPECT_EQ(prompts->fileChoices()[0].folder, symbols);
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_GT(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(FileCommandsTest, TheCurrentFolderRuleStartsInTheConfiguredFolderOnce) {
+    ProgramOptions->UseCurrentDir = true;
+    FirstFileDialog = true;
+    window->OpenTBXItem->trigger(); // cancelled: the rule still holds
+    window->OpenTBXItem->trigger();
+    prompts->answerFile(path(QStringLiteral("a.bxf")));
+    addRectangle(2000, 2000, 4000, 3000);
+    window->SaveAsJob->trigger();
+    window->SaveAsJob->trigger();
+    window->SaveAsText->trigger();
+    const std::vector<platform::FileChoice>& c = prompts->fileChoices();
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[0].folder, folder);
+    EXPECT_EQ(c[1].folder, folder);
+    EXPECT_EQ(c[2].folder, folder);
+    EXPECT_EQ(c[3].folder, QDir::currentPath());
+    EXPECT_EQ(c[4].folder, QDir::currentPath()); // text files never take the configured folder then
+}
+
+TEST_F(FileCommandsTest, ThumbnailFillsTheWidthOrTheHeightCentred) {
+    struct Case {
+        int32_t w, h;
+        QRect target;
+    };
+    const Case cases[] = {
+        {20000, 10000, QRect(0, 18, 70, 35)}, // rows 18 up to 53
+        {10000, 10000, QRect(0, 0, 70, 70)},
+        {10000, 20000, QRect(18, 0, 35, 70)},
+        {10000, 0, QRect(0, 0, 70, 70)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::thumbnailTarget(c.w, c.h, QSize(70, 70)), c.target) << c.w << " x " << c.h;
+
+    CurrentJob->PlateObject()->Width = 20000;
+    CurrentJob->PlateObject()->Height = 10000;
+    window->Zeichenflaeche->Invalidate();
+    window->Zeichenflaeche->repaint();
+    const QImage thumb = window->DrawPlateThumbnail();
+    ASSERT_EQ(thumb.size(), QSize(70, 70));
+    int drawnOutside = 0;
+    int drawnInside = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            if (thumb.pixel(x, y) != qRgb(255, 255, 255)) ++(y >= 18 && y < 53 ? drawnInside : drawnOutside);
+    EXPECT_EQ(drawnOutside, 0);
+    EXPECT_GT(drawnInside, 0); // the plate's outline at least
+}
+
+} // namespace
+
+namespace {
+
+// Answers the modal import dialog once it shows: fills the width, keeps a
+// picture of it when QV_SCREENSHOT is set, and presses OK or Cancel.
+void answerImportDialog(bool ok, const QString& width, int tries = 200) {
+    QTimer::singleShot(10, [ok, width, tries] {
+        auto* dialog = dynamic_cast<ui::TImportFilterDialog*>(QApplication::activeModalWidget());
+        // Reading the file may turn the event loop before the dialog shows.
+        if (!dialog) {
+            ASSERT_GT(tries, 0) << "the import dialog never showed";
+            answerImportDialog(ok, width, tries - 1);
+            return;
+        }
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        if (!width.isEmpty()) {
+            edits[0]->setText(width);
+            Q_EMIT edits[0]->editingFinished();
+        }
+        const QString shot = qEnvironmentVariable("QV_SCREENSHOT");
+        if (!shot.isEmpty()) dialog->grab().save(shot);
+        ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBack) {
+    const QString plot = path(QStringLiteral("logo.PLT"));
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("IN;PU0,0;PD1000,0,1000,1000,0,0;PU;");
+    }
+    const int before = CurrentJob->Count();
+    prompts->answerFile(plot);
+    answerImportDialog(false, QString());
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_TRUE(CurrentJob->Saved);
+
+    prompts->answerFile(plot);
+    answerImportDialog(true, QStringLiteral("50"));
+    window->ImportTBXItem->trigger();
+    EXPECT_GT(CurrentJob->Count(), before);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_EQ(CurrentSelection->MinX, 0);
+    EXPECT_EQ(CurrentSelection->MinY, 0);
+
+    // An EPS file that cannot be read is refused with a message; a readable one comes in
+    // through Ghostscript without a dialog.
+    prompts->clear();
+    const QString eps = path(QStringLiteral("drawing.eps"));
+    prompts->answerFile(eps);
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    {
+        QFile f(eps);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%!PS-Adobe-3.0 EPSF-3.0\n0 0 moveto 72 0 lineto stroke\n");
+    }
+    prompts->clear();
+    const int beforeEps = CurrentJob->Count();
+    CurrentJob->Saved = 1;
+    prompts->answerFile(eps);
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_GT(CurrentJob->Count(), beforeEps);
+    EXPECT_EQ(CurrentJob->Items(beforeEps)->Kind, qokPolyline);
+    EXPECT_FALSE(CurrentJob->Saved);
+
+    // A drawing exchange file is read without a dialog; the selection stays apart from it.
+    const QString drawing = path(QStringLiteral("drawing.DXF"));
+    {
+        QFile f(drawing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
+    }
+    prompts->clear();
+    const int beforeDrawing = CurrentJob->Count();
+    prompts->answerFile(drawing);
+    window->ImportTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+    ASSERT_EQ(CurrentJob->Count(), beforeDrawing + 1);
+    EXPECT_EQ(CurrentJob->Items(beforeDrawing)->Kind, qokPolyline);
+    EXPECT_EQ(CurrentSelection->SelectedCount(), 0);
+}
+
+TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {
+    const QString plot = path(QStringLiteral("QUORVEL.PLT"));
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("IN;PU0,0;PD400,0,400,400;");
+    }
+    const int before = CurrentJob->Count();
+    EXPECT_TRUE(ui::ImportWithoutDialog(plot));
+    EXPECT_GT(CurrentJob->Count(), before);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(ui::ImportWithoutDialog(path(QStringLiteral("missing.plt"))));
+}
+
+namespace {
+
+TEST_F(FileCommandsTest, ABackupOfAPrinterJobAsksWhichPrinterToUse) {
+    const auto previousDialog = ui::TPrintPanel::printDialog();
+    int dialogs = 0;
+    ui::TPrintPanel::printDialog() = [&dialogs](QPrinter&, QWidget*) {
+        ++dialogs;
+        return true;
+    };
+    struct Case {
+        uint8_t device;
+        int dialogs;
+    };
+    for (const Case& c : {Case{2, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(int(c.device));
+        CurrentJob->OutputDevice = c.device;
+        savedPlate(QStringLiteral("door.bxf"));
+        ASSERT_TRUE(QFile::exists(path(QStringLiteral("door.bak"))));
+        dialogs = 0;
+        CurrentJob->PrinterName.clear();
+        prompts->answerFile(path(QStringLiteral("door.bak")));
+        window->LoadBackupTBXItem->trigger();
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("door.bak")));
+        EXPECT_EQ(CurrentJob->OutputDevice, c.device);
+        EXPECT_EQ(dialogs, c.dialogs);
+        if (c.dialogs) EXPECT_EQ(CurrentJob->PrinterName, platform::printerObject().printerName());
+        window->Neu2->trigger();
+    }
+    ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+} // namespace

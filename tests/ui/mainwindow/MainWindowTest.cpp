@@ -1,0 +1,718 @@
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/output/PrintPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include "core/FormatFloat.h"
+#include "core/IniFile.h"
+#include "language/LanguageText.h"
+#include "language/MessageTexts.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/MatrixHost.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "model/TextBlockLayout.h"
+#include "model/TextLetters.h"
+#include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "texttable/dialogs/TextBorderDialog.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/common/Edition.h"
+#include "ui/common/Globals.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/mainwindow/ProgramStart.h"
+#include "ui/output/SendProgressWin.h"
+#include "ui/wizards/SymbolWizardLogic.h"
+#include "ui/text/TextTablePanel.h"
+#include "ui/mainwindow/ToolbarLayout.h"
+#include "ui/UiFixture.h"
+#include <QApplication>
+#include <QDockWidget>
+#include <QLayout>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <map>
+
+namespace {
+
+using platform::PromptResult;
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        dataHome = testsupport::makeTempFolder(QStringLiteral("xdg"));
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    }
+    void TearDown() override {
+        window.reset();
+        model::destroyModelGlobals();
+        render::destroyEngineState();
+        settings::destroyProgramOptions();
+        ui::resetUiFlags();
+        language::setCommandLineArguments({});
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
+    void start(const QStringList& arguments = {}) {
+        window = ui::ProgramBlock(arguments);
+        ASSERT_TRUE(window);
+        if (!window->isMinimized() && !window->startAborted())
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        surface = window->Zeichenflaeche;
+    }
+    // The user's main INI before the first start.
+    void writeMainIni(const QByteArray& text) {
+        QDir().mkpath(dataHome + QStringLiteral("/Quorvel"));
+        QFile f(dataHome + QStringLiteral("/Quorvel/QUORVEL.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // A rectangle whose drawn extent is its box, in world units.
+    static TQVObject* addRectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
+        TQVObject* o = uitest::addDefaultRectangle(l, t, r, b, 1);
+        o->Part.edit().UseBorderColor = 1;
+        o->BorderColor = 0x804000;
+        return o;
+    }
+    void repaintNow() {
+        surface->Invalidate();
+        surface->repaint();
+    }
+    static QPoint onSurface(int32_t x, int32_t y) {
+        return QPoint(WorldToScreen(x) + ScreenFactors->OffsetX, WorldToScreen(y) + ScreenFactors->OffsetY);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(surface, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(surface, (from + to) / 2);
+        QTest::mouseMove(surface, to);
+        QTest::mouseRelease(surface, Qt::LeftButton, modifiers, to);
+    }
+
+    QString dataHome;
+    testsupport::ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> window;
+    ui::DrawingSurface* surface = nullptr;
+
+  private:
+    QByteArray previousDataHome_;
+};
+
+TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
+    start();
+    EXPECT_EQ(Form1, window.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(EditionIndex, 1);
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(1));
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
+    EXPECT_EQ(UnitFormat, QStringLiteral("0.00"));
+    EXPECT_FALSE(UserData.UserName.isEmpty());
+    EXPECT_TRUE(UserData.HasRight(settings::UserRight::Save));
+    EXPECT_TRUE(QFile::exists(ProgramOptions->MainIniPath()));
+    EXPECT_TRUE(ProgramOptions->MainIni().sectionExists(QStringLiteral("TOOLBARSToolsToolbar")));
+    EXPECT_NE(SendProgressWin, nullptr);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolSelect);
+    EXPECT_TRUE(window->MarkTBXItem->isChecked());
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, EveryStartShowsTheToolbarsAsTheFirstLaidThemOut) {
+    // Where each toolbar, the status bar and the surface stand, and which toolbars show.
+    auto layout = [this] {
+        window->layout()->activate();
+        std::map<QString, std::pair<QRect, bool>> placed;
+        for (QToolBar* t : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            placed[t->objectName()] = {t->geometry(), t->isHidden()};
+        placed[QStringLiteral("status bar")] = {window->statusBar()->geometry(), false};
+        placed[QStringLiteral("surface")] = {window->centralWidget()->geometry(), false};
+        return placed;
+    };
+    start();
+    const auto first = layout();
+    // The info bars stand on lines of their own at the bottom.
+    EXPECT_NE(first.at(QStringLiteral("ObjinfToolbar")).first.y(),
+              first.at(QStringLiteral("PlateInfToolbar")).first.y());
+    for (int run = 2; run <= 3; ++run) {
+        ASSERT_TRUE(window->close());
+        window.reset();
+        model::destroyModelGlobals();
+        start();
+        const auto again = layout();
+        for (const auto& [name, place] : first) {
+            ASSERT_TRUE(again.count(name)) << name.toStdString();
+            EXPECT_EQ(again.at(name).first, place.first) << name.toStdString() << " start " << run;
+            EXPECT_EQ(again.at(name).second, place.second) << name.toStdString() << " start " << run;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheRollUpOpensBesideTheLeftToolColumn) {
+    start();
+    const QRect column = ui::dockedToolbarsOnScreen(*window, Qt::LeftToolBarArea);
+    ASSERT_FALSE(column.isEmpty());
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(column));
+    EXPECT_EQ(ObjektSettings->y(), ProgramOptions->ObjPropWinY);
+}
+
+TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
+    start({QStringLiteral("OEM0")});
+    EXPECT_EQ(EditionIndex, 0);
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(0));
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    window.reset();
+
+    start({QStringLiteral("INDEX")});
+    EXPECT_EQ(EditionIndex, 1);
+    EXPECT_TRUE(window->FileMenu->title().startsWith(QStringLiteral("(502) ")))
+        << window->FileMenu->title().toStdString();
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, MenusHoldOnlyCommandsThatWork) {
+    start();
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 10);
+    for (QAction* menu : menus) {
+        ASSERT_TRUE(menu->menu());
+        for (QAction* item : menu->menu()->actions()) {
+            // A hidden entry is offered nowhere.
+            if (item->isSeparator() || !item->isVisible()) continue;
+            EXPECT_FALSE(item->text().isEmpty());
+            // Undo waits for a change to take back.
+            EXPECT_EQ(item->isEnabled(), item != window->UndoMenuItem);
+        }
+    }
+    EXPECT_EQ(window->Beenden2->text(), GetLanguageText(504));
+    EXPECT_EQ(window->MarkTBXItem->text(), GetLanguageText(508));
+    EXPECT_TRUE(window->ToolsToolbar->actions().contains(window->MarkTBXItem));
+}
+
+TEST_F(MainWindowTest, LaserRunTimeAndDepthCommandsAreInTheMenus) {
+    start();
+    EXPECT_TRUE(window->FileMenu->actions().contains(window->RuntimeMenuItem));
+    EXPECT_TRUE(window->FileMenu->actions().contains(window->LaserSpoolerTBXItem));
+    EXPECT_TRUE(window->ModifyMenu->actions().contains(window->DepthTBXItem));
+    EXPECT_EQ(window->DepthTBXItem->text(), GetLanguageText(17000));
+    // Without a selection the depth command opens nothing.
+    window->DepthTBXItem->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePrintPanelOpensFromTheFileMenuOnTheJobsDevice) {
+    start();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
+    CurrentJob->OutputDevice = 2;
+    window->PrintPanelItem->trigger();
+    EXPECT_TRUE(window->PrintPanelDock->isVisible());
+    EXPECT_TRUE(window->PrintPanel->LabelprinterButton->isChecked());
+    EXPECT_EQ(window->PrintOutputControl->tabText(0), GetLanguageText(31503));
+    EXPECT_EQ(window->PrintPanel->PrintOutputButton->text(), GetLanguageText(750));
+    window->PrintPanelItem->trigger();
+    EXPECT_FALSE(window->PrintPanelDock->isVisible());
+}
+
+TEST_F(MainWindowTest, SaveAsDefaultWritesTheOptionsAndSaysSo) {
+    start();
+    ProgramOptions->GridXSize = 777;
+    prompts->clear();
+    window->AlsStandardS1->trigger();
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(224));
+    TProgramOption reread(TOptionPaths::fromPlatform());
+    reread.LoadOptions();
+    EXPECT_EQ(reread.GridXSize, 777);
+}
+
+TEST_F(MainWindowTest, MouseSelectsAndMovesAnObject) {
+    start();
+    TQVObject* sign = addRectangle(2000, 2000, 4000, 3000);
+    TQVObject* other = addRectangle(6000, 5000, 8000, 6000);
+    repaintNow();
+    ASSERT_GT(ScreenFactors->Scale, 0.0);
+
+    drag(onSurface(1500, 1500), onSurface(4500, 3500));
+    EXPECT_TRUE(sign->Selected);
+    EXPECT_FALSE(other->Selected);
+    EXPECT_TRUE(window->tools().SurfaceClicked);
+
+    const QPoint grab = onSurface(3000, 2500);
+    const QPoint drop = grab + QPoint(40, 20);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, grab);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolMove);
+    QTest::mouseMove(surface, drop);
+    EXPECT_TRUE(window->tools().DragFeedback().visible);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, drop);
+    EXPECT_EQ(window->GetToolInUse(), ui::ToolSelect);
+    EXPECT_EQ(sign->BoxLeft, 2000 + ScreenToWorld(40));
+    EXPECT_EQ(sign->BoxTop, 2000 + ScreenToWorld(20));
+    EXPECT_EQ(other->BoxLeft, 6000);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_TRUE(window->statusPanel(1)->text().startsWith(u'('));
+
+    // The grips of the moved selection show on the surface.
+    repaintNow();
+    const QImage shot = surface->grab().toImage();
+    const TSelection& grip = CurrentSelection->Grips[8];
+    EXPECT_LT(qGray(shot.pixel(grip.Left + 3, grip.Top + 3)), 100);
+}
+
+TEST_F(MainWindowTest, AnObjectBeyondThePlateShowsTheOverrunWarningInTheStatusBar) {
+    start();
+    const int32_t width = CurrentJob->PlateObject()->Width;
+    TQVObject* sign = addRectangle(width - 1000, 1000, width + 1000, 2000);
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), MessageText54);
+    sign->BoxRight = width - 500;
+    sign->ClearPoints();
+    repaintNow();
+    EXPECT_EQ(window->statusPanel(2)->text(), QString());
+}
+
+TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
+    start();
+    model::MatrixHost& host = model::matrixHost();
+    host.showProgress(QStringLiteral("Pages"), 3, 5, 3);
+    EXPECT_TRUE(SendProgressWin->isVisible());
+    EXPECT_EQ(SendProgressWin->windowTitle(), QStringLiteral("Pages"));
+    EXPECT_TRUE(SendProgressWin->CancelButton->isHidden());
+    for (int i = 0; i < 3; ++i)
+        host.stepProgress();
+    EXPECT_EQ(SendProgressWin->ProgressBar->value(), 5);
+    host.closeProgress();
+    EXPECT_FALSE(SendProgressWin->isVisible());
+    EXPECT_FALSE(SendProgressWin->CancelButton->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    ASSERT_FALSE(CurrentJob->Saved);
+
+    prompts->answer(PromptResult::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(ProgramClosing);
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(41));
+
+    // Yes, then the Save As dialog is cancelled: the job would be lost.
+    prompts->answer(PromptResult::Yes);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(CurrentJob->Count(), 2);
+
+    prompts->answer(PromptResult::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ProgramClosing);
+}
+
+TEST_F(MainWindowTest, ClosingWithYesSavesTheJobUnderTheChosenNameAndCloses) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/door");
+    prompts->answer(PromptResult::Yes);
+    prompts->answerFile(path);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bxf")));
+    EXPECT_EQ(CurrentJob->FileName, path + QStringLiteral(".bxf"));
+    EXPECT_TRUE(CurrentJob->Saved);
+}
+
+TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000)->Rotation = 450;
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/sign.bxf");
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    window.reset();
+    model::destroyModelGlobals();
+
+    start({path});
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
+    EXPECT_EQ(CurrentJob->FileName, path);
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+// A copy of a plate stores the original's name inside; saving the opened copy
+// must change the copy only.
+TEST_F(MainWindowTest, AnOpenedCopyIsSavedToTheCopy) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("copies"));
+    const QString original = folder + QStringLiteral("/sign.bxf");
+    const QString copy = folder + QStringLiteral("/sign copy.bxf");
+    CurrentJob->FileName = original;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    ASSERT_TRUE(QFile::copy(original, copy));
+    QFile f(original);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray originalBytes = f.readAll();
+    f.close();
+    window.reset();
+    model::destroyModelGlobals();
+
+    start({copy});
+    ASSERT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(CurrentJob->FileName, copy);
+    addRectangle(5000, 5000, 1000, 1000);
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    window.reset();
+    model::destroyModelGlobals();
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), originalBytes);
+    f.close();
+    start({copy});
+    EXPECT_EQ(CurrentJob->Count(), 3);
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+TEST_F(MainWindowTest, AMissingOrDamagedStartFileLeavesTheNewJob) {
+    start({testsupport::makeTempFolder(QStringLiteral("none")) + QStringLiteral("/missing.bxf")});
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+    window.reset();
+
+    const QString damaged =
+        testsupport::makeTempFolder(QStringLiteral("damaged")) + QStringLiteral("/bad.bxf");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    start({damaged});
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->Count(), 1);
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowAgainDoesNotRunTheFirstShowing) {
+    start();
+    CurrentJob->FileName = QStringLiteral("/plates/door.bxf");
+    ProgramOptions->PlateWidth += 1000;
+    window->showMinimized();
+    window->hide();
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentJob->FileName, QStringLiteral("/plates/door.bxf"));
+    EXPECT_NE(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
+}
+
+TEST_F(MainWindowTest, AnEmptyDataFolderEndsTheProgramWithAMessage) {
+    writeMainIni("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\n[DIR]\r\nPROGRAM=\r\n");
+    start();
+    EXPECT_TRUE(window->startAborted());
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked()[0].text, GetLanguageText(251));
+    EXPECT_EQ(prompts->asked()[0].icon, platform::PromptIcon::Error);
+    QTRY_VERIFY(!window->isVisible());
+}
+
+TEST_F(MainWindowTest, AutomaticJobModeStartsMinimisedAfterTheFirstShowing) {
+    writeMainIni(
+        QByteArray(
+            "[AUTOJOB]\r\nAUTOSTART=1\r\n[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\n[DIR]\r\nPROGRAM=") +
+        QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(UserData.UserName.isEmpty());
+    EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
+}
+
+TEST_F(MainWindowTest, TheRollUpFollowsTheOptionsAndTheSelection) {
+    writeMainIni(
+        QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINUP=1\r\nOBJPROPWINX=50000\r\n"
+                   "[DIR]\r\nPROGRAM=") +
+        QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_NE(ObjektSettings, nullptr);
+    EXPECT_TRUE(ObjektSettings->isVisible());
+    EXPECT_TRUE(ObjektSettings->rolledUp());
+    EXPECT_LT(ObjektSettings->x(), 50000);
+    EXPECT_TRUE(window->ShowObjEgu->isChecked());
+
+    // Any selection change refreshes the panels.
+    addRectangle(1500, 1500, 6000, 3500);
+    drag(onSurface(1000, 1000), onSurface(7000, 4000));
+    EXPECT_EQ(ObjektSettings->BreiteEdit->text(), core::formatFloat(QStringLiteral("0.00"), 45.0));
+
+    window->ShowObjEgu->trigger();
+    EXPECT_FALSE(ObjektSettings->isVisible());
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    const core::IniFile& ini = ProgramOptions->MainIni();
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("SHOWOBJPROPWIN")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("OBJPROPWINUP")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("PROGRAM"), QStringLiteral("OBJPROPWINX")),
+              QString::number(ObjektSettings->x()));
+}
+
+// QV_SCREENSHOT=<file.png> keeps a picture of the window with a plate and objects.
+TEST_F(MainWindowTest, Screenshot) {
+    const QString path = qEnvironmentVariable("QV_SCREENSHOT");
+    if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT not set";
+    start();
+    window->resize(1280, 860);
+    TQVObject* first = addRectangle(1500, 1500, 6000, 3500);
+    TQVObject* second = addRectangle(6500, 4500, 9000, 8000);
+    second->Part.edit().Radius = 500;
+    second->Part.edit().UseFillColor = 1;
+    second->Part.edit().FillColor = 0x80E0FF;
+    TQVObject* ellipse = addRectangle(1500, 5000, 5000, 8500);
+    ellipse->Kind = qokEllipse;
+    auto hole = std::make_unique<TQVObject>();
+    hole->Kind = qokDrillHole;
+    hole->BoxLeft = 7500;
+    hole->BoxTop = 2000;
+    hole->BoxRight = 8500;
+    hole->BoxBottom = 3000;
+    hole->Width = hole->Height = 1000;
+    CurrentJob->AddObject(std::move(hole));
+    // An engraved text line in the shipped engraving font.
+    const int32_t id = CurrentJob->NewGroupId();
+    auto block = std::make_unique<TQVObject>();
+    TQVJob::CopyObject(DefaultObject, block.get());
+    block->Kind = qokTextBlock;
+    block->GroupId = id;
+    block->FlagSet = TextFlag | TWXCENTER | TWYCENTER | TWHORLIMIT;
+    block->Part.edit().Lines = QStringList{QStringLiteral("Quorvel 3.0")};
+    block->Part.edit().FontHeight = 900;
+    block->TrueType = 0;
+    block->Part.edit().LineSpacing = block->Part.edit().CharacterSpacing =
+        block->Part.edit().CondensingFactor = 1.0;
+    block->BoxLeft = 1500;
+    block->BoxTop = 8600;
+    block->BoxRight = 9000;
+    block->BoxBottom = 9500;
+    block->Width = 7500;
+    block->Height = 900;
+    block->ReferenceKind = apTopLeft;
+    const QString font = block->Part->FontName;
+    CurrentJob->AddObject(std::move(block));
+    int32_t index = 0;
+    for (const QString& letter : model::letterTexts(QStringLiteral("Quorvel 3.0"))) {
+        auto ch = std::make_unique<TQVObject>();
+        ch->Kind = qokCharacter;
+        ch->GroupId = id;
+        ch->GroupIndex = ++index;
+        ch->Part.edit().FontName = font;
+        ch->Part.edit().FontHeight = 900;
+        ch->TrueType = 0;
+        ch->Part.edit().CharacterSpacing = 1.0;
+        ch->Part.edit().UseBorderColor = 1;
+        ch->BorderColor = 0x303030;
+        ch->AddLine(letter);
+        CurrentJob->AddObject(std::move(ch));
+    }
+    LayoutTextBlock(id);
+    first->Selected = 1;
+    repaintNow();
+    QTest::mouseMove(surface, onSurface(5000, 6000));
+    EXPECT_TRUE(window->grab().save(path));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TextTablePanelOpensBesideTheSurfaceWithAFilledTable) {
+    start();
+    TextList->setSize(7, 201);
+    for (int32_t r = 1; r < 201; ++r)
+        for (int32_t c = 1; c < 7; ++c)
+            TextList->setCell(c, r, QStringLiteral("R%1 C%2").arg(r).arg(c));
+    TextList->markRow(3);
+    window->TextContentButton->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->TabPanel->isVisible());
+    EXPECT_TRUE(ProgramOptions->UseTextList);
+    EXPECT_NEAR(window->TabPanel->width(), window->width() / 2, window->width() / 8);
+    EXPECT_GT(window->TabPanelDock->x(), window->Zeichenflaeche->x());
+    EXPECT_EQ(window->TabPanel->model().rowCount(), 200);
+    if (const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/textpanel.png"));
+    window->TextContentButton->trigger();
+    EXPECT_FALSE(window->TabPanel->isVisible());
+    EXPECT_FALSE(ProgramOptions->UseTextList);
+}
+
+} // namespace
+
+namespace {
+
+// A selected one-letter TrueType text block in the middle of the plate.
+TQVObject* addSelectedText() {
+    TQVObject* block = ui::CreateSymbolBlock(0x41, QStringLiteral("DejaVu Sans"), 100.0, 10.0);
+    CurrentSelection->RecalcBox();
+    ui::RefreshRollUp();
+    return block;
+}
+
+TEST_F(MainWindowTest, FrameButtonWritesTheFrameBitsOfTheSelectedTexts) {
+    start();
+    TQVObject* block = addSelectedText();
+    ASSERT_NE(block, nullptr);
+    block->FlagSet |= 0x800000 | 0x40000; // thick, left
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TTextBorderDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->BorderTopCheck->setChecked(true);
+        dialog->MiddleLineCheck->setChecked(true);
+        dialog->Button2Click();
+    });
+    window->SM_FrameButton->trigger();
+    EXPECT_EQ(block->FlagSet & 0xFC0000u, 0x480000u);
+}
+
+TEST_F(MainWindowTest, FontToolbarSetsHeightKindAndBoldOnTheSelectedTexts) {
+    start();
+    prompts->clear();
+    TQVObject* block = addSelectedText();
+    ASSERT_NE(block, nullptr);
+    TQVObject* letter = CurrentJob->Items(CurrentJob->IndexOf(block) + 1);
+    EXPECT_TRUE(window->SM_TrueTypeFontButton->isChecked());
+
+    window->SMFontHeight->setText(QStringLiteral("2,5"));
+    QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
+    EXPECT_EQ(block->Part->FontHeight, 250);
+    EXPECT_EQ(letter->Part->FontHeight, 250);
+    window->SMFontHeight->setText(QStringLiteral("2.5"));
+    QTest::keyClick(window->SMFontHeight, Qt::Key_Return);
+    EXPECT_EQ(block->Part->FontHeight, 250);
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked().back().caption, GetLanguageText(51));
+
+    // Bold for TrueType texts.
+    block->FontStyle = letter->FontStyle = 0;
+    window->SM_BoldFontButton->setChecked(false);
+    window->SM_BoldFontButton->trigger();
+    EXPECT_EQ(block->FontStyle & 1, 1);
+
+    // The checked kind does nothing; another kind takes the first font of its list.
+    block->Part.edit().FontName = letter->Part.edit().FontName = QStringLiteral("Kept");
+    window->SM_TrueTypeFontButton->trigger();
+    EXPECT_EQ(block->Part->FontName, QStringLiteral("Kept"));
+    EXPECT_TRUE(window->SM_TrueTypeFontButton->isChecked());
+    window->SM_EngraveFontButton->trigger();
+    EXPECT_EQ(block->Part->FontKind, 0);
+    EXPECT_EQ(block->TrueType, 0);
+    EXPECT_NE(block->Part->FontName, QStringLiteral("Kept"));
+    EXPECT_TRUE(window->SM_EngraveFontButton->isChecked());
+    EXPECT_FALSE(window->SM_TrueTypeFontButton->isChecked());
+
+    // Barcode settings that are cancelled leave the kind and the font list.
+    int dialogs = 0;
+    ObjektSettings->runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return false;
+    };
+    window->SM_BarCodeFontButton->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(block->Part->FontKind, 0);
+    EXPECT_FALSE(window->SM_BarCodeFontButton->isChecked());
+    EXPECT_TRUE(window->SM_FontComboboxAction->isVisible());
+}
+
+TEST_F(MainWindowTest, PropertyListsActOnTheSelectionAndReturnToTheirFirstEntry) {
+    start();
+    ASSERT_EQ(window->LineWidthPropComboBox->count(), 8);
+    ASSERT_EQ(window->ColorPropComboBox->count(), 17);
+    EXPECT_EQ(window->LineWidthPropComboBox->itemData(7).toInt(), 8);
+    TQVObject* a = addRectangle(1000, 1000, 2000, 2000);
+    TQVObject* b = addRectangle(3000, 1000, 4000, 2000);
+    a->EngravingParameters.edit().ToolWidth = 100;
+    b->EngravingParameters.edit().ToolWidth = 30;
+    a->Selected = b->Selected = 1;
+    window->LineWidthPropComboBoxChange(6);
+    EXPECT_EQ(a->EngravingParameters->ToolWidth, 100);
+    EXPECT_EQ(b->EngravingParameters->ToolWidth, 30);
+    EXPECT_EQ(window->LineWidthPropComboBox->currentIndex(), 0);
+    window->ColorPropComboBoxChange(2);
+    EXPECT_EQ(a->EngravingType, 3);
+    window->ColorPropComboBoxChange(3);
+    EXPECT_EQ(b->EngravingType, 2);
+    EXPECT_EQ(window->ColorPropComboBox->currentIndex(), -1);
+    EXPECT_EQ(window->ColorPropComboBox->placeholderText(), GetLanguageText(41901));
+}
+
+TEST_F(MainWindowTest, ToolbarPopupShowsAndHidesToolbarsAndTheLayoutIsKept) {
+    start();
+    QAction* mirrorItem = window->TBPopupMenu1->findChild<QAction*>(QStringLiteral("TBItem19"));
+    ASSERT_NE(mirrorItem, nullptr);
+    mirrorItem->trigger();
+    window->TBPopupMenu1Popup();
+    EXPECT_FALSE(mirrorItem->isChecked());
+    EXPECT_TRUE(window->ArrangeToolbar->isHidden());
+    QAction* fontItem = window->TBPopupMenu1->findChild<QAction*>(QStringLiteral("FontToolBarTBXItem"));
+    ASSERT_NE(fontItem, nullptr);
+    EXPECT_TRUE(fontItem->isChecked());
+    fontItem->trigger();
+    ASSERT_TRUE(ProgramOptions->SaveOptions());
+    const core::IniFile& ini = ProgramOptions->MainIni();
+    EXPECT_EQ(ini.readString(QStringLiteral("TOOLBARSFontToolbar"), QStringLiteral("Visible")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("TOOLBARSToolBar976"), QStringLiteral("Visible")),
+              QStringLiteral("1"));
+
+    // A new window puts them back as they were.
+    window.reset();
+    model::destroyModelGlobals();
+    render::destroyEngineState();
+    settings::destroyProgramOptions();
+    ui::resetUiFlags();
+    start();
+    EXPECT_TRUE(window->FontToolbar->isHidden());
+    EXPECT_TRUE(window->ArrangeToolbar->isHidden());
+    EXPECT_FALSE(window->ToolBar976->isHidden());
+}
+
+TEST_F(MainWindowTest, TheDeveloperToolbarShowsOnlyWhenTheStoredLayoutShowsIt) {
+    writeMainIni("[TOOLBARSDebugToolbar]\r\nVisible=1\r\nDock=4\r\nOrder=0\r\n");
+    start();
+    EXPECT_FALSE(window->DebugToolbar->isHidden());
+    EXPECT_EQ(window->toolBarArea(window->DebugToolbar), Qt::RightToolBarArea);
+}
+
+TEST_F(MainWindowTest, DrillToolbarEditsFollowTheTypeAndMendEachOther) {
+    start();
+    prompts->clear();
+    window->DrillTypeComboBox->setCurrentIndex(0);
+    EXPECT_FALSE(window->DrillDiameterEdit->isEnabled());
+    EXPECT_FALSE(window->ToolWidthEdit->isEnabled());
+    window->DrillTypeComboBox->setCurrentIndex(1);
+    EXPECT_TRUE(window->DrillDiameterEdit->isEnabled());
+    EXPECT_FALSE(window->ToolWidthEdit->isEnabled());
+    window->DrillTypeComboBox->setCurrentIndex(2);
+    EXPECT_TRUE(window->ToolWidthEdit->isEnabled());
+    window->DrillDiameterEdit->setText(QStringLiteral("3"));
+    window->ToolWidthEdit->setText(QStringLiteral("4"));
+    window->DrillDiameterEditExit();
+    EXPECT_EQ(window->ToolWidthEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(229));
+}
+
+} // namespace

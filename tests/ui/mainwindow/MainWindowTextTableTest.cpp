@@ -1,0 +1,368 @@
+// The text table as a user meets it in the main window: the marked-rows view
+// and its every way out, and variable data from an imported workbook to the
+// printed sheet, read back with pdftoppm and zbarimg.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <xlsxwriter.h>
+
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/ScreenFactors.h"
+#include "platform/Printers.h"
+#include "printing/OutputDispatch.h"
+#include "printing/PdfTools.h"
+#include "printing/PrinterOutput.h"
+#include "render/EngineState.h"
+#include "settings/ProgramOption.h"
+#include "support/TestEnvironment.h"
+#include "texttable/dialogs/ConvertTextDialog.h"
+#include "texttable/Globals.h"
+#include "texttable/dialogs/SelectLayoutOrder.h"
+#include "texttable/TextTable.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/output/MatrixToolbar.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/output/PrintPanel.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/text/TextTablePanel.h"
+#include "ui/text/VTextEingabe.h"
+#include "ui/VariableTextEditorScript.h"
+#include "ui/rollup/ZintModuleSettings.h"
+
+namespace {
+
+using platform::PromptResult;
+
+class MainWindowTextTableTest : public uitest::ProgramWindowFixture {
+  protected:
+    void SetUp() override {
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        folder = testsupport::makeTempFolder(QStringLiteral("tables"));
+        panel = window->TabPanel;
+    }
+
+    // Rows 1 to 5 reading "row1" .. "row5", rows 2 and 4 marked.
+    void fiveRowsTwoMarked() {
+        TextList->setSize(2, 6);
+        for (int32_t r = 1; r <= 5; ++r)
+            TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
+        MarkTextRow(2);
+        MarkTextRow(4);
+        panel->model().reload();
+    }
+    // What column 1 of the table holds, row 1 on.
+    static QStringList firstColumn() {
+        QStringList cells;
+        for (int32_t r = 1; r < TextList->rowCount(); ++r)
+            cells << TextList->cell(1, r);
+        return cells;
+    }
+    static const QStringList& allRows() {
+        static const QStringList rows{QStringLiteral("row1"), QStringLiteral("row2"), QStringLiteral("row3"),
+                                      QStringLiteral("row4"), QStringLiteral("row5")};
+        return rows;
+    }
+    static const QStringList& markedRows() {
+        static const QStringList rows{QStringLiteral("row2"), QStringLiteral("row4")};
+        return rows;
+    }
+    // "Texte übernehmen" with the question answered Yes: only the marked rows stay in view.
+    void applyShowingMarkedRows() {
+        prompts->answer(PromptResult::Yes);
+        window->TransferTextItem->trigger();
+        ASSERT_TRUE(MarkedRowsView);
+        ASSERT_EQ(firstColumn(), markedRows());
+        EXPECT_TRUE(panel->showSelectedButton()->isChecked());
+    }
+    void expectFullTable() {
+        EXPECT_FALSE(MarkedRowsView);
+        EXPECT_FALSE(panel->showSelectedButton()->isChecked());
+        EXPECT_EQ(firstColumn(), allRows());
+        EXPECT_EQ(panel->model().rowCount(), 5);
+        EXPECT_TRUE(IsTextRowMarked(2));
+        EXPECT_TRUE(IsTextRowMarked(4));
+    }
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    // File > Open on plate, answering the question whether to take its text table.
+    void openPlate(const QString& plate, PromptResult takeTable) {
+        CurrentJob->Saved = 1;
+        prompts->clear();
+        prompts->answerFile(plate);
+        prompts->answer(takeTable);
+        window->OpenTBXItem->trigger();
+        ASSERT_EQ(CurrentJob->FileName, plate);
+    }
+
+    QString folder;
+    ui::TextTablePanel* panel = nullptr;
+};
+
+TEST_F(MainWindowTextTableTest, ShowSelectedLeavesTheViewAndASaveMeanwhileStoresTheWholeTable) {
+    fiveRowsTwoMarked();
+    applyShowingMarkedRows();
+    const QString plate = path(QStringLiteral("rows.bxf"));
+    prompts->answerFile(plate);
+    window->SaveAsJob->trigger();
+    ASSERT_TRUE(QFile::exists(plate));
+    // The save leaves the view as it was.
+    EXPECT_TRUE(MarkedRowsView);
+    EXPECT_EQ(firstColumn(), markedRows());
+
+    panel->showSelectedButton()->trigger();
+    expectFullTable();
+
+    // The file holds the whole table: an emptied table takes it back on opening.
+    TextList->reset();
+    panel->model().reload();
+    openPlate(plate, PromptResult::Yes);
+    expectFullTable();
+
+    // Opening while the view is on, keeping the current table: the full one, not the view's rows.
+    panel->showSelectedButton()->trigger();
+    ASSERT_TRUE(MarkedRowsView);
+    EXPECT_EQ(firstColumn(), markedRows());
+    openPlate(plate, PromptResult::No);
+    expectFullTable();
+}
+
+TEST_F(MainWindowTextTableTest, EveryWayOutOfTheMarkedRowsViewBringsTheRowsBack) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> leave;
+    };
+    const Case cases[] = {
+        {"preview 1 with Auswahl",
+         [](TForm1& w) {
+             w.PrintPanel->SelectionRangeButton->click();
+             w.MatrixToolbar->OnScreenSingleSignPreviewButton->trigger();
+         }},
+        {"leaving Auswahl",
+         [](TForm1& w) {
+             w.PrintPanel->SelectionRangeButton->click();
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(w.PrintPanel->SelectionRangeButton, &out);
+         }},
+        {"a Selection print",
+         [](TForm1& w) {
+             w.PrintPanel->SelectionRangeButton->click();
+             w.PrintPanel->PrintOutputButton->click();
+         }},
+    };
+    CurrentJob->OutputDevice = 2;
+    CurrentJob->PrinterName = platform::pdfPrinterName();
+    ProgramOptions->ShowPrinterSettings = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        window->PrintPanel->AllRangeButton->click();
+        fiveRowsTwoMarked();
+        applyShowingMarkedRows();
+        c.leave(*window);
+        expectFullTable();
+    }
+    // Leaving "Auswahl" outside the view changes nothing, though the saved copy is older.
+    TLSaveList->reset();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window->PrintPanel->SelectionRangeButton, &out);
+    expectFullTable();
+}
+
+// --- Variable data from a workbook to the printed sheet ---
+
+struct Person {
+    const char* name;
+    const char* code;
+};
+constexpr Person kPeople[] = {{"Anna Berg", "QV-1001"}, {"Carl Dorn", "QV-2002"}, {"Eva Fink", "QV-3003"}};
+
+QString writeWorkbook(const QString& file) {
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Namen");
+    lxw_row_t row = 0;
+    for (const Person& p : kPeople) {
+        worksheet_write_string(ws, row, 0, p.name, nullptr);
+        worksheet_write_string(ws, row, 1, p.code, nullptr);
+        ++row;
+    }
+    return workbook_close(wb) == LXW_NO_ERROR ? file : QString();
+}
+
+// The first run of rows holding ink on each page, cut to its ink, at 100 dpi; null for a blank page.
+QList<QImage> firstInkLines(const QString& pdf) {
+    QTemporaryDir dir;
+    pdftools::run(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), pdf,
+                   dir.filePath(QStringLiteral("page"))});
+    QList<QImage> lines;
+    const QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        const QImage page = QImage(dir.filePath(f)).convertToFormat(QImage::Format_Grayscale8);
+        auto inked = [&page](int y, int* left, int* right) {
+            bool any = false;
+            const uchar* row = page.constScanLine(y);
+            for (int x = 0; x < page.width(); ++x)
+                if (row[x] < 128) {
+                    *left = std::min(*left, x);
+                    *right = std::max(*right, x);
+                    any = true;
+                }
+            return any;
+        };
+        int left = page.width(), right = -1, top = 0;
+        while (top < page.height() && !inked(top, &left, &right))
+            ++top;
+        int bottom = top;
+        while (bottom < page.height() && inked(bottom, &left, &right))
+            ++bottom;
+        lines << (right < 0 ? QImage() : page.copy(left, top, right - left + 1, bottom - top));
+    }
+    return lines;
+}
+
+class VariableDataTest : public MainWindowTextTableTest {
+  protected:
+    void SetUp() override {
+        MainWindowTextTableTest::SetUp();
+        if (HasFatalFailure()) return;
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        surface = window->Zeichenflaeche;
+    }
+    static void acceptEditor(const QString& column = {}) { uitest::acceptVariableTextEditor(column); }
+    // A click on the header of table column c.
+    void clickColumnHeader(int32_t c) {
+        QHeaderView* header = panel->view()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(c - 1) + 5, header->height() / 2));
+    }
+    // The newest variable text of the job.
+    static TQVObject* lastVariableText() {
+        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+            if (CurrentJob->Items(i)->FlagSet & VariableTextFlag) return CurrentJob->Items(i);
+        return nullptr;
+    }
+    static int variableTextCount() {
+        int n = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i)->FlagSet & VariableTextFlag) ++n;
+        return n;
+    }
+
+    ui::DrawingSurface* surface = nullptr;
+};
+
+TEST_F(VariableDataTest, AnImportedWorkbookFillsAVariableTextAndABarcodeOnThePrintedSheet) {
+    // The import from the menu shows the table where the user works with it.
+    ASSERT_FALSE(window->TabPanelDock->isVisible());
+    const QString workbook = writeWorkbook(path(QStringLiteral("Namen.xlsx")));
+    ASSERT_FALSE(workbook.isEmpty());
+    prompts->answerFile(workbook);
+    window->ImportTextListItem->trigger();
+    TConvertTextDialog& import = ConvertTextDialog();
+    ASSERT_TRUE(import.isVisible());
+    import.OKButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->TabPanelDock->isVisible());
+    ASSERT_EQ(TextList->rowCount(), 4);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(TextList->cell(1, r + 1), QString::fromUtf8(kPeople[r].name));
+        EXPECT_EQ(TextList->cell(2, r + 1), QString::fromUtf8(kPeople[r].code));
+    }
+    EXPECT_EQ(panel->nameEdit()->text(), QStringLiteral("Namen.xlsx"));
+
+    // A click with the tool in the upper part of the plate: the names, at their natural size
+    // around the point clicked.
+    const TQVObject* plate = CurrentJob->PlateObject();
+    const int32_t w = plate->Width, h = plate->Height;
+    window->VariableTextTBXItem->trigger();
+    acceptEditor(QStringLiteral("1"));
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, onSurface(w / 2, h / 5));
+    ASSERT_EQ(variableTextCount(), 1);
+    EXPECT_EQ(lastVariableText()->Part->FieldText, QStringLiteral("1"));
+
+    // A drag with the tool over the lower part, then column 2's header: the codes, made a barcode.
+    window->VariableTextTBXItem->trigger();
+    acceptEditor();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, onSurface(w / 10, h * 4 / 10));
+    QTest::mouseMove(surface, onSurface(w / 2, h * 6 / 10));
+    QTest::mouseMove(surface, onSurface(w * 9 / 10, h * 9 / 10));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, onSurface(w * 9 / 10, h * 9 / 10));
+    ASSERT_EQ(variableTextCount(), 2);
+    TQVObject* barcode = lastVariableText();
+    ASSERT_TRUE(barcode->Selected);
+    clickColumnHeader(2);
+    EXPECT_EQ(barcode->Part->FieldText, QStringLiteral("2"));
+    EXPECT_EQ(barcode->Part->Lines.size(), 3);
+    // The barcode dialog: Code 128 chosen, then OK.
+    ObjektSettings->runDialog = [](QDialog& d) {
+        auto* zint = qobject_cast<TZintModuleSettings*>(&d);
+        if (!zint) return false;
+        zint->BarcodeTypeComboBox->setCurrentIndex(
+            zint->BarcodeTypeComboBox->findText(QStringLiteral("Code 128"), Qt::MatchStartsWith));
+        zint->BarcodeTypeComboBoxChange();
+        return zint->OKButtonClick();
+    };
+    window->SM_BarCodeFontButton->trigger();
+    ASSERT_EQ(barcode->Part->FontKind, 2);
+
+    window->TransferTextItem->trigger();
+    const TQVObject* names = nullptr;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i)->Part->FieldText == QStringLiteral("1")) names = CurrentJob->Items(i);
+    ASSERT_NE(names, nullptr);
+    QStringList expectedNames, expectedCodes;
+    for (const Person& p : kPeople) {
+        expectedNames << QString::fromUtf8(p.name);
+        expectedCodes << QString::fromUtf8(p.code);
+    }
+    EXPECT_EQ(names->Part->Lines, expectedNames);
+    EXPECT_EQ(barcode->Part->Lines, expectedCodes);
+
+    // The matrix preview shows the table's plates, and "1" goes back to the single plate.
+    window->MatrixToolbar->OnScreenMatrixPreviewButton->trigger();
+    EXPECT_TRUE(MatrixPreviewMode);
+    surface->repaint();
+    window->MatrixToolbar->OnScreenSingleSignPreviewButton->trigger();
+    EXPECT_FALSE(MatrixPreviewMode);
+    EXPECT_EQ(barcode->Part->Lines, expectedCodes);
+
+    // Printed to the PDF printer: every row's code is on the sheet, each with its row's name above it.
+    CurrentJob->OutputDevice = 2;
+    CurrentJob->PrinterName = platform::pdfPrinterName();
+    ProgramOptions->ShowPrinterSettings = false;
+    window->PrintPanel->AllRangeButton->click();
+    window->PrintPanel->PrintOutputButton->click();
+    const QString pdf = printing::lastPrintoutFile();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList perPage = pdftools::pageSymbols(pdf);
+    EXPECT_EQ(perPage, expectedCodes);
+    // The names are drawn as glyph outlines, which pdftotext cannot read: each page's first
+    // line of ink stands above its barcode, and no two pages carry the same one.
+    const QList<QImage> lines = firstInkLines(pdf);
+    ASSERT_EQ(lines.size(), perPage.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i].isNull()) << "page " << i + 1;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(lines[i], lines[j]) << "pages " << j + 1 << " and " << i + 1;
+    }
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "ui/output/PrinterLayoutDef.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "language/LanguageText.h"
+#include "model/QVObject.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "support/LanguageScope.h"
+#include "support/RenderFixture.h"
+#include "support/TestEnvironment.h"
+#include "ui/plate/LayoutDatabaseDialog.h"
+#include "ui/output/PlateDefErrorList.h"
+
+namespace {
+
+using namespace ui;
+
+class PrinterLayoutDefTest : public testsupport::RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        settings::createProgramOptions();
+        ProgramOptions->DirTemp = testsupport::makeTempFolder(QStringLiteral("temp"));
+        TQVObject& plate = *CurrentJob->PlateObject();
+        plate.Width = 4000;
+        plate.Height = 2000;
+        CurrentJob->PrintLayout.PageWidth = 9000;
+        CurrentJob->PrintLayout.PageHeight = 4000;
+        CurrentJob->PrintLayout.PositionCount = 1;
+    }
+    void TearDown() override {
+        settings::destroyProgramOptions();
+        RenderFixture::TearDown();
+    }
+    testsupport::ScriptedPrompts prompts;
+    testsupport::LocaleScope locale{QLocale(QLocale::German)};
+};
+
+TEST_F(PrinterLayoutDefTest, LeavingAnEditWritesTheJobAndTurningReshowsIt) {
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("90,00"));
+    dialog.BorderLeftEdit->setText(QStringLiteral("5"));
+    emit dialog.BorderLeftEdit->editingFinished();
+    EXPECT_EQ(CurrentJob->PrintLayout.MarginLeft, 500);
+    EXPECT_EQ(dialog.MatMaxLabel->text(), GetLanguageText(789) + QStringLiteral("4"));
+
+    dialog.SM90Button->click();
+    EXPECT_EQ(CurrentJob->PrintLayout.Orientation, 3);
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("40,00"));
+    EXPECT_EQ(dialog.BorderBottomEdit->text(), QStringLiteral("5,00"));
+
+    dialog.MaterialLengthEdit->setText(QStringLiteral("neunzig"));
+    emit dialog.MaterialLengthEdit->editingFinished();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+    EXPECT_EQ(dialog.MaterialLengthEdit->text(), QStringLiteral("90,00"));
+}
+
+TEST_F(PrinterLayoutDefTest, EveryLengthShowsTheUnitItIsShownIn) {
+    // Whatever language an earlier test left: the size line is compared in German.
+    const testsupport::LanguageScope german(language::kGerman);
+    CurrentJob->UnitFactor = 1000.0;
+    CurrentJob->UnitName = QStringLiteral("cm");
+    CurrentJob->PlateObject()->Width = 12000; // 120 mm
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    EXPECT_EQ(dialog.MaterialWidthEdit->text(), QStringLiteral("9,00"));
+    int cm = 0;
+    for (QLabel* l : dialog.findChildren<QLabel*>()) {
+        EXPECT_NE(l->text(), QStringLiteral("mm"));
+        cm += l->text() == QStringLiteral("cm");
+    }
+    EXPECT_EQ(cm, 15) << "one beside each length edit";
+    EXPECT_EQ(dialog.LabelSizeLabel->text(), QStringLiteral("Einzeletikett: 12,00x2,00 cm"));
+}
+
+TEST_F(PrinterLayoutDefTest, TheLabelShapesAndTheCornerRadiusStandApart) {
+    TPrinterLayoutDef dialog;
+    dialog.show();
+    dialog.ShowLayout();
+    QLabel* radius = nullptr;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->text() == GetLanguageText(51006)) radius = l; // "Eckenradius"
+    ASSERT_TRUE(radius);
+    auto placed = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog.RectRadioButton, dialog.ElliRadioButton}) {
+        EXPECT_FALSE(placed(w).intersects(placed(radius))) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()); // the whole caption shows
+    }
+    EXPECT_FALSE(placed(dialog.RectRadioButton).intersects(placed(dialog.ElliRadioButton)));
+    EXPECT_GE(radius->width(), radius->sizeHint().width());
+}
+
+TEST_F(PrinterLayoutDefTest, ClosingWithTheFocusInAnEditIsSafe) {
+    for (int i = 0; i < 2; ++i) {
+        auto dialog = std::make_unique<TPrinterLayoutDef>();
+        dialog->show();
+        dialog->ShowLayout();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->MaterialWidthEdit->setFocus();
+        QApplication::processEvents();
+        dialog.reset();
+        auto record = std::make_unique<TLayoutDatabaseDialog>();
+        record->show();
+        record->Show();
+        QApplication::setActiveWindow(record.get());
+        record->SearchForMaterialCodeEdit->setFocus();
+        QApplication::processEvents();
+        record.reset();
+    }
+    EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+}
+
+TEST_F(PrinterLayoutDefTest, EnterInAFieldTakesTheValueAndPressesOk) {
+    TPrinterLayoutDef dialog;
+    bool open = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        dialog.BorderLeftEdit->setFocus();
+        dialog.BorderLeftEdit->setText(QStringLiteral("7"));
+        QTest::keyClick(dialog.BorderLeftEdit, Qt::Key_Return);
+        open = dialog.isVisible();
+        if (open) dialog.reject(); // never left hanging
+    });
+    dialog.Execute();
+    EXPECT_FALSE(open);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(CurrentJob->PrintLayout.MarginLeft, 700);
+}
+
+TEST_F(PrinterLayoutDefTest, WarningsWindowListsTheSheetsProblems) {
+    TPlateDefErrorList window;
+    window.Fill();
+    EXPECT_EQ(window.ErrorListMemo->toPlainText(), GetLanguageText(27710));
+    CurrentJob->PrintLayout.PageWidth = 100;
+    window.Fill();
+    EXPECT_TRUE(
+        window.ErrorListMemo->toPlainText().startsWith(GetLanguageText(27711) + QStringLiteral("\n\n")));
+}
+
+} // namespace

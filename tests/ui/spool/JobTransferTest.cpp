@@ -1,0 +1,137 @@
+#include "ui/spool/JobTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "model/Globals.h"
+#include "model/MarkObj.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/PromptService.h"
+#include "render/EngineState.h"
+#include "support/TestEnvironment.h"
+#include "texttable/Globals.h"
+#include "model/TextGrid.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class JobTransferTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model::createModelGlobals();
+        texttable::createTextTableGlobals();
+        render::createEngineState();
+        previous_ = platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        folder = QDir(testsupport::makeTempFolder());
+        // A layout saved by the program itself, with one object of its own.
+        auto o = std::make_unique<TQVObject>();
+        o->Kind = 3;
+        CurrentJob->AddObject(std::move(o));
+        CurrentJob->FileName = folder.filePath(QStringLiteral("layout.bxf"));
+        ASSERT_TRUE(CurrentJob->SaveJob());
+        // The current job the user works on: another name, a filled table.
+        CurrentJob->FileName = QStringLiteral("unsaved work");
+        TextList->setCell(1, 1, QStringLiteral("user data"));
+        writeFile(folder.filePath(QStringLiteral("list.txt")), "Anna | 1\r\nBernd | 2\r\n");
+        writeFile(folder.filePath(QStringLiteral("logo.plt")), "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
+        ui::setJobTransferOutput({});
+    }
+    void TearDown() override {
+        ui::setJobTransferOutput({});
+        platform::setPromptService(std::move(previous_));
+        render::destroyEngineState();
+        model::destroyModelGlobals();
+    }
+
+    QString transferFile(std::initializer_list<std::pair<int, QString>> changes) {
+        QStringList lines = {QStringLiteral("0;0;0"),
+                             folder.filePath(QStringLiteral("list.txt")),
+                             folder.filePath(QStringLiteral("layout.bxf")),
+                             QStringLiteral("2"),
+                             QStringLiteral("100 x 50"),
+                             QStringLiteral("1"),
+                             QStringLiteral("255;0;0"),
+                             folder.filePath(QStringLiteral("logo.plt")),
+                             QStringLiteral("100"),
+                             QStringLiteral("50"),
+                             QStringLiteral("0"),
+                             QStringLiteral("0;0;0"),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QStringLiteral("Print title")};
+        for (const auto& [n, text] : changes)
+            lines[n - 1] = text;
+        const QString path = folder.filePath(QStringLiteral("laserinfo.txt"));
+        writeFile(path, (QStringLiteral(":START\r\n") + lines.join(QStringLiteral("\r\n"))).toUtf8());
+        return path;
+    }
+
+    QDir folder;
+    std::unique_ptr<platform::PromptService> previous_;
+};
+
+TEST_F(JobTransferTest, BadLineLeavesTheJobAndTheFileAlone) {
+    const QString path = transferFile({{9, QStringLiteral("links")}});
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(path), ui::TransferResult::Bad);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(CurrentJob->FileName, QStringLiteral("unsaved work"));
+    EXPECT_EQ(CurrentJob->Count(), 2);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
+}
+
+TEST_F(JobTransferTest, MissingNamedFileIsLoggedAndNothingLoads) {
+    const QString path = transferFile({{3, folder.filePath(QStringLiteral("gone.bxf"))}});
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(path), ui::TransferResult::Missing);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(run.log.contains(QStringLiteral("Layoutdatei existiert nicht ...")));
+    EXPECT_EQ(CurrentJob->FileName, QStringLiteral("unsaved work"));
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
+}
+
+TEST_F(JobTransferTest, TransferLoadsFillsPlacesAndPrintsOnce) {
+    QStringList titles;
+    ui::setJobTransferOutput([&](const QString& title) { titles << title; });
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(transferFile({})), ui::TransferResult::Printed);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Print title")});
+    // The print name only titles the document; the job keeps the layout's name.
+    EXPECT_EQ(CurrentJob->FileName, folder.filePath(QStringLiteral("layout.bxf")));
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("Anna"));
+    EXPECT_EQ(TextList->cell(2, 2), QStringLiteral("2"));
+    // The selection box the transfer moved: its centre is the given point.
+    ASSERT_GT(CurrentSelection->BoxWidth(), 0);
+    EXPECT_NEAR((CurrentSelection->MinX + CurrentSelection->MaxX) / 2, 10000, 1);
+    EXPECT_NEAR((CurrentSelection->MinY + CurrentSelection->MaxY) / 2, 5000, 1);
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i)->Selected) EXPECT_EQ(CurrentJob->Items(i)->BorderColor, 255u);
+
+    const QDateTime when(QDate(2026, 12, 13), QTime(21, 5));
+    EXPECT_TRUE(run.repeat(folder.path(), when));
+    EXPECT_EQ(titles.size(), 2);
+    const QString saved = ui::repeatLogFileName(folder.path(), when);
+    EXPECT_TRUE(saved.endsWith(QStringLiteral("laserinfo - Wiederholung - 13122026-2105.ppo")))
+        << saved.toStdString();
+    EXPECT_TRUE(QFile::exists(saved));
+}
+
+TEST_F(JobTransferTest, WithoutAnOutputTheTransferStopsAfterFillingTheTable) {
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(transferFile({{6, QStringLiteral("0")}, {17, QStringLiteral(":END")}})),
+              ui::TransferResult::Loaded);
+    EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("Bernd"));
+    EXPECT_FALSE(run.log.last().isEmpty());
+}
+
+} // namespace

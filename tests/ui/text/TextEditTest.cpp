@@ -1,0 +1,209 @@
+#include "ui/text/TextEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "language/LanguageText.h"
+#include "settings/Globals.h"
+#include "settings/UserData.h"
+#include "support/ModelFixture.h"
+#include "support/TestEnvironment.h"
+#include "texttable/dialogs/ComTxtImDlg.h"
+#include "texttable/dialogs/SelAsciiDlg.h"
+#include "ui/common/Globals.h"
+#include "ui/text/TextEntryDialog.h"
+
+namespace {
+
+using namespace ui;
+
+class TextEditTest : public testsupport::ModelFixture {
+  protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        // The expected texts are the German ones.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
+        UserData.Rights = settings::allRights(true);
+        CurrentJob->PlateObject()->Width = 10000;
+        CurrentJob->PlateObject()->Height = 5000;
+        for (int32_t g = 1; g <= 3; ++g) {
+            TQVObject* b = addObject(qokTextBlock, g);
+            b->FlagSet = TextFlag;
+            b->Part.edit().Lines = {QStringLiteral("Zeile %1").arg(g)};
+            b->Part.edit().FontHeight = 500;
+            b->Height = 500;
+            b->Width = 4000;
+            b->ReferenceKind = apTopLeft;
+        }
+        form = std::make_unique<TTextEdit>();
+        form->logic.layoutBlock = [](int32_t) {};
+        form->logic.condense = [] {};
+    }
+    void TearDown() override {
+        form.reset();
+        UserData.Rights = settings::allRights(false);
+        ModelFixture::TearDown();
+    }
+    testsupport::LocaleScope german{QLocale(QLocale::German, QLocale::Germany)};
+    std::unique_ptr<TTextEdit> form;
+};
+
+TEST_F(TextEditTest, TheGridsShowTheRowsAndATypedValueReachesTheMarkedRows) {
+    ASSERT_TRUE(form->prepare(0));
+    ASSERT_EQ(form->TextTab2->rowCount(), 3);
+    EXPECT_EQ(form->TextTab2->item(1, TcText)->text(), "Zeile 2 | ");
+    EXPECT_EQ(form->LayoutTab->item(2, LcWidth)->text(), "40,00");
+    EXPECT_EQ(form->TextTab2->horizontalHeaderItem(TcText)->text(), "Text");
+    EXPECT_FALSE(form->TextTab2->item(0, TcKind)->flags() & Qt::ItemIsEditable);
+
+    form->selectCell(TextGridLayout, 0, LcWidth, false, false);
+    form->selectCell(TextGridLayout, 2, LcWidth, true, false);
+    form->LayoutTab->item(2, LcWidth)->setText("55,00");
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(form->logic.rowObject(r)->Width, 5500) << r;
+    EXPECT_EQ(form->LayoutTab->item(1, LcWidth)->text(), "55,00");
+}
+
+TEST_F(TextEditTest, AChoiceCellOpensItsPanel) {
+    ASSERT_TRUE(form->prepare(1));
+    form->show();
+    form->selectCell(TextGridLayout, 1, LcReference, false, false);
+    QFrame* panel = form->Panels[size_t(TextEditChoice::Reference)];
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    form->choose(TextEditChoice::Reference, apBottomRight);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(form->logic.rowObject(2)->ReferenceKind, apBottomRight);
+    EXPECT_EQ(form->LayoutTab->item(1, LcReference)->text(), "UntenRechts");
+
+    // An unknown reference point is reported and the panel opens all the same.
+    testsupport::ScriptedPrompts prompts;
+    form->logic.rowObject(3)->ReferenceKind = 0;
+    form->selectCell(TextGridLayout, 2, LcReference, false, false);
+    EXPECT_EQ(prompts->lastMessage(), "Bezugspunkt unbekannt!");
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(TextEditTest, PagesWithoutRightAreRefused) {
+    UserData.Rights = settings::allRights(false);
+    UserData.Rights[size_t(settings::UserRight::TextTabPage2)] = true;
+    ASSERT_TRUE(form->prepare(0));
+    EXPECT_EQ(form->ObjNotebook->currentIndex(), 1);
+    EXPECT_FALSE(form->NewText->isEnabled());
+    testsupport::ScriptedPrompts prompts;
+    form->ObjNotebook->setCurrentIndex(2);
+    EXPECT_EQ(form->ObjNotebook->currentIndex(), 1);
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked().back().icon, platform::PromptIcon::Error);
+
+    UserData.Rights = settings::allRights(false);
+    EXPECT_FALSE(form->prepare(0));
+}
+
+TEST_F(TextEditTest, ABadNumberKeepsApplyOpenAndNamesTheCell) {
+    ASSERT_TRUE(form->prepare(2));
+    testsupport::ScriptedPrompts prompts;
+    form->ParameterTab->item(1, PcPassDepth)->setText("x");
+    form->EndeButtonClick();
+    EXPECT_TRUE(form->ApplyButton->isEnabled());
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->lastMessage(),
+              QStringLiteral("Keine gültige Zahl in Zeile 2, Spalte \"Durchlauftiefe\"!"));
+    EXPECT_EQ(form->result(), 0);
+}
+
+TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {
+    int edited = 0;
+    setTextEditServices({[&](TQVObject& b, QWidget*) {
+                             b.Part.edit().Lines = {"v1", "v2"};
+                             ++edited;
+                         },
+                         {},
+                         {}});
+    ASSERT_TRUE(form->prepare(0));
+    testsupport::ScriptedPrompts prompts;
+    form->VarTextButtonClick();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(edited, 0);
+    form->logic.rowObject(1)->FlagSet = VariableTextFlag;
+    form->FormShow();
+    form->logic.CurrentRow = 1;
+    form->VarTextButtonClick();
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), "v1");
+    setTextEditServices({});
+}
+
+TEST_F(TextEditTest, ImportButtonsFillTheRowsAndClosingEmptiesTheTextEntry) {
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/lines.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Neu\r\nAlt\r\n");
+    file.close();
+    setTextEditServices({{},
+                         [](QWidget* parent, int) { return SelAsciiDlg().ImportTextFile(parent); },
+                         [](QWidget* parent, int) {
+                             return SelAsciiDlg().ImportClipboardText(parent, QStringLiteral("Eins 2\nZwei"));
+                         }});
+    ASSERT_TRUE(form->prepare(0));
+    testsupport::ScriptedPrompts prompts;
+    // Without a file shown in the chooser the range stays at line 1.
+    prompts->answerFile(path, TSelAsciiDlg::AsciiFilter);
+    form->ASCIIButtonClick();
+    EXPECT_EQ(form->logic.rowObject(1)->Part->Lines, QStringList{"Neu"});
+    EXPECT_TRUE(form->TextTab2->item(0, TcText)->text().startsWith("Neu"));
+    EXPECT_EQ(form->logic.rowObject(2)->Part->Lines, QStringList{"Zeile 2"});
+
+    // "Anzahl ermitteln" turns "Eins 2" into two lines and drops "Zwei".
+    QTimer::singleShot(0, [] {
+        auto* clipboard = qobject_cast<TClipboardDlg*>(QApplication::activeModalWidget());
+        if (!clipboard) return;
+        clipboard->CalcQuantityButton->click();
+        clipboard->Button1->click();
+    });
+    form->ClipboardSpeedButtonClick();
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(form->logic.rowObject(r)->Part->Lines, QStringList{"Eins "}) << r;
+    EXPECT_EQ(form->logic.rowObject(3)->Part->Lines, QStringList{"Zeile 3"});
+    setTextEditServices({});
+
+    Texteingabe = new TTexteingabe;
+    Texteingabe->TextEingabeMemo->setPlainText(QStringLiteral("left over"));
+    form->EndeButtonClick();
+    EXPECT_TRUE(Texteingabe->TextEingabeMemo->toPlainText().isEmpty());
+    delete Texteingabe;
+    Texteingabe = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// QV_SCREENSHOT_TEXTEDIT=<file.png> keeps a picture of the editor with an open panel and marks.
+TEST_F(TextEditTest, Screenshot) {
+    const QString path = qEnvironmentVariable("QV_SCREENSHOT_TEXTEDIT");
+    if (path.isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT_TEXTEDIT not set";
+    CurrentJob->Items(2)->FlagSet = VariableTextFlag;
+    CurrentJob->Items(2)->Part.edit().Lines = {"Wert 1", "Wert 2"};
+    ASSERT_TRUE(form->prepare(1));
+    form->show();
+    form->selectCell(TextGridLayout, 0, LcReference, false, false);
+    form->selectCell(TextGridLayout, 2, LcReference, true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(path));
+    form->ObjNotebook->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString(path).replace(".png", "-texte.png")));
+}
+
+} // namespace
