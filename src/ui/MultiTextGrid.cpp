@@ -25,7 +25,6 @@
 #include "settings/ProgramOption.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
-#include "ui/MainWindow.h"
 
 namespace {
 constexpr uint32_t kTextUnreadableFile = 41206;
@@ -239,7 +238,7 @@ void TLumetraMultiText::VTextGridSelectCell(int, int column) {
 void TLumetraMultiText::OkButtonClick() {
     takeCells();
     Grid.WriteBack();
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
     Grid.Columns().clear();
     accept();
 }

@@ -37,7 +37,6 @@
 #include "ui/DrawingSurface.h"
 #include "ui/Globals.h"
 #include "ui/JobLock.h"
-#include "ui/MainWindow.h"
 #include "ui/OptionsDialogs.h"
 #include "ui/PrinterLayoutDef.h"
 #include "ui/SurfaceRepaint.h"
@@ -423,8 +422,8 @@ void TPrintPanel::PrinterSetupButtonClick() {
 
 bool runMarkerSetup(QWidget* parent) {
     QImage picture;
-    if (Form1 && Form1->Zeichenflaeche && !Form1->Zeichenflaeche->canvas().isNull()) {
-        const QImage& canvas = Form1->Zeichenflaeche->canvas();
+    const QImage canvas = callHook(mainWindowHooks().surfaceCanvas);
+    if (!canvas.isNull()) {
         const qreal ratio = canvas.devicePixelRatio();
         const QRect plate = plateRectOnScreen();
         picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio),

@@ -40,10 +40,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
-#include "ui/FormRecaption.h"
+#include "ui/FontPreviews.h"
 #include "ui/Globals.h"
-#include "ui/ObjektSettings.h"
-#include "ui/RollUpPanels.h"
 #include "ui/SpellCheck.h"
 #include "ui/TextEntryDialog.h"
 
@@ -409,8 +407,8 @@ QString TTextEdit::savedJobPath() const {
 bool TTextEdit::prepare(int page) {
     const int allowed = TextEditLogic::entryPage(page);
     if (allowed < 0) return false;
-    logic.EngravingFonts = ::ObjektSettings ? ::ObjektSettings->EngravingFontList
-                                            : engravingFontFiles(render::engravingFontFolder());
+    const QStringList* listed = rollUpEngravingFonts();
+    logic.EngravingFonts = listed ? *listed : engravingFontFiles(render::engravingFontFolder());
     logic.LastAllowedPage = allowed;
     filling_ = true;
     ObjNotebook->setCurrentIndex(allowed);

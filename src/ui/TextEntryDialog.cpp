@@ -19,7 +19,6 @@
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
 #include "texttable/CharOverviewDlg.h"
-#include "ui/FormRecaption.h"
 #include "ui/Globals.h"
 #include "ui/SpellCheck.h"
 

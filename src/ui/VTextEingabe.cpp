@@ -28,7 +28,6 @@
 #include "texttable/ComTxtImDlg.h"
 #include "texttable/SelectLayoutOrder.h"
 #include "texttable/SysVarConfigDlg.h"
-#include "ui/FormRecaption.h"
 #include "ui/SpellCheck.h"
 
 namespace {

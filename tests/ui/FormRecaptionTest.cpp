@@ -64,6 +64,7 @@
 #include "ui/RunTimeWin.h"
 #include "ui/ScaleWizard.h"
 #include "ui/SignPasswordDialog.h"
+#include "ui/SpellCheck.h"
 #include "ui/SplitPlateWin.h"
 #include "ui/SymbolWizard.h"
 #include "ui/TextAnKreis.h"
