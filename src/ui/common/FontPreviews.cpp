@@ -11,7 +11,6 @@
 #include "model/QVObject.h"
 #include "render/EngravingCharacters.h"
 #include "render/EngravingFontServices.h"
-#include "ui/rollup/RollUpPanels.h"
 
 namespace ui {
 
@@ -61,6 +60,35 @@ void DrawFontPreview(const QString& fontFile, QPainter& painter) {
             pen = next;
         }
     }
+}
+
+QStringList engravingFontFiles(const QString& folder) {
+    if (folder.isEmpty()) return {};
+    QDir dir(folder);
+    dir.setNameFilters({QStringLiteral("*.[Ee][Ff]2")});
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    dir.setSorting(QDir::Unsorted);
+    return dir.entryList();
+}
+
+namespace {
+std::function<const QStringList*()>& rollUpFontSource() {
+    static std::function<const QStringList*()> source;
+    return source;
+}
+} // namespace
+
+const QStringList* rollUpEngravingFonts() {
+    return rollUpFontSource() ? rollUpFontSource()() : nullptr;
+}
+
+void setRollUpFontSource(std::function<const QStringList*()> source) {
+    rollUpFontSource() = std::move(source);
+}
+
+QString noFontsPlaceholder() {
+    // The list is made before the language is loaded.
+    return QStringLiteral("Keine Schriften gefunden !");
 }
 
 int CreateFontPreviews(const QStringList& fontFiles) {

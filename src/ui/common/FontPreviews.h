@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QPainter;
 
@@ -24,6 +25,18 @@ void DrawFontPreview(const QString& fontFile, QPainter& painter);
 // stay. A folder that cannot be written to only leaves them missing.
 // Returns how many were written.
 int CreateFontPreviews(const QStringList& fontFiles);
+
+// The engraving fonts of a folder: every "*.EF2" file name, hidden ones too,
+// in the order the file system gives them. Empty when there is none.
+QStringList engravingFontFiles(const QString& folder);
+// The entry the engraving list holds when the folder has no font.
+QString noFontsPlaceholder();
+
+// The engraving fonts the object-settings roll-up lists, for the windows that
+// offer the same choice; null while there is no roll-up. The roll-up installs
+// the source when it is made.
+const QStringList* rollUpEngravingFonts();
+void setRollUpFontSource(std::function<const QStringList*()> source);
 
 // The stored preview of a font; a null image when there is none.
 QImage loadFontPreview(const QString& fontFile);

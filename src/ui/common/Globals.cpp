@@ -25,4 +25,19 @@ void resetUiFlags() {
     RepaintRunning = false;
     FirstFileDialog = true;
 }
+
+namespace {
+MainWindowHooks& hooks() {
+    static MainWindowHooks installed;
+    return installed;
+}
+} // namespace
+
+const MainWindowHooks& mainWindowHooks() {
+    return hooks();
+}
+
+void installMainWindowHooks(MainWindowHooks installed) {
+    hooks() = std::move(installed);
+}
 } // namespace ui

@@ -2,16 +2,36 @@
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngineState.h"
+#include "render/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/OptionsGlobalCounters.h"
 
 namespace ui {
+
+void connectOptionsToLowerLayers() {
+    if (!ProgramOptions) return;
+    const TProgramOption& o = *ProgramOptions;
+    language::setLanguageIndex(o.Language);
+    render::setEngravingFontFolder(o.DirGlyphs);
+    render::EngravingTextOptions& text = render::engravingTextOptions();
+    text.manualKerning = o.ManKerning;
+    text.selfKern = o.SelfKern;
+    text.upCharSize = o.UpCharSize;
+    text.upCharPos = o.UpCharPos;
+    text.downCharSize = o.DownCharSize;
+    text.downCharPos = o.DownCharPos;
+    text.underlinePos = o.UnderlinePos;
+    texttable::installOptionsGlobalCounters();
+    settings::connectModelToOptions();
+}
 
 bool unitOfSystem(int system, double& factor, QString& name, QString& format) {
     switch (system) {
@@ -173,4 +193,11 @@ void ApplyObjectDefaults() {
     d.Part.edit().FillColor = uint32_t(o.FillCol);
     d.Part.edit().UseBorderColor = o.UseBorderCol;
     d.Part.edit().UseFillColor = o.UseFillCol;
+}
+
+void RefreshOptions() {
+    ui::connectOptionsToLowerLayers();
+    ApplyJobDefaults();
+    ApplyObjectDefaults();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
 }

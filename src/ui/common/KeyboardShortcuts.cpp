@@ -8,7 +8,6 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/common/JobLock.h"
-#include "ui/surface/ToolStateMachine.h"
 
 namespace ui {
 
@@ -38,7 +37,7 @@ bool isArrow(int key) {
 bool KeyboardShortcuts::gatePasses() const {
     if (!host_.mainWindowActive() || host_.focusTakesText()) return false;
     const bool useTextList = ProgramOptions && ProgramOptions->UseTextList;
-    return !useTextList || tools_.SurfaceClicked;
+    return !useTextList || tools_.surfaceWasClicked();
 }
 
 void KeyboardShortcuts::moveSelection(int dx, int dy) {
@@ -104,7 +103,7 @@ void KeyboardShortcuts::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
             if (CurrentSelection && CurrentSelection->SelectedCount() > 0 && requireEditableJob())
                 CurrentSelection->DeleteSelected();
             host_.repaintSurface();
-            tools_.RubberBand = TSurfaceBand{};
+            tools_.clearRubberBand();
             break;
         case Qt::Key_Plus:
             if (keypad && !jobLocked()) {

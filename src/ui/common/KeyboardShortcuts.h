@@ -6,7 +6,15 @@
 
 namespace ui {
 
-class ToolStateMachine;
+// What the keys need of the drawing surface's tools; the tool state machine
+// gives it, so this room stays below the surface.
+class KeyboardSurface {
+  public:
+    virtual ~KeyboardSurface() = default;
+    // With the text list in use, keys act only after a click on the surface.
+    virtual bool surfaceWasClicked() const = 0;
+    virtual void clearRubberBand() = 0;
+};
 
 class KeyboardHost {
   public:
@@ -29,7 +37,7 @@ class KeyboardHost {
 
 class KeyboardShortcuts {
   public:
-    KeyboardShortcuts(KeyboardHost& host, ToolStateMachine& tools) : host_(host), tools_(tools) {}
+    KeyboardShortcuts(KeyboardHost& host, KeyboardSurface& tools) : host_(host), tools_(tools) {}
     // One key press; true when it is used up and no control may see it.
     bool KeyPress(int key, Qt::KeyboardModifiers modifiers);
 
@@ -43,7 +51,7 @@ class KeyboardShortcuts {
     void handleShortcut(int key, Qt::KeyboardModifiers modifiers);
 
     KeyboardHost& host_;
-    ToolStateMachine& tools_;
+    KeyboardSurface& tools_;
 };
 
 } // namespace ui

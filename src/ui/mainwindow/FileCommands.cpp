@@ -26,6 +26,7 @@
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
 #include "ui/common/MainWindowLifeCycle.h"
+#include "ui/plate/OpenDialogPreview.h"
 
 namespace ui {
 
@@ -136,16 +137,6 @@ platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& fold
 }
 
 } // namespace
-
-QString startFolder(const QString& configured, bool firstDialogRule) {
-    if (!options().UseCurrentDir) return configured;
-    if (firstDialogRule && FirstFileDialog) return configured;
-    return QDir::currentPath();
-}
-
-QString upperExtension(const QString& name) {
-    return extension(name).toUpper();
-}
 
 QRect thumbnailTarget(int32_t plateWidth, int32_t plateHeight, QSize image) {
     if (plateWidth <= 0 || plateHeight <= 0) return QRect(QPoint(0, 0), image);

@@ -26,12 +26,6 @@ class FileCommandHost {
     virtual void chooseJobPrinter() {}
 };
 
-// The start folder of a chooser: the configured folder, unless the option
-// USECURRENTDIR is on and either the first-dialog rule is not asked for or
-// the first chooser of the run has been shown.
-QString startFolder(const QString& configured, bool firstDialogRule);
-// The upper-cased extension with its dot (".BXF"); empty without one.
-QString upperExtension(const QString& name);
 // The part of the thumbnail image the plate's picture fills: the full width,
 // or for a plate taller than wide the full height, centred.
 QRect thumbnailTarget(int32_t plateWidth, int32_t plateHeight, QSize image);

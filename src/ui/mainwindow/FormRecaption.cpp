@@ -77,6 +77,7 @@
 #include "ui/wizards/ScaleWizard.h"
 #include "ui/output/SendProgressWin.h"
 #include "ui/options/SignPasswordDialog.h"
+#include "ui/surface/SpellCheck.h"
 #include "ui/plate/SplitPlateWin.h"
 #include "ui/wizards/SymbolWizard.h"
 #include "ui/text/TextAnKreis.h"
@@ -103,11 +104,6 @@ template <typename Form> RecaptionRoutine routine(const char* name) {
 
 RecaptionRoutine madeForEachShowing(const char* name) {
     return {name, {}};
-}
-
-TSpellLanguageType& spellLanguage() {
-    static TSpellLanguageType language = ltEnglish;
-    return language;
 }
 
 std::vector<RecaptionRoutine> makeRoutines() {
@@ -231,14 +227,10 @@ void recaptionForms() {
 }
 
 void setSpellUiLanguage(TSpellLanguageType language) {
-    spellLanguage() = language;
+    storeSpellUiLanguage(language);
     if (Texteingabe) Texteingabe->AddictSpell.UILanguage = language;
     forEachForm<TTextEdit>([language](TTextEdit& f) { f.AddictSpell.UILanguage = language; });
     forEachForm<TVTextEingabe>([language](TVTextEingabe& f) { f.AddictSpell.UILanguage = language; });
-}
-
-TSpellLanguageType spellUiLanguage() {
-    return spellLanguage();
 }
 
 } // namespace ui

@@ -21,6 +21,5 @@ void recaptionForms();
 
 // The language of the spell checkers' own dialogs, on every form that checks spelling.
 void setSpellUiLanguage(TSpellLanguageType language);
-TSpellLanguageType spellUiLanguage();
 
 } // namespace ui

@@ -183,13 +183,6 @@ QString GetDefaultPrinterName() {
     return platform::defaultPrinterName();
 }
 
-void RefreshOptions() {
-    ui::connectOptionsToLowerLayers();
-    ApplyJobDefaults();
-    ApplyObjectDefaults();
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     FormCreate();
@@ -226,6 +219,7 @@ void TForm1::FormCreate() {
     // missing system default, so a window is always made; asking the print
     // system would load its plugin and read the printer list at every start.
     Form1 = this;
+    ui::connectMainWindowHooks();
     FirstFileDialog = true;
     settings::createUserData();
     OutputBusy = 0;

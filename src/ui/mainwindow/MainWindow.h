@@ -55,10 +55,6 @@ class THelpDocCenter;
 // The system's default printer; the PDF file printer when the system has none.
 QString GetDefaultPrinterName();
 
-// Copies the options into the job and the defaults object again and repaints;
-// every settings dialog calls it after OK.
-void RefreshOptions();
-
 class TForm1 : public QMainWindow,
                private ui::SurfaceHost,
                private ui::FileCommandHost,

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <memory>
 
 #include "core/BinaryStream.h"
+#include "core/FormatFloat.h"
 #include "core/IniFile.h"
 #include "import/WmfReader.h"
 #include "devices/Globals.h"
@@ -45,15 +48,21 @@
 #include "model/TextGrid.h"
 #include "ui/options/AboutDlg.h"
 #include "ui/surface/DrawingSurface.h"
+#include "ui/mainwindow/FormRecaption.h"
 #include "ui/common/Globals.h"
+#include "ui/common/JobDefaults.h"
 #include "ui/spool/LaserSpoolerWin.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/options/OptionsDialogs.h"
 #include "ui/plate/PlateDialog.h"
+#include "ui/output/PrintPanel.h"
+#include "ui/output/PrinterLayoutDef.h"
+#include "ui/mainwindow/ProgramStart.h"
 #include "ui/output/SendForm.h"
 #include "ui/output/SendProgressWin.h"
 #include "ui/plate/SplitPlateWin.h"
+#include "ui/text/TextTablePanel.h"
 #include "ui/mainwindow/ToolbarLayout.h"
 
 namespace ui {
@@ -204,23 +213,6 @@ class MainWindowRenderUi : public render::RenderUi {
 
 } // namespace
 
-void connectOptionsToLowerLayers() {
-    if (!ProgramOptions) return;
-    const TProgramOption& o = *ProgramOptions;
-    language::setLanguageIndex(o.Language);
-    render::setEngravingFontFolder(o.DirGlyphs);
-    render::EngravingTextOptions& text = render::engravingTextOptions();
-    text.manualKerning = o.ManKerning;
-    text.selfKern = o.SelfKern;
-    text.upCharSize = o.UpCharSize;
-    text.upCharPos = o.UpCharPos;
-    text.downCharSize = o.DownCharSize;
-    text.downCharPos = o.DownCharPos;
-    text.underlinePos = o.UnderlinePos;
-    texttable::installOptionsGlobalCounters();
-    settings::connectModelToOptions();
-}
-
 void installMainWindowServices() {
     model::installSelectionServices(std::make_unique<MainWindowSelectionServices>());
     settings::setOptionsHooks(std::make_unique<MainWindowOptionsHooks>());
@@ -252,7 +244,72 @@ void installMainWindowServices() {
     });
 }
 
+void connectMainWindowHooks() {
+    MainWindowHooks hooks;
+    hooks.window = []() -> QWidget* { return Form1; };
+    hooks.repaintSurface = [] {
+        if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    };
+    hooks.surfaceCanvas = [] {
+        return Form1 && Form1->Zeichenflaeche ? Form1->Zeichenflaeche->canvas() : QImage();
+    };
+    hooks.updatePlateInfo = [] {
+        if (Form1) Form1->UpdatePlateInfo();
+    };
+    hooks.updateObjectInfo = [] {
+        if (Form1) Form1->UpdateObjectInfo();
+    };
+    hooks.updatePrintPanel = [] {
+        if (Form1) Form1->UpdatePrintPanel();
+    };
+    hooks.updateWindow = [] {
+        if (Form1) Form1->update();
+    };
+    hooks.printerSetup = [] {
+        if (Form1 && Form1->PrintPanel) Form1->PrintPanel->PrinterSetupButtonClick();
+    };
+    hooks.saveJob = [] { return Form1 && Form1->Speichern2Click(); };
+    hooks.openJob = [] {
+        if (Form1) Form1->OpenTBXItemClick();
+    };
+    hooks.jobTransfer = [] {
+        if (Form1) Form1->TBXItem1Click();
+    };
+    hooks.fullPage = [] {
+        if (Form1) Form1->FullPageTBXItemClick();
+    };
+    hooks.closeWindow = [] {
+        if (Form1) Form1->close();
+    };
+    hooks.plateSettings = [] { PlateSettingsMenuItemClick(); };
+    hooks.materialLayout = [] {
+        if (Form1) EditMaterialLayout(Form1);
+    };
+    hooks.ensureAutoJobWindows = [] { ensureAutoJobWindows(); };
+    hooks.textTableFont = [](const QString& name) {
+        if (Form1 && Form1->TabPanel) Form1->TabPanel->setFont(QFont(name));
+    };
+    hooks.showKerningOption = [] {
+        if (!Form1 || !ProgramOptions) return;
+        for (QAction* a : {Form1->KerningTBXItem, Form1->UndoKerningTBXItem})
+            a->setCheckable(true);
+        Form1->KerningTBXItem->setChecked(ProgramOptions->Kerning);
+        Form1->UndoKerningTBXItem->setChecked(!ProgramOptions->Kerning);
+    };
+    hooks.showDrillValues = [] {
+        if (!Form1 || !ProgramOptions || !CurrentJob) return;
+        const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
+        const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
+        Form1->DrillDiameterEdit->setText(core::formatFloat(format, ProgramOptions->DrillMeas / unit));
+        Form1->ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
+    };
+    hooks.spellUiLanguage = setSpellUiLanguage;
+    hooks.recaptionForms = recaptionForms;
+    installMainWindowHooks(std::move(hooks));
+}
+
 void removeMainWindowServices() {
+    installMainWindowHooks({});
     machine::setSplitPlateDialog(nullptr);
     machine::setSendDialog(nullptr);
     machine::setLaserSpoolWindowHook(nullptr);

@@ -5,12 +5,10 @@
 // Form1 and does nothing once the window is gone.
 namespace ui {
 
-// Hands the program options to the layers that keep their own copy: the
-// language index, the engraving-font folder and text options, the global
-// counters of the variable expansion and the model's option sources.
-void connectOptionsToLowerLayers();
-
 void installMainWindowServices();
+// The main window's hooks for the dialogs and panels below it (ui/Globals.h);
+// made first, as soon as Form1 is set.
+void connectMainWindowHooks();
 // The idle services again (the window is being destroyed).
 void removeMainWindowServices();
 

@@ -17,15 +17,19 @@
 #include "render/HatchFill.h"
 #include "render/RenderOptions.h"
 #include "settings/UserData.h"
+#include "ui/common/Globals.h"
 #include "ui/common/JobLock.h"
+#include "ui/text/TextAnKreis.h"
 
 namespace ui {
 
 namespace {
 
 enum : uint32_t {
+    kTextNoTextBlock = 6,
     kTextNoSelection = 7,
     kTextCaption = 51,
+    kTextSingleOnly = 223,
     kTextHelpLanguage = 267,
     kTextNoHelpFile = 41144,
     kTextNoFolder = 50202,
@@ -158,6 +162,39 @@ bool openFolder(const QString& folder) {
     }
     const QUrl url = QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath());
     return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+}
+
+void TexttoCircleTBXItemClick(MenuCommandHost& host, QWidget* parent) {
+    if (!CurrentJob || !CurrentSelection || !settings::requireRight(settings::UserRight::EasyArc)) return;
+    TQVObject* block = nullptr;
+    const int count = CurrentSelection->SelectedCount();
+    if (count == 1) {
+        int position = 0;
+        block = CurrentSelection->SelectedObjectByNumber(1, position);
+        if (block && block->GroupId != 0) block = CurrentSelection->GroupObjectByKey(block->GroupId);
+        if (block && !(block->FlagSet & (TextFlag | VariableTextFlag))) block = nullptr;
+    }
+    if (!block) {
+        platform::prompts().message(GetLanguageText(count >= 2 ? kTextSingleOnly : kTextNoTextBlock),
+                                    GetLanguageText(kTextCaption), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
+        return;
+    }
+    if (!TextAnKreis) {
+        TextAnKreis = new TTextAnKreis(parent);
+        QObject::connect(TextAnKreis, &QObject::destroyed, [] { TextAnKreis = nullptr; });
+    }
+    TextAnKreis->host.setFontSize = [](int32_t id, int32_t height) {
+        CurrentSelection->SetFontSize(id, height);
+    };
+    TextAnKreis->host.layout = [](int32_t id) { LayoutTextBlock(id); };
+    TextAnKreis->host.rebuildGeometry = [&host] { host.repaintNow(); };
+    TextAnKreis->host.moveSelection = [](int32_t dx, int32_t dy) {
+        CurrentSelection->MoveSelection(dx, dy, true);
+    };
+    TextAnKreis->FormShow(block, CurrentJob->UnitFactor, CurrentJob->UnitName, UnitFormat);
+    TextAnKreis->exec();
+    host.repaintJob();
 }
 
 } // namespace ui

@@ -9,6 +9,8 @@
 
 #include "settings/UserRights.h"
 
+class QWidget;
+
 namespace ui {
 
 enum class MenuCommand {
@@ -48,6 +50,9 @@ void Kerning(MenuCommandHost& host);
 // Kerning off (in memory) and every text block laid out again.
 void UndoKerning(MenuCommandHost& host);
 void Hatch(MenuCommandHost& host);
+// Modify "Text an Kreis" (right EasyArc): exactly one item whose group object
+// is a fixed or variable text block; otherwise a message.
+void TexttoCircleTBXItemClick(MenuCommandHost& host, QWidget* parent);
 
 // The help file and the maker's pages.
 QUrl helpFileUrl();

@@ -83,16 +83,6 @@ void ensureAutoJobWindows() {
     if (!labels::AutoJobProcessDlg && Form1) createAutoJobWindows(Form1);
 }
 
-bool openStartFile(const QString& firstArgument) {
-    if (firstArgument.isEmpty() || !CurrentJob) return false;
-    const QFileInfo file(firstArgument);
-    if (!file.isFile()) return false;
-    // An unreadable file keeps its name off the job, so that no later save overwrites it.
-    if (!CurrentJob->LoadJob(file.absoluteFilePath())) return false;
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
-    return true;
-}
-
 std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     const QString first = arguments.value(0);
     language::setCommandLineArguments(arguments);

@@ -18,10 +18,6 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments);
 // option NEWDLG set, not waiting for automatic jobs.
 bool startPageAtStart(const QStringList& arguments);
 
-// Opens the plate file named by the first argument when such a file exists;
-// a keyword or a missing file opens nothing and says nothing.
-bool openStartFile(const QString& firstArgument);
-
 // The auto-job window and its options window, living as long as the main window.
 void createAutoJobWindows(TForm1* mainWindow);
 // Makes them under the main window unless they are made already: at the first

@@ -16,10 +16,8 @@
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
-#include "ui/mainwindow/FormRecaption.h"
 #include "ui/common/Globals.h"
 #include "ui/options/LanguageChoice.h"
-#include "ui/mainwindow/MainWindow.h"
 
 TLanguagePropertyDialog* LanguagePropertyDialog = nullptr;
 
@@ -206,13 +204,13 @@ void ApplyLanguage() {
     steps.setDialogCaption = [](const QString& caption) {
         if (LanguagePropertyDialog) LanguagePropertyDialog->setWindowTitle(caption);
     };
-    steps.setSpellUiLanguage = ui::setSpellUiLanguage;
-    steps.recaptionForms = ui::recaptionForms;
+    steps.setSpellUiLanguage = ui::mainWindowHooks().spellUiLanguage;
+    steps.recaptionForms = ui::mainWindowHooks().recaptionForms;
     ui::applyLanguage(ProgramOptions ? ProgramOptions->Language : language::languageIndex(), CurrentJob,
                       steps);
     // The information bars show the job's name and lines, which the change may have renamed.
-    if (Form1 && CurrentJob) {
-        Form1->UpdatePlateInfo();
-        Form1->UpdateObjectInfo();
+    if (CurrentJob) {
+        ui::callHook(ui::mainWindowHooks().updatePlateInfo);
+        ui::callHook(ui::mainWindowHooks().updateObjectInfo);
     }
 }

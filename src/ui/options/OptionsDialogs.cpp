@@ -38,11 +38,9 @@
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
 #include "ui/options/LanguagePropertyDialog.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/common/MainWindowLifeCycle.h"
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/plate/PlateDialog.h"
-#include "ui/output/PrinterLayoutDef.h"
 #include "ui/text/TextTablePanel.h"
 
 TPrgConfigDialog* PrgConfigDialog = nullptr;
@@ -64,7 +62,7 @@ namespace {
 constexpr uint32_t kTextNothingSelected = 41761;
 
 void repaint() {
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    callHook(mainWindowHooks().repaintSurface);
 }
 
 // The current job's unit for the dialogs that show lengths.
@@ -103,23 +101,13 @@ void createStandardWin(QWidget* mainWindow) {
     };
     StandardWin->previewPicture = fontPreviewPicture;
     StandardWin->unicodeFontChanged = [](const QString& name) {
-        if (Form1 && Form1->TabPanel) Form1->TabPanel->setFont(QFont(name));
+        callHook(mainWindowHooks().textTableFont, name);
     };
     StandardWin->afterOk = [] {
         ApplyObjectDefaults();
-        if (Form1 && ProgramOptions) {
-            for (QAction* a : {Form1->KerningTBXItem, Form1->UndoKerningTBXItem})
-                a->setCheckable(true);
-            Form1->KerningTBXItem->setChecked(ProgramOptions->Kerning);
-            Form1->UndoKerningTBXItem->setChecked(!ProgramOptions->Kerning);
-        }
+        callHook(mainWindowHooks().showKerningOption);
         settings::relayoutAfterDefaults();
-        if (Form1 && ProgramOptions && CurrentJob) {
-            const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
-            const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;
-            Form1->DrillDiameterEdit->setText(core::formatFloat(format, ProgramOptions->DrillMeas / unit));
-            Form1->ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
-        }
+        callHook(mainWindowHooks().showDrillValues);
         repaint();
     };
 }
@@ -157,9 +145,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
         if (CurrentJob && ProgramOptions && ProgramOptions->AdjustMaterialSizeToPlateSize)
             resetSheetLayout(*CurrentJob, *ProgramOptions);
     };
-    PlateDialog->materialLayout = [] {
-        if (Form1) ui::EditMaterialLayout(Form1);
-    };
+    PlateDialog->materialLayout = [] { callHook(mainWindowHooks().materialLayout); };
     MachinePropertyDialog = new TMachinePropertyDialog(mainWindow);
     MachinePropertyDialog->prepare = [](settings::MachinePropertyLogic& logic) { takeJobUnit(logic); };
     FolderPropertyDialog = new TFolderPropertyDialog(mainWindow);
@@ -179,7 +165,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
     GravParaWin->afterOk = [] {
         repaint();
         RefreshOptions();
-        if (Form1) Form1->UpdatePlateInfo();
+        callHook(mainWindowHooks().updatePlateInfo);
     };
     createStandardWin(mainWindow);
 
@@ -208,16 +194,13 @@ void createOptionsDialogs(QWidget* mainWindow) {
     nodes.setOpener(settings::ConfigNode::MarkerHardware,
                     [](int) { labels::showMarkerHardware(PrgConfigDialog); });
     PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
-    PrgConfigDialog->resetJob.save = [] {
-        if (Form1) Form1->Speichern2Click();
-    };
-    PrgConfigDialog->closeProgram = [] {
-        if (Form1) Form1->close();
-    };
+    PrgConfigDialog->resetJob.save = [] { callHook(mainWindowHooks().saveJob); };
+    PrgConfigDialog->closeProgram = [] { callHook(mainWindowHooks().closeWindow); };
 }
 
 void ensureOptionsDialogs() {
-    if (!PrgConfigDialog && Form1) createOptionsDialogs(Form1);
+    QWidget* mainWindow = callHook(mainWindowHooks().window);
+    if (!PrgConfigDialog && mainWindow) createOptionsDialogs(mainWindow);
 }
 
 void forgetOptionsDialogs() {

@@ -37,7 +37,6 @@
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobLock.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/options/OptionsDialogs.h"
 #include "ui/output/PrinterLayoutDef.h"
 #include "ui/surface/SurfaceRepaint.h"
@@ -423,8 +422,8 @@ void TPrintPanel::PrinterSetupButtonClick() {
 
 bool runMarkerSetup(QWidget* parent) {
     QImage picture;
-    if (Form1 && Form1->Zeichenflaeche && !Form1->Zeichenflaeche->canvas().isNull()) {
-        const QImage& canvas = Form1->Zeichenflaeche->canvas();
+    const QImage canvas = callHook(mainWindowHooks().surfaceCanvas);
+    if (!canvas.isNull()) {
         const qreal ratio = canvas.devicePixelRatio();
         const QRect plate = plateRectOnScreen();
         picture = canvas.copy(QRect(int(plate.x() * ratio), int(plate.y() * ratio),

@@ -34,7 +34,6 @@
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobLock.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/common/MaterialCatalogue.h"
 #include "ui/output/PlateDefErrorList.h"
 #include "ui/output/PrintPanel.h"
@@ -350,7 +349,7 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
     // Enter in any field takes the values and closes, as OK does.
     OkButton->setDefault(true);
     connect(PrinterSettingsButton, &QPushButton::clicked, this, [this] {
-        if (Form1 && Form1->PrintPanel) Form1->PrintPanel->PrinterSetupButtonClick();
+        callHook(mainWindowHooks().printerSetup);
         Apply();
     });
     connect(SendPageSizeToPrinterButton, &QPushButton::clicked, this,
@@ -543,7 +542,7 @@ void TPrinterLayoutDef::Apply() {
 
 void TPrinterLayoutDef::OkButtonClick() {
     Apply();
-    if (Form1) Form1->UpdatePlateInfo();
+    callHook(mainWindowHooks().updatePlateInfo);
     accept();
 }
 
@@ -584,10 +583,8 @@ void EditMaterialLayout(QWidget* parent) {
     ApplyOutputDevicePage();
     printerLayoutDef(parent)->Execute();
     plateDefErrorList(parent)->Execute();
-    if (Form1) {
-        Form1->UpdatePrintPanel();
-        if (Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
-    }
+    callHook(mainWindowHooks().updatePrintPanel);
+    callHook(mainWindowHooks().repaintSurface);
 }
 
 } // namespace ui

@@ -18,7 +18,6 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MainWindow.h"
 
 namespace ui {
 
@@ -155,10 +154,8 @@ void TLayoutDatabaseDialog::OKButtonClick() {
     logic.comment = memo.isEmpty() ? QStringList() : memo.split(QLatin1Char('\n'));
     logic.showHint = ShowCommentHintCheckBox->isChecked();
     logic.ok(*CurrentJob, *ProgramOptions, catalogue_);
-    if (Form1) {
-        Form1->UpdatePlateInfo();
-        Form1->update();
-    }
+    ui::callHook(ui::mainWindowHooks().updatePlateInfo);
+    ui::callHook(ui::mainWindowHooks().updateWindow);
     accept();
 }
 

@@ -20,9 +20,7 @@
 #include "ui/common/Edition.h"
 #include "ui/common/Globals.h"
 #include "ui/wizards/LayoutWizard.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/plate/OpenTemplateDlg.h"
-#include "ui/options/OptionsDialogs.h"
 
 TNewDialog* NewDialog = nullptr;
 
@@ -253,19 +251,19 @@ void TNewDialog::closePage() {
 }
 
 bool TNewDialog::saveJob() {
-    return Form1 && Form1->Speichern2Click();
+    return ui::callHook(ui::mainWindowHooks().saveJob);
 }
 
 void TNewDialog::openJob() {
-    if (Form1) Form1->OpenTBXItemClick();
+    ui::callHook(ui::mainWindowHooks().openJob);
 }
 
 void TNewDialog::repaint() {
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
 }
 
 void TNewDialog::updatePlateInfo() {
-    if (Form1) Form1->UpdatePlateInfo();
+    ui::callHook(ui::mainWindowHooks().updatePlateInfo);
 }
 
 void TNewDialog::setWaitCursor(bool on) {
@@ -276,7 +274,7 @@ void TNewDialog::setWaitCursor(bool on) {
 }
 
 void TNewDialog::plateSettings() {
-    ui::PlateSettingsMenuItemClick();
+    ui::callHook(ui::mainWindowHooks().plateSettings);
 }
 
 bool TNewDialog::layoutWizardAvailable() const {
@@ -293,7 +291,7 @@ void TNewDialog::templateDialog() {
 }
 
 void TNewDialog::jobTransferWindow() {
-    if (Form1) Form1->TBXItem1Click();
+    ui::callHook(ui::mainWindowHooks().jobTransfer);
 }
 
 namespace ui {

@@ -14,12 +14,10 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "ui/plate/ExtOpenDialog.h"
-#include "ui/mainwindow/FileCommands.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/common/MainWindowLifeCycle.h"
-#include "ui/mainwindow/ProgramStart.h"
+#include "ui/plate/OpenDialogPreview.h"
 
 namespace ui {
 
@@ -59,6 +57,16 @@ void reloadOptions() {
 }
 
 } // namespace
+
+bool openStartFile(const QString& firstArgument) {
+    if (firstArgument.isEmpty() || !CurrentJob) return false;
+    const QFileInfo file(firstArgument);
+    if (!file.isFile()) return false;
+    // An unreadable file keeps its name off the job, so that no later save overwrites it.
+    if (!CurrentJob->LoadJob(file.absoluteFilePath())) return false;
+    callHook(mainWindowHooks().repaintSurface);
+    return true;
+}
 
 void setLayoutRecordHook(LayoutRecordHook hook) {
     recordHook() = std::move(hook);

@@ -37,6 +37,10 @@ using LayoutRecordHook = std::function<bool()>;
 void setLayoutRecordHook(LayoutRecordHook hook);
 bool hasLayoutRecordHook();
 
+// Opens the plate file named by the first argument when such a file exists;
+// a keyword or a missing file opens nothing and says nothing.
+bool openStartFile(const QString& firstArgument);
+
 class NewDialogLogic {
   public:
     explicit NewDialogLogic(NewDialogHost& host) : host_(host) {}

@@ -1,5 +1,6 @@
 #include "ui/plate/OpenDialogPreview.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/FormatFloat.h"
@@ -7,7 +8,8 @@
 #include "model/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
-#include "ui/mainwindow/FileCommands.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "ui/common/Globals.h"
 
 namespace ui {
@@ -25,6 +27,17 @@ QString lengthText(int32_t value, const TQVJob& unitJob) {
 }
 
 } // namespace
+
+QString startFolder(const QString& configured, bool firstDialogRule) {
+    if (!ProgramOptions || !ProgramOptions->UseCurrentDir) return configured;
+    if (firstDialogRule && FirstFileDialog) return configured;
+    return QDir::currentPath();
+}
+
+QString upperExtension(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix();
+    return suffix.isEmpty() ? QString() : (u'.' + suffix).toUpper();
+}
 
 JobFilePreview jobFilePreview(const QString& path) {
     JobFilePreview shown;

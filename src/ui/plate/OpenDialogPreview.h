@@ -2,12 +2,20 @@
 // What the open dialogs show beside their file lists: for a plate or layout
 // file the information lines, plate size and stored preview of its header,
 // for a symbol file its preview. Read for display only: the current job, the
-// plate matrix, the snap grid and the options stay as they were.
+// plate matrix, the snap grid and the options stay as they were. Also the
+// start folder and extension rules that every file chooser shares.
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 namespace ui {
+
+// The start folder of a chooser: the configured folder, unless the option
+// USECURRENTDIR is on and either the first-dialog rule is not asked for or
+// the first chooser of the run has been shown.
+QString startFolder(const QString& configured, bool firstDialogRule);
+// The upper-cased extension with its dot (".BXF"); empty without one.
+QString upperExtension(const QString& name);
 
 // The side length of the picture the plate open dialog copies from a preview.
 constexpr int kJobPreviewSide = 69;

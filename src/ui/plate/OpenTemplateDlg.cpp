@@ -17,7 +17,6 @@
 #include "settings/ProgramOption.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/plate/OpenTemplateLogic.h"
 
 TOpenTemplateDlg* OpenTemplateDlg = nullptr;
@@ -144,7 +143,7 @@ void TOpenTemplateDlg::OKButtonClick() {
     const QListWidgetItem* item = TemplateListBox->currentItem();
     ChosenTemplate = item ? QDir(folder()).filePath(item->text()) : QString();
     accept();
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
 }
 
 void TOpenTemplateDlg::CancelButtonClick() {
@@ -157,8 +156,8 @@ namespace ui {
 void OpenTemplateFileMenuItemClick(QWidget* parent) {
     if (!OpenTemplateDlg) OpenTemplateDlg = new TOpenTemplateDlg(parent);
     OpenTemplateDlg->Execute();
-    if (Form1) Form1->UpdatePlateInfo();
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    callHook(mainWindowHooks().updatePlateInfo);
+    callHook(mainWindowHooks().repaintSurface);
 }
 
 } // namespace ui

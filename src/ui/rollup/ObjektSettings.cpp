@@ -300,6 +300,10 @@ TObjektSettings::TObjektSettings(QWidget* mainWindow, std::unique_ptr<ui::RollUp
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       pointerPosition([] { return QCursor::pos(); }), timer_(std::move(timer)) {
     setObjectName(QStringLiteral("ObjektSettings"));
+    // Whichever roll-up is the program's one lends its list to the other windows.
+    ui::setRollUpFontSource([]() -> const QStringList* {
+        return ::ObjektSettings ? &::ObjektSettings->EngravingFontList : nullptr;
+    });
     if (!timer_) timer_ = std::make_unique<ui::QtRollUpTimer>(this);
     autoRollUp_ = std::make_unique<ui::AutoRollUp>(*timer_);
     FormCreate(mainWindow);

@@ -196,20 +196,6 @@ int findFontEntry(const QStringList& entries, const QString& name, int32_t& last
     return -1;
 }
 
-QStringList engravingFontFiles(const QString& folder) {
-    if (folder.isEmpty()) return {};
-    QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.[Ee][Ff]2")});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setSorting(QDir::Unsorted);
-    return dir.entryList();
-}
-
-QString noFontsPlaceholder() {
-    // The list is made before the language is loaded.
-    return QStringLiteral("Keine Schriften gefunden !");
-}
-
 uint32_t toolPanelTitleId(uint8_t tool) {
     switch (tool & 0x7F) {
     case 4:

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/common/FontPreviews.h"
+
 class TMarkObj;
 class TQVJob;
 class TQVObject;
@@ -93,11 +95,6 @@ QString commonFontHeightText(const TMarkObj& selection, const RollUpUnit& unit);
 // remembered index first and remembering a new find; -1 when none matches.
 int findFontEntry(const QStringList& entries, const QString& name, int32_t& lastFontIndex);
 
-// The engraving fonts of a folder: every "*.EF2" file name, hidden ones too,
-// in the order the file system gives them. Empty when there is none.
-QStringList engravingFontFiles(const QString& folder);
-// The entry the engraving list holds when the folder has no font.
-QString noFontsPlaceholder();
 
 // The title id for a creating tool (the low 7 bits of the tool code); 0 for
 // any other tool, which gets "---".

@@ -31,6 +31,21 @@ QString spellDictionaryName() {
     return language::languageIndex() == language::kGerman ? QStringLiteral("de_DE") : QStringLiteral("en_US");
 }
 
+namespace {
+TSpellLanguageType& spellLanguage() {
+    static TSpellLanguageType language = ltEnglish;
+    return language;
+}
+} // namespace
+
+TSpellLanguageType spellUiLanguage() {
+    return spellLanguage();
+}
+
+void storeSpellUiLanguage(TSpellLanguageType language) {
+    spellLanguage() = language;
+}
+
 const platform::SpellChecker& spellChecker(const QString& dictionary) {
     static std::map<QString, std::unique_ptr<platform::SpellChecker>> opened;
     auto& checker = opened[dictionary];

@@ -7,6 +7,7 @@
 #include <QSyntaxHighlighter>
 
 #include "platform/SpellChecker.h"
+#include "platform/SpellCheckerUi.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,12 @@ namespace ui {
 QString spellDictionaryName();
 // The checker of the dictionary (by default that one), opened at its first use and kept.
 const platform::SpellChecker& spellChecker(const QString& dictionary = spellDictionaryName());
+
+// The language of the spell checkers' own dialogs: forms that check spelling
+// take it when they are made; the language change stores it and sets it on
+// the forms that exist.
+TSpellLanguageType spellUiLanguage();
+void storeSpellUiLanguage(TSpellLanguageType language);
 
 // Walks the unknown words of a text in order.
 class SpellCheckSession {

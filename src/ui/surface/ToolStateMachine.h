@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/surface/DrawingTools.h"
+#include "ui/common/KeyboardShortcuts.h"
 
 class TQVObject;
 class TQuorvelEditor;
@@ -89,10 +90,14 @@ class SurfaceHost {
     virtual void setDrillEdits(const DrillEdits&) {}
 };
 
-class ToolStateMachine {
+class ToolStateMachine : public KeyboardSurface {
   public:
     explicit ToolStateMachine(SurfaceHost& host);
-    ~ToolStateMachine();
+    ~ToolStateMachine() override;
+
+    // KeyboardSurface
+    bool surfaceWasClicked() const override { return SurfaceClicked; }
+    void clearRubberBand() override { RubberBand = TSurfaceBand{}; }
 
     uint8_t GetToolInUse() const { return ToolInUse; }
     // Stores the code, ends a node editor, refreshes the roll-up's tool panel and repaints.

@@ -31,7 +31,6 @@
 #include "render/EngravingFontServices.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MainWindow.h"
 
 TExtendedTextEditWin* ExtendedTextEditWin = nullptr;
 
@@ -584,8 +583,7 @@ void ExtTextEditObjPMenuItemClick(QWidget* parent) {
                                     platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return;
     }
-    if (ExtendedTextEditWin->exec() == QDialog::Accepted && Form1 && Form1->Zeichenflaeche)
-        Form1->Zeichenflaeche->Invalidate();
+    if (ExtendedTextEditWin->exec() == QDialog::Accepted) ui::callHook(ui::mainWindowHooks().repaintSurface);
 }
 
 } // namespace ui

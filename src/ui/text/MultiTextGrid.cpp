@@ -25,7 +25,6 @@
 #include "settings/ProgramOption.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MainWindow.h"
 
 namespace {
 constexpr uint32_t kTextUnreadableFile = 41206;
@@ -239,7 +238,7 @@ void TLumetraMultiText::VTextGridSelectCell(int, int column) {
 void TLumetraMultiText::OkButtonClick() {
     takeCells();
     Grid.WriteBack();
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
     Grid.Columns().clear();
     accept();
 }

@@ -21,7 +21,6 @@
 #include "platform/PromptService.h"
 #include "settings/UserData.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MenuCommands.h"
 
 TTextAnKreis* TextAnKreis = nullptr;
 
@@ -34,9 +33,6 @@ enum : uint32_t {
     kArcHeight = 1504,
     kOk = 178,
     kCancel = 179,
-    kTextNoTextBlock = 6,
-    kTextSingleOnly = 223,
-    kTextMessageCaption = 51,
 };
 
 // A picture of the placement: letters standing on an arc of a circle.
@@ -208,40 +204,3 @@ void TTextAnKreis::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return CancelButtonClick();
     QDialog::keyPressEvent(event);
 }
-
-namespace ui {
-
-void TexttoCircleTBXItemClick(MenuCommandHost& host, QWidget* parent) {
-    if (!CurrentJob || !CurrentSelection || !settings::requireRight(settings::UserRight::EasyArc)) return;
-    TQVObject* block = nullptr;
-    const int count = CurrentSelection->SelectedCount();
-    if (count == 1) {
-        int position = 0;
-        block = CurrentSelection->SelectedObjectByNumber(1, position);
-        if (block && block->GroupId != 0) block = CurrentSelection->GroupObjectByKey(block->GroupId);
-        if (block && !(block->FlagSet & (TextFlag | VariableTextFlag))) block = nullptr;
-    }
-    if (!block) {
-        platform::prompts().message(GetLanguageText(count >= 2 ? kTextSingleOnly : kTextNoTextBlock),
-                                    GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
-        return;
-    }
-    if (!TextAnKreis) {
-        TextAnKreis = new TTextAnKreis(parent);
-        QObject::connect(TextAnKreis, &QObject::destroyed, [] { TextAnKreis = nullptr; });
-    }
-    TextAnKreis->host.setFontSize = [](int32_t id, int32_t height) {
-        CurrentSelection->SetFontSize(id, height);
-    };
-    TextAnKreis->host.layout = [](int32_t id) { LayoutTextBlock(id); };
-    TextAnKreis->host.rebuildGeometry = [&host] { host.repaintNow(); };
-    TextAnKreis->host.moveSelection = [](int32_t dx, int32_t dy) {
-        CurrentSelection->MoveSelection(dx, dy, true);
-    };
-    TextAnKreis->FormShow(block, CurrentJob->UnitFactor, CurrentJob->UnitName, UnitFormat);
-    TextAnKreis->exec();
-    host.repaintJob();
-}
-
-} // namespace ui

@@ -12,10 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace ui {
-class MenuCommandHost;
-}
-
 class TTextAnKreis : public QDialog {
     Q_OBJECT
   public:
@@ -50,9 +46,3 @@ class TTextAnKreis : public QDialog {
 };
 
 extern TTextAnKreis* TextAnKreis;
-
-namespace ui {
-// Modify "Text an Kreis" (right EasyArc): exactly one item whose group object
-// is a fixed or variable text block; otherwise a message.
-void TexttoCircleTBXItemClick(MenuCommandHost& host, QWidget* parent);
-} // namespace ui

@@ -40,10 +40,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
-#include "ui/mainwindow/FormRecaption.h"
+#include "ui/common/FontPreviews.h"
 #include "ui/common/Globals.h"
-#include "ui/rollup/ObjektSettings.h"
-#include "ui/rollup/RollUpPanels.h"
 #include "ui/surface/SpellCheck.h"
 #include "ui/text/TextEntryDialog.h"
 
@@ -409,8 +407,8 @@ QString TTextEdit::savedJobPath() const {
 bool TTextEdit::prepare(int page) {
     const int allowed = TextEditLogic::entryPage(page);
     if (allowed < 0) return false;
-    logic.EngravingFonts = ::ObjektSettings ? ::ObjektSettings->EngravingFontList
-                                            : engravingFontFiles(render::engravingFontFolder());
+    const QStringList* listed = rollUpEngravingFonts();
+    logic.EngravingFonts = listed ? *listed : engravingFontFiles(render::engravingFontFolder());
     logic.LastAllowedPage = allowed;
     filling_ = true;
     ObjNotebook->setCurrentIndex(allowed);

@@ -19,7 +19,6 @@
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
 #include "texttable/dialogs/CharOverviewDlg.h"
-#include "ui/mainwindow/FormRecaption.h"
 #include "ui/common/Globals.h"
 #include "ui/surface/SpellCheck.h"
 

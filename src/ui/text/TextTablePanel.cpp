@@ -38,7 +38,7 @@
 #include "texttable/TableSearch.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableCells.h"
-#include "ui/mainwindow/ProgramStart.h"
+#include "ui/common/Globals.h"
 #include "ui/text/ReadTextDataDlg.h"
 #include "ui/text/TextTableDialogs.h"
 
@@ -344,7 +344,7 @@ void TextTablePanel::deleteColumn() {
 
 void TextTablePanel::scanImport() {
     if (busy()) return;
-    ensureAutoJobWindows();
+    callHook(mainWindowHooks().ensureAutoJobWindows);
     labels::TReadScanDlg* window = labels::ReadScanDlg;
     std::unique_ptr<labels::TReadScanDlg> own;
     if (!window) {

@@ -28,7 +28,6 @@
 #include "texttable/dialogs/ComTxtImDlg.h"
 #include "texttable/dialogs/SelectLayoutOrder.h"
 #include "texttable/dialogs/SysVarConfigDlg.h"
-#include "ui/mainwindow/FormRecaption.h"
 #include "ui/surface/SpellCheck.h"
 
 namespace {

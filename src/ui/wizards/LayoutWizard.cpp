@@ -23,7 +23,6 @@
 #include "model/QVJob.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
-#include "ui/mainwindow/MainWindow.h"
 
 TLayoAs* LayoAs = nullptr;
 
@@ -432,11 +431,11 @@ void TLayoAs::keyPressEvent(QKeyEvent* event) {
 }
 
 void TLayoAs::repaint() {
-    if (Form1 && Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+    ui::callHook(ui::mainWindowHooks().repaintSurface);
 }
 
 void TLayoAs::fitView(int32_t, int32_t) {
-    if (Form1) Form1->FullPageTBXItemClick();
+    ui::callHook(ui::mainWindowHooks().fullPage);
 }
 
 void TLayoAs::materialLayout() {

@@ -18,7 +18,7 @@
 #include <set>
 
 #include "support/FormCatalogue.h"
-#include "ui/ProgramWindowFixture.h"
+#include "ProgramWindowFixture.h"
 #include "import/ImportFilter.h"
 #include "devices/Globals.h"
 #include "production/MarkerHardwareDialog.h"
@@ -64,6 +64,7 @@
 #include "ui/output/RunTimeWin.h"
 #include "ui/wizards/ScaleWizard.h"
 #include "ui/options/SignPasswordDialog.h"
+#include "ui/surface/SpellCheck.h"
 #include "ui/plate/SplitPlateWin.h"
 #include "ui/wizards/SymbolWizard.h"
 #include "ui/text/TextAnKreis.h"

@@ -410,6 +410,20 @@ TEST_F(MainWindowTest, AMissingOrDamagedStartFileLeavesTheNewJob) {
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
 }
 
+TEST_F(MainWindowTest, TheHooksForTheDialogsReachTheWindowOnlyWhileItLives) {
+    const ui::MainWindowHooks& hooks = ui::mainWindowHooks();
+    EXPECT_EQ(ui::callHook(hooks.window), nullptr);
+    start();
+    EXPECT_EQ(ui::callHook(hooks.window), window.get());
+    window.reset();
+    // Gone with the window: every route from the dialogs does nothing now.
+    EXPECT_EQ(ui::callHook(hooks.window), nullptr);
+    EXPECT_TRUE(ui::callHook(hooks.surfaceCanvas).isNull());
+    EXPECT_FALSE(ui::callHook(hooks.saveJob));
+    ui::callHook(hooks.repaintSurface);
+    ui::callHook(hooks.updatePlateInfo);
+}
+
 TEST_F(MainWindowTest, ShowingTheWindowAgainDoesNotRunTheFirstShowing) {
     start();
     CurrentJob->FileName = QStringLiteral("/plates/door.bxf");

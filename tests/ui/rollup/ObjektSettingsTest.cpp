@@ -26,6 +26,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
+#include "ui/common/FontPreviews.h"
 #include "ui/common/Globals.h"
 #include "ui/text/TextEntryDialog.h"
 #include "ui/rollup/ZintModuleSettings.h"
@@ -299,6 +300,21 @@ TEST_F(ObjektSettingsTest, ABarcodeShowsItsSettingsButtonInsteadOfTheFontList) {
     EXPECT_TRUE(window->FontComboBox->isVisible());
     EXPECT_FALSE(window->SpeedButton1->isVisible());
     EXPECT_EQ(window->chosenFontName(), QStringLiteral("Norm.EF2"));
+}
+
+TEST_F(ObjektSettingsTest, OtherWindowsListTheRollUpsFontsOnlyWhileItIsTheProgramsOne) {
+    addFont("Norm.EF2");
+    make();
+    const QStringList* listed = ui::rollUpEngravingFonts();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed, &window->EngravingFontList);
+    EXPECT_EQ(*listed, QStringList{QStringLiteral("Norm.EF2")});
+    // A roll-up that is not the program's one lends nothing; a gone one neither.
+    ObjektSettings = nullptr;
+    EXPECT_EQ(ui::rollUpEngravingFonts(), nullptr);
+    ObjektSettings = window.get();
+    window.reset();
+    EXPECT_EQ(ui::rollUpEngravingFonts(), nullptr);
 }
 
 TEST_F(ObjektSettingsTest, WithoutEngravingFontsThePlaceholderIsNoFont) {
