@@ -24,6 +24,7 @@
 #include "platform/LargePages.h"
 #include "platform/Modules.h"
 #include "platform/PromptService.h"
+#include "texttable/LowerRoomLinks.h"
 
 namespace qvbench {
 
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv); // the program folder is the application's
     platform::setModuleFolder(qvbench::programFolder());
     platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+    texttable::connectLowerRooms(); // as the program does at start
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

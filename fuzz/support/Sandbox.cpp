@@ -18,6 +18,7 @@
 #include "render/EngravingFontServices.h"
 #include "render/TTFToVectorConverter.h"
 #include "settings/PasswordHash.h"
+#include "texttable/LowerRoomLinks.h"
 
 namespace fuzzsupport {
 
@@ -103,6 +104,7 @@ void enterSandbox() {
         QApplication::setApplicationName(QStringLiteral("Quorvel"));
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    texttable::connectLowerRooms(); // as the program does at start
 
     state->program = h + QStringLiteral("/Quorvel");
     copyFolder(programFolderSource(), state->program);

@@ -3,13 +3,11 @@
 #include <QFileInfo>
 
 #include "model/Globals.h"
+#include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/VariableGraphic.h"
 #include "platform/Folders.h"
-#include "render/EngineState.h"
-#include "settings/Globals.h"
-#include "settings/ProgramOption.h"
 
 namespace model {
 namespace {
@@ -48,20 +46,20 @@ int32_t labelCount(int32_t available, int32_t size, int32_t gap) {
     return int32_t(n);
 }
 
+// The engine's flags are the render side's: it hands them in (no engine, no flag set).
 bool MatrixHost::machineOutputMode() const {
-    return MachineOutputMode != 0;
+    const auto& flag = upperRoomHooks().machineOutputMode;
+    return flag && flag();
 }
 
 MatrixTarget MatrixHost::target() const {
-    if (RenderToMetafile) return MatrixTarget::Metafile;
-    if (RenderToValentinBitmap) return MatrixTarget::ValentinBitmap;
-    if (RenderToMarkerBitmap) return MatrixTarget::MarkerBitmap;
-    if (LaserJobActive) return MatrixTarget::LaserImage;
-    return MatrixTarget::DrawingSurface;
+    const auto& target = upperRoomHooks().matrixTarget;
+    return target ? target() : MatrixTarget::DrawingSurface;
 }
 
 bool MatrixHost::matrixPreviewOnScreen() const {
-    return MatrixPreviewOnScreen != 0;
+    const auto& flag = upperRoomHooks().matrixPreviewOnScreen;
+    return flag && flag();
 }
 
 int32_t MatrixHost::labelsAcross() const {
@@ -75,15 +73,12 @@ int32_t MatrixHost::labelsDown() const {
 }
 
 bool MatrixHost::loadVariableGraphic(const QString& fileName, QImage& picture) {
+    const UpperRoomHooks& upper = upperRoomHooks();
     VariableGraphicOptions options;
-    options.errorPicture = platform::findFileNoCase(ProgramOptions && !ProgramOptions->DirProgram.isEmpty()
-                                                        ? ProgramOptions->DirProgram
-                                                        : platform::programFolder(),
+    const QString folder = upper.programFolderOption ? upper.programFolderOption() : QString();
+    options.errorPicture = platform::findFileNoCase(folder.isEmpty() ? platform::programFolder() : folder,
                                                     QStringLiteral("Fehler.jpg"));
-    if (ProgramOptions) {
-        options.metafileAsBitmap = ProgramOptions->ImportWmfAsBmp;
-        options.metafileResolution = ProgramOptions->WmfResolution;
-    }
+    if (upper.variableGraphicOptions) upper.variableGraphicOptions(options);
     options.metafile = [this](const QString& path, int32_t resolution) {
         return metafilePicture(path, resolution);
     };

@@ -14,6 +14,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
+#include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
@@ -21,11 +22,6 @@
 #include "model/TextLetters.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
-#include "settings/Globals.h"
-#include "settings/ProgramOption.h"
-#include "texttable/Globals.h"
-#include "texttable/JobVariableSources.h"
-#include "texttable/TextTable.h"
 
 namespace {
 
@@ -206,20 +202,24 @@ int mostParts(const QStringList& lines, const QString& divider) {
     return most;
 }
 
-// A new plate for the global-counter expansion; a rewind or step that the last
-// plate's expansion asked for is carried out now.
+// The global counters and the expansion are the text table's: it hands them in.
 void beginPlateCounters() {
-    GlobalCounterAdvance = true;
-    if (GlobalCounterRewindRequest) {
-        if (ProgramOptions) ProgramOptions->RewindGlobalCounters();
-        GlobalCounterRewindRequest = false;
-    }
-    if (GlobalCounterStepRequest) {
-        // A counter that cannot step would print its number again.
-        if (ProgramOptions && !ProgramOptions->StepGlobalCounters() && RealOutputRunning)
-            GlobalCounterStopped = true;
-        GlobalCounterStepRequest = false;
-    }
+    if (const auto& begin = model::upperRoomHooks().beginPlateCounters) begin();
+}
+
+bool plateCountersStopped() {
+    const auto& stopped = model::upperRoomHooks().plateCountersStopped;
+    return stopped && stopped();
+}
+
+QString expandTextVariables(QString& text, int32_t n) {
+    const auto& expand = model::upperRoomHooks().expandTextVariables;
+    return expand ? expand(text, n) : text;
+}
+
+bool tokenFreeTextStays() {
+    const auto& stays = model::upperRoomHooks().tokenFreeTextStays;
+    return stays && stays();
 }
 
 // What the expansions of a page report is shown once, after the page is built.
@@ -262,31 +262,10 @@ class BuildRestore {
 
 namespace model {
 
-void connectPlateMatrix() {
-    texttable::jobVariableSources().labelCountSource = [] {
-        return PlateMatrix ? PlateMatrix->PlateCount : 0;
-    };
-}
-
 MatrixOptions MatrixOptions::current() {
     MatrixOptions o;
     o.programFolder = platform::programFolder();
-    const TProgramOption* p = ProgramOptions;
-    if (!p) return o;
-    o.vertCondensing = p->VertCondensing;
-    o.divString = p->DivString;
-    o.kerning = p->Kerning;
-    o.borderAllowance = p->BorAllowance;
-    o.breachColor = uint32_t(p->BreachColor);
-    o.lineAtStart = p->ModuleLineAtStart;
-    o.centerLine = p->ModuleCenterLine;
-    o.lineAtEnd = p->ModuleLineAtEnd;
-    o.lineThickness = p->ModuleLineThickness;
-    o.lineHeight = p->ModuleLineHeight;
-    o.scaleVarGrafikImport = p->ScaleVarGrafikImport;
-    o.scaleVarGrafikMax = p->ScaleVarGrafikMax;
-    o.protocol = p->Protocol;
-    if (!p->DirProgram.isEmpty()) o.programFolder = p->DirProgram;
+    if (const auto& fill = upperRoomHooks().matrixOptions) fill(o);
     return o;
 }
 
@@ -650,12 +629,12 @@ QString TMatrixObj::plateText(TQVObject& object, int32_t n, const LineCopySums& 
     QString& tokenFree = sums.tokenFreeLines[size_t(line - 1)];
     if (!now.isNull() && !tokenFree.isNull() && now.size() == tokenFree.size() &&
         std::memcmp(now.constData(), tokenFree.constData(), size_t(now.size()) * sizeof(QChar)) == 0 &&
-        TokenFreeTextStays())
+        tokenFreeTextStays())
         return now;
 
     QString raw = now;
     const QString stored = raw; // the expansion may write into the job
-    QString text = ExpandTextVariables(raw, n);
+    QString text = expandTextVariables(raw, n);
     if (!sameText(raw, stored)) {
         object.SetLine(line, raw);
     } else if (!stored.isNull() && sameText(text, stored) && !stored.contains(QLatin1String("@#"))) {
@@ -760,9 +739,7 @@ void TMatrixObj::BuildMatrixPage() {
     model::MatrixHost& host = model::matrixHost();
     const model::MatrixOptions options = model::MatrixOptions::current();
 
-    GlobalCounterRewindRequest = false;
-    GlobalCounterStepRequest = false;
-    GlobalCounterStopped = false;
+    if (const auto& clear = model::upperRoomHooks().clearPlateCounterRequests) clear();
     host.clearStopRequest();
     const MessagesAfterBuild messages;
     const BuildRestore restore(*this, job);
@@ -796,7 +773,7 @@ void TMatrixObj::BuildMatrixPage() {
             const int32_t dy = MarginTop + (h + GapY) * row;
             copySources(job, p, dx, dy, maxGroupId, startLabel, options, sums, laidOut, unused);
         }
-        if (GlobalCounterStopped) {
+        if (plateCountersStopped()) {
             // A plate without its global counter number is neither written nor sent.
             if (machine) host.closeProgress();
             return;

@@ -126,9 +126,6 @@ struct MatrixOptions {
     static MatrixOptions current();
 };
 
-// Gives the variable expansion the matrix's label count (PlateCount); called at start.
-void connectPlateMatrix();
-
 // Picture of a picture-list copy: the file loaded into the copy, which becomes a
 // temporary bitmap object of the picture's size, scaled into the source's box
 // when the options ask for it.

@@ -6,7 +6,18 @@
 namespace model {
 namespace {
 ModelHooks installed;
+UpperRoomHooks& upperInstalled() {
+    static UpperRoomHooks hooks;
+    return hooks;
+}
 } // namespace
+
+void installUpperRoomHooks(UpperRoomHooks hooks) {
+    upperInstalled() = std::move(hooks);
+}
+const UpperRoomHooks& upperRoomHooks() {
+    return upperInstalled();
+}
 
 void installModelHooks(ModelHooks hooks) {
     installed = std::move(hooks);

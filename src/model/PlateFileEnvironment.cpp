@@ -5,13 +5,9 @@
 #include "core/BinaryStream.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
+#include "model/ModelHooks.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
-#include "render/EngravingFontServices.h"
-#include "settings/Globals.h"
-#include "settings/ProgramOption.h"
-#include "texttable/Globals.h"
-#include "texttable/TextTable.h"
 #include "model/TextTableBlock.h"
 
 namespace model {
@@ -42,146 +38,36 @@ void takeMatrixValues(const PlateFileMatrix& v, TMatrixObj& m) {
     m.MarginBottom = v.MarginBottom;
 }
 
-void readOptions(const TProgramOption& p, PlateFileOptions& o) {
-    o.GridXSize = p.GridXSize;
-    o.GridYSize = p.GridYSize;
-    o.UseGrid = p.UseGrid;
-    o.NoFillMode = p.NoFillMode;
-    o.Resolution = p.Resolution;
-    o.Relativ = p.Relativ;
-    o.ToolSim = p.ToolSim;
-    o.ShowTextFrames = p.ShowTextFrames;
-    o.XOrigin = p.XOrigin;
-    o.YOrigin = p.YOrigin;
-    o.MaterialType = p.MaterialType;
-    o.MaterialColor = p.MaterialColor;
-    o.SurfaceColor = uint32_t(p.SurfaceColor);
-    o.SubstrateColor = uint32_t(p.SubstrateColor);
-    o.BreachColor = uint32_t(p.BreachColor);
-    o.NoEngraveColor = uint32_t(p.NoEngraveColor);
-    o.ProgramColor = uint32_t(p.ProgramColor);
-    o.MSystem = p.MSystem;
-    o.DefaultIndex = p.DefaultIndex;
-    o.XSize = p.XSize;
-    o.YSize = p.YSize;
-    o.SXPos = p.SXPos;
-    o.SYPos = p.SYPos;
-    o.UseSt = p.UseSt;
-    o.UseAutoZ = p.UseAutoZ;
-    o.ViceCorrection = p.ViceCorrection;
-    o.RotaryUnit = p.RotaryUnit;
-    o.InsideRingMode = p.InsideRingMode;
-    o.MachineBufferedMultiple = p.MachineBufferedMultiple;
-    o.VertCondensing = p.VertCondensing;
-    o.RotaryRadius = p.RotaryRadius;
-    o.Kerning = p.Kerning;
-    o.DefaultParams = p.DefaultParams;
-    o.PlateHeight = p.PlateHeight;
-    o.PlateWidth = p.PlateWidth;
-    o.EngBor = p.EngBor;
-    o.PlateType = p.PlateType;
-    o.DMLeft = p.DMLeft;
-    o.DMRight = p.DMRight;
-    o.DMTop = p.DMTop;
-    o.DMBottom = p.DMBottom;
-    o.IdealWidth = p.IdealWidth;
-    o.NumLines = p.NumLines;
-    o.NumCol = p.NumCol;
-    o.FLine = p.FLine;
-    o.TLine = p.TLine;
-}
-
-void writeOptions(const PlateFileOptions& o, TProgramOption& p) {
-    p.GridXSize = o.GridXSize;
-    p.GridYSize = o.GridYSize;
-    p.UseGrid = o.UseGrid != 0;
-    p.NoFillMode = o.NoFillMode != 0;
-    p.Resolution = o.Resolution;
-    p.Relativ = o.Relativ != 0;
-    p.ToolSim = o.ToolSim != 0;
-    p.ShowTextFrames = o.ShowTextFrames != 0;
-    p.XOrigin = o.XOrigin;
-    p.YOrigin = o.YOrigin;
-    p.MaterialType = o.MaterialType;
-    p.MaterialColor = o.MaterialColor;
-    p.SurfaceColor = int32_t(o.SurfaceColor);
-    p.SubstrateColor = int32_t(o.SubstrateColor);
-    p.BreachColor = int32_t(o.BreachColor);
-    p.NoEngraveColor = int32_t(o.NoEngraveColor);
-    p.ProgramColor = int32_t(o.ProgramColor);
-    p.MSystem = o.MSystem;
-    // The machine's own values (work area and the rest) come with the choice.
-    if (o.DefaultIndex != p.DefaultIndex && p.SelectMachine(o.DefaultIndex)) p.DefaultIndex = o.DefaultIndex;
-    p.SXPos = o.SXPos;
-    p.SYPos = o.SYPos;
-    p.UseSt = o.UseSt != 0;
-    p.UseAutoZ = o.UseAutoZ != 0;
-    p.ViceCorrection = o.ViceCorrection;
-    p.RotaryUnit = o.RotaryUnit;
-    p.InsideRingMode = o.InsideRingMode;
-    p.MachineBufferedMultiple = o.MachineBufferedMultiple != 0;
-    p.VertCondensing = o.VertCondensing != 0;
-    p.RotaryRadius = o.RotaryRadius;
-    p.Kerning = o.Kerning != 0;
-    p.DefaultParams = o.DefaultParams;
-    p.PlateHeight = o.PlateHeight;
-    p.PlateWidth = o.PlateWidth;
-    p.EngBor = o.EngBor != 0;
-    p.PlateType = o.PlateType;
-    p.DMLeft = o.DMLeft;
-    p.DMRight = o.DMRight;
-    p.DMTop = o.DMTop;
-    p.DMBottom = o.DMBottom;
-    p.IdealWidth = o.IdealWidth;
-    p.NumLines = o.NumLines;
-    p.NumCol = o.NumCol;
-    p.FLine = o.FLine;
-    p.TLine = o.TLine;
-}
-
 } // namespace
 
 PlateFileSettings PlateFileEnvironment::settings() const {
     PlateFileSettings s = settings_;
     if (PlateMatrix) s.Matrix = matrixValues(*PlateMatrix);
-    if (const TProgramOption* p = ProgramOptions) {
-        readOptions(*p, s.Options);
-        // The drawing grid follows the options until the main window keeps its own.
-        s.Grid = {p->GridXSize, p->GridYSize, uint8_t(p->UseGrid ? 1 : 0)};
-        s.Machines.clear();
-        for (const TMachineConfigBlock& m : p->Machines)
-            s.Machines.push_back({m.Active, m.XSize, m.YSize});
-    }
+    // The options (and the grid that follows them) are the settings' to read.
+    if (const auto& read = upperRoomHooks().readPlateFileOptions) read(s);
     return s;
 }
 
 void PlateFileEnvironment::applySettings(const PlateFileSettings& s) {
     settings_ = s;
     if (PlateMatrix) takeMatrixValues(s.Matrix, *PlateMatrix);
-    if (TProgramOption* p = ProgramOptions) writeOptions(s.Options, *p);
+    if (const auto& write = upperRoomHooks().writePlateFileOptions) write(s.Options);
 }
 
 void PlateFileEnvironment::checkEngraveParamsChanged() {
-    if (const TProgramOption* p = ProgramOptions) p->CheckEngraveParamsChanged();
+    if (const auto& check = upperRoomHooks().checkEngraveParamsChanged) check();
 }
 
+// The table itself is the text table's: it hands in its block; without it the table is empty.
 QByteArray PlateFileEnvironment::textTableBlock() const {
+    if (const auto& block = upperRoomHooks().textTableBlock) return block();
     core::BinaryWriter w;
-    texttable::writeTextTableBlock(w, TextList ? texttable::fullTextTable() : texttable::TextGrid());
+    texttable::writeTextTableBlock(w, texttable::TextGrid());
     return w.take();
 }
 
 void PlateFileEnvironment::setSavedTextTable(const QByteArray& block) {
-    if (!TLSaveList) return;
-    try {
-        core::BinaryReader r(block);
-        texttable::TextGrid loaded = texttable::readTextTableBlock(r);
-        // The view's full table lives in the saved copy the load replaces: bring it back first.
-        texttable::leaveMarkedRowsView();
-        *TLSaveList = std::move(loaded);
-    } catch (const core::BinaryReadError&) {
-        // The reader checked the block before the load was taken over.
-    }
+    if (const auto& set = upperRoomHooks().setSavedTextTable) set(block);
 }
 
 QStringList PlateFileEnvironment::screenFonts() const {
@@ -194,16 +80,18 @@ bool PlateFileEnvironment::trueTypeFontInstalled(const QString& name) const {
 
 QStringList PlateFileEnvironment::engravingFonts() const {
     QStringList names;
-    const QStringList files = QDir(render::engravingFontFolder()).entryList(QDir::Files, QDir::Name);
+    const auto& folder = upperRoomHooks().engravingFontFolder;
+    const QString glyphs = folder ? folder() : platform::programFolder() + QStringLiteral("/GLYPHS");
+    const QStringList files = QDir(glyphs).entryList(QDir::Files, QDir::Name);
     for (const QString& f : files)
         if (f.endsWith(QLatin1String(".EF2"), Qt::CaseInsensitive)) names << f;
     return names;
 }
 
 QString PlateFileEnvironment::fontReplacementFile() const {
-    const QString folder = ProgramOptions && !ProgramOptions->DirProgram.isEmpty()
-                               ? platform::nativePath(ProgramOptions->DirProgram)
-                               : platform::programFolder();
+    const auto& option = upperRoomHooks().programFolderOption;
+    const QString program = option ? option() : QString();
+    const QString folder = !program.isEmpty() ? platform::nativePath(program) : platform::programFolder();
     return platform::findFileNoCase(folder, QStringLiteral("fntrep.ini"));
 }
 

@@ -8,11 +8,10 @@
 
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "model/ModelHooks.h"
 #include "model/NumericChecks.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
-#include "settings/Globals.h"
-#include "settings/ProgramOption.h"
 
 namespace model {
 namespace {
@@ -235,10 +234,7 @@ class PlotReader {
 
 PlotFitOptions currentPlotFitOptions() {
     PlotFitOptions options;
-    if (ProgramOptions) {
-        options.scale = ProgramOptions->ScaleVarGrafikImport;
-        options.stretch = ProgramOptions->ScaleVarGrafikMax;
-    }
+    if (const auto& fill = upperRoomHooks().plotFitOptions) fill(options);
     return options;
 }
 

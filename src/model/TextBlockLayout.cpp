@@ -11,14 +11,11 @@
 #include "core/Rounding.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
 #include "model/TextLetters.h"
-#include "render/EngravingFontServices.h"
-#include "render/TTFToVectorConverter.h"
-#include "settings/Globals.h"
-#include "settings/ProgramOption.h"
 
 namespace {
 
@@ -34,18 +31,15 @@ model::TextLayoutHooks installed;
 
 int32_t engravingWidth(uint16_t code, const QString& fontName, int32_t height, double spacing) {
     if (installed.engravingCharWidth) return installed.engravingCharWidth(code, fontName, height, spacing);
-    return EngravingCharWidth(code, fontName, height, spacing);
+    // The fonts are the render side's: it hands in the measure (no fonts, no width).
+    const auto& measure = model::upperRoomHooks().engravingCharWidth;
+    return measure ? measure(code, fontName, height, spacing) : 0;
 }
 
-// A fresh converter per letter, as the stroke builder measures; its glyph cache keeps this cheap.
 int32_t trueTypeWidth(const QString& fontName, int32_t size, uint8_t style, uint16_t code) {
     if (installed.trueTypeCharWidth) return installed.trueTypeCharWidth(fontName, size, style, code);
-    TTTFToVectorConverter converter;
-    converter.Font = render::TrueTypeFont{fontName, size, style};
-    double descent = 0.0;
-    if (!converter.GlyphToStrokes(u'M', descent)) return 0;
-    converter.GlyphToStrokes(char16_t(code), descent);
-    return converter.AbcA() + int32_t(converter.AbcB()) + converter.AbcC();
+    const auto& measure = model::upperRoomHooks().trueTypeCharWidth;
+    return measure ? measure(fontName, size, style, code) : 0;
 }
 
 void deselectAll() {
@@ -61,10 +55,12 @@ bool isTextBlock(const TQVObject& o) {
 }
 
 double upCharSize() {
-    return ProgramOptions ? ProgramOptions->UpCharSize : 0.5;
+    const auto& size = model::upperRoomHooks().upCharSize;
+    return size ? size() : 0.5;
 }
 double downCharSize() {
-    return ProgramOptions ? ProgramOptions->DownCharSize : 0.5;
+    const auto& size = model::upperRoomHooks().downCharSize;
+    return size ? size() : 0.5;
 }
 
 // --- Measuring on a gathered block ---

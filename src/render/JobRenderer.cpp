@@ -19,8 +19,8 @@
 #include "render/EngravingCharacters.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
+#include "render/RoomLinks.h"
 #include "render/ScreenBitmap.h"
-#include "texttable/Globals.h"
 
 namespace {
 
@@ -140,7 +140,11 @@ bool TEngrave::RenderJob() {
     {
         render::FlagGuard running(walkRunning_, true);
         render::FlagGuard busy(OutputBusy, OutputBusy);
-        render::FlagGuard expansion(VarExpansionOn, VarExpansionOn);
+        // The text table's expansion switch is put back as the walk found it.
+        bool unlinked = false;
+        const auto& expansionSwitch = render::textTableLink().expansionSwitch;
+        bool& expanding = expansionSwitch ? expansionSwitch() : unlinked;
+        render::FlagGuard expansion(expanding, expanding);
         render::FlagGuard saved(CurrentJob->Saved, CurrentJob->Saved); // a drawing changes nothing to save
         overrun_ = false;
         markToolWanted_ = false;

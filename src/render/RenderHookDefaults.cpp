@@ -16,10 +16,8 @@
 #include "render/EngravingFontServices.h"
 #include "render/EngravingGlyph.h"
 #include "render/RenderHooks.h"
+#include "render/RoomLinks.h"
 #include "render/TrueTypeText.h"
-#include "texttable/Globals.h"
-#include "model/ScopedFlag.h"
-#include "texttable/TextTable.h"
 
 namespace {
 
@@ -48,9 +46,10 @@ RenderHooks defaultRenderHooks() {
     RenderHooks hooks;
     hooks.buildEngravingCharacter = buildEngravingCharacterObject;
     hooks.buildTrueTypeText = [](TQVObject& character) { BuildTrueTypeText(character); };
+    // The expansion is the text table's, read at each call; without it a text stays as it is.
     hooks.expandTextVariables = [](QString& text, int32_t plateNo) {
-        texttable::ScopedFlag expanding(VarExpansionOn, true);
-        return ExpandTextVariables(text, plateNo);
+        const auto& expand = textTableLink().expandTextVariables;
+        return expand ? expand(text, plateNo) : text;
     };
     hooks.applyAutoKerning = [](TQVObject& block) { ApplyAutoKerning(block); };
     hooks.drawDimensioning = drawDimensioningStep;

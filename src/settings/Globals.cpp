@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/ModelHooks.h"
+#include "settings/ModelOptionSources.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 
@@ -51,6 +52,7 @@ void connectModelToOptions() {
     hooks.breachColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->BreachColor) : 0x800000u; };
     hooks.substrateColor = [] { return ProgramOptions ? uint32_t(ProgramOptions->SubstrateColor) : 0u; };
     model::installModelHooks(std::move(hooks));
+    connectModelToOptionValues();
 }
 
 } // namespace settings

@@ -25,8 +25,9 @@ void destroyProgramOptions();
 // Logs nobody in: a fresh UserData.
 void createUserData();
 
-// Points the model's option sources (DIVSTRING, NOENGRAVE, BREACH) at
-// ProgramOptions; the model's other sources stay as installed.
+// Points the model's option sources (DIVSTRING, NOENGRAVE, BREACH) and the
+// option values of its upper-room hooks at ProgramOptions; the model's other
+// sources stay as installed.
 void connectModelToOptions();
 
 } // namespace settings

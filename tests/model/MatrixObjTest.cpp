@@ -20,6 +20,7 @@
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
+#include "texttable/LowerRoomLinks.h"
 #include "model/ScopedFlag.h"
 #include "texttable/VariableSources.h"
 
@@ -931,7 +932,7 @@ TEST_F(MatrixTest, TheDefaultHostReadsTheEngineFlags) {
 }
 
 TEST_F(MatrixTest, TheExpansionCountsTheMatrixLabels) {
-    model::connectPlateMatrix();
+    texttable::connectPlateMatrix();
     m->PlateCount = 17;
     EXPECT_EQ(texttable::jobVariableSources().matrixLabelCount(), 17);
 }

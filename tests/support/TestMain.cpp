@@ -14,6 +14,7 @@
 #include "platform/Modules.h"
 #include "settings/PasswordHash.h"
 #include "support/TestEnvironment.h"
+#include "texttable/LowerRoomLinks.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     testsupport::setTestHome(h);
     settings::setPasswordHashIterations(1000); // hashes stay real, tests stay fast
+    texttable::connectLowerRooms();             // as the program does at start
     return RUN_ALL_TESTS();
 }

@@ -44,6 +44,7 @@
 #include "settings/ProgramOption.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
+#include "texttable/LowerRoomLinks.h"
 #include "texttable/OptionsGlobalCounters.h"
 #include "model/TextGrid.h"
 #include "ui/options/AboutDlg.h"
@@ -231,7 +232,7 @@ void installMainWindowServices() {
     platform::setRawPrinterMissingText(
         [](const QString& printer) { return GetLanguageText(56106).arg(printer); });
     model::connectTextLayout();
-    model::connectPlateMatrix();
+    texttable::connectPlateMatrix();
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
         return ui::showSplitPlateWin(QApplication::activeWindow(), choice);
     });
