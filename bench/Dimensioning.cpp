@@ -27,7 +27,7 @@
 #include "render/Dimensioning.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "render/RenderHooks.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"

@@ -32,7 +32,7 @@
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"

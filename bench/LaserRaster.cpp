@@ -13,8 +13,8 @@
 
 #include "BenchHarness.h"
 #include "PlateOf2000.h"
-#include "machine/LaserSpooler.h"
-#include "machine/Lasercontrol.h"
+#include "machine/lasers/LaserSpooler.h"
+#include "machine/lasers/Lasercontrol.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Folders.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "render/RenderHooks.h"
 
 namespace benchplate {

@@ -10,8 +10,8 @@
 
 #include "BenchHarness.h"
 
-#include "render/TTFToVectorConverter.h"
-#include "render/TrueTypeText.h"
+#include "render/letters/TTFToVectorConverter.h"
+#include "render/letters/TrueTypeText.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "printing/OutputDispatch.h"
 #include "devices/PCXImage.h"
 #include "render/EngineState.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"

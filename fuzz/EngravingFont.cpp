@@ -1,9 +1,9 @@
 // Engraving-font files and the glyph walk: a font that loads has every glyph
 // built at a usual size, in every resolution, with kerning and widths.
 #include "Sandbox.h"
-#include "render/EngravingFontServices.h"
-#include "render/EngravingFontV2.h"
-#include "render/EngravingGlyph.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/EngravingFontV2.h"
+#include "render/letters/EngravingGlyph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

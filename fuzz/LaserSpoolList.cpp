@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "Sandbox.h"
-#include "machine/LaserSpooler.h"
+#include "machine/lasers/LaserSpooler.h"
 
 namespace {
 

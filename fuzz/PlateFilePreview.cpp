@@ -3,7 +3,7 @@
 
 #include "PlateSetup.h"
 #include "Sandbox.h"
-#include "model/PlateFileHeader.h"
+#include "model/files/PlateFileHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

@@ -2,7 +2,7 @@
 // read or stop, and a drawing scaled to the object's box lies inside it
 // within the rounding of one unit.
 #include "Sandbox.h"
-#include "model/PlotFileReader.h"
+#include "model/files/PlotFileReader.h"
 #include "model/QVObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,36 +7,36 @@
 # file, the split option and mark-object sources, the machine writers.)
 set(QV_FUZZ_EXTRA_SOURCES
     src/import/WmfImport.cpp
-    src/machine/BitmapRaster.cpp
+    src/machine/lasers/BitmapRaster.cpp
     src/machine/GgisJob.cpp
     src/machine/GgisOutput.cpp
     src/machine/OrderedOutput.cpp
     src/machine/PlotterOutput.cpp
     src/machine/ToolOrdering.cpp
-    src/model/LayoutFiles.cpp
-    src/model/LayoutTemplate.cpp
+    src/model/files/LayoutFiles.cpp
+    src/model/files/LayoutTemplate.cpp
     src/model/MarkObjEditing.cpp
     src/model/MarkObjProperties.cpp
     src/model/MatrixPageParts.cpp
-    src/model/PlateFile.cpp
+    src/model/files/PlateFile.cpp
     src/model/TextAlignment.cpp
-    src/render/BarcodeAndFillSteps.cpp
-    src/render/BarcodeCheckDigits.cpp
-    src/render/BarcodeRendering.cpp
-    src/render/BarcodeText.cpp
+    src/render/steps/BarcodeAndFillSteps.cpp
+    src/render/steps/BarcodeCheckDigits.cpp
+    src/render/steps/BarcodeRendering.cpp
+    src/render/steps/BarcodeText.cpp
     src/render/ContourOffset.cpp
     src/render/Dimensioning.cpp
-    src/render/EngravingCharacters.cpp
-    src/render/EngravingKerning.cpp
+    src/render/letters/EngravingCharacters.cpp
+    src/render/letters/EngravingKerning.cpp
     src/render/JobRenderer.cpp
     src/render/OutlineDrawing.cpp
     src/render/PolylineThinning.cpp
-    src/render/RenderHookDefaults.cpp
+    src/render/steps/RenderHookDefaults.cpp
     src/render/RenderHooks.cpp
     src/render/ScreenBitmap.cpp
     src/render/Shapes.cpp
     src/render/ToolPathCorrection.cpp
-    src/render/TrueTypeText.cpp
+    src/render/letters/TrueTypeText.cpp
     src/render/VariableContent.cpp
     src/settings/CountKeys.cpp
     src/settings/ProgramOptionCounters.cpp

@@ -2,7 +2,7 @@
 // widths and advances, and its outlines flatten to strokes.
 #include "Sandbox.h"
 #include "platform/FontFace.h"
-#include "render/TTFToVectorConverter.h"
+#include "render/letters/TTFToVectorConverter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;

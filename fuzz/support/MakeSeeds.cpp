@@ -17,7 +17,7 @@
 #include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "core/Real48.h"
-#include "machine/LaserSpooler.h"
+#include "machine/lasers/LaserSpooler.h"
 #include "model/QVObject.h"
 #include "settings/GlobalCounterStore.h"
 #include "settings/Globals.h"

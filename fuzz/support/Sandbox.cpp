@@ -15,8 +15,8 @@
 #include "platform/FontFace.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
-#include "render/EngravingFontServices.h"
-#include "render/TTFToVectorConverter.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/TTFToVectorConverter.h"
 #include "settings/PasswordHash.h"
 #include "texttable/LowerRoomLinks.h"
 

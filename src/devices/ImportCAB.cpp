@@ -11,7 +11,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 
 namespace labels {
 

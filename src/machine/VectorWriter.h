@@ -23,7 +23,7 @@
 #include "machine/OutputState.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "render/EngravingGlyph.h"
+#include "render/letters/EngravingGlyph.h"
 #include "settings/MachineConfigBlock.h"
 
 namespace machine {

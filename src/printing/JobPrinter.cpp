@@ -7,7 +7,7 @@
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
-#include "model/PlateFileHeader.h"
+#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
 #include "platform/PrinterObject.h"

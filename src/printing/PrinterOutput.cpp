@@ -13,7 +13,7 @@
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
-#include "machine/LaserJob.h"
+#include "machine/lasers/LaserJob.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"

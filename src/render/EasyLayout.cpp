@@ -1,8 +1,8 @@
 #include "render/EasyLayout.h"
 
 #include "core/Rounding.h"
-#include "render/EngravingFontServices.h"
-#include "render/TrueTypeMetrics.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/TrueTypeMetrics.h"
 
 namespace {
 int32_t fontLineHeight(const QString& font, int32_t size, bool engravingFont) {

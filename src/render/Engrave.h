@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "render/EngineState.h"
-#include "render/EngravingGlyph.h"
-#include "render/PointBox.h"
+#include "render/letters/EngravingGlyph.h"
+#include "render/letters/PointBox.h"
 
 class TQVJob;
 class TQVObject;

@@ -16,7 +16,7 @@
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/Engrave.h"
-#include "render/EngravingCharacters.h"
+#include "render/letters/EngravingCharacters.h"
 #include "render/RenderHooks.h"
 #include "render/RenderOptions.h"
 #include "render/RoomLinks.h"

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/PointBox.h"
+#include "render/letters/PointBox.h"
 
 class TQVObject;
 

@@ -3,8 +3,8 @@
 #include "model/MatrixHost.h"
 #include "model/ModelHooks.h"
 #include "render/EngineState.h"
-#include "render/EngravingFontServices.h"
-#include "render/TTFToVectorConverter.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/TTFToVectorConverter.h"
 
 namespace render {
 

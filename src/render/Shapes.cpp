@@ -8,7 +8,7 @@
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "model/QVObject.h"
-#include "render/ArcObj.h"
+#include "render/letters/ArcObj.h"
 #include "render/Engrave.h"
 #include "render/RenderOptions.h"
 

@@ -3,7 +3,7 @@
 #include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
 #include "model/PlateFileEnvironment.h"
-#include "model/PlotFileReader.h"
+#include "model/files/PlotFileReader.h"
 #include "model/VariableGraphic.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"

@@ -6,7 +6,7 @@
 #include "devices/ImportCAB.h"
 #include "language/LanguageText.h"
 #include "model/TextBlockLayout.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "support/ModelFixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "support/CupsServer.h"
 #include "support/TestFiles.h"
 #include "support/ZbarReader.h"

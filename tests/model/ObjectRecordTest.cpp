@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "PlateFileFixture.h"
+#include "model/files/PlateFileFixture.h"
 #include "RecordingPlateFileEnvironment.h"
 #include "core/BinaryStream.h"
 #include "model/FontRepair.h"

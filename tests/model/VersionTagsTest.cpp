@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlateFileFixture.h"
+#include "model/files/PlateFileFixture.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/VersionTags.h"

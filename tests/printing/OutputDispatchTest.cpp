@@ -22,7 +22,7 @@
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "render/RenderHooks.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "support/RecordingPaintDevice.h"
 #include "support/SpoolRig.h"
 #include "texttable/ColumnAssignment.h"

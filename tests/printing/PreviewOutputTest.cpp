@@ -24,7 +24,7 @@
 #include "printing/VarPageSizePrint.h"
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "settings/MachineConfigBlock.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"

@@ -12,7 +12,7 @@
 #include "printing/dialogs/PrintingDialogLogic.h"
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/ZintBarcode.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
 

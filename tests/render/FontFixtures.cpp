@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "core/BinaryStream.h"
-#include "render/EngravingFontCipher.h"
+#include "render/letters/EngravingFontCipher.h"
 
 namespace fixtures {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/EngravingFontV2.h"
+#include "render/letters/EngravingFontV2.h"
 
 namespace fixtures {
 

@@ -6,9 +6,9 @@
 
 #include "core/CodePage.h"
 #include "platform/Folders.h"
-#include "render/EngravingCharacters.h"
-#include "render/EngravingFontServices.h"
-#include "render/EngravingGlyph.h"
+#include "render/letters/EngravingCharacters.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/EngravingGlyph.h"
 #include "support/ModelFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
 #include "model/PlateFileEnvironment.h"
-#include "model/PlotFileReader.h"
+#include "model/files/PlotFileReader.h"
 #include "platform/Folders.h"
 #include "render/EngineState.h"
 #include "render/RenderHooks.h"

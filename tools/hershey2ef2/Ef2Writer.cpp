@@ -5,7 +5,7 @@
 
 #include "core/BinaryStream.h"
 #include "core/Rounding.h"
-#include "render/EngravingFontCipher.h"
+#include "render/letters/EngravingFontCipher.h"
 
 namespace hershey {
 

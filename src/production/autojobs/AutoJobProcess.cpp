@@ -18,7 +18,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
-#include "model/PlateFileHeader.h"
+#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"

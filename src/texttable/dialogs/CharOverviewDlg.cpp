@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "language/FormTexts.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "texttable/dialogs/CharOverviewLogic.h"
 
 namespace texttable {

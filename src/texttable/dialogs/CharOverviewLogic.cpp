@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "render/EngravingFontServices.h"
-#include "render/EngravingGlyph.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/EngravingGlyph.h"
 
 namespace texttable {
 

@@ -9,8 +9,8 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "render/EngravingCharacters.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingCharacters.h"
+#include "render/letters/EngravingFontServices.h"
 
 namespace ui {
 

@@ -9,7 +9,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "render/EngineState.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/OptionsGlobalCounters.h"

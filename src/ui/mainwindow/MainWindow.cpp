@@ -29,7 +29,7 @@
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
-#include "model/PlateFileHeader.h"
+#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"

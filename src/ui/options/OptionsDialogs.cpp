@@ -17,7 +17,7 @@
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "printing/dialogs/SpecPrinterConfigDlg.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "settings/dialogs/DisplaySetupWin.h"
 #include "settings/dialogs/EditOptWin.h"
 #include "settings/machines/EngraverSetupDialog.h"

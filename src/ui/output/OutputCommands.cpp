@@ -9,7 +9,7 @@
 #include "devices/Spooler.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
-#include "machine/LaserJob.h"
+#include "machine/lasers/LaserJob.h"
 #include "machine/MachineQuery.h"
 #include "machine/Transport.h"
 #include "machine/VectorWriter.h"

@@ -5,7 +5,7 @@
 
 #include "core/FormatFloat.h"
 #include "model/Globals.h"
-#include "model/PlateFileHeader.h"
+#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
 #include "settings/Globals.h"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "model/BarcodeSettings.h"
-#include "render/BarcodeRendering.h"
-#include "render/ZintBarcode.h"
+#include "render/steps/BarcodeRendering.h"
+#include "render/steps/ZintBarcode.h"
 
 class TQVObject;
 

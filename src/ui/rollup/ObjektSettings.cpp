@@ -41,7 +41,7 @@
 #include "platform/PromptService.h"
 #include "platform/StandardIcons.h"
 #include "render/EngineState.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/surface/AusrichtungDialog.h"

@@ -12,7 +12,7 @@
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
-#include "render/BarcodeRendering.h"
+#include "render/steps/BarcodeRendering.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/rollup/BarcodeSettingsLogic.h"

@@ -24,7 +24,7 @@
 #include "model/QVObject.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
-#include "render/BarcodeRendering.h"
+#include "render/steps/BarcodeRendering.h"
 #include "settings/Globals.h"
 #include "settings/dialogs/OptionDialogColors.h"
 #include "settings/ProgramOption.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "language/FormTexts.h"
-#include "machine/LaserSpooler.h"
+#include "machine/lasers/LaserSpooler.h"
 
 class QLabel;
 class QPushButton;

@@ -7,9 +7,9 @@
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
-#include "render/EngravingCharacters.h"
-#include "render/EngravingFontServices.h"
-#include "render/EngravingFontV2.h"
+#include "render/letters/EngravingCharacters.h"
+#include "render/letters/EngravingFontServices.h"
+#include "render/letters/EngravingFontV2.h"
 
 TExtendedTextFont::TExtendedTextFont() : font_(std::make_unique<TEngravingFontV2>()) {}
 TExtendedTextFont::~TExtendedTextFont() = default;

@@ -28,7 +28,7 @@
 #include "model/QVObject.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
 

@@ -36,7 +36,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"

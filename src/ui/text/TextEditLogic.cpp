@@ -16,7 +16,7 @@
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
 #include "render/EasyLayout.h"
-#include "render/IntlTextSupport.h"
+#include "render/letters/IntlTextSupport.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"

@@ -11,7 +11,7 @@
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
-#include "render/IntlTextSupport.h"
+#include "render/letters/IntlTextSupport.h"
 #include "ui/common/Globals.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "render/IntlTextSupport.h"
+#include "render/letters/IntlTextSupport.h"
 
 namespace ui {
 

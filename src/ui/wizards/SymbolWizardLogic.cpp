@@ -7,7 +7,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "render/TrueTypeMetrics.h"
+#include "render/letters/TrueTypeMetrics.h"
 #include "ui/surface/DrawingTools.h"
 
 namespace ui {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "texttable/QStringPrinter.h"
-#include "render/EngravingFontV2.h"
+#include "render/letters/EngravingFontV2.h"
 #include "texttable/dialogs/CharOverviewLogic.h"
 #include "texttable/dialogs/TextBorderLogic.h"
 

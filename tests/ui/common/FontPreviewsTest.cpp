@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QPainter>
 
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "support/TestEnvironment.h"
 #include "ui/rollup/RollUpPanels.h"
 #include "ui/UiFixture.h"

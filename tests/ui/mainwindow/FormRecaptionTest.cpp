@@ -18,7 +18,7 @@
 #include <set>
 
 #include "support/FormCatalogue.h"
-#include "ProgramWindowFixture.h"
+#include "ui/ProgramWindowFixture.h"
 #include "import/ImportFilter.h"
 #include "devices/Globals.h"
 #include "production/MarkerHardwareDialog.h"

@@ -22,7 +22,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
-#include "render/EngravingFontServices.h"
+#include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"

@@ -13,7 +13,7 @@
 
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
-#include "render/BarcodeRendering.h"
+#include "render/steps/BarcodeRendering.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/ModelFixture.h"

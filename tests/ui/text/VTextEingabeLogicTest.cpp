@@ -9,7 +9,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
-#include "render/IntlTextSupport.h"
+#include "render/letters/IntlTextSupport.h"
 
 namespace {
 

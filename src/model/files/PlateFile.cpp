@@ -1,0 +1,260 @@
+// Saving and loading whole plate files. A save builds the file in memory and
+// replaces the old one only when everything was written; a load reads into
+// fresh objects and takes them over only when the whole file was read.
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <optional>
+
+#include "core/BinaryStream.h"
+#include "language/LanguageText.h"
+#include "model/FontRepair.h"
+#include "model/Globals.h"
+#include "model/ObjectRecord.h"
+#include "model/files/PlateFileHeader.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/Folders.h"
+#include "platform/PromptService.h"
+
+using core::BinaryReader;
+using core::BinaryWriter;
+using namespace model;
+
+namespace {
+
+void showError(const QString& text) {
+    platform::prompts().message(text, GetLanguageText(51), platform::PromptIcon::Error,
+                                platform::PromptButtons::Ok);
+}
+
+// Why the job cannot be stored (a count too large for its field); empty when it can.
+QString oversizedProblem(const TQVJob& job, const TQVObject* defaults) {
+    auto objectProblem = [](OversizedList list, const QString& who) {
+        return GetLanguageText(36701).arg(who, oversizedListName(list));
+    };
+    if (defaults) {
+        const OversizedList list = oversizedList(*defaults);
+        if (list != OversizedList::None) return objectProblem(list, GetLanguageText(36711));
+    }
+    for (int i = 0; i < job.Count(); ++i) {
+        const OversizedList list = oversizedList(*job.Items(i));
+        if (list != OversizedList::None) return objectProblem(list, GetLanguageText(36712).arg(i));
+    }
+    auto jobProblem = [](int id) { return GetLanguageText(36707).arg(GetLanguageText(uint32_t(id))); };
+    if (job.JobInformation.size() > kMaxRecordCount) return jobProblem(36708);
+    if (job.PageOffsetsX.size() > kMaxRecordCount || job.PageOffsetsY.size() > kMaxRecordCount ||
+        job.PositionListX.size() > kMaxRecordCount || job.PositionListY.size() > kMaxRecordCount)
+        return jobProblem(36709);
+    if (job.BackgroundPicture.width() > kMaxRecordCount || job.BackgroundPicture.height() > kMaxRecordCount)
+        return jobProblem(36706);
+    if (JobDevModeBlob.size() > 0xFFFF) return jobProblem(36710);
+    return QString();
+}
+
+// The file name with another extension (after the last "." of its last component).
+QString withExtension(const QString& name, const QString& extension) {
+    const qsizetype separator = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > separator ? name.left(dot) : name;
+    return stem + extension;
+}
+
+constexpr qsizetype kWriteChunk = 1 << 20;
+
+class ScopedFlag {
+  public:
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+} // namespace
+
+bool TQVJob::SaveJob() {
+    PlateFileEnvironment& env = plateFileEnvironment();
+    PlateFileBusyGuard busy;
+
+    PlateFileWriteData d;
+    d.Settings = env.settings();
+    if (const TQVObject* plate = PlateObject()) {
+        SavedPlateWidth = plate->Width;
+        SavedPlateHeight = plate->Height;
+    }
+    Kerning = d.Settings.Options.Kerning;
+
+    TQVObject spareDefaults;
+    spareDefaults.Kind = qokDefaults;
+    d.Defaults = DefaultObject ? DefaultObject : &spareDefaults;
+    const QString problem = oversizedProblem(*this, d.Defaults);
+    if (!problem.isEmpty()) {
+        Saved = 0;
+        showError(problem);
+        return false;
+    }
+
+    d.TagNumber = writeLayoutTagNumber();
+    d.Tag = writeTagText();
+    d.Preview = env.drawPreview();
+    d.TextTable = WriteEmptyTextTable ? emptyTextTableBlock() : env.textTableBlock();
+    d.Marker = env.markerBlock();
+    AutoZCopy = d.Settings.Options.UseAutoZ;
+    d.Record.TagNumber = d.TagNumber;
+    d.Record.Options = d.Settings.Options;
+    d.Record.AutoZ = AutoZCopy;
+
+    // The file is written in pieces, so that the memory of one piece serves them all.
+    const QString path = platform::nativePath(FileName);
+    QSaveFile file(path);
+    BinaryWriter w(kWriteChunk + kWriteChunk / 4);
+    auto flush = [&] {
+        const bool ok = file.write(w.data()) == w.size();
+        w.clear();
+        return ok;
+    };
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        WriteJobHeader(w, d);
+        w.writeInt32(Count());
+        for (int i = 0; ok && i < Count(); ++i) {
+            ok = Items(i)->WriteObjectRecord(w, d.Record);
+            if (ok && w.size() >= kWriteChunk) ok = flush();
+        }
+        ok = ok && flush() && file.commit();
+    }
+    if (!ok) {
+        file.cancelWriting();
+        Saved = 0;
+        showError(GetLanguageText(10) + QStringLiteral("\n") + path);
+        return false;
+    }
+    Saved = 1;
+    return true;
+}
+
+bool TQVJob::SaveBackup() {
+    // The job keeps its own name afterwards, whatever its extension, so that
+    // the next save goes where the last one went.
+    const QString name = FileName;
+    bool ok = false;
+    {
+        ScopedFlag emptyTable(WriteEmptyTextTable);
+        FileName = withExtension(name, QStringLiteral(".bak"));
+        ok = SaveJob();
+    }
+    FileName = name;
+    return ok;
+}
+
+bool TQVJob::LoadJob(const QString& openedName) {
+    PlateFileEnvironment& env = plateFileEnvironment();
+    // The job is saved where it was opened: the name stored inside may name
+    // another file, a folder that is gone or another system's path.
+    const QString path = platform::nativePath(openedName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(GetLanguageText(9) + QStringLiteral("\n") + path);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    env.refreshOptions();
+
+    // Everything is read into copies; what an older file lacks keeps the value it had.
+    TQVJob fresh;
+    static_cast<JobFields&>(fresh) = static_cast<const JobFields&>(*this);
+    PlateFileHeaderData header;
+    header.Settings = env.settings();
+    TQVObject defaults = DefaultObject ? *DefaultObject : TQVObject();
+    TQVObject plate = PlateObject() ? *PlateObject() : TQVObject();
+    if (!PlateObject()) plate.Kind = qokPlate;
+    // Only a file that holds the marker block hands it over.
+    std::optional<QByteArray> marker;
+    FontRepair fonts(env);
+    std::vector<std::unique_ptr<TQVObject>> objects;
+
+    try {
+        BinaryReader r(bytes);
+        if (!fresh.ReadJobHeader(r, header)) {
+            showError(GetLanguageText(5));
+            return false;
+        }
+        RecordReadContext c;
+        c.TagNumber = header.TagNumber;
+        c.Job = &fresh;
+        c.Options = &header.Settings.Options;
+        c.Machines = &header.Settings.Machines;
+        c.Fonts = &fonts;
+        defaults.ReadObjectRecord(r, c);
+        if (!absent::Marker.contains(header.TagNumber)) marker = r.readBytes(kMarkerBlockSize);
+        const int32_t count = r.readInt32();
+        // Every record holds at least its 256-byte font name: a count beyond the data is damage.
+        if (count < 1 || count - 1 > r.remaining() / 256) throw core::BinaryReadError("bad object count");
+        plate.ReadObjectRecord(r, c);
+        objects.reserve(size_t(count - 1));
+        for (int32_t i = 1; i < count; ++i) {
+            auto o = std::make_unique<TQVObject>();
+            o->ReadObjectRecord(r, c);
+            objects.push_back(std::move(o));
+        }
+        // Records that do not account for the whole file: the count is damaged.
+        if (!r.atEnd()) throw core::BinaryReadError("bytes after the last record");
+    } catch (const core::BinaryReadError&) {
+        showError(GetLanguageText(36700) + QStringLiteral("\n") + path);
+        return false;
+    }
+
+    // The whole file was read: take it over. The plate and the defaults object
+    // keep their identity, as they are read in place.
+    if (DefaultObject) *DefaultObject = std::move(defaults);
+    std::unique_ptr<TQVObject> plateObject =
+        objects_.empty() ? std::make_unique<TQVObject>() : std::move(objects_.front());
+    *plateObject = std::move(plate);
+    fresh.objects_.clear();
+    fresh.objects_.reserve(objects.size() + 1);
+    fresh.objects_.push_back(std::move(plateObject));
+    for (auto& o : objects)
+        fresh.objects_.push_back(std::move(o));
+    Swap(fresh);
+    FileName = openedName;
+    Saved = 1;
+
+    JobDevModeBlob = header.DevModeBlob;
+    env.clearSecondDeviceBlob();
+    if (marker) env.setMarkerBlock(*marker);
+    if (header.HasTextTable) env.setSavedTextTable(header.TextTable);
+    env.setMissingFonts(fonts.missing());
+
+    const TQVObject& p = *PlateObject();
+    env.fitView(p.Width, p.Height);
+    PlateFileOptions& o = header.Settings.Options;
+    o.Kerning = Kerning;
+    o.DefaultParams = p.EngravingParameters;
+    o.PlateHeight = p.Height;
+    o.PlateWidth = p.Width;
+    o.EngBor = p.EngraveBorder;
+    o.PlateType = p.BorderType;
+    o.DMLeft = p.OuterLeft;
+    o.DMRight = p.OuterRight;
+    o.DMTop = p.OuterTop;
+    o.DMBottom = p.OuterBottom;
+    o.IdealWidth = IdealWidth;
+    o.NumLines = LayoutRows;
+    o.NumCol = LayoutColumns;
+    o.FLine = LayoutFirstColumnRow;
+    o.TLine = LayoutLastColumnRow;
+    o.UseAutoZ = AutoZCopy;
+    env.applySettings(header.Settings);
+    env.checkEngraveParamsChanged();
+    env.refreshOptions();
+    env.selectTool();
+
+    // The eight oldest tags knew no material.
+    if (header.TagNumber > 8) env.applyMaterial(MaterialColor, MaterialType, ShowCommentHint);
+    if (ShowMissingFontsOnLoad && !fonts.missing().empty()) env.showMissingFonts();
+    return true;
+}

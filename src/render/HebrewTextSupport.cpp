@@ -1,7 +1,0 @@
-#include "render/HebrewTextSupport.h"
-
-#include "core/StrTool.h"
-
-QString ConvertHebrewRun(const QString& run) {
-    return ReverseWideString(run);
-}

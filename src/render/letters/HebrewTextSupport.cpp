@@ -1,0 +1,7 @@
+#include "render/letters/HebrewTextSupport.h"
+
+#include "core/StrTool.h"
+
+QString ConvertHebrewRun(const QString& run) {
+    return ReverseWideString(run);
+}
