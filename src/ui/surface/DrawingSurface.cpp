@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <utility>
 
 #include "model/Globals.h"
 #include "model/SelectionOverlay.h"
@@ -65,8 +66,16 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     if (stale_ || canvas_.size() != pixels) {
-        QImage next(pixels, QImage::Format_RGB32);
-        next.setDevicePixelRatio(ratio);
+        // Drawn over the last picture where it may be: a new picture of the
+        // whole surface is fresh memory, whose pages every repaint paid for.
+        const bool over = !OutputBusy && canvas_.size() == pixels && canvas_.devicePixelRatio() == ratio &&
+                          canvas_.format() == QImage::Format_RGB32;
+        QImage fresh;
+        if (!over) {
+            fresh = QImage(pixels, QImage::Format_RGB32);
+            fresh.setDevicePixelRatio(ratio);
+        }
+        QImage& next = over ? canvas_ : fresh;
         next.fill(Qt::white);
         QPainter painter(&next);
         ZeichenflaecheRepaintObjects(painter, size(), tools_.GetToolInUse());
@@ -78,7 +87,7 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
         painter.end();
         // A repaint refused while another one or an output runs keeps the last drawing.
         if (!OutputBusy || canvas_.isNull()) {
-            canvas_ = next;
+            if (!over) canvas_ = std::move(fresh);
             stale_ = false;
         }
         emit viewPainted();

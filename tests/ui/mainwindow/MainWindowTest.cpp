@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -289,6 +290,36 @@ TEST_F(MainWindowTest, AnObjectBeyondThePlateShowsTheOverrunWarningInTheStatusBa
     sign->ClearPoints();
     repaintNow();
     EXPECT_EQ(window->statusPanel(2)->text(), QString());
+}
+
+TEST_F(MainWindowTest, ARepaintDrawsOverTheLastPictureInPlaceAndLeavesACopyOfItAsItWas) {
+    start();
+    TQVObject* sign = addRectangle(2000, 2000, 4000, 3000);
+    const auto moveTo = [&](int32_t left) {
+        sign->BoxLeft = left;
+        sign->BoxRight = left + 2000;
+        sign->ClearPoints();
+        repaintNow();
+    };
+    const auto digest = [](const QImage& picture) {
+        return QCryptographicHash::hash(QByteArrayView(picture.constBits(), picture.sizeInBytes()),
+                                        QCryptographicHash::Sha256);
+    };
+    moveTo(2000);
+    const QByteArray atFirstPlace = digest(surface->canvas());
+    const uchar* drawnAt = nullptr;
+    {
+        // Held as a thumbnail holds it: the next repaint must not draw into it.
+        const QImage held = surface->canvas();
+        moveTo(6000);
+        EXPECT_EQ(digest(held), atFirstPlace);
+        EXPECT_NE(digest(surface->canvas()), atFirstPlace);
+        drawnAt = surface->canvas().constBits();
+    }
+    // Drawn over the picture of the other place, in its memory, with nothing of it left.
+    moveTo(2000);
+    EXPECT_EQ(surface->canvas().constBits(), drawnAt);
+    EXPECT_EQ(digest(surface->canvas()), atFirstPlace);
 }
 
 TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
