@@ -122,14 +122,73 @@ class ZipArchive {
         return ok;
     }
 
+    // Opens the entry for reading in steps; false when it is missing or too big.
+    bool openEntry(const QString& name) {
+        if (!zip_ || unzLocateFile(zip_, name.toUtf8().constData(), 0) != UNZ_OK) return false;
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxEntrySize)
+            return false;
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
+        entrySize_ = info.uncompressed_size;
+        return true;
+    }
+    unzFile handle() const { return zip_; }
+    uLong entrySize() const { return entrySize_; }
+
   private:
     unzFile zip_;
+    uLong entrySize_ = 0;
 };
 
-// Text of the current element's <t> children (rich runs joined, phonetic runs skipped).
-QString readStringItem(QXmlStreamReader& xml) {
+// The open entry of a ZipArchive inflated as it is read, so that a big sheet
+// never lies in memory whole (nor as the reader's decoded copy of it).
+class ZipEntryDevice : public QIODevice {
+  public:
+    explicit ZipEntryDevice(ZipArchive& zip) : zip_(zip.handle()), left_(zip.entrySize()) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~ZipEntryDevice() override {
+        if (!closed_) unzCloseCurrentFile(zip_);
+    }
+    bool isSequential() const override { return true; }
+
+    // Reads what is left and closes the entry: true when every byte came and
+    // the CRC matched, as a whole read would have found.
+    bool finish() {
+        char rest[16384];
+        while (readData(rest, sizeof rest) > 0) {
+        }
+        if (left_ != 0) ok_ = false;
+        if (unzCloseCurrentFile(zip_) != UNZ_OK) ok_ = false;
+        closed_ = true;
+        return ok_;
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (!ok_ || closed_ || left_ == 0 || maxSize <= 0) return 0;
+        const int n = unzReadCurrentFile(zip_, data, unsigned(std::min<qint64>(maxSize, qint64(left_))));
+        if (n <= 0) {
+            ok_ = false;
+            return 0;
+        }
+        left_ -= uLong(n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    unzFile zip_;
+    uLong left_;
+    bool ok_ = true;
+    bool closed_ = false;
+};
+
+// Text of the current element's <t> children (rich runs joined, phonetic runs
+// skipped); endName is the current element's name.
+QString readStringItem(QXmlStreamReader& xml, QStringView endName) {
     QString text;
-    const QString endName = xml.name().toString();
     int skipDepth = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -199,22 +258,55 @@ class XlsxWorkbook : public Workbook {
             error = xml.hasError() ? xml.errorString() : relXml.errorString();
             return false;
         }
+        if (zip_->openEntry(QStringLiteral("xl/sharedStrings.xml"))) {
+            ZipEntryDevice strings(*zip_);
+            QString failure;
+            const bool parsed = readSharedStrings(strings, failure);
+            // A damaged part counts as missing, as when it was read whole before parsing.
+            if (!strings.finish()) {
+                sharedStrings_.clear();
+            } else if (!parsed) {
+                error = failure;
+                return false;
+            }
+        }
         QByteArray part;
-        if (zip_->read(QStringLiteral("xl/sharedStrings.xml"), part) && !readSharedStrings(part, error))
-            return false;
         if (zip_->read(QStringLiteral("xl/styles.xml"), part) && !readStyles(part, error)) return false;
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        QByteArray data;
-        if (index < 0 || index >= sheetParts_.size() || !zip_->read(sheetParts_[index], data)) {
-            error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
+        const QString unreadable = QStringLiteral("sheet %1 unreadable").arg(index + 1);
+        if (index < 0 || index >= sheetParts_.size() || !zip_->openEntry(sheetParts_[index])) {
+            error = unreadable;
             return false;
         }
+        ZipEntryDevice data(*zip_);
+        QString failure;
+        const bool parsed = readSheetXml(data, out, failure);
+        // A damaged entry is reported as such, whatever the XML read of it found.
+        if (!data.finish()) {
+            error = unreadable;
+            return false;
+        }
+        if (!parsed) error = failure;
+        return parsed;
+    }
+
+  private:
+    enum class CellType { Number, Shared, Inline, AsStored };
+
+    static CellType cellType(QStringView type) {
+        if (type == u"s") return CellType::Shared;
+        if (type == u"inlineStr") return CellType::Inline;
+        if (type == u"str" || type == u"b" || type == u"e" || type == u"d") return CellType::AsStored;
+        return CellType::Number;
+    }
+
+    bool readSheetXml(QIODevice& data, SheetCells& out, QString& error) const {
         const QLocale locale;
         CellCollector cells;
-        QXmlStreamReader xml(data);
+        QXmlStreamReader xml(&data);
         int32_t row = -1, nextColumn = 0;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -232,7 +324,7 @@ class XlsxWorkbook : public Workbook {
                     return false;
                 }
                 nextColumn = column + 1;
-                const QString type = attrs.value(QLatin1String("t")).toString();
+                const CellType type = cellType(attrs.value(QLatin1String("t")));
                 const int style = attrs.value(QLatin1String("s")).toInt();
                 QString value, inlineText;
                 while (!xml.atEnd()) {
@@ -241,7 +333,7 @@ class XlsxWorkbook : public Workbook {
                         if (xml.name() == u"v")
                             value = xml.readElementText();
                         else if (xml.name() == u"is")
-                            inlineText = readStringItem(xml);
+                            inlineText = readStringItem(xml, u"is");
                     } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
                         break;
                     }
@@ -257,16 +349,15 @@ class XlsxWorkbook : public Workbook {
         return true;
     }
 
-  private:
-    QString cellValue(const QString& type, int style, const QString& value, const QString& inlineText,
+    QString cellValue(CellType type, int style, const QString& value, const QString& inlineText,
                       const QLocale& locale) const {
-        if (type == u"s") {
+        if (type == CellType::Shared) {
             bool ok = false;
             const int i = value.toInt(&ok);
             return ok && i >= 0 && i < sharedStrings_.size() ? sharedStrings_[i] : QString();
         }
-        if (type == u"inlineStr") return inlineText;
-        if (type == u"str" || type == u"b" || type == u"e" || type == u"d") return value;
+        if (type == CellType::Inline) return inlineText;
+        if (type == CellType::AsStored) return value;
         if (value.isEmpty()) return {};
         bool ok = false;
         const double number = value.toDouble(&ok);
@@ -276,11 +367,11 @@ class XlsxWorkbook : public Workbook {
         return cellText::number(number, locale);
     }
 
-    bool readSharedStrings(const QByteArray& part, QString& error) {
-        QXmlStreamReader xml(part);
+    bool readSharedStrings(QIODevice& part, QString& error) {
+        QXmlStreamReader xml(&part);
         while (!xml.atEnd())
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                sharedStrings_ << readStringItem(xml);
+                sharedStrings_ << readStringItem(xml, u"si");
         if (xml.hasError()) error = xml.errorString();
         return !xml.hasError();
     }

@@ -510,3 +510,42 @@ TEST(Workbook, XlsCellRecordsWithTheirSizesChecked) {
                                         {u"24.12.2026"_qs, QString(), QString(), QString(), QString()},
                                         {u"ab"_qs, QString(), QString(), QString(), QString()}}));
 }
+
+// The preview of a workbook row is what splitting its line gives, cell by cell
+// (null or empty alike), also where a cell holds the delimiter or ends in a
+// start of it that the following delimiter completes.
+TEST(Workbook, RowPreviewIsTheSplitOfTheRowsLine) {
+    struct Case {
+        const char* delimiter;
+        std::vector<const char*> cells; // nullptr: no cell written
+    };
+    const Case cases[] = {
+        {" | ", {"a", nullptr, "c", nullptr}}, {" | ", {"a | b", "c"}}, {" | ", {"x |", "y", "z"}},
+        {";;", {"a;", "b"}},                   {"ab", {"xa", "bc"}},     {"", {"a", nullptr, "b"}},
+        {" | ", {nullptr, "|"}},
+    };
+    for (const Case& c : cases) {
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(u"split.xlsx"_qs);
+        lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        for (size_t k = 0; k < c.cells.size(); ++k)
+            if (c.cells[k]) worksheet_write_string(ws, 0, lxw_col_t(k), c.cells[k], nullptr);
+        worksheet_write_string(ws, 1, 0, "second", nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+        ConvertTextLogic logic;
+        logic.Delimiter = QString::fromUtf8(c.delimiter);
+        logic.SourceFileName = path;
+        ASSERT_TRUE(logic.OpenWorkbook().ok) << c.delimiter;
+        const ImportGrid fromSheet = logic.preview;
+        logic.SplitIntoPreview();
+        EXPECT_EQ(fromSheet.columns, logic.preview.columns) << c.delimiter;
+        ASSERT_EQ(fromSheet.rows.size(), logic.preview.rows.size()) << c.delimiter;
+        for (size_t r = 0; r < fromSheet.rows.size(); ++r) {
+            const QStringList &got = fromSheet.rows[r], &split = logic.preview.rows[r];
+            EXPECT_EQ(got, split) << c.delimiter << " row " << r;
+            for (qsizetype k = 0; k < std::min(got.size(), split.size()); ++k)
+                EXPECT_EQ(got[k].isNull(), split[k].isNull()) << c.delimiter << " row " << r << " cell " << k;
+        }
+    }
+}
