@@ -1,5 +1,6 @@
 #include "texttable/Workbook.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <minizip/unzip.h>
 
+#include "texttable/PlainXmlReader.h"
 #include "texttable/XlsCells.h"
 
 namespace texttable {
@@ -122,82 +124,23 @@ class ZipArchive {
         return ok;
     }
 
-    // Opens the entry for reading in steps; false when it is missing or too big.
-    bool openEntry(const QString& name) {
-        if (!zip_ || unzLocateFile(zip_, name.toUtf8().constData(), 0) != UNZ_OK) return false;
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxEntrySize)
-            return false;
-        if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
-        entrySize_ = info.uncompressed_size;
-        return true;
-    }
-    unzFile handle() const { return zip_; }
-    uLong entrySize() const { return entrySize_; }
-
   private:
     unzFile zip_;
-    uLong entrySize_ = 0;
-};
-
-// The open entry of a ZipArchive inflated as it is read, so that a big sheet
-// never lies in memory whole (nor as the reader's decoded copy of it).
-class ZipEntryDevice : public QIODevice {
-  public:
-    explicit ZipEntryDevice(ZipArchive& zip) : zip_(zip.handle()), left_(zip.entrySize()) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    ~ZipEntryDevice() override {
-        if (!closed_) unzCloseCurrentFile(zip_);
-    }
-    bool isSequential() const override { return true; }
-
-    // Reads what is left and closes the entry: true when every byte came and
-    // the CRC matched, as a whole read would have found.
-    bool finish() {
-        char rest[16384];
-        while (readData(rest, sizeof rest) > 0) {
-        }
-        if (left_ != 0) ok_ = false;
-        if (unzCloseCurrentFile(zip_) != UNZ_OK) ok_ = false;
-        closed_ = true;
-        return ok_;
-    }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (!ok_ || closed_ || left_ == 0 || maxSize <= 0) return 0;
-        const int n = unzReadCurrentFile(zip_, data, unsigned(std::min<qint64>(maxSize, qint64(left_))));
-        if (n <= 0) {
-            ok_ = false;
-            return 0;
-        }
-        left_ -= uLong(n);
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    unzFile zip_;
-    uLong left_;
-    bool ok_ = true;
-    bool closed_ = false;
 };
 
 // Text of the current element's <t> children (rich runs joined, phonetic runs
 // skipped); endName is the current element's name.
-QString readStringItem(QXmlStreamReader& xml, QStringView endName) {
+template <typename Xml> QString readStringItem(Xml& xml, QStringView endName) {
     QString text;
     int skipDepth = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+        if (token == Xml::StartElement) {
             if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
                 ++skipDepth;
             else if (xml.name() == u"t" && skipDepth == 0)
                 text += xml.readElementText();
-        } else if (token == QXmlStreamReader::EndElement) {
+        } else if (token == Xml::EndElement) {
             if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
                 --skipDepth;
             else if (xml.name() == endName)
@@ -258,39 +201,21 @@ class XlsxWorkbook : public Workbook {
             error = xml.hasError() ? xml.errorString() : relXml.errorString();
             return false;
         }
-        if (zip_->openEntry(QStringLiteral("xl/sharedStrings.xml"))) {
-            ZipEntryDevice strings(*zip_);
-            QString failure;
-            const bool parsed = readSharedStrings(strings, failure);
-            // A damaged part counts as missing, as when it was read whole before parsing.
-            if (!strings.finish()) {
-                sharedStrings_.clear();
-            } else if (!parsed) {
-                error = failure;
-                return false;
-            }
-        }
         QByteArray part;
+        if (zip_->read(QStringLiteral("xl/sharedStrings.xml"), part) &&
+            !readPart(part, [&](auto& xml) { return readSharedStrings(xml, error); }))
+            return false;
         if (zip_->read(QStringLiteral("xl/styles.xml"), part) && !readStyles(part, error)) return false;
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        const QString unreadable = QStringLiteral("sheet %1 unreadable").arg(index + 1);
-        if (index < 0 || index >= sheetParts_.size() || !zip_->openEntry(sheetParts_[index])) {
-            error = unreadable;
+        QByteArray data;
+        if (index < 0 || index >= sheetParts_.size() || !zip_->read(sheetParts_[index], data)) {
+            error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
             return false;
         }
-        ZipEntryDevice data(*zip_);
-        QString failure;
-        const bool parsed = readSheetXml(data, out, failure);
-        // A damaged entry is reported as such, whatever the XML read of it found.
-        if (!data.finish()) {
-            error = unreadable;
-            return false;
-        }
-        if (!parsed) error = failure;
-        return parsed;
+        return readPart(data, [&](auto& xml) { return readSheetXml(xml, out, error); });
     }
 
   private:
@@ -303,13 +228,26 @@ class XlsxWorkbook : public Workbook {
         return CellType::Number;
     }
 
-    bool readSheetXml(QIODevice& data, SheetCells& out, QString& error) const {
+    // Reads a part with the plain reader, or with QXmlStreamReader where the
+    // plain one leaves it (which also reports what is wrong with it).
+    template <typename Read> static bool readPart(const QByteArray& data, Read&& read) {
+        PlainXmlReader plain(data);
+        const bool ok = read(plain);
+        if (!plain.unsupported()) return ok;
+        // Decoded in steps through a device, never as one copy of the whole part.
+        QBuffer device;
+        device.setData(data);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&device);
+        return read(xml);
+    }
+
+    template <typename Xml> bool readSheetXml(Xml& xml, SheetCells& out, QString& error) const {
         const QLocale locale;
         CellCollector cells;
-        QXmlStreamReader xml(&data);
         int32_t row = -1, nextColumn = 0;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.readNext() != Xml::StartElement) continue;
             if (xml.name() == u"row") {
                 bool ok = false;
                 const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
@@ -329,12 +267,12 @@ class XlsxWorkbook : public Workbook {
                 QString value, inlineText;
                 while (!xml.atEnd()) {
                     const auto token = xml.readNext();
-                    if (token == QXmlStreamReader::StartElement) {
+                    if (token == Xml::StartElement) {
                         if (xml.name() == u"v")
                             value = xml.readElementText();
                         else if (xml.name() == u"is")
                             inlineText = readStringItem(xml, u"is");
-                    } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
+                    } else if (token == Xml::EndElement && xml.name() == u"c") {
                         break;
                     }
                 }
@@ -367,10 +305,10 @@ class XlsxWorkbook : public Workbook {
         return cellText::number(number, locale);
     }
 
-    bool readSharedStrings(QIODevice& part, QString& error) {
-        QXmlStreamReader xml(&part);
+    template <typename Xml> bool readSharedStrings(Xml& xml, QString& error) {
+        sharedStrings_.clear();
         while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            if (xml.readNext() == Xml::StartElement && xml.name() == u"si")
                 sharedStrings_ << readStringItem(xml, u"si");
         if (xml.hasError()) error = xml.errorString();
         return !xml.hasError();
