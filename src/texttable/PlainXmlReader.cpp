@@ -1,5 +1,6 @@
 #include "texttable/PlainXmlReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace texttable {
@@ -86,9 +87,24 @@ void put(char16_t*& out, char32_t code) {
 
 } // namespace
 
-PlainXmlReader::PlainXmlReader(QByteArrayView data)
-    : begin_(data.data()), pos_(data.data()), end_(data.data() + data.size()) {
+// Read in steps of this size; a token longer than the window widens it.
+constexpr qsizetype kWindow = 256 * 1024;
+
+PlainXmlReader::PlainXmlReader(QByteArrayView data) : pos_(data.data()), end_(data.data() + data.size()) {
     if (!readDeclaration()) stop();
+}
+
+PlainXmlReader::PlainXmlReader(Source source) : source_(std::move(source)), more_(true) {
+    pos_ = end_ = nullptr;
+    refill(nullptr);
+    while (true) {
+        const char* const start = pos_;
+        if (readDeclaration()) break;
+        if (!refill(start)) {
+            stop();
+            break;
+        }
+    }
 }
 
 PlainXmlReader::TokenType PlainXmlReader::stop() {
@@ -97,8 +113,30 @@ PlainXmlReader::TokenType PlainXmlReader::stop() {
     return NoToken;
 }
 
+bool PlainXmlReader::refill(const char* keep) {
+    if (!more_) return false;
+    const qsizetype kept = keep ? end_ - keep : 0;
+    // A token that fills half the window doubles it, so that long ones cost no more than twice their copy.
+    const qsizetype size = std::max(kWindow, 2 * kept);
+    if (window_.size() < size) {
+        QByteArray wider(size, Qt::Uninitialized);
+        if (kept) std::memcpy(wider.data(), keep, size_t(kept));
+        window_ = std::move(wider);
+    } else if (kept) {
+        std::memmove(window_.data(), keep, size_t(kept));
+    }
+    const qint64 n = source_(window_.data() + kept, window_.size() - kept);
+    if (n <= 0) more_ = false;
+    pos_ = window_.constData();
+    end_ = pos_ + kept + std::max<qint64>(n, 0);
+    // Worth reading again: with more bytes, or knowing that there are no more.
+    return true;
+}
+
 bool PlainXmlReader::readDeclaration() {
-    if (end_ - pos_ < 5 || std::memcmp(pos_, "<?xml", 5) != 0) return true;
+    const qsizetype have = std::min<qsizetype>(end_ - pos_, 5);
+    if (std::memcmp(pos_, "<?xml", size_t(have)) != 0) return true;
+    if (have < 5) return !more_; // perhaps a declaration, cut by the window
     pos_ += 5;
     // version, then encoding and standalone, each at most once and in this order
     static const char* const names[] = {"version", "encoding", "standalone"};
@@ -143,8 +181,8 @@ bool PlainXmlReader::readDeclaration() {
 
 bool PlainXmlReader::prefixDeclared(QByteArrayView prefix) const {
     if (prefix.isEmpty() || prefix == "xml") return true;
-    for (const QByteArrayView& p : prefixes_)
-        if (p == prefix) return true;
+    for (const std::string& p : prefixes_)
+        if (QByteArrayView(p.data(), qsizetype(p.size())) == prefix) return true;
     return false;
 }
 
@@ -228,6 +266,8 @@ bool PlainXmlReader::decode(QByteArrayView text, bool attribute, QString* out) {
 
 bool PlainXmlReader::skipText(bool insideRoot) {
     const char* const lt = static_cast<const char*>(std::memchr(pos_, '<', size_t(end_ - pos_)));
+    // Text is checked whole: it may end in a piece of a character or of "]]>".
+    if (!lt && more_) return false;
     const char* const textEnd = lt ? lt : end_;
     if (insideRoot) {
         if (!decode(QByteArrayView(pos_, textEnd - pos_), false, nullptr)) return false;
@@ -237,6 +277,17 @@ bool PlainXmlReader::skipText(bool insideRoot) {
     }
     pos_ = textEnd;
     return true;
+}
+
+void PlainXmlReader::setName(QByteArrayView qualified) {
+    const QByteArrayView local = localOf(qualified);
+    name_.assign(local.data(), size_t(local.size()));
+}
+
+void PlainXmlReader::closeElement() {
+    setName(QByteArrayView(open_.back().name.data(), qsizetype(open_.back().name.size())));
+    prefixes_.resize(open_.back().prefixes);
+    open_.pop_back();
 }
 
 bool PlainXmlReader::readStartTag() {
@@ -278,7 +329,7 @@ bool PlainXmlReader::readStartTag() {
         if (name.startsWith("xmlns:")) {
             const QByteArrayView prefix = name.sliced(6);
             if (value.isEmpty() || prefix == "xml" || prefix == "xmlns") return false;
-            prefixes_.push_back(prefix);
+            prefixes_.emplace_back(prefix.data(), size_t(prefix.size()));
         } else if (prefixOf(name) == "xmlns") {
             return false;
         }
@@ -295,9 +346,8 @@ bool PlainXmlReader::readStartTag() {
     } else {
         ++pos_;
     }
-    open_.push_back({qualified, prefixesBefore});
-    const QByteArrayView local = localOf(qualified);
-    name_ = QLatin1StringView(local.data(), local.size());
+    open_.push_back({std::string(qualified.data(), size_t(qualified.size())), prefixesBefore});
+    setName(qualified);
     rootSeen_ = true;
     return true;
 }
@@ -307,7 +357,7 @@ bool PlainXmlReader::readEndTag() {
     const char* const nameEnd = scanName(pos_ + 2, end_);
     if (!nameEnd || open_.empty()) return false;
     const QByteArrayView qualified(pos_ + 2, nameEnd - pos_ - 2);
-    if (qualified != open_.back().name) return false;
+    if (qualified != QByteArrayView(open_.back().name.data(), qsizetype(open_.back().name.size()))) return false;
     pos_ = nameEnd;
     while (pos_ < end_ && isSpace(*pos_))
         ++pos_;
@@ -320,32 +370,37 @@ PlainXmlReader::TokenType PlainXmlReader::readNext() {
     if (done_) return NoToken;
     if (pendingEnd_) {
         pendingEnd_ = false;
-        const QByteArrayView local = localOf(open_.back().name);
-        name_ = QLatin1StringView(local.data(), local.size());
-        prefixes_.resize(open_.back().prefixes);
-        open_.pop_back();
+        closeElement();
         return EndElement;
     }
+    // A token that runs past the window is read again after more is read behind it.
     while (true) {
-        if (!skipText(!open_.empty())) return stop();
-        if (pos_ == end_) {
-            if (!open_.empty() || !rootSeen_) return stop();
-            done_ = true;
-            return EndDocument;
-        }
-        if (end_ - pos_ < 2) return stop();
-        if (pos_[1] == '/') {
-            if (!readEndTag()) return stop();
-            const QByteArrayView local = localOf(open_.back().name);
-            name_ = QLatin1StringView(local.data(), local.size());
-            prefixes_.resize(open_.back().prefixes);
-            open_.pop_back();
-            return EndElement;
-        }
-        // One root only; comments, CDATA, processing instructions and DOCTYPEs are not read here.
-        if ((open_.empty() && rootSeen_) || !readStartTag()) return stop();
-        return StartElement;
+        const char* const start = pos_;
+        const size_t prefixes = prefixes_.size();
+        const TokenType token = nextToken();
+        if (token != NoToken) return token;
+        pos_ = start;
+        prefixes_.resize(prefixes);
+        if (!refill(start)) return stop();
     }
+}
+
+PlainXmlReader::TokenType PlainXmlReader::nextToken() {
+    if (!skipText(!open_.empty())) return NoToken;
+    if (pos_ == end_) {
+        if (more_ || !open_.empty() || !rootSeen_) return NoToken;
+        done_ = true;
+        return EndDocument;
+    }
+    if (end_ - pos_ < 2) return NoToken;
+    if (pos_[1] == '/') {
+        if (!readEndTag()) return NoToken;
+        closeElement();
+        return EndElement;
+    }
+    // One root only; comments, CDATA, processing instructions and DOCTYPEs are not read here.
+    if ((open_.empty() && rootSeen_) || !readStartTag()) return NoToken;
+    return StartElement;
 }
 
 QString PlainXmlReader::readElementText() {
@@ -354,26 +409,31 @@ QString PlainXmlReader::readElementText() {
         readNext();
         return {};
     }
-    const char* const lt = static_cast<const char*>(std::memchr(pos_, '<', size_t(end_ - pos_)));
-    if (!lt || end_ - lt < 2 || lt[1] != '/') {
-        stop();
-        return {};
-    }
     QString text;
-    if (lt > pos_ && !decode(QByteArrayView(pos_, lt - pos_), false, &text)) {
-        stop();
-        return {};
+    while (true) {
+        const char* const start = pos_;
+        if (elementText(text)) return text;
+        pos_ = start;
+        if (!refill(start)) {
+            stop();
+            return {};
+        }
+    }
+}
+
+bool PlainXmlReader::elementText(QString& text) {
+    const char* const lt = static_cast<const char*>(std::memchr(pos_, '<', size_t(end_ - pos_)));
+    if (!lt || end_ - lt < 2 || lt[1] != '/') return false;
+    text = QString();
+    if (lt > pos_) {
+        // Decoded into the kept buffer first: character references make the bytes many more than the text.
+        if (!decode(QByteArrayView(pos_, lt - pos_), false, &text_)) return false;
+        text = QString(text_.constData(), text_.size());
     }
     pos_ = lt;
-    if (!readEndTag()) {
-        stop();
-        return {};
-    }
-    const QByteArrayView local = localOf(open_.back().name);
-    name_ = QLatin1StringView(local.data(), local.size());
-    prefixes_.resize(open_.back().prefixes);
-    open_.pop_back();
-    return text;
+    if (!readEndTag()) return false;
+    closeElement();
+    return true;
 }
 
 QStringView PlainXmlReader::Attributes::value(QLatin1StringView qualifiedName) const {

@@ -35,6 +35,8 @@ class CellCollector {
         if (text.isEmpty() || row < 0 || column < 0) return;
         if (size_t(row) >= rows_.size()) rows_.resize(size_t(row) + 1);
         QStringList& cells = rows_[size_t(row)];
+        // Rows are mostly as wide as the ones before.
+        if (cells.isEmpty()) cells.reserve(std::max(columns_, column + 1));
         while (cells.size() <= column)
             cells.append(QString());
         cells[column] = std::move(text);
@@ -124,8 +126,63 @@ class ZipArchive {
         return ok;
     }
 
+    // Opens the entry for reading in steps (ZipEntry); false when it is missing or too big.
+    bool openEntry(const QString& name) {
+        if (!zip_ || unzLocateFile(zip_, name.toUtf8().constData(), 0) != UNZ_OK) return false;
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxEntrySize)
+            return false;
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
+        entrySize_ = info.uncompressed_size;
+        return true;
+    }
+
+  private:
+    friend class ZipEntry;
+    unzFile zip_;
+    uLong entrySize_ = 0;
+};
+
+// The entry opened last, inflated as it is read: a big part never lies in memory whole.
+class ZipEntry {
+  public:
+    explicit ZipEntry(ZipArchive& zip) : zip_(zip.zip_), left_(zip.entrySize_) {}
+    ~ZipEntry() {
+        if (!closed_) unzCloseCurrentFile(zip_);
+    }
+    ZipEntry(const ZipEntry&) = delete;
+    ZipEntry& operator=(const ZipEntry&) = delete;
+
+    // Up to max bytes; 0 at the end or on a failure.
+    qint64 read(char* to, qint64 max) {
+        if (!ok_ || left_ == 0 || max <= 0) return 0;
+        const int n = unzReadCurrentFile(zip_, to, unsigned(std::min<qint64>(max, qint64(left_))));
+        if (n <= 0) {
+            ok_ = false;
+            return 0;
+        }
+        left_ -= uLong(n);
+        return n;
+    }
+
+    // Reads what is left and closes the entry: true when every byte came and
+    // the CRC matched, as a whole read would have found.
+    bool finish() {
+        char rest[16384];
+        while (read(rest, sizeof rest) > 0) {
+        }
+        if (left_ != 0) ok_ = false;
+        if (unzCloseCurrentFile(zip_) != UNZ_OK) ok_ = false;
+        closed_ = true;
+        return ok_;
+    }
+
   private:
     unzFile zip_;
+    uLong left_;
+    bool ok_ = true;
+    bool closed_ = false;
 };
 
 // Text of the current element's <t> children (rich runs joined, phonetic runs
@@ -201,21 +258,30 @@ class XlsxWorkbook : public Workbook {
             error = xml.hasError() ? xml.errorString() : relXml.errorString();
             return false;
         }
-        QByteArray part;
-        if (zip_->read(QStringLiteral("xl/sharedStrings.xml"), part) &&
-            !readPart(part, [&](auto& xml) { return readSharedStrings(xml, error); }))
+        switch (readPart(QStringLiteral("xl/sharedStrings.xml"),
+                         [&](auto& xml) { return readSharedStrings(xml, error); })) {
+        case Part::Missing:
+            sharedStrings_.clear();
+            break;
+        case Part::Failed:
             return false;
+        case Part::Read:
+            break;
+        }
+        QByteArray part;
         if (zip_->read(QStringLiteral("xl/styles.xml"), part) && !readStyles(part, error)) return false;
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        QByteArray data;
-        if (index < 0 || index >= sheetParts_.size() || !zip_->read(sheetParts_[index], data)) {
+        const Part read = index < 0 || index >= sheetParts_.size()
+                              ? Part::Missing
+                              : readPart(sheetParts_[index], [&](auto& xml) { return readSheetXml(xml, out, error); });
+        if (read == Part::Missing) {
+            out = SheetCells();
             error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
-            return false;
         }
-        return readPart(data, [&](auto& xml) { return readSheetXml(xml, out, error); });
+        return read == Part::Read;
     }
 
   private:
@@ -228,18 +294,31 @@ class XlsxWorkbook : public Workbook {
         return CellType::Number;
     }
 
-    // Reads a part with the plain reader, or with QXmlStreamReader where the
-    // plain one leaves it (which also reports what is wrong with it).
-    template <typename Read> static bool readPart(const QByteArray& data, Read&& read) {
-        PlainXmlReader plain(data);
-        const bool ok = read(plain);
-        if (!plain.unsupported()) return ok;
+    // Missing: the part is not there, too big or damaged.
+    enum class Part { Missing, Read, Failed };
+
+    // Reads a part with the plain reader as it is inflated, or whole with
+    // QXmlStreamReader where the plain one leaves it (which also reports what
+    // is wrong with it).
+    template <typename Read> Part readPart(const QString& name, Read&& read) {
+        if (zip_->openEntry(name)) {
+            ZipEntry entry(*zip_);
+            PlainXmlReader plain([&](char* to, qint64 max) { return entry.read(to, max); });
+            const bool ok = read(plain);
+            if (!plain.unsupported()) {
+                // A damaged entry counts as missing, whatever its XML gave.
+                if (!entry.finish()) return Part::Missing;
+                return ok ? Part::Read : Part::Failed;
+            }
+        }
+        QByteArray data;
+        if (!zip_->read(name, data)) return Part::Missing;
         // Decoded in steps through a device, never as one copy of the whole part.
         QBuffer device;
         device.setData(data);
         device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
-        return read(xml);
+        return read(xml) ? Part::Read : Part::Failed;
     }
 
     template <typename Xml> bool readSheetXml(Xml& xml, SheetCells& out, QString& error) const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cstring>
 
 #include "texttable/PlainXmlReader.h"
 
@@ -88,5 +90,18 @@ TEST(PlainXmlReader, ReadsAsQXmlStreamReaderOrLeavesTheDocument) {
         EXPECT_EQ(!plain.unsupported(), c.plain) << c.xml;
         if (c.plain) EXPECT_FALSE(qt.hasError()) << c.xml << " " << qt.errorString().toStdString();
         if (!plain.unsupported()) EXPECT_EQ(plainSeen, qtSeen) << c.xml;
+        // Read in steps, every token is cut somewhere.
+        for (const qint64 step : {1, 3}) {
+            qsizetype at = 0;
+            PlainXmlReader stepped([&](char* to, qint64 max) {
+                const qint64 n = std::min({step, max, qint64(bytes.size() - at)});
+                std::memcpy(to, bytes.constData() + at, size_t(n));
+                at += n;
+                return n;
+            });
+            const QStringList steppedSeen = trace(stepped);
+            EXPECT_EQ(!stepped.unsupported(), c.plain) << c.xml << " in steps of " << step;
+            if (!stepped.unsupported()) EXPECT_EQ(steppedSeen, qtSeen) << c.xml << " in steps of " << step;
+        }
     }
 }
