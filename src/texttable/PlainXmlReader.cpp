@@ -90,7 +90,10 @@ void put(char16_t*& out, char32_t code) {
 // Read in steps of this size; a token longer than the window widens it.
 constexpr qsizetype kWindow = 256 * 1024;
 
-PlainXmlReader::PlainXmlReader(QByteArrayView data) : pos_(data.data()), end_(data.data() + data.size()) {
+PlainXmlReader::PlainXmlReader(QByteArrayView data) {
+    static const char nothing = 0; // no null pointers for the byte routines
+    pos_ = data.isEmpty() ? &nothing : data.data();
+    end_ = pos_ + data.size();
     if (!readDeclaration()) stop();
 }
 
@@ -135,7 +138,7 @@ bool PlainXmlReader::refill(const char* keep) {
 
 bool PlainXmlReader::readDeclaration() {
     const qsizetype have = std::min<qsizetype>(end_ - pos_, 5);
-    if (std::memcmp(pos_, "<?xml", size_t(have)) != 0) return true;
+    if (have > 0 && std::memcmp(pos_, "<?xml", size_t(have)) != 0) return true;
     if (have < 5) return !more_; // perhaps a declaration, cut by the window
     pos_ += 5;
     // version, then encoding and standalone, each at most once and in this order
