@@ -61,6 +61,38 @@ bool cellMatches(const QString& cell, const QStringList& alternatives) {
     return false;
 }
 
+// The cells of one line, cut at every delimiter; a line without one is one cell.
+QStringList splitLine(const QString& line, const QString& delimiter) {
+    QStringList cells;
+    if (delimiter.isEmpty() || !line.contains(delimiter)) {
+        cells << line;
+    } else {
+        qsizetype from = 0, at;
+        while ((at = line.indexOf(delimiter, from)) >= 0) {
+            cells << line.mid(from, at - from);
+            from = at + delimiter.size();
+        }
+        if (from < line.size()) cells << line.mid(from);
+    }
+    return cells;
+}
+
+// True when splitting the line of these cells, each followed by the delimiter,
+// gives the cells back: no cell holds the delimiter, nor ends in a start of it
+// that the following delimiter completes.
+bool splitGivesCells(const QStringList& cells, const QString& delimiter) {
+    if (cells.isEmpty() || delimiter.isEmpty()) return false;
+    const qsizetype n = delimiter.size();
+    for (const QString& cell : cells) {
+        if (cell.contains(delimiter)) return false;
+        for (qsizetype k = 1; k < n; ++k)
+            if (QStringView(delimiter).mid(k) == QStringView(delimiter).left(n - k) &&
+                cell.endsWith(QStringView(delimiter).left(k)))
+                return false;
+    }
+    return true;
+}
+
 void keepRowsIf(ImportGrid& grid, int32_t& imported, const std::function<bool(const QStringList&)>& keep) {
     std::vector<QStringList> kept;
     kept.reserve(grid.rows.size());
@@ -178,17 +210,48 @@ ImportStatus ConvertTextLogic::ReadSheet() {
         lines.reserve(qsizetype(sheet.rows.size()) * sheet.columns);
         for (const QStringList& row : sheet.rows)
             lines << row;
-    } else {
-        lines.reserve(qsizetype(sheet.rows.size()));
-        for (const QStringList& row : sheet.rows) {
-            QString line;
+        ImportLines = std::move(lines);
+        SplitIntoPreview();
+        return {};
+    }
+    lines.reserve(qsizetype(sheet.rows.size()));
+    for (const QStringList& row : sheet.rows) {
+        qsizetype length = 0;
+        for (const QString& cell : row)
+            length += cell.size() + Delimiter.size();
+        QString line;
+        if (length > 0) {
+            line.reserve(length);
+            for (const QString& cell : row) {
+                line += cell;
+                line += Delimiter;
+            }
+        } else {
             for (const QString& cell : row)
                 line += cell + Delimiter;
-            lines << line;
         }
+        lines << line;
     }
     ImportLines = std::move(lines);
-    SplitIntoPreview();
+    // The sheet's cells are the preview's wherever splitting the line would give them back.
+    preview.rows.clear();
+    preview.rows.reserve(sheet.rows.size());
+    preview.columns = 1;
+    const QString emptyPiece = QStringLiteral("");
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        QStringList& row = sheet.rows[i];
+        QStringList cells;
+        if (splitGivesCells(row, Delimiter)) {
+            // A piece of a line is never null, so no cell is either.
+            for (QString& cell : row)
+                if (cell.isNull()) cell = emptyPiece;
+            cells = std::move(row);
+        } else {
+            cells = splitLine(ImportLines[qsizetype(i)], Delimiter);
+        }
+        preview.columns = std::max(preview.columns, int32_t(cells.size()));
+        preview.rows.push_back(std::move(cells));
+    }
     return {};
 }
 
@@ -234,17 +297,7 @@ void ConvertTextLogic::SplitIntoPreview() {
     preview.rows.reserve(size_t(ImportLines.size()));
     preview.columns = 1;
     for (const QString& line : ImportLines) {
-        QStringList cells;
-        if (Delimiter.isEmpty() || !line.contains(Delimiter)) {
-            cells << line;
-        } else {
-            qsizetype from = 0, at;
-            while ((at = line.indexOf(Delimiter, from)) >= 0) {
-                cells << line.mid(from, at - from);
-                from = at + Delimiter.size();
-            }
-            if (from < line.size()) cells << line.mid(from);
-        }
+        QStringList cells = splitLine(line, Delimiter);
         preview.columns = std::max(preview.columns, int32_t(cells.size()));
         preview.rows.push_back(std::move(cells));
     }

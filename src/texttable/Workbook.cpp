@@ -1,5 +1,6 @@
 #include "texttable/Workbook.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <minizip/unzip.h>
 
+#include "texttable/PlainXmlReader.h"
 #include "texttable/XlsCells.h"
 
 namespace texttable {
@@ -33,6 +35,8 @@ class CellCollector {
         if (text.isEmpty() || row < 0 || column < 0) return;
         if (size_t(row) >= rows_.size()) rows_.resize(size_t(row) + 1);
         QStringList& cells = rows_[size_t(row)];
+        // Rows are mostly as wide as the ones before.
+        if (cells.isEmpty()) cells.reserve(std::max(columns_, column + 1));
         while (cells.size() <= column)
             cells.append(QString());
         cells[column] = std::move(text);
@@ -122,23 +126,78 @@ class ZipArchive {
         return ok;
     }
 
+    // Opens the entry for reading in steps (ZipEntry); false when it is missing or too big.
+    bool openEntry(const QString& name) {
+        if (!zip_ || unzLocateFile(zip_, name.toUtf8().constData(), 0) != UNZ_OK) return false;
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxEntrySize)
+            return false;
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
+        entrySize_ = info.uncompressed_size;
+        return true;
+    }
+
   private:
+    friend class ZipEntry;
     unzFile zip_;
+    uLong entrySize_ = 0;
 };
 
-// Text of the current element's <t> children (rich runs joined, phonetic runs skipped).
-QString readStringItem(QXmlStreamReader& xml) {
+// The entry opened last, inflated as it is read: a big part never lies in memory whole.
+class ZipEntry {
+  public:
+    explicit ZipEntry(ZipArchive& zip) : zip_(zip.zip_), left_(zip.entrySize_) {}
+    ~ZipEntry() {
+        if (!closed_) unzCloseCurrentFile(zip_);
+    }
+    ZipEntry(const ZipEntry&) = delete;
+    ZipEntry& operator=(const ZipEntry&) = delete;
+
+    // Up to max bytes; 0 at the end or on a failure.
+    qint64 read(char* to, qint64 max) {
+        if (!ok_ || left_ == 0 || max <= 0) return 0;
+        const int n = unzReadCurrentFile(zip_, to, unsigned(std::min<qint64>(max, qint64(left_))));
+        if (n <= 0) {
+            ok_ = false;
+            return 0;
+        }
+        left_ -= uLong(n);
+        return n;
+    }
+
+    // Reads what is left and closes the entry: true when every byte came and
+    // the CRC matched, as a whole read would have found.
+    bool finish() {
+        char rest[16384];
+        while (read(rest, sizeof rest) > 0) {
+        }
+        if (left_ != 0) ok_ = false;
+        if (unzCloseCurrentFile(zip_) != UNZ_OK) ok_ = false;
+        closed_ = true;
+        return ok_;
+    }
+
+  private:
+    unzFile zip_;
+    uLong left_;
+    bool ok_ = true;
+    bool closed_ = false;
+};
+
+// Text of the current element's <t> children (rich runs joined, phonetic runs
+// skipped); endName is the current element's name.
+template <typename Xml> QString readStringItem(Xml& xml, QStringView endName) {
     QString text;
-    const QString endName = xml.name().toString();
     int skipDepth = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+        if (token == Xml::StartElement) {
             if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
                 ++skipDepth;
             else if (xml.name() == u"t" && skipDepth == 0)
                 text += xml.readElementText();
-        } else if (token == QXmlStreamReader::EndElement) {
+        } else if (token == Xml::EndElement) {
             if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
                 --skipDepth;
             else if (xml.name() == endName)
@@ -199,25 +258,75 @@ class XlsxWorkbook : public Workbook {
             error = xml.hasError() ? xml.errorString() : relXml.errorString();
             return false;
         }
-        QByteArray part;
-        if (zip_->read(QStringLiteral("xl/sharedStrings.xml"), part) && !readSharedStrings(part, error))
+        switch (readPart(QStringLiteral("xl/sharedStrings.xml"),
+                         [&](auto& xml) { return readSharedStrings(xml, error); })) {
+        case Part::Missing:
+            sharedStrings_.clear();
+            break;
+        case Part::Failed:
             return false;
+        case Part::Read:
+            break;
+        }
+        QByteArray part;
         if (zip_->read(QStringLiteral("xl/styles.xml"), part) && !readStyles(part, error)) return false;
         return true;
     }
 
     bool readSheet(int index, SheetCells& out, QString& error) override {
-        QByteArray data;
-        if (index < 0 || index >= sheetParts_.size() || !zip_->read(sheetParts_[index], data)) {
+        const Part read = index < 0 || index >= sheetParts_.size()
+                              ? Part::Missing
+                              : readPart(sheetParts_[index], [&](auto& xml) { return readSheetXml(xml, out, error); });
+        if (read == Part::Missing) {
+            out = SheetCells();
             error = QStringLiteral("sheet %1 unreadable").arg(index + 1);
-            return false;
         }
+        return read == Part::Read;
+    }
+
+  private:
+    enum class CellType { Number, Shared, Inline, AsStored };
+
+    static CellType cellType(QStringView type) {
+        if (type == u"s") return CellType::Shared;
+        if (type == u"inlineStr") return CellType::Inline;
+        if (type == u"str" || type == u"b" || type == u"e" || type == u"d") return CellType::AsStored;
+        return CellType::Number;
+    }
+
+    // Missing: the part is not there, too big or damaged.
+    enum class Part { Missing, Read, Failed };
+
+    // Reads a part with the plain reader as it is inflated, or whole with
+    // QXmlStreamReader where the plain one leaves it (which also reports what
+    // is wrong with it).
+    template <typename Read> Part readPart(const QString& name, Read&& read) {
+        if (zip_->openEntry(name)) {
+            ZipEntry entry(*zip_);
+            PlainXmlReader plain([&](char* to, qint64 max) { return entry.read(to, max); });
+            const bool ok = read(plain);
+            if (!plain.unsupported()) {
+                // A damaged entry counts as missing, whatever its XML gave.
+                if (!entry.finish()) return Part::Missing;
+                return ok ? Part::Read : Part::Failed;
+            }
+        }
+        QByteArray data;
+        if (!zip_->read(name, data)) return Part::Missing;
+        // Decoded in steps through a device, never as one copy of the whole part.
+        QBuffer device;
+        device.setData(data);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&device);
+        return read(xml) ? Part::Read : Part::Failed;
+    }
+
+    template <typename Xml> bool readSheetXml(Xml& xml, SheetCells& out, QString& error) const {
         const QLocale locale;
         CellCollector cells;
-        QXmlStreamReader xml(data);
         int32_t row = -1, nextColumn = 0;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.readNext() != Xml::StartElement) continue;
             if (xml.name() == u"row") {
                 bool ok = false;
                 const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
@@ -232,17 +341,17 @@ class XlsxWorkbook : public Workbook {
                     return false;
                 }
                 nextColumn = column + 1;
-                const QString type = attrs.value(QLatin1String("t")).toString();
+                const CellType type = cellType(attrs.value(QLatin1String("t")));
                 const int style = attrs.value(QLatin1String("s")).toInt();
                 QString value, inlineText;
                 while (!xml.atEnd()) {
                     const auto token = xml.readNext();
-                    if (token == QXmlStreamReader::StartElement) {
+                    if (token == Xml::StartElement) {
                         if (xml.name() == u"v")
                             value = xml.readElementText();
                         else if (xml.name() == u"is")
-                            inlineText = readStringItem(xml);
-                    } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
+                            inlineText = readStringItem(xml, u"is");
+                    } else if (token == Xml::EndElement && xml.name() == u"c") {
                         break;
                     }
                 }
@@ -257,16 +366,15 @@ class XlsxWorkbook : public Workbook {
         return true;
     }
 
-  private:
-    QString cellValue(const QString& type, int style, const QString& value, const QString& inlineText,
+    QString cellValue(CellType type, int style, const QString& value, const QString& inlineText,
                       const QLocale& locale) const {
-        if (type == u"s") {
+        if (type == CellType::Shared) {
             bool ok = false;
             const int i = value.toInt(&ok);
             return ok && i >= 0 && i < sharedStrings_.size() ? sharedStrings_[i] : QString();
         }
-        if (type == u"inlineStr") return inlineText;
-        if (type == u"str" || type == u"b" || type == u"e" || type == u"d") return value;
+        if (type == CellType::Inline) return inlineText;
+        if (type == CellType::AsStored) return value;
         if (value.isEmpty()) return {};
         bool ok = false;
         const double number = value.toDouble(&ok);
@@ -276,11 +384,11 @@ class XlsxWorkbook : public Workbook {
         return cellText::number(number, locale);
     }
 
-    bool readSharedStrings(const QByteArray& part, QString& error) {
-        QXmlStreamReader xml(part);
+    template <typename Xml> bool readSharedStrings(Xml& xml, QString& error) {
+        sharedStrings_.clear();
         while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                sharedStrings_ << readStringItem(xml);
+            if (xml.readNext() == Xml::StartElement && xml.name() == u"si")
+                sharedStrings_ << readStringItem(xml, u"si");
         if (xml.hasError()) error = xml.errorString();
         return !xml.hasError();
     }

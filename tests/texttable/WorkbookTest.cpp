@@ -4,6 +4,8 @@
 #include <QFile>
 #include <cstring>
 
+#include <QXmlStreamReader>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 #include "QStringPrinter.h"
@@ -509,4 +511,124 @@ TEST(Workbook, XlsCellRecordsWithTheirSizesChecked) {
                                         {QString(), u"1"_qs, u"-7"_qs, u"1234567,5"_qs, QString()},
                                         {u"24.12.2026"_qs, QString(), QString(), QString(), QString()},
                                         {u"ab"_qs, QString(), QString(), QString(), QString()}}));
+}
+
+// The preview of a workbook row is what splitting its line gives, cell by cell
+// (null or empty alike), also where a cell holds the delimiter or ends in a
+// start of it that the following delimiter completes.
+TEST(Workbook, RowPreviewIsTheSplitOfTheRowsLine) {
+    struct Case {
+        const char* delimiter;
+        std::vector<const char*> cells; // nullptr: no cell written
+    };
+    const Case cases[] = {
+        {" | ", {"a", nullptr, "c", nullptr}}, {" | ", {"a | b", "c"}}, {" | ", {"x |", "y", "z"}},
+        {";;", {"a;", "b"}},                   {"ab", {"xa", "bc"}},     {"", {"a", nullptr, "b"}},
+        {" | ", {nullptr, "|"}},
+    };
+    for (const Case& c : cases) {
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(u"split.xlsx"_qs);
+        lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        for (size_t k = 0; k < c.cells.size(); ++k)
+            if (c.cells[k]) worksheet_write_string(ws, 0, lxw_col_t(k), c.cells[k], nullptr);
+        worksheet_write_string(ws, 1, 0, "second", nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+        ConvertTextLogic logic;
+        logic.Delimiter = QString::fromUtf8(c.delimiter);
+        logic.SourceFileName = path;
+        ASSERT_TRUE(logic.OpenWorkbook().ok) << c.delimiter;
+        const ImportGrid fromSheet = logic.preview;
+        logic.SplitIntoPreview();
+        EXPECT_EQ(fromSheet.columns, logic.preview.columns) << c.delimiter;
+        ASSERT_EQ(fromSheet.rows.size(), logic.preview.rows.size()) << c.delimiter;
+        for (size_t r = 0; r < fromSheet.rows.size(); ++r) {
+            const QStringList &got = fromSheet.rows[r], &split = logic.preview.rows[r];
+            EXPECT_EQ(got, split) << c.delimiter << " row " << r;
+            for (qsizetype k = 0; k < std::min(got.size(), split.size()); ++k)
+                EXPECT_EQ(got[k].isNull(), split[k].isNull()) << c.delimiter << " row " << r << " cell " << k;
+        }
+    }
+}
+
+namespace {
+
+// A workbook of one sheet "S" with the sheet part and shared strings part given as they are.
+QString writeRawWorkbook(const QByteArray& sheet, const QByteArray& sharedStrings) {
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(u"raw.xlsx"_qs);
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    EXPECT_TRUE(zip);
+    const std::pair<const char*, QByteArray> parts[] = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/sharedStrings.xml", sharedStrings},
+    };
+    for (const auto& [name, bytes] : parts) {
+        if (bytes.isNull()) continue;
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return path;
+}
+
+// What QXmlStreamReader says of the bytes when read to their end.
+QString xmlError(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    return xml.errorString();
+}
+
+} // namespace
+
+// Sheets and shared strings in XML that the plain reader leaves to
+// QXmlStreamReader give the cells and errors that QXmlStreamReader finds.
+TEST(Workbook, XlsxPartsOutsidePlainXmlReadTheSame) {
+    const QByteArray head = "<worksheet><sheetData><row r=\"1\">";
+    const QByteArray tail = "<c r=\"B1\"><v>2</v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+    const QByteArray strings = "<sst><si><t>s</t></si></sst>";
+    const QByteArray damaged = head + "<c r=\"A1\"><v>1</v></c></row></worksheet>";
+    struct Case {
+        QByteArray sheet;
+        QByteArray sharedStrings;
+        QStringList cells; // the first row
+        QString error;     // instead of cells
+    };
+    const Case cases[] = {
+        {head + "<c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>" + tail, strings, {u"a"_qs, u"2"_qs, u"s"_qs}, {}},
+        {"<?xml version=\"1.0\"?><!-- written by hand -->" + head +
+             "<c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a]]></t></is></c>" + tail,
+         "<sst><!-- one --><si><t>s</t></si></sst>",
+         {u"a"_qs, u"2"_qs, u"s"_qs},
+         {}},
+        {head + "<c r=\"A1\" t=\"inlineStr\"><is><t>a\r\nb</t></is></c>" + tail, strings,
+         {u"a\nb"_qs, u"2"_qs, u"s"_qs}, {}},
+        {damaged, strings, {}, xmlError(damaged)},
+        {head + "<c r=\"1A\"><v>1</v></c>" + tail, strings, {}, u"bad cell reference"_qs},
+        {head + "<c r=\"A1\"><v>1</v></c>" + tail, "<sst><si><t>s</t></si>", {}, xmlError("<sst><si><t>s</t></si>")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        std::unique_ptr<Workbook> book = openWorkbook(writeRawWorkbook(c.sheet, c.sharedStrings), error);
+        if (!book) {
+            EXPECT_FALSE(c.error.isEmpty()) << "not opened: " << c.sheet.constData();
+            EXPECT_EQ(error, c.error) << c.sheet.constData();
+            continue;
+        }
+        SheetCells cells;
+        const bool read = book->readSheet(0, cells, error);
+        EXPECT_EQ(read, c.error.isEmpty()) << c.sheet.constData();
+        if (read)
+            EXPECT_EQ(cells.rows, std::vector<QStringList>{c.cells}) << c.sheet.constData();
+        else
+            EXPECT_EQ(error, c.error) << c.sheet.constData();
+    }
 }
