@@ -154,6 +154,7 @@ bool TEngrave::RenderJob() {
             ok = false;
             reportOnce(QStringLiteral("walk"), GetLanguageText(kWalkStoppedText).trimmed());
         }
+        settleCanvasPen(); // the canvas goes back with the black pen
         try {
             DeleteTemporaryObjects();
         } catch (...) {
@@ -352,7 +353,10 @@ void TEngrave::renderPass(bool expandVariables) {
         drawTextBlock(o);
     }
 
-    if (const auto& dimensioning = render::renderHooks().drawDimensioning) dimensioning();
+    if (const auto& dimensioning = render::renderHooks().drawDimensioning) {
+        settleCanvasPen();
+        dimensioning();
+    }
 }
 
 // --- Objects ---
@@ -501,6 +505,7 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     if (!p || bitmap.Picture.isNull()) return;
+    settleCanvasPen();
     // A picture far off the canvas or beyond every canvas's size is not drawn.
     const QPoint at = screenPoint(o.OuterLeft, o.OuterTop);
     const int64_t w = WorldToScreen(saturated(drawnWidth)), h = WorldToScreen(saturated(drawnHeight));
@@ -520,6 +525,7 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 // --- Text blocks ---
 
 void TEngrave::drawTextBlock(TQVObject& block) {
+    settleCanvasPen(); // barcodes, names and guides use the canvas too
     CurrentObject = &block;
     const bool textBlock = isTextBlock(block);
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;

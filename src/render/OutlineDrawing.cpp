@@ -668,7 +668,8 @@ void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     double savedWidth = 1.0;
     bool filled = false, hatched = false;
     if (p) {
-        savedWidth = p->pen().widthF();
+        if (blackOwedTo_ && blackOwedTo_ != p) settleCanvasPen();
+        savedWidth = blackOwedTo_ ? blackOwedWidth_ : p->pen().widthF();
         double penWidth = savedWidth;
         if (CurrentJob && CurrentJob->ToolSimulation) {
             if (o.Kind == qokTextBlock) {
@@ -727,7 +728,21 @@ void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) takeSizeFromOutline(o);
 
     // 7. and 10. The pen ends solid black in its former width.
-    if (p) p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+    if (p) {
+        if (walkRunning_) {
+            blackOwedTo_ = p;
+            blackOwedWidth_ = savedWidth;
+        } else {
+            p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+        }
+    }
+}
+
+void TEngrave::settleCanvasPen() {
+    if (!blackOwedTo_) return;
+    QPainter* p = blackOwedTo_;
+    blackOwedTo_ = nullptr;
+    p->setPen(pen(qRgb(0, 0, 0), blackOwedWidth_));
 }
 
 // Pens are shared and kept, so that drawing an object allocates nothing.
