@@ -101,17 +101,21 @@ struct BarePlate {
 
     BarePlate(int32_t dx, int32_t dy)
         : framePen(render::windowsColor(render::renderOptions().programColor), 1, Qt::DashLine) {
-        const auto at = [&](int32_t x, int32_t y) { return QPoint(WorldToScreen(x) + dx, WorldToScreen(y) + dy); };
+        const auto at = [&](int32_t x, int32_t y) {
+            return QPoint(WorldToScreen(x) + dx, WorldToScreen(y) + dy);
+        };
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             const TQVObject* o = CurrentJob->Items(i);
             if (o->Kind == qokTextBlock) {
                 const QPoint tl = at(o->BoxLeft, o->BoxTop), tr = at(o->BoxRight, o->BoxTop),
                              br = at(o->BoxRight, o->BoxBottom), bl = at(o->BoxLeft, o->BoxBottom);
-                frameSides.insert(frameSides.end(), {QLine(tl, tr), QLine(tr, br), QLine(br, bl), QLine(bl, tl)});
+                frameSides.insert(frameSides.end(),
+                                  {QLine(tl, tr), QLine(tr, br), QLine(br, bl), QLine(bl, tl)});
                 continue;
             }
             Prepared prepared{
-                QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), {}};
+                QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+                {}};
             for (const TPolyPoint& pt : o->Points) {
                 if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
                 prepared.runs.back().append(at(pt.X, pt.Y));

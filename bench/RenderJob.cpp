@@ -49,7 +49,8 @@ void BM_RepaintStoredPoints(benchmark::State& state) {
         QPainter p(&bareImage);
         bare.draw(p);
         p.end();
-        if (bareImage != image) return qvbench::fail(state, "the bare QPainter's picture differs from the repaint's");
+        if (bareImage != image)
+            return qvbench::fail(state, "the bare QPainter's picture differs from the repaint's");
     }
     qvbench::Routine repaint;
     repaint.before = [&] { image = canvas(); };

@@ -73,7 +73,8 @@ inline QPoint toScreenPoint(int32_t x, int32_t y, double scale) {
     const __m128d margin = _mm_mul_pd(_mm_set1_pd(1e-9), _mm_add_pd(size, _mm_set1_pd(1.0)));
     const __m128d clear = _mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(_mm_set1_pd(0.5), off), margin),
                                      _mm_cmplt_pd(size, _mm_set1_pd(1e9)));
-    if (_mm_movemask_pd(clear) == 3) return QPoint(_mm_cvtsi128_si32(n), _mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+    if (_mm_movemask_pd(clear) == 3)
+        return QPoint(_mm_cvtsi128_si32(n), _mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
 #endif
     return QPoint(toScreen(x, scale), toScreen(y, scale));
 }
