@@ -2,7 +2,12 @@
 // A plate of 2,000 objects for the repaint benchmarks: 1,400 engraving-font
 // characters in 70 text blocks, 300 rectangles, 230 polylines of 21 points.
 #include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QString>
+#include <vector>
 
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -13,6 +18,7 @@
 #include "render/Engrave.h"
 #include "render/letters/EngravingFontServices.h"
 #include "render/RenderHooks.h"
+#include "render/RenderOptions.h"
 
 namespace benchplate {
 
@@ -79,6 +85,56 @@ inline void buildPlate() {
             line->AddPoint(x + k * 90, y + ((k % 2) ? 600 : 0), k == 0 ? 0 : 1);
     }
 }
+
+// What a bare QPainter draws of the plate at the current scale, moved by
+// (dx, dy): every outline already in pixels, in its object's colour, and the
+// text blocks' frames after them, each side a dashed line of the program's
+// colour (their sides are not engraved). The same picture as the repaint.
+struct BarePlate {
+    struct Prepared {
+        QPen pen;
+        std::vector<QPolygon> runs;
+    };
+    std::vector<Prepared> objects;
+    QPen framePen;
+    std::vector<QLine> frameSides;
+
+    BarePlate(int32_t dx, int32_t dy)
+        : framePen(render::windowsColor(render::renderOptions().programColor), 1, Qt::DashLine) {
+        const auto at = [&](int32_t x, int32_t y) {
+            return QPoint(WorldToScreen(x) + dx, WorldToScreen(y) + dy);
+        };
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TQVObject* o = CurrentJob->Items(i);
+            if (o->Kind == qokTextBlock) {
+                const QPoint tl = at(o->BoxLeft, o->BoxTop), tr = at(o->BoxRight, o->BoxTop),
+                             br = at(o->BoxRight, o->BoxBottom), bl = at(o->BoxLeft, o->BoxBottom);
+                frameSides.insert(frameSides.end(),
+                                  {QLine(tl, tr), QLine(tr, br), QLine(br, bl), QLine(bl, tl)});
+                continue;
+            }
+            Prepared prepared{
+                QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+                {}};
+            for (const TPolyPoint& pt : o->Points) {
+                if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
+                prepared.runs.back().append(at(pt.X, pt.Y));
+            }
+            objects.push_back(std::move(prepared));
+        }
+    }
+    void draw(QPainter& p) const {
+        for (const Prepared& o : objects) {
+            p.setPen(o.pen);
+            for (const QPolygon& run : o.runs)
+                if (run.size() >= 2) p.drawPolyline(run);
+        }
+        p.setPen(framePen);
+        // Side by side: a dash pattern starts again at each side.
+        for (const QLine& side : frameSides)
+            p.drawLine(side);
+    }
+};
 
 inline QImage canvas() {
     QImage image(kImageWidth, kImageHeight, QImage::Format_ARGB32_Premultiplied);

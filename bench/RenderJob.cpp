@@ -25,38 +25,6 @@ namespace {
 
 using namespace benchplate;
 
-// The plate's polylines, already in pixels, each object in its colour: what a
-// bare QPainter draws of the same paths.
-struct BarePaths {
-    struct Prepared {
-        QPen pen;
-        std::vector<QPolygon> runs;
-    };
-    std::vector<Prepared> objects;
-    BarePaths() {
-        for (int i = 1; i < CurrentJob->Count(); ++i) {
-            const TQVObject* o = CurrentJob->Items(i);
-            if (o->Kind == qokTextBlock) continue;
-            Prepared prepared{
-                QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), {}};
-            for (const TPolyPoint& pt : o->Points) {
-                const QPoint sp(WorldToScreen(pt.X), WorldToScreen(pt.Y));
-                if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
-                prepared.runs.back().append(sp);
-            }
-            objects.push_back(std::move(prepared));
-        }
-    }
-    void draw(QImage& image) const {
-        QPainter p(&image);
-        for (const Prepared& o : objects) {
-            p.setPen(o.pen);
-            for (const QPolygon& run : o.runs)
-                if (run.size() >= 2) p.drawPolyline(run);
-        }
-    }
-};
-
 std::string pictureDigest(const QImage& image) {
     return qvbench::bytesDigest(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
 }
@@ -74,8 +42,16 @@ void BM_RepaintStoredPoints(benchmark::State& state) {
     int64_t points = 0;
     for (int i = 1; i < CurrentJob->Count(); ++i)
         points += CurrentJob->Items(i)->PointCount();
-    const BarePaths bare;
+    const BarePlate bare(0, 0);
     QImage bareImage = canvas();
+    if (!qvbench::firstRunProcess()) {
+        // The floor must draw what the repaint draws, pixel for pixel.
+        QPainter p(&bareImage);
+        bare.draw(p);
+        p.end();
+        if (bareImage != image)
+            return qvbench::fail(state, "the bare QPainter's picture differs from the repaint's");
+    }
     qvbench::Routine repaint;
     repaint.before = [&] { image = canvas(); };
     repaint.run = [&] {
@@ -87,7 +63,10 @@ void BM_RepaintStoredPoints(benchmark::State& state) {
         QV_COLLECT();
         return true;
     };
-    repaint.baseline = [&] { bare.draw(bareImage); };
+    repaint.baseline = [&] {
+        QPainter p(&bareImage);
+        bare.draw(p);
+    };
     qvbench::timeRoutine(state, "BM_RepaintStoredPoints", repaint);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count() - 1;

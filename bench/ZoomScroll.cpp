@@ -48,41 +48,19 @@ void setUp() {
     Engrave->DrawJobOnCanvas(&p); // builds the points once
 }
 
-// The same three views, every polyline already in pixels.
+// The same three views, every outline already in pixels.
 struct BareViews {
-    struct Prepared {
-        QPen pen;
-        std::vector<QPolygon> runs;
-    };
-    std::vector<std::vector<Prepared>> perView;
+    std::vector<BarePlate> perView;
     explicit BareViews(const std::vector<View>& views) {
         for (const View& v : views) {
             ScreenFactors->Scale = v.scale;
-            std::vector<Prepared> objects;
-            for (int i = 1; i < CurrentJob->Count(); ++i) {
-                const TQVObject* o = CurrentJob->Items(i);
-                if (o->Kind == qokTextBlock) continue;
-                Prepared prepared{
-                    QPen(render::windowsColor(o->BorderColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-                    {}};
-                for (const TPolyPoint& pt : o->Points) {
-                    const QPoint sp(WorldToScreen(pt.X) + v.x, WorldToScreen(pt.Y) + v.y);
-                    if (pt.Pen == 0 || prepared.runs.empty()) prepared.runs.emplace_back();
-                    prepared.runs.back().append(sp);
-                }
-                objects.push_back(std::move(prepared));
-            }
-            perView.push_back(std::move(objects));
+            perView.emplace_back(v.x, v.y);
         }
     }
     void draw(QImage& image) const {
         QPainter p(&image);
-        for (const auto& objects : perView)
-            for (const Prepared& o : objects) {
-                p.setPen(o.pen);
-                for (const QPolygon& run : o.runs)
-                    if (run.size() >= 2) p.drawPolyline(run);
-            }
+        for (const BarePlate& view : perView)
+            view.draw(p);
     }
 };
 
@@ -110,6 +88,20 @@ void BM_ZoomScrollRepaint(benchmark::State& state) {
         return views.size() == 3;
     };
     steps.baseline = [&] { bare.draw(bareImage); };
+    if (!qvbench::firstRunProcess()) {
+        // The floor must draw what the repaints draw, pixel for pixel.
+        QImage shownOnce = canvas();
+        QPainter p(&shownOnce);
+        ui::ZoomView once;
+        zoomAndScroll(once, &p);
+        p.end();
+        ScreenFactors->Scale = scale;
+        ScreenFactors->OffsetX = offsetX;
+        ScreenFactors->OffsetY = offsetY;
+        bare.draw(bareImage);
+        if (bareImage != shownOnce)
+            return qvbench::fail(state, "the bare QPainter's picture differs from the repaints'");
+    }
     qvbench::timeRoutine(state, "BM_ZoomScrollRepaint", steps);
     if (state.error_occurred()) return;
     state.counters["objects"] = CurrentJob->Count() - 1;

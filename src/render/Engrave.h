@@ -190,6 +190,12 @@ class TEngrave {
     QRgb runColour_ = 0;
     double runWidth_ = 1.0;
     std::vector<CachedPen> pens_;
+    // The solid black pen an outline leaves on its canvas, owed during a walk
+    // until something other than the next outline uses the canvas: outline
+    // after outline of one colour then keeps its pen.
+    QPainter* blackOwedTo_ = nullptr;
+    double blackOwedWidth_ = 1.0;
+    void settleCanvasPen();
     bool fillWanted_ = false;
     // Ids in some object's group history, during a walk: worked out when first
     // asked for in a pass, and without a look at the objects where none that

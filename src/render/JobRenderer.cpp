@@ -158,6 +158,7 @@ bool TEngrave::RenderJob() {
             ok = false;
             reportOnce(QStringLiteral("walk"), GetLanguageText(kWalkStoppedText).trimmed());
         }
+        settleCanvasPen(); // the canvas goes back with the black pen
         try {
             DeleteTemporaryObjects();
         } catch (...) {
@@ -356,7 +357,10 @@ void TEngrave::renderPass(bool expandVariables) {
         drawTextBlock(o);
     }
 
-    if (const auto& dimensioning = render::renderHooks().drawDimensioning) dimensioning();
+    if (const auto& dimensioning = render::renderHooks().drawDimensioning) {
+        settleCanvasPen();
+        dimensioning();
+    }
 }
 
 // --- Objects ---
@@ -505,6 +509,7 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;
     if (!p || bitmap.Picture.isNull()) return;
+    settleCanvasPen();
     // A picture far off the canvas or beyond every canvas's size is not drawn.
     const QPoint at = screenPoint(o.OuterLeft, o.OuterTop);
     const int64_t w = WorldToScreen(saturated(drawnWidth)), h = WorldToScreen(saturated(drawnHeight));
@@ -524,6 +529,7 @@ void TEngrave::drawBitmapObject(TQVObject& o) {
 // --- Text blocks ---
 
 void TEngrave::drawTextBlock(TQVObject& block) {
+    settleCanvasPen(); // barcodes, names and guides use the canvas too
     CurrentObject = &block;
     const bool textBlock = isTextBlock(block);
     QPainter* p = MachineOutputMode ? nullptr : CurrentCanvas;

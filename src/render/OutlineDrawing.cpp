@@ -8,6 +8,9 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -55,6 +58,25 @@ inline int32_t toScreen(int32_t v, double scale) {
             return static_cast<int32_t>(d < 0.5 ? f : f + 1);
     }
     return WorldToScreen(v);
+}
+
+// Both of a point's values as toScreen gives them, at once where the unit has
+// two-lane doubles: rounded to nearest where no value lies within toScreen's
+// margin of a half, otherwise through toScreen.
+inline QPoint toScreenPoint(int32_t x, int32_t y, double scale) {
+#if defined(__SSE2__)
+    const __m128d s = _mm_mul_pd(_mm_set1_pd(scale), _mm_set_pd(double(y), double(x)));
+    const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), s);
+    const __m128i n = _mm_cvtpd_epi32(s); // to nearest, ties to even
+    const __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(s, _mm_cvtepi32_pd(n)));
+    // Off by at most a half; clear of it by more than the margin, and in range.
+    const __m128d margin = _mm_mul_pd(_mm_set1_pd(1e-9), _mm_add_pd(size, _mm_set1_pd(1.0)));
+    const __m128d clear = _mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(_mm_set1_pd(0.5), off), margin),
+                                     _mm_cmplt_pd(size, _mm_set1_pd(1e9)));
+    if (_mm_movemask_pd(clear) == 3)
+        return QPoint(_mm_cvtsi128_si32(n), _mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+#endif
+    return QPoint(toScreen(x, scale), toScreen(y, scale));
 }
 
 double angleOf(int32_t tenths) {
@@ -647,7 +669,8 @@ void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     double savedWidth = 1.0;
     bool filled = false, hatched = false;
     if (p) {
-        savedWidth = p->pen().widthF();
+        if (blackOwedTo_ && blackOwedTo_ != p) settleCanvasPen();
+        savedWidth = blackOwedTo_ ? blackOwedWidth_ : p->pen().widthF();
         double penWidth = savedWidth;
         if (CurrentJob && CurrentJob->ToolSimulation) {
             if (o.Kind == qokTextBlock) {
@@ -706,7 +729,21 @@ void TEngrave::drawPolyObject(const render::PointBox* knownBox) {
     if (o.Kind == qokPolyline || o.Kind == qokDrillPoint) takeSizeFromOutline(o);
 
     // 7. and 10. The pen ends solid black in its former width.
-    if (p) p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+    if (p) {
+        if (walkRunning_) {
+            blackOwedTo_ = p;
+            blackOwedWidth_ = savedWidth;
+        } else {
+            p->setPen(pen(qRgb(0, 0, 0), savedWidth));
+        }
+    }
+}
+
+void TEngrave::settleCanvasPen() {
+    if (!blackOwedTo_) return;
+    QPainter* p = blackOwedTo_;
+    blackOwedTo_ = nullptr;
+    p->setPen(pen(qRgb(0, 0, 0), blackOwedWidth_));
 }
 
 // Pens are shared and kept, so that drawing an object allocates nothing.
@@ -869,6 +906,23 @@ void TEngrave::drawPointList() {
             int32_t x, y;
             place(pts[size_t(i - 1)], x, y);
             widen(i == first, x, y);
+        }
+    } else if (drawLines && !keepFill && !frameMoves && !hasMarks && !turnForPage && !ownTurnOn_ &&
+               chain_.empty() && !groupTurnOn_) {
+        // Most outlines of every repaint: drawn in one colour, nothing turns
+        // or fills them. Each pen-up point starts a new line.
+        for (int i = first; i <= n; ++i) {
+            const TPolyPoint& pt = pts[size_t(i - 1)];
+            int32_t x, y;
+            place(pt, x, y);
+            const QPoint sp = toScreenPoint(x, y, scale) + QPoint(originX, originY);
+            const bool firstPoint = i == first;
+            if (firstPoint || pt.Pen == 0) {
+                flushRun();
+                run_.clear();
+            }
+            run_.push_back(sp);
+            widen(firstPoint, x, y);
         }
     } else {
         QPoint penPos;

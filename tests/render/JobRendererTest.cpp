@@ -524,6 +524,39 @@ TEST_F(JobRenderer, AutomaticKerningDrawsTheKernedJobOnce) {
     EXPECT_FALSE(colourNear(image, 20, 20, kBlue));
 }
 
+TEST_F(JobRenderer, TheCanvasPenIsBlackInItsFormerWidthForWhatDrawsAfterTheOutlines) {
+    // Dimensioning, and the painter's owner after the walk, find the pen as
+    // the last outline left it, however many outlines of one colour came before.
+    struct Case {
+        double width;
+        uint8_t toolSimulation;
+    };
+    for (const Case c : {Case{1.0, 0}, Case{2.5, 0}, Case{2.5, 1}}) {
+        SCOPED_TRACE(c.width + c.toolSimulation * 10);
+        CurrentJob->ToolSimulation = c.toolSimulation;
+        for (const uint32_t colour : {kRed, kRed, kBlue}) {
+            TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0, colour);
+            o->AddPoint(1000, 1000 + int32_t(colour % 7) * 100, 0);
+            o->AddPoint(9000, 1000 + int32_t(colour % 7) * 100, 1);
+            o->EngravingParameters.edit().ToolWidth = 300;
+        }
+        QPen seenByDimensioning(Qt::NoPen);
+        render::renderHooks().drawDimensioning = [&] {
+            if (CurrentCanvas) seenByDimensioning = CurrentCanvas->pen();
+        };
+        QImage image = blankImage();
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(Qt::green), c.width, Qt::DotLine));
+        EXPECT_TRUE(Engrave->DrawJobOnCanvas(&painter));
+        const QPen black(QColor(Qt::black), c.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        EXPECT_EQ(seenByDimensioning, black);
+        EXPECT_EQ(painter.pen(), black);
+        painter.end();
+        EXPECT_TRUE(colourNear(image, 50, 10 + int(kRed % 7), kRed));
+        EXPECT_TRUE(colourNear(image, 50, 10 + int(kBlue % 7), kBlue));
+    }
+}
+
 TEST_F(JobRenderer, CharacterExtentCoversTheDrawnCharacters) {
     CharacterExtent = {1, 2, 3, 4};
     QImage image = blankImage();

@@ -85,6 +85,54 @@ TEST_F(OutlineDrawing, AFirstDrawPointStillStartsWithAMove) {
     EXPECT_EQ(o->Height, 0);
 }
 
+TEST_F(OutlineDrawing, PlainOutlinesLieOnTheSurfacePointsOfTheirPlateValues) {
+    // Each point lies at (WorldToScreen(x) + OffsetX, WorldToScreen(y) + OffsetY),
+    // halves rounded to even, whatever route the drawing takes to get there.
+    struct Case {
+        double scale;
+        int32_t offsetX, offsetY;
+    };
+    const std::vector<TPolyPoint> points = {
+        {1, 1, 0},     {3, 101, 1},   {5, 5, 1},     {-1, 41, 0},         {77, 41, 1},
+        {77, 43, 0},   {199, 43, 1},  {4001, 63, 0}, {4003, 181, 1},      {67, 67, 0},
+        {133, 199, 1}, {9, 150, 0},   {9, 150, 1},   {-301, 7, 0},        {161, 131, 1},
+        {5, 180, 0},   {185, 180, 1}, {185, 2, 1},   {1000000000, 90, 0}, {-1000000000, 91, 1},
+    };
+    for (const Case c : {Case{0.5, 3, 2}, Case{0.5, -7, 0}, Case{1.0 / 3.0, 11, -5}, Case{0.02, 40, 40},
+                         Case{0.25, 0, 0}, Case{1.5, -20, -30}}) {
+        SCOPED_TRACE(c.scale);
+        ScreenFactors->Scale = c.scale;
+        ScreenFactors->OffsetX = c.offsetX;
+        ScreenFactors->OffsetY = c.offsetY;
+        TQVObject* o = addShape(qokPolyline, 0, 0, 0, 0, kRed);
+        for (const TPolyPoint& p : points)
+            o->AddPoint(p.X, p.Y, p.Pen);
+        QImage drawn = blankImage(200, 200);
+        drawOne(o, drawn);
+
+        QImage expected = blankImage(200, 200);
+        QPainter painter(&expected);
+        painter.setPen(QPen(render::windowsColor(kRed), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        std::vector<QPoint> run;
+        const auto flush = [&] {
+            if (run.size() >= 2) painter.drawPolyline(run.data(), int(run.size()));
+            run.clear();
+        };
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == 0 || points[i].Pen == 0) flush();
+            run.emplace_back(int32_t(int64_t(WorldToScreen(points[i].X)) + c.offsetX),
+                             int32_t(int64_t(WorldToScreen(points[i].Y)) + c.offsetY));
+        }
+        flush();
+        painter.end();
+        EXPECT_TRUE(drawn == expected);
+        EXPECT_EQ(o->OuterLeft, -1000000000);
+        EXPECT_EQ(o->OuterRight, 1000000000);
+        EXPECT_EQ(o->OuterTop, 1);
+        EXPECT_EQ(o->OuterBottom, 199);
+    }
+}
+
 TEST_F(OutlineDrawing, SelectedObjectsAreFuchsiaOnTheEditorOnly) {
     TQVObject* o = polyline({{2000, 5000, 0}, {8000, 5000, 1}}, kBlue);
     o->Selected = 1;
