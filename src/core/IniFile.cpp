@@ -144,9 +144,16 @@ QByteArray IniFile::toBytes() const {
 
 bool IniFile::save() const {
     if (path_.isEmpty()) return false;
+    QByteArray b = toBytes();
+    // A file that holds these bytes already is not written again: each atomic
+    // write waits for the disk, and the start saves its settings unchanged.
+    if (QFile current(path_); current.size() == b.size() && current.open(QIODevice::ReadOnly) &&
+                              current.readAll() == b) {
+        modified_ = false;
+        return true;
+    }
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    QByteArray b = toBytes();
     if (f.write(b) != b.size()) {
         f.cancelWriting();
         return false;

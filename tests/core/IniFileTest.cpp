@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/IniFile.h"
 #include "support/TestEnvironment.h"
@@ -219,6 +221,53 @@ TEST(IniFile, SaveIsAtomicAndReportsFailure) {
     bad.writeString("S", "K", "v");
     EXPECT_FALSE(bad.save());
     EXPECT_EQ(readAll(path), QByteArray("[S]\r\nK=Wert \xE4\r\n"));
+}
+
+// Saving what the file holds already leaves it untouched (its time stays); any
+// other content on disk, ours changed or the file changed by another, is written.
+TEST(IniFile, SaveLeavesAFileWithTheSameBytesAlone) {
+    const QString dir = testsupport::makeTempFolder("ini-same");
+    const QString path = dir + "/same.ini";
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    const auto ageFile = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    const auto touched = [&] { return QFileInfo(path).lastModified().toUTC() != old; };
+    struct Case {
+        const char* name;
+        QByteArray onDisk;    // the file before the save
+        const char* value;    // the value written before the save
+        QByteArray afterSave; // the file after it
+        bool written;
+    };
+    const Case cases[] = {
+        {"unchanged", "[S]\r\nK=a\r\n", "a", "[S]\r\nK=a\r\n", false},
+        {"our value changed", "[S]\r\nK=a\r\n", "b", "[S]\r\nK=b\r\n", true},
+        {"changed on disk since", "[S]\r\nK=a\r\nX=1\r\n", "a", "[S]\r\nK=a\r\n", true},
+        {"same length, other bytes", "[S]\r\nK=z\r\n", "a", "[S]\r\nK=a\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[S]\r\nK=a\r\n");
+        }
+        IniFile ini(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.onDisk);
+        }
+        ageFile();
+        ini.writeString("S", "K", c.value);
+        ASSERT_TRUE(ini.save());
+        EXPECT_FALSE(ini.isModified());
+        EXPECT_EQ(readAll(path), c.afterSave);
+        EXPECT_EQ(touched(), c.written);
+    }
 }
 
 TEST(IniFile, AcuteQuotesKeepOuterBlanks) {
