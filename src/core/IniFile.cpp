@@ -13,13 +13,22 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QString trimBlanks(QStringView s) {
+QStringView trimmedBlanks(QStringView s) {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
         ++b;
     while (e > b && isBlank(s[e - 1]))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
+}
+
+QString trimBlanks(QStringView s) {
+    return trimmedBlanks(s).toString();
+}
+
+// A heading "[name]"; anything after "]" belongs to its line.
+bool isSectionHeading(QStringView trimmed) {
+    return trimmed.startsWith(u'[') && trimmed.indexOf(u']') > 0;
 }
 
 bool isAscii(QByteArrayView bytes) {
@@ -69,31 +78,43 @@ void IniFile::loadFromBytes(const QByteArray& bytes, IniEncoding encoding, bool 
 void IniFile::loadFromText(const QString& text) {
     sections_.clear();
     sectionIndex_.clear();
-    sections_.push_back(Section{});
     const QList<QStringView> lines = QStringView(text).split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    auto lineAt = [&lines](qsizetype i) {
         QStringView line = lines[i];
         if (line.endsWith(u'\r')) line.chop(1);
-        if (i == lines.size() - 1 && line.isEmpty()) break; // the final newline
-        QString t = trimBlanks(line);
-        if (t.startsWith(u'[')) {
-            qsizetype close = t.indexOf(u']');
-            if (close > 0) {
-                Section s;
-                s.name = trimBlanks(QStringView(t).mid(1, close - 1));
-                // Whatever follows "]" is kept, so that saving again gives the same bytes.
-                s.raw = line.toString();
-                sections_.push_back(std::move(s));
-                QString lower = sections_.back().name.toLower();
-                if (!sectionIndex_.contains(lower)) sectionIndex_.insert(lower, int(sections_.size() - 1));
-                continue;
-            }
+        return line;
+    };
+    qsizetype count = lines.size();
+    if (count > 0 && lineAt(count - 1).isEmpty()) --count; // the final newline
+    // The lines of each section are counted first: a language file holds
+    // thousands, and growing the lists line by line copied them again and again.
+    std::vector<qsizetype> sizes(1, 0);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (isSectionHeading(trimmedBlanks(lineAt(i)))) sizes.push_back(0);
+        else ++sizes.back();
+    }
+    sections_.reserve(sizes.size());
+    sections_.push_back(Section{});
+    sections_.back().lines.reserve(size_t(sizes[0]));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView line = lineAt(i);
+        const QStringView t = trimmedBlanks(line);
+        if (isSectionHeading(t)) {
+            Section s;
+            s.name = trimBlanks(t.mid(1, t.indexOf(u']') - 1));
+            // Whatever follows "]" is kept, so that saving again gives the same bytes.
+            s.raw = line.toString();
+            s.lines.reserve(size_t(sizes[sections_.size()]));
+            sections_.push_back(std::move(s));
+            QString lower = sections_.back().name.toLower();
+            if (!sectionIndex_.contains(lower)) sectionIndex_.insert(lower, int(sections_.size() - 1));
+            continue;
         }
         Line l;
         qsizetype eq = t.indexOf(u'=');
         if (eq > 0) {
-            l.key = trimBlanks(QStringView(t).left(eq));
-            l.value = trimBlanks(QStringView(t).mid(eq + 1));
+            l.key = trimBlanks(t.left(eq));
+            l.value = trimBlanks(t.mid(eq + 1));
         }
         if (l.key.isEmpty()) l.raw = line.toString();
         sections_.back().lines.push_back(std::move(l));
@@ -106,6 +127,7 @@ void IniFile::loadFromText(const QString& text) {
 
 void IniFile::reindex(Section& s) {
     s.index.clear();
+    s.index.reserve(qsizetype(s.lines.size()));
     for (int i = int(s.lines.size()) - 1; i >= 0; --i)
         if (!s.lines[i].key.isEmpty()) s.index.insert(s.lines[i].key.toLower(), i);
 }

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <future>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
@@ -13,12 +17,15 @@
 namespace {
 
 // The user's copy of a program file replaces the one there ("replace existing").
-void copyReplacing(const QString& fromFolder, const QString& relative, const QString& toFile) {
-    const QString source = platform::findFileNoCase(fromFolder, relative);
-    if (!QFileInfo(source).isFile()) return;
-    const QString target = platform::findFileNoCase(QFileInfo(toFile).path(), QFileInfo(toFile).fileName());
+void copyReplacing(const QString& source, const QString& target) {
     QFile::remove(target);
     QFile::copy(source, target);
+}
+
+// The templates' copies of the first start, made beside the window's building.
+std::future<void>& templateCopies() {
+    static std::future<void> copies; // its end waits for the copies at the program's end
+    return copies;
 }
 
 QString programSubfolder(const QString& program, const QString& name) {
@@ -82,12 +89,39 @@ void TProgramOption::CreateDefaultFolders() {
           programSubfolder(program, QStringLiteral("MARKER")), projects, projectTemplates})
         if (!QFileInfo::exists(dir)) QDir().mkdir(dir);
 
+    // Source and target are found here; nothing reads the copies while the
+    // window is built, and each copy waits for the disk, so they are made meanwhile.
+    std::vector<std::pair<QString, QString>> copies;
+    auto plan = [&](const QString& relative, const QString& toFile) {
+        const QString source = platform::findFileNoCase(program, relative);
+        if (!QFileInfo(source).isFile()) return;
+        const QFileInfo to(toFile);
+        copies.emplace_back(source, platform::findFileNoCase(to.path(), to.fileName()));
+    };
     for (const char* name : {"Formular.ini", "GHXTOOLS.ini", "XLS_Form.ini", "Formular_Bestellung.pdf"})
-        copyReplacing(program, QLatin1String(name), projectTemplates + u'/' + QLatin1String(name));
+        plan(QLatin1String(name), projectTemplates + u'/' + QLatin1String(name));
     for (const char* name : {"DrawingTextValE.xlsx", "DrawingTextValM.xlsx", "Zeichnungsvorlage A3.wmf"})
-        copyReplacing(program, QStringLiteral("System/") + QLatin1String(name),
-                      DirTemplate + u'/' + QLatin1String(name));
+        plan(QStringLiteral("System/") + QLatin1String(name), DirTemplate + u'/' + QLatin1String(name));
+    settings::waitForFactoryCopies();
+    const auto copyAll = [copies = std::move(copies)] {
+        for (const auto& [source, target] : copies)
+            copyReplacing(source, target);
+    };
+    try {
+        templateCopies() = std::async(std::launch::async, copyAll);
+    } catch (const std::system_error&) {
+        copyAll(); // no thread to be had: copied here
+    }
 }
+
+namespace settings {
+
+void waitForFactoryCopies() {
+    std::future<void>& copies = templateCopies();
+    if (copies.valid()) copies.get();
+}
+
+} // namespace settings
 
 namespace settings {
 

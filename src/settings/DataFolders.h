@@ -19,6 +19,11 @@ namespace settings {
 // toFolder has none; an existing copy is never replaced, a failed copy is silent.
 void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder);
 
+// The first start copies the project and table templates into the documents
+// folder while the program goes on; this returns when they are in place.
+// The main window waits for them at the end of its making, the program's end too.
+void waitForFactoryCopies();
+
 // The first start's place of the [TOOLBAR973] toolbar, written into the main INI.
 void writeFirstStartToolbarPlace(core::IniFile& ini);
 

@@ -134,6 +134,47 @@ TEST(IniFile, TextAfterTheSectionBracketIsKeptWhenSaved) {
     EXPECT_EQ(ini.toBytes(), QByteArray("[A] ; note\r\nK=5\r\n  [B]x]y\r\nL=2\r\n[C]\r\nM=3\r\n"));
 }
 
+// Each line lands in the section above it, whatever stands between the headings.
+TEST(IniFile, LinesBelongToTheHeadingAboveThem) {
+    struct Case {
+        const char* text;
+        QStringList sections;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* keys; // the section's keys, joined by ","
+    };
+    const Case cases[] = {
+        {"k=0\r\n[A]\r\nk=1\r\n", {"A"}, "A", "k", "1", "k"},
+        {"[A]\r\n[broken\r\nk=2\r\n", {"A"}, "A", "k", "2", "k"},
+        {"[A]\r\n\r\n; note\r\n[B]\r\nk=3\r\n[C]\r\n", {"A", "B", "C"}, "B", "k", "3", "k"},
+        {"[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\n[A]\r\nd=4\r\n", {"A", "B", "A"}, "A", "b", "2", "a,b"},
+        {"[A]\nk=5", {"A"}, "A", "k", "5", "k"},
+        {"[A]\r\nk=6\r\n\r", {"A"}, "A", "k", "6", "k"},
+        {"  [ A ]  \r\n  k  =  7  \r\n", {"A"}, "a", "K", "7", "k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const IniFile ini = fromText(c.text);
+        EXPECT_EQ(ini.sections(), c.sections);
+        EXPECT_EQ(ini.readString(c.section, c.key), c.value);
+        EXPECT_EQ(ini.keys(c.section).join(u','), c.keys);
+    }
+    // A profile of many sections and keys, as a language file, read back whole and written unchanged.
+    QByteArray big;
+    for (int s = 0; s < 40; ++s) {
+        big += "[S" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 60; ++k)
+            big += QByteArray::number(k) + "=" + QByteArray::number(s * 100 + k) + "\r\n";
+    }
+    const IniFile ini = fromText(big.constData());
+    EXPECT_EQ(ini.sections().size(), 40);
+    EXPECT_EQ(ini.readString("S39", "59"), "3959");
+    EXPECT_EQ(ini.readString("s7", "0"), "700");
+    EXPECT_EQ(ini.keys("S20").size(), 60);
+    EXPECT_EQ(ini.toBytes(), big);
+}
+
 TEST(IniFile, WritingKeepsOrderCommentsAndAppendsNewKeys) {
     IniFile ini = fromText("; factory file\r\n[A]\r\nOne=1\r\nTwo=2\r\n\r\n[B]\r\nX=y\r\n");
     ini.writeInteger("a", "TWO", 22);

@@ -42,6 +42,7 @@ TEST_F(DataFoldersTest, FirstStartBuildsTheFolderTree) {
         EXPECT_TRUE(isDir(dir)) << qPrintable(dir);
     EXPECT_FALSE(QFileInfo::exists(o->DirGlyphs)); // not made: the fonts ship there
     // Templates that ship are copied, found without regard to case.
+    settings::waitForFactoryCopies();
     EXPECT_EQ(readFile(documents() + QStringLiteral("/Projekte/Template/Formular.ini")), "[Form]\r\nA=1\r\n");
     EXPECT_EQ(readFile(o->DirTemplate + QStringLiteral("/DrawingTextValE.xlsx")), "xlsx");
 
@@ -56,6 +57,17 @@ TEST_F(DataFoldersTest, FirstStartBuildsTheFolderTree) {
     // The factory laser set.
     EXPECT_EQ(o->LaserParams.Name, "Standard");
     EXPECT_EQ(hooks_->loaded, 1);
+}
+
+TEST_F(DataFoldersTest, FirstStartReplacesTemplatesLeftInTheDocumentsFolder) {
+    writeFile(documents() + QStringLiteral("/Projekte/Template/Formular.ini"), "left from before");
+    writeFile(documents() + QStringLiteral("/TEMPLATE/drawingtextvale.xlsx"), "left from before");
+    auto o = loadOptions();
+    settings::waitForFactoryCopies();
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/Projekte/Template/Formular.ini")), "[Form]\r\nA=1\r\n");
+    // The copy keeps the name found there, whatever its case.
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/TEMPLATE/drawingtextvale.xlsx")), "xlsx");
+    EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/TEMPLATE/DrawingTextValE.xlsx")));
 }
 
 TEST_F(DataFoldersTest, LaterStartReadsTheFolders) {

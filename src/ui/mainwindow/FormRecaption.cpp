@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
@@ -94,8 +96,14 @@ namespace {
 // Forms live as long as their owner decides (some for the whole run, some
 // while open): the routine finds every one of its kind among the widgets.
 template <typename Form, typename Routine> void forEachForm(Routine routine) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* form = dynamic_cast<Form*>(w)) routine(*form);
+    // Every widget of one class gives the same answer: the cast, slow for a
+    // class that is no form, is tried once per class instead of once per widget.
+    std::unordered_map<const std::type_info*, bool> ofKind;
+    for (QWidget* w : QApplication::allWidgets()) {
+        const auto [known, fresh] = ofKind.try_emplace(&typeid(*w), false);
+        if (fresh) known->second = dynamic_cast<Form*>(w) != nullptr;
+        if (known->second) routine(*dynamic_cast<Form*>(w));
+    }
 }
 
 template <typename Form> RecaptionRoutine routine(const char* name) {

@@ -42,6 +42,7 @@
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "settings/ConfigTextIds.h"
+#include "settings/DataFolders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/dialogs/SelectUserLogic.h"
@@ -284,6 +285,7 @@ void TForm1::FormCreate() {
     resize(1280, 860);
     // Installed last, so that it sees the input before the window's own filter takes any.
     new ui::CommandBracket(this);
+    settings::waitForFactoryCopies(); // the templates' copies were made meanwhile
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,
