@@ -62,23 +62,26 @@ bool ShownJobKeeper::giveBack() {
             continue;
         }
         TQVObject& o = *k.object;
-        const bool inPlace = o.Kind == k.kind && boxOf(o) == k.box;
+        bool inPlace = o.Kind == k.kind && boxOf(o) == k.box;
         if (k.setAside) {
             if (inPlace) {
                 o.Points.swap(k.points);
                 o.CorrectionMark = k.correctionMark;
                 o.FillMark = k.fillMark;
-                o.OuterLeft = k.outer[0];
-                o.OuterTop = k.outer[1];
-                o.OuterRight = k.outer[2];
-                o.OuterBottom = k.outer[3];
-            } else {
-                asFound = false;
             }
-        } else if (!inPlace || o.Points.size() != k.ownPointCount || o.CorrectionMark != k.correctionMark ||
-                   o.FillMark != k.fillMark || outerOf(o) != k.outer) {
-            asFound = false;
+        } else {
+            inPlace = inPlace && o.Points.size() == k.ownPointCount && o.CorrectionMark == k.correctionMark &&
+                      o.FillMark == k.fillMark;
         }
+        if (!inPlace) {
+            asFound = false;
+            continue;
+        }
+        // The extent the output's own walk gave it is the machine's.
+        o.OuterLeft = k.outer[0];
+        o.OuterTop = k.outer[1];
+        o.OuterRight = k.outer[2];
+        o.OuterBottom = k.outer[3];
     }
     kept_.clear();
     return asFound && counters() == counters_;
