@@ -39,6 +39,7 @@
 #include "texttable/Globals.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/output/OutputCommands.h"
+#include "ui/surface/DrawingSurface.h"
 #include "ui/mainwindow/ProgramStart.h"
 
 namespace sendroute {
@@ -100,6 +101,7 @@ struct Route {
         VarExpansionOn = true;
         target = folder.path() + QStringLiteral("/Sent.plt");
         makeJob();
+        drawn(*window->Zeichenflaeche); // the user sees the job before sending it
     }
 
     // The process ends with the benchmarks, after the application: the window goes with it.
@@ -112,6 +114,17 @@ struct Route {
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         return false;
+    }
+
+    // The surface drawn afresh (or ten seconds passed).
+    static void drawn(ui::DrawingSurface& surface) {
+        bool painted = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&surface, &ui::DrawingSurface::viewPainted, [&painted] { painted = true; });
+        surface.Invalidate();
+        for (int i = 0; i < 10000 && !painted; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        QObject::disconnect(c);
     }
 
     void sendEveryMachineToFile() {

@@ -15,6 +15,7 @@
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/PageWriterHost.h"
+#include "machine/ShownJobKeeper.h"
 #include "machine/Transport.h"
 #include "machine/UsbJob.h"
 #include "machine/VectorWriter.h"
@@ -201,6 +202,7 @@ bool EngraveJob() {
     if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
     if (OutputBusy) return false; // one output at a time
     clearDeliveryNote();
+    setShownJobUnchanged(false);
     const TProgramOption& options = *ProgramOptions;
     const TQVObject& plate = *job->PlateObject();
     const uint8_t protocol = options.Protocol;
@@ -277,8 +279,10 @@ bool EngraveJob() {
 
     bool delivered = false;
     bool failed = false;
+    bool shownUnchanged = false;
     {
         ui.setBusyCursor(true);
+        ShownJobKeeper shown(*job);
         render::FlagGuard busy(OutputBusy, uint8_t(1));
         std::optional<render::FlagGuard<uint8_t>> machineMode;
         TMatrixObj& matrix = BeginMachineOutput(*job, machineMode);
@@ -461,9 +465,11 @@ bool EngraveJob() {
 
         // End steps: every way out of the page loop comes here.
         EndMachineOutput(matrix, machineMode);
+        shownUnchanged = shown.giveBack();
     }
     ui.setBusyCursor(false);
-    ui.repaintSurface();
+    setShownJobUnchanged(shownUnchanged);
+    if (!shownUnchanged) ui.repaintSurface();
     return delivered && !failed;
 }
 

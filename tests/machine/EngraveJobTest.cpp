@@ -13,6 +13,7 @@
 #include "machine/Ggis.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
+#include "machine/ShownJobKeeper.h"
 #include "machine/SplitPlate.h"
 #include "machine/Transport.h"
 #include "machine/VectorWriter.h"
@@ -896,6 +897,59 @@ TEST_F(EngraveJobTest, VerticalCondensingShrinksOnlyDividedTexts) {
         EXPECT_NE(condensed, full);
         parted->Part.edit().FontHeight = 136;
         EXPECT_EQ(condensed, program(false));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An output builds its own points for the machine; the points the screen
+// built before it are the job's again afterwards, and the window is told
+// whether what it shows is as it was: a global counter read by the output
+// changes the number the screen shows.
+TEST_F(EngraveJobTest, TheShownJobIsGivenBackAsTheOutputFoundIt) {
+    struct Case {
+        const char* what;
+        bool globalCounter;
+        bool unchanged;
+    };
+    const Case cases[] = {{"shapes only", false, true}, {"a global counter's text", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newJobWithPlate(10000, 5000);
+        TQVObject* shape = addRectangle(1000, 1000, 3000, 2000);
+        // As the screen left it: its own, coarser outline and extent.
+        const std::vector<TPolyPoint> shown = {{1000, 1000, 0}, {3000, 1000, 1}, {3000, 2000, 1}, {1000, 1000, 1}};
+        shape->Points = shown;
+        shape->OuterLeft = shape->OuterTop = 990;
+        shape->OuterRight = 3010;
+        shape->OuterBottom = 2010;
+        TQVObject* path = addPath({{100, 100, 0}, {200, 100, 1}});
+        path->OuterRight = 7; // the screen's extent, however it came
+        if (c.globalCounter) {
+            addGlobalCounterText();
+            QFile file(folder_ + QStringLiteral("/serial.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[COUNTER]\nCOUNTER=41\n");
+            file.close();
+            texttable::installOptionsGlobalCounters();
+        }
+        const texttable::ScopedFlag expansion(VarExpansionOn, true);
+        const int repaintsBefore = ui_->repaints;
+
+        prompts_->answerFile(send(QStringLiteral("job.plt")));
+        EXPECT_TRUE(machine::EngraveJob());
+        EXPECT_TRUE(readFile(send(QStringLiteral("job.plt"))).contains("M1000,1000,2000,0,0,1000,-2000,0,0,-1000,"))
+            << "the machine's own outline is written";
+        EXPECT_EQ(shape->Points, shown);
+        EXPECT_EQ(shape->OuterLeft, 990);
+        EXPECT_EQ(shape->OuterBottom, 2010);
+        EXPECT_EQ(path->OuterRight, 7);
+        EXPECT_EQ(machine::takeShownJobUnchanged(), c.unchanged);
+        EXPECT_FALSE(machine::takeShownJobUnchanged()) << "reading it clears it";
+        EXPECT_EQ(ui_->repaints - repaintsBefore, c.unchanged ? 0 : 1);
+        texttable::installGlobalCounters(nullptr);
     }
 }
 

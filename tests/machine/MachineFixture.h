@@ -105,6 +105,8 @@ struct RecordingUi : machine::OutputUi {
     int64_t position = 0;
     int64_t cancelAt = -1;
     int begun = 0, ended = 0;
+    int repaints = 0;
+    void repaintSurface() override { ++repaints; }
     void beginProgress(const QString& c, const QString& a, int64_t max) override {
         caption = c;
         action = a;

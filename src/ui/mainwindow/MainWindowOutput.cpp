@@ -229,4 +229,5 @@ void TForm1::machineOutputEnded() {
     setEnabled(true);
     setWaitCursor(false);
     if (SendProgressWin) SendProgressWin->close();
+    if (Zeichenflaeche) Zeichenflaeche->drawWhatWaited();
 }

@@ -11,6 +11,7 @@
 #include "machine/EngraveJob.h"
 #include "machine/lasers/LaserJob.h"
 #include "machine/MachineQuery.h"
+#include "machine/ShownJobKeeper.h"
 #include "machine/Transport.h"
 #include "machine/VectorWriter.h"
 #include "model/Globals.h"
@@ -101,9 +102,11 @@ void tellDelivery(const QString& note) {
 void engraveOnActiveMachine(OutputCommandHost& host, bool laser) {
     const auto& route = laser ? gRoutes.engraveLaser : gRoutes.engrave;
     machine::clearDeliveryNote();
+    machine::setShownJobUnchanged(false);
     if (route && route()) tellDelivery(machine::deliveryNote());
     host.machineOutputEnded();
-    host.repaintSurface();
+    // An output that left the shown job as it found it leaves the surface's picture valid.
+    if (!machine::takeShownJobUnchanged()) host.repaintSurface();
 }
 
 } // namespace

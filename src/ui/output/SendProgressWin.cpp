@@ -102,9 +102,11 @@ void ProgressWindowService::setPosition(int position) {
     if (!SendProgressWin) return;
     const int64_t now = clock_();
     const bool last = position >= SendProgressWin->ProgressBar->maximum();
-    if (stepShown_ && !last && now - shownAt_ < kStepInterval) return;
+    const bool due = !stepShown_ || now - shownAt_ >= kStepInterval;
+    if (!due && !last) return;
     stepShown_ = true;
     SendProgressWin->ProgressBar->setValue(position);
+    if (!due) return;
     QCoreApplication::processEvents();
     shownAt_ = clock_();
 }

@@ -41,10 +41,11 @@ class TSendProgressWin : public QDialog {
 namespace ui {
 
 // The progress window as the lower layers' progress display. Steps come far
-// faster than anyone reads them (a plate each): the bar moves and pending
-// events run at the first step, the last one and otherwise at most once per
-// kStepInterval, so that the window repaints and its cancel is seen in time
-// without each step paying for a round of the event loop.
+// faster than anyone reads them (a plate each): pending events run at the
+// first step and otherwise at most once per kStepInterval, so that the window
+// repaints and its cancel is seen in time without each step paying for a
+// round of the event loop. The last step moves the bar at once; its repaint
+// waits for the next round like any other, as the window mostly closes first.
 class ProgressWindowService : public platform::ProgressService {
   public:
     static constexpr int64_t kStepInterval = 50; // ms

@@ -54,6 +54,10 @@ void DrawingSurface::updateFeedback() {
     update();
 }
 
+void DrawingSurface::drawWhatWaited() {
+    if (stale_) update();
+}
+
 void DrawingSurface::resizeEvent(QResizeEvent* event) {
     stale_ = true;
     placeScrollBars();

@@ -20,6 +20,9 @@ class DrawingSurface : public QWidget {
     void Invalidate();
     // Repaints only the drag feedback over the last full drawing.
     void updateFeedback();
+    // A full repaint asked for while a machine output ran, which the surface
+    // could not draw then, is made now.
+    void drawWhatWaited();
     // The last full drawing.
     const QImage& canvas() const { return canvas_; }
 
