@@ -49,9 +49,10 @@ void takeJobUnits(import::ImportFilter& filter) {
 
 } // namespace
 
-import::ImportFilter& importFilter(){static import::ImportFilter filter;
-return filter;
-} // namespace ui
+import::ImportFilter& importFilter() {
+    static import::ImportFilter filter;
+    return filter;
+}
 
 bool ImportGraphic(ImportDialogRunner& runner) {
     if (OutputBusy || !CurrentJob) return false;
