@@ -202,7 +202,6 @@ bool EngraveJob() {
     if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
     if (OutputBusy) return false; // one output at a time
     clearDeliveryNote();
-    setShownJobUnchanged(false);
     const TProgramOption& options = *ProgramOptions;
     const TQVObject& plate = *job->PlateObject();
     const uint8_t protocol = options.Protocol;

@@ -121,10 +121,6 @@ void waitForFactoryCopies() {
     if (copies.valid()) copies.get();
 }
 
-} // namespace settings
-
-namespace settings {
-
 void writeFirstStartToolbarPlace(core::IniFile& ini) {
     const QString s = QStringLiteral("TOOLBAR973");
     ini.writeString(s, QStringLiteral("DockedTo"), QStringLiteral("+"));
