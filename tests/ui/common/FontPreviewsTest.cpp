@@ -79,9 +79,9 @@ TEST_F(FontPreviewsTest, TheFontsOfAFolderAreItsFilesEndingInEf2InAnyCase) {
         const char* name;
         bool listed;
     } cases[] = {
-        {"Upper.EF2", true},  {"lower.ef2", true},  {"Mixed.eF2", true},   {".hidden.ef2", true},
-        {"two.dots.Ef2", true}, {"near.ef2x", false}, {"short.ef", false},  {"backup.ef2.bak", false},
-        {"ef2", false},
+        {"Upper.EF2", true},   {"lower.ef2", true},       {"Mixed.eF2", true},
+        {".hidden.ef2", true}, {"two.dots.Ef2", true},    {"near.ef2x", false},
+        {"short.ef", false},   {"backup.ef2.bak", false}, {"ef2", false},
     };
     QStringList expected;
     for (const auto& c : cases) {
