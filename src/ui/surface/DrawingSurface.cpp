@@ -80,7 +80,7 @@ void DrawingSurface::drawJob(QPainter& painter) {
 }
 
 void DrawingSurface::keepPicture() {
-    if (!canvas_.isNull() || stale_ || !isVisible() || MachineOutputMode || OutputBusy) return;
+    if (!canvas_.isNull() || !drawnOnce_ || MachineOutputMode || OutputBusy) return;
     const qreal ratio = devicePixelRatioF();
     QImage picture(size() * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
@@ -96,11 +96,12 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
     if (MachineOutputMode) return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
-    if (canvas_.isNull() && !OutputBusy && !MatrixPreviewMode && event->rect().contains(rect())) {
-        // The first full drawing goes straight to the screen: its picture is
-        // fresh memory the window's first showing need not wait for. The
-        // picture is made once the events of the showing are done. Not for
-        // the matrix preview, whose drawing handles events meanwhile.
+    if (canvas_.isNull() && !drawnOnce_ && stale_ && !OutputBusy && !MatrixPreviewMode &&
+        event->rect().contains(rect())) {
+        // The first drawing goes straight to the screen: its picture is fresh
+        // memory the window's first showing need not wait for. The picture is
+        // made at the next paint or when first asked for. Not for the matrix
+        // preview, whose drawing handles events meanwhile.
         QPainter painter(this);
         // As a painter on a picture starts.
         painter.setPen(QPen());
@@ -112,10 +113,10 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
         drawJob(painter);
         painter.end();
         stale_ = false;
+        drawnOnce_ = true;
         emit viewPainted();
         QPainter overlay(this);
         drawOverlay(overlay);
-        QMetaObject::invokeMethod(this, &DrawingSurface::keepPicture, Qt::QueuedConnection);
         return;
     }
     if (stale_ || canvas_.size() != pixels) {

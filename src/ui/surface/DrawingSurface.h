@@ -55,6 +55,7 @@ class DrawingSurface : public QWidget {
     ToolStateMachine& tools_;
     QImage canvas_;
     bool stale_ = true;
+    bool drawnOnce_ = false; // the first drawing was made, straight to the screen
 };
 
 } // namespace ui

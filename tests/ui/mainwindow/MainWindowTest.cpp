@@ -339,11 +339,16 @@ TEST_F(MainWindowTest, TheFirstDrawingOnScreenIsThePictureKeptOfIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
     const QPoint at = surface->mapTo(window.get(), QPoint(0, 0));
-    const QImage shown =
-        window->screen()
+    const auto onScreen = [&] {
+        return window->screen()
             ->grabWindow(window->winId(), at.x(), at.y(), surface->width(), surface->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = onScreen();
+    // A paint of the feedback alone keeps a picture of the drawing and shows it as it was.
+    surface->repaint();
+    EXPECT_TRUE(onScreen() == shown);
     const QImage kept = surface->canvas();
     ASSERT_FALSE(kept.isNull());
     ASSERT_EQ(shown.size(), kept.size());
