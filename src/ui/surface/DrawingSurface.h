@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QPainter;
-
 class QScrollBar;
 
 namespace ui {
@@ -45,7 +44,7 @@ class DrawingSurface : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The plate, the objects and the grid over a white ground.
+    // The plate, the objects and the grid.
     void drawJob(QPainter& painter);
     // The last full drawing as a picture, when only the screen holds it.
     void keepPicture();
