@@ -1,6 +1,7 @@
 #include "ui/common/FontPreviews.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,11 +65,15 @@ void DrawFontPreview(const QString& fontFile, QPainter& painter) {
 
 QStringList engravingFontFiles(const QString& folder) {
     if (folder.isEmpty()) return {};
-    QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.[Ee][Ff]2")});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setSorting(QDir::Unsorted);
-    return dir.entryList();
+    // The ending is compared by hand: a name filter compiles a pattern at every listing.
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.endsWith(QLatin1String(".ef2"), Qt::CaseInsensitive)) names.append(name);
+    }
+    return names;
 }
 
 namespace {

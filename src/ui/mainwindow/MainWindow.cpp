@@ -596,6 +596,16 @@ void TForm1::TBXItem10Click() {
     HelpDocCenter->exec();
 }
 
+void TForm1::setVisible(bool visible) {
+    // The forms take the language's texts while still hidden, so that the
+    // first showing lays the window out once, with the texts it shows.
+    if (visible && firstShow_.pending() && !languageApplied_) {
+        languageApplied_ = true;
+        ApplyLanguage();
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Restoring from minimised shows the window again; the first showing runs once.
@@ -603,7 +613,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    ApplyLanguage();
+    if (!languageApplied_) ApplyLanguage();
     ApplyJobDefaults();
     if (ObjektSettings) {
         ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);

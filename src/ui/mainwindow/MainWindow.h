@@ -520,6 +520,7 @@ class TForm1 : public QMainWindow,
     QLabel* DebugMemLabel = nullptr;
 
   protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -617,6 +618,7 @@ class TForm1 : public QMainWindow,
     ui::KeyboardShortcuts keys_{*this, tools_};
     ui::FileCommands files_{*this};
     ui::FirstShowGuard firstShow_;
+    bool languageApplied_ = false; // before the first showing
     std::array<QLabel*, 3> statusPanels_{};
     bool startAborted_ = false;
     bool waitCursor_ = false;

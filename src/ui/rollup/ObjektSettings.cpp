@@ -705,12 +705,14 @@ void TObjektSettings::ShowPanel(int n) {
     RefPanelShown = false;
     for (QPushButton* b : {ExtendButton1, ExtendButton2, ExtendButton3})
         b->setText(QStringLiteral("+"));
-    if (QWidget* previous = panelByNumber(*this, CurrentPanel)) {
+    // The panel shown already stays: hidden and shown again, it would be laid out anew.
+    QWidget* const next = panelByNumber(*this, n);
+    if (QWidget* previous = panelByNumber(*this, CurrentPanel); previous && previous != next) {
         previous->hide();
         previous->setEnabled(false);
         previous->move(0, previous->y());
     }
-    if (QWidget* panel = panelByNumber(*this, n)) {
+    if (QWidget* panel = next) {
         // The reference panel closes with the switch; a "+" opens it below the new panel.
         RefPointPanel->hide();
         RefPointPanel->setEnabled(false);

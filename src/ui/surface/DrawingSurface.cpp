@@ -1,6 +1,7 @@
 #include "ui/surface/DrawingSurface.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
 #include "ui/common/Globals.h"
 #include "ui/surface/GraphGrid.h"
 #include "ui/surface/NodeEditor.h"
@@ -64,11 +66,59 @@ void DrawingSurface::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void DrawingSurface::paintEvent(QPaintEvent*) {
+const QImage& DrawingSurface::canvas() {
+    keepPicture();
+    return canvas_;
+}
+
+void DrawingSurface::drawJob(QPainter& painter) {
+    ZeichenflaecheRepaintObjects(painter, size(), tools_.GetToolInUse());
+    if (!ProgramClosing && ProgramOptions && ProgramOptions->ShowGrid && !OutputBusy) {
+        const TGraphGrid grid = currentEditorGrid(width(), height());
+        grid.PaintGrid(painter, ProgramOptions->GridPointSize, windowsColor(ProgramOptions->ProgramColor));
+    }
+}
+
+void DrawingSurface::keepPicture() {
+    if (!canvas_.isNull() || !drawnOnce_ || MachineOutputMode || OutputBusy) return;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    drawJob(painter);
+    painter.end();
+    canvas_ = std::move(picture);
+}
+
+void DrawingSurface::paintEvent(QPaintEvent* event) {
     // Machine output builds geometry meanwhile: the surface stays as it was.
     if (MachineOutputMode) return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
+    if (canvas_.isNull() && !drawnOnce_ && stale_ && !OutputBusy && !MatrixPreviewMode &&
+        event->rect().contains(rect())) {
+        // The first drawing goes straight to the screen: its picture is fresh
+        // memory the window's first showing need not wait for. The picture is
+        // made at the next paint or when first asked for. Not for the matrix
+        // preview, whose drawing handles events meanwhile.
+        QPainter painter(this);
+        // As a painter on a picture starts.
+        painter.setPen(QPen());
+        painter.setBrush(QBrush());
+        painter.setFont(QFont());
+        painter.setBackground(Qt::white);
+        painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+        painter.fillRect(rect(), Qt::white);
+        drawJob(painter);
+        painter.end();
+        stale_ = false;
+        drawnOnce_ = true;
+        emit viewPainted();
+        QPainter overlay(this);
+        drawOverlay(overlay);
+        return;
+    }
     if (stale_ || canvas_.size() != pixels) {
         // Drawn over the last picture where it may be: a new picture of the
         // whole surface is fresh memory, whose pages every repaint paid for.
@@ -82,12 +132,7 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
         QImage& next = over ? canvas_ : fresh;
         next.fill(Qt::white);
         QPainter painter(&next);
-        ZeichenflaecheRepaintObjects(painter, size(), tools_.GetToolInUse());
-        if (!ProgramClosing && ProgramOptions && ProgramOptions->ShowGrid && !OutputBusy) {
-            const TGraphGrid grid = currentEditorGrid(width(), height());
-            grid.PaintGrid(painter, ProgramOptions->GridPointSize,
-                           windowsColor(ProgramOptions->ProgramColor));
-        }
+        drawJob(painter);
         painter.end();
         // A repaint refused while another one or an output runs keeps the last drawing.
         if (!OutputBusy || canvas_.isNull()) {
@@ -98,6 +143,10 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), canvas_);
+    drawOverlay(painter);
+}
+
+void DrawingSurface::drawOverlay(QPainter& painter) {
     const ToolStateMachine::Feedback feedback = tools_.DragFeedback();
     if (feedback.visible) {
         if (feedback.shape == ToolStateMachine::Feedback::Frame) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
 class QScrollBar;
 
 namespace ui {
@@ -23,8 +24,8 @@ class DrawingSurface : public QWidget {
     // A full repaint asked for while a machine output ran, which the surface
     // could not draw then, is made now.
     void drawWhatWaited();
-    // The last full drawing.
-    const QImage& canvas() const { return canvas_; }
+    // The last full drawing; made now when the first one went only to the screen.
+    const QImage& canvas();
 
     // Along the bottom and the right edge, over the drawing; shown while a zoom window is in effect.
     QScrollBar* HorizontalScrollBar = nullptr;
@@ -43,9 +44,17 @@ class DrawingSurface : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The plate, the objects and the grid.
+    void drawJob(QPainter& painter);
+    // The last full drawing as a picture, when only the screen holds it.
+    void keepPicture();
+    // The drag feedback and the node editor, over the drawing on screen.
+    void drawOverlay(QPainter& painter);
+
     ToolStateMachine& tools_;
     QImage canvas_;
     bool stale_ = true;
+    bool drawnOnce_ = false; // the first drawing was made, straight to the screen
 };
 
 } // namespace ui

@@ -73,4 +73,29 @@ TEST_F(FontPreviewsTest, AReadOnlyFolderOrAnUnreadableFontWriteNothingAndDoNotFa
     EXPECT_EQ(ui::CreateFontPreviews({kFont}), 0);
 }
 
+TEST_F(FontPreviewsTest, TheFontsOfAFolderAreItsFilesEndingInEf2InAnyCase) {
+    const QString fonts = testsupport::makeTempFolder(QStringLiteral("fontlist"));
+    const struct {
+        const char* name;
+        bool listed;
+    } cases[] = {
+        {"Upper.EF2", true},   {"lower.ef2", true},       {"Mixed.eF2", true},
+        {".hidden.ef2", true}, {"two.dots.Ef2", true},    {"near.ef2x", false},
+        {"short.ef", false},   {"backup.ef2.bak", false}, {"ef2", false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        QFile f(fonts + u'/' + QLatin1String(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (c.listed) expected.append(QLatin1String(c.name));
+    }
+    ASSERT_TRUE(QDir(fonts).mkdir(QStringLiteral("folder.ef2"))); // a folder is no font
+    QStringList listed = ui::engravingFontFiles(fonts);
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(ui::engravingFontFiles(fonts + QStringLiteral("/missing")).isEmpty());
+    EXPECT_TRUE(ui::engravingFontFiles(QString()).isEmpty());
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -320,6 +321,45 @@ TEST_F(MainWindowTest, ARepaintDrawsOverTheLastPictureInPlaceAndLeavesACopyOfItA
     moveTo(2000);
     EXPECT_EQ(surface->canvas().constBits(), drawnAt);
     EXPECT_EQ(digest(surface->canvas()), atFirstPlace);
+}
+
+TEST_F(MainWindowTest, TheFirstDrawingOnScreenIsThePictureKeptOfIt) {
+    window = ui::ProgramBlock({});
+    ASSERT_TRUE(window);
+    surface = window->Zeichenflaeche;
+    // On the plate before the window is first drawn: borders, a fill, a curve and the grips of a selection.
+    TQVObject* selected = addRectangle(1500, 1500, 6000, 3500);
+    TQVObject* filled = addRectangle(6500, 4500, 9000, 8000);
+    filled->Part.edit().Radius = 500;
+    filled->Part.edit().UseFillColor = 1;
+    filled->Part.edit().FillColor = 0x80E0FF;
+    addRectangle(1500, 5000, 5000, 8500)->Kind = qokEllipse;
+    selected->Selected = 1;
+    surface->Invalidate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    const QPoint at = surface->mapTo(window.get(), QPoint(0, 0));
+    const auto onScreen = [&] {
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), surface->width(), surface->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = onScreen();
+    // A paint of the feedback alone keeps a picture of the drawing and shows it as it was.
+    surface->repaint();
+    EXPECT_TRUE(onScreen() == shown);
+    const QImage kept = surface->canvas();
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_EQ(shown.size(), kept.size());
+    EXPECT_TRUE(shown == kept.convertToFormat(QImage::Format_RGB32));
+    // Not a blank surface: the fill is there.
+    const QRect fill(onSurface(7000, 5000), onSurface(8500, 7500));
+    int filledPixels = 0;
+    for (int y = fill.top(); y <= fill.bottom(); ++y)
+        for (int x = fill.left(); x <= fill.right(); ++x)
+            filledPixels += kept.pixel(x, y) == qRgb(0xFF, 0xE0, 0x80);
+    EXPECT_GT(filledPixels, fill.width() * fill.height() / 2);
 }
 
 TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
