@@ -599,10 +599,7 @@ void TForm1::TBXItem10Click() {
 void TForm1::setVisible(bool visible) {
     // The forms take the language's texts while still hidden, so that the
     // first showing lays the window out once, with the texts it shows.
-    if (visible && firstShow_.pending() && !languageApplied_) {
-        languageApplied_ = true;
-        ApplyLanguage();
-    }
+    if (visible && firstShow_.pending()) ApplyLanguage();
     QMainWindow::setVisible(visible);
 }
 
@@ -613,7 +610,6 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    if (!languageApplied_) ApplyLanguage();
     ApplyJobDefaults();
     if (ObjektSettings) {
         ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);

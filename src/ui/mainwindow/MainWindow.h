@@ -618,7 +618,6 @@ class TForm1 : public QMainWindow,
     ui::KeyboardShortcuts keys_{*this, tools_};
     ui::FileCommands files_{*this};
     ui::FirstShowGuard firstShow_;
-    bool languageApplied_ = false; // before the first showing
     std::array<QLabel*, 3> statusPanels_{};
     bool startAborted_ = false;
     bool waitCursor_ = false;

@@ -79,15 +79,23 @@ void DrawingSurface::drawJob(QPainter& painter) {
     }
 }
 
-void DrawingSurface::keepPicture() {
-    if (!canvas_.isNull() || !drawnOnce_ || MachineOutputMode || OutputBusy) return;
+QImage DrawingSurface::blankPicture() const {
     const qreal ratio = devicePixelRatioF();
     QImage picture(size() * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+void DrawingSurface::drawJobOn(QImage& picture) {
     picture.fill(Qt::white);
     QPainter painter(&picture);
     drawJob(painter);
-    painter.end();
+}
+
+void DrawingSurface::keepPicture() {
+    if (!canvas_.isNull() || !drawnOnce_ || MachineOutputMode || OutputBusy) return;
+    QImage picture = blankPicture();
+    drawJobOn(picture);
     canvas_ = std::move(picture);
 }
 
@@ -125,15 +133,9 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
         const bool over = !OutputBusy && canvas_.size() == pixels && canvas_.devicePixelRatio() == ratio &&
                           canvas_.format() == QImage::Format_RGB32;
         QImage fresh;
-        if (!over) {
-            fresh = QImage(pixels, QImage::Format_RGB32);
-            fresh.setDevicePixelRatio(ratio);
-        }
+        if (!over) fresh = blankPicture();
         QImage& next = over ? canvas_ : fresh;
-        next.fill(Qt::white);
-        QPainter painter(&next);
-        drawJob(painter);
-        painter.end();
+        drawJobOn(next);
         // A repaint refused while another one or an output runs keeps the last drawing.
         if (!OutputBusy || canvas_.isNull()) {
             if (!over) canvas_ = std::move(fresh);

@@ -46,6 +46,10 @@ class DrawingSurface : public QWidget {
   private:
     // The plate, the objects and the grid.
     void drawJob(QPainter& painter);
+    // A picture of the surface's size, not yet drawn.
+    QImage blankPicture() const;
+    // The drawing over a white ground, into the picture.
+    void drawJobOn(QImage& picture);
     // The last full drawing as a picture, when only the screen holds it.
     void keepPicture();
     // The drag feedback and the node editor, over the drawing on screen.
