@@ -127,8 +127,13 @@ class HpglInterpreter {
         for (;;) {
             while (pos_ < size_ && isNumberByte(p_[pos_]))
                 ++pos_;
-            if (pos_ < size_ || !fill(start)) break;
-            start = 0; // the number now starts the window
+            if (pos_ < size_) break;
+            // The refill moves the number to the window's front even when it
+            // finds the file's end: the last number of a file needs no terminator.
+            const qsizetype read = pos_ - start;
+            const bool more = fill(start);
+            start = pos_ - read;
+            if (!more) break;
         }
         const double v = numberValue(p_ + start, pos_ - start);
         if (std::isnan(v)) throw BadNumber{offset(start)};

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <tuple>
 
 #include "import/HpglImport.h"
 #include "import/ImportFilter.h"
@@ -214,6 +215,54 @@ TEST_F(GraphicImportTest, CommandsCutByTheEndOfAReadBlockReadWhole) {
         const std::vector<TQVObject*> blocks = ofKind(qokTextBlock);
         ASSERT_FALSE(blocks.empty());
         EXPECT_EQ(blocks[0]->Part->Lines, QStringList{QStringLiteral("AB")});
+    }
+}
+
+// The terminator before the file's end is optional: the last number counts.
+TEST_F(GraphicImportTest, FileEndingInANumberReadsAsWithItsTerminator) {
+    // What an import made, to compare two imports by.
+    const auto made = [] {
+        std::vector<std::tuple<uint8_t, int32_t, int32_t, int32_t, std::vector<TPolyPoint>>> objects;
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TQVObject* o = CurrentJob->Items(i);
+            objects.emplace_back(o->Kind, o->BoxLeft, o->BoxTop, o->Width, o->Points);
+        }
+        return objects;
+    };
+    struct Case {
+        QByteArray data;
+        uint8_t kind; // of the object the last number shapes; 0: none
+    } cases[] = {
+        {"IN;PD100,100", 0},
+        {"IN;CI590", qokEllipse},
+        {"IN;SP1", 0},
+        {"IN;PA0,0;PD100,100", qokPolyline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        clearJob();
+        const import::HpglImportResult ended = run(c.data + ';');
+        ASSERT_EQ(ended.outcome, HpglOutcome::Done);
+        const auto expected = made();
+        clearJob();
+        const import::HpglImportResult result = run(c.data);
+        EXPECT_EQ(result.outcome, HpglOutcome::Done);
+        EXPECT_EQ(result.errorAt, -1);
+        EXPECT_EQ(made(), expected);
+        if (c.kind) EXPECT_EQ(ofKind(c.kind).size(), 1u);
+    }
+    // The last number ends the first read block exactly, or runs across into the second.
+    const QByteArray head = "IN;PA0,0;";
+    const QByteArray body = "PD1234,5678";
+    for (qsizetype cut = 0; cut <= 4; ++cut) {
+        SCOPED_TRACE(cut);
+        clearJob();
+        const QByteArray blanks(import::kHpglReadBlock - head.size() - body.size() + cut, ' ');
+        const import::HpglImportResult result = run(head + blanks + body);
+        EXPECT_EQ(result.outcome, HpglOutcome::Done);
+        const std::vector<TQVObject*> lines = ofKind(qokPolyline);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(pointsOf(*lines[0]), (std::vector<TPolyPoint>{{0, 0, 1}, {3134, -14422, 1}}));
     }
 }
 
