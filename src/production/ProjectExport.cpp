@@ -169,13 +169,17 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
     out.pdf = page.finish(backgroundOf(templateFolder, form->first()));
 
     out.workbookRow = sheet.workbookRow;
+    // Line i is column i in the CSV line as in the workbook: an empty field or
+    // an entry without a value keeps its column empty, so later values stay put.
     QString csv;
     for (qsizetype i = 0; i < columns->size(); ++i) {
         const ProjectField* f = fieldOfPlaceholder((*columns)[i]);
-        if (!f) continue;
-        const QString text = sheet.value(QLatin1String(f->name));
-        out.workbookRow[int(i)] = text;
-        if (!text.isEmpty()) csv += text + u';';
+        if (f) {
+            const QString text = sheet.value(QLatin1String(f->name));
+            out.workbookRow[int(i)] = text;
+            csv += text;
+        }
+        csv += u';';
     }
     out.csv = core::toCp1252(csv);
     return out;
