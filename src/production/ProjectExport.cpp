@@ -18,6 +18,7 @@
 #include "production/ProjectSheet.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
@@ -201,7 +202,8 @@ bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row
     if (fd >= 0) {
         const QByteArray anonymous = "/proc/self/fd/" + QByteArray::number(fd);
         bool done = false;
-        const bool written = xlsx->writeSecondRow(anonymous, texts);
+        // On the disk before it gets a name, as every file renamed into place.
+        const bool written = xlsx->writeSecondRow(anonymous, texts) && platform::syncToDisk(fd);
         for (int attempt = 0; written && attempt < 100; ++attempt) {
             const QByteArray named = folder + "/." + QFile::encodeName(target.fileName()) + '.' +
                                      QByteArray::number(QRandomGenerator::global()->generate64(), 36);
@@ -227,7 +229,7 @@ bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row
     if (part < 0) return false;
     ::close(part);
     if (!xlsx->writeSecondRow(partName, texts)) return false;
-    return std::rename(partName.constData(), targetName.constData()) == 0;
+    return platform::renameSynced(privateFolder.filePath(target.fileName()), target.absoluteFilePath());
 }
 
 bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
