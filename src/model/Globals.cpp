@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "language/LanguageText.h"
+#include "model/DrawnHeights.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
@@ -85,6 +86,7 @@ void createModelGlobals() {
 }
 
 void destroyModelGlobals() {
+    forgetDrawnHeights();
     CurrentJob = nullptr;
     UndoJob = nullptr;
     DefaultObject = nullptr;

@@ -2,6 +2,7 @@
 // true when every object of its set shares the value; its output then holds
 // the last object's value (some getters reset it when the values differ).
 #include "core/Rounding.h"
+#include "model/DrawnHeights.h"
 #include "model/GroupHelpers.h"
 #include "model/MarkObj.h"
 #include "model/MarkObjScan.h"
@@ -135,7 +136,7 @@ bool TMarkObj::GetCommonWidth(int32_t& value) const {
 }
 
 bool TMarkObj::GetCommonHeight(int32_t& value) const {
-    return common<int32_t>(value, 0, inU, [](const TQVObject& o) { return o.Height; });
+    return common<int32_t>(value, 0, inU, [](const TQVObject& o) { return shownHeight(o); });
 }
 
 bool TMarkObj::GetCommonRefPointX(int32_t& value) const {

@@ -2,14 +2,21 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 
 namespace platform {
@@ -96,16 +103,73 @@ QString setUpPrinter(QPrinter& printer, const QString& name, const QString& docu
     return path;
 }
 
+namespace {
+
+bool samePath(int fd, const QByteArray& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// The temporary file, made and locked before the printer opens it; -1 when it
+// could not be locked (the print goes on unlocked).
+int makeLockedFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        // A sweep may have removed the name between the open and the lock.
+        if (samePath(fd, name)) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// A sweep per folder at the first print of a run and then at most once a minute:
+// a folder of thousands of printouts is not read for every label.
+bool sweepDue(const QString& folder) {
+    static std::map<QString, QElapsedTimer> swept;
+    QElapsedTimer& last = swept[folder];
+    if (last.isValid() && last.elapsed() < 60000) return false;
+    last.start();
+    return true;
+}
+
+} // namespace
+
+int removeStalePrintouts(const QString& folder) {
+    int removed = 0;
+    QDirIterator it(folder, {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QByteArray name = QFile::encodeName(it.next());
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A running output holds its lock; a stopped program's lock went with it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && samePath(fd, name) && ::unlink(name.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 TemporaryPrintout::TemporaryPrintout(QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
     final_ = printer.outputFileName();
     const QFileInfo file(final_);
+    if (sweepDue(file.absolutePath())) removeStalePrintouts(file.absolutePath());
     temporary_ = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".part"));
+    lock_ = makeLockedFile(temporary_);
     printer.setOutputFileName(temporary_);
 }
 
 TemporaryPrintout::~TemporaryPrintout() {
     if (!temporary_.isEmpty()) QFile::remove(temporary_);
+    if (lock_ >= 0) ::close(lock_);
 }
 
 QString TemporaryPrintout::keep() {
@@ -114,7 +178,7 @@ QString TemporaryPrintout::keep() {
     QString target = final_;
     if (QFileInfo::exists(target))
         target = unusedFilePath(file.path(), file.completeBaseName(), u'.' + file.suffix());
-    if (!QFile::rename(temporary_, target)) return QString();
+    if (!renameSynced(temporary_, target)) return QString();
     temporary_.clear();
     return target;
 }

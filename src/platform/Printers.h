@@ -30,10 +30,17 @@ QString unusedFilePath(const QString& folder, const QString& stem, const QString
 // after documentName; the file's path is returned, else an empty string.
 QString setUpPrinter(QPrinter& printer, const QString& name, const QString& documentName);
 
+// Removes the hidden ".NAME.pdf.part" files of folder that no running output
+// holds (left by a program that was stopped while it printed); their count.
+int removeStalePrintouts(const QString& folder);
+
 // While one lives, a printer that setUpPrinter pointed at a PDF file writes
 // under a hidden temporary name beside it; keep() renames the finished file
-// into place, else it is removed: no cut-off or empty PDF ever stands under a
-// job's name, whatever stops the program. Other printers are left alone.
+// into place, on the disk first, else it is removed: no cut-off or empty PDF
+// ever stands under a job's name, whatever stops the program. The temporary
+// file is locked while it is written, so that a stopped program's leftovers
+// are told from running outputs and removed at the next print into the folder
+// (removeStalePrintouts). Other printers are left alone.
 class TemporaryPrintout {
   public:
     explicit TemporaryPrintout(QPrinter& printer);
@@ -47,6 +54,7 @@ class TemporaryPrintout {
   private:
     QString temporary_;
     QString final_;
+    int lock_ = -1;
 };
 
 } // namespace platform

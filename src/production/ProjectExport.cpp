@@ -18,6 +18,7 @@
 #include "production/ProjectSheet.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
@@ -169,13 +170,17 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
     out.pdf = page.finish(backgroundOf(templateFolder, form->first()));
 
     out.workbookRow = sheet.workbookRow;
+    // Line i is column i in the CSV line as in the workbook: an empty field or
+    // an entry without a value keeps its column empty, so later values stay put.
     QString csv;
     for (qsizetype i = 0; i < columns->size(); ++i) {
         const ProjectField* f = fieldOfPlaceholder((*columns)[i]);
-        if (!f) continue;
-        const QString text = sheet.value(QLatin1String(f->name));
-        out.workbookRow[int(i)] = text;
-        if (!text.isEmpty()) csv += text + u';';
+        if (f) {
+            const QString text = sheet.value(QLatin1String(f->name));
+            out.workbookRow[int(i)] = text;
+            csv += text;
+        }
+        csv += u';';
     }
     out.csv = core::toCp1252(csv);
     return out;
@@ -201,7 +206,8 @@ bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row
     if (fd >= 0) {
         const QByteArray anonymous = "/proc/self/fd/" + QByteArray::number(fd);
         bool done = false;
-        const bool written = xlsx->writeSecondRow(anonymous, texts);
+        // On the disk before it gets a name, as every file renamed into place.
+        const bool written = xlsx->writeSecondRow(anonymous, texts) && platform::syncToDisk(fd);
         for (int attempt = 0; written && attempt < 100; ++attempt) {
             const QByteArray named = folder + "/." + QFile::encodeName(target.fileName()) + '.' +
                                      QByteArray::number(QRandomGenerator::global()->generate64(), 36);
@@ -227,7 +233,7 @@ bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row
     if (part < 0) return false;
     ::close(part);
     if (!xlsx->writeSecondRow(partName, texts)) return false;
-    return std::rename(partName.constData(), targetName.constData()) == 0;
+    return platform::renameSynced(privateFolder.filePath(target.fileName()), target.absoluteFilePath());
 }
 
 bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {

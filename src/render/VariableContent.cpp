@@ -2,6 +2,7 @@
 // objects for one walk.
 #include <QStringList>
 
+#include "model/DrawnHeights.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -43,6 +44,8 @@ void TEngrave::expandVariableContent(int first, int last) {
     // What the expansions report is shown once after the walk, not once per
     // text and drawing.
     platform::MessageCollector found;
+    // The editor screen's drawing notes the heights it shows afresh.
+    if (CurrentCanvasRole == TCanvasRole::DrawingSurface) model::forgetDrawnHeights();
     for (int i = first; i <= last && i < CurrentJob->Count(); ++i) {
         TQVObject& o = *CurrentJob->Items(i);
         if (o.Kind != qokTextBlock || !(o.FlagSet & VariableTextFlag)) continue;
@@ -114,12 +117,12 @@ void TEngrave::expandVariableText(TQVObject& source, const QString& text) {
     }
     if (const auto& layout = render::renderHooks().layoutTextBlock) layout(*block);
     // A text without a frame of its own (no width) is laid out at its natural
-    // size in this copy only; the text keeps the height it is shown with, so
-    // that the roll-up and the object information show it. Without a width the
-    // height sets no frame, and the next layout is the same.
+    // size in this copy only. The roll-up and the object information show the
+    // height it is drawn with; the text's own height stays as the user made it,
+    // so that a drawing or a view of another plate changes nothing to save.
     if (CurrentCanvasRole == TCanvasRole::DrawingSurface && !source.GeneratedCopy && !source.Temporary &&
         source.Width == 0 && block->Height > 0)
-        source.Height = block->Height;
+        model::noteDrawnHeight(source, block->Height);
 }
 
 void TEngrave::expandPictureList(TQVObject& source) {

@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
+#include "model/QVObject.h"
 #include "model/ScreenFactors.h"
-#include "texttable/PrintRange.h"
 #include "render/Engrave.h"
 #include "render/RenderOptions.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/PrintRange.h"
 
 namespace printing {
 
@@ -64,6 +67,35 @@ class PainterMatrixHost : public model::MatrixHost {
     TCanvasRole role_;
 };
 
+// A page shows its plates as they are made: the editor's selection, which the
+// plate copies would take from their sources, is kept out of it and put back.
+class SelectionKeptOut {
+  public:
+    explicit SelectionKeptOut(TQVJob& job) : job_(job) {
+        for (int i = 1; i < job.Count(); ++i) {
+            TQVObject* o = job.Items(i);
+            if (o->Selected == 0) continue;
+            kept_.push_back({i, o, o->Selected});
+            o->Selected = 0;
+        }
+    }
+    ~SelectionKeptOut() {
+        for (const Kept& k : kept_)
+            if (k.index < job_.Count() && job_.Items(k.index) == k.object) k.object->Selected = k.selected;
+    }
+    SelectionKeptOut(const SelectionKeptOut&) = delete;
+    SelectionKeptOut& operator=(const SelectionKeptOut&) = delete;
+
+  private:
+    struct Kept {
+        int index;
+        TQVObject* object;
+        uint8_t selected;
+    };
+    TQVJob& job_;
+    std::vector<Kept> kept_;
+};
+
 bool& showTextFramesSwitch() {
     if (ProgramOptions) return ProgramOptions->ShowTextFrames;
     return render::fallbackRenderOptions().showTextFrames;
@@ -97,6 +129,10 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
             model::matrixHost(), painter,
             target == MatrixPageTarget::Printer ? TCanvasRole::PreviewMetafile : TCanvasRole::Other);
         std::unique_ptr<model::MatrixHost> previous = model::setMatrixHost(std::move(host));
+        const SelectionKeptOut unselected(job);
+        // On the screen the page is a preview: the walk starts at the page's
+        // copies, as on every other target, and leaves the source plate out.
+        render::FlagGuard<uint8_t> preview(MatrixPreviewOnScreen, target == MatrixPageTarget::Screen);
         render::FlagGuard<uint8_t> metafile(RenderToMetafile, target == MatrixPageTarget::Printer);
         render::FlagGuard<uint8_t> printer(PrintingToPrinter, target == MatrixPageTarget::Printer);
         render::FlagGuard<uint8_t> label(RenderToValentinBitmap,

@@ -77,6 +77,30 @@ TEST(PrintersTest, APdfTakesItsNameOnlyWhenFinished) {
     EXPECT_TRUE(none.keep().isEmpty());
 }
 
+// A hidden file that a stopped program left behind goes at the next sweep;
+// the one a running output writes stays.
+TEST(PrintersTest, StaleHiddenPdfsGoWhileARunningOneStays) {
+    const QString folder = platform::printoutFolder();
+    const QString stale = folder + QStringLiteral("/.Left over.pdf.part");
+    ASSERT_TRUE(QFile(stale).open(QIODevice::WriteOnly));
+    QPrinter printer;
+    platform::setUpPrinter(printer, platform::pdfPrinterName(), QStringLiteral("Running"));
+    platform::TemporaryPrintout pdf(printer);
+    const QString running = printer.outputFileName();
+    ASSERT_TRUE(QFileInfo::exists(running)) << "made and held before the printer opens it";
+    platform::removeStalePrintouts(folder);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    QPainter painter(&printer);
+    painter.drawText(100, 100, QStringLiteral("Quorvel"));
+    painter.end();
+    EXPECT_TRUE(QFileInfo::exists(running));
+    const QString kept = pdf.keep();
+    EXPECT_GT(QFileInfo(kept).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(running));
+    QFile::remove(kept);
+}
+
 TEST(PrintersTest, DocumentNameCannotLeaveThePrintoutFolder) {
     QPrinter printer;
     for (const QString& name : {QStringLiteral("../../escape"), QStringLiteral("/etc/x/.."), QString()}) {

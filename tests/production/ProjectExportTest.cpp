@@ -130,7 +130,7 @@ TEST_F(ProjectExportTest, TheFormsAreFilledAndWrittenIntoTheProjectFolder) {
                "#SNUMMER\r\n#LAGER\r\n#MASCHINE\r\n");
     ASSERT_TRUE(labels::exportProject(sheet_, *CurrentJob, projects_));
 
-    EXPECT_EQ(readAll(output(QStringLiteral(".csv"))), QByteArray("S-42;Presse 3;"));
+    EXPECT_EQ(readAll(output(QStringLiteral(".csv"))), QByteArray("S-42;;Presse 3;"));
     EXPECT_EQ(workbookRow(), (QStringList{QStringLiteral("S-42"), QString(), QStringLiteral("Presse 3")}));
     EXPECT_TRUE(QFileInfo(output(QStringLiteral(".vtp"))).size() > 0);
 
@@ -194,6 +194,21 @@ TEST_F(ProjectExportTest, TheWorkbookKeepsItsCellsBetweenExportsOfOneRun) {
     ASSERT_TRUE(labels::exportProject(sheet_, *CurrentJob, projects_));
     EXPECT_EQ(workbookRow(), (QStringList{QStringLiteral("K-1"), QString(), QStringLiteral("Presse 3")}));
     EXPECT_EQ(readAll(output(QStringLiteral(".csv"))), QByteArray("K-1;"));
+}
+
+TEST_F(ProjectExportTest, EveryEntryOfTheCsvLineKeepsItsColumnWhenAFieldIsEmpty) {
+    // Column i is line i, as in the workbook: the empty article number and the
+    // remark entry stay as empty columns, so the name and quantity do not move left.
+    writeForms("\r\n", "#VKDKUNDENNUMMER\r\n#VKDARTIKEL\r\n#BESTELLER\r\n#BEMERKUNGBESTELLUNG\r\n"
+                       "#BESTELLMENGE\r\n");
+    sheet_.setValue(QStringLiteral("VKDCustomerNoEdit"), QStringLiteral("K-4711"));
+    sheet_.setValue(QStringLiteral("VKDOrdererNameEdit"), QStringLiteral("M\u00fcller & S\u00f6hne"));
+    sheet_.setValue(QStringLiteral("OrderdNoEdit"), QStringLiteral("1.250,5"));
+    ASSERT_TRUE(labels::exportProject(sheet_, *CurrentJob, projects_));
+    EXPECT_EQ(readAll(output(QStringLiteral(".csv"))), QByteArray("K-4711;;M\xfcller & S\xf6hne;;1.250,5;"));
+    EXPECT_EQ(workbookRow(),
+              (QStringList{QStringLiteral("K-4711"), QString(), QStringLiteral("M\u00fcller & S\u00f6hne"),
+                           QString(), QStringLiteral("1.250,5")}));
 }
 
 TEST_F(ProjectExportTest, ABadFormDescriptionStopsTheExportBeforeAnyFile) {

@@ -9,12 +9,18 @@
 #include <QPalette>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/CodePage.h"
 #include "production/autojobs/AutoJobManualFiles.h"
+#include "production/autojobs/AutoJobUnattended.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -23,6 +29,7 @@
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "printing/DeviceSettings.h"
 #include "printing/JobPrinter.h"
 #include "printing/OutputDispatch.h"
 #include "settings/Globals.h"
@@ -44,12 +51,34 @@ constexpr int kMaxColumn = 1000;
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
+// Nothing for a file that cannot be read or is larger than an auto-job can be.
 std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    QByteArray bytes = file.read(TAutoJobProcess::kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > TAutoJobProcess::kMaxFileBytes)
+        return std::nullopt;
     return bytes;
+}
+
+// Moves a file within the watched folder's tree; why says, in the system's
+// words, what kept it.
+bool moveFile(const QString& source, const QString& target, QString& why) {
+    // An existing target is never replaced.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int error = errno;
+    // Another file system (a linked folder), or one without that kind of rename.
+    if ((error == EXDEV || error == EINVAL || error == ENOSYS) && QFile::rename(source, target)) return true;
+    why = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
+
+// The printer a job names: the device of its stored settings, else its name; empty for none.
+QString jobPrinterName(const TQVJob& job) {
+    const QString device = printing::recordDeviceName(job.PrinterSettings);
+    return device.isEmpty() ? job.PrinterName : device;
 }
 
 // Lines of an auto-job file: CR LF or a bare LF, 8-bit text, or UTF-8 after a
@@ -129,6 +158,10 @@ class TAutoJobProcess::Run {
 
     TAutoJobProcess::Outcome go(const QStringList& lines) {
         lines_ = &lines;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String(":#eof"))) break;
+            if (line.contains(QLatin1String(":#layoutfile"))) ++entries_;
+        }
         QString line;
         while (line != QLatin1String(":#eof;")) {
             if (!next(line)) {
@@ -159,6 +192,14 @@ class TAutoJobProcess::Run {
 
     // Why the file stopped (empty: a step that reported for itself).
     const QString& reason() const { return reason_; }
+    // What printed before the file stopped ("after 1 of 3 entries printed (5 labels)"); empty for nothing.
+    QString printedBefore() const {
+        if (prints_ == 0) return QString();
+        return text(labels::kTextAutoJobPrintedBefore)
+            .arg(printedEntries_.size())
+            .arg(std::max(entries_, int(printedEntries_.size())))
+            .arg(labels_);
+    }
 
   private:
     bool next(QString& line) {
@@ -185,12 +226,15 @@ class TAutoJobProcess::Run {
     // Steps a to h on one line; false when the file stops here.
     bool steps(QString& line) {
         if (line.contains(QLatin1String(":#layoutfile"))) {
+            ++entry_;
             const qsizetype blank = line.indexOf(u' ');
             if (blank >= 0) line.remove(0, blank + 1);
             line = withoutFirstSemicolon(line);
             p_.LayoutName = line;
             if (!p_.LoadLayout()) {
-                reason_ = text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName);
+                reason_ = p_.layoutFailure_.isEmpty()
+                              ? text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName)
+                              : p_.layoutFailure_;
                 return false;
             }
             p_.AddStatusLine(QStringLiteral("Verwendetes Layout: ") +
@@ -293,7 +337,9 @@ class TAutoJobProcess::Run {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
             return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
         }
+        const int32_t counterBefore = CurrentJob->PrintedCounter;
         const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
+        labels_ += std::max<int64_t>(0, int64_t(CurrentJob->PrintedCounter) - counterBefore);
         ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
         if (!completed) {
             if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
@@ -302,6 +348,7 @@ class TAutoJobProcess::Run {
             return false;
         }
         ++prints_;
+        printedEntries_.insert(entry_);
         p_.archived_ = false;
         p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
                          QString::number(CurrentJob->PrintedCounter));
@@ -326,6 +373,10 @@ class TAutoJobProcess::Run {
     qsizetype at_ = 0;
     bool ended_ = false; // the file ended inside a block
     int prints_ = 0;
+    int entries_ = 0;              // ":#layoutfile" lines before ":#eof"
+    int entry_ = 0;                // the entry being run
+    std::set<int> printedEntries_; // entries with an output that completed
+    int64_t labels_ = 0;           // labels those outputs counted
     QString reason_;
 };
 
@@ -345,6 +396,10 @@ QString TAutoJobProcess::errorFolder() {
 
 QString TAutoJobProcess::journalPath() {
     return watchedFolder() + QStringLiteral("/.autojob-running");
+}
+
+QString TAutoJobProcess::unfiledListPath() {
+    return watchedFolder() + QStringLiteral("/.autojob-unfiled");
 }
 
 QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
@@ -380,6 +435,22 @@ QString TAutoJobProcess::failureSummary() const {
 }
 
 bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
+    // Size and time before the bytes: a file growing meanwhile is read again next time.
+    const qint64 size = file.size();
+    const QDateTime modified = file.lastModified();
+    const qint64 now = elapsedNow();
+    const auto seen = waiting_.find(file.fileName());
+    // A file too large for an auto-job is run at once, and its run refuses it.
+    if (size > kMaxFileBytes) {
+        if (seen != waiting_.end()) waiting_.erase(seen);
+        return true;
+    }
+    // Unchanged since it was read without its end line: not read again, only timed.
+    if (seen != waiting_.end() && seen->second.size == size && seen->second.modified == modified) {
+        if (now - seen->second.since < QuietMs) return false;
+        waiting_.erase(seen);
+        return true;
+    }
     const std::optional<QByteArray> bytes = readBytes(file.filePath());
     // What cannot be read is run, and its run says why it failed.
     if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
@@ -387,16 +458,8 @@ bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
         return true;
     }
     // Still being written, or cut short: wait until it has been quiet for QuietMs.
-    const qint64 now = elapsedNow();
-    const auto seen = waiting_.find(file.fileName());
-    if (seen == waiting_.end() || seen->second.size != bytes->size() ||
-        seen->second.modified != file.lastModified()) {
-        waiting_[file.fileName()] = Waiting{bytes->size(), file.lastModified(), now};
-        return false;
-    }
-    if (now - seen->second.since < QuietMs) return false;
-    waiting_.erase(seen);
-    return true;
+    waiting_[file.fileName()] = Waiting{size, modified, now};
+    return false;
 }
 
 QString TAutoJobProcess::FindFirstJobFile() {
@@ -404,6 +467,7 @@ QString TAutoJobProcess::FindFirstJobFile() {
     // One listing serves until its files are taken: a folder of thousands of files
     // is not listed again for each of them, and newer files come after it anyway.
     if (queue_.isEmpty()) {
+        loadUnfiled();
         QFileInfoList files = QDir(watchedFolder())
                                   .entryInfoList({QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden,
                                                  QDir::Unsorted);
@@ -416,10 +480,8 @@ QString TAutoJobProcess::FindFirstJobFile() {
     }
     for (qsizetype i = 0; i < queue_.size();) {
         const QFileInfo file(watchedFolder() + u'/' + queue_[i]);
-        const auto known = unmovable_.find(file.fileName());
         // The manual window's standard job is its template, never a job of the folder.
-        if (!file.isFile() || (known != unmovable_.end() && known->second == file.lastModified()) ||
-            labels::isManualJobFile(file.fileName())) {
+        if (!file.isFile() || isUnfiled(file) || labels::isManualJobFile(file.fileName())) {
             waiting_.erase(file.fileName());
             queue_.removeAt(i);
             continue;
@@ -455,14 +517,78 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     const QString name = QString::fromUtf8(journal.readAll()).trimmed();
     journal.close();
     bool found = false;
-    // A file already moved on before the stop has printed and been filed.
-    if (platform::isBareFileName(name) && QFileInfo(watchedFolder() + u'/' + name).isFile()) {
+    loadUnfiled();
+    const QFileInfo file(watchedFolder() + u'/' + name);
+    // A file already moved on before the stop has printed and been filed; one
+    // already marked as unfiled stays as it is.
+    if (platform::isBareFileName(name) && file.isFile() && !isUnfiled(file)) {
         JobFileName = name;
         FileAsFailed(text(labels::kTextAutoJobInterrupted));
         found = true;
     }
+    // The stopped output's hidden PDF, with any other that no running output holds.
+    platform::removeStalePrintouts(platform::printoutFolder());
     QFile::remove(journalPath());
     return found;
+}
+
+void TAutoJobProcess::loadUnfiled() {
+    std::map<QString, QDateTime> marks = unmovable_;
+    QFile list(unfiledListPath());
+    const QByteArray before = list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    list.close();
+    for (const QByteArray& line : before.split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0) continue;
+        bool ok = false;
+        const qint64 ms = line.left(tab).toLongLong(&ok);
+        const QString name = QString::fromUtf8(line.mid(tab + 1));
+        if (ok && platform::isBareFileName(name)) marks.emplace(name, QDateTime::fromMSecsSinceEpoch(ms));
+    }
+    // A mark holds while its file lies unchanged; a new file of the name is a new job.
+    QByteArray bytes;
+    for (auto it = marks.begin(); it != marks.end();) {
+        const QFileInfo file(watchedFolder() + u'/' + it->first);
+        if (!file.isFile() || file.lastModified() != it->second) {
+            it = marks.erase(it);
+            continue;
+        }
+        bytes += QByteArray::number(it->second.toMSecsSinceEpoch()) + '\t' + it->first.toUtf8() + '\n';
+        ++it;
+    }
+    unmovable_ = std::move(marks);
+    if (bytes == before) return;
+    if (bytes.isEmpty()) {
+        QFile::remove(unfiledListPath());
+        return;
+    }
+    QSaveFile out(unfiledListPath());
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
+}
+
+bool TAutoJobProcess::isUnfiled(const QFileInfo& file) const {
+    const auto known = unmovable_.find(file.fileName());
+    return known != unmovable_.end() && known->second == file.lastModified();
+}
+
+void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
+    const QFileInfo source(watchedFolder() + u'/' + JobFileName);
+    unmovable_[JobFileName] = source.lastModified();
+    // On the disk before the running mark goes: no later start runs it again.
+    loadUnfiled();
+    const QString line =
+        text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName);
+    AddStatusLine(QStringLiteral("FEHLER! ") + line);
+    // Beside the file, else in "Error".
+    const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
+    const QString base = source.completeBaseName();
+    for (const QString& path :
+         {watchedFolder() + u'/' + base + QStringLiteral(".reason.txt"),
+          platform::unusedFilePath(errorFolder(), stampNow() + u' ' + base, QStringLiteral(".reason.txt"))}) {
+        QSaveFile reason(path);
+        if (reason.open(QIODevice::WriteOnly) && reason.write(bytes) == bytes.size() && reason.commit())
+            break;
+    }
 }
 
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
@@ -479,14 +605,14 @@ bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     ++failedFiles_;
     lastFailure_ = JobFileName + QStringLiteral(": ") + reason;
     const QString source = watchedFolder() + u'/' + JobFileName;
-    bool moved = QFile::rename(source, target);
+    QString why;
+    const bool moved = moveFile(source, target, why);
     if (moved) {
         moved_ = true;
         AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
     } else {
         QFile::remove(reasonPath);
-        unmovable_[JobFileName] = QFileInfo(source).lastModified();
-        AddStatusLine(text(labels::kTextAutoJobErrorUnmovable).arg(JobFileName));
+        keepUnfiled(reason, errorFolder(), why);
     }
     if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
     AddStatusLine(failureSummary());
@@ -506,19 +632,35 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     readToEnd_ = false;
     moved_ = false;
     runNames_.clear();
+    unattendedRun_ = !noArchive;
     Outcome outcome = Outcome::Missing;
     const QString path = watchedFolder() + u'/' + JobFileName;
-    if (ProgramOptions && platform::isBareFileName(JobFileName) && QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (ProgramOptions && platform::isBareFileName(JobFileName) && info.isFile()) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
         // Unattended, every message of the run (the layout reader's, the output's)
-        // goes to the status list instead of waiting for a person.
+        // goes to the status list instead of waiting for a person, and what would
+        // have asked one becomes the file's reason.
+        std::optional<labels::UnattendedStatus> unattended;
         std::optional<platform::MessageCollector> collector;
-        if (!noArchive) collector.emplace();
+        if (!noArchive) {
+            unattended.emplace(*this);
+            collector.emplace();
+        }
         QString reason;
-        const std::optional<QByteArray> bytes = readBytes(path);
+        QString printedBefore;
+        // Outside input is never read blindly: a file far larger than any job is refused unread.
+        const bool tooLarge = info.size() > kMaxFileBytes;
+        const std::optional<QByteArray> bytes = tooLarge ? std::nullopt : readBytes(path);
         const labels::AutoJobFileState state =
             bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
-        if (!bytes) {
+        if (tooLarge) {
+            reason = text(labels::kTextAutoJobTooLarge).arg(info.size()).arg(kMaxFileBytes / (1024 * 1024));
+            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+            if (noArchive)
+                platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+            outcome = Outcome::Failed;
+        } else if (!bytes) {
             reason = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             if (noArchive)
@@ -539,6 +681,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
             outcome = run.go(lines);
             reason = run.reason();
+            printedBefore = run.printedBefore();
         }
         if (collector) {
             const std::vector<platform::MessageCollector::Message> messages = collector->take();
@@ -547,16 +690,23 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
                 if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
                     AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
             if (outcome == Outcome::Failed) {
-                // The reader's or the output's own words say most.
-                if (!messages.empty() && !reason.contains(messages.front().text))
-                    reason = reason.isEmpty() ? messages.front().text
-                                              : reason + QStringLiteral(" – ") + messages.front().text;
+                const auto add = [&reason](const QString& cause) {
+                    if (cause.isEmpty() || reason.contains(cause)) return;
+                    reason = reason.isEmpty() ? cause : reason + QStringLiteral(" – ") + cause;
+                };
+                // What would have asked a person, or the reader's or the output's own words, say most.
+                add(unattended->reason());
+                if (!messages.empty()) add(messages.front().text);
+                // Dropped again, the file would print those again.
+                add(printedBefore);
+                unattended.reset();
                 FileAsFailed(reason);
             }
         }
         clearJournal();
     }
     // Every way out leaves single copies and no scanned text for the next output.
+    unattendedRun_ = false;
     ScannedText.clear();
     if (ProgramOptions) ProgramOptions->Copies = 1;
     running_ = false;
@@ -564,6 +714,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
 }
 
 bool TAutoJobProcess::LoadLayout() {
+    layoutFailure_.clear();
     if (CurrentSelection) CurrentSelection->DeselectAll();
     ClearTextTable(true);
     CurrentJob->Clear();
@@ -594,6 +745,13 @@ bool TAutoJobProcess::LoadLayout() {
         return false;
     }
     CurrentJob->Saved = 1;
+    // Unattended, the labels never go to whatever printer happens to be current.
+    const QString printer = jobPrinterName(*CurrentJob);
+    if (unattendedRun_ && !printer.isEmpty() && !SelectJobPrinter()) {
+        layoutFailure_ = text(labels::kTextAutoJobPrinterMissing).arg(printer, LayoutName);
+        AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
+        return false;
+    }
     RestoreJobPrinter();
     // The table a layout carries is not used.
     ClearTextTable(false);
@@ -640,13 +798,12 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
     const QString target =
         platform::unusedFilePath(archiveFolder(), stamp + u' ' + name.completeBaseName(), suffix);
-    if (QFile::rename(source.filePath(), target)) {
+    QString why;
+    if (moveFile(source.filePath(), target, why)) {
         moved_ = true;
         return true;
     }
-    unmovable_[JobFileName] = source.lastModified();
-    AddStatusLine(QStringLiteral("Datei konnte nicht archiviert werden und wird nicht erneut ausgeführt: ") +
-                  JobFileName);
+    keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), why);
     return false;
 }
 

@@ -61,6 +61,8 @@ class TAutoJobProcess {
     bool ProcessJobFile(bool noArchive);
     // The same, telling how the run ended.
     Outcome RunJobFile(bool noArchive);
+    // A file larger than this is refused unread: no auto-job comes near it.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
     bool Running() const { return running_; }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
@@ -70,7 +72,8 @@ class TAutoJobProcess {
     // "Error" as interrupted, never printed again; true when there was one.
     bool RecoverInterruptedJob();
     // Moves JobFileName of the watched folder into "Error" under its stamped name with
-    // the reason in a text file beside it, and counts it; false when it could not move.
+    // the reason in a text file beside it, and counts it; false when it could not move
+    // (it is then kept as unfiled, see unfiledListPath).
     bool FileAsFailed(const QString& reason);
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
@@ -118,6 +121,11 @@ class TAutoJobProcess {
     static QString errorFolder();
     // The mark of the job whose output has started, beside "Printed" and "Error".
     static QString journalPath();
+    // Files that printed (or may have, or failed) but could not be moved into
+    // "Printed" or "Error": they stay in the watched folder, and while one lies
+    // there unchanged no start runs it again. One line each: its modification
+    // time (ms since 1970), a TAB, its name.
+    static QString unfiledListPath();
 
     // The archive stamp "dd-mm-yyyy hh-mm".
     static QString archiveStamp(const QDateTime& time);
@@ -126,6 +134,12 @@ class TAutoJobProcess {
     class Run;
     friend class Run;
     bool moveToArchive(const QString& stamp);
+    // JobFileName could not be moved into folder (why): marked so that no later
+    // start runs it again, and said in the status list and a reason file.
+    void keepUnfiled(const QString& what, const QString& folder, const QString& why);
+    // The marks on the disk joined with those of this run, without files gone or changed.
+    void loadUnfiled();
+    bool isUnfiled(const QFileInfo& file) const;
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -143,8 +157,12 @@ class TAutoJobProcess {
     QStringList status_;
     QImage preview_;
     bool running_ = false;
-    // Files whose move into the archive failed, with their modification time.
+    // Files that could not be moved out of the watched folder, with their modification time.
     std::map<QString, QDateTime> unmovable_;
+    // The running file is unattended (archived): nothing may ask a person.
+    bool unattendedRun_ = false;
+    // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
+    QString layoutFailure_;
     // The state of the running file.
     QString columnOrder_;
     bool archived_ = false;
@@ -211,5 +229,10 @@ constexpr uint32_t kTextAutoJobMovedToError = 50608;
 constexpr uint32_t kTextAutoJobErrorUnmovable = 50609;
 constexpr uint32_t kTextAutoJobLayoutNotLoaded = 50610;
 constexpr uint32_t kTextAutoJobNoJournal = 50611;
+constexpr uint32_t kTextAutoJobPrinted = 56400;
+constexpr uint32_t kTextAutoJobUnfiled = 56401;
+constexpr uint32_t kTextAutoJobPrintedBefore = 56402;
+constexpr uint32_t kTextAutoJobTooLarge = 56403;
+constexpr uint32_t kTextAutoJobPrinterMissing = 56404;
 
 } // namespace labels

@@ -4,6 +4,7 @@
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "model/DrawnHeights.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
 #include "model/MarkObj.h"
@@ -111,7 +112,10 @@ void applyGeometry(TQVObject& o, int index, const RollUpValues& v) {
     const bool grouped = o.GroupId != 0 && found;
     if (o.Kind == qokBitmap) o.Part.edit().PictureResized = 1;
     int32_t w = v.width ? memberExtent(*v.width, o.Width, g.Width, grouped, v.unitFactor) : 0;
-    int32_t h = v.height ? memberExtent(*v.height, o.Height, g.Height, grouped, v.unitFactor) : 0;
+    // Heights as the panel showed them (an unframed variable text's drawn height).
+    const int32_t shownHeight = model::shownHeight(o);
+    int32_t h =
+        v.height ? memberExtent(*v.height, shownHeight, model::shownHeight(g), grouped, v.unitFactor) : 0;
     int32_t x = kNoPosition;
     int32_t y = kNoPosition;
     if (v.posX)
@@ -137,8 +141,8 @@ void applyGeometry(TQVObject& o, int index, const RollUpValues& v) {
     if (v.fillLines) o.Part.edit().FillLineCount = core::roundHalfEven(*v.fillLines);
     if (v.idealWidth) o.Part.edit().CondensingFactor = core::roundToReal48(*v.idealWidth / 100.0);
     if (w == 0) w = o.Width;
-    if (h == 0) h = o.Height;
-    if (v.relative || w != o.Width || h != o.Height || x != o.ReferenceX || y != o.ReferenceY)
+    if (h == 0) h = shownHeight;
+    if (v.relative || w != o.Width || h != shownHeight || x != o.ReferenceX || y != o.ReferenceY)
         applyPosSize(o, index, w, h, x, y, v.relative);
     o.ClearPoints();
 }
@@ -168,7 +172,8 @@ void applyPosSize(TQVObject& o, int index, int32_t w, int32_t h, int32_t x, int3
     o.ReferenceX = x;
     o.ReferenceY = y;
     const double sx = o.Width == 0 ? 0.0 : core::roundToReal48(double(w) / o.Width);
-    const double sy = o.Height == 0 ? 0.0 : core::roundToReal48(double(h) / o.Height);
+    const int32_t shownHeight = model::shownHeight(o);
+    const double sy = shownHeight == 0 ? 0.0 : core::roundToReal48(double(h) / shownHeight);
     if (o.Kind != qokCharacter) ScaleObjectsAnchored(index, sx, sy);
 }
 

@@ -5,13 +5,14 @@
 
 #include "core/FormatFloat.h"
 #include "language/LanguageText.h"
+#include "model/DrawnHeights.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
-#include "ui/surface/DrawingTools.h"
 #include "ui/common/Globals.h"
+#include "ui/surface/DrawingTools.h"
 
 namespace ui {
 
@@ -75,7 +76,7 @@ ObjectInfoTexts SelectionInfo() {
         if (fitted && o->LineCount() > 0 && !variable && lines > 0)
             height = o->Height / lines;
         else if (variable)
-            height = o->Height;
+            height = model::shownHeight(*o);
         info.Values[2] = core::formatFloat(numberFormat(), height / f);
         info.Values[3] = core::formatFloat(numberFormat(), o->Part->CondensingFactor * 100);
         info.Values[4] = core::formatFloat(numberFormat(), o->BoxBottom / f);

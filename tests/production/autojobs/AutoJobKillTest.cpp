@@ -3,15 +3,21 @@
 // in a child process that is killed (SIGKILL) and started again at random
 // moments. Afterwards every valid job has printed exactly once and lies in
 // "Printed", or lies in "Error" as interrupted having printed at most once;
-// none printed twice, none lost; every damaged file lies in "Error".
+// none printed twice, none lost; every damaged file lies in "Error". And a
+// child killed while the PDF printer writes its hidden file: the next start
+// leaves no such file behind.
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QThread>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -21,10 +27,12 @@
 #include "production/autojobs/AutoJobWindowLogic.h"
 #include "language/LanguageText.h"
 #include "model/TextGrid.h"
+#include "platform/Printers.h"
 
 namespace {
 
 const char* const kSharedVariable = "QV_AUTOJOB_KILL_FOLDER";
+const char* const kHoldVariable = "QV_AUTOJOB_HOLD_PRINT";
 constexpr int kFiles = 300;
 constexpr qint64 kQuietMs = 400; // the 30 s of the program, shortened
 
@@ -56,6 +64,38 @@ TEST_F(AutoJobKillTest, DISABLED_ServeTheFolderUntilKilled) {
         if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size()) return false;
         ::close(fd);
         QThread::usleep(1500);
+        ++CurrentJob->PrintedCounter;
+        return true;
+    };
+    labels::AutoJobWindowLogic logic(std::make_unique<ManualTimer>());
+    logic.ToggleFolderWatch();
+    for (;;) {
+        logic.TimerStep();
+        if (p.JobFileName.isEmpty()) QThread::msleep(3);
+    }
+}
+
+// The child for the PDF printer: its outputs write PDFs into the printout
+// folder of the shared data folder; with kHoldVariable set, each output stops
+// with its hidden ".NAME.pdf.part" open, until the child is killed.
+TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
+    const QString shared = qEnvironmentVariable(kSharedVariable);
+    if (shared.isEmpty()) GTEST_SKIP() << "run by AKillDuringAPdfPrintLeavesNoHiddenFile";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(shared + QStringLiteral("/data")));
+    ProgramOptions->DirAutoJob = shared + QStringLiteral("/auto");
+    const bool hold = qEnvironmentVariableIsSet(kHoldVariable);
+    TAutoJobProcess& p = *AutoJobProcessor;
+    p.QuietMs = kQuietMs;
+    p.hooks().runOutput = [&] {
+        QPrinter printer;
+        platform::setUpPrinter(printer, platform::pdfPrinterName(), TextList->cell(1, 1));
+        platform::TemporaryPrintout pdf(printer);
+        QPainter painter(&printer);
+        painter.drawText(100, 100, TextList->cell(1, 1));
+        while (hold)
+            QThread::msleep(20);
+        painter.end();
+        if (pdf.keep().isEmpty()) return false;
         ++CurrentJob->PrintedCounter;
         return true;
     };
@@ -268,6 +308,74 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(damagedInError, damaged);
     EXPECT_LE(markedInterrupted, kills) << "at most one job is cut off by each kill";
+}
+
+TEST_F(AutoJobKillTest, AKillDuringAPdfPrintLeavesNoHiddenFile) {
+    const QString shared = folder + QStringLiteral("/shared");
+    const QString watchedFolder = shared + QStringLiteral("/auto");
+    ASSERT_TRUE(QDir().mkpath(watchedFolder));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/childtmp")));
+    const auto filesIn = [&](const QString& pattern) {
+        QStringList found;
+        QDirIterator it(shared + QStringLiteral("/data"), {pattern}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QFileInfo(it.next()).fileName();
+        found.sort();
+        return found;
+    };
+    const auto drop = [&](const QString& label) {
+        QFile f(watchedFolder + u'/' + label + QStringLiteral(".vpj"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jobBytes(label));
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 30000)
+            QThread::msleep(5);
+        return done();
+    };
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=AutoJobKillTest.DISABLED_PrintToThePdfPrinterUntilKilled")});
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSharedVariable), shared);
+    env.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/childtmp"));
+
+    // Killed as soon as the hidden file is there.
+    drop(QStringLiteral("u1"));
+    env.insert(QString::fromLatin1(kHoldVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return !filesIn(QStringLiteral("*.part")).isEmpty(); }));
+    child.kill();
+    child.waitForFinished();
+    ASSERT_EQ(filesIn(QStringLiteral("*.part")), QStringList{".u1.pdf.part"});
+
+    // The next start files the cut-off job, clears its hidden file and prints on.
+    drop(QStringLiteral("u2"));
+    env.remove(QString::fromLatin1(kHoldVariable));
+    child.setProcessEnvironment(env);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted());
+    const bool workedOff = waitFor([&] {
+        return QDir(watchedFolder).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty() &&
+               !filesIn(QStringLiteral("*.pdf")).isEmpty();
+    });
+    child.kill();
+    child.waitForFinished();
+    ASSERT_TRUE(workedOff);
+    EXPECT_TRUE(filesIn(QStringLiteral("*.part")).isEmpty())
+        << filesIn(QStringLiteral("*.part")).join(u',').toStdString();
+    EXPECT_EQ(filesIn(QStringLiteral("*.pdf")), QStringList{"u2.pdf"});
+    EXPECT_TRUE(QFileInfo::exists(watchedFolder + QStringLiteral("/Error/05-03-2026 14-07 u1.vpj")));
+    EXPECT_TRUE(QFileInfo::exists(watchedFolder + QStringLiteral("/Printed/05-03-2026 14-07 u2.vpj")));
 }
 
 } // namespace

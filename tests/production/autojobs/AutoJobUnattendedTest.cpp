@@ -150,4 +150,85 @@ TEST_F(AutoJobUnattendedTest, AByteOrderMarkMeansUtf8AndUtf8WithoutItIsNamedInAW
     }
 }
 
+// The reason file says what already happened and what stopped the file: how
+// much printed before it, and what would have asked a person.
+TEST_F(AutoJobUnattendedTest, AReasonSaysWhatPrintedAndWhatStoppedTheFile) {
+    const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 ");
+    const struct {
+        const char* name;
+        QStringList lines;
+        bool asks;              // the output would ask for a file
+        QString stopped, after; // the reason's start and end
+    } cases[] = {
+        {"three.vpj",
+         job(QStringLiteral("e1")).mid(0, 5) +
+             job(QStringLiteral("e2"))
+                 .mid(0, 5)
+                 .replaceInStrings(QStringLiteral("plate.bxf"), QStringLiteral("nothere.bxf")) +
+             job(QStringLiteral("e3")),
+         false, GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf")),
+         GetLanguageText(labels::kTextAutoJobPrintedBefore).arg(1).arg(3).arg(1)},
+        {"marker.vpj",
+         {":#layoutfile plate.bxf;", "", ":#textdata;", "m", ":#enddata;", "", ":#print;", ":#eof;"},
+         true,
+         GetLanguageText(labels::kTextAutoJobOutputFailed).arg(7),
+         GetLanguageText(labels::kTextUnattendedChooser).arg(QStringLiteral("*.plt (*.plt)"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        AutoJobProcessor->hooks().runOutput = [this, asks = c.asks] {
+            return asks ? askingOutput() : record();
+        };
+        printed.clear();
+        writeJob(name, c.lines);
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        logic.TimerStep();
+        EXPECT_EQ(printedRows(), c.asks ? QStringList() : QStringList{"e1"});
+        QFile reason(errorFolder + QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"));
+        ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
+        const QString said = QString::fromUtf8(reason.readAll());
+        EXPECT_TRUE(said.startsWith(name + QStringLiteral(": ") + c.stopped + QStringLiteral(" – ")))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral(" – ") + c.after + u'\n')) << said.toStdString();
+        // The next file empties the status list; the reason file keeps the cause.
+        AutoJobProcessor->hooks().runOutput = [this] { return record(); };
+        writeJob(QStringLiteral("next.vpj"), job(QStringLiteral("next")));
+        logic.TimerStep();
+        EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("next.vpj"))));
+    }
+    EXPECT_TRUE(prompts->fileChoices().empty());
+}
+
+// Unattended, a layout whose printer is not installed fails rather than sending
+// its labels to whatever printer is current; a person at the screen gets the
+// message and the print.
+TEST_F(AutoJobUnattendedTest, ALayoutWhosePrinterIsMissingFailsUnattended) {
+    CurrentJob->Clear();
+    CurrentJob->PrinterName = QStringLiteral("Etiketten");
+    saveLayout(ProgramOptions->DirJobs + QStringLiteral("/labels.bxf"));
+    const QStringList lines{
+        ":#layoutfile labels.bxf;", ":#textdata;", "x", ":#enddata;", ":#print;", ":#eof;"};
+    writeJob(QStringLiteral("p.vpj"), lines);
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    EXPECT_TRUE(printed.empty());
+    const QString reason = GetLanguageText(labels::kTextAutoJobPrinterMissing)
+                               .arg(QStringLiteral("Etiketten"), QStringLiteral("labels.bxf"));
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("p.vpj: ") + reason);
+    EXPECT_TRUE(
+        QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 p.vpj")));
+    EXPECT_TRUE(prompts->asked().empty());
+
+    writeJob(QStringLiteral("p.vpj"), lines);
+    EXPECT_EQ(run(QStringLiteral("p.vpj"), true), TAutoJobProcess::Outcome::Done);
+    EXPECT_EQ(printed.size(), 1u);
+    int told = 0;
+    for (const auto& asked : prompts->asked())
+        told += asked.text == GetLanguageText(56107);
+    EXPECT_EQ(told, 1);
+}
+
 } // namespace

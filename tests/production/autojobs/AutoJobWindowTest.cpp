@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "machine/SocatPair.h"
 #include "AutoJobFixture.h"
@@ -265,6 +267,119 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
     EXPECT_FALSE(AutoJobProcessor->RecoverInterruptedJob());
     EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+}
+
+// A file that printed (or may have) but cannot be filed keeps a mark on the
+// disk: started again and again, the program never prints it a second time.
+TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart) {
+    const auto restart = [this] {
+        labels::destroyAutoJobProcessor();
+        TAutoJobProcess& p = labels::createAutoJobProcessor();
+        p.hooks().runOutput = [this] { return record(); };
+        p.hooks().now = [this] { return now; };
+    };
+    const auto readText = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString auto_ = ProgramOptions->DirAutoJob;
+    // The system's words for a plain file where a folder should be.
+    const QString notAFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const struct {
+        const char* name;
+        const char* blocked; // a plain file where the folder should be
+        bool interrupted;    // the program stopped during its output
+        QString what;
+    } cases[] = {
+        {"u1.vpj", "Printed", false, GetLanguageText(labels::kTextAutoJobPrinted)},
+        {"cut.vpj", "Error", true, GetLanguageText(labels::kTextAutoJobInterrupted)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString blocker = auto_ + u'/' + QLatin1String(c.blocked);
+        QDir(blocker).removeRecursively();
+        QFile(blocker).open(QIODevice::WriteOnly);
+        writeJob(name, job(name));
+        if (c.interrupted) {
+            QFile mark(TAutoJobProcess::journalPath());
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+            mark.write(c.name + QByteArray("\n"));
+        }
+        printed.clear();
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            if (start > 1) restart();
+            AutoJobWindowLogic logic(fakeTimer());
+            logic.ToggleFolderWatch();
+            logic.TimerStep();
+            logic.TimerStep();
+            EXPECT_EQ(printed.size(), c.interrupted ? 0u : 1u);
+            EXPECT_TRUE(QFileInfo::exists(watched(name)));
+            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+        }
+        // Said where the operator looks: beside the file, with what happened and why.
+        const QString said = GetLanguageText(labels::kTextAutoJobUnfiled)
+                                 .arg(c.what, QLatin1String(c.blocked), notAFolder, name);
+        EXPECT_EQ(readText(watched(QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"))),
+                  name + QStringLiteral(": ") + said + u'\n');
+        QFile::remove(blocker);
+    }
+    // The first start said it in its status list too.
+    restart();
+    const QString stuck = QStringLiteral("u1.vpj");
+    QFile(auto_ + QStringLiteral("/Printed")).open(QIODevice::WriteOnly);
+    writeJob(QStringLiteral("u2.vpj"), job(QStringLiteral("u2")));
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    printed.clear();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"u2"});
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
+        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobUnfiled)
+                                         .arg(GetLanguageText(labels::kTextAutoJobPrinted),
+                                              QStringLiteral("Printed"), notAFolder,
+                                              QStringLiteral("u2.vpj"))));
+    // A new file under the name is a new job; filed once the folder is mended.
+    QFile::remove(auto_ + QStringLiteral("/Printed"));
+    writeJob(stuck, job(QStringLiteral("again")));
+    setModified(stuck, QDateTime::currentDateTime().addSecs(5));
+    printed.clear();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"again"});
+    EXPECT_FALSE(QFileInfo::exists(watched(stuck)));
+}
+
+// A file far larger than any job is refused unread, at once, not held in
+// memory while it waits for an end line that would not make it a job.
+TEST_F(AutoJobWindowTest, AFileOverTheSizeBoundGoesToErrorUnread) {
+    const QByteArray line = ":#textdata;\r\n";
+    QByteArray bytes = ":#layoutfile plate.bxf;\r\n";
+    while (bytes.size() <= TAutoJobProcess::kMaxFileBytes)
+        bytes += line;
+    for (const qsizetype size : {TAutoJobProcess::kMaxFileBytes, bytes.size()}) {
+        SCOPED_TRACE(size);
+        QFile f(watched(QStringLiteral("big.vpj")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(size));
+        f.close();
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        logic.TimerStep();
+        // At the bound a file without its end line waits; above it, it is filed.
+        const bool over = size > TAutoJobProcess::kMaxFileBytes;
+        EXPECT_EQ(QFileInfo::exists(watched(QStringLiteral("big.vpj"))), !over);
+        if (!over) continue;
+        EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob +
+                                      QStringLiteral("/Error/05-03-2026 14-07 big.vpj")));
+        EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                  QStringLiteral("big.vpj: ") + GetLanguageText(labels::kTextAutoJobTooLarge)
+                                                    .arg(size)
+                                                    .arg(TAutoJobProcess::kMaxFileBytes / (1024 * 1024)));
+    }
+    EXPECT_TRUE(printed.empty());
 }
 
 TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {

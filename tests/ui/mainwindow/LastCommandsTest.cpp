@@ -24,30 +24,32 @@
 #include <vector>
 
 #include "language/LanguageText.h"
+#include "model/DrawnHeights.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextGrid.h"
 #include "render/EngineState.h"
-#include "settings/ProgramOption.h"
 #include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/TestEnvironment.h"
-#include "texttable/dialogs/ConvertTextDialog.h"
 #include "texttable/Globals.h"
-#include "model/TextGrid.h"
+#include "texttable/dialogs/ConvertTextDialog.h"
 #include "texttable/dialogs/SelectLayoutOrder.h"
-#include "ui/mainwindow/MenuCommands.h"
-#include "ui/rollup/ObjektSettings.h"
-#include "ui/output/PrintPanel.h"
-#include "ui/rollup/RollUpPanels.h"
 #include "ui/ProgramWindowFixture.h"
-#include "ui/options/SignPasswordDialog.h"
-#include "ui/text/TextTablePanel.h"
-#include "ui/text/TextEdit.h"
 #include "ui/UiFixture.h"
-#include "ui/text/VTextEingabe.h"
 #include "ui/VariableTextEditorScript.h"
+#include "ui/mainwindow/MenuCommands.h"
+#include "ui/options/SignPasswordDialog.h"
+#include "ui/output/MatrixToolbar.h"
+#include "ui/output/PrintPanel.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/rollup/RollUpPanels.h"
+#include "ui/text/TextEdit.h"
+#include "ui/text/TextTablePanel.h"
+#include "ui/text/VTextEingabe.h"
 
 namespace {
 
@@ -380,8 +382,43 @@ TEST_F(ShownStateTest, AVariableTextMadeWithTheToolShowsItsHeight) {
                       onSurface(plate->Width / 2, plate->Height / 3));
     ASSERT_EQ(unframed->Selected, 1);
     EXPECT_EQ(unframed->Width, 0);
-    EXPECT_GT(unframed->Height, unframed->Part->FontHeight * 3 / 2);
-    shows(unframed->Height);
+    EXPECT_GT(model::shownHeight(*unframed), unframed->Part->FontHeight * 3 / 2);
+    shows(model::shownHeight(*unframed));
+    // The drawing shows the height; the text keeps the one it was made with.
+    EXPECT_EQ(unframed->Height, unframed->Part->FontHeight);
+}
+
+TEST_F(ShownStateTest, ViewingAnotherPlateChangesNothingToSave) {
+    // Plate 2's value is three lines: it is drawn higher than plate 1's.
+    fillColumn(
+        {QStringLiteral("Küche"), QStringLiteral("Zeile 1\tZeile 2\tZeile 3"), QStringLiteral("Flur")});
+    TQVObject* text = variableTextByTool();
+    ASSERT_TRUE(text);
+    window->TransferTextItem->trigger();
+    window->MarkTBXItem->trigger();
+    window->Zeichenflaeche->repaint();
+    const int32_t made = text->Height, plateOne = model::shownHeight(*text);
+
+    const QString file = testsupport::makeTempFolder(QStringLiteral("viewed")) + QStringLiteral("/plate.bxf");
+    prompts->answerFile(file);
+    window->SaveAsJob->trigger();
+    ASSERT_EQ(CurrentJob->Saved, 1);
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytes();
+    ASSERT_FALSE(saved.isEmpty());
+
+    window->MatrixToolbar->MatrixNextButton->trigger(); // a view of plate 2, no edit
+    window->Zeichenflaeche->repaint();
+    ASSERT_EQ(CurrentPlateNo, 2);
+    EXPECT_GT(model::shownHeight(*text), plateOne + plateOne / 2); // plate 2 is what the window shows
+    EXPECT_EQ(text->Height, made);
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    window->SaveTBXItem->trigger();
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_EQ(bytes(), saved);
 }
 
 TEST_F(ShownStateTest, TheMarkToolKeepsTheRollUpForTheSelection) {

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <vector>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -90,6 +91,75 @@ TEST_F(ModalFlowsTest, TheMatrixPreviewPrintsTheShownPageOnTheJobsPrinter) {
     ASSERT_TRUE(QFileInfo(pdf).isFile());
     EXPECT_TRUE(QFileInfo(pdf).absolutePath().startsWith(QDir(platform::printoutFolder()).absolutePath()));
     EXPECT_EQ(pdftools::pages(pdf), 1); // the shown page alone
+}
+
+TEST_F(ModalFlowsTest, PagingTheMatrixPreviewShowsEachPageAlone) {
+    fourLabels();
+    window->TransferTextItem->trigger();
+    // The pictures of the preview's pages, paged with ">", and the labels a page holds.
+    const auto pagesShown = [this](int32_t& perPage) {
+        std::vector<QImage> pages;
+        uitest::ModalScript script;
+        script.on<ui::MatrixPreviewWin>([&](ui::MatrixPreviewWin* win) {
+            perPage = win->paging().lastPlate() - win->paging().firstPlate() + 1;
+            for (int k = 0; k < win->paging().pageCount(); ++k) {
+                if (k > 0) win->NextButton->click();
+                pages.push_back(win->page().copy());
+            }
+            win->CloseButton->click();
+        });
+        matrixPreviewItem()->trigger();
+        EXPECT_TRUE(script.answered());
+        EXPECT_FALSE(script.timedOut());
+        return pages;
+    };
+    int32_t perPage = 0;
+    const std::vector<QImage> paged = pagesShown(perPage);
+    ASSERT_GE(paged.size(), 2u);
+    ASSERT_GE(perPage, 1);
+    EXPECT_NE(paged[0], paged[1]); // other labels, another picture
+
+    // Page 2 drawn afresh as a first page: the table starts at its first label.
+    TextList->reset();
+    TextList->setSize(2, 5 - perPage);
+    for (int r = 1; r <= 4 - perPage; ++r)
+        TextList->setCell(1, r, QStringLiteral("Schild %1").arg(r + perPage));
+    window->TransferTextItem->trigger();
+    int32_t again = 0;
+    const std::vector<QImage> alone = pagesShown(again);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(paged[1], alone[0]);
+}
+
+TEST_F(ModalFlowsTest, APagePrintedFromTheMatrixPreviewCarriesNoSelection) {
+    fourLabels();
+    window->SelectAllMenuItem->trigger();
+    TQVObject* text = CurrentJob->Items(1);
+    ASSERT_EQ(text->Selected, 1);
+    uitest::ModalScript script;
+    script.on<ui::MatrixPreviewWin>([&](ui::MatrixPreviewWin* win) {
+        win->PrintSideButton->click();
+        win->CloseButton->click();
+    });
+    matrixPreviewItem()->trigger();
+    ASSERT_TRUE(script.answered());
+    ASSERT_FALSE(script.timedOut());
+    const QString pdf = printing::lastPrintoutFile();
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+
+    const QImage page = pdftools::pageImage(pdf, 150).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    int inked = 0, coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c(page.pixel(x, y));
+            inked += qGray(c.rgb()) < 128;
+            // The selection colour, also where a thin line is blended into the paper.
+            coloured += c.red() - c.green() > 40 && c.blue() - c.green() > 40;
+        }
+    EXPECT_GT(inked, 0); // the text is printed
+    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(text->Selected, 1); // the window's selection stays
 }
 
 TEST_F(ModalFlowsTest, TheMatrixPreviewsPrintRunsTheMainPrint) {
