@@ -382,8 +382,13 @@ bool EngraveJob() {
             } else if (protocol == uint8_t(TMachineProtocol::HPGL)) {
                 CurrentToolColour = uint32_t(options.Tools[0].Color); // the trailer before took pen 1
             }
+            const int32_t toolIn = LastParameters.ToolWidth;
             BeginMachinePage(*job);
-            writer.startPage();
+            // A later page of one engraver-language program: the page before ended
+            // on the plate's values, with the tool it last asked for still in
+            // (HPGL's trailer took pen 1 again).
+            if (continuing && protocol == uint8_t(TMachineProtocol::BXF)) LastParameters.ToolWidth = toolIn;
+            writer.startPage(continuing);
             if (binary && !continuing) {
                 const TEngraveParameters& h = plate.EngravingParameters;
                 usbJob = std::make_unique<TTessorBinaryFile>();

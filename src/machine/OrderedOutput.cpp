@@ -51,9 +51,12 @@ void VectorWriter::OutputJobOrdered(TQVJob& job, int first) {
 }
 
 void VectorWriter::startOrdered() {
-    lastType_ = 1;
-    lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
-    if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
+    // A later page of one program finds the tool and type the page before left.
+    if (!continuesProgram_) {
+        lastType_ = 1;
+        lastSent_ = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
+        if (setup_.toolChanger) lastSent_.ToolWidth = 0; // the first object always takes its tool
+    }
     objectsWritten_ = 0;
     objectsToWrite_ = 0;
     lastPercent_ = 0;

@@ -254,8 +254,9 @@ void VectorWriter::OutputJobVectors(TQVJob& job, int first) {
             if (e.type != pass) continue;
             prefetchObjects(k);
             TQVObject& o = *e.object;
-            // Only the page's start has the machine in the default object's state.
-            if (e.first && !continuesPage_)
+            // Only the program's start has the machine in the default object's state;
+            // HPGL's trailer takes pen 1 again before every page.
+            if (e.first && !continuesPage_ && !(continuesProgram_ && setup_.protocol == 0))
                 LastParameters = DefaultObject ? DefaultObject->EngravingParameters : TEngraveParameters();
             switch (o.Kind) {
             case qokCharacter:

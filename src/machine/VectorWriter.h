@@ -110,8 +110,12 @@ class VectorWriter {
     // RasterPicture: a picture or barcode line by line, written at once (protocols 0
     // and 1) or, for the ordered protocols, appended to the object as points.
     void RasterPicture(TQVObject& object);
-    // A page starts with the pen up at its origin.
-    void startPage() { previousPenDown_ = false; }
+    // A page starts with the pen up at its origin. continuesProgram: a page of
+    // a buffered program after its first, which finds the tool the page before left in.
+    void startPage(bool continuesProgram = false) {
+        previousPenDown_ = false;
+        continuesProgram_ = continuesProgram;
+    }
     // G-code: the lift of the last plunge as a numbered line, when the tool is in the material;
     // before a pause within the page, the tool-path correction is cancelled first, as at every pen-up.
     void liftGCodeTool(bool cancelCorrection = false);
@@ -419,7 +423,8 @@ class VectorWriter {
     // Frame announcement of the object writer (per OutputJobVectors call).
     uint8_t objectLastType_ = 0;
     bool previousPenDown_ = false;
-    bool continuesPage_ = false; // the machine holds the tool and values last written
+    bool continuesPage_ = false;    // the machine holds the tool and values last written
+    bool continuesProgram_ = false; // the page's start finds the tool the page before left in
 
     // Ordered output.
     uint8_t lastType_ = 1;

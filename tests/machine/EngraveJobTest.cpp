@@ -743,6 +743,59 @@ TEST_F(EngraveJobTest, EveryPlateCopyStartsWithTheToolItsFirstObjectNeeds) {
     }
 }
 
+TEST_F(EngraveJobTest, EveryPageOfABufferedProgramStartsWithTheToolItsFirstObjectNeeds) {
+    // Two plates, one a page, each a 1 mm stroke and then a 3 mm one: page 2's
+    // 1 mm stroke follows page 1's 3 mm tool. "|" stands for a page break.
+    struct Case {
+        uint8_t protocol;
+        bool buffered;       // unbuffered: each page a program (a file) of its own
+        const char* pattern; // a tool change, its text captured, or a page break
+        QStringList changes;
+    } cases[] = {
+        {0, true, "\\(([0-9.]+) mm\\)| 2/2 ", {"3.00", "|", "1.00", "3.00"}},
+        {5, true, "/([0-9.]+) mm,t4| 2/2 ", {"03.00", "|", "01.00", "03.00"}},
+        // Page 1 ends and page 2 starts with a stop.
+        {7, true, "(T\\d D[0-9.]+)| M00", {"T2 D3.00", "|", "|", "T1 D1.00", "T2 D3.00"}},
+        // The trailer of every page takes pen 1 again.
+        {1, true, "SP(\\d+);", {"1", "2", "1", "2", "1"}},
+        // A page of its own starts as the plate alone: in the default tool.
+        {0, false, "\\(([0-9.]+) mm\\)", {"3.00", "|", "3.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.protocol) + (c.buffered ? " buffered" : " unbuffered"));
+        newJobWithPlate(10000, 5000);
+        ProgramOptions->Protocol = c.protocol;
+        ProgramOptions->MachineBufferedMultiple = c.buffered;
+        ProgramOptions->GCodeCoor = 0;
+        ProgramOptions->GCodeToolChangeMode = 1;
+        ProgramOptions->ToolChanger = false;
+        ProgramOptions->Tools[0].Color = 0;
+        ProgramOptions->Tools[0].Size = 100;
+        ProgramOptions->Tools[1].Size = 300;
+        smallPlatesInAMatrix(2);
+        CurrentJob->Columns = 1;
+        CurrentJob->Rows = 1;
+        addPath({{100, 300, 0}, {200, 300, 1}})->EngravingParameters.edit().ToolWidth = 300;
+        const QString files[] = {send(QStringLiteral("job.plt")), send(QStringLiteral("job1.plt"))};
+        for (const QString& file : files)
+            QFile::remove(file);
+        prompts_->answerFile(files[0]);
+        ASSERT_TRUE(machine::EngraveJob());
+        QStringList changes;
+        QString programs;
+        for (const QString& file : files) {
+            if (!QFile::exists(file)) continue;
+            if (!changes.isEmpty()) changes << QStringLiteral("|");
+            const QString program = QString::fromLatin1(readFile(file));
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(QLatin1String(c.pattern)).globalMatch(program))
+                changes << (m.captured(1).isEmpty() ? QStringLiteral("|") : m.captured(1));
+            programs += program + u'\n';
+        }
+        EXPECT_EQ(changes, c.changes) << programs.toStdString();
+    }
+}
+
 TEST_F(EngraveJobTest, GCodeRectangleEndsWithTheToolLifted) {
     ProgramOptions->Protocol = 7;
     ProgramOptions->GCodeCoor = 0;
