@@ -143,8 +143,8 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     ModuleTextList->setModel(model_);
     ModuleTextList->setItemDelegate(new texttable::CommandCellDelegate(ModuleTextList));
     ModuleTextList->verticalHeader()->setDefaultSectionSize(22);
-    ModuleTextList->installEventFilter(this);
     platform::storeEditsOnEnter(ModuleTextList);
+    ModuleTextList->installEventFilter(this);
 
     auto button = [this](uint32_t id) { return texts_.text(id, new QPushButton(this)); };
     InsertTextRowButton = button(kTextInsertRow);

@@ -187,9 +187,9 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
         t->setColumnCount(int(widths.size()));
         for (int c = 0; c < widths.size(); ++c)
             t->setColumnWidth(c, widths[c]);
+        platform::storeEditsOnEnter(t);
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
-        platform::storeEditsOnEnter(t);
         Grids[size_t(grid)] = t;
         connect(t, &QTableWidget::cellChanged, this,
                 [this, grid](int row, int column) { cellChanged(grid, row, column); });
@@ -874,7 +874,7 @@ void TTextEdit::notebookChanged(int page) {
 
 int TTextEdit::gridOf(const QObject* o) const {
     for (int g = 0; g < kTextEditGridCount; ++g)
-        if (o == Grids[size_t(g)] || o == Grids[size_t(g)]->viewport()) return g;
+        if (Grids[size_t(g)] && (o == Grids[size_t(g)] || o == Grids[size_t(g)]->viewport())) return g;
     return -1;
 }
 

@@ -234,9 +234,9 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     view_->horizontalHeader()->setDefaultSectionSize(texttable::kDefaultColumnWidth);
     view_->setTabKeyNavigation(true);
     view_->viewport()->setAcceptDrops(true);
+    platform::storeEditsOnEnter(view_);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
-    platform::storeEditsOnEnter(view_);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     uint32_t popupText = kTextFirstPopup;
     auto popup = [this, &popupText](const QString& caption, void (TextTablePanel::*handler)()) {
