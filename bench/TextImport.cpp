@@ -2,6 +2,9 @@
 // script writes with openpyxl into the text table, against LibreOffice
 // converting the same file to CSV headless in the same run when it is
 // installed. "peak_rss_mb" is the process's peak memory after the import.
+// Without the shared script the same table is written by Python's zipfile
+// module alone ("input_by_openpyxl" 0), so that the import is measured
+// wherever Python runs; only the peers skip when their programs are missing.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,29 +34,75 @@ QString peerScript() {
     return {};
 }
 
+// The shared script's table, its strings shared as openpyxl writes them,
+// in a workbook of the parts a reader needs, written with the standard library.
+const char* const kPlainWriter = R"(import sys, zipfile
+from xml.sax.saxutils import escape
+out, n = sys.argv[1], int(sys.argv[2])
+rows = [['Name', 'Room', 'Code', 'Date', 'Count', 'Note']]
+rows += [[f'Plate {i}', f'R{i % 300}', f'QV{i:08d}', f'2026-12-{1 + i % 28:02d}', i, 'Ä Ö Ü ß € ' + str(i % 97)]
+         for i in range(n)]
+ids, strings = {}, []
+def sid(s):
+    if s not in ids:
+        ids[s] = len(strings)
+        strings.append(s)
+    return ids[s]
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+sheet = [head, f'<worksheet {ns}><sheetData>']
+for r, row in enumerate(rows, 1):
+    cells = ''.join(f'<c r="{"ABCDEF"[c]}{r}" t="n"><v>{v}</v></c>' if isinstance(v, int)
+                    else f'<c r="{"ABCDEF"[c]}{r}" t="s"><v>{sid(v)}</v></c>' for c, v in enumerate(row))
+    sheet.append(f'<row r="{r}">{cells}</row>')
+sheet.append('</sheetData></worksheet>')
+sst = head + f'<sst {ns} uniqueCount="{len(strings)}">' + ''.join(
+    f'<si><t>{escape(s)}</t></si>' for s in strings) + '</sst>'
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml', head + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+        '</Types>')
+    z.writestr('_rels/.rels', head + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        f'<Relationship Id="rId1" Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr('xl/workbook.xml', head + f'<workbook {ns} xmlns:r="{rel}"><sheets>'
+        '<sheet name="Table" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', head + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/>'
+        f'<Relationship Id="rId2" Type="{rel}/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+    z.writestr('xl/worksheets/sheet1.xml', ''.join(sheet))
+    z.writestr('xl/sharedStrings.xml', sst)
+)";
+
 struct Setup {
     QString path;
     QString error;
+    bool byOpenpyxl = false;
     Setup() {
         platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
         const QString script = peerScript();
-        if (script.isEmpty()) {
-            error = QStringLiteral("peer-xlsx.py not found (set QV_PEER_XLSX)");
-            return;
-        }
         QString failure;
-        path = qvbench::inputFile(QStringLiteral("peer.xlsx"), [&](const QString& to) {
+        auto run = [&](const QString& program, const QStringList& arguments) {
             QProcess p;
-            // The script names the system's python, where the Debian openpyxl lives.
-            if (QFileInfo(script).isExecutable())
-                p.start(script, {to, QString::number(kRows)});
-            else
-                p.start(QStringLiteral("/usr/bin/python3"), {script, to, QString::number(kRows)});
+            p.start(program, arguments);
             p.waitForFinished(-1);
-            failure = QString::fromLocal8Bit(p.readAllStandardError());
+            failure += QString::fromLocal8Bit(p.readAllStandardError());
             return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        path = qvbench::inputFile(QStringLiteral("peer.xlsx"), [&](const QString& to) {
+            const QString rows = QString::number(kRows);
+            // The script names the system's python, where the Debian openpyxl lives.
+            byOpenpyxl = !script.isEmpty() &&
+                         (QFileInfo(script).isExecutable() ? run(script, {to, rows})
+                                                           : run(QStringLiteral("/usr/bin/python3"), {script, to, rows}));
+            return byOpenpyxl ||
+                   run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPlainWriter), to, rows});
         });
-        if (path.isEmpty()) error = QStringLiteral("peer-xlsx.py failed (needs python3-openpyxl): ") + failure;
+        if (path.isEmpty()) error = QStringLiteral("the workbook could not be written (needs python3): ") + failure;
     }
 };
 
@@ -77,7 +126,8 @@ std::string tableDigest(const texttable::TextGrid& table) {
 // ones; the cells are checked against TextImport.kept.
 void ImportWorkbookIntoTextTable(benchmark::State& state) {
     Setup& s = setup();
-    if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
+    // Without its input the import is not measured: that fails the program.
+    if (!s.error.isEmpty()) return qvbench::fail(state, s.error.toStdString());
     std::unique_ptr<texttable::TextGrid> table;
     qvbench::Routine importing;
     importing.before = [&] { table = std::make_unique<texttable::TextGrid>(); };
@@ -92,6 +142,7 @@ void ImportWorkbookIntoTextTable(benchmark::State& state) {
     state.counters["rows"] = table->rowCount() - 1;
     state.counters["peak_rss_mb"] = qvbench::peakMegabytes();
     state.counters["file_mb"] = QFileInfo(s.path).size() / 1048576.0;
+    state.counters["input_by_openpyxl"] = s.byOpenpyxl ? 1 : 0;
     qvbench::checkKept(state, "ImportWorkbookIntoTextTable", tableDigest(*table));
 }
 BENCHMARK(ImportWorkbookIntoTextTable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

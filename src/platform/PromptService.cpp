@@ -122,9 +122,25 @@ void showMessage(const QString& text, const QString& caption, PromptIcon icon) {
     prompts().message(text, caption, icon, PromptButtons::Ok);
 }
 
+QWidget* promptParent() {
+    QWidget* window = QApplication::activeWindow();
+    if (!window) window = QApplication::activeModalWidget();
+    if (!window)
+        if (QWidget* focus = QApplication::focusWidget()) window = focus->window();
+    // A box over a tool window or a popup belongs to the window that owns it.
+    while (window && window->windowType() != Qt::Window && window->windowType() != Qt::Dialog &&
+           window->parentWidget())
+        window = window->parentWidget()->window();
+    if (window && window->isVisible()) return window;
+    // No window manager gave any window the focus: the main window.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !top->parentWidget() && top->windowType() == Qt::Window) return top;
+    return nullptr;
+}
+
 PromptResult WidgetPromptService::message(const QString& text, const QString& caption, PromptIcon icon,
                                           PromptButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(promptParent());
     box.setText(text);
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
     switch (icon) {
@@ -184,15 +200,15 @@ PromptResult WidgetPromptService::message(const QString& text, const QString& ca
 }
 
 QString WidgetPromptService::openFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(promptParent(), caption, dir, filter);
 }
 
 QString WidgetPromptService::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+    return QFileDialog::getSaveFileName(promptParent(), caption, dir, filter);
 }
 
 FileAnswer WidgetPromptService::chooseFile(const FileChoice& choice) {
-    QFileDialog dialog(QApplication::activeWindow(), choice.caption, choice.folder);
+    QFileDialog dialog(promptParent(), choice.caption, choice.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(choice.mode == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(choice.mode == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -215,12 +231,12 @@ FileAnswer WidgetPromptService::chooseFile(const FileChoice& choice) {
 }
 
 QString WidgetPromptService::existingFolder(const QString& caption, const QString& dir) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return QFileDialog::getExistingDirectory(promptParent(), caption, dir);
 }
 
 QString WidgetPromptService::textInput(const QString& caption, const QString& label, const QString& initial,
                                        bool password, bool* ok) {
-    return QInputDialog::getText(QApplication::activeWindow(), caption, label,
+    return QInputDialog::getText(promptParent(), caption, label,
                                  password ? QLineEdit::Password : QLineEdit::Normal, initial, ok);
 }
 

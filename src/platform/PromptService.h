@@ -101,6 +101,12 @@ void showMessages(const std::vector<MessageCollector::Message>& messages);
 void showMessage(const QString& text, const QString& caption = QString(),
                  PromptIcon icon = PromptIcon::Information);
 
+// The window a box or chooser of the widget-based service is centred over: the
+// active window (a tool window such as a roll-up lends its owner), else the modal
+// one, else the one holding the focus, else the first shown main window; null
+// when no window shows.
+QWidget* promptParent();
+
 // The widget-based service: QMessageBox, QFileDialog, QInputDialog.
 class WidgetPromptService : public PromptService {
   public:

@@ -1,5 +1,7 @@
 #include "texttable/ConvertTextLogic.h"
 
+#include <algorithm>
+#include <iterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +118,27 @@ ImportFileKind importFileKind(const QString& fileName) {
 
 QString importDelimiter(ImportFileKind kind, const QString& divString) {
     return kind == ImportFileKind::Table ? QString(QChar(0x10)) : divString;
+}
+
+QString fileDelimiter(const QStringList& lines, const QString& configured) {
+    constexpr qsizetype kLinesRead = 20;
+    const qsizetype n = std::min(lines.size(), kLinesRead);
+    if (!configured.isEmpty())
+        for (qsizetype i = 0; i < n; ++i)
+            if (lines[i].contains(configured)) return configured;
+    static const char16_t candidates[] = {u';', u'\t', u',', u'|'};
+    qsizetype counts[std::size(candidates)] = {};
+    for (qsizetype i = 0; i < n; ++i) {
+        bool quoted = false;
+        for (const QChar ch : lines[i]) {
+            if (ch == u'"') quoted = !quoted;
+            if (quoted) continue;
+            for (size_t k = 0; k < std::size(candidates); ++k)
+                if (ch == candidates[k]) ++counts[k];
+        }
+    }
+    const size_t best = size_t(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+    return counts[best] > 0 ? QString(QChar(candidates[best])) : configured;
 }
 
 QStringList decodeTextLines(const QByteArray& bytes) {
@@ -301,6 +324,14 @@ void ConvertTextLogic::SplitIntoPreview() {
         preview.columns = std::max(preview.columns, int32_t(cells.size()));
         preview.rows.push_back(std::move(cells));
     }
+}
+
+void ConvertTextLogic::TakeFileDelimiter() {
+    if (!SourceIsText || SourceIsClipboard || importFileKind(SourceFileName) != ImportFileKind::Text) return;
+    const QString found = fileDelimiter(ImportLines, Delimiter);
+    if (found == Delimiter) return;
+    Delimiter = found;
+    SplitIntoPreview();
 }
 
 ImportStatus runImportSteps(const ImportGrid& preview, const ConvertTextChoices& choices, ImportGrid& result,

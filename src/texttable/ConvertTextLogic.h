@@ -23,6 +23,11 @@ ImportFileKind importFileKind(const QString& fileName);
 // The delimiter a caller sets for the kind: character 16 for table files, else divString.
 QString importDelimiter(ImportFileKind kind, const QString& divString);
 
+// The delimiter a text file uses: the configured one where its first lines hold it,
+// else the most frequent of ";", tab, "," and "|" there (outside quotes), as spreadsheet
+// programs guess it; the configured one where none of them occurs.
+QString fileDelimiter(const QStringList& lines, const QString& configured);
+
 // Text file bytes to lines: by a byte-order mark, else valid UTF-8 as UTF-8,
 // else Windows-1252. Short files are read as they are.
 QStringList decodeTextLines(const QByteArray& bytes);
@@ -100,6 +105,9 @@ class ConvertTextLogic {
     // The order buttons re-read the source (clipboard pasted again, sheet read again).
     ImportStatus ReReadSource();
     void SplitIntoPreview();
+    // With no delimiter typed: a text file source takes the delimiter it uses (fileDelimiter)
+    // and is split again; other sources keep theirs.
+    void TakeFileDelimiter();
     // Runs the steps on the preview and writes the result into TargetGrid.
     // A bad number field or quantity cell leaves the target untouched.
     ImportStatus ApplyImport();

@@ -18,6 +18,7 @@
 
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
+#include "platform/GridEditing.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -128,6 +129,7 @@ class LabelGridModel : public QAbstractTableModel {
 };
 
 // Enter, Right and Down at the grid's edge grow it; every key stores the grid.
+// Enter in a cell's editor stores the cell and then acts as Enter on the grid.
 class LabelGridView : public QTableView {
   public:
     LabelGridView(JobEditorLogic& logic, LabelGridModel& model, QWidget* parent)
@@ -171,16 +173,6 @@ class LabelGridView : public QTableView {
         }
         QTableView::keyPressEvent(event);
         syncToLogic();
-    }
-
-    // Enter in a cell's editor ends the edit and then acts as Enter on the grid.
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        QTableView::closeEditor(
-            editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-        if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-        syncToLogic();
-        logic_.KeyDown(JobEditorLogic::GridKey::Enter);
-        syncFromLogic();
     }
 
   private:
@@ -275,6 +267,8 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
     LabelTextGrid = gridView;
     LabelTextGrid->setObjectName(QStringLiteral("LabelTextGrid"));
     LabelTextGrid->setModel(gridModel_);
+    platform::storeEditsOnEnter(JobList);
+    platform::storeEditsOnEnter(LabelTextGrid);
     LabelTextGrid->horizontalHeader()->setDefaultSectionSize(90);
     LabelTextGrid->verticalHeader()->setDefaultSectionSize(22);
 
@@ -361,25 +355,33 @@ TJobEditorDlg::TJobEditorDlg(QWidget* parent) : QDialog(parent) {
 
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(OpenJobButton, &QPushButton::clicked, this, [this] {
+        commitEdits();
         logic_.OpenJob();
         refresh();
     });
-    connect(SaveJobButton, &QPushButton::clicked, this, [this] { logic_.SaveJob(); });
+    connect(SaveJobButton, &QPushButton::clicked, this, [this] {
+        commitEdits();
+        logic_.SaveJob();
+    });
     connect(Button1, &QPushButton::clicked, this, [this] {
+        commitEdits();
         logic_.PrintJob();
         refresh();
     });
     connect(NewLabelButton, &QPushButton::clicked, this, [this] {
+        commitEdits();
         logic_.NewLabelButtonClick();
         refresh();
     });
     connect(DeleteLabelButton, &QPushButton::clicked, this, [this] {
+        commitEdits();
         logic_.DeleteLabel();
         refresh();
     });
     connect(AutoJobButton, &QPushButton::clicked, this, [this] { AutoJobButtonClick(); });
     auto act = [this](QToolButton* b, void (JobEditorLogic::*step)()) {
         connect(b, &QToolButton::clicked, this, [this, step] {
+            commitEdits();
             const QModelIndex i = LabelTextGrid->currentIndex();
             if (i.isValid()) logic_.grid.setCurrentCell(i.column() + 1, i.row() + 1);
             (logic_.*step)();
@@ -450,7 +452,13 @@ void TJobEditorDlg::jobListRowChanged(int row) {
     filling_ = false;
 }
 
+void TJobEditorDlg::commitEdits() {
+    platform::commitOpenEdit(JobList);
+    platform::commitOpenEdit(LabelTextGrid);
+}
+
 void TJobEditorDlg::LoadTextButtonClick() {
+    commitEdits();
     platform::FileChoice choice;
     choice.folder = ProgramOptions && ProgramOptions->UseCurrentDir ? QDir::currentPath()
                     : ProgramOptions                                ? ProgramOptions->DirText

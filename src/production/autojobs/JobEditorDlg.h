@@ -62,6 +62,8 @@ class TJobEditorDlg : public QDialog {
     void refresh();
 
   private:
+    // Stores a cell still open for typing before a command changes the rows.
+    void commitEdits();
     void jobListRowChanged(int row);
     void importDone();
     void restoreImportTarget();

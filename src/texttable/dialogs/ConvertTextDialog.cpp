@@ -271,6 +271,8 @@ void TConvertTextDialog::showLoaded() {
     FirstPosEdit->setText(QStringLiteral("1"));
     PresentWorkSheetEdit->setText(QString::number(l.WorkbookNo));
     LastPosEdit->setText(QString::number(l.ImportLines.size()));
+    // The custom field starts empty, so a text file is split where it splits itself.
+    l.TakeFileDelimiter();
     const int combo = texttable::delimiterComboIndex(l.Delimiter);
     LFDelimiterComboBox->setCurrentIndex(combo);
     // The custom field starts empty: a "|" there looked like the text cursor, and

@@ -19,6 +19,7 @@
 
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
+#include "platform/GridEditing.h"
 #include "platform/PromptService.h"
 #include "texttable/Globals.h"
 
@@ -142,6 +143,7 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     ModuleTextList->setModel(model_);
     ModuleTextList->setItemDelegate(new texttable::CommandCellDelegate(ModuleTextList));
     ModuleTextList->verticalHeader()->setDefaultSectionSize(22);
+    platform::storeEditsOnEnter(ModuleTextList);
     ModuleTextList->installEventFilter(this);
 
     auto button = [this](uint32_t id) { return texts_.text(id, new QPushButton(this)); };
@@ -214,18 +216,22 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     resize(900, 560);
 
     connect(InsertTextRowButton, &QPushButton::clicked, this, [this] {
+        commitEdit();
         logic_.InsertTextRow(currentRow());
         gridChanged(currentRow(), currentColumn());
     });
     connect(DeleteTextRowButton, &QPushButton::clicked, this, [this] {
+        commitEdit();
         logic_.DeleteTextRow(currentRow());
         gridChanged(currentRow(), currentColumn());
     });
     connect(InsertTextColButton, &QPushButton::clicked, this, [this] {
+        commitEdit();
         logic_.InsertTextColumn(currentColumn());
         gridChanged(currentRow(), currentColumn());
     });
     connect(DeleteTextColButton, &QPushButton::clicked, this, [this] {
+        commitEdit();
         logic_.DeleteTextColumn(currentColumn());
         gridChanged(currentRow(), currentColumn());
     });
@@ -234,6 +240,7 @@ TModuleEditorDlg::TModuleEditorDlg(QWidget* parent) : QDialog(parent) {
     connect(ChangeModuleSettingsButton, &QPushButton::clicked, this,
             [this] { moduleAction(&texttable::ModuleEditorLogic::ChangeModule); });
     connect(DeleteModuleButton, &QPushButton::clicked, this, [this] {
+        commitEdit();
         logic_.DeleteModule(currentRow());
         gridChanged(currentRow(), currentColumn());
     });
@@ -283,6 +290,7 @@ bool TModuleEditorDlg::EditModules() {
 }
 
 void TModuleEditorDlg::okClicked() {
+    commitEdit();
     logic_.useVariableWidth = UseVariableWidthCheck->isChecked();
     logic_.varSizeColumn = VarSizeColEdit->text();
     QString bad;
@@ -320,6 +328,7 @@ void TModuleEditorDlg::pushOptions() {
 }
 
 void TModuleEditorDlg::moduleAction(bool (texttable::ModuleEditorLogic::*action)(int32_t, QString*)) {
+    commitEdit();
     pullOptions();
     QString bad;
     if (!(logic_.*action)(currentRow(), &bad)) {
@@ -327,6 +336,10 @@ void TModuleEditorDlg::moduleAction(bool (texttable::ModuleEditorLogic::*action)
         return;
     }
     gridChanged(currentRow(), currentColumn());
+}
+
+void TModuleEditorDlg::commitEdit() {
+    platform::commitOpenEdit(ModuleTextList);
 }
 
 void TModuleEditorDlg::gridChanged(int row, int column) {

@@ -63,6 +63,8 @@ class TModuleEditorDlg : public QDialog {
   private:
     void pullOptions();
     void pushOptions();
+    // Stores a cell still open for typing before a command changes the rows.
+    void commitEdit();
     void gridChanged(int row, int column);
     void moduleAction(bool (texttable::ModuleEditorLogic::*action)(int32_t, QString*));
     void okClicked();

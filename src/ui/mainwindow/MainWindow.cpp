@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -67,6 +68,8 @@
 #include "ui/output/MatrixPreviewWin.h"
 #include "ui/plate/NewDialog.h"
 #include "ui/rollup/ObjektSettings.h"
+#include "ui/rollup/RollUpDodger.h"
+#include "ui/rollup/RollUpPlacement.h"
 #include "ui/plate/OpenTemplateDlg.h"
 #include "ui/options/OptionsDialogs.h"
 #include "ui/output/OutputCommands.h"
@@ -609,13 +612,29 @@ void TForm1::showEvent(QShowEvent* event) {
     if (firstShow_.take()) FormShow();
 }
 
+QRect TForm1::menuBandOnScreen() const {
+    QRect band = ui::dockedToolbarsOnScreen(*this, Qt::TopToolBarArea);
+    if (const QMenuBar* bar = menuBar(); bar && bar->isVisible())
+        band |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return band;
+}
+
+void TForm1::placeRollUp() {
+    if (!ObjektSettings) return;
+    // The stored place may lie on the menu or the left tool column: the roll-up opens clear of them.
+    const QScreen* screen = ObjektSettings->screen();
+    const ui::RollUpPlacement placement(menuBandOnScreen(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea),
+                                       screen ? screen->availableGeometry() : QRect());
+    ObjektSettings->move(placement.startPlace(ObjektSettings->frameGeometry()));
+}
+
 void TForm1::FormShow() {
     ApplyJobDefaults();
     if (ObjektSettings) {
         ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
-        // The stored place may lie on the left tool column: the roll-up opens beside it.
-        ObjektSettings->move(ui::rollUpBesideToolColumn(
-            ObjektSettings->frameGeometry(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea)));
+        placeRollUp();
+        // It steps aside for every window shown over the main window.
+        new ui::RollUpDodger(*ObjektSettings, [this] { return menuBandOnScreen(); });
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }
@@ -626,6 +645,8 @@ void TForm1::FormShow() {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            // A window manager may have placed the main window since.
+            placeRollUp();
             if (!startAborted_) labels::showStartPicture(programFolderOption(), this);
         },
         Qt::QueuedConnection);

@@ -519,6 +519,9 @@ class TForm1 : public QMainWindow,
     QLabel* DebugToolWidthLabel = nullptr;
     QLabel* DebugMemLabel = nullptr;
 
+    // The menu bar and the toolbars above the work area, on the screen: the roll-up keeps clear of them.
+    QRect menuBandOnScreen() const;
+
   protected:
     void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
@@ -528,6 +531,8 @@ class TForm1 : public QMainWindow,
   private:
     void FormCreate();
     void FormShow();
+    // The roll-up clear of the menu band and the left tool column.
+    void placeRollUp();
     void buildMenusAndToolbars();
     void buildAutomationMenu();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());

@@ -109,6 +109,7 @@ void TForm1::HideTextPanel() {
 
 void TForm1::TBApplyTextButtonClick() {
     if (OutputBusy || !TextList) return;
+    TabPanel->commitEdit();
     if (!MarkedRowsView && AnyTextRowMarked() &&
         platform::prompts().message(GetLanguageText(27715), GetLanguageText(27716),
                                     platform::PromptIcon::Question,

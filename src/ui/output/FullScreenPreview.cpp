@@ -93,10 +93,19 @@ void TFullScreenPreview::CloseButtonClick() {
     close();
 }
 
+void TFullScreenPreview::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        closingKeyDown_ = true;
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TFullScreenPreview::keyReleaseEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        CloseButtonClick();
+        if (std::exchange(closingKeyDown_, false)) CloseButtonClick();
         return;
     }
     QWidget::keyReleaseEvent(event);

@@ -32,10 +32,13 @@ class TFullScreenPreview : public QWidget {
     void CloseButtonClick();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     std::function<void()> showWholeDocument_;
+    // A closing key pressed here: the release of a key that closed a box over the window is not ours.
+    bool closingKeyDown_ = false;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -183,13 +184,16 @@ void MatrixPreviewWin::CloseButtonClick() {
 
 void MatrixPreviewWin::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape close on release, as the buttons do.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        closingKeyDown_ = true;
         return event->accept();
+    }
     QDialog::keyPressEvent(event);
 }
 
 void MatrixPreviewWin::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!std::exchange(closingKeyDown_, false)) return event->accept();
         printing::PreviewClosed = true;
         if (rendering_)
             closeAfterRender_ = true;

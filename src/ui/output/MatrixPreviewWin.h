@@ -57,6 +57,8 @@ class MatrixPreviewWin : public QDialog {
     std::function<void()> printAll_;
     bool rendering_ = false;
     bool closeAfterRender_ = false;
+    // A closing key pressed here: the release of a key that closed a box over the window is not ours.
+    bool closingKeyDown_ = false;
 };
 
 // Shows the window modally over parent (the machine send dialog's preview).

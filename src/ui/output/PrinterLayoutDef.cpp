@@ -21,6 +21,7 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
+#include "platform/GridEditing.h"
 #include "platform/PrinterObject.h"
 #include "platform/PromptService.h"
 #include "printing/dialogs/CABExtras.h"
@@ -444,6 +445,8 @@ void TPrinterLayoutDef::Execute() {
 }
 
 void TPrinterLayoutDef::toLogic() {
+    // A position cell still open (a tool button takes no focus from it) counts.
+    platform::commitOpenEdit(MultiMatrixPosGrid);
     QLineEdit* edits[] = {MaterialWidthEdit,  MaterialLengthEdit, BorderLeftEdit,  BorderTopEdit,
                           BorderRightEdit,    BorderBottomEdit,   RowDistanceEdit, ColDistanceEdit,
                           PrinterXOffSetEdit, PrinterYOffSetEdit};

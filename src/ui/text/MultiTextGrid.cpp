@@ -20,6 +20,7 @@
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/GridEditing.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -147,6 +148,7 @@ TLumetraMultiText::TLumetraMultiText(QWidget* parent) : QDialog(parent) {
     VTextGrid = new QTableWidget(this);
     VTextGrid->horizontalHeader()->hide();
     VTextGrid->verticalHeader()->hide();
+    platform::storeEditsOnEnter(VTextGrid);
     NoOfPlates = new QLabel(this);
     PlatesLabel = texts_.text(kTextPlates, new QLabel(this));
     ASCIISpeedButton = texts_.text(kTextAscii, new QToolButton(this));
@@ -223,6 +225,7 @@ void TLumetraMultiText::showCells() {
 }
 
 void TLumetraMultiText::takeCells() {
+    platform::commitOpenEdit(VTextGrid);
     QList<ui::TMultiTextGrid::Column>& columns = Grid.Columns();
     for (int c = 1; c <= columns.size(); ++c)
         for (int j = 1; j <= Grid.Plates(); ++j)

@@ -35,6 +35,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/GridEditing.h"
 #include "platform/PromptService.h"
 #include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
@@ -186,6 +187,7 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent) {
         t->setColumnCount(int(widths.size()));
         for (int c = 0; c < widths.size(); ++c)
             t->setColumnWidth(c, widths[c]);
+        platform::storeEditsOnEnter(t);
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
         Grids[size_t(grid)] = t;
@@ -609,6 +611,7 @@ void TTextEdit::showChoicePanel(int grid, int row, int column) {
 }
 
 void TTextEdit::choose(TextEditChoice choice, int value) {
+    commitEdits();
     std::optional<TextEditCell> bad;
     switch (choice) {
     case TextEditChoice::Kind:
@@ -677,7 +680,13 @@ void TTextEdit::gridsToLogic() {
     logic.EasyLayoutFactor = EasyLayFactorEdit->text();
 }
 
+void TTextEdit::commitEdits() {
+    for (QTableWidget* t : Grids)
+        platform::commitOpenEdit(t);
+}
+
 void TTextEdit::EndeButtonClick() {
+    commitEdits();
     HideChoicePanels();
     gridsToLogic();
     TextEditCell bad;
@@ -720,6 +729,7 @@ void TTextEdit::closeRefresh() {
 }
 
 bool TTextEdit::toolbarRight() {
+    commitEdits();
     HideChoicePanels();
     if (TextEditLogic::toolbarAllowed()) return true;
     settings::requireRight(settings::UserRight::TextTabPage1);
@@ -741,6 +751,7 @@ void TTextEdit::TextDeleteClick() {
 }
 
 void TTextEdit::VarTextButtonClick() {
+    commitEdits();
     HideChoicePanels();
     TQVObject* b = logic.rowObject(logic.CurrentRow);
     if (!b || !(b->FlagSet & VariableTextFlag) || !services().editVariableValues) {
@@ -789,6 +800,7 @@ void TTextEdit::ClipboardSpeedButtonClick() {
 }
 
 void TTextEdit::AlignAllClick(int mode) {
+    commitEdits();
     HideChoicePanels();
     const auto bad = logic.alignAll(mode);
     loadGrids();
@@ -796,6 +808,7 @@ void TTextEdit::AlignAllClick(int mode) {
 }
 
 void TTextEdit::YPosButtonClick() {
+    commitEdits();
     HideChoicePanels();
     const auto bad = logic.arrangeVertically();
     loadGrids();
@@ -803,6 +816,7 @@ void TTextEdit::YPosButtonClick() {
 }
 
 void TTextEdit::PreviousPlateButtonClick() {
+    commitEdits();
     const auto bad = logic.StoreTexts();
     HideChoicePanels();
     if (bad) {
@@ -817,6 +831,7 @@ void TTextEdit::PreviousPlateButtonClick() {
 }
 
 void TTextEdit::NextPlateButtonClick() {
+    commitEdits();
     const auto bad = logic.StoreTexts();
     HideChoicePanels();
     if (bad) {
@@ -829,6 +844,7 @@ void TTextEdit::NextPlateButtonClick() {
 }
 
 void TTextEdit::SchildNrEditChange() {
+    commitEdits();
     HideChoicePanels();
     const auto n = core::parseInteger(SchildNrEdit->text());
     if (!n || *n < 1) {
@@ -858,7 +874,7 @@ void TTextEdit::notebookChanged(int page) {
 
 int TTextEdit::gridOf(const QObject* o) const {
     for (int g = 0; g < kTextEditGridCount; ++g)
-        if (o == Grids[size_t(g)] || o == Grids[size_t(g)]->viewport()) return g;
+        if (Grids[size_t(g)] && (o == Grids[size_t(g)] || o == Grids[size_t(g)]->viewport())) return g;
     return -1;
 }
 

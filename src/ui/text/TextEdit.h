@@ -138,6 +138,8 @@ class TTextEdit : public QDialog {
     bool toolbarRight();
     void closeRefresh();
     void gridsToLogic();
+    // Stores a cell still open for typing before a command changes the rows.
+    void commitEdits();
     int gridOf(const QObject* o) const;
     bool filling_ = false;
 };

@@ -36,6 +36,7 @@
 #include "texttable/dialogs/SysVarConfigDlg.h"
 #include "texttable/TablePanelRules.h"
 #include "texttable/TableSearch.h"
+#include "platform/GridEditing.h"
 #include "texttable/TextTable.h"
 #include "texttable/VariableCells.h"
 #include "ui/common/Globals.h"
@@ -233,13 +234,17 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     view_->horizontalHeader()->setDefaultSectionSize(texttable::kDefaultColumnWidth);
     view_->setTabKeyNavigation(true);
     view_->viewport()->setAcceptDrops(true);
+    platform::storeEditsOnEnter(view_);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     uint32_t popupText = kTextFirstPopup;
     auto popup = [this, &popupText](const QString& caption, void (TextTablePanel::*handler)()) {
         auto* action = texts_.text(popupText++, new QAction(caption, view_));
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            commitEdit();
+            (this->*handler)();
+        });
         view_->addAction(action);
     };
     popup(QStringLiteral("&Systemvariable"), &TextTablePanel::systemVariable);
@@ -283,8 +288,15 @@ QAction* TextTablePanel::command(QToolBar* bar, const QString& name, const QStri
                                  void (TextTablePanel::*handler)()) {
     auto* action = bar->addAction(caption);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, [this, handler] {
+        commitEdit();
+        (this->*handler)();
+    });
     return action;
+}
+
+void TextTablePanel::commitEdit() {
+    if (view_) platform::commitOpenEdit(view_);
 }
 
 bool TextTablePanel::busy() const {
@@ -530,6 +542,7 @@ static void presetImportChoices(texttable::ConvertTextLogic& logic) {
 
 void TextTablePanel::loadText() {
     if (busy()) return;
+    commitEdit();
     platform::FileChoice choice;
     choice.filters = {GetLanguageText(kTextTextDataFilter), GetLanguageText(kTextTableFilter),
                       QStringLiteral("* (*)")};
@@ -548,6 +561,7 @@ void TextTablePanel::loadText() {
 
 void TextTablePanel::importClipboard() {
     if (busy()) return;
+    commitEdit();
     texttable::ConvertTextLogic& logic = texttable::convertText();
     logic.Delimiter = divString();
     logic.WorkbookNo = 1;

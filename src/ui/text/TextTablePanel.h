@@ -98,6 +98,8 @@ class TextTablePanel : public QWidget {
 
     // Captions the panel in the current language; the main window's routine runs it.
     void ApplyLanguageTexts();
+    // Stores a cell still open for typing; every command runs it first.
+    void commitEdit();
 
   signals:
     // The table changed in a way the plate may show.

@@ -21,6 +21,7 @@
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVObject.h"
+#include "platform/GridEditing.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -173,10 +174,7 @@ void TVTextEingabe::push() {
 }
 
 void TVTextEingabe::pull() {
-    // Moving the current cell commits an open editor.
-    const QModelIndex current = VarTextGrid->currentIndex();
-    VarTextGrid->setCurrentIndex(QModelIndex());
-    VarTextGrid->setCurrentIndex(current);
+    platform::commitOpenEdit(VarTextGrid);
     for (int r = 0; r < logic_.rows.size() && r < VarTextGrid->rowCount(); ++r) {
         ui::ValueRow& row = logic_.rows[r];
         if (auto* t = VarTextGrid->item(r, 1)) row.text = t->text();

@@ -101,8 +101,9 @@ TEST_F(ConvertTextFileTest, TheCustomDelimiterStartsEmptyAndWhatIsTypedSplitsAtO
         const char* typed;
         int32_t columnsBefore;
     } cases[] = {
-        {"a;b\r\nc;d\r\n", ";", 1},
-        {"a,b\r\nc,d\r\n", ",", 1},
+        {"a:b\r\nc:d\r\n", ":", 1},
+        {"a;b\r\nc;d\r\n", ";", 2},
+        {"a,b\r\nc,d\r\n", ",", 2},
         {"a | b\r\nc | d\r\n", "", 2}, // the program's own export splits with the field left empty
     };
     for (const auto& c : cases) {
@@ -122,6 +123,32 @@ TEST_F(ConvertTextFileTest, TheCustomDelimiterStartsEmptyAndWhatIsTypedSplitsAtO
         EXPECT_EQ(target.cell(1, 1), u"a"_qs);
         EXPECT_EQ(target.cell(2, 1), u"b"_qs);
         EXPECT_EQ(target.cell(2, 2), u"d"_qs);
+    }
+}
+
+TEST_F(ConvertTextFileTest, WithTheFieldEmptyAFileComesInByTheDelimiterItUses) {
+    const struct {
+        const char* content;
+        int32_t columns;
+        const char* lastCell; // the first row's last cell
+    } cases[] = {
+        {"a;b;c\r\nd;e;f\r\n", 3, "c"},
+        {"a\tb\tc\r\nd\te\tf\r\n", 3, "c"},
+        {"a,b,c\r\nd,e,f\r\n", 3, "c"},
+        {"a|b|c\r\nd|e|f\r\n", 3, "c"},
+        {"a;b,c;d\r\ne;f;g,h\r\n", 3, "d"},            // the most frequent wins
+        {"\"a;b\",c,d\r\n\"e;f\",g,h\r\n", 3, "d"}, // quoted text does not count
+        {"abc\r\ndef\r\n", 1, "abc"},                  // one column stays one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        load(c.content);
+        EXPECT_TRUE(dialog.ZeilenTrennEdit->text().isEmpty());
+        dialog.DeleteTextListRadioButton->setChecked(true);
+        dialog.OKButtonClick();
+        EXPECT_EQ(target.columnCount(), c.columns + 1); // the line numbers are column 0
+        EXPECT_EQ(target.cell(c.columns, 1), QString::fromLatin1(c.lastCell));
+        EXPECT_EQ(target.rowCount(), 3);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "texttable/QStringPrinter.h"
+#include "support/GridTyping.h"
 #include "support/TestEnvironment.h"
 #include "texttable/dialogs/CharOverviewDlg.h"
 #include "texttable/Globals.h"
@@ -42,6 +43,26 @@ TEST(ModuleEditorDlg, AppliedModulesReachTheTextTableAndCancelLeavesIt) {
     EXPECT_EQ(TextList->cell(1, 2), "Hier Inhalte einfügen");
     EXPECT_EQ(TextList->cell(1, 3), ":#labelend;");
     EXPECT_EQ(dialog.ModuleTextList->model()->rowCount(), 3);
+    texttable::createTextTableGlobals();
+}
+
+TEST(ModuleEditorDlg, EnterKeepsTheTypedCellAndGoesDown) {
+    texttable::createTextTableGlobals();
+    TModuleEditorDlg dialog;
+    dialog.CopyTableIn(*TextList);
+    testsupport::QtMessages messages;
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        QTableView* grid = dialog.ModuleTextList;
+        ASSERT_TRUE(testsupport::showForTyping(grid));
+        ASSERT_TRUE(testsupport::typeIntoCell(grid, 1, 0, QStringLiteral("Typed")));
+        EXPECT_EQ(grid->currentIndex().row(), 2);
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        dialog.OkButton->click();
+    });
+    ASSERT_TRUE(dialog.EditModules());
+    dialog.CopyTableOut(*TextList);
+    EXPECT_EQ(TextList->cell(1, 2), "Typed");
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
     texttable::createTextTableGlobals();
 }
 

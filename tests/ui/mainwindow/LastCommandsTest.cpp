@@ -30,6 +30,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextGrid.h"
+#include "model/files/PlateFileHeader.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -403,9 +404,22 @@ TEST_F(ShownStateTest, ViewingAnotherPlateChangesNothingToSave) {
     prompts->answerFile(file);
     window->SaveAsJob->trigger();
     ASSERT_EQ(CurrentJob->Saved, 1);
+    // The saved job; the header's picture is left out, as it is taken from the screen as it stands.
     const auto bytes = [&file] {
         QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        TQVJob job;
+        QImage picture;
+        if (!model::readPlateFilePreview(file, job, picture) || picture.isNull()) return QByteArray();
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        QByteArray pixels;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                pixels.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p))).append('\0');
+            }
+        const qsizetype at = data.indexOf(pixels);
+        return at < 0 ? QByteArray() : data.remove(at, pixels.size());
     };
     const QByteArray saved = bytes();
     ASSERT_FALSE(saved.isEmpty());

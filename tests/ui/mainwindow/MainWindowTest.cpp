@@ -28,6 +28,7 @@
 #include "model/ScreenFactors.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
+#include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -46,6 +47,7 @@
 #include "ui/mainwindow/ToolbarLayout.h"
 #include "ui/UiFixture.h"
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLayout>
 #include <QRadioButton>
@@ -176,7 +178,57 @@ TEST_F(MainWindowTest, TheRollUpOpensBesideTheLeftToolColumn) {
     ASSERT_FALSE(column.isEmpty());
     ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
     EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(column));
-    EXPECT_EQ(ObjektSettings->y(), ProgramOptions->ObjPropWinY);
+    EXPECT_GE(ObjektSettings->y(), ProgramOptions->ObjPropWinY);
+}
+
+TEST_F(MainWindowTest, TheRollUpHidesNoMenuAndStepsAsideForTheWindowsShownOverIt) {
+    // Stored over the window's "File" menu title.
+    writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=10\r\nOBJPROPWINY=10\r\n"
+                            "[DIR]\r\nPROGRAM=") +
+                 QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    const QRect band = window->menuBandOnScreen();
+    ASSERT_FALSE(band.isEmpty());
+    // It opens below the menu and the toolbars.
+    ASSERT_TRUE(QRect(QPoint(10, 10), ObjektSettings->size()).intersects(band));
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(band));
+    const QPoint home = ObjektSettings->pos();
+
+    // A window opened over it, not modal: it steps aside, again when the window is moved onto
+    // it, and goes back when the window closes.
+    QDialog dialog(window.get());
+    dialog.resize(220, 150);
+    dialog.move(ObjektSettings->frameGeometry().center() - QPoint(110, 75));
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.frameGeometry().intersects(ObjektSettings->frameGeometry()));
+    dialog.move(ObjektSettings->pos());
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.frameGeometry().intersects(ObjektSettings->frameGeometry()));
+    dialog.close();
+    QApplication::processEvents();
+    EXPECT_EQ(ObjektSettings->pos(), home);
+
+    // A message box, modal, centred over the window that raised it and clear of the roll-up.
+    ObjektSettings->move(window->frameGeometry().center() - QPoint(95, 100));
+    std::unique_ptr<platform::PromptService> scripted =
+        platform::setPromptService(std::make_unique<platform::WidgetPromptService>());
+    QWidget* parent = nullptr;
+    QRect box, rollUp;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown) return;
+        parent = shown->parentWidget();
+        box = shown->frameGeometry();
+        rollUp = ObjektSettings->frameGeometry();
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    platform::showMessage(QStringLiteral("1568 bytes written"));
+    platform::setPromptService(std::move(scripted));
+    EXPECT_EQ(parent, window.get());
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_FALSE(box.intersects(rollUp));
 }
 
 TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {

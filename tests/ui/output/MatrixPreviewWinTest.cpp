@@ -1,11 +1,16 @@
 #include "ui/output/MatrixPreviewWin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "model/MatrixObj.h"
+#include "platform/PromptService.h"
 #include "support/RenderFixture.h"
 
 namespace {
@@ -70,15 +75,45 @@ TEST_F(MatrixPreviewWinTest, EscapeStopsThePageBuildBetweenPlatesAndClosesTheWin
         ui::MatrixPreviewWin win;
         win.resize(400, 400);
         // The key arrives while the first page builds: the build lets events run between plates.
-        if (escape)
+        if (escape) {
+            QCoreApplication::postEvent(&win, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             QCoreApplication::postEvent(&win,
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
         win.show();
         EXPECT_EQ(win.isVisible(), !escape);
         EXPECT_EQ(redPixels(win.page()) > 0, !escape) << escape;
         EXPECT_EQ(CurrentJob->Count(), objects); // no plate copy is left behind
         EXPECT_EQ(PlateMatrix->FirstPlate, 1);
     }
+}
+
+TEST_F(MatrixPreviewWinTest, ReturnOnAMessageBoxOverThePreviewClosesTheBoxAlone) {
+    std::unique_ptr<platform::PromptService> scripted =
+        platform::setPromptService(std::make_unique<platform::WidgetPromptService>());
+    ui::MatrixPreviewWin win;
+    win.setGeometry(120, 80, 480, 400);
+    win.show();
+    QApplication::processEvents();
+    QWidget* parent = nullptr;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == &win) return;
+        parent = box->parentWidget();
+        centre = box->frameGeometry().center();
+        QTest::keyPress(box, Qt::Key_Return); // the box takes the key when it goes down
+    });
+    platform::showMessage(QStringLiteral("The print was written."));
+    platform::setPromptService(std::move(scripted));
+    // The key comes up over the preview, which the box no longer covers.
+    QTest::keyRelease(&win, Qt::Key_Return);
+    EXPECT_TRUE(win.isVisible());
+    EXPECT_EQ(parent, &win);
+    EXPECT_LE((centre - win.frameGeometry().center()).manhattanLength(), 2);
+    // A Return of the preview's own still closes it.
+    QTest::keyClick(&win, Qt::Key_Return);
+    EXPECT_FALSE(win.isVisible());
 }
 
 } // namespace

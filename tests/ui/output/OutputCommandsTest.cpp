@@ -389,7 +389,7 @@ TEST_F(OutputCommandsTest, TheFullScreenPreviewTurnsThePlateOnlyWhilePaintingAnd
         EXPECT_EQ(CurrentJob->LayoutFlag, 1);
     }
 
-    QTest::keyRelease(preview, Qt::Key_Escape);
+    QTest::keyClick(preview, Qt::Key_Escape);
     EXPECT_FALSE(preview->isVisible());
 }
 

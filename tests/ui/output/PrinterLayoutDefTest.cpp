@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 #include "model/QVObject.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/GridTyping.h"
 #include "support/LanguageScope.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
@@ -138,6 +141,21 @@ TEST_F(PrinterLayoutDefTest, EnterInAFieldTakesTheValueAndPressesOk) {
     EXPECT_FALSE(open);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(CurrentJob->PrintLayout.MarginLeft, 700);
+}
+
+TEST_F(PrinterLayoutDefTest, APositionStillOpenIsKeptByATurn) {
+    CurrentJob->PrintLayout.MultiMatrix = 1;
+    CurrentJob->PrintLayout.AutoRaster = 0;
+    CurrentJob->PrintLayout.PositionCount = 2;
+    TPrinterLayoutDef dialog;
+    dialog.ShowLayout();
+    dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+    ASSERT_TRUE(testsupport::showForTyping(dialog.MultiMatrixPosGrid));
+    ASSERT_TRUE(testsupport::typeIntoCell(dialog.MultiMatrixPosGrid, 1, 0, QStringLiteral("12"), Qt::Key_unknown));
+    // A turn button (on the other page) takes no focus from the open cell.
+    dialog.SM90Button->click();
+    EXPECT_EQ(dialog.MultiMatrixPosGrid->item(1, 0)->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.MultiMatrixPosGrid->indexWidget(dialog.MultiMatrixPosGrid->model()->index(1, 0)), nullptr);
 }
 
 TEST_F(PrinterLayoutDefTest, WarningsWindowListsTheSheetsProblems) {

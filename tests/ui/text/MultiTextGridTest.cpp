@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
+#include "support/GridTyping.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -112,6 +114,33 @@ TEST_F(MultiTextGridTest, FillingFromAFileReadsItsLines) {
     grid.Columns()[0].cells[3].clear();
     ASSERT_TRUE(grid.FillFromFile(1, writeFile("gr\xFC\xDF")));
     EXPECT_EQ(grid.Columns()[0].cells[3], QString::fromUtf8("grüß"));
+}
+
+TEST_F(MultiTextGridTest, EnterKeepsTheTypedCellForOk) {
+    TQVObject* variable = block(1, VariableTextFlag, {"a1"}, 2);
+    PlateMatrix->PlateCount = 2;
+    TLumetraMultiText form;
+    ASSERT_TRUE(testsupport::showForTyping(form.VTextGrid));
+    testsupport::QtMessages messages;
+    ASSERT_TRUE(testsupport::typeIntoCell(form.VTextGrid, 2, 1, QStringLiteral("b2")));
+    EXPECT_EQ(form.VTextGrid->item(2, 1)->text(), QStringLiteral("b2"));
+    form.OkButtonClick();
+    EXPECT_EQ(variable->Part->Lines, (QStringList{"a1", "b2"}));
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
+}
+
+TEST_F(MultiTextGridTest, AFileFillsTheEmptyCellsAroundACellStillOpen) {
+    block(1, VariableTextFlag, {"a1"}, 2);
+    PlateMatrix->PlateCount = 3;
+    testsupport::ScriptedPrompts prompts;
+    prompts->answerFile(writeFile("from file\r\n"));
+    TLumetraMultiText form;
+    ASSERT_TRUE(testsupport::showForTyping(form.VTextGrid));
+    ASSERT_TRUE(testsupport::typeIntoCell(form.VTextGrid, 2, 1, QStringLiteral("b2"), Qt::Key_unknown));
+    // The tool button takes no focus from the open cell.
+    QTest::mouseClick(form.ASCIISpeedButton, Qt::LeftButton);
+    EXPECT_EQ(form.VTextGrid->item(2, 1)->text(), QStringLiteral("b2"));
+    EXPECT_EQ(form.VTextGrid->item(3, 1)->text(), QStringLiteral("from file"));
 }
 
 TEST_F(MultiTextGridTest, AnUnreadableFileGivesAMessageAndLeavesTheGrid) {

@@ -11,10 +11,12 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/UserData.h"
+#include "support/GridTyping.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/dialogs/ComTxtImDlg.h"
@@ -120,6 +122,64 @@ TEST_F(TextEditTest, ABadNumberKeepsApplyOpenAndNamesTheCell) {
     EXPECT_EQ(prompts->lastMessage(),
               QStringLiteral("Keine gültige Zahl in Zeile 2, Spalte \"Durchlauftiefe\"!"));
     EXPECT_EQ(form->result(), 0);
+}
+
+// A cell typed into and ended with Enter, as a user does it, on each kind of grid.
+struct TypedCell {
+    const char* name;
+    int grid;
+    int page;
+    int row;
+    int column;
+    const char* typed;
+    const char* shown; // the cell after Enter
+    std::function<QString(const TQVObject&)> stored;
+    const char* expected; // what the row's object holds after Apply
+};
+
+class TextEditTypingTest : public TextEditTest, public ::testing::WithParamInterface<TypedCell> {};
+
+TEST_P(TextEditTypingTest, EnterKeepsTheTypedCell) {
+    const TypedCell& c = GetParam();
+    ASSERT_TRUE(form->prepare(c.page));
+    QTableWidget* grid = form->Grids[size_t(c.grid)];
+    ASSERT_TRUE(testsupport::showForTyping(grid));
+    const TQVObject* o = form->logic.rowObject(c.row + 1);
+    ASSERT_NE(o, nullptr);
+    testsupport::QtMessages messages;
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, c.row, c.column, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(grid->item(c.row, c.column)->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(grid->rowCount(), 3);
+    form->EndeButtonClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(c.stored(*o), QString::fromUtf8(c.expected));
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, TextEditTypingTest,
+    ::testing::Values(
+        // Enter appends the line separator to what was typed.
+        TypedCell{"Text", TextGridTexts, 0, 0, TcText, "CD", "CD | ",
+                  [](const TQVObject& o) { return o.Part->Lines.join(u'/'); }, "CD"},
+        TypedCell{"Width", TextGridLayout, 1, 1, LcWidth, "55,00", "55,00",
+                  [](const TQVObject& o) { return QString::number(o.Width); }, "5500"},
+        TypedCell{"Depth", TextGridParameters, 2, 2, PcDepth, "0,35", "0,35",
+                  [](const TQVObject& o) { return QString::number(o.EngravingParameters->Depth); }, "35"}),
+    [](const ::testing::TestParamInfo<TypedCell>& info) { return std::string(info.param.name); });
+
+TEST_F(TextEditTest, ACellStillOpenIsKeptByTheNewTextButton) {
+    ASSERT_TRUE(form->prepare(0));
+    ASSERT_TRUE(testsupport::showForTyping(form->TextTab2));
+    const TQVObject* first = form->logic.rowObject(1);
+    testsupport::QtMessages messages;
+    ASSERT_TRUE(testsupport::typeIntoCell(form->TextTab2, 0, TcText, QStringLiteral("CD"), Qt::Key_unknown));
+    // The tool button takes no focus from the open cell.
+    QTest::mouseClick(form->NewText, Qt::LeftButton);
+    EXPECT_EQ(form->TextTab2->rowCount(), 4);
+    EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), QStringLiteral("CD"));
+    EXPECT_EQ(first->Part->Lines, QStringList{QStringLiteral("CD")});
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {

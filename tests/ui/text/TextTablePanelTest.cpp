@@ -18,6 +18,7 @@
 #include "model/Globals.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "support/GridTyping.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "texttable/dialogs/ConvertTextDialog.h"
@@ -88,6 +89,46 @@ TEST_F(TextTablePanelTest, CommandsChangeTheTableAndAreRefusedWhileBusy) {
     panel->deleteAll();
     EXPECT_EQ(TextList->rowCount(), 2);
     EXPECT_EQ(panel->nameEdit()->text(), QStringLiteral(" ---------- "));
+}
+
+struct TypedTableCell {
+    const char* name;
+    int row; // of the view (table row - 1)
+    int rows;    // the view's rows after Enter
+    int nextRow; // the view's current row after Enter
+};
+
+class TextTablePanelTypingTest : public TextTablePanelTest,
+                                 public ::testing::WithParamInterface<TypedTableCell> {};
+
+TEST_P(TextTablePanelTypingTest, EnterKeepsTheTypedCellAndGoesDown) {
+    const TypedTableCell& c = GetParam();
+    QTableView* view = panel->view();
+    ASSERT_TRUE(testsupport::showForTyping(view));
+    testsupport::QtMessages messages;
+    ASSERT_TRUE(testsupport::typeIntoCell(view, c.row, 1, QStringLiteral("typed")));
+    EXPECT_EQ(TextList->cell(2, c.row + 1), QStringLiteral("typed"));
+    EXPECT_EQ(panel->model().rowCount(), c.rows);
+    EXPECT_EQ(view->currentIndex().row(), c.nextRow);
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextTablePanelTypingTest,
+                         ::testing::Values(TypedTableCell{"Middle", 2, 6, 3}, TypedTableCell{"Last", 5, 7, 6}),
+                         [](const ::testing::TestParamInfo<TypedTableCell>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextTablePanelTest, ACellStillOpenIsKeptByTheInsertRowCommand) {
+    QTableView* view = panel->view();
+    ASSERT_TRUE(testsupport::showForTyping(view));
+    testsupport::QtMessages messages;
+    ASSERT_TRUE(testsupport::typeIntoCell(view, 2, 1, QStringLiteral("typed"), Qt::Key_unknown));
+    panel->findChild<QAction*>(QStringLiteral("TBInsertRowButton"))->trigger();
+    EXPECT_EQ(TextList->rowCount(), 8);
+    EXPECT_EQ(TextList->cell(2, 3), QString());
+    EXPECT_EQ(TextList->cell(2, 4), QStringLiteral("typed"));
+    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(TextTablePanelTest, RowHeaderClicksMarkAndShiftMarksARange) {
