@@ -313,6 +313,7 @@ void TextTablePanel::insertRow() {
     InsertTextRow(TextList->currentRow());
     NumberModuleRows();
     changed();
+    emit rowsChanged();
 }
 
 void TextTablePanel::deleteRow() {
@@ -324,6 +325,7 @@ void TextTablePanel::deleteRow() {
         DeleteTextRow(TextList->currentRow());
     NumberModuleRows();
     changed();
+    emit rowsChanged();
 }
 
 void TextTablePanel::insertColumn() {
