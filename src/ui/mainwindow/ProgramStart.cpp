@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "production/autojobs/AutoJobArchivePages.h"
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
@@ -77,6 +78,14 @@ void createAutoJobWindows(TForm1* mainWindow) {
         return labels::AutoJobProcessDlg && labels::AutoJobProcessDlg->logic().TimerActive();
     };
     labels::ReadScanDlg = new labels::TReadScanDlg(mainWindow);
+    // A printed job opened from either window's list is shown as File > Open shows a job.
+    labels::printedJobShown() = [] {
+        if (!Form1) return;
+        Form1->UpdatePlateInfo();
+        if (Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+        ui::RefreshRollUp();
+        Form1->UpdatePrintPanel();
+    };
 }
 
 void ensureAutoJobWindows() {
