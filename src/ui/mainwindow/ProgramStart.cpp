@@ -146,25 +146,31 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     // "Auftrag erstellen" of the print-layout dialog reads its edits as they stand when OK is pressed.
     ui::TPrinterLayoutDef::orderSheet() = [](QWidget* parent) {
         QPointer<ui::TPrinterLayoutDef> layout = qobject_cast<ui::TPrinterLayoutDef*>(parent);
-        printing::showPrintOrderDlg(parent, [layout] {
-            printing::OrderLayoutTexts t;
-            if (!layout) return t;
-            t.materialWidth = layout->MaterialWidthEdit->text();
-            t.materialLength = layout->MaterialLengthEdit->text();
-            t.multiWidth = layout->MultiMatrixWidthEdit->text();
-            t.multiLength = layout->MultiMatrixLengthEdit->text();
-            t.borderLeft = layout->BorderLeftEdit->text();
-            t.borderRight = layout->BorderRightEdit->text();
-            t.borderTop = layout->BorderTopEdit->text();
-            t.borderBottom = layout->BorderBottomEdit->text();
-            t.matrixPerPageX = layout->MatrixPerPageXEdit->text();
-            t.matrixPerPageY = layout->MatrixPerPageYEdit->text();
-            t.rowDistance = layout->RowDistanceEdit->text();
-            t.columnDistance = layout->ColDistanceEdit->text();
-            t.gapX = layout->GapXEdit->text();
-            t.gapY = layout->GapYEdit->text();
-            return t;
-        });
+        printing::showPrintOrderDlg(
+            parent,
+            [layout] {
+                printing::OrderLayoutTexts t;
+                if (!layout) return t;
+                t.materialWidth = layout->MaterialWidthEdit->text();
+                t.materialLength = layout->MaterialLengthEdit->text();
+                t.multiWidth = layout->MultiMatrixWidthEdit->text();
+                t.multiLength = layout->MultiMatrixLengthEdit->text();
+                t.borderLeft = layout->BorderLeftEdit->text();
+                t.borderRight = layout->BorderRightEdit->text();
+                t.borderTop = layout->BorderTopEdit->text();
+                t.borderBottom = layout->BorderBottomEdit->text();
+                t.matrixPerPageX = layout->MatrixPerPageXEdit->text();
+                t.matrixPerPageY = layout->MatrixPerPageYEdit->text();
+                t.rowDistance = layout->RowDistanceEdit->text();
+                t.columnDistance = layout->ColDistanceEdit->text();
+                t.gapX = layout->GapXEdit->text();
+                t.gapY = layout->GapYEdit->text();
+                return t;
+            },
+            [] {
+                // A run that saved the job moved it to the order's folder: the info bar names the new file.
+                if (Form1) Form1->UpdatePlateInfo();
+            });
     };
     // The wizard's Finish opens the material layout when the options ask for it.
     ui::setMaterialLayoutHook([] {

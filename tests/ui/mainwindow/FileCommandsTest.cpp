@@ -38,6 +38,8 @@
 #include "ui/plate/NewDialog.h"
 #include "ui/output/OutputDlg.h"
 #include "ui/output/PrintPanel.h"
+#include "ui/output/PrinterLayoutDef.h"
+#include "printing/dialogs/PrintOrderDlg.h"
 #include "platform/Printers.h"
 #include "ui/mainwindow/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
@@ -662,6 +664,27 @@ TEST_F(FileCommandsTest, TheOutputDialogShowsThePageThePrintWillUseBeforeOneWasM
         CurrentJob->PrinterName = platform::pdfPrinterName();
     }
     ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+TEST_F(FileCommandsTest, CreateOrderNamesTheJobsNewFileInTheInfoBar) {
+    savedPlate(QStringLiteral("door.bxf"));
+    EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("door.bxf"));
+    ui::TPrinterLayoutDef layout(window.get());
+    layout.show();
+    layout.ShowLayout();
+    ASSERT_TRUE(layout.OrderButton->isEnabled());
+    layout.OrderButton->click();
+    auto* order = layout.findChild<TPrintOrderDlg*>();
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(order->isVisible());
+    // Only the matrix template and the job beside it, no order sheet.
+    order->PrintOrderCheck->setChecked(false);
+    order->SaveFilesCheck->setChecked(true);
+    prompts->answerFile(path(QStringLiteral("Auftrag.vtp")));
+    order->OKButton->click();
+    ASSERT_EQ(CurrentJob->FileName, path(QStringLiteral("Auftrag.bxf")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Auftrag.bxf"))));
+    EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("Auftrag.bxf"));
 }
 
 } // namespace
