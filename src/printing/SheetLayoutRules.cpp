@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 #include "core/IniFile.h"
 #include "core/Numbers.h"
@@ -119,38 +120,58 @@ void CheckSheetLayout(QStringList& lines) {
     if (p) lines = printing::sheetLayoutWarnings(CurrentJob->PrintLayout, p->Width, p->Height);
 }
 
+namespace {
+
+// The page of a device that has one of its own (engraver, laser, marker), 1/10 mm.
+std::optional<QSize> devicePage(uint8_t device) {
+    switch (device) {
+    case 0:
+        if (!ProgramOptions) return std::nullopt;
+        return QSize(int(std::lround(ProgramOptions->XSize / 10.0)),
+                     int(std::lround(ProgramOptions->YSize / 10.0)));
+    case 1:
+        return QSize(400, 350);
+    case 4: {
+        if (!MarkerDevice) return std::nullopt;
+        const int width = int(std::lround(MarkerDevice->GetPrinterWidth() / 10.0));
+        return QSize(width, width);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void ApplyOutputDevicePage() {
     if (!CurrentJob) return;
     TSheetLayout& s = CurrentJob->PrintLayout;
-    auto noBorders = [&s] {
-        s.PrinterBorderLeft = s.PrinterBorderTop = s.PrinterBorderRight = s.PrinterBorderBottom = 0;
-    };
-    switch (CurrentJob->OutputDevice) {
-    case 0:
-        if (!ProgramOptions) return;
-        noBorders();
-        s.PrinterPageWidth = int32_t(std::lround(ProgramOptions->XSize / 10.0));
-        s.PrinterPageHeight = int32_t(std::lround(ProgramOptions->YSize / 10.0));
-        break;
-    case 1:
-        noBorders();
-        s.PrinterPageWidth = 400;
-        s.PrinterPageHeight = 350;
-        break;
-    case 2:
+    const uint8_t device = CurrentJob->OutputDevice;
+    if (device == 2) {
         CurrentJob->PrinterName = platform::printerObject().printerName().left(255);
         CaptureJobPrinterSettings(CurrentJob->PrinterSettings);
         UpdatePageMetricsFromPrinter();
-        break;
-    case 4:
-        if (!MarkerDevice) return;
-        noBorders();
-        s.PrinterPageWidth = s.PrinterPageHeight =
-            int32_t(std::lround(MarkerDevice->GetPrinterWidth() / 10.0));
-        break;
-    default: // the label printer keeps its page
-        break;
+        return;
     }
+    // The label printer keeps its page.
+    const std::optional<QSize> page = devicePage(device);
+    if (!page) return;
+    s.PrinterBorderLeft = s.PrinterBorderTop = s.PrinterBorderRight = s.PrinterBorderBottom = 0;
+    s.PrinterPageWidth = page->width();
+    s.PrinterPageHeight = page->height();
+}
+
+QSize OutputPageSize(const TQVJob& job) {
+    const TSheetLayout& s = job.PrintLayout;
+    if (s.PrinterPageWidth > 0 && s.PrinterPageHeight > 0)
+        return QSize(s.PrinterPageWidth, s.PrinterPageHeight);
+    if (const std::optional<QSize> page = devicePage(job.OutputDevice)) return *page;
+    // A print measures the paper it sets up: the sheet's (1/100 mm), turned with it.
+    const bool multi = s.MultiMatrix && s.MultiPageWidth > 0 && s.MultiPageHeight > 0;
+    QSize paper((multi ? s.MultiPageWidth : s.PageWidth) / 10,
+                (multi ? s.MultiPageHeight : s.PageHeight) / 10);
+    if (printing::turned(s.Orientation)) paper.transpose();
+    return paper;
 }
 
 QString OutputDeviceName() {

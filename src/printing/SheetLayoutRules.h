@@ -3,6 +3,7 @@
 // material, the page of the output device, the reset to a single plate, the
 // layout warnings, the device's display name and the label printer's
 // light-barrier value for the job's material.
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "model/SheetLayout.h"
 
 class TProgramOption;
+class TQVJob;
 
 namespace printing {
 
@@ -47,6 +49,10 @@ void ResetSheetLayout();
 void CheckSheetLayout(QStringList& lines);
 // Sets the device part of the sheet layout from the job's output device.
 void ApplyOutputDevicePage();
+// The printer page (1/10 mm) an output of the job would use: the measured one
+// while the sheet layout holds it, otherwise the device's own page or, for the
+// printers, the paper the print sets up. Changes nothing.
+QSize OutputPageSize(const TQVJob& job);
 QString OutputDeviceName();
 // The light-barrier value for the job's material and colour into the options
 // (-1: none). A value that is no whole number is reported and changes nothing.

@@ -51,15 +51,19 @@ void TPrintOrderDlg::OKButtonClick() {
     options.buildSheet = PrintOrderCheck->isChecked();
     options.preview = PrintPreviewCheck->isChecked();
     options.saveFiles = SaveFilesCheck->isChecked();
-    if (printing::runOrder(options, layoutTexts ? layoutTexts() : printing::OrderLayoutTexts())) accept();
+    const bool done = printing::runOrder(options, layoutTexts ? layoutTexts() : printing::OrderLayoutTexts());
+    if (ran) ran();
+    if (done) accept();
 }
 
 namespace printing {
 
-void showPrintOrderDlg(QWidget* parent, std::function<OrderLayoutTexts()> layoutTexts) {
+void showPrintOrderDlg(QWidget* parent, std::function<OrderLayoutTexts()> layoutTexts,
+                       std::function<void()> ran) {
     static QPointer<TPrintOrderDlg> dialog;
     if (!dialog) dialog = new TPrintOrderDlg(parent);
     dialog->layoutTexts = std::move(layoutTexts);
+    dialog->ran = std::move(ran);
     dialog->show();
     dialog->raise();
 }

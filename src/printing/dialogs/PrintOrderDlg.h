@@ -28,11 +28,14 @@ class TPrintOrderDlg : public QDialog {
 
     // Where the edit texts of the print-layout dialog come from.
     std::function<printing::OrderLayoutTexts()> layoutTexts;
+    // After each run: the job may have been saved under a new name.
+    std::function<void()> ran;
 
     void OKButtonClick();
 };
 
 namespace printing {
-// The one order dialog, shown non-modally over parent.
-void showPrintOrderDlg(QWidget* parent, std::function<OrderLayoutTexts()> layoutTexts);
+// The one order dialog, shown non-modally over parent; ran follows each OK.
+void showPrintOrderDlg(QWidget* parent, std::function<OrderLayoutTexts()> layoutTexts,
+                       std::function<void()> ran = nullptr);
 } // namespace printing

@@ -36,6 +36,11 @@ bool openPrintedJob(const QString& fileName) {
     return true;
 }
 
+std::function<void()>& printedJobShown() {
+    static std::function<void()> shown;
+    return shown;
+}
+
 namespace {
 enum : uint32_t {
     kTextOpenInProgram = 55100,
@@ -115,6 +120,7 @@ void AutoJobArchivePages::OpenInVanorButtonClick() {
     QListWidgetItem* item = FileListBox->currentItem();
     if (!item || !OpenInVanorButton->isEnabled()) return;
     if (!(open ? open(item->text()) : openPrintedJob(item->text()))) return;
+    if (printedJobShown()) printedJobShown()();
     QApplication::processEvents();
     if (opened) opened();
 }

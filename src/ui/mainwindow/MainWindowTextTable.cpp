@@ -39,6 +39,12 @@ void TForm1::buildTextTablePanel() {
         UpdatePrintPanel();
         repaintJob();
     });
+    connect(TabPanel, &ui::TextTablePanel::rowsChanged, this, [this] {
+        // The plate shows the rows that are left, and the print panel counts them.
+        if (TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+        UpdatePrintPanel();
+        repaintJob();
+    });
     texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->followMarkedRowsView();
     };

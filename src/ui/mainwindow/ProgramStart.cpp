@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "production/autojobs/AutoJobArchivePages.h"
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
@@ -77,6 +78,14 @@ void createAutoJobWindows(TForm1* mainWindow) {
         return labels::AutoJobProcessDlg && labels::AutoJobProcessDlg->logic().TimerActive();
     };
     labels::ReadScanDlg = new labels::TReadScanDlg(mainWindow);
+    // A printed job opened from either window's list is shown as File > Open shows a job.
+    labels::printedJobShown() = [] {
+        if (!Form1) return;
+        Form1->UpdatePlateInfo();
+        if (Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+        ui::RefreshRollUp();
+        Form1->UpdatePrintPanel();
+    };
 }
 
 void ensureAutoJobWindows() {
@@ -137,25 +146,31 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     // "Auftrag erstellen" of the print-layout dialog reads its edits as they stand when OK is pressed.
     ui::TPrinterLayoutDef::orderSheet() = [](QWidget* parent) {
         QPointer<ui::TPrinterLayoutDef> layout = qobject_cast<ui::TPrinterLayoutDef*>(parent);
-        printing::showPrintOrderDlg(parent, [layout] {
-            printing::OrderLayoutTexts t;
-            if (!layout) return t;
-            t.materialWidth = layout->MaterialWidthEdit->text();
-            t.materialLength = layout->MaterialLengthEdit->text();
-            t.multiWidth = layout->MultiMatrixWidthEdit->text();
-            t.multiLength = layout->MultiMatrixLengthEdit->text();
-            t.borderLeft = layout->BorderLeftEdit->text();
-            t.borderRight = layout->BorderRightEdit->text();
-            t.borderTop = layout->BorderTopEdit->text();
-            t.borderBottom = layout->BorderBottomEdit->text();
-            t.matrixPerPageX = layout->MatrixPerPageXEdit->text();
-            t.matrixPerPageY = layout->MatrixPerPageYEdit->text();
-            t.rowDistance = layout->RowDistanceEdit->text();
-            t.columnDistance = layout->ColDistanceEdit->text();
-            t.gapX = layout->GapXEdit->text();
-            t.gapY = layout->GapYEdit->text();
-            return t;
-        });
+        printing::showPrintOrderDlg(
+            parent,
+            [layout] {
+                printing::OrderLayoutTexts t;
+                if (!layout) return t;
+                t.materialWidth = layout->MaterialWidthEdit->text();
+                t.materialLength = layout->MaterialLengthEdit->text();
+                t.multiWidth = layout->MultiMatrixWidthEdit->text();
+                t.multiLength = layout->MultiMatrixLengthEdit->text();
+                t.borderLeft = layout->BorderLeftEdit->text();
+                t.borderRight = layout->BorderRightEdit->text();
+                t.borderTop = layout->BorderTopEdit->text();
+                t.borderBottom = layout->BorderBottomEdit->text();
+                t.matrixPerPageX = layout->MatrixPerPageXEdit->text();
+                t.matrixPerPageY = layout->MatrixPerPageYEdit->text();
+                t.rowDistance = layout->RowDistanceEdit->text();
+                t.columnDistance = layout->ColDistanceEdit->text();
+                t.gapX = layout->GapXEdit->text();
+                t.gapY = layout->GapYEdit->text();
+                return t;
+            },
+            [] {
+                // A run that saved the job moved it to the order's folder: the info bar names the new file.
+                if (Form1) Form1->UpdatePlateInfo();
+            });
     };
     // The wizard's Finish opens the material layout when the options ask for it.
     ui::setMaterialLayoutHook([] {

@@ -181,8 +181,9 @@ void PrintLayoutLogic::loadInformation(const TQVJob& job) {
                     mm(s.PrinterBorderRight / 100.0) + blank + GetLanguageText(kTextBottom) +
                     QStringLiteral(": ") + mm(s.PrinterBorderBottom / 100.0);
     // The language files lose trailing blanks.
-    pageSize = GetLanguageText(kTextPrinterPage) + blank + mm(s.PrinterPageWidth / 10.0) +
-               QStringLiteral(" mm x ") + mm(s.PrinterPageHeight / 10.0) + QStringLiteral(" mm");
+    const QSize page = OutputPageSize(job);
+    pageSize = GetLanguageText(kTextPrinterPage) + blank + mm(page.width() / 10.0) +
+               QStringLiteral(" mm x ") + mm(page.height() / 10.0) + QStringLiteral(" mm");
     const TQVObject* plate = job.PlateObject();
     if (!plate) return;
     labelSize = GetLanguageText(kTextSingleLabel) + blank + unitText(plate->Width) + QStringLiteral("x") +

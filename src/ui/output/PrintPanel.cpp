@@ -117,9 +117,10 @@ printing::PanelFigures showOutputFigures(const OutputFigureFields& w, int32_t ac
                               GetLanguageText(kTextDown) + QString::number(down));
     w.matMax->setText(GetLanguageText(kTextLabels) + QString::number(int64_t(across) * down));
     w.pageMax->setText(GetLanguageText(kTextLabels) + QString::number(f.pageLabels));
-    const TSheetLayout& sheet = CurrentJob->PrintLayout;
-    w.pageSize->setText(mmText(sheet.PrinterPageWidth) + QStringLiteral(" mm x ") +
-                        mmText(sheet.PrinterPageHeight) + QStringLiteral(" mm"));
+    // Before anything was measured the page the print would use, never 0 x 0.
+    const QSize page = OutputPageSize(*CurrentJob);
+    w.pageSize->setText(mmText(page.width()) + QStringLiteral(" mm x ") + mmText(page.height()) +
+                        QStringLiteral(" mm"));
     return f;
 }
 

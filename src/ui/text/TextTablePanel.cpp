@@ -325,6 +325,7 @@ void TextTablePanel::insertRow() {
     InsertTextRow(TextList->currentRow());
     NumberModuleRows();
     changed();
+    emit rowsChanged();
 }
 
 void TextTablePanel::deleteRow() {
@@ -336,6 +337,7 @@ void TextTablePanel::deleteRow() {
         DeleteTextRow(TextList->currentRow());
     NumberModuleRows();
     changed();
+    emit rowsChanged();
 }
 
 void TextTablePanel::insertColumn() {

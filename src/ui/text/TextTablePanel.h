@@ -106,6 +106,8 @@ class TextTablePanel : public QWidget {
     void tableChanged();
     // The import dialog wrote its rows into the table.
     void imported();
+    // A row was inserted or deleted: the plate and the print panel count the rows again.
+    void rowsChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

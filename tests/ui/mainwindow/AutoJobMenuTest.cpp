@@ -2,8 +2,12 @@
 // manual window and the options; the text table's "ScanImport" the scan window.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -11,6 +15,7 @@
 #include <QTimer>
 
 #include "production/autojobs/AutoJobManualDlg.h"
+#include "production/autojobs/AutoJobProcess.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
@@ -22,6 +27,10 @@
 #include "texttable/TextTable.h"
 #include "ui/mainwindow/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
+#include "ui/UiFixture.h"
+#include "ui/common/MainWindowLifeCycle.h"
+#include "ui/plate/NewDialog.h"
+#include "ui/surface/DrawingSurface.h"
 #include "ui/text/TextTablePanel.h"
 
 namespace {
@@ -203,6 +212,49 @@ TEST_F(AutoJobMenuTest, ScanImportAddsTheScansToTheTable) {
     EXPECT_EQ(TextList->cell(2, 1), QStringLiteral("x"));
     EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("2"));
     EXPECT_EQ(viewRows, TextList->rowCount() - 1) << "the table view follows each scan";
+}
+
+TEST_F(AutoJobMenuTest, OpenInQuorvelShowsThePrintedJobAsFileOpenShowsIt) {
+    ProgramOptions->DirAutoJob = testsupport::makeTempFolder(QStringLiteral("autojobs"));
+    ProgramOptions->AutoJobCreateJobFile = true;
+    const QString archive = TAutoJobProcess::archiveFolder();
+    ASSERT_TRUE(QDir().mkpath(archive));
+    const QString printed = archive + QStringLiteral("/05-03-2026 14-07 plate.bxf");
+    uitest::addDefaultRectangle(2000, 2000, 6000, 4000);
+    prompts->answerFile(printed);
+    window->SaveAsJob->trigger();
+    ASSERT_TRUE(QFile::exists(printed));
+    // Back to an untitled plate, drawn as such.
+    const ui::StartPageRunner previous =
+        ui::setStartPageRunner([](TNewDialog& page) { page.logic().ResetJob(); });
+    window->Neu2->trigger();
+    ui::setStartPageRunner(previous);
+    ui::DrawingSurface* surface = window->Zeichenflaeche;
+    surface->repaint();
+    const QImage untitled = surface->canvas().copy();
+    EXPECT_EQ(window->FileNameLabel->text(), QFileInfo(ui::untitledJobName()).fileName());
+
+    window->StartAutoJobMenueItem->trigger();
+    labels::TAutoJobProcessDlg* jobs = labels::AutoJobProcessDlg;
+    ASSERT_TRUE(jobs && jobs->isVisible());
+    ASSERT_EQ(jobs->FileListBox->count(), 1);
+    jobs->FileListBox->setCurrentRow(0);
+    jobs->OpenInVanorButton->click();
+    ASSERT_EQ(CurrentJob->FileName, printed);
+    EXPECT_FALSE(jobs->isVisible());
+    EXPECT_EQ(window->FileNameLabel->text(), QFileInfo(printed).fileName());
+    surface->repaint();
+    const QImage shown = surface->canvas().copy();
+    EXPECT_NE(shown, untitled) << "the printed job is drawn, not the plate before it";
+
+    // File > Open of the same file draws the same.
+    CurrentJob->Saved = 1;
+    prompts->answerFile(printed);
+    prompts->answer(platform::PromptResult::No);
+    window->OpenTBXItem->trigger();
+    ASSERT_EQ(CurrentJob->FileName, printed);
+    surface->repaint();
+    EXPECT_EQ(surface->canvas(), shown);
 }
 
 } // namespace

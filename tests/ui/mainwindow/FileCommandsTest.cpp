@@ -5,8 +5,12 @@
 #include <QTimer>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest/QTest>
 
 #include "devices/Globals.h"
@@ -32,7 +36,11 @@
 #include "ui/text/ImportFilterDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/plate/NewDialog.h"
+#include "ui/output/OutputDlg.h"
 #include "ui/output/PrintPanel.h"
+#include "ui/output/PrinterLayoutDef.h"
+#include "printing/dialogs/PrintOrderDlg.h"
+#include "platform/Printers.h"
 #include "ui/mainwindow/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
@@ -607,6 +615,76 @@ TEST_F(FileCommandsTest, ABackupOfAPrinterJobAsksWhichPrinterToUse) {
         window->Neu2->trigger();
     }
     ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+TEST_F(FileCommandsTest, TheOutputDialogShowsThePageThePrintWillUseBeforeOneWasMeasured) {
+    const auto previousDialog = ui::TPrintPanel::printDialog();
+    // The printer question after loading a backup is left unanswered: nothing is measured.
+    ui::TPrintPanel::printDialog() = [](QPrinter&, QWidget*) { return false; };
+    CurrentJob->OutputDevice = 2;
+    CurrentJob->PrinterName = platform::pdfPrinterName();
+    ProgramOptions->ShowPrinterSettings = false;
+    struct Case {
+        const char* name;
+        std::function<void()> arrive;
+    };
+    const Case cases[] = {
+        {"a new plate", [] {}},
+        {"a loaded backup",
+         [this] {
+             // Saved before any print measured its page.
+             CurrentJob->PrintLayout.PrinterPageWidth = CurrentJob->PrintLayout.PrinterPageHeight = 0;
+             savedPlate(QStringLiteral("door.bxf"));
+             prompts->answerFile(path(QStringLiteral("door.bak")));
+             window->LoadBackupTBXItem->trigger();
+             ASSERT_EQ(CurrentJob->FileName, path(QStringLiteral("door.bak")));
+             CurrentJob->PrinterName = platform::pdfPrinterName();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrive();
+        if (CurrentJob->Count() < 2) addRectangle(2000, 2000, 4000, 3000);
+        ASSERT_EQ(CurrentJob->PrintLayout.PrinterPageWidth, 0) << "nothing measured yet";
+        window->OutputDialogItem->trigger();
+        auto* dialog = window->findChild<ui::TOutputDlg*>();
+        ASSERT_TRUE(dialog);
+        const QString shown = dialog->PageSizeOutputLabel->text();
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("0"))) << shown.toStdString();
+        // The print measures its page: the one that was shown.
+        window->PrintPanel->AllRangeButton->click();
+        window->PrintPanel->PrintOutputButton->click();
+        ASSERT_GT(CurrentJob->PrintLayout.PrinterPageWidth, 0);
+        dialog->RefreshOutputDialog();
+        EXPECT_EQ(dialog->PageSizeOutputLabel->text(), shown);
+        dialog->close();
+        CurrentJob->Saved = 1;
+        window->Neu2->trigger();
+        CurrentJob->OutputDevice = 2;
+        CurrentJob->PrinterName = platform::pdfPrinterName();
+    }
+    ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+TEST_F(FileCommandsTest, CreateOrderNamesTheJobsNewFileInTheInfoBar) {
+    savedPlate(QStringLiteral("door.bxf"));
+    EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("door.bxf"));
+    ui::TPrinterLayoutDef layout(window.get());
+    layout.show();
+    layout.ShowLayout();
+    ASSERT_TRUE(layout.OrderButton->isEnabled());
+    layout.OrderButton->click();
+    auto* order = layout.findChild<TPrintOrderDlg*>();
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(order->isVisible());
+    // Only the matrix template and the job beside it, no order sheet.
+    order->PrintOrderCheck->setChecked(false);
+    order->SaveFilesCheck->setChecked(true);
+    prompts->answerFile(path(QStringLiteral("Auftrag.vtp")));
+    order->OKButton->click();
+    ASSERT_EQ(CurrentJob->FileName, path(QStringLiteral("Auftrag.bxf")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Auftrag.bxf"))));
+    EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("Auftrag.bxf"));
 }
 
 } // namespace

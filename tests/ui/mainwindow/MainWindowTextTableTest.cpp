@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -363,6 +364,38 @@ TEST_F(VariableDataTest, AnImportedWorkbookFillsAVariableTextAndABarcodeOnThePri
         for (int j = 0; j < i; ++j)
             EXPECT_NE(lines[i], lines[j]) << "pages " << j + 1 << " and " << i + 1;
     }
+}
+
+TEST_F(VariableDataTest, DeleteRowCountsTheRowsLeftOnThePrintPanelAndThePlate) {
+    // Four rows, a variable text bound to column 1, the table taken over onto the plate.
+    TextList->setSize(2, 5);
+    for (int32_t r = 1; r <= 4; ++r)
+        TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
+    panel->model().reload();
+    window->ShowTextPanel();
+    const TQVObject* plate = CurrentJob->PlateObject();
+    window->VariableTextTBXItem->trigger();
+    acceptEditor(QStringLiteral("1"));
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                      onSurface(plate->Width / 2, plate->Height / 2));
+    ASSERT_EQ(variableTextCount(), 1);
+    const TQVObject* text = lastVariableText();
+    window->TransferTextItem->trigger();
+    window->PrintPanel->AllRangeButton->click();
+    ASSERT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QStringLiteral("4"));
+    ASSERT_EQ(text->Part->Lines.value(0), QStringLiteral("row1"));
+
+    // "DeleteRow" on the first row: the panel counts three labels, the plate shows the next row.
+    panel->view()->setCurrentIndex(panel->model().index(0, 0));
+    QAction* deleteRow = panel->findChild<QAction*>(QStringLiteral("TBDeleteRowButton"));
+    ASSERT_TRUE(deleteRow);
+    deleteRow->trigger();
+    ASSERT_EQ(firstColumn(),
+              (QStringList{QStringLiteral("row2"), QStringLiteral("row3"), QStringLiteral("row4")}));
+    EXPECT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QStringLiteral("3"));
+    EXPECT_TRUE(window->PrintPanel->MaxNoLabel->text().startsWith(QStringLiteral("3")))
+        << window->PrintPanel->MaxNoLabel->text().toStdString();
+    EXPECT_EQ(text->Part->Lines, firstColumn());
 }
 
 } // namespace
