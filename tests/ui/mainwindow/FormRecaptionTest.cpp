@@ -277,6 +277,41 @@ TEST_F(FormRecaptionTest, AWindowKeptBetweenShowingsTakesTheNewLanguageAtASwitch
     }
 }
 
+TEST_F(FormRecaptionTest, QtsOwnDialogsSpeakTheChosenLanguage) {
+    // Qt ships no Swedish translation of its own dialogs: they stay in Qt's English.
+    const struct {
+        int index;
+        const char* cancel;
+    } cases[] = {
+        {language::kGerman, "Abbrechen"}, {language::kEnglish, "Cancel"}, {language::kDutch, "Annuleren"},
+        {language::kPolish, "Anuluj"},    {language::kFrench, "Annuler"}, {language::kItalian, "Annulla"},
+        {language::kSwedish, "Cancel"},   {language::kDanish, "Annuller"}, {language::kGerman, "Abbrechen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ProgramOptions->Language = uint8_t(c.index);
+        ApplyLanguage();
+        // The buttons of message boxes and of Qt's dialog button boxes.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+    }
+}
+
+TEST_F(FormRecaptionTest, TheFileChoosersOfTheFileMenuAreTitledInTheChosenLanguage) {
+    for (int chosen : {language::kGerman, language::kEnglish}) {
+        SCOPED_TRACE(chosen);
+        ProgramOptions->Language = uint8_t(chosen);
+        ApplyLanguage();
+        prompts->clear();
+        window->OpenTBXItem->trigger();
+        window->SaveAsJob->trigger();
+        ASSERT_EQ(prompts->asked().size(), 2u);
+        const bool german = chosen == language::kGerman;
+        EXPECT_EQ(prompts->asked()[0].caption, german ? QStringLiteral("Öffnen") : QStringLiteral("Open"));
+        EXPECT_EQ(prompts->asked()[1].caption,
+                  german ? QStringLiteral("Speichern unter") : QStringLiteral("Save as"));
+    }
+}
+
 TEST_F(FormRecaptionTest, TheLanguageDialogChangesNothingOnCancelOrEscape) {
     ProgramOptions->Language = language::kGerman;
     ProgramOptions->MSystem = 2;
