@@ -1,7 +1,9 @@
 #include "machine/Transport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <QTime>
 #include <cerrno>
@@ -75,6 +77,7 @@ namespace {
 struct DeliveryNote {
     int64_t bytes = 0;
     QString port, device;
+    QStringList files; // the files a send to file wrote, in order
 };
 DeliveryNote gDelivery;
 
@@ -101,8 +104,15 @@ void noteDelivery(int64_t bytes, uint8_t port, const QString& device) {
 }
 
 QString deliveryNote() {
-    if (gDelivery.port.isEmpty()) return QString();
-    return GetLanguageText(kTextBytesSent).arg(gDelivery.bytes).arg(gDelivery.port, gDelivery.device);
+    const DeliveryNote& d = gDelivery;
+    if (!d.port.isEmpty()) return GetLanguageText(kTextBytesSent).arg(d.bytes).arg(d.port, d.device);
+    if (d.files.isEmpty()) return QString();
+    if (d.files.size() == 1)
+        return GetLanguageText(kTextBytesWritten).arg(d.bytes).arg(QDir::toNativeSeparators(d.files.first()));
+    return GetLanguageText(kTextBytesWrittenToFiles)
+        .arg(d.bytes)
+        .arg(d.files.size())
+        .arg(QDir::toNativeSeparators(d.files.first()), QDir::toNativeSeparators(d.files.last()));
 }
 
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol) {
@@ -245,6 +255,11 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
     out.close();
     if (out.error() != QFileDevice::NoError) ok = false;
     if (!ok) errorText(GetLanguageText(39101).arg(to));
+    // A send to file says where it went, as a send to a port does; the laser spool has its own window.
+    if (ok && !useNetwork) {
+        gDelivery.bytes += in.size();
+        if (!gDelivery.files.contains(to)) gDelivery.files << to;
+    }
     return ok;
 }
 

@@ -14,7 +14,8 @@ namespace machine {
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol);
 
 // What the sends since the last clear delivered ("… bytes sent to COM1
-// (/dev/ttyS0)"); empty when nothing was sent to a port. Every machine output
+// (/dev/ttyS0)", "… bytes written to …/plate.nc"); empty when nothing was
+// sent to a port or written to a file. Every machine output
 // clears it when it starts.
 QString deliveryNote();
 void clearDeliveryNote();
@@ -22,6 +23,8 @@ void clearDeliveryNote();
 void noteDelivery(int64_t bytes, uint8_t port, const QString& device);
 
 constexpr uint32_t kTextBytesSent = 50001;
+constexpr uint32_t kTextBytesWritten = 56600;        // a send to file
+constexpr uint32_t kTextBytesWrittenToFiles = 56601; // a send to file of several pages
 constexpr uint32_t kTextPortRefused = 50002;
 constexpr uint32_t kTextNoSerialPort = 50003;
 constexpr uint32_t kTextSendToFileCaption = 25516;

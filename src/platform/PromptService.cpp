@@ -76,6 +76,22 @@ QStringList fileFilterList(const QString& pairs) {
     return filters;
 }
 
+namespace {
+std::function<QString(FileChoice::Mode)>& chooserTitles() {
+    static std::function<QString(FileChoice::Mode)> titles;
+    return titles;
+}
+} // namespace
+
+void setFileChooserTitles(std::function<QString(FileChoice::Mode)> titles) {
+    chooserTitles() = std::move(titles);
+}
+
+QString fileChooserTitle(FileChoice::Mode mode, const QString& caption) {
+    if (!caption.isEmpty() || !chooserTitles()) return caption;
+    return chooserTitles()(mode);
+}
+
 PromptService& prompts() {
     // Nobody at the screen: nothing is collected to be shown later either.
     if (PromptService* unattended = unattendedPromptService()) return *unattended;
@@ -200,15 +216,18 @@ PromptResult WidgetPromptService::message(const QString& text, const QString& ca
 }
 
 QString WidgetPromptService::openFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(promptParent(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(promptParent(),
+                                        fileChooserTitle(FileChoice::Open, caption), dir, filter);
 }
 
 QString WidgetPromptService::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(promptParent(), caption, dir, filter);
+    return QFileDialog::getSaveFileName(promptParent(),
+                                        fileChooserTitle(FileChoice::Save, caption), dir, filter);
 }
 
 FileAnswer WidgetPromptService::chooseFile(const FileChoice& choice) {
-    QFileDialog dialog(promptParent(), choice.caption, choice.folder);
+    QFileDialog dialog(promptParent(), fileChooserTitle(choice.mode, choice.caption),
+                       choice.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(choice.mode == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(choice.mode == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -276,19 +295,21 @@ std::pair<QString, int> ScriptedPromptService::nextFile() {
 }
 
 QString ScriptedPromptService::openFileName(const QString& caption, const QString&, const QString&) {
-    asked_.push_back({Asked::OpenFile, QString(), caption});
+    asked_.push_back({Asked::OpenFile, QString(), fileChooserTitle(FileChoice::Open, caption)});
     return nextFile().first;
 }
 
 QString ScriptedPromptService::saveFileName(const QString& caption, const QString&, const QString&) {
-    asked_.push_back({Asked::SaveFile, QString(), caption});
+    asked_.push_back({Asked::SaveFile, QString(), fileChooserTitle(FileChoice::Save, caption)});
     return nextFile().first;
 }
 
 FileAnswer ScriptedPromptService::chooseFile(const FileChoice& choice) {
-    asked_.push_back(
-        {choice.mode == FileChoice::Save ? Asked::SaveFile : Asked::OpenFile, QString(), choice.caption});
+    // Recorded with the title the user would see.
+    asked_.push_back({choice.mode == FileChoice::Save ? Asked::SaveFile : Asked::OpenFile, QString(),
+                      fileChooserTitle(choice.mode, choice.caption)});
     choices_.push_back(choice);
+    choices_.back().caption = asked_.back().caption;
     const auto [path, filter] = nextFile();
     return FileAnswer{path, filter < 0 ? choice.selectedFilter : filter};
 }

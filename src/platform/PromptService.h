@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct FileAnswer {
 
 // "Text|*.a|Text 2|*.b;*.c" as the file chooser's filter list.
 QStringList fileFilterList(const QString& pairs);
+
+// The title of a chooser whose caller gives none ("Open", "Save as" in the
+// program's language), given by the window layer; none installed: Qt's own.
+void setFileChooserTitles(std::function<QString(FileChoice::Mode)> titles);
+// caption, or the installed title of the mode when caption is empty.
+QString fileChooserTitle(FileChoice::Mode mode, const QString& caption);
 
 class PromptService {
   public:

@@ -1,6 +1,7 @@
 #include "printing/PrinterOutput.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -430,6 +431,12 @@ QString lastPrintoutFile() {
 
 void setLastPrintoutFile(const QString& path) {
     gLastPrintout = path;
+}
+
+void tellPrintoutFile() {
+    if (gLastPrintout.isEmpty()) return;
+    platform::showMessage(GetLanguageText(kTextPrintedToPdf).arg(QDir::toNativeSeparators(gLastPrintout)),
+                          GetLanguageText(kTextOutputCaption));
 }
 
 QPoint plateCellOrigin(int32_t column, int32_t row, uint8_t orientation, QSize plate, QSize gap,

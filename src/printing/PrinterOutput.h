@@ -44,6 +44,9 @@ constexpr uint32_t kTextBadLabelLength = 41926;
 QString lastPrintoutFile();
 // Set by every print of this folder that goes to the PDF file printer.
 void setLastPrintoutFile(const QString& path);
+// A word after a print that went to the PDF file printer: where the file is.
+// A print on a real printer needs none.
+void tellPrintoutFile();
 
 // While it lives, the prints are titled so (a job transfer names its print);
 // otherwise, or with an empty title, by the job's file name.

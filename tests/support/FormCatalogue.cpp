@@ -145,7 +145,7 @@ std::vector<FormFactory> makeFactories() {
         lasting<TFolderPropertyDialog>("TFolderPropertyDialog"),
         lasting<TSymbolWizWin>("TSymbolWizWin"),
         eachShowing<MatrixPreviewWin>("MatrixPreviewWin"),
-        {"TFullScreenPreview", FormLife::EachShowing,
+        {"TFullScreenPreview", FormLife::Lasting,
          [](QWidget* p) -> QWidget* { return new TFullScreenPreview([] {}, p); }},
         lasting<TSplitPlateWin>("TSplitPlateWin"),
         lasting<TAboutDlg>("TAboutDlg"),

@@ -11,6 +11,7 @@
 #include "platform/GroupLabel.h"
 #include "printing/dialogs/DialogButtons.h"
 #include "printing/JobInfoSheet.h"
+#include "printing/PrinterOutput.h"
 #include "printing/PrintingTextIds.h"
 
 namespace {
@@ -57,7 +58,10 @@ void TPrintJobInfoWin::OKButtonClick() {
     sections.comments = CommentCheckBox->isChecked();
     sections.texts = TextCheckBox->isChecked();
     sections.graphics = GraphicCheckBox->isChecked();
-    if (printing::printJobInfoSheet(*CurrentJob, sections)) accept();
+    printing::setLastPrintoutFile(QString());
+    if (!printing::printJobInfoSheet(*CurrentJob, sections)) return;
+    accept();
+    printing::tellPrintoutFile();
 }
 
 namespace printing {

@@ -34,6 +34,7 @@ bool PrintingDialogLogic::ok(const QString& sizeText, bool landscape) {
         printed_ = PrintJob(landscape);
     }
     restorePrinter();
+    if (printed_) tellPrintoutFile();
     return true;
 }
 

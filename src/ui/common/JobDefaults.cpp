@@ -4,6 +4,7 @@
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/QtTranslations.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
@@ -20,6 +21,8 @@ void connectOptionsToLowerLayers() {
     if (!ProgramOptions) return;
     const TProgramOption& o = *ProgramOptions;
     language::setLanguageIndex(o.Language);
+    // Qt's own dialogs may show before the main window applies the language.
+    language::loadQtTranslations(o.Language);
     render::setEngravingFontFolder(o.DirGlyphs);
     render::EngravingTextOptions& text = render::engravingTextOptions();
     text.manualKerning = o.ManKerning;

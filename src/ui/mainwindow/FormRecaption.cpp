@@ -68,6 +68,7 @@
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/plate/OpenTemplateDlg.h"
 #include "ui/surface/OptimizeCurveDlg.h"
+#include "ui/output/FullScreenPreview.h"
 #include "ui/output/OutputDlg.h"
 #include "ui/output/PlateDefErrorList.h"
 #include "ui/plate/PlateDialog.h"
@@ -137,7 +138,7 @@ std::vector<RecaptionRoutine> makeRoutines() {
         {"LoadMessageTexts", LoadMessageTexts},
         routine<TSymbolWizWin>("TSymbolWizWin"),
         madeForEachShowing("TMtxPreWin"),
-        madeForEachShowing("TFullScreenPreview"),
+        routine<TFullScreenPreview>("TFullScreenPreview"),
         routine<TRotatePlateWin>("TRotatePlateWin"),
         routine<TSplitPlateWin>("TSplitPlateWin"),
         routine<TAboutDlg>("TAboutDlg"),

@@ -18,6 +18,7 @@
 #include "import/WmfReader.h"
 #include "devices/Globals.h"
 #include "devices/Marker.h"
+#include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "machine/Dml2Writer.h"
 #include "machine/lasers/LaserJob.h"
@@ -231,6 +232,10 @@ void installMainWindowServices() {
     });
     platform::setRawPrinterMissingText(
         [](const QString& printer) { return GetLanguageText(56106).arg(printer); });
+    // A chooser without a title of its own takes the File menu's Open or Save as.
+    platform::setFileChooserTitles([](platform::FileChoice::Mode mode) {
+        return language::withoutMnemonic(GetLanguageText(mode == platform::FileChoice::Save ? 515 : 512));
+    });
     model::connectTextLayout();
     texttable::connectPlateMatrix();
     machine::setSplitPlateDialog([](machine::SplitPlateChoice& choice) {
@@ -323,6 +328,7 @@ void removeMainWindowServices() {
     platform::setProgressService(nullptr);
     platform::setRawSendFailureText(nullptr);
     platform::setRawPrinterMissingText(nullptr);
+    platform::setFileChooserTitles(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
     model::ModelHooks hooks = model::modelHooks();

@@ -6,6 +6,7 @@
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/QtTranslations.h"
 #include "model/QVJob.h"
 #include "settings/ProgramOption.h"
 #include "ui/common/Globals.h"
@@ -90,6 +91,7 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
                                         model::standardJobInformation(false)};
     language::setLanguageIndex(index);
     LoadLanguageFiles();
+    language::applyQtTranslations(index);
     if (steps.setDialogCaption && index >= 0 && index < language::kLanguageCount)
         steps.setDialogCaption(languageDialogCaption(index, QString()));
     if (steps.setSpellUiLanguage) steps.setSpellUiLanguage(spellUiLanguage(index));

@@ -72,7 +72,7 @@ TFullScreenPreview::TFullScreenPreview(std::function<void()> showWholeDocument, 
     setObjectName(QStringLiteral("TFullScreenPreview"));
     FSPaintBox = new PaintBox(this);
     FSPaintBox->setObjectName(QStringLiteral("FSPaintBox"));
-    CloseButton = new QPushButton(GetLanguageText(kTextCloseButton), this);
+    CloseButton = new QPushButton(this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     connect(CloseButton, &QPushButton::clicked, this, &TFullScreenPreview::CloseButtonClick);
     auto* buttons = new QHBoxLayout;
@@ -82,6 +82,11 @@ TFullScreenPreview::TFullScreenPreview(std::function<void()> showWholeDocument, 
     layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(FSPaintBox, 1);
     layout->addLayout(buttons);
+    ApplyLanguageTexts();
+}
+
+void TFullScreenPreview::ApplyLanguageTexts() {
+    CloseButton->setText(GetLanguageText(kTextCloseButton));
 }
 
 void TFullScreenPreview::CloseButtonClick() {

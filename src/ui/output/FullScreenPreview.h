@@ -31,6 +31,9 @@ class TFullScreenPreview : public QWidget {
     // on the whole document, the window closed.
     void CloseButtonClick();
 
+    // The window is made once and kept: a change of language re-captions it.
+    void ApplyLanguageTexts();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -169,6 +169,21 @@ void PrintLayoutLogic::load(const TQVJob& job, const MaterialCatalogue& catalogu
     loading = false;
 }
 
+void PrintLayoutLogic::captionCounts() {
+    if (!counts_.known) return;
+    materialInXInY = GetLanguageText(kTextAcross) + QString::number(counts_.across) + QStringLiteral(" / ") +
+                     GetLanguageText(kTextDown) + QString::number(counts_.down);
+    matMax = GetLanguageText(kTextLabels) + QString::number(int64_t(counts_.across) * counts_.down);
+    // On a multi-matrix page the hidden across/down text keeps what it showed.
+    if (counts_.pageRepeats) pageInXInY = materialInXInY;
+    pageMax = GetLanguageText(kTextLabels) + QString::number(counts_.pageLabels);
+}
+
+void PrintLayoutLogic::recaption(const TQVJob& job) {
+    captionCounts();
+    loadInformation(job);
+}
+
 void PrintLayoutLogic::loadInformation(const TQVJob& job) {
     const TSheetLayout& s = job.PrintLayout;
     printerName = OutputDeviceName();
@@ -259,17 +274,17 @@ bool PrintLayoutLogic::apply(TQVJob& job, TProgramOption& options, const Materia
     const TQVObject* plate = job.PlateObject();
     const int32_t a = plate ? printing::LabelsAcross(s, plate->Width, plate->Height) : 0;
     const int32_t d = plate ? printing::LabelsDown(s, plate->Width, plate->Height) : 0;
-    materialInXInY = GetLanguageText(kTextAcross) + QString::number(a) + QStringLiteral(" / ") +
-                     GetLanguageText(kTextDown) + QString::number(d);
-    matMax = GetLanguageText(kTextLabels) + QString::number(a * d);
-    if (s.MultiMatrix == 0) {
-        pageInXInY = materialInXInY;
-        pageMax = matMax;
-    } else if (s.AutoRaster == 1) {
-        pageMax = GetLanguageText(kTextLabels) + QString::number(s.MaterialsAcross * s.MaterialsDown * a * d);
-    } else {
-        pageMax = GetLanguageText(kTextLabels) + QString::number(s.PositionCount * a * d);
-    }
+    counts_.known = true;
+    counts_.across = a;
+    counts_.down = d;
+    counts_.pageRepeats = s.MultiMatrix == 0;
+    if (s.MultiMatrix == 0)
+        counts_.pageLabels = int64_t(a) * d;
+    else if (s.AutoRaster == 1)
+        counts_.pageLabels = s.MaterialsAcross * s.MaterialsDown * a * d;
+    else
+        counts_.pageLabels = s.PositionCount * a * d;
+    captionCounts();
 
     if (MaterialIndex == 0) MaterialIndex = 1;
     ApplyMaterialTo(job, options, catalogue, MaterialIndex, ColorIndex);

@@ -91,9 +91,21 @@ class PrintLayoutLogic {
                       const MaterialCatalogue& catalogue);
     bool cornerRadiusExit(TQVJob& job, TProgramOption& options, const MaterialCatalogue& catalogue);
 
+    // The information texts again in the language now chosen: the counts of
+    // the last apply and the job's printer, page and label.
+    void recaption(const TQVJob& job);
+
   private:
     QString unitText(double stored) const;
     void loadInformation(const TQVJob& job);
+    void captionCounts();
+    // The figures of the last apply; the texts are made from them in the language of the day.
+    struct Counts {
+        bool known = false;
+        int32_t across = 0, down = 0;
+        bool pageRepeats = true; // the page texts repeat the material's
+        int64_t pageLabels = 0;
+    } counts_;
 };
 
 // Invented texts of the dialog.

@@ -421,6 +421,11 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     SavePageMatrixButton->setToolTip(GetLanguageText(kTextSaveMatrixHint));
     MultiMatrixPosGrid->setHorizontalHeaderLabels(
         {GetLanguageText(kTextPositionX), GetLanguageText(kTextPositionY)});
+    // The dialog is kept between showings: the figures it shows change language too.
+    if (shownJob_ && CurrentJob) {
+        logic.recaption(*CurrentJob);
+        showInformation();
+    }
 }
 
 void TPrinterLayoutDef::ShowLayout() {
@@ -436,6 +441,7 @@ void TPrinterLayoutDef::ShowLayout() {
     OrderButton->setEnabled(bool(orderSheet()));
     catalogue_ = MaterialCatalogue();
     logic.show(*CurrentJob, catalogue_);
+    shownJob_ = true;
     fromLogic();
 }
 
@@ -510,6 +516,12 @@ void TPrinterLayoutDef::fromLogic() {
     MaterialColorComboBox->addItems(logic.colourNames);
     MaterialColorComboBox->setCurrentIndex(logic.ColorIndex - 1);
 
+    showInformation();
+    PrevPaintBox->update();
+    busy_ = false;
+}
+
+void TPrinterLayoutDef::showInformation() {
     MaterialInXInYLabel->setText(logic.materialInXInY);
     MatMaxLabel->setText(logic.matMax);
     PageInXInYLabel->setText(logic.pageInXInY);
@@ -525,8 +537,6 @@ void TPrinterLayoutDef::fromLogic() {
     LabelShapeLabel->setText(logic.labelShape);
     MaterialCodeLabel->setText(logic.materialCode);
     MaterialCommentLabel->setText(logic.materialComment);
-    PrevPaintBox->update();
-    busy_ = false;
 }
 
 void TPrinterLayoutDef::run(const std::function<bool()>& rule) {

@@ -114,8 +114,10 @@ class TPrinterLayoutDef : public QDialog {
     QGroupBox* infoGroup_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     MaterialCatalogue catalogue_;
+    bool shownJob_ = false; // the information labels show a job
     void toLogic();
     void fromLogic();
+    void showInformation();
     // Runs one rule with the controls read and shows its result.
     void run(const std::function<bool()>& rule);
     QButtonGroup* orientations_;

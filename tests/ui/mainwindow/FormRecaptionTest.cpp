@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -236,6 +237,79 @@ TEST_F(FormRecaptionTest, GermanToEnglishAndBackRecaptionsTheFormsAndTheMessageT
     EXPECT_EQ(LanguagePropertyDialog->windowTitle(), QStringLiteral("Sprache"));
     EXPECT_EQ(ui::spellUiLanguage(), ltGerman);
     EXPECT_EQ(Texteingabe->AddictSpell.UILanguage, ltGerman);
+}
+
+// Windows made at their first showing and kept: a switch with the window made
+// re-captions what it shows, its figures too.
+TEST_F(FormRecaptionTest, AWindowKeptBetweenShowingsTakesTheNewLanguageAtASwitch) {
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    ui::TPrinterLayoutDef* layout = ui::printerLayoutDef(window.get());
+    layout->ShowLayout();
+    layout->Apply();
+    window->PreviewTBXItemClick();
+    ASSERT_TRUE(window->FullScreenPreview);
+    window->FullScreenPreview->CloseButtonClick();
+
+    const struct {
+        const char* where;
+        std::function<QString()> shown;
+        QString german, english;
+    } cases[] = {
+        {"print layout: across and down", [layout] { return layout->MaterialInXInYLabel->text(); },
+         QStringLiteral("Quer: "), QStringLiteral("Across: ")},
+        {"print layout: labels per material", [layout] { return layout->MatMaxLabel->text(); },
+         QStringLiteral("Etiketten: "), QStringLiteral("Labels: ")},
+        {"print layout: labels per page", [layout] { return layout->PageMaxLabel2->text(); },
+         QStringLiteral("Etiketten: "), QStringLiteral("Labels: ")},
+        {"full-screen preview", [this] { return window->FullScreenPreview->CloseButton->text(); },
+         QStringLiteral("&Schließen"), QStringLiteral("&Close")},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.shown().startsWith(c.german)) << c.where << ": " << c.shown().toStdString();
+    for (int chosen : {language::kEnglish, language::kGerman}) {
+        ProgramOptions->Language = uint8_t(chosen);
+        ApplyLanguage();
+        for (const auto& c : cases) {
+            const QString& expected = chosen == language::kEnglish ? c.english : c.german;
+            EXPECT_TRUE(c.shown().startsWith(expected)) << c.where << ": " << c.shown().toStdString();
+        }
+    }
+}
+
+TEST_F(FormRecaptionTest, QtsOwnDialogsSpeakTheChosenLanguage) {
+    // Qt ships no Swedish translation of its own dialogs: they stay in Qt's English.
+    const struct {
+        int index;
+        const char* cancel;
+    } cases[] = {
+        {language::kGerman, "Abbrechen"}, {language::kEnglish, "Cancel"}, {language::kDutch, "Annuleren"},
+        {language::kPolish, "Anuluj"},    {language::kFrench, "Annuler"}, {language::kItalian, "Annulla"},
+        {language::kSwedish, "Cancel"},   {language::kDanish, "Annuller"}, {language::kGerman, "Abbrechen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ProgramOptions->Language = uint8_t(c.index);
+        ApplyLanguage();
+        // The buttons of message boxes and of Qt's dialog button boxes.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+    }
+}
+
+TEST_F(FormRecaptionTest, TheFileChoosersOfTheFileMenuAreTitledInTheChosenLanguage) {
+    for (int chosen : {language::kGerman, language::kEnglish}) {
+        SCOPED_TRACE(chosen);
+        ProgramOptions->Language = uint8_t(chosen);
+        ApplyLanguage();
+        prompts->clear();
+        window->OpenTBXItem->trigger();
+        window->SaveAsJob->trigger();
+        ASSERT_EQ(prompts->asked().size(), 2u);
+        const bool german = chosen == language::kGerman;
+        EXPECT_EQ(prompts->asked()[0].caption, german ? QStringLiteral("Öffnen") : QStringLiteral("Open"));
+        EXPECT_EQ(prompts->asked()[1].caption,
+                  german ? QStringLiteral("Speichern unter") : QStringLiteral("Save as"));
+    }
 }
 
 TEST_F(FormRecaptionTest, TheLanguageDialogChangesNothingOnCancelOrEscape) {

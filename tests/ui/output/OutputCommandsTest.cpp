@@ -1,6 +1,8 @@
 #include "ui/output/OutputCommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -8,8 +10,10 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <deque>
+#include <functional>
 
 #include "language/LanguageText.h"
+#include "machine/EngraveJob.h"
 #include "machine/MachineQuery.h"
 #include "machine/Transport.h"
 #include "model/Globals.h"
@@ -18,6 +22,8 @@
 #include "model/QVObject.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
+#include "printing/dialogs/PrintJobInfoWin.h"
+#include "printing/dialogs/PrintingDialog.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -30,6 +36,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ProgramStart.h"
 #include "ui/ProgramWindowFixture.h"
+#include "ui/ModalScript.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -195,6 +202,63 @@ TEST_F(OutputCommandsTest, ASendOrAPrintSaysWhereItWent) {
     window->Senden1->trigger();
     window->PrintMenuButton->trigger();
     EXPECT_EQ(prompts->messageCount(), 2);
+}
+
+TEST_F(OutputCommandsTest, EveryOutputToAFileSaysWhereItWent) {
+    ui::outputRoutes().engrave = [] { return machine::EngraveJob(); };
+    selectedRectangle(1000, 1000, 3000, 2000);
+    CurrentJob->OutputDevice = 0;
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("sent"));
+    const auto sendToFile = [&](TMachineProtocol protocol, const QString& name) {
+        ProgramOptions->Machines[0].Protocol = uint8_t(protocol);
+        ProgramOptions->Machines[0].SendToFile = true;
+        const QString path = folder + u'/' + name;
+        prompts->answerFile(path);
+        window->Senden1->trigger();
+        return path;
+    };
+    // A print to the PDF file printer that stands in for the machine's missing default printer.
+    const auto print = [](auto command, auto okButton) {
+        return [command, okButton](TForm1&) {
+            uitest::ModalScript script;
+            script.on<QDialog>([okButton](QDialog* d) { okButton(d)->click(); });
+            command();
+            EXPECT_TRUE(script.answered());
+            return printing::lastPrintoutFile();
+        };
+    };
+    const struct {
+        const char* route;
+        std::function<QString(TForm1&)> run;
+        uint32_t text;
+    } cases[] = {
+        {"engraver language to a file",
+         [&](TForm1&) { return sendToFile(TMachineProtocol::BXF, QStringLiteral("plate.plt")); },
+         machine::kTextBytesWritten},
+        {"HPGL to a file", [&](TForm1&) { return sendToFile(TMachineProtocol::HPGL, QStringLiteral("plate.hpgl")); },
+         machine::kTextBytesWritten},
+        {"G-code to a file", [&](TForm1&) { return sendToFile(TMachineProtocol::GCODE, QStringLiteral("plate.nc")); },
+         machine::kTextBytesWritten},
+        {"proof print",
+         print([this] { window->Schild1->trigger(); },
+               [](QDialog* d) { return static_cast<TPrintingDialog*>(d)->OKButton; }),
+         printing::kTextPrintedToPdf},
+        {"job information sheet",
+         print([this] { window->Jobdaten1->trigger(); },
+               [](QDialog* d) { return static_cast<TPrintJobInfoWin*>(d)->OKButton; }),
+         printing::kTextPrintedToPdf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        prompts->clear();
+        const QString path = c.run(*window);
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        const QString where = QDir::toNativeSeparators(path);
+        const QString expected = c.text == machine::kTextBytesWritten
+                                     ? GetLanguageText(c.text).arg(QFileInfo(path).size()).arg(where)
+                                     : GetLanguageText(c.text).arg(where);
+        EXPECT_EQ(prompts->lastMessage(), expected);
+    }
 }
 
 TEST_F(OutputCommandsTest, ExtendedSendSetsTheLayoutTypeAndChecksOneItem) {

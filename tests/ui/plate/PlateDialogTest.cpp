@@ -222,7 +222,10 @@ TEST_F(PlateDialogTest, ANewPlateOfAnySizeGetsItsMaterialAndIsEngravedAndPrinted
     prompts->clear();
     prompts->answerFile(program);
     window->Senden1->trigger();
-    EXPECT_EQ(prompts->messageCount(), 0) << prompts->lastMessage().toStdString();
+    // One word afterwards: the file written.
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_TRUE(prompts->lastMessage().contains(program + QStringLiteral(".nc")))
+        << prompts->lastMessage().toStdString();
     QFile gcode(program + QStringLiteral(".nc"));
     ASSERT_TRUE(gcode.open(QIODevice::ReadOnly));
     EXPECT_TRUE(gcode.readAll().contains("G01"));
