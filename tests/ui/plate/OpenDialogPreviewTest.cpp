@@ -101,7 +101,7 @@ TEST_F(OpenDialogPreviewTest, MissingValuesShowTheirStandIns) {
         const char* size;
     };
     const Case cases[] = {
-        {"five.blf", 10000, 5000, 5, "Kein Material gew\u00E4hl", "100.00*50.00 mm"},
+        {"five.blf", 10000, 5000, 5, "Kein Material gew\u00E4hlt", "100.00*50.00 mm"},
         {"flat.bxf", 0, 5000, 6, "m", "k.A."},
         {"thin.bxf", 10000, 0, 6, "m", "k.A."},
     };

@@ -268,6 +268,14 @@ TEST_F(PlateDialogLogicTest, TheBackgroundCaptionNamesAPictureOnlyWhenThereIsOne
     EXPECT_EQ(logic.backgroundCaption(), before + u' ' + after);
     logic.backgroundName = QStringLiteral("eiche.bmp");
     EXPECT_EQ(logic.backgroundCaption(), before + QStringLiteral(" (eiche.bmp) ") + after);
+    // A new job stores "Keines" for no picture: the caption says it in the chosen language.
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    logic.backgroundName = QStringLiteral("Keines");
+    EXPECT_EQ(logic.backgroundCaption(),
+              GetLanguageText(27901) + QStringLiteral(" (None) ") + GetLanguageText(27902));
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
 }
 
 TEST_F(PlateDialogLogicTest, TheBackgroundPictureReachesTheJobOnlyOnOk) {
