@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
@@ -35,6 +36,9 @@ class OpenDialogPreviewTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The shipped names and stand-ins are shown in the chosen language: German here.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         previous_ = model::setPlateFileEnvironment(std::make_unique<PreviewEnvironment>());
         folder = testsupport::makeTempFolder(QStringLiteral("previews"));
         UnitFormat = QStringLiteral("0.00");

@@ -29,6 +29,9 @@ class PlateDialogLogicTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The shipped names and stand-ins are shown in the chosen language: German here.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         settings::createProgramOptions();
         folder = testsupport::makeTempFolder(QStringLiteral("material"));
         writeFile(folder + "/Material.INI", "[General]\nNUM=3\n[Material1]\nName=Laminat\nINI=laminat.ini\n"

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "settings/ProgramOption.h"
 #include "ui/options/LanguagePropertyDialog.h"
 #include "ui/spool/PrinterScriptEditorDlg.h"
@@ -34,9 +35,10 @@ class PrinterScriptEditorDlgTest : public uitest::ProgramWindowFixture {
     static void select(TPrinterScriptEditorDlg* dlg, const QString& section, const QString& command) {
         QTreeWidgetItem* root = dlg->CMDTree->topLevelItem(0);
         for (int i = 0; i < root->childCount(); ++i) {
-            if (root->child(i)->text(0) != section) continue;
+            // The tree shows the catalogue's names in the chosen language.
+            if (root->child(i)->text(0) != language::shippedCaption(section)) continue;
             for (int j = 0; j < root->child(i)->childCount(); ++j)
-                if (root->child(i)->child(j)->text(0) == command) {
+                if (root->child(i)->child(j)->text(0) == language::shippedCaption(command)) {
                     dlg->CMDTree->setCurrentItem(root->child(i)->child(j));
                     return;
                 }
