@@ -136,6 +136,9 @@ TEST_F(ZintModuleSettingsTest, AHibcQrCodeOpensOnTheQrEntry) {
 TEST_F(ZintModuleSettingsTest, TheFlattermarkenEntryFollowsALanguageSwitchAndStillStandsForItsSymbology) {
     const int item = ui::itemOfSymbology(tBARCODE_FLAT);
     ASSERT_GE(item, 0);
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
+    dialog.ApplyLanguageTexts();
     EXPECT_EQ(dialog.BarcodeTypeComboBox->itemText(item), QStringLiteral("Flattermarken"));
     language::setLanguageIndex(language::kEnglish);
     LoadLanguageFiles();

@@ -140,8 +140,8 @@ TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefuse
     dlg->CopyCMDToScriptMemoButton->click();
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked().back().text,
-              QStringLiteral("Der eingegebene Wert ist zu groß (max. NNN Stellen erlaubt)!"));
-    EXPECT_EQ(prompts->asked().back().caption, QStringLiteral("Fehler"));
+              GetLanguageText(labels::kTextValueTooWide).arg(QStringLiteral("NNN")));
+    EXPECT_EQ(prompts->asked().back().caption, GetLanguageText(labels::kTextScriptErrorCaption));
     EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("A\nFF----r005-----\nFF----r012-----\nB\nC"));
 
     // A port function: its first code character at the chosen port.
