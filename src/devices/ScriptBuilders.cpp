@@ -1,5 +1,7 @@
 #include "devices/ScriptBuilders.h"
 
+#include "language/LanguageText.h"
+
 namespace labels {
 
 namespace {
@@ -159,7 +161,7 @@ ScriptBuild buildAC(const ScriptPanelState& s) {
     // give the printer a line it cannot take.
     const QString index = bt ? s.valueField : s.field1;
     const bool anyForm = has(t, "name") || has(t, "fn") || bt || has(t, "QZ");
-    if (anyForm && !isPlainNumber(index)) return {{}, QString::fromLatin1(kNotANumberMessage)};
+    if (anyForm && !isPlainNumber(index)) return {{}, GetLanguageText(kTextScriptNotANumber)};
     QString line;
     const QString open = QStringLiteral("AC[") + s.field1 + QLatin1Char(']');
     if (has(t, "name")) line = open + QLatin1String("NAME=\"") + s.field2 + QLatin1Char('"');
@@ -194,7 +196,7 @@ ScriptBuild buildDevice(const ScriptPanelState& s) {
         const QString run(d.runN, QLatin1Char('N'));
         if (number.size() > d.runN) return {{}, tooWideMessage(run)};
         // A sign where none belongs, or letters, would shift the printer's fields.
-        if (!isPlainNumber(number)) return {{}, QString::fromLatin1(kNotANumberMessage)};
+        if (!isPlainNumber(number)) return {{}, GetLanguageText(kTextScriptNotANumber)};
         tail.replace(tail.indexOf(run), d.runN, number.rightJustified(d.runN, QLatin1Char('0')));
     }
     if (d.hasn) tail.replace(QLatin1Char('n'), s.number);
@@ -323,8 +325,7 @@ QString optionValue(const std::vector<ScriptOption>& rows, const QString& key) {
 }
 
 QString tooWideMessage(const QString& run) {
-    return QStringLiteral("Der eingegebene Wert ist zu groß (max. ") + run +
-           QStringLiteral(" Stellen erlaubt)!");
+    return GetLanguageText(kTextValueTooWide).arg(run);
 }
 
 bool isPlainNumber(const QString& text) {

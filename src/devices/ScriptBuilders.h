@@ -52,8 +52,9 @@ QString optionValue(const std::vector<ScriptOption>& rows, const QString& key);
 
 // The message for a number longer than its field; run is the field ("NNN").
 QString tooWideMessage(const QString& run);
-inline constexpr const char* kScriptErrorCaption = "Fehler";
-inline constexpr const char* kNotANumberMessage = "Der eingegebene Wert ist keine ganze Zahl!";
+inline constexpr uint32_t kTextScriptErrorCaption = 42402; // "Fehler"
+inline constexpr uint32_t kTextValueTooWide = 56475;
+inline constexpr uint32_t kTextScriptNotANumber = 56476;
 // Digits only, at least one.
 bool isPlainNumber(const QString& text);
 

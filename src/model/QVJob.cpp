@@ -20,6 +20,11 @@ QString languageText(uint32_t id, const char* germanDefault) {
     return text.isEmpty() ? QString::fromUtf8(germanDefault) : text;
 }
 
+// The material line of a job that names none.
+QString noMaterialChosenText() {
+    return languageText(56456, "Kein Material gew\u00E4hlt");
+}
+
 } // namespace
 
 QStringList model::standardJobInformation(bool full) {
@@ -29,7 +34,7 @@ QStringList model::standardJobInformation(bool full) {
                       languageText(170, "Normal"),
                       languageText(171, "0,- \u20AC"),
                       none,
-                      QStringLiteral(u"Kein Material gew\u00E4hl")};
+                      noMaterialChosenText()};
     if (full) lines << QString() << QString() << QStringLiteral(" ---------- ");
     return lines;
 }

@@ -312,7 +312,7 @@ bool runOrder(const OrderRunOptions& options, const OrderLayoutTexts& edits) {
         platform::FileChoice choice;
         choice.mode = platform::FileChoice::Save;
         choice.folder = templateFolder;
-        choice.filters = platform::fileFilterList(QStringLiteral("Vorlage|*.vtp"));
+        choice.filters = {GetLanguageText(kTextTemplateFilter)};
         choice.proposedName = QStringLiteral("Matrix.vtp");
         choice.defaultSuffix = QStringLiteral("vtp");
         const platform::FileAnswer answer = platform::prompts().chooseFile(choice);

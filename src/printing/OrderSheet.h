@@ -22,6 +22,7 @@ constexpr uint32_t kTextOrderFileExists = 42485;
 constexpr uint32_t kTextOrderNotWritten = 42486;
 constexpr uint32_t kTextOrderCaption = 42487;
 constexpr uint32_t kTextOrderPdfFilter = 42488;
+constexpr uint32_t kTextTemplateFilter = 51010; // "Vorlage (*.vtp)"
 constexpr uint32_t kTextOrderTemplateUnreadable = 42489;
 
 // The print-layout dialog's edit texts as the user sees them.

@@ -66,7 +66,7 @@ QStringList sheetLayoutWarnings(const TSheetLayout& s, int32_t plateWidth, int32
     if (s.MarginLeft < s.PrinterBorderLeft) lines << GetLanguageText(kTextMarginLeftInBorder);
     if (s.MarginTop < s.PrinterBorderTop) lines << GetLanguageText(kTextMarginTopInBorder);
     if (plateWidth > s.PageWidth || plateHeight > s.PageHeight)
-        lines << QStringLiteral("Die Schildgröße überschreitet die Materialgröße!");
+        lines << GetLanguageText(printing::kTextPlateExceedsMaterial);
     return lines;
 }
 
@@ -181,7 +181,7 @@ QString OutputDeviceName() {
         return ProgramOptions ? ProgramOptions->Manufactor + QLatin1Char(' ') + ProgramOptions->MachineName
                               : QString();
     case 1:
-        return QStringLiteral("Gravierlaser");
+        return GetLanguageText(printing::kTextEngravingLaserDevice);
     case 2:
         return CurrentJob->PrinterName;
     case 3:
@@ -189,7 +189,7 @@ QString OutputDeviceName() {
     case 4:
         return MarkerDevice ? MarkerDevice->GetName() : QString();
     default:
-        return QStringLiteral("Unbekanntes Gerät");
+        return GetLanguageText(printing::kTextUnknownDevice);
     }
 }
 

@@ -31,6 +31,9 @@ constexpr uint32_t kTextNoLabelsDown = 27712;
 constexpr uint32_t kTextMarginLeftInBorder = 27713;
 constexpr uint32_t kTextMarginTopInBorder = 27714;
 constexpr uint32_t kTextLabelPrinterDevice = 31505;
+constexpr uint32_t kTextEngravingLaserDevice = 56459;
+constexpr uint32_t kTextUnknownDevice = 56460;
+constexpr uint32_t kTextPlateExceedsMaterial = 56474;
 constexpr uint32_t kTextBadMaterialFile = 41686;
 
 // The file named by the material catalogue for a material, relative to the

@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "core/Rounding.h"
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Workbook.h"
 
@@ -160,6 +161,9 @@ void fillLegendGrid(LegendGrid& grid, const QString& title, const QString& workb
         QStringList row = sheetRow.mid(0, columns);
         while (row.size() < columns)
             row << QString();
+        // The shipped entries' name and text, in the chosen language.
+        for (int c = 0; c < std::min(2, columns); ++c)
+            row[c] = language::shippedCaption(row[c]);
         rows.push_back(row);
     }
     grid.rows = std::move(rows);

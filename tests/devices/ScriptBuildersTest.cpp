@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/ScriptBuilders.h"
+#include "language/LanguageText.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ ScriptPanelState device(const char* templ, const char* number) {
 
 TEST(ScriptBuildersTest, NumberRunsArePaddedSignedOrRefused) {
     const QString tooWide = QStringLiteral("Der eingegebene Wert ist zu groß (max. NNN Stellen erlaubt)!");
-    const QString notANumber = QString::fromLatin1(kNotANumberMessage);
+    const QString notANumber = GetLanguageText(labels::kTextScriptNotANumber);
     const struct {
         const char* templ;
         const char* number;

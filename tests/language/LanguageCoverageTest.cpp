@@ -23,17 +23,22 @@
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <deque>
 #include <map>
 #include <set>
 
 #include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "platform/GroupLabel.h"
 #include "settings/ProgramOption.h"
 #include "support/FormCatalogue.h"
 #include "ui/common/Edition.h"
 #include "ui/options/LanguagePropertyDialog.h"
 #include "ui/options/OptionsDialogs.h"
+#include "ui/output/OutputCommands.h"
 #include "ui/ProgramWindowFixture.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -129,6 +134,7 @@ void widgetTexts(QWidget* w, bool window, QList<Shown>& out) {
     };
     if (window || qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w)) add(w->windowTitle());
     add(w->toolTip());
+    add(w->statusTip());
     if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
     if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
@@ -164,6 +170,7 @@ void widgetTexts(QWidget* w, bool window, QList<Shown>& out) {
     for (QAction* a : w->actions()) {
         add(a->text());
         add(a->toolTip());
+        add(a->statusTip());
     }
 }
 
@@ -177,6 +184,7 @@ void formTexts(QWidget* w, bool root, QList<Shown>& out) {
 class LanguageCoverageTest : public uitest::ProgramWindowFixture {
   protected:
     void TearDown() override {
+        ui::resetOutputRoutes();
         language::setCommandLineArguments({});
         uitest::ProgramWindowFixture::TearDown();
     }
@@ -207,6 +215,42 @@ TEST_F(LanguageCoverageTest, InIndexModeEveryTextOfEveryFormCarriesItsId) {
         EXPECT_TRUE(without.isEmpty()) << "texts without their id:\n"
                                        << without.join(u'\n').toStdString();
     }
+}
+
+TEST_F(LanguageCoverageTest, InIndexModeEveryMessageOfTheMachineFunctionsCarriesItsId) {
+    language::setCommandLineArguments({QStringLiteral("INDEX")});
+    ApplyLanguage();
+    std::deque<QPoint> pointer;
+    ui::outputRoutes().readLaserPointer = [&pointer](int32_t& x, int32_t& y) {
+        if (pointer.empty()) return false;
+        x = pointer.front().x();
+        y = pointer.front().y();
+        pointer.pop_front();
+        return true;
+    };
+    QAction* const functions[] = {window->ReadLaserDotPositionTBXItem, window->ReadLaserpointerObjSizeTBXItem,
+                                  window->ReadLaserPointerPageSizeTBXItem};
+    // Without a selection each refuses.
+    for (QAction* f : functions)
+        f->trigger();
+    // With one: a zero size, a size that cannot scale a line, and a measured page.
+    TQVObject* line = uitest::addDefaultRectangle(1000, 1000, 3000, 1000, 1);
+    CurrentSelection->SelectObject(line);
+    CurrentSelection->RecalcBoxQuiet();
+    pointer = {QPoint(1000, 2000), QPoint(1000, 5000)};
+    window->ReadLaserpointerObjSizeTBXItem->trigger();
+    pointer = {QPoint(0, 0), QPoint(4000, 4000)};
+    window->ReadLaserpointerObjSizeTBXItem->trigger();
+    pointer = {QPoint(0, 0), QPoint(4000, 4000)};
+    prompts->answer(platform::PromptResult::No);
+    window->ReadLaserPointerPageSizeTBXItem->trigger();
+
+    QStringList without;
+    for (const auto& asked : prompts->asked())
+        for (const QString& text : {asked.text, asked.caption})
+            if (!text.isEmpty() && !carriesItsId(text)) without << text;
+    EXPECT_GE(prompts->asked().size(), 9u);
+    EXPECT_TRUE(without.isEmpty()) << "texts without their id:\n" << without.join(u'\n').toStdString();
 }
 
 // Widget classes that a class of src/ derives from directly.

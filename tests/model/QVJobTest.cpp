@@ -44,7 +44,7 @@ TEST_F(QVJobTest, NewJobDefaults) {
     EXPECT_EQ(job.JobInformation[2], "Normal");
     EXPECT_EQ(job.JobInformation[3], u"0,- €"_qs);
     EXPECT_EQ(job.JobInformation[4], "keine Angaben");
-    EXPECT_EQ(job.JobInformation[5], u"Kein Material gewähl"_qs);
+    EXPECT_EQ(job.JobInformation[5], u"Kein Material gewählt"_qs);
     EXPECT_EQ(job.JobInformation[8], " ---------- ");
     EXPECT_EQ(job.PageOffsetsX, QStringList{"0"});
     EXPECT_EQ(job.PageOffsetsY, QStringList{"0"});

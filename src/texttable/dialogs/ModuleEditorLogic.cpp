@@ -1,6 +1,7 @@
 #include "texttable/dialogs/ModuleEditorLogic.h"
 
 #include "core/Numbers.h"
+#include "language/LanguageText.h"
 #include "texttable/ModulePrinting.h"
 
 namespace texttable {
@@ -10,7 +11,13 @@ namespace {
 const QString kModuleStart = QStringLiteral(":#moduleprinting;");
 const QString kVariableStart = QStringLiteral(":#moduleprinting;:#DL");
 const QString kLabelEnd = QStringLiteral(":#labelend;");
-const QString kPlaceholder = QStringLiteral("Hier Inhalte einfügen");
+constexpr uint32_t kTextPlaceholder = 56458;
+
+// The new module's content, in the chosen language.
+QString placeholder() {
+    const QString text = GetLanguageText(kTextPlaceholder);
+    return text.isEmpty() ? QStringLiteral("Hier Inhalte einfügen") : text;
+}
 
 bool checkNumber(const QString& text, QString* badField) {
     if (core::parseInteger(text)) return true;
@@ -63,7 +70,7 @@ void ModuleEditorLogic::Prepare() {
         const bool empty = grid.isEmpty();
         grid.insertRow(1);
         grid.setCell(1, 1, kModuleStart);
-        if (empty) grid.setCell(1, grid.rowCount() - 1, kPlaceholder);
+        if (empty) grid.setCell(1, grid.rowCount() - 1, placeholder());
         grid.appendRow();
         grid.setCell(1, grid.rowCount() - 1, kLabelEnd);
     }
@@ -153,11 +160,11 @@ bool ModuleEditorLogic::InsertModule(int32_t row, QString* badField) {
         grid.setCell(1, row, end);
         if (atEnd) {
             grid.insertRow(row + 1);
-            grid.setCell(1, row + 1, kPlaceholder);
+            grid.setCell(1, row + 1, placeholder());
         }
     } else {
         grid.insertRow(row);
-        grid.setCell(1, row, kPlaceholder);
+        grid.setCell(1, row, placeholder());
         grid.insertRow(row + 1);
         grid.setCell(1, row + 1, end);
     }

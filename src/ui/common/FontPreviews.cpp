@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "core/Rounding.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -92,8 +93,7 @@ void setRollUpFontSource(std::function<const QStringList*()> source) {
 }
 
 QString noFontsPlaceholder() {
-    // The list is made before the language is loaded.
-    return QStringLiteral("Keine Schriften gefunden !");
+    return GetLanguageText(kTextNoFontsFound);
 }
 
 int CreateFontPreviews(const QStringList& fontFiles) {

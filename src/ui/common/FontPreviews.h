@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 class QPainter;
@@ -30,6 +31,7 @@ int CreateFontPreviews(const QStringList& fontFiles);
 // in the order the file system gives them. Empty when there is none.
 QStringList engravingFontFiles(const QString& folder);
 // The entry the engraving list holds when the folder has no font.
+constexpr uint32_t kTextNoFontsFound = 102;
 QString noFontsPlaceholder();
 
 // The engraving fonts the object-settings roll-up lists, for the windows that

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/IniFile.h"
+#include "language/ShippedCaptions.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
 #include "settings/Globals.h"
@@ -37,13 +38,15 @@ QStringList MaterialCatalogue::materialNames() const {
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
     QStringList names;
     for (int i = 1, n = entryCount(ini); i <= n; ++i)
-        names << ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" "));
+        names << language::shippedCaption(
+            ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" ")));
     return names;
 }
 
 QString MaterialCatalogue::materialName(int materialIndex) const {
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
-    return ini.readString(QStringLiteral("Material%1").arg(materialIndex), kName, QStringLiteral(" "));
+    return language::shippedCaption(
+        ini.readString(QStringLiteral("Material%1").arg(materialIndex), kName, QStringLiteral(" ")));
 }
 
 QString MaterialCatalogue::colourFilePath(int materialIndex) const {

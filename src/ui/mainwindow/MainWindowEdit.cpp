@@ -64,6 +64,7 @@ enum : uint32_t {
 constexpr uint32_t kTextChangeText = 95;
 constexpr uint32_t kTextExtendedEditor = 41403;
 constexpr uint32_t kTextProperties = 42730;
+constexpr uint32_t kTextUndoStatusTip = 56454;
 
 // A bar inside a frame, placed as the quick-align button puts the items.
 QIcon quickAlignIcon(ui::QuickAlignTarget target) {
@@ -156,7 +157,6 @@ void TForm1::buildEditCommands() {
     menuBar()->insertMenu(ToolsMenu->menuAction(), EditMenu);
     UndoMenuItem = addCommand(EditMenu, QStringLiteral("UndoMenuItem"), QStringLiteral("&Rückgängig"),
                               &TForm1::UndoMenuItemClick);
-    UndoMenuItem->setStatusTip(QStringLiteral("Macht den letzten Befehl ungeschehen"));
     UndoMenuItem->setEnabled(false);
     EditMenu->addSeparator();
     CutTBXItem = addCommand(EditMenu, QStringLiteral("CutTBXItem"), QStringLiteral("&Ausschneiden"),
@@ -321,6 +321,7 @@ void TForm1::captionEditCommands() {
     };
     for (const auto& [action, text] : items)
         action->setText(GetLanguageText(text));
+    UndoMenuItem->setStatusTip(GetLanguageText(kTextUndoStatusTip));
     if (AlignmentDlg) AlignmentDlg->ApplyLanguageTexts();
     if (AusrichtungDialog) AusrichtungDialog->ApplyLanguageTexts();
     if (SignPasswordDialog) SignPasswordDialog->ApplyLanguageTexts();

@@ -55,7 +55,7 @@ void message(const QString& text, const QString& caption, platform::PromptIcon i
 // A selection to change, in a job that may be changed.
 bool selectionGiven() {
     if (!CurrentSelection || CurrentSelection->SelectedObjectCount() == 0) {
-        message(QStringLiteral(u"Keine Objekte ausgew\u00E4hlt!"), QStringLiteral("Fehler"),
+        message(GetLanguageText(kTextNoObjectsSelected), GetLanguageText(kTextErrorCaption),
                 platform::PromptIcon::Error);
         return false;
     }
@@ -71,14 +71,14 @@ struct Corners {
 
 // Asks for both corners in turn; false when the machine did not tell one.
 bool readCorners(Corners& c) {
-    const QString caption = QStringLiteral(u"Gr\u00F6\u00DFe messen");
+    const QString caption = GetLanguageText(kTextMeasureSizeCaption);
     auto corner = [&](const QString& text, int32_t& x, int32_t& y) {
         platform::prompts().message(text, caption, platform::PromptIcon::Question,
                                     platform::PromptButtons::Ok);
         return gRoutes.readLaserPointer && gRoutes.readLaserPointer(x, y);
     };
-    return corner(QStringLiteral("1. Eckpunkt anfahren"), c.x1, c.y1) &&
-           corner(QStringLiteral("2. Eckpunkt anfahren"), c.x2, c.y2);
+    return corner(GetLanguageText(kTextFirstCorner), c.x1, c.y1) &&
+           corner(GetLanguageText(kTextFirstCorner + 1), c.x2, c.y2);
 }
 
 // A zero size would shrink everything to nothing and leave a divisor of 0 behind.

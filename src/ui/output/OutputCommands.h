@@ -50,6 +50,10 @@ constexpr uint32_t kTextMeasuredSizeZero = 42560;
 constexpr uint32_t kTextNothingToScale = 42561;
 constexpr uint32_t kTextFileNotRead = 42562;
 constexpr uint32_t kTextPrintPreviewMenu = 42563;
+constexpr uint32_t kTextErrorCaption = 42402;
+constexpr uint32_t kTextNoObjectsSelected = 56450;
+constexpr uint32_t kTextMeasureSizeCaption = 56451;
+constexpr uint32_t kTextFirstCorner = 56452; // the second corner follows
 
 // "Senden" and F9: the default machine for a job meant for the engraver,
 // the output dialog for every other device.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/Folders.h"
@@ -513,7 +514,7 @@ void TPrinterLayoutDef::fromLogic() {
     MaterialTypeComboBox->addItems(logic.materialNames);
     MaterialTypeComboBox->setCurrentIndex(logic.MaterialIndex - 1);
     MaterialColorComboBox->clear();
-    MaterialColorComboBox->addItems(logic.colourNames);
+    MaterialColorComboBox->addItems(language::shippedCaptions(logic.colourNames));
     MaterialColorComboBox->setCurrentIndex(logic.ColorIndex - 1);
 
     showInformation();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "settings/Globals.h"
@@ -131,7 +132,7 @@ void TLayoutDatabaseDialog::showLogic() {
     MaterialTypeComboBox->addItems(logic.materialNames);
     MaterialTypeComboBox->setCurrentIndex(logic.MaterialIndex - 1);
     MaterialColorComboBox->clear();
-    MaterialColorComboBox->addItems(logic.colourNames);
+    MaterialColorComboBox->addItems(language::shippedCaptions(logic.colourNames));
     MaterialColorComboBox->setCurrentIndex(logic.ColorIndex - 1);
     MaterialCommentLabel->setText(logic.materialComment);
     LayoutCodeLabel->setText(logic.layoutCode);

@@ -21,6 +21,7 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kTextMaterialSize = 33001;
+constexpr uint32_t kTextLightBarrier = 56455;
 
 } // namespace
 
@@ -58,7 +59,7 @@ void LayoutDatabaseLogic::fill(TProgramOption& options, const MaterialCatalogue&
         options.MaterialLightBarrier = -1;
         return;
     }
-    lightBarrier = QStringLiteral("Empfohlener Lichtschrankenwert KT2: ") + ls;
+    lightBarrier = GetLanguageText(kTextLightBarrier) + QLatin1Char(' ') + ls;
     if (const std::optional<int> value = core::parseInteger(ls)) {
         options.MaterialLightBarrier = *value;
     } else {

@@ -55,7 +55,7 @@ JobFilePreview jobFilePreview(const QString& path) {
     const QStringList& lines = header.JobInformation;
     shown.customer = lines.value(0);
     shown.date = lines.value(1);
-    shown.material = lines.size() >= 6 ? lines[5] : QStringLiteral(u"Kein Material gew\u00E4hl");
+    shown.material = lines.size() >= 6 ? lines[5] : TQVJob::StandardJobInformation(false).value(5);
     static const TQVJob none;
     const TQVJob& unitJob = CurrentJob ? *CurrentJob : none;
     if (header.SavedPlateWidth != 0 && header.SavedPlateHeight != 0)

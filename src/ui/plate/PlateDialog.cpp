@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/NumericChecks.h"
@@ -481,7 +482,7 @@ void TPlateDialog::pushMaterialLists() {
     MaterialTypeComboBox->addItems(logic_.materialNames);
     MaterialTypeComboBox->setCurrentIndex(logic_.MaterialIndex - 1);
     MaterialColorComboBox->clear();
-    MaterialColorComboBox->addItems(logic_.colourNames);
+    MaterialColorComboBox->addItems(language::shippedCaptions(logic_.colourNames));
     MaterialColorComboBox->setCurrentIndex(logic_.ColorIndex - 1);
     MaterialCommentLabel->setText(logic_.materialComment);
     LayoutCodeLabel->setText(logic_.layoutCode);

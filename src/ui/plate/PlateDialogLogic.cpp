@@ -25,6 +25,7 @@ namespace {
 enum : uint32_t {
     kTextNoNumber = 1,
     kTextCaption = 51,
+    kTextNoBackgroundName = 41563,
     kTextBackgroundBefore = 27901,
     kTextBackgroundAfter = 27902,
     kTextPictureUnreadable = 41400,
@@ -160,10 +161,12 @@ bool PlateDialogLogic::loadBackgroundPicture(const QString& path) {
 }
 
 QString PlateDialogLogic::backgroundCaption() const {
-    // Without a picture there is no name to show in brackets.
-    const QString name = backgroundName.isEmpty()
-                             ? QStringLiteral(" ")
-                             : QStringLiteral(" (") + backgroundName + QStringLiteral(") ");
+    // Without a picture there is no name to show in brackets; the stored name
+    // of none ("Keines") is shown in the chosen language.
+    const QString shown =
+        backgroundName == u"Keines" ? GetLanguageText(kTextNoBackgroundName) : backgroundName;
+    const QString name =
+        shown.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" (") + shown + QStringLiteral(") ");
     return GetLanguageText(kTextBackgroundBefore) + name + GetLanguageText(kTextBackgroundAfter);
 }
 

@@ -12,6 +12,8 @@ namespace ui {
 namespace {
 
 constexpr int kNone = -1;
+// The one entry whose name is a German word rather than a symbology's proper name.
+constexpr uint32_t kTextFlattermarken = 56457;
 
 struct Entry {
     const char* caption;
@@ -115,7 +117,12 @@ int barcodeTypeItemCount() {
 }
 
 QString barcodeTypeItem(int item) {
-    return validItem(item) ? QString::fromUtf8(kEntries[size_t(item)].caption) : QString();
+    if (!validItem(item)) return QString();
+    if (kEntries[size_t(item)].base == tBARCODE_FLAT) {
+        const QString text = GetLanguageText(kTextFlattermarken);
+        if (!text.isEmpty()) return text;
+    }
+    return QString::fromUtf8(kEntries[size_t(item)].caption);
 }
 
 int symbologyOfItem(int item, const BarcodeVariantBoxes& boxes) {

@@ -599,6 +599,13 @@ void TObjektSettings::ApplyLanguageTexts() {
     table.push_back(language::hint(7010, RahmenButton));
     table += language::rebuild(FontTypeComboBox, language::idRange(7029, 7031));
     language::applyFormTexts(table);
+    // The stand-in of an empty font folder is a text of the language too.
+    if (!engravingFontsFound_) {
+        const QString before = EngravingFontList.value(0);
+        EngravingFontList = QStringList{ui::noFontsPlaceholder()};
+        for (int i = 0; i < FontComboBox->count(); ++i)
+            if (FontComboBox->itemText(i) == before) FontComboBox->setItemText(i, EngravingFontList.first());
+    }
     // The job's unit name stands in the scale panel (set again by every showing).
     if (CurrentJob) {
         ScaleWidthUnitLabel->setText(CurrentJob->UnitName);

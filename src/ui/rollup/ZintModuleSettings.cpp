@@ -260,6 +260,8 @@ void TZintModuleSettings::ApplyLanguageTexts() {
             g->setTitle(GetLanguageText(id));
     }
     // The lists are read by index: only their words change.
+    for (int i = 0; i < BarcodeTypeComboBox->count(); ++i)
+        BarcodeTypeComboBox->setItemText(i, ui::barcodeTypeItem(i));
     QRSizeComboBox->setItemText(0, GetLanguageText(kTextAutomatic));
     DataMatrixSizeComboBox->setItemText(0, GetLanguageText(kTextAutomatic));
     for (int i = 0; i < QRLevelComboBox->count(); ++i)

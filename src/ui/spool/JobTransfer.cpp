@@ -54,11 +54,47 @@ QString repeatLogFileName(const QString& textFolder, const QDateTime& now) {
                   now.toString(QStringLiteral("ddMMyyyy-HHmm")) + QStringLiteral(".ppo"));
 }
 
+namespace {
+
+enum : uint32_t {
+    kTextPreparing = 56461,
+    kTextLayoutMissing,
+    kTextTextMissing,
+    kTextLogoMissing,
+    kTextDiagramMissing,
+    kTextLayoutLoaded,
+    kTextTextLoaded,
+    kTextLogoLoaded,
+    kTextDiagramLoaded,
+    kTextPrintStarting,
+    kTextPrinted,
+    kTextRepeatStarting,
+    kTextRepeated,
+    kTextJobLabel = 36003,
+    kTextCountLabel,
+    kTextSizeLabel,
+};
+
+} // namespace
+
+void JobTransferRun::note(const QString& line) {
+    log << line;
+    shownLog << line;
+}
+
+void JobTransferRun::note(uint32_t id, const QString& german) {
+    log << german;
+    shownLog << GetLanguageText(id);
+}
+
 TransferResult JobTransferRun::process(const QString& path) {
-    log = {QStringLiteral("Datenaufbereitung ..."), QString()};
+    log.clear();
+    shownLog.clear();
+    note(kTextPreparing, QStringLiteral("Datenaufbereitung ..."));
+    note(QString());
     QByteArray bytes;
     if (!readFile(path, bytes)) {
-        log << GetLanguageText(41960).arg(QDir::toNativeSeparators(path), QFile(path).errorString());
+        note(GetLanguageText(41960).arg(QDir::toNativeSeparators(path), QFile(path).errorString()));
         return TransferResult::Bad;
     }
     const texttable::TransferParse parsed = texttable::parseJobTransfer(bytes);
@@ -68,7 +104,7 @@ TransferResult JobTransferRun::process(const QString& path) {
     }
     if (parsed.outcome == texttable::TransferOutcome::Bad) {
         const QString message = GetLanguageText(41964).arg(parsed.badLine).arg(parsed.badText);
-        log << message;
+        note(message);
         platform::showMessage(message, GetLanguageText(36000), platform::PromptIcon::Error);
         return TransferResult::Bad;
     }
@@ -79,60 +115,67 @@ TransferResult JobTransferRun::process(const QString& path) {
         if (!file->isEmpty()) *file = platform::nativePath(*file);
 
     bool missing = false;
-    auto check = [&](bool needed, const QString& file, const char* text) {
+    auto check = [&](bool needed, const QString& file, uint32_t id, const char* text) {
         if (needed && !QFileInfo(file).isFile()) {
-            log << QString::fromUtf8(text);
+            note(id, QString::fromUtf8(text));
             missing = true;
         }
     };
-    check(true, job.layoutFile, "Layoutdatei existiert nicht ...");
-    check(true, job.textFile, "Textdatei existiert nicht ...");
-    check(job.logo, job.logoFile, "Logo existiert nicht ...");
-    check(job.diagram, job.diagramFile, "Schaltbild existiert nicht ...");
+    check(true, job.layoutFile, kTextLayoutMissing, "Layoutdatei existiert nicht ...");
+    check(true, job.textFile, kTextTextMissing, "Textdatei existiert nicht ...");
+    check(job.logo, job.logoFile, kTextLogoMissing, "Logo existiert nicht ...");
+    check(job.diagram, job.diagramFile, kTextDiagramMissing, "Schaltbild existiert nicht ...");
     if (missing) return TransferResult::Missing;
 
-    log << QStringLiteral(" ");
-    jobLabel = QStringLiteral("Job: ") + job.layoutFile;
-    countLabel = QStringLiteral("Anzahl Schilder: ") + job.labelCount;
-    sizeLabel = QStringLiteral("Größe: ") + job.plateSize;
-    log << jobLabel << countLabel << sizeLabel << QStringLiteral(" ");
+    note(QStringLiteral(" "));
+    auto labelLine = [this](uint32_t id, const char16_t* german, const QString& value, QString& label) {
+        label = GetLanguageText(id) + u' ' + value;
+        log << QString::fromUtf16(german) + value;
+        shownLog << label;
+    };
+    labelLine(kTextJobLabel, u"Job: ", job.layoutFile, jobLabel);
+    labelLine(kTextCountLabel, u"Anzahl Schilder: ", job.labelCount, countLabel);
+    labelLine(kTextSizeLabel, u"Größe: ", job.plateSize, sizeLabel);
+    note(QStringLiteral(" "));
 
     // The layout replaces the job only when it was read whole.
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (!CurrentJob->LoadJob(job.layoutFile.left(255))) {
-        log << GetLanguageText(41967).arg(QDir::toNativeSeparators(job.layoutFile));
+        note(GetLanguageText(41967).arg(QDir::toNativeSeparators(job.layoutFile)));
         return TransferResult::Failed;
     }
     ClearTextTable(true);
     RestoreJobPrinter();
-    log << QStringLiteral("Layoutdatei wurde geladen ...");
+    note(kTextLayoutLoaded, QStringLiteral("Layoutdatei wurde geladen ..."));
 
     texttable::ConvertTextLogic& import = texttable::convertText();
     const texttable::ImportStatus imported = import.importFile(
         job.textFile, ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | "), *TextList);
     if (!imported.ok) {
-        log << imported.message;
+        note(imported.message);
         return TransferResult::Failed;
     }
-    log << QStringLiteral("Textdatei wurde geladen ...");
+    note(kTextTextLoaded, QStringLiteral("Textdatei wurde geladen ..."));
 
     if (job.logo) {
         if (!placeGraphic(job.logoFile, job.logoColour, job.logoX, job.logoY)) return TransferResult::Failed;
-        log << QStringLiteral("Logo wurde geladen ...");
+        note(kTextLogoLoaded, QStringLiteral("Logo wurde geladen ..."));
     }
     if (job.diagram) {
         if (processEvents) processEvents();
         if (!placeGraphic(job.diagramFile, job.diagramColour, job.diagramX, job.diagramY))
             return TransferResult::Failed;
-        log << QStringLiteral("Schaltbild wurde geladen ...");
+        note(kTextDiagramLoaded, QStringLiteral("Schaltbild wurde geladen ..."));
     }
     if (!outputHook()) {
-        log << QStringLiteral(" ") << GetLanguageText(41965);
+        note(QStringLiteral(" "));
+        note(GetLanguageText(41965));
         return TransferResult::Loaded;
     }
-    log << QStringLiteral(" ") << QStringLiteral("Druck wird gestartet ...");
+    note(QStringLiteral(" "));
+    note(kTextPrintStarting, QStringLiteral("Druck wird gestartet ..."));
     runOutput();
-    log << QStringLiteral("Druck ausgeführt!");
+    note(kTextPrinted, QStringLiteral("Druck ausgeführt!"));
     return TransferResult::Printed;
 }
 
@@ -152,7 +195,7 @@ bool JobTransferRun::placeGraphic(const QString& file, uint32_t colour, int32_t 
                                                 ? import::ImportHPGL(data, import::HpglImportOptions{})
                                                 : import::HpglImportResult{};
     if (result.outcome != import::HpglOutcome::Done) {
-        log << GetLanguageText(41966).arg(QDir::toNativeSeparators(file));
+        note(GetLanguageText(41966).arg(QDir::toNativeSeparators(file)));
         return false;
     }
     for (int i = before; i < CurrentJob->Count(); ++i) {
@@ -170,12 +213,13 @@ bool JobTransferRun::placeGraphic(const QString& file, uint32_t colour, int32_t 
 }
 
 bool JobTransferRun::repeat(const QString& textFolder, const QDateTime& now) {
-    log << QStringLiteral(" ") << QStringLiteral("Druck Wiederholung ...");
+    note(QStringLiteral(" "));
+    note(kTextRepeatStarting, QStringLiteral("Druck Wiederholung ..."));
     if (!runOutput()) {
-        log << GetLanguageText(41965);
+        note(GetLanguageText(41965));
         return false;
     }
-    log << QStringLiteral("Wiederholung ausgeführt!");
+    note(kTextRepeated, QStringLiteral("Wiederholung ausgeführt!"));
     QSaveFile file(repeatLogFileName(textFolder, now));
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(core::toCp1252(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

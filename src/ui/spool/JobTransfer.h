@@ -30,7 +30,10 @@ enum class TransferResult {
 
 class JobTransferRun {
   public:
+    // The log as the saved protocol keeps it (the fixed lines in German) and
+    // as the window shows it, in the chosen language.
     QStringList log;
+    QStringList shownLog;
     QString jobLabel;
     QString countLabel;
     QString sizeLabel;
@@ -45,6 +48,8 @@ class JobTransferRun {
     std::function<void()> processEvents;
 
   private:
+    void note(const QString& line);
+    void note(uint32_t id, const QString& german);
     bool placeGraphic(const QString& file, uint32_t colour, int32_t x, int32_t y);
     bool runOutput();
 };

@@ -125,5 +125,5 @@ void TCMDLineImportDialog::RepeatJobButtonClick() {
 }
 
 void TCMDLineImportDialog::showLog() {
-    StatusMemo->setPlainText(run_.log.join(u'\n'));
+    StatusMemo->setPlainText(run_.shownLog.join(u'\n'));
 }

@@ -19,9 +19,11 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -199,8 +201,12 @@ void TPrinterScriptEditorDlg::ApplyLanguageTexts() {
     texts_.apply();
     for (const auto& page : pageTexts_)
         page();
-    // The catalogue's own entries are the file's; only the root is ours.
-    if (QTreeWidgetItem* root = CMDTree->topLevelItem(0)) root->setText(0, GetLanguageText(kTextCommands));
+    // The catalogue's entries keep the file's names as keys and show the language's captions.
+    if (QTreeWidgetItem* root = CMDTree->topLevelItem(0)) {
+        root->setText(0, GetLanguageText(kTextCommands));
+        for (QTreeWidgetItemIterator it(root); *it; ++it)
+            if (*it != root) (*it)->setText(0, language::shippedCaption((*it)->data(0, kKeyRole).toString()));
+    }
 }
 
 TPrinterScriptEditorDlg::~TPrinterScriptEditorDlg() = default;
@@ -415,10 +421,15 @@ void TPrinterScriptEditorDlg::rebuildTree() {
     template_.clear();
     catalogue_.load(path);
     auto* root = new QTreeWidgetItem(CMDTree, {GetLanguageText(kTextCommands)});
+    auto item = [](QTreeWidgetItem* parent, const QString& name) {
+        auto* node = new QTreeWidgetItem(parent, {language::shippedCaption(name)});
+        node->setData(0, kKeyRole, name);
+        return node;
+    };
     for (const labels::ScriptCatalogue::Section& section : catalogue_.sections()) {
-        auto* node = new QTreeWidgetItem(root, {section.title});
+        QTreeWidgetItem* node = item(root, section.title);
         for (const QString& command : section.commands)
-            new QTreeWidgetItem(node, {command});
+            item(node, command);
     }
     root->setExpanded(true);
     FontSet_ComboBox->clear();
@@ -485,7 +496,9 @@ void TPrinterScriptEditorDlg::ShowCommandParameters() {
     template_.clear();
     const QTreeWidgetItem* node = CMDTree->currentItem();
     const QTreeWidgetItem* parent = node ? node->parent() : nullptr;
-    const auto at = parent ? catalogue_.find(parent->text(0), node->text(0)) : std::nullopt;
+    const auto at =
+        parent ? catalogue_.find(parent->data(0, kKeyRole).toString(), node->data(0, kKeyRole).toString())
+               : std::nullopt;
     if (!at) {
         selecting_ = false;
         return;
@@ -615,7 +628,7 @@ void TPrinterScriptEditorDlg::CopyCommandToScript() {
         if (state.counterOptions[size_t(row)].key == QLatin1String("c"))
             setGridValue(COption_Edit_Grid, row, state.counterOptions[size_t(row)].value);
     if (!built.error.isEmpty()) {
-        platform::prompts().message(built.error, QString::fromLatin1(labels::kScriptErrorCaption),
+        platform::prompts().message(built.error, GetLanguageText(labels::kTextScriptErrorCaption),
                                     platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return;
     }

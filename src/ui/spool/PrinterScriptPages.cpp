@@ -24,6 +24,7 @@
 
 #include "devices/PrinterScript.h"
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "platform/Folders.h"
 #include "platform/PrinterObject.h"
 #include "platform/PromptService.h"
@@ -178,6 +179,11 @@ PrinterScriptSetsPage::PrinterScriptSetsPage(QPlainTextEdit* memo, QWidget* pare
                     if (demos_.isEmpty() && Demo_Set_ComboBox->count() == 1)
                         Demo_Set_ComboBox->setItemText(0, s);
                 }});
+    // The demos keep the catalogue's titles and show the language's captions.
+    texts_.add({0, [this](const QString&) {
+                    for (int i = 0; i < demos_.size() && i < Demo_Set_ComboBox->count(); ++i)
+                        Demo_Set_ComboBox->setItemText(i, language::shippedCaption(demos_[i].title));
+                }});
 
     auto* fromJob = texts_.title(kTextFromJob, new QGroupBox(this));
     auto* grid = new QGridLayout(fromJob);
@@ -234,7 +240,7 @@ void PrinterScriptSetsPage::reload() {
     demos_ = demos;
     Demo_Set_ComboBox->clear();
     for (const script::Demo& d : demos_)
-        Demo_Set_ComboBox->addItem(d.title);
+        Demo_Set_ComboBox->addItem(language::shippedCaption(d.title));
     Demo_Set_ComboBox->setCurrentIndex(demos_.isEmpty() ? -1 : 0);
 }
 

@@ -346,7 +346,7 @@ TEST_F(OutputCommandsTest, PositionMovesTheSelectionOntoThePointer) {
     pointer = {QPoint(1, 1)};
     prompts->clear();
     window->ReadLaserDotPositionTBXItem->trigger();
-    EXPECT_EQ(prompts->lastMessage(), QStringLiteral(u"Keine Objekte ausgew\u00E4hlt!"));
+    EXPECT_EQ(prompts->lastMessage(), GetLanguageText(ui::kTextNoObjectsSelected));
     EXPECT_EQ(pointer.size(), 1u);
 
     // Nor in a locked job.

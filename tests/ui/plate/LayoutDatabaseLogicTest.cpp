@@ -21,6 +21,9 @@ class LayoutDatabaseLogicTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The shipped names and stand-ins are shown in the chosen language: German here.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         settings::createProgramOptions();
         folder = testsupport::makeTempFolder(QStringLiteral("material"));
         testsupport::writeTestFile(folder, QStringLiteral("Material.INI"),

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
@@ -35,6 +36,9 @@ class OpenDialogPreviewTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The shipped names and stand-ins are shown in the chosen language: German here.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         previous_ = model::setPlateFileEnvironment(std::make_unique<PreviewEnvironment>());
         folder = testsupport::makeTempFolder(QStringLiteral("previews"));
         UnitFormat = QStringLiteral("0.00");
@@ -101,7 +105,7 @@ TEST_F(OpenDialogPreviewTest, MissingValuesShowTheirStandIns) {
         const char* size;
     };
     const Case cases[] = {
-        {"five.blf", 10000, 5000, 5, "Kein Material gew\u00E4hl", "100.00*50.00 mm"},
+        {"five.blf", 10000, 5000, 5, "Kein Material gew\u00E4hlt", "100.00*50.00 mm"},
         {"flat.bxf", 0, 5000, 6, "m", "k.A."},
         {"thin.bxf", 10000, 0, 6, "m", "k.A."},
     };

@@ -29,6 +29,9 @@ class PlateDialogLogicTest : public testsupport::ModelFixture {
   protected:
     void SetUp() override {
         ModelFixture::SetUp();
+        // The shipped names and stand-ins are shown in the chosen language: German here.
+        language::setLanguageIndex(language::kGerman);
+        LoadLanguageFiles();
         settings::createProgramOptions();
         folder = testsupport::makeTempFolder(QStringLiteral("material"));
         writeFile(folder + "/Material.INI", "[General]\nNUM=3\n[Material1]\nName=Laminat\nINI=laminat.ini\n"
@@ -268,6 +271,14 @@ TEST_F(PlateDialogLogicTest, TheBackgroundCaptionNamesAPictureOnlyWhenThereIsOne
     EXPECT_EQ(logic.backgroundCaption(), before + u' ' + after);
     logic.backgroundName = QStringLiteral("eiche.bmp");
     EXPECT_EQ(logic.backgroundCaption(), before + QStringLiteral(" (eiche.bmp) ") + after);
+    // A new job stores "Keines" for no picture: the caption says it in the chosen language.
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    logic.backgroundName = QStringLiteral("Keines");
+    EXPECT_EQ(logic.backgroundCaption(),
+              GetLanguageText(27901) + QStringLiteral(" (None) ") + GetLanguageText(27902));
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
 }
 
 TEST_F(PlateDialogLogicTest, TheBackgroundPictureReachesTheJobOnlyOnOk) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "language/LanguageText.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "render/steps/BarcodeRendering.h"
@@ -130,6 +131,24 @@ TEST_F(ZintModuleSettingsTest, AHibcQrCodeOpensOnTheQrEntry) {
     }));
     EXPECT_EQ(object.Zint->BarcodeType, tBARCODE_HIBC_QR);
     EXPECT_EQ(object.Zint->Option1, 3);
+}
+
+TEST_F(ZintModuleSettingsTest, TheFlattermarkenEntryFollowsALanguageSwitchAndStillStandsForItsSymbology) {
+    const int item = ui::itemOfSymbology(tBARCODE_FLAT);
+    ASSERT_GE(item, 0);
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
+    dialog.ApplyLanguageTexts();
+    EXPECT_EQ(dialog.BarcodeTypeComboBox->itemText(item), QStringLiteral("Flattermarken"));
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    dialog.ApplyLanguageTexts();
+    EXPECT_EQ(dialog.BarcodeTypeComboBox->itemText(item), GetLanguageText(56457));
+    EXPECT_NE(dialog.BarcodeTypeComboBox->itemText(item), QStringLiteral("Flattermarken"));
+    EXPECT_EQ(dialog.BarcodeTypeComboBox->itemText(0), QStringLiteral("Australia Post Redirect Code"));
+    EXPECT_EQ(ui::symbologyOfItem(item, {}), tBARCODE_FLAT);
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
 }
 
 TEST_F(ZintModuleSettingsTest, OkStoresSymbologyAndOptions) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/CodePage.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -124,6 +126,32 @@ TEST_F(JobTransferTest, TransferLoadsFillsPlacesAndPrintsOnce) {
     EXPECT_TRUE(saved.endsWith(QStringLiteral("laserinfo - Wiederholung - 13122026-2105.ppo")))
         << saved.toStdString();
     EXPECT_TRUE(QFile::exists(saved));
+}
+
+TEST_F(JobTransferTest, TheWindowShowsTheLogInTheLanguageAndTheProtocolKeepsItsGermanLines) {
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    ui::setJobTransferOutput([](const QString&) {});
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(transferFile({})), ui::TransferResult::Printed);
+    const QDateTime when(QDate(2026, 12, 13), QTime(21, 5));
+    EXPECT_TRUE(run.repeat(folder.path(), when));
+    language::setLanguageIndex(language::kGerman);
+    LoadLanguageFiles();
+
+    ASSERT_EQ(run.shownLog.size(), run.log.size());
+    for (const char* english :
+         {"Preparing data ...", "Layout file loaded ...", "Printing started ...", "Printed!", "Repeated!"})
+        EXPECT_TRUE(run.shownLog.contains(QString::fromUtf8(english))) << english;
+    EXPECT_TRUE(run.shownLog.contains(QStringLiteral("Number of plates: 2")));
+    EXPECT_EQ(run.sizeLabel.left(6), QStringLiteral("Size: "));
+    QFile saved(ui::repeatLogFileName(folder.path(), when));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString protocol = core::fromCp1252(saved.readAll());
+    for (const char* german : {"Datenaufbereitung ...", "Layoutdatei wurde geladen ...", "Anzahl Schilder: 2",
+                               "Druck ausgeführt!", "Wiederholung ausgeführt!"})
+        EXPECT_TRUE(protocol.contains(QString::fromUtf8(german))) << german;
+    EXPECT_FALSE(protocol.contains(u"Preparing"));
 }
 
 TEST_F(JobTransferTest, WithoutAnOutputTheTransferStopsAfterFillingTheTable) {

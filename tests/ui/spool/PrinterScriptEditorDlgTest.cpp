@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "settings/ProgramOption.h"
 #include "ui/options/LanguagePropertyDialog.h"
 #include "ui/spool/PrinterScriptEditorDlg.h"
@@ -34,9 +35,10 @@ class PrinterScriptEditorDlgTest : public uitest::ProgramWindowFixture {
     static void select(TPrinterScriptEditorDlg* dlg, const QString& section, const QString& command) {
         QTreeWidgetItem* root = dlg->CMDTree->topLevelItem(0);
         for (int i = 0; i < root->childCount(); ++i) {
-            if (root->child(i)->text(0) != section) continue;
+            // The tree shows the catalogue's names in the chosen language.
+            if (root->child(i)->text(0) != language::shippedCaption(section)) continue;
             for (int j = 0; j < root->child(i)->childCount(); ++j)
-                if (root->child(i)->child(j)->text(0) == command) {
+                if (root->child(i)->child(j)->text(0) == language::shippedCaption(command)) {
                     dlg->CMDTree->setCurrentItem(root->child(i)->child(j));
                     return;
                 }
@@ -138,8 +140,8 @@ TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefuse
     dlg->CopyCMDToScriptMemoButton->click();
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked().back().text,
-              QStringLiteral("Der eingegebene Wert ist zu groß (max. NNN Stellen erlaubt)!"));
-    EXPECT_EQ(prompts->asked().back().caption, QStringLiteral("Fehler"));
+              GetLanguageText(labels::kTextValueTooWide).arg(QStringLiteral("NNN")));
+    EXPECT_EQ(prompts->asked().back().caption, GetLanguageText(labels::kTextScriptErrorCaption));
     EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("A\nFF----r005-----\nFF----r012-----\nB\nC"));
 
     // A port function: its first code character at the chosen port.
