@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
+#include "model/WrittenPicture.h"
 #include "model/IdTable.h"
 #include "platform/Folders.h"
 
@@ -430,6 +431,7 @@ void TQVJob::Clear() {
     FileName.clear();
     Saved = 1;
     JobInformation = StandardJobInformation(false);
+    model::forgetWrittenPictures(*this);
 }
 
 namespace {

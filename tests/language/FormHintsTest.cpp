@@ -54,14 +54,7 @@ TEST_F(FormHintsTest, EveryFormWithHintsShowsThemFromTheLanguageFile) {
         {"TPlateDefErrorList", 1}, {"TPrintPanel", 2},    {"TPrinterScriptEditorDlg", 1}, {"TRunTimeWin", 1},
         {"TSelectLayoutOrder", 1}, {"TextTablePanel", 6},
     };
-    ui::ensureOptionsDialogs();
-    std::map<std::string, QWidget*> forms;
-    for (const uitest::FormFactory& f : uitest::formFactories())
-        if (f.life == uitest::FormLife::Lasting) forms[f.name] = f.make(window.get());
-    language::setCommandLineArguments({QStringLiteral("INDEX")});
-    ApplyLanguage();
-    for (const uitest::FormFactory& f : uitest::formFactories())
-        if (f.life == uitest::FormLife::EachShowing) forms[f.name] = f.make(window.get());
+    const std::map<std::string, QWidget*> forms = uitest::makeEveryFormInIndexMode(window.get());
 
     for (const auto& [name, form] : forms) {
         ASSERT_TRUE(form) << name;

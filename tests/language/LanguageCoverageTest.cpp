@@ -191,16 +191,7 @@ class LanguageCoverageTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(LanguageCoverageTest, InIndexModeEveryTextOfEveryFormCarriesItsId) {
-    ui::ensureOptionsDialogs();
-    std::map<std::string, QWidget*> forms;
-    for (const uitest::FormFactory& f : uitest::formFactories())
-        if (f.life == uitest::FormLife::Lasting) forms[f.name] = f.make(window.get());
-    // The language applied after the forms exist: a form that takes its texts
-    // only when it is made keeps them through a switch and fails here.
-    language::setCommandLineArguments({QStringLiteral("INDEX")});
-    ApplyLanguage();
-    for (const uitest::FormFactory& f : uitest::formFactories())
-        if (f.life == uitest::FormLife::EachShowing) forms[f.name] = f.make(window.get());
+    const std::map<std::string, QWidget*> forms = uitest::makeEveryFormInIndexMode(window.get());
 
     for (const auto& [name, form] : forms) {
         SCOPED_TRACE(name);

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include "import/ImportFilter.h"
+#include "language/LanguageText.h"
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
@@ -68,6 +69,7 @@
 #include "ui/spool/JobTransferWin.h"
 #include "ui/output/KT2Panel.h"
 #include "ui/options/LanguagePropertyDialog.h"
+#include "ui/options/OptionsDialogs.h"
 #include "ui/spool/LaserSpoolerWin.h"
 #include "ui/plate/LayoutDatabaseDialog.h"
 #include "ui/wizards/LayoutWizard.h"
@@ -288,6 +290,18 @@ const std::set<std::string>& formParts() {
         "PrinterScriptJobPage",
     };
     return parts;
+}
+
+std::map<std::string, QWidget*> makeEveryFormInIndexMode(QWidget* parent) {
+    ui::ensureOptionsDialogs();
+    std::map<std::string, QWidget*> forms;
+    for (const FormFactory& f : formFactories())
+        if (f.life == FormLife::Lasting) forms[f.name] = f.make(parent);
+    language::setCommandLineArguments({QStringLiteral("INDEX")});
+    ApplyLanguage();
+    for (const FormFactory& f : formFactories())
+        if (f.life == FormLife::EachShowing) forms[f.name] = f.make(parent);
+    return forms;
 }
 
 } // namespace uitest

@@ -4,6 +4,7 @@
 // on a widget class of src/ that is neither here nor among the form parts).
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct FormFactory {
 };
 
 const std::vector<FormFactory>& formFactories();
+
+// Every form under parent, with the language applied in INDEX mode after the
+// lasting ones exist: a form that takes its texts only when it is made keeps
+// them through a switch, and a check over these forms finds it.
+std::map<std::string, QWidget*> makeEveryFormInIndexMode(QWidget* parent);
 
 // Widget classes of src/ that are parts of a form (paint boxes, panels, pages)
 // and are checked with the form that holds them.

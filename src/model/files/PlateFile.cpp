@@ -14,6 +14,7 @@
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/WrittenPicture.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -99,7 +100,9 @@ bool TQVJob::SaveJob() {
 
     d.TagNumber = writeLayoutTagNumber();
     d.Tag = writeTagText();
-    d.Preview = env.drawPreview();
+    // Unchanged since it was last written there: the same picture, whatever the screen shows now.
+    const QImage kept = Saved ? writtenPicture(*this, FileName) : QImage();
+    d.Preview = kept.isNull() ? env.drawPreview() : kept;
     d.TextTable = WriteEmptyTextTable ? emptyTextTableBlock() : env.textTableBlock();
     d.Marker = env.markerBlock();
     AutoZCopy = d.Settings.Options.UseAutoZ;
@@ -133,6 +136,7 @@ bool TQVJob::SaveJob() {
         return false;
     }
     Saved = 1;
+    noteWrittenPicture(*this, FileName, d.Preview);
     return true;
 }
 
@@ -256,5 +260,6 @@ bool TQVJob::LoadJob(const QString& openedName) {
     // The eight oldest tags knew no material.
     if (header.TagNumber > 8) env.applyMaterial(MaterialColor, MaterialType, ShowCommentHint);
     if (ShowMissingFontsOnLoad && !fonts.missing().empty()) env.showMissingFonts();
+    forgetWrittenPictures(*this);
     return true;
 }

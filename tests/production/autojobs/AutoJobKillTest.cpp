@@ -47,6 +47,16 @@ class ManualTimer : public labels::AutoJobStepTimer {
 
 class AutoJobKillTest : public autojobtest::AutoJobFixture {};
 
+// A child's folder watch, stepped as fast as the files come, until it is killed.
+[[noreturn]] void watchUntilKilled(TAutoJobProcess& p) {
+    labels::AutoJobWindowLogic logic(std::make_unique<ManualTimer>());
+    logic.ToggleFolderWatch();
+    for (;;) {
+        logic.TimerStep();
+        if (p.JobFileName.isEmpty()) QThread::msleep(3);
+    }
+}
+
 // The child: serves the shared watched folder until it is killed. Each output
 // appends its label to "printed.log" in one write, between two short pauses,
 // so that kills often land inside an output.
@@ -67,12 +77,7 @@ TEST_F(AutoJobKillTest, DISABLED_ServeTheFolderUntilKilled) {
         ++CurrentJob->PrintedCounter;
         return true;
     };
-    labels::AutoJobWindowLogic logic(std::make_unique<ManualTimer>());
-    logic.ToggleFolderWatch();
-    for (;;) {
-        logic.TimerStep();
-        if (p.JobFileName.isEmpty()) QThread::msleep(3);
-    }
+    watchUntilKilled(p);
 }
 
 // The child for the PDF printer: its outputs write PDFs into the printout
@@ -99,12 +104,7 @@ TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
         ++CurrentJob->PrintedCounter;
         return true;
     };
-    labels::AutoJobWindowLogic logic(std::make_unique<ManualTimer>());
-    logic.ToggleFolderWatch();
-    for (;;) {
-        logic.TimerStep();
-        if (p.JobFileName.isEmpty()) QThread::msleep(3);
-    }
+    watchUntilKilled(p);
 }
 
 QByteArray jobBytes(const QString& label) {

@@ -404,22 +404,9 @@ TEST_F(ShownStateTest, ViewingAnotherPlateChangesNothingToSave) {
     prompts->answerFile(file);
     window->SaveAsJob->trigger();
     ASSERT_EQ(CurrentJob->Saved, 1);
-    // The saved job; the header's picture is left out, as it is taken from the screen as it stands.
     const auto bytes = [&file] {
         QFile f(file);
-        QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        TQVJob job;
-        QImage picture;
-        if (!model::readPlateFilePreview(file, job, picture) || picture.isNull()) return QByteArray();
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        QByteArray pixels;
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x) {
-                const QRgb p = rgb.pixel(x, y);
-                pixels.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p))).append('\0');
-            }
-        const qsizetype at = data.indexOf(pixels);
-        return at < 0 ? QByteArray() : data.remove(at, pixels.size());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray saved = bytes();
     ASSERT_FALSE(saved.isEmpty());
