@@ -793,7 +793,7 @@ QImage TForm1::DrawPlateThumbnail() const {
     QImage image(model::kPreviewSize, model::kPreviewSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
-    if (!plate || !Zeichenflaeche || Zeichenflaeche->canvas().isNull()) return image;
+    if (!plate || !Zeichenflaeche || Zeichenflaeche->currentCanvas().isNull()) return image;
     const QImage& canvas = Zeichenflaeche->canvas();
     const qreal ratio = canvas.devicePixelRatio();
     const QRect around = ui::plateRectOnScreen().adjusted(-10, -10, 10, 10);

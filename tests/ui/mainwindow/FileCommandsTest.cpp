@@ -36,6 +36,7 @@
 #include "ui/text/ImportFilterDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/plate/NewDialog.h"
+#include "ui/plate/OpenDialogPreview.h"
 #include "ui/output/OutputDlg.h"
 #include "ui/output/PrintPanel.h"
 #include "ui/output/PrinterLayoutDef.h"
@@ -480,6 +481,29 @@ TEST_F(FileCommandsTest, ThumbnailFillsTheWidthOrTheHeightCentred) {
             if (thumb.pixel(x, y) != qRgb(255, 255, 255)) ++(y >= 18 && y < 53 ? drawnInside : drawnOutside);
     EXPECT_EQ(drawnOutside, 0);
     EXPECT_GT(drawnInside, 0); // the plate's outline at least
+}
+
+TEST_F(FileCommandsTest, APlateSavedWithEverythingSelectedStoresAPictureWithoutTheSelection) {
+    addRectangle(2000, 2000, 6000, 5000);
+    addRectangle(7000, 2000, 9000, 8000);
+    window->Zeichenflaeche->Invalidate();
+    window->Zeichenflaeche->repaint();
+    prompts->answerFile(path(QStringLiteral("plain.bxf")));
+    window->SaveAsJob->trigger();
+    prompts->clear();
+
+    window->SelectAllMenuItem->trigger();
+    window->Zeichenflaeche->repaint(); // the screen shows the selection when the save starts
+    const QImage selectedOnScreen = window->Zeichenflaeche->canvas().copy();
+    prompts->answerFile(path(QStringLiteral("selected.bxf")));
+    window->SaveAsJob->trigger();
+
+    const QImage plain = ui::jobFilePreview(path(QStringLiteral("plain.bxf"))).picture;
+    const QImage selected = ui::jobFilePreview(path(QStringLiteral("selected.bxf"))).picture;
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(selected == plain);
+    // And the screen followed: it no longer shows the selection either.
+    EXPECT_FALSE(window->Zeichenflaeche->canvas() == selectedOnScreen);
 }
 
 } // namespace
