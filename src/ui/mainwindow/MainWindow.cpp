@@ -793,7 +793,7 @@ QImage TForm1::DrawPlateThumbnail() const {
     QImage image(model::kPreviewSize, model::kPreviewSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
-    if (!plate || !Zeichenflaeche || Zeichenflaeche->currentCanvas().isNull()) return image;
+    if (!plate || !Zeichenflaeche || Zeichenflaeche->canvas().isNull()) return image;
     const QImage& canvas = Zeichenflaeche->canvas();
     const qreal ratio = canvas.devicePixelRatio();
     const QRect around = ui::plateRectOnScreen().adjusted(-10, -10, 10, 10);
@@ -931,6 +931,8 @@ void TForm1::showWholePlate() {
     Zeichenflaeche->Invalidate();
     // The thumbnail of the save is taken from what the screen shows now.
     Zeichenflaeche->repaint();
+    // Save As holds the busy flag, which refuses that repaint: without the selection all the same.
+    if (OutputBusy) Zeichenflaeche->drawNow();
 }
 
 void TForm1::showLayoutTemplateRecord() {

@@ -71,17 +71,15 @@ const QImage& DrawingSurface::canvas() {
     return canvas_;
 }
 
-const QImage& DrawingSurface::currentCanvas() {
-    if (drawnOnce_ && (stale_ || canvas_.isNull()) && !MachineOutputMode && !MatrixPreviewMode &&
-        !RepaintRunning) {
-        render::FlagGuard<uint8_t> drawable(OutputBusy, uint8_t(0));
-        QImage picture = blankPicture();
-        drawJobOn(picture);
-        canvas_ = std::move(picture);
-        stale_ = false;
-        update();
-    }
-    return canvas_;
+void DrawingSurface::drawNow() {
+    if (!drawnOnce_ || !(stale_ || canvas_.isNull()) || MachineOutputMode || MatrixPreviewMode || RepaintRunning)
+        return;
+    render::FlagGuard<uint8_t> drawable(OutputBusy, uint8_t(0));
+    QImage picture = blankPicture();
+    drawJobOn(picture);
+    canvas_ = std::move(picture);
+    stale_ = false;
+    update();
 }
 
 void DrawingSurface::drawJob(QPainter& painter) {

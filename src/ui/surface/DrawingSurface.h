@@ -26,9 +26,9 @@ class DrawingSurface : public QWidget {
     void drawWhatWaited();
     // The last full drawing; made now when the first one went only to the screen.
     const QImage& canvas();
-    // The drawing as the job stands now, for the plate file's picture: a repaint
-    // refused while a save held the busy flag would leave the selection in it.
-    const QImage& currentCanvas();
+    // Draws the picture as the job stands now, even while the busy flag refuses
+    // repaints (Save As holds it, and the plate file's picture comes from here).
+    void drawNow();
 
     // Along the bottom and the right edge, over the drawing; shown while a zoom window is in effect.
     QScrollBar* HorizontalScrollBar = nullptr;
