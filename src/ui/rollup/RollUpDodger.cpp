@@ -74,13 +74,22 @@ void RollUpDodger::ownMove(QWidget& rollUp, QEvent& event) {
         asked_.clear();
         return;
     }
-    // A late report of an earlier place is no move of the user's.
-    if (std::find(asked_.begin(), asked_.end(), at) != asked_.end()) return;
+    // A late report of an earlier place is no move of the user's; it may have undone
+    // a later place given while the roll-up was hidden: that one is given again, once.
+    if (std::find(asked_.begin(), asked_.end(), at) != asked_.end()) {
+        if (!putAgain_) {
+            putAgain_ = true;
+            const QPoint last = placed_;
+            moveRollUp(last);
+        }
+        return;
+    }
     movedByUser_ = true;
     asked_.clear();
 }
 
 void RollUpDodger::moveRollUp(QPoint to) {
+    if (to != placed_) putAgain_ = false;
     if (to != rollUp_->pos()) {
         moving_ = true;
         rollUp_->move(to);

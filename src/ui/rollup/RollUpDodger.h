@@ -49,6 +49,7 @@ class RollUpDodger : public QObject {
     bool moving_ = false;       // inside its own move
     bool placeDue_ = false;     // a placement waits for the main window's layout
     std::vector<QPoint> asked_; // places put and not yet reported back by the window system
+    bool putAgain_ = false;     // the last place was given again after a late report
     QPointer<QWidget> dodged_;  // the window the roll-up last stepped aside for
     QPoint home_;               // where it stood before
     QPoint placed_;             // where it was put
