@@ -48,7 +48,7 @@ bool RollUpDodger::eventFilter(QObject* watched, QEvent* event) {
     if (!rollUp_ || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (window == rollUp_) {
-        ownMove(*window, *event);
+        ownEvent(*window, *event);
         return false;
     }
     // The window manager places the main window only after it has shown, the
@@ -65,7 +65,7 @@ bool RollUpDodger::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void RollUpDodger::ownMove(QWidget& rollUp, QEvent& event) {
+void RollUpDodger::ownEvent(QWidget& rollUp, QEvent& event) {
     // It grows when it first shows its panel: placed with the size it has.
     if (event.type() == QEvent::Resize) placeAgain();
     if (event.type() != QEvent::Move || moving_) return;
@@ -79,8 +79,7 @@ void RollUpDodger::ownMove(QWidget& rollUp, QEvent& event) {
     if (std::find(asked_.begin(), asked_.end(), at) != asked_.end()) {
         if (!putAgain_) {
             putAgain_ = true;
-            const QPoint last = placed_;
-            moveRollUp(last);
+            moveRollUp(placed_);
         }
         return;
     }

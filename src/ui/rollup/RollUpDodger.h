@@ -25,9 +25,6 @@ class RollUpDodger : public QObject {
                  std::function<QPoint(const QRect&)> startPlace);
     ~RollUpDodger() override;
 
-    // True once the user has moved the roll-up: it is no longer placed again.
-    bool movedByUser() const { return movedByUser_; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -36,7 +33,7 @@ class RollUpDodger : public QObject {
     QRect screenArea() const;
     void placeAgain();
     void placeSoon();
-    void ownMove(QWidget& rollUp, QEvent& event);
+    void ownEvent(QWidget& rollUp, QEvent& event);
     void moveRollUp(QPoint to);
     void stepAside(QWidget& window);
     void goBack(const QWidget& gone);
@@ -45,7 +42,7 @@ class RollUpDodger : public QObject {
     std::function<QRect()> menuBand_;
     std::function<QPoint(const QRect&)> startPlace_;
     QPoint wanted_;             // the stored place it is placed from
-    bool movedByUser_ = false;
+    bool movedByUser_ = false;  // then it is no longer placed again
     bool moving_ = false;       // inside its own move
     bool placeDue_ = false;     // a placement waits for the main window's layout
     std::vector<QPoint> asked_; // places put and not yet reported back by the window system
