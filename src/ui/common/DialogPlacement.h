@@ -13,7 +13,8 @@ namespace ui {
 // rectangle (over), moved to lie within the screen's available area.
 QRect centredDialogRect(const QRect& over, const QSize& size, const QRect& available);
 
-// Places each dialog of the application as it shows, unless its own code placed it.
+// Places each dialog of the application as it shows, with the size it takes
+// while showing, unless its own code placed it.
 class DialogPlacement : public QObject {
   public:
     using QObject::QObject;

@@ -619,22 +619,23 @@ QRect TForm1::menuBandOnScreen() const {
     return band;
 }
 
-void TForm1::placeRollUp() {
-    if (!ObjektSettings) return;
+QPoint TForm1::rollUpStartPlace(const QRect& rollUp) const {
     // The stored place may lie on the menu or the left tool column: the roll-up opens clear of them.
-    const QScreen* screen = ObjektSettings->screen();
+    const QScreen* screen = ObjektSettings ? ObjektSettings->screen() : this->screen();
     const ui::RollUpPlacement placement(menuBandOnScreen(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea),
                                        screen ? screen->availableGeometry() : QRect());
-    ObjektSettings->move(placement.startPlace(ObjektSettings->frameGeometry()));
+    return placement.startPlace(rollUp);
 }
 
 void TForm1::FormShow() {
     ApplyJobDefaults();
     if (ObjektSettings) {
         ShowObjEgu->setChecked(ProgramOptions->ShowObjPropWin);
-        placeRollUp();
-        // It steps aside for every window shown over the main window.
-        new ui::RollUpDodger(*ObjektSettings, [this] { return menuBandOnScreen(); });
+        // Placed now and again while the window manager places the main window; it steps
+        // aside for every window shown over the main window.
+        new ui::RollUpDodger(
+            *ObjektSettings, [this] { return menuBandOnScreen(); },
+            [this](const QRect& rollUp) { return rollUpStartPlace(rollUp); });
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }
@@ -645,8 +646,6 @@ void TForm1::FormShow() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // A window manager may have placed the main window since.
-            placeRollUp();
             if (!startAborted_) labels::showStartPicture(programFolderOption(), this);
         },
         Qt::QueuedConnection);

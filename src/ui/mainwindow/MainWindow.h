@@ -531,8 +531,8 @@ class TForm1 : public QMainWindow,
   private:
     void FormCreate();
     void FormShow();
-    // The roll-up clear of the menu band and the left tool column.
-    void placeRollUp();
+    // Where the roll-up of that rectangle stands clear of the menu band and the left tool column.
+    QPoint rollUpStartPlace(const QRect& rollUp) const;
     void buildMenusAndToolbars();
     void buildAutomationMenu();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)());

@@ -4,10 +4,21 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTreeWidget>
 #include <vector>
 
+#include "language/LanguageText.h"
+#include "platform/PromptService.h"
+#include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "settings/dialogs/PrgConfigDialog.h"
 #include "ui/common/DialogPlacement.h"
+#include "ui/options/LanguagePropertyDialog.h"
+#include "ui/options/OptionsDialogs.h"
 #include "ui/ModalScript.h"
 #include "ui/ProgramWindowFixture.h"
 
@@ -50,6 +61,43 @@ TEST_F(DialogPlacementWindowTest, ADialogOpensAtTheSamePlaceEachTime) {
     EXPECT_EQ(places[0], ui::centredDialogRect(window->geometry(), places[0].size(), available));
     EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(places[2], places[0]);
+}
+
+TEST_F(DialogPlacementWindowTest, AMessageBoxRaisedFromADialogIsCentredOverItWithItsWrappedText) {
+    UserData.Rights = settings::allRights(true);
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    std::unique_ptr<platform::PromptService> scripted =
+        platform::setPromptService(std::make_unique<platform::WidgetPromptService>());
+    // Options > Configuration, Language, Deutsch, OK: the note that the language is stored.
+    QRect manager, box;
+    QWidget* boxParent = nullptr;
+    uitest::ModalScript configuration, language, note;
+    note.on<QMessageBox>([&](QMessageBox* shown) {
+        box = shown->geometry();
+        boxParent = shown->parentWidget();
+        shown->accept();
+    });
+    language.on<TLanguagePropertyDialog>([](TLanguagePropertyDialog* d) {
+        d->Buttons[size_t(language::kGerman)]->setChecked(true);
+        d->OKButton->click();
+    });
+    configuration.on<TPrgConfigDialog>([&](TPrgConfigDialog* d) {
+        manager = d->geometry();
+        const int node = settings::configNodeIndex(settings::ConfigNode::Language, d->logic().machineCount);
+        ASSERT_TRUE(d->itemAt(node));
+        d->tree()->setCurrentItem(d->itemAt(node));
+        d->propertyButton()->click();
+        d->reject();
+    });
+    window->Konfirguration1->trigger();
+    platform::setPromptService(std::move(scripted));
+    ASSERT_TRUE(note.answered());
+    EXPECT_FALSE(configuration.timedOut() || language.timedOut() || note.timedOut());
+    EXPECT_EQ(ProgramOptions->Language, language::kGerman);
+    EXPECT_EQ(boxParent, PrgConfigDialog);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(box, ui::centredDialogRect(manager, box.size(), window->screen()->availableGeometry()));
 }
 
 } // namespace

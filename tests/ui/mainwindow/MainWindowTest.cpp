@@ -231,6 +231,51 @@ TEST_F(MainWindowTest, TheRollUpHidesNoMenuAndStepsAsideForTheWindowsShownOverIt
     EXPECT_FALSE(box.intersects(rollUp));
 }
 
+TEST_F(MainWindowTest, TheRollUpIsPlacedAgainWhenTheMainWindowIsPlacedUntilTheUserMovesIt) {
+    // Stored over the window's "File" menu title.
+    writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=10\r\nOBJPROPWINY=10\r\n"
+                            "[DIR]\r\nPROGRAM=") +
+                 QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    const QRect placed = ObjektSettings->frameGeometry();
+    // A window manager places the main window only after it has shown: lower and further right.
+    window->move(window->pos() + QPoint(150, 100));
+    QApplication::processEvents();
+    const QRect band = window->menuBandOnScreen();
+    ASSERT_TRUE(placed.intersects(band));
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(band));
+    EXPECT_FALSE(
+        ObjektSettings->frameGeometry().intersects(ui::dockedToolbarsOnScreen(*window, Qt::LeftToolBarArea)));
+
+    // Put by the user where the band comes next: it stays there.
+    const QPoint put(ObjektSettings->x() + 40, band.bottom() + 20);
+    ObjektSettings->move(put);
+    QApplication::processEvents();
+    window->move(window->pos() + QPoint(0, 60));
+    QApplication::processEvents();
+    ASSERT_TRUE(ObjektSettings->frameGeometry().intersects(window->menuBandOnScreen()));
+    EXPECT_EQ(ObjektSettings->pos(), put);
+}
+
+// Run on a configured 1024 x 768 screen too (tests/ui/CMakeLists.txt); QV_TEST_SCREEN names the
+// screen that run must find.
+TEST_F(MainWindowTest, TheRollUpStoredLowOnTheScreenOpensWhollyOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (const QString expected = qEnvironmentVariable("QV_TEST_SCREEN"); !expected.isEmpty())
+        ASSERT_EQ(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), expected);
+    // Room below for the first panel it is made with, not for the panel it opens with.
+    writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=500\r\nOBJPROPWINY=") +
+                 QByteArray::number(screen.bottom() + 1 - 68) + "\r\n[DIR]\r\nPROGRAM=" +
+                 QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(ObjektSettings->frameGeometry()))
+        << ObjektSettings->y() << " + " << ObjektSettings->height() << " on " << screen.height();
+    EXPECT_EQ(ObjektSettings->x(), 500);
+}
+
 TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
     start({QStringLiteral("OEM0")});
     EXPECT_EQ(EditionIndex, 0);
