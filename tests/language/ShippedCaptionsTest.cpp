@@ -15,14 +15,24 @@ QStringList shippedNames(const QString& programFolder) {
         EXPECT_TRUE(f.load(platform::findFileNoCase(programFolder, file))) << file.toStdString();
         return f;
     };
+    // Every text of the script catalogue a window shows: titles, comments, units,
+    // lists ("a#b#") and option entries ("title;default;unit;key;"); templates,
+    // codes, counts and numbers are no names.
     const core::IniFile script = ini(QStringLiteral("System/KT2_Script.ini"));
-    for (int s = 1; s <= script.readInteger(QStringLiteral("GENERAL"), QStringLiteral("NoOfSections"), 0);
-         ++s) {
-        const QString section = QString::number(s);
-        names << script.readString(section, QStringLiteral("Section"));
-        for (int c = 1; c <= script.readInteger(section, QStringLiteral("NoOfCMD"), 0); ++c)
-            names << script.readString(section, QStringLiteral("%1_CMD_Title").arg(c));
-    }
+    const QRegularExpression notShown(
+        QStringLiteral(R"((_CMD|_Parameter|_Default|_V_Text|^CMD|^No_?Of.*|^Index_Default)$)"));
+    const QRegularExpression word(QStringLiteral(R"(\p{L}{2,})"));
+    const QRegularExpression unit(QStringLiteral(R"(^[\d/ ]*mm(/s)?$)"));
+    for (const QString& section : script.sections())
+        for (const QString& key : script.keys(section)) {
+            if (key.contains(notShown) || section == QLatin1String("GENERAL")) continue;
+            const QString value = script.readString(section, key);
+            QStringList texts{value};
+            if (key.endsWith(QLatin1String("_Options"))) texts = value.split(u'#');
+            if (key.startsWith(QLatin1String("Option_"))) texts = value.split(u';').mid(0, 3);
+            for (const QString& text : texts)
+                if (text.contains(word) && !text.contains(unit)) names << text;
+        }
     const core::IniFile demos = ini(QStringLiteral("System/KT2_Demo_Files.ini"));
     for (int d = 1; d <= demos.readInteger(QStringLiteral("GENERAL"), QStringLiteral("NoOfDemos"), 0); ++d)
         names << demos.readString(QStringLiteral("DEMO%1").arg(d), QStringLiteral("title"));
@@ -32,9 +42,20 @@ QStringList shippedNames(const QString& programFolder) {
         names << materials.readString(section, QStringLiteral("Name"));
         const core::IniFile colours =
             ini(QStringLiteral("Material/") + materials.readString(section, QStringLiteral("INI")));
-        for (int c = 1; c <= colours.readInteger(QStringLiteral("General"), QStringLiteral("NUM"), 0); ++c)
+        for (int c = 1; c <= colours.readInteger(QStringLiteral("General"), QStringLiteral("NUM"), 0); ++c) {
             names << colours.readString(QStringLiteral("Color%1").arg(c), QStringLiteral("Name"));
+            const QString comment =
+                colours.readString(QStringLiteral("Color%1").arg(c), QStringLiteral("Comment"));
+            if (!comment.isEmpty()) names << comment;
+        }
     }
+    // The factory engraving and laser parameter sets.
+    const core::IniFile engraving = ini(QStringLiteral("default_QUORVEL.INI"));
+    for (int p = 1; p <= engraving.readInteger(QStringLiteral("PARAINFO"), QStringLiteral("NUMPARA"), 0); ++p)
+        names << engraving.readString(QStringLiteral("PARA%1").arg(p), QStringLiteral("NAME"));
+    const core::IniFile laser = ini(QStringLiteral("laserpara.ini"));
+    for (int p = 1; p <= laser.readInteger(QStringLiteral("LASERPARA"), QStringLiteral("NOOFSETS"), 0); ++p)
+        names << laser.readString(QStringLiteral("LASERPARA%1").arg(p), QStringLiteral("NAME"));
     // The dimensioning legends' workbooks hold these names and texts.
     names << QStringLiteral("Titel") << QStringLiteral("Zeichner") << QStringLiteral("Datum")
           << QStringLiteral("Etikett-Zeichnung") << QStringLiteral("Materiallayout")
@@ -45,7 +66,7 @@ QStringList shippedNames(const QString& programFolder) {
 TEST_F(LanguageFolderTest, EveryShippedNameShowsWithItsIdAndItsGermanNameUnderGerman) {
     platform::setProgramFolder(savedProgramFolder_);
     const QStringList names = shippedNames(savedProgramFolder_);
-    ASSERT_GT(names.size(), 40);
+    ASSERT_GT(names.size(), 120);
     load(language::kGerman, {QStringLiteral("INDEX")});
     for (const QString& name : names)
         EXPECT_TRUE(
@@ -58,6 +79,13 @@ TEST_F(LanguageFolderTest, EveryShippedNameShowsWithItsIdAndItsGermanNameUnderGe
     EXPECT_EQ(language::shippedCaption(QStringLiteral("Aluminium eloxiert")),
               QStringLiteral("Anodised aluminium"));
     EXPECT_EQ(language::shippedCaption(QStringLiteral("Etikettenformat")), QStringLiteral("Label format"));
+    EXPECT_EQ(language::shippedCaption(QStringLiteral("Oberfläche weiß, Kern schwarz")),
+              QStringLiteral("Surface white, core black"));
+    // A caption shown in an editable list goes back to the stored name; typed text stays.
+    const QStringList sets{QStringLiteral("Standard"), QStringLiteral("Acryl"), QStringLiteral("Mein Satz")};
+    EXPECT_EQ(language::shippedName(QStringLiteral("Acrylic"), sets), QStringLiteral("Acryl"));
+    EXPECT_EQ(language::shippedName(QStringLiteral("Mein Satz"), sets), QStringLiteral("Mein Satz"));
+    EXPECT_EQ(language::shippedName(QStringLiteral("Brass"), sets), QStringLiteral("Brass"));
     // A name of the user's stays as it is.
     EXPECT_EQ(language::shippedCaption(QStringLiteral("Eigenes Material")),
               QStringLiteral("Eigenes Material"));

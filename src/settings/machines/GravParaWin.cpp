@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/StandardIcons.h"
@@ -275,9 +276,9 @@ void TGravParaWin::FormShow() {
 void TGravParaWin::pushSets() {
     pushing_ = true;
     matType_->clear();
-    matType_->addItems(logic_.setNames);
+    matType_->addItems(language::shippedCaptions(logic_.setNames));
     matType_->setCurrentIndex(logic_.setItem);
-    matType_->setEditText(logic_.setText);
+    matType_->setEditText(logic_.setItem >= 0 ? language::shippedCaption(logic_.setText) : logic_.setText);
     pushing_ = false;
 }
 
@@ -414,7 +415,8 @@ void TGravParaWin::MatTypeComboChange(int item) {
 void TGravParaWin::SaveParaButtonClick() {
     if (!ProgramOptions) return;
     pull();
-    logic_.setText = matType_->currentText();
+    // A chosen set keeps its stored name; a typed one is the user's.
+    logic_.setText = logic_.setItem >= 0 ? logic_.setNames.value(logic_.setItem) : matType_->currentText();
     logic_.saveSet(*ProgramOptions);
     pushSets();
     pushFields();

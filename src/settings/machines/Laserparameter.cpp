@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/StandardIcons.h"
@@ -192,7 +193,7 @@ void TLaserparameter::FormShow() {
 
 void TLaserparameter::LaserMat_ComboBoxSelect(int item) {
     if (pushing_ || !ProgramOptions || item < 0) return;
-    logic_.LaserMat_ComboBoxSelect(*ProgramOptions, materialCombo_->itemText(item));
+    logic_.LaserMat_ComboBoxSelect(*ProgramOptions, logic_.names.value(item));
     push();
 }
 
@@ -217,9 +218,9 @@ void TLaserparameter::OkayButtonClick() {
 void TLaserparameter::push() {
     pushing_ = true;
     materialCombo_->clear();
-    materialCombo_->addItems(logic_.names);
+    materialCombo_->addItems(language::shippedCaptions(logic_.names));
     materialCombo_->setCurrentIndex(logic_.names.isEmpty() ? -1 : 0);
-    materialCombo_->setEditText(logic_.name);
+    materialCombo_->setEditText(language::shippedCaption(logic_.name));
     const TLaserParamSet& s = logic_.current;
     const std::array<std::pair<int, int>, 4> values{{{logic_.rasterPower, 100},
                                                      {logic_.rasterSpeed, s.MaxRasterSpeed},
@@ -247,7 +248,9 @@ void TLaserparameter::push() {
 }
 
 void TLaserparameter::pull() {
-    logic_.name = materialCombo_->currentText();
+    // A factory set shown by its caption is saved and deleted under its stored name.
+    logic_.name = language::shippedName(materialCombo_->currentText(), QStringList(logic_.names)
+                                                                           << logic_.current.Name);
     logic_.rasterPower = bars_[0]->value();
     logic_.rasterSpeed = bars_[1]->value();
     logic_.vectorPower = bars_[2]->value();

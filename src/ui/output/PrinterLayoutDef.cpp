@@ -25,20 +25,20 @@
 #include "platform/GridEditing.h"
 #include "platform/PrinterObject.h"
 #include "platform/PromptService.h"
-#include "printing/dialogs/CABExtras.h"
 #include "printing/JobPrinter.h"
 #include "printing/PrintLayoutPreview.h"
-#include "printing/dialogs/Printer_Test.h"
 #include "printing/SheetLayoutRules.h"
+#include "printing/dialogs/CABExtras.h"
+#include "printing/dialogs/Printer_Test.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
-#include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobLock.h"
 #include "ui/common/MaterialCatalogue.h"
 #include "ui/output/PlateDefErrorList.h"
 #include "ui/output/PrintPanel.h"
+#include "ui/surface/DrawingSurface.h"
 
 namespace ui {
 
@@ -161,8 +161,7 @@ TPrinterLayoutDef::TPrinterLayoutDef(QWidget* parent)
       MultiMatrixWidthEdit(edit(this, "MultiMatrixWidthEdit")),
       MultiMatrixLengthEdit(edit(this, "MultiMatrixLengthEdit")),
       AutoRasterRadioButton(new QRadioButton(this)), ManualRasterRadioButton(new QRadioButton(this)),
-      AutoCalcMultiCheck(new QCheckBox(this)),
-      MatrixPerPageXEdit(edit(this, "MatrixPerPageXEdit")),
+      AutoCalcMultiCheck(new QCheckBox(this)), MatrixPerPageXEdit(edit(this, "MatrixPerPageXEdit")),
       MatrixPerPageYEdit(edit(this, "MatrixPerPageYEdit")), GapXEdit(edit(this, "GapXEdit")),
       GapYEdit(edit(this, "GapYEdit")), CountMultiMatrixPosEdit(edit(this, "CountMultiMatrixPosEdit")),
       MultiMatrixPosGrid(new QTableWidget(this)), MaterialInXInYLabel(label(this, "MaterialInXInYLabel")),
@@ -409,12 +408,12 @@ void TPrinterLayoutDef::ApplyLanguageTexts() {
     tabs_->setTabText(0, GetLanguageText(kTextMaterial));
     tabs_->setTabText(1, GetLanguageText(kTextPageTab));
     // The hints of the edits and buttons, 27100 onward (27121 is the Extras button's caption).
-    QWidget* const hinted[] = {MaterialWidthEdit,     MaterialLengthEdit,  BorderLeftEdit,
-                               BorderTopEdit,         BorderRightEdit,     BorderBottomEdit,
-                               RowDistanceEdit,       ColDistanceEdit,     PrinterXOffSetEdit,
-                               PrinterYOffSetEdit,    SMNormalButton,      SM90Button,
-                               SM180Button,           SM270Button,         SMXMirrorButton,
-                               SMYMirrorButton,       UmrandungsRadiusEdit, MultiMatrixWidthEdit,
+    QWidget* const hinted[] = {MaterialWidthEdit,     MaterialLengthEdit,    BorderLeftEdit,
+                               BorderTopEdit,         BorderRightEdit,       BorderBottomEdit,
+                               RowDistanceEdit,       ColDistanceEdit,       PrinterXOffSetEdit,
+                               PrinterYOffSetEdit,    SMNormalButton,        SM90Button,
+                               SM180Button,           SM270Button,           SMXMirrorButton,
+                               SMYMirrorButton,       UmrandungsRadiusEdit,  MultiMatrixWidthEdit,
                                MultiMatrixLengthEdit, PrinterSettingsButton, SendPageSizeToPrinterButton};
     uint32_t id = kTextFirstHint;
     for (QWidget* w : hinted)
@@ -536,8 +535,8 @@ void TPrinterLayoutDef::showInformation() {
     PresentPrinterPageSizeLabel->setText(logic.pageSize);
     LabelSizeLabel->setText(logic.labelSize);
     LabelShapeLabel->setText(logic.labelShape);
-    MaterialCodeLabel->setText(logic.materialCode);
-    MaterialCommentLabel->setText(logic.materialComment);
+    MaterialCodeLabel->setText(language::shippedCaption(logic.materialCode));
+    MaterialCommentLabel->setText(language::shippedCaption(logic.materialComment));
 }
 
 void TPrinterLayoutDef::run(const std::function<bool()>& rule) {

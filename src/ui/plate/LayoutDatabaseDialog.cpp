@@ -134,7 +134,7 @@ void TLayoutDatabaseDialog::showLogic() {
     MaterialColorComboBox->clear();
     MaterialColorComboBox->addItems(language::shippedCaptions(logic.colourNames));
     MaterialColorComboBox->setCurrentIndex(logic.ColorIndex - 1);
-    MaterialCommentLabel->setText(logic.materialComment);
+    MaterialCommentLabel->setText(language::shippedCaption(logic.materialComment));
     LayoutCodeLabel->setText(logic.layoutCode);
     LayoutCode2Label->setText(logic.layoutCode2);
     LightBarrierLabel->setText(logic.lightBarrier);

@@ -28,8 +28,8 @@
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
-#include "settings/dialogs/OptionDialogColors.h"
 #include "settings/ProgramOption.h"
+#include "settings/dialogs/OptionDialogColors.h"
 #include "ui/common/LineEditField.h"
 
 TPlateDialog* PlateDialog = nullptr;
@@ -484,7 +484,7 @@ void TPlateDialog::pushMaterialLists() {
     MaterialColorComboBox->clear();
     MaterialColorComboBox->addItems(language::shippedCaptions(logic_.colourNames));
     MaterialColorComboBox->setCurrentIndex(logic_.ColorIndex - 1);
-    MaterialCommentLabel->setText(logic_.materialComment);
+    MaterialCommentLabel->setText(language::shippedCaption(logic_.materialComment));
     LayoutCodeLabel->setText(logic_.layoutCode);
     LayoutCode2Label->setText(logic_.layoutCode2);
     ShowCommentHintCheckBox->setChecked(logic_.showHint);

@@ -69,6 +69,55 @@ enum : uint32_t {
 };
 
 constexpr int kKeyRole = Qt::UserRole + 1;
+// A catalogue text keeps the file's text beside the caption it shows, so that
+// the script gets the file's text and a new language recaptions it.
+constexpr int kStoredRole = Qt::UserRole + 2;
+constexpr int kShownRole = Qt::UserRole + 3;
+constexpr const char* kStoredProperty = "shippedText";
+constexpr const char* kSuffixProperty = "shippedSuffix";
+
+void captionLabel(QLabel* l) {
+    const QVariant stored = l->property(kStoredProperty);
+    if (stored.isValid())
+        l->setText(language::shippedCaption(stored.toString()) + l->property(kSuffixProperty).toString());
+}
+
+void showShipped(QLabel* l, const QString& stored, const QString& suffix = QString()) {
+    l->setProperty(kStoredProperty, stored);
+    l->setProperty(kSuffixProperty, suffix);
+    captionLabel(l);
+}
+
+void fillShipped(QComboBox* box, const QStringList& stored) {
+    box->clear();
+    for (const QString& s : stored)
+        box->addItem(language::shippedCaption(s), s);
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+void captionCombo(QComboBox* box) {
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemData(i).isValid())
+            box->setItemText(i, language::shippedCaption(box->itemData(i).toString()));
+}
+
+QString storedChoice(const QComboBox* box) {
+    return box->currentData().toString();
+}
+
+// A fixed cell shows the caption; a value cell, until typed over, too.
+void setShippedCell(QTableWidgetItem* item, const QString& stored) {
+    const QString shown = language::shippedCaption(stored);
+    item->setText(shown);
+    item->setData(kStoredRole, stored);
+    item->setData(kShownRole, shown);
+}
+
+QString storedCell(const QTableWidgetItem* item) {
+    if (!item) return QString();
+    return item->text() == item->data(kShownRole).toString() ? item->data(kStoredRole).toString()
+                                                             : item->text();
+}
 
 QLabel* label(const QString& text, QWidget* parent) {
     return new QLabel(text, parent);
@@ -207,6 +256,17 @@ void TPrinterScriptEditorDlg::ApplyLanguageTexts() {
         for (QTreeWidgetItemIterator it(root); *it; ++it)
             if (*it != root) (*it)->setText(0, language::shippedCaption((*it)->data(0, kKeyRole).toString()));
     }
+    for (QLabel* l : findChildren<QLabel*>())
+        captionLabel(l);
+    for (QComboBox* box : {FontSet_ComboBox, FontType_ComboBox, CType_ComboBox, TextBlock_ComboBox,
+                           Choice_ComboBox, PortFunction_ComboBox})
+        captionCombo(box);
+    for (QTableWidget* grid : {Option_Edit_Grid, COption_Edit_Grid})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                if (QTableWidgetItem* item = grid->item(row, column);
+                    item && item->data(kStoredRole).isValid())
+                    setShippedCell(item, storedCell(item));
 }
 
 TPrinterScriptEditorDlg::~TPrinterScriptEditorDlg() = default;
@@ -432,12 +492,8 @@ void TPrinterScriptEditorDlg::rebuildTree() {
             item(node, command);
     }
     root->setExpanded(true);
-    FontSet_ComboBox->clear();
-    FontSet_ComboBox->addItems(catalogue_.fontSets());
-    FontSet_ComboBox->setCurrentIndex(FontSet_ComboBox->count() > 0 ? 0 : -1);
-    CType_ComboBox->clear();
-    CType_ComboBox->addItems(catalogue_.counterTypes());
-    CType_ComboBox->setCurrentIndex(CType_ComboBox->count() > 0 ? 0 : -1);
+    fillShipped(FontSet_ComboBox, catalogue_.fontSets());
+    fillShipped(CType_ComboBox, catalogue_.counterTypes());
     selecting_ = wasSelecting;
 }
 
@@ -445,7 +501,7 @@ void TPrinterScriptEditorDlg::hidePanels() {
     for (QWidget* panel : {FontPanel, ChainPanel, CounterPanel, TextBlockPanel, FieldsPanel, NumberPanel,
                            ChoicePanel, PortPanel})
         panel->hide();
-    CommentLabel->clear();
+    showShipped(CommentLabel, QString());
 }
 
 void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid,
@@ -454,16 +510,19 @@ void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid,
     grid->setRowCount(int(options.size()));
     for (int row = 0; row < int(options.size()); ++row) {
         const labels::ScriptOption& o = options[size_t(row)];
-        auto* title = new QTableWidgetItem(o.title);
+        auto* title = new QTableWidgetItem;
+        setShippedCell(title, o.title);
         title->setFlags(Qt::ItemIsEnabled);
         title->setData(kKeyRole, o.key);
-        auto* value = new QTableWidgetItem(o.value);
+        auto* value = new QTableWidgetItem;
+        setShippedCell(value, o.value);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A cell with a pop-up list takes only the list's values.
         const bool listed = grid == COption_Edit_Grid ? labels::counterOptionChoices(o.key).has_value()
                                                       : labels::fontOptionChoices(o.key).has_value();
         if (listed) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        auto* dim = new QTableWidgetItem(o.dim);
+        auto* dim = new QTableWidgetItem;
+        setShippedCell(dim, o.dim);
         dim->setFlags(Qt::ItemIsEnabled);
         grid->setItem(row, 0, title);
         grid->setItem(row, 1, value);
@@ -474,10 +533,7 @@ void TPrinterScriptEditorDlg::fillOptionGrid(QTableWidget* grid,
 std::vector<labels::ScriptOption> TPrinterScriptEditorDlg::gridOptions(const QTableWidget* grid) const {
     std::vector<labels::ScriptOption> rows;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto text = [&](int column) {
-            const QTableWidgetItem* item = grid->item(row, column);
-            return item ? item->text() : QString();
-        };
+        const auto text = [&](int column) { return storedCell(grid->item(row, column)); };
         const QTableWidgetItem* title = grid->item(row, 0);
         rows.push_back({text(0), text(1), text(2), title ? title->data(kKeyRole).toString() : QString()});
     }
@@ -485,7 +541,7 @@ std::vector<labels::ScriptOption> TPrinterScriptEditorDlg::gridOptions(const QTa
 }
 
 void TPrinterScriptEditorDlg::setGridValue(QTableWidget* grid, int row, const QString& value) {
-    if (QTableWidgetItem* item = grid->item(row, 1)) item->setText(value);
+    if (QTableWidgetItem* item = grid->item(row, 1)) setShippedCell(item, value);
 }
 
 void TPrinterScriptEditorDlg::ShowCommandParameters() {
@@ -504,18 +560,16 @@ void TPrinterScriptEditorDlg::ShowCommandParameters() {
         return;
     }
     const labels::ScriptCommand c = catalogue_.command(*at);
-    CommentLabel->setText(c.comment);
+    showShipped(CommentLabel, c.comment);
     template_ = c.templ;
     switch (labels::scriptPanelFor(c.templ)) {
     case labels::ScriptPanel::FontLayout: {
         const labels::ScriptOptionSet set =
-            catalogue_.fontSet(labels::catalogueSetNumber(FontSet_ComboBox->currentText()));
-        FontType_ComboBox->clear();
-        FontType_ComboBox->addItems(set.fontTypes);
-        FontType_ComboBox->setCurrentIndex(FontType_ComboBox->count() > 0 ? 0 : -1);
+            catalogue_.fontSet(labels::catalogueSetNumber(storedChoice(FontSet_ComboBox)));
+        fillShipped(FontType_ComboBox, set.fontTypes);
         fillOptionGrid(Option_Edit_Grid, set.options);
         Index_Edit->setText(set.indexDefault);
-        IndexDimLabel->setText(set.indexDim);
+        showShipped(IndexDimLabel, set.indexDim);
         setTemplate_ = set.templ;
         FontPanel->show();
         break;
@@ -527,27 +581,25 @@ void TPrinterScriptEditorDlg::ShowCommandParameters() {
         const labels::ScriptOptionSet set = catalogue_.counterSet(CType_ComboBox->currentIndex() + 1);
         fillOptionGrid(COption_Edit_Grid, set.options);
         Counter_Index_Edit->setText(set.indexDefault);
-        CounterIndexDimLabel->setText(set.indexDim);
+        showShipped(CounterIndexDimLabel, set.indexDim);
         setTemplate_ = set.templ;
         CounterPanel->show();
         break;
     }
     case labels::ScriptPanel::TextBlockValue:
-        TextBlock_ComboBox->clear();
-        TextBlock_ComboBox->addItems(c.optionsS);
-        TextBlock_ComboBox->setCurrentIndex(TextBlock_ComboBox->count() > 0 ? 0 : -1);
+        fillShipped(TextBlock_ComboBox, c.optionsS);
         sCodes_ = c.parametersS;
-        ValueTitleLabel->setText(c.valueTitle);
+        showShipped(ValueTitleLabel, c.valueTitle);
         Value_Edit->setText(c.valueText);
-        ValueDimLabel->setText(c.valueDim);
+        showShipped(ValueDimLabel, c.valueDim);
         TextBlockPanel->show();
         break;
     case labels::ScriptPanel::TwoFields: {
-        Option1TitleLabel->setText(c.option1Title);
-        Option1DimLabel->setText(c.option1Dim);
+        showShipped(Option1TitleLabel, c.option1Title);
+        showShipped(Option1DimLabel, c.option1Dim);
         Option1_Edit->setText(QStringLiteral("1"));
-        Option2TitleLabel->setText(c.option2Title);
-        Option2DimLabel->setText(c.option2Dim);
+        showShipped(Option2TitleLabel, c.option2Title);
+        showShipped(Option2DimLabel, c.option2Dim);
         Option2_Edit->clear();
         const bool second = !c.option2Title.isEmpty();
         for (QWidget* w : std::initializer_list<QWidget*>{Option2TitleLabel, Option2_Edit, Option2DimLabel})
@@ -558,30 +610,26 @@ void TPrinterScriptEditorDlg::ShowCommandParameters() {
     case labels::ScriptPanel::Device: {
         const labels::DeviceTemplate d = labels::splitDeviceTemplate(c.templ);
         if (d.hasN) {
-            NumberTitleLabel->setText(c.title + QLatin1Char(':'));
-            NumberDimLabel->setText(c.dimN);
+            showShipped(NumberTitleLabel, c.title, QStringLiteral(":"));
+            showShipped(NumberDimLabel, c.dimN);
             Number_Edit->setText(c.defaultN);
             NumberPanel->show();
         }
         if (d.hasn) {
-            NumberTitleLabel->setText(c.title + QLatin1Char(':'));
-            NumberDimLabel->setText(c.commentn);
+            showShipped(NumberTitleLabel, c.title, QStringLiteral(":"));
+            showShipped(NumberDimLabel, c.commentn);
             Number_Edit->setText(c.defaultn);
             NumberPanel->show();
         }
         if (d.hasS) {
-            ChoiceTitleLabel->setText(c.commentS);
-            Choice_ComboBox->clear();
-            Choice_ComboBox->addItems(c.optionsS);
-            Choice_ComboBox->setCurrentIndex(Choice_ComboBox->count() > 0 ? 0 : -1);
+            showShipped(ChoiceTitleLabel, c.commentS);
+            fillShipped(Choice_ComboBox, c.optionsS);
             sCodes_ = c.parametersS;
             ChoicePanel->show();
         }
         if (d.hasP) {
-            PortTitleLabel->setText(c.commentP);
-            PortFunction_ComboBox->clear();
-            PortFunction_ComboBox->addItems(c.optionsP);
-            PortFunction_ComboBox->setCurrentIndex(PortFunction_ComboBox->count() > 0 ? 0 : -1);
+            showShipped(PortTitleLabel, c.commentP);
+            fillShipped(PortFunction_ComboBox, c.optionsP);
             PortNo_ComboBox->setCurrentIndex(0);
             pCodes_ = c.parametersP;
             PortPanel->show();
@@ -607,8 +655,8 @@ labels::ScriptPanelState TPrinterScriptEditorDlg::panelState() const {
     s.portNumber = PortNo_ComboBox->currentIndex() + 1;
     s.portFunction = PortFunction_ComboBox->currentIndex();
     s.pCodes = pCodes_;
-    s.fontSetName = FontSet_ComboBox->currentText();
-    s.fontTypeName = FontType_ComboBox->currentText();
+    s.fontSetName = storedChoice(FontSet_ComboBox);
+    s.fontTypeName = storedChoice(FontType_ComboBox);
     s.index = Index_Edit->text();
     s.setTemplate = setTemplate_;
     s.fontOptions = gridOptions(Option_Edit_Grid);
@@ -649,9 +697,9 @@ void TPrinterScriptEditorDlg::openOptionPopup(QTableWidget* grid, int row) {
     popupRow_ = row;
     popupKey_ = key;
     popupChoices_ = *choices;
-    const int chosen = labels::choiceIndexForCell(key, *choices, value->text());
+    const int chosen = labels::choiceIndexForCell(key, *choices, storedCell(value));
     PopupList->clear();
-    PopupList->addItems(choices->items);
+    PopupList->addItems(language::shippedCaptions(choices->items));
     PopupList->setCurrentRow(choices->referencePoints ? -1 : chosen);
     PopupList->setVisible(!choices->referencePoints);
     RefPointPanel->setVisible(choices->referencePoints);

@@ -9,6 +9,7 @@
 
 #include "core/Numbers.h"
 #include "language/FormTexts.h"
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -25,42 +26,68 @@ QString joined(int32_t a, int32_t b, int32_t c, int32_t d) {
     return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
 }
 
+// The grid's texts; the column heads of coordinates and factors are field codes and stay as they are.
+enum : uint32_t {
+    kTextNumber = 56800,
+    kTextKind = 56801,
+    kTextGroup = 56802,
+    kTextSlant = 56803,
+    kTextRotation = 56804,
+    kTextSize = 56805,
+    kTextReference = 56806,
+    kTextEngraving = 56807,
+    kTextPoly = 56808,
+    kTextCircle = 56809,
+    kTextText = 56810,
+    kTextRectangle = 56811,
+    kTextPicture = 56812,
+    kTextDrillHole = 56813,
+    kTextDrillPoint = 56814,
+    kTextUnknownObject = 56815,
+    kTextEngraveNone = 56816,
+    kTextEngraveNormal = 56817,
+    kTextEngraveFrame = 56818,
+    kTextEngraveCutOut = 56819,
+    kTextEngraveUnknown = 56820,
+    kTextSelection = 56821,
+};
+
 QString kindText(const TQVObject& o) {
     switch (o.Kind) {
     case qokTextBlock:
-        return QStringLiteral("Gruppe");
+        return GetLanguageText(kTextGroup);
     case qokPolyline:
-        return QStringLiteral("Poly");
+        return GetLanguageText(kTextPoly);
     case qokEllipse:
-        return QStringLiteral("Kreis");
+        return GetLanguageText(kTextCircle);
     case qokCharacter:
-        return QStringLiteral("Text  \"") + (o.Part->Lines.isEmpty() ? QString() : o.Part->Lines.first()) +
-               u'"';
+        return GetLanguageText(kTextText) + QStringLiteral("  \"") +
+               (o.Part->Lines.isEmpty() ? QString() : o.Part->Lines.first()) + u'"';
     case qokRectangle:
-        return QStringLiteral("Rechteck");
+        return GetLanguageText(kTextRectangle);
     case qokBitmap:
-        return QStringLiteral("Bild");
+        return GetLanguageText(kTextPicture);
     case qokDrillHole:
-        return QStringLiteral("Bohrung");
+        return GetLanguageText(kTextDrillHole);
     case qokDrillPoint:
-        return QStringLiteral("Bohrungsmarkierung");
+        return GetLanguageText(kTextDrillPoint);
     default:
-        return QStringLiteral("Unb. Objekt");
+        return GetLanguageText(kTextUnknownObject);
     }
 }
 
 QString engravingText(uint8_t type) {
     switch (type) {
     case 0:
-        return QStringLiteral("keine");
+        return GetLanguageText(kTextEngraveNone);
     case 1:
-        return QStringLiteral("normal");
+        return GetLanguageText(kTextEngraveNormal);
     case 2:
-        return QStringLiteral("Rahmen");
+        return GetLanguageText(kTextEngraveFrame);
     case 3:
-        return QStringLiteral("Durchbruch");
+        return GetLanguageText(kTextEngraveCutOut);
     default:
-        return QStringLiteral("Unbekannt");
+        return GetLanguageText(kTextEngraveUnknown);
     }
 }
 
@@ -71,8 +98,20 @@ namespace ui {
 QList<QStringList> objectListRows() {
     QList<QStringList> rows;
     if (!CurrentJob || CurrentJob->Count() <= 1) return rows;
-    rows << QStringList{"Nr.",    "Typ",    "Gruppe", "XL,YL,XR,YR", "UXL,UYL,UXR,UYR", "Neige", "Dreh",
-                        "ScaleX", "ScaleY", "Size",   "Bezug",       "Gravur",          "BPX",   "BPY"};
+    rows << QStringList{GetLanguageText(kTextNumber),
+                        GetLanguageText(kTextKind),
+                        GetLanguageText(kTextGroup),
+                        QStringLiteral("XL,YL,XR,YR"),
+                        QStringLiteral("UXL,UYL,UXR,UYR"),
+                        GetLanguageText(kTextSlant),
+                        GetLanguageText(kTextRotation),
+                        QStringLiteral("ScaleX"),
+                        QStringLiteral("ScaleY"),
+                        GetLanguageText(kTextSize),
+                        GetLanguageText(kTextReference),
+                        GetLanguageText(kTextEngraving),
+                        QStringLiteral("BPX"),
+                        QStringLiteral("BPY")};
     const int n = CurrentJob->Count();
     for (int i = 1; i < n; ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
@@ -94,7 +133,7 @@ QList<QStringList> objectListRows() {
                             QString::number(o.ReferenceY)};
     }
     QStringList last(rows.first().size());
-    last[1] = QStringLiteral("Selection");
+    last[1] = GetLanguageText(kTextSelection);
     if (CurrentSelection) {
         const TMarkObj& s = *CurrentSelection;
         last[3] = joined(s.MinX, s.MinY, s.MaxX, s.MaxY);

@@ -17,10 +17,10 @@
 #include "language/LanguageText.h"
 #include "language/ShippedCaptions.h"
 #include "settings/ProgramOption.h"
+#include "ui/ProgramWindowFixture.h"
 #include "ui/options/LanguagePropertyDialog.h"
 #include "ui/spool/PrinterScriptEditorDlg.h"
 #include "ui/spool/PrinterScriptPages.h"
-#include "ui/ProgramWindowFixture.h"
 
 namespace {
 
@@ -48,9 +48,10 @@ class PrinterScriptEditorDlgTest : public uitest::ProgramWindowFixture {
     static void caretToLine(QPlainTextEdit* memo, int line) {
         memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(line)));
     }
+    // The grid shows the catalogue's titles in the chosen language.
     static int gridRow(QTableWidget* grid, const QString& title) {
         for (int row = 0; row < grid->rowCount(); ++row)
-            if (grid->item(row, 0)->text() == title) return row;
+            if (grid->item(row, 0)->text() == language::shippedCaption(title)) return row;
         return -1;
     }
 };
@@ -103,7 +104,8 @@ TEST_F(PrinterScriptEditorDlgTest, TheWindowCarriesAllFourPagesAndAShowingFillsT
     ApplyLanguage();
     TPrinterScriptEditorDlg* dlg = open();
     QStringList tabs;
-    for (int i = 0; i < dlg->pageTabs()->count(); ++i) tabs << dlg->pageTabs()->tabText(i);
+    for (int i = 0; i < dlg->pageTabs()->count(); ++i)
+        tabs << dlg->pageTabs()->tabText(i);
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("Editor"), QStringLiteral(u"Befehlssätze"),
                                  QStringLiteral("Job erstellen"), QStringLiteral("Tools")}));
     auto* demos = dlg->findChild<QComboBox*>(QStringLiteral("Demo_Set_ComboBox"));
@@ -124,7 +126,7 @@ TEST_F(PrinterScriptEditorDlgTest, ADeviceCommandGoesInAtTheCaretsLineOrIsRefuse
     select(dlg, QStringLiteral("Drucksteuerung"), QStringLiteral("Vorschub"));
     ASSERT_TRUE(dlg->NumberPanel->isVisibleTo(dlg));
     EXPECT_FALSE(dlg->FieldsPanel->isVisibleTo(dlg));
-    EXPECT_EQ(dlg->NumberTitleLabel->text(), QStringLiteral("Vorschub:"));
+    EXPECT_EQ(dlg->NumberTitleLabel->text(), language::shippedCaption(QStringLiteral("Vorschub")) + u':');
     EXPECT_EQ(dlg->Number_Edit->text(), QStringLiteral("1"));
 
     dlg->PrintDataMemo->setPlainText(QStringLiteral("A\nB\nC"));
@@ -177,7 +179,7 @@ TEST_F(PrinterScriptEditorDlgTest, TheTextFieldLayoutTakesItsCellsFromThePopUpLi
     EXPECT_EQ(grid->item(rotation, 1)->text(), QStringLiteral("180"));
     dlg->openOptionPopup(grid, phantom);
     dlg->chooseOptionPopupItem(0);
-    EXPECT_EQ(grid->item(phantom, 1)->text(), QStringLiteral("ja"));
+    EXPECT_EQ(grid->item(phantom, 1)->text(), language::shippedCaption(QStringLiteral("ja")));
     dlg->openOptionPopup(grid, point);
     EXPECT_TRUE(dlg->RefPointPanel->isVisible());
     dlg->RefPointPanel->findChild<QToolButton*>(QStringLiteral("RefPoint_3"))->click();
@@ -229,6 +231,42 @@ TEST_F(PrinterScriptEditorDlgTest, CounterAssignmentAndChain) {
     dlg->Add_ChainFixElement_Button->click();
     dlg->CopyCMDToScriptMemoButton->click();
     EXPECT_EQ(dlg->PrintDataMemo->toPlainText(), QStringLiteral("BM[1]=SC(1;\"/\";)\n"));
+}
+
+TEST_F(PrinterScriptEditorDlgTest, AScriptMadeUnderEnglishIsByteEqualToOneMadeUnderGerman) {
+    // Every command, each pop-up cell and list at its second item.
+    const auto script = [this](int language) {
+        ProgramOptions->Language = language;
+        ApplyLanguage();
+        TPrinterScriptEditorDlg* dlg = open();
+        dlg->PrintDataMemo->clear();
+        QTreeWidgetItem* root = dlg->CMDTree->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i)
+            for (int j = 0; j < root->child(i)->childCount(); ++j) {
+                dlg->CMDTree->setCurrentItem(root->child(i)->child(j));
+                for (QTableWidget* grid : {dlg->Option_Edit_Grid, dlg->COption_Edit_Grid}) {
+                    if (!grid->isVisibleTo(dlg)) continue;
+                    for (int row = 0; row < grid->rowCount(); ++row) {
+                        dlg->openOptionPopup(grid, row);
+                        if (dlg->PopupList->isVisible() && dlg->PopupList->count() > 1)
+                            dlg->chooseOptionPopupItem(1);
+                    }
+                }
+                for (QComboBox* list : {dlg->FontType_ComboBox, dlg->Choice_ComboBox, dlg->TextBlock_ComboBox,
+                                        dlg->PortFunction_ComboBox})
+                    if (list->isVisibleTo(dlg) && list->count() > 1) list->setCurrentIndex(1);
+                dlg->CopyCMDToScriptMemoButton->click();
+            }
+        dlg->close();
+        return dlg->PrintDataMemo->toPlainText().toUtf8();
+    };
+    const QByteArray german = script(language::kGerman);
+    const QByteArray english = script(language::kEnglish);
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    EXPECT_EQ(german.count('\n'), 21);
+    EXPECT_TRUE(german.contains("BM[1]=CN(1;1;1;1;1)")) << german.toStdString();
+    EXPECT_EQ(english, german);
 }
 
 } // namespace
