@@ -59,7 +59,7 @@ void setUpLayout() {
     static bool done = false;
     if (done) return;
     done = true;
-    platform::setProgramFolder(QStringLiteral(QV_PROGRAM_DIR));
+    platform::setProgramFolder(qvbench::programFolder());
     model::createModelGlobals();
     texttable::createTextTableGlobals();
     TextList->setSize(kColumns + 1, kRows + 1);

@@ -65,7 +65,7 @@ void buildPlate() {
     render::createEngineState();
     render::installRenderHooks(render::defaultRenderHooks());
     settings::createProgramOptions();
-    platform::setProgramFolder(QStringLiteral(QV_PROGRAM_DIR));
+    platform::setProgramFolder(qvbench::programFolder());
     render::setEngravingFontFolder(QString());
     render::resetEngravingFontCache();
     ScreenFactors->Scale = kScale;

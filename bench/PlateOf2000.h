@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -47,7 +48,7 @@ inline void buildPlate() {
     model::createModelGlobals();
     render::createEngineState();
     render::installRenderHooks(render::defaultRenderHooks());
-    platform::setProgramFolder(QStringLiteral(QV_PROGRAM_DIR));
+    platform::setProgramFolder(qvbench::programFolder());
     render::setEngravingFontFolder(QString());
     render::resetEngravingFontCache();
     ScreenFactors->Scale = kScale;

@@ -76,7 +76,7 @@ void StartToMainWindow(benchmark::State& state) {
     };
     qvbench::timeRoutine(state, "StartToMainWindow", start);
     if (!state.error_occurred()) {
-        const qvbench::FirstRun empty = qvbench::firstRunOfPeer(QStringLiteral(QV_EMPTY_WINDOW_PEER));
+        const qvbench::FirstRun empty = qvbench::firstRunOfPeer(QApplication::applicationDirPath() + QStringLiteral("/bench_peer_EmptyWindow"));
         if (!empty.error.empty()) return qvbench::fail(state, "the empty window: " + empty.error);
         const auto quotient = [](double a, double b) { return a / std::max(1e-6, b); };
         state.counters["empty_first_ms"] = empty.ms;

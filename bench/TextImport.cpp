@@ -27,7 +27,7 @@ constexpr int kRows = 100000;
 
 QString peerScript() {
     const QStringList candidates = {qEnvironmentVariable("QV_PEER_XLSX"),
-                                    QStringLiteral(QV_PROGRAM_DIR "/../../../shared/bench/peer-xlsx.py"),
+                                    QStringLiteral(QV_SOURCE_DIR "/../shared/bench/peer-xlsx.py"),
                                     QStringLiteral("../shared/bench/peer-xlsx.py")};
     for (const QString& c : candidates)
         if (!c.isEmpty() && QFileInfo::exists(c)) return c;

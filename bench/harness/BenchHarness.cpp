@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "FirstRunMark.h"
-#include "platform/LargePages.h"
+#include "platform/Folders.h"
 #include "platform/Modules.h"
 #include "platform/PromptService.h"
 #include "texttable/LowerRoomLinks.h"
@@ -52,14 +53,11 @@ double median(std::vector<double> v) {
 
 // A fresh process of the program, which prints the first-run line; it pays
 // everything a user's first run pays.
-FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments, bool ours) {
+FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments) {
     FirstRun result;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFirstRunVariable), QStringLiteral("1"));
-    // Ours starts as the program's launcher starts the program.
-    const std::string tunables = platform::largePageTunables();
-    if (ours && !tunables.empty()) env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromStdString(tunables));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const double launched = clockMilliseconds(CLOCK_MONOTONIC);
@@ -85,11 +83,47 @@ FirstRun firstRunOfProcess(const QString& program, const QStringList& arguments,
     return result;
 }
 
-// Beside the benchmark's source: bench_EngraverProgram keeps EngraverProgram.kept.
+const char* const kKeptVariable = "QV_BENCH_KEPT";
+const char* const kProgramCopyVariable = "QV_BENCH_PROGRAM_COPY";
+
+// bench_EngraverProgram keeps EngraverProgram.kept, beside itself (the build
+// copies it there) or in the folder QV_BENCH_KEPT names.
 QString keptPath() {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (name.startsWith(QLatin1String("bench_"))) name = name.mid(6);
-    return QStringLiteral(QV_BENCH_SOURCE_DIR "/") + name + QStringLiteral(".kept");
+    const QString folder = qEnvironmentVariable(kKeptVariable, QCoreApplication::applicationDirPath());
+    return folder + u'/' + name + QStringLiteral(".kept");
+}
+
+QString& programCopy() {
+    static QString path;
+    return path;
+}
+
+// The laid-out program folder beside this build's benchmarks, copied without
+// the program itself (no benchmark starts it) into the temporary folder, so
+// that whatever a route writes into its program folder stays out of the build.
+bool copyProgramFolder(const QString& to) {
+    const QDir from(QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_PROGRAM_FOLDER_FROM_BENCH));
+    if (!from.exists()) return false;
+    const QString base = from.absolutePath();
+    const QStringList entries = from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList files;
+    for (const QString& entry : entries) {
+        const QFileInfo info(base + u'/' + entry);
+        if (info.isDir()) {
+            QDirIterator it(info.filePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files.append(it.next().mid(base.size() + 1));
+        } else if (entry != QLatin1String("quorvel")) {
+            files.append(entry);
+        }
+    }
+    for (const QString& file : files) {
+        const QString target = to + u'/' + file;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(base + u'/' + file, target)) return false;
+    }
+    return true;
 }
 
 // "key = value" lines; "#" starts a comment line.
@@ -145,13 +179,13 @@ const FirstRun& firstRunOf(const char* name) {
     if (found == firstRuns.end()) {
         // This program again, running only the named benchmark up to the end of its first run.
         const QStringList filter{QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromLatin1(name))};
-        found = firstRuns.emplace(name, firstRunOfProcess(QCoreApplication::applicationFilePath(), filter, true)).first;
+        found = firstRuns.emplace(name, firstRunOfProcess(QCoreApplication::applicationFilePath(), filter)).first;
     }
     return found->second;
 }
 
 FirstRun firstRunOfPeer(const QString& program) {
-    return firstRunOfProcess(program, {}, false);
+    return firstRunOfProcess(program, {});
 }
 
 void timeRoutine(benchmark::State& state, const char* name, const Routine& routine) {
@@ -211,6 +245,11 @@ void timeRoutine(benchmark::State& state, const char* name, const Routine& routi
 bool checkKept(benchmark::State& state, const std::string& key, const std::string& actual) {
     state.SetLabel(actual);
     if (qEnvironmentVariableIntValue("QV_BENCH_KEEP") == 1) {
+        // Into the sources' kept values, never into the build's copies.
+        if (qEnvironmentVariableIsEmpty(kKeptVariable)) {
+            fail(state, "QV_BENCH_KEEP=1 writes into the folder QV_BENCH_KEPT names (the sources' bench/)");
+            return false;
+        }
         keep(key, actual);
         return true;
     }
@@ -249,31 +288,12 @@ QString inputFile(const QString& name, const std::function<bool(const QString& p
 }
 
 QString programFolder() {
-    return QStringLiteral(QV_PROGRAM_DIR);
+    return programCopy();
 }
 
 } // namespace qvbench
 
-namespace {
-
-// Peers and tools run as the system starts them: only this program asks for
-// huge pages, through its launcher.
-void dropLargePageRequest() {
-    QByteArray tunables = qgetenv("GLIBC_TUNABLES");
-    QList<QByteArray> kept;
-    for (const QByteArray& tunable : tunables.split(':'))
-        if (!tunable.isEmpty() && tunable != "glibc.malloc.hugetlb=1") kept.append(tunable);
-    if (kept.isEmpty()) qunsetenv("GLIBC_TUNABLES");
-    else qputenv("GLIBC_TUNABLES", kept.join(':'));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    // Started again as the program's launcher starts the program (glibc reads
-    // the request only at a start); each first-run process is given it too.
-    if (platform::askForLargePages()) execv("/proc/self/exe", argv);
-    dropLargePageRequest();
     // Every file a benchmark makes in the temporary folder lies in this one,
     // removed at the end; a first-run process ends without cleaning up, so its
     // own lies inside its parent's.
@@ -283,9 +303,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    // User settings of a route that names no user folder of its own stay in it too.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/user")));
     // Widgets and pictures are drawn off screen; every question gets the scripted answer.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the program folder is the application's
+    QApplication app(argc, argv);
+    // One copy per benchmark program: a first-run process works in its parent's.
+    qvbench::programCopy() = qEnvironmentVariable(qvbench::kProgramCopyVariable);
+    if (qvbench::programCopy().isEmpty()) {
+        qvbench::programCopy() = scratch.path() + QStringLiteral("/Quorvel");
+        if (!qvbench::copyProgramFolder(qvbench::programCopy())) {
+            std::fprintf(stderr, "the program folder could not be copied: build it first (tools/build quorvel)\n");
+            return 1;
+        }
+        qputenv(qvbench::kProgramCopyVariable, QFile::encodeName(qvbench::programCopy()));
+    }
+    platform::setProgramFolder(qvbench::programFolder());
     platform::setModuleFolder(qvbench::programFolder());
     platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
     texttable::connectLowerRooms(); // as the program does at start

@@ -4,9 +4,9 @@
 // its own beside the median of the repeated runs, and checks of what a
 // routine produced against the value kept beside the benchmark.
 //
-// A benchmark process exits with 1 when a check failed. QV_BENCH_KEEP=1
-// writes the values found into the kept file instead (after a change that is
-// meant to change the output).
+// A benchmark process exits with 1 when a check failed. QV_BENCH_KEEP=1 with
+// QV_BENCH_KEPT=<the sources' bench/> writes the values found into the kept
+// files instead (after a change that is meant to change the output).
 #include <benchmark/benchmark.h>
 
 #include "FirstRunMark.h"
@@ -60,8 +60,8 @@ const FirstRun& firstRunOf(const char* name);
 FirstRun firstRunOfPeer(const QString& program);
 
 // Compares actual with the value kept under key in <benchmark>.kept beside the
-// benchmark's source; a difference or a missing value fails the benchmark and
-// the process. The label shows the value either way.
+// benchmark (or in the folder QV_BENCH_KEPT names); a difference or a missing
+// value fails the benchmark and the process. The label shows the value either way.
 bool checkKept(benchmark::State& state, const std::string& key, const std::string& actual);
 
 // Fails the benchmark and the process.
@@ -78,7 +78,8 @@ std::string fileDigest(const QString& path);
 // in the process's temporary folder, which is removed at its end.
 QString inputFile(const QString& name, const std::function<bool(const QString& path)>& make);
 
-// The laid-out program folder: the executable's factory files.
+// The factory files: a copy of the laid-out program folder in the temporary
+// folder, made once per benchmark program (its first-run processes share it).
 QString programFolder();
 
 } // namespace qvbench

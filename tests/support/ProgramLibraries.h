@@ -14,7 +14,7 @@ inline QByteArray librariesTheProgramLoads() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // list, do not run
     loader.setProcessEnvironment(environment);
-    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel-program"), {});
+    loader.start(QStringLiteral(QV_PROGRAM_DIR "/quorvel"), {});
     if (!loader.waitForFinished(30000)) ADD_FAILURE() << "the loader did not list the program's libraries";
     const QByteArray loaded = loader.readAllStandardOutput();
     // The program's own toolkit is always there: an empty list means nothing was asked.
