@@ -1,6 +1,7 @@
 #include "devices/SerialJobFrames.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <utility>
 
 namespace labels {
@@ -25,6 +26,7 @@ void SerialJobFrames::add(const QByteArray& bytes) {
         if (dropping_) {
             // Only the open job's bytes are held: none of a refused one.
             pending_.remove(openStart(), next - openStart());
+            blankUpTo_ = std::min(blankUpTo_, openStart());
             start = openStart();
             dropping_ = !eof;
             continue;
@@ -32,6 +34,7 @@ void SerialJobFrames::add(const QByteArray& bytes) {
         if (eof) {
             if (next - openStart() > max_) {
                 pending_.remove(openStart(), next - openStart());
+                blankUpTo_ = std::min(blankUpTo_, openStart());
                 start = openStart();
                 ++refusals_;
                 continue;
@@ -50,6 +53,7 @@ void SerialJobFrames::refuseOpenJob() {
     const qsizetype open = ends_.empty() ? 0 : ends_.back();
     // Only a part of a line that may still become the end line is kept.
     const qsizetype partial = pending_.size() - scanned_;
+    blankUpTo_ = std::min(blankUpTo_, open);
     if (longLine_ || partial > kEndLine.size()) {
         longLine_ = longLine_ || partial > 0;
         pending_.truncate(open);
@@ -65,6 +69,7 @@ QByteArray SerialJobFrames::takeJob() {
     ends_.pop_front();
     const QByteArray job = pending_.left(end);
     pending_.remove(0, end);
+    blankUpTo_ = 0;
     for (qsizetype& e : ends_)
         e -= end;
     scanned_ -= end;
@@ -74,6 +79,7 @@ QByteArray SerialJobFrames::takeJob() {
 QByteArray SerialJobFrames::takeRest() {
     QByteArray job;
     job.swap(pending_);
+    blankUpTo_ = 0;
     ends_.clear();
     scanned_ = 0;
     longLine_ = false;
@@ -84,7 +90,12 @@ QByteArray SerialJobFrames::takeRest() {
 }
 
 bool SerialJobFrames::waiting() const {
-    return dropping_ || !pending_.trimmed().isEmpty();
+    if (dropping_) return true;
+    blankUpTo_ = std::min(blankUpTo_, pending_.size());
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (blankUpTo_ < pending_.size() && blank(pending_[blankUpTo_]))
+        ++blankUpTo_;
+    return blankUpTo_ < pending_.size();
 }
 
 bool SerialJobFrames::takeRefusal() {

@@ -39,6 +39,8 @@ class SerialJobFrames {
     // The line being dropped is already longer than an end line.
     bool longLine_ = false;
     int refusals_ = 0;
+    // The bytes before this are all blanks: a long job is not searched again at every piece.
+    mutable qsizetype blankUpTo_ = 0;
 };
 
 } // namespace labels

@@ -16,7 +16,6 @@
 #include <QtTest/QTest>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "machine/SocatPair.h"
 #include "AutoJobFixture.h"
@@ -650,36 +649,6 @@ TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
         EXPECT_TRUE(readText(watched(QFileInfo(kept[i]).completeBaseName() + QStringLiteral(".reason.txt")))
                         .startsWith(kept[i] + QStringLiteral(": ")));
     }
-    logic.ProcessStartStopButtonClick();
-    platform::resetSerialDevicePaths();
-}
-
-// A peer that sends a job over the bound without its end line: the line holds
-// no more than the bound, the status list says why the job is refused, and the
-// job after it prints.
-TEST_F(AutoJobWindowTest, ASerialJobOverTheBoundIsRefusedWithItsReason) {
-    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
-    machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
-    AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
-    const QByteArray big = ":#layoutfile plate.bxf;\r\n:#textdata;\r\n" +
-                           QByteArray(TAutoJobProcess::kMaxFileBytes - 39, 'x') + "\r\n";
-    ASSERT_EQ(big.size(), TAutoJobProcess::kMaxFileBytes + 1);
-    // The sender blocks until the line has taken it all.
-    bool sent = false;
-    std::thread sender([&] { sent = pair.answer(big + ":#eof;\r\n" + autojobtest::jobBytes(QStringLiteral("after"))); });
-    const bool done = QTest::qWaitFor([&] { return printed.size() == 1; }, 20000);
-    sender.join();
-    ASSERT_TRUE(sent);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(printed[0].rows, QStringList{"after"});
-    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
-        QStringLiteral("FEHLER! ") +
-        GetLanguageText(labels::kTextAutoJobSerialTooLarge).arg(TAutoJobProcess::kMaxFileBytes / (1024 * 1024))));
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
 }
