@@ -30,7 +30,8 @@ qsizetype firstEndLine(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;
-    labels::SerialJobFrames frames;
+    // The auto-job bound: no input here comes near it, so nothing is refused.
+    labels::SerialJobFrames frames(4 * 1024 * 1024);
     QByteArray sent, taken;
     QByteArray read;
     const auto examine = [&] {

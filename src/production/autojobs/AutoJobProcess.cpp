@@ -8,11 +8,16 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +55,16 @@ constexpr int kMaxColumn = 1000;
 
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
+
+// Writes a hidden mark whole. One made read-only stays as it is, whoever runs the program.
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (info.exists() &&
+        !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
 
 // Nothing for a file that cannot be read or is larger than an auto-job can be.
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -382,6 +397,10 @@ class TAutoJobProcess::Run {
 
 TAutoJobProcess::TAutoJobProcess() = default;
 
+TAutoJobProcess::~TAutoJobProcess() {
+    ReleaseFolder();
+}
+
 QString TAutoJobProcess::watchedFolder() {
     return ProgramOptions ? ProgramOptions->DirAutoJob : QString();
 }
@@ -499,85 +518,193 @@ QString TAutoJobProcess::FindFirstJobFile() {
 
 bool TAutoJobProcess::markRunning() {
     if (journaled_) return true;
-    QSaveFile journal(journalPath());
-    const QByteArray name = JobFileName.toUtf8() + '\n';
-    journaled_ = journal.open(QIODevice::WriteOnly) && journal.write(name) == name.size() && journal.commit();
+    const QByteArray bytes = heldLines() + JobFileName.toUtf8() + '\n';
+    journaled_ = writeWhole(journalPath(), bytes);
     return journaled_;
 }
 
+QByteArray TAutoJobProcess::heldLines() const {
+    QByteArray bytes;
+    for (const QString& name : held_)
+        if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
+            bytes += markLine(name, mark->second);
+    return bytes;
+}
+
 void TAutoJobProcess::clearJournal() {
-    if (journaled_) QFile::remove(journalPath());
+    // What stays is the marks the list could not take.
+    const QByteArray held = heldLines();
+    if (!journaled_ && held == journalHeld_) return;
     journaled_ = false;
+    const bool written = held.isEmpty() ? QFile::remove(journalPath()) || !QFileInfo::exists(journalPath())
+                                        : writeWhole(journalPath(), held);
+    if (written) journalHeld_ = held;
 }
 
 bool TAutoJobProcess::RecoverInterruptedJob() {
-    if (running_ || watchedFolder().isEmpty()) return false;
+    if (running_ || watchedFolder().isEmpty() || !TakeFolder()) return false;
     QFile journal(journalPath());
     if (!journal.open(QIODevice::ReadOnly)) return false;
-    const QString name = QString::fromUtf8(journal.readAll()).trimmed();
+    // Anyone who can write the folder can write the mark: read no more than a job.
+    const QByteArray bytes = journal.read(kMaxFileBytes);
     journal.close();
     bool found = false;
+    bool stopped = false;
     loadUnfiled();
-    const QFileInfo file(watchedFolder() + u'/' + name);
-    // A file already moved on before the stop has printed and been filed; one
-    // already marked as unfiled stays as it is.
-    if (platform::isBareFileName(name) && file.isFile() && !isUnfiled(file)) {
+    for (const QByteArray& line : bytes.split('\n')) {
+        const auto entry = parseMarkLine(line);
+        if (!entry) continue;
+        const auto& [name, mark] = *entry;
+        // A line without a mark is the output a stop cut off.
+        stopped = stopped || !mark;
+        const QString path = watchedFolder() + u'/' + name;
+        const std::optional<FileMark> now = markOf(path);
+        // A file already moved on before the stop has printed and been filed; one
+        // marked as unfiled stays as it is; a new file under the name is a new job.
+        if (!now || (mark && !sameFile(*mark, *now)) || isUnfiled(QFileInfo(path))) continue;
         JobFileName = name;
         FileAsFailed(text(labels::kTextAutoJobInterrupted));
         found = true;
     }
     // The stopped output's hidden PDF, with any other that no running output holds.
-    platform::removeStalePrintouts(platform::printoutFolder());
-    QFile::remove(journalPath());
+    if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
+    const QByteArray held = heldLines();
+    if (held != bytes) {
+        if (held.isEmpty() ? QFile::remove(journalPath()) : writeWhole(journalPath(), held)) journalHeld_ = held;
+    } else {
+        journalHeld_ = held;
+    }
     return found;
 }
 
-void TAutoJobProcess::loadUnfiled() {
-    std::map<QString, QDateTime> marks = unmovable_;
-    QFile list(unfiledListPath());
-    const QByteArray before = list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
-    list.close();
+std::optional<TAutoJobProcess::FileMark> TAutoJobProcess::markOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileMark mark;
+    mark.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    mark.size = st.st_size;
+    mark.inode = st.st_ino;
+    return mark;
+}
+
+bool TAutoJobProcess::sameFile(const FileMark& mark, const FileMark& now) {
+    return mark.modifiedMs == now.modifiedMs && (mark.size < 0 || mark.size == now.size) &&
+           (mark.inode == 0 || now.inode == 0 || mark.inode == now.inode);
+}
+
+QByteArray TAutoJobProcess::markLine(const QString& name, const FileMark& mark) {
+    return QByteArray::number(mark.modifiedMs) + ' ' + QByteArray::number(mark.size) + ' ' +
+           QByteArray::number(mark.inode) + '\t' + name.toUtf8() + '\n';
+}
+
+std::optional<std::pair<QString, std::optional<TAutoJobProcess::FileMark>>>
+TAutoJobProcess::parseMarkLine(const QByteArray& line) {
+    const qsizetype tab = line.indexOf('\t');
+    // The running mark's line of the running file: its name alone.
+    if (tab < 0) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!platform::isBareFileName(name)) return std::nullopt;
+        return std::pair{name, std::optional<FileMark>()};
+    }
+    const QList<QByteArray> fields = line.left(tab).split(' ');
+    if (fields.size() != 1 && fields.size() != 3) return std::nullopt;
+    FileMark mark;
+    bool ok = false;
+    mark.modifiedMs = fields[0].toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    if (fields.size() == 3) {
+        bool sizeOk = false, inodeOk = false;
+        mark.size = fields[1].toLongLong(&sizeOk);
+        mark.inode = fields[2].toULongLong(&inodeOk);
+        if (!sizeOk || !inodeOk || mark.size < 0) return std::nullopt;
+    }
+    const QString name = QString::fromUtf8(line.mid(tab + 1));
+    if (!platform::isBareFileName(name)) return std::nullopt;
+    return std::pair{name, std::optional<FileMark>(mark)};
+}
+
+bool TAutoJobProcess::loadUnfiled() {
+    std::map<QString, FileMark> marks = unmovable_;
+    const QString listPath = unfiledListPath();
+    const QFileInfo listInfo(listPath);
+    // A list that is not read is not written over either.
+    bool usable = !listInfo.isFile() || listInfo.size() <= kMaxFileBytes || setAsideList(listInfo.size());
+    QByteArray before;
+    if (usable) {
+        QFile list(listPath);
+        if (list.open(QIODevice::ReadOnly)) before = list.read(kMaxFileBytes + 1);
+        // Grown past the bound since it was looked at: left for the next look.
+        if (before.size() > kMaxFileBytes) {
+            before.clear();
+            usable = false;
+        }
+    }
     for (const QByteArray& line : before.split('\n')) {
-        const qsizetype tab = line.indexOf('\t');
-        if (tab <= 0) continue;
-        bool ok = false;
-        const qint64 ms = line.left(tab).toLongLong(&ok);
-        const QString name = QString::fromUtf8(line.mid(tab + 1));
-        if (ok && platform::isBareFileName(name)) marks.emplace(name, QDateTime::fromMSecsSinceEpoch(ms));
+        const auto entry = parseMarkLine(line);
+        if (entry && entry->second) marks.emplace(entry->first, *entry->second);
     }
     // A mark holds while its file lies unchanged; a new file of the name is a new job.
     QByteArray bytes;
     for (auto it = marks.begin(); it != marks.end();) {
-        const QFileInfo file(watchedFolder() + u'/' + it->first);
-        if (!file.isFile() || file.lastModified() != it->second) {
+        const std::optional<FileMark> now = markOf(watchedFolder() + u'/' + it->first);
+        if (!now || !sameFile(it->second, *now)) {
             it = marks.erase(it);
             continue;
         }
-        bytes += QByteArray::number(it->second.toMSecsSinceEpoch()) + '\t' + it->first.toUtf8() + '\n';
+        bytes += markLine(it->first, it->second);
         ++it;
     }
     unmovable_ = std::move(marks);
-    if (bytes == before) return;
-    if (bytes.isEmpty()) {
-        QFile::remove(unfiledListPath());
-        return;
+    std::erase_if(held_, [this](const QString& name) { return !unmovable_.count(name); });
+    bool onDisk = usable;
+    if (usable && bytes != before) {
+        if (bytes.isEmpty())
+            QFile::remove(listPath);
+        else
+            onDisk = writeWhole(listPath, bytes);
     }
-    QSaveFile out(unfiledListPath());
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
+    // The list holds them now: the running mark need not.
+    if (onDisk) held_.clear();
+    return onDisk;
+}
+
+bool TAutoJobProcess::setAsideList(qint64 size) {
+    const QString reason = text(labels::kTextAutoJobTooLarge).arg(size).arg(kMaxFileBytes / (1024 * 1024));
+    QString why;
+    const QString name = QFileInfo(unfiledListPath()).fileName();
+    // Left where it is, it is said once and tried again at the next look.
+    if (!moveIntoError(name, reason, why)) {
+        addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason + QStringLiteral(" (") +
+                      why + u')');
+        return false;
+    }
+    countFailure(name, reason);
+    return true;
 }
 
 bool TAutoJobProcess::isUnfiled(const QFileInfo& file) const {
     const auto known = unmovable_.find(file.fileName());
-    return known != unmovable_.end() && known->second == file.lastModified();
+    if (known == unmovable_.end()) return false;
+    const std::optional<FileMark> now = markOf(file.filePath());
+    return now && sameFile(known->second, *now);
+}
+
+void TAutoJobProcess::addStatusOnce(const QString& line) {
+    if (status_.isEmpty() || status_.last() != line) AddStatusLine(line);
 }
 
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
     const QFileInfo source(watchedFolder() + u'/' + JobFileName);
-    unmovable_[JobFileName] = source.lastModified();
+    if (const std::optional<FileMark> mark = markOf(source.filePath())) unmovable_[JobFileName] = *mark;
     // On the disk before the running mark goes: no later start runs it again.
-    loadUnfiled();
+    // Where the list cannot take it, the running mark keeps it (see clearJournal).
+    const bool listed = loadUnfiled();
+    if (!listed) held_.insert(JobFileName);
     const QString line =
-        text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName);
+        listed ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
+               : text(labels::kTextAutoJobUnfiledHeld)
+                     .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
+                          JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
     // Beside the file, else in "Error".
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
@@ -591,32 +718,90 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     }
 }
 
-bool TAutoJobProcess::FileAsFailed(const QString& reason) {
+bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, QString& why) {
     QDir().mkpath(errorFolder());
-    const QFileInfo name(JobFileName);
-    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-    const QString target =
-        platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.completeBaseName(), suffix);
+    const QFileInfo info(name);
+    // A hidden name (".autojob-unfiled") is all stem.
+    const QString suffix =
+        info.suffix().isEmpty() || info.completeBaseName().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString target = platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.chopped(suffix.size()), suffix);
     const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
     QSaveFile reasonFile(reasonPath);
-    const QByteArray reasonBytes = (JobFileName + QStringLiteral(": ") + reason + u'\n').toUtf8();
+    const QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     if (reasonFile.open(QIODevice::WriteOnly) && reasonFile.write(reasonBytes) == reasonBytes.size())
         reasonFile.commit();
-    ++failedFiles_;
-    lastFailure_ = JobFileName + QStringLiteral(": ") + reason;
-    const QString source = watchedFolder() + u'/' + JobFileName;
-    QString why;
-    const bool moved = moveFile(source, target, why);
-    if (moved) {
-        moved_ = true;
-        AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
-    } else {
+    if (!moveFile(watchedFolder() + u'/' + name, target, why)) {
         QFile::remove(reasonPath);
-        keepUnfiled(reason, errorFolder(), why);
+        return false;
     }
+    AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
+    return true;
+}
+
+bool TAutoJobProcess::FileAsFailed(const QString& reason) {
+    QString why;
+    const bool moved = moveIntoError(JobFileName, reason, why);
+    if (moved)
+        moved_ = true;
+    else
+        keepUnfiled(reason, errorFolder(), why);
+    countFailure(JobFileName, reason);
+    return moved;
+}
+
+void TAutoJobProcess::countFailure(const QString& name, const QString& reason) {
+    ++failedFiles_;
+    lastFailure_ = name + QStringLiteral(": ") + reason;
     if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
     AddStatusLine(failureSummary());
-    return moved;
+}
+
+QString TAutoJobProcess::lockPath() {
+    return watchedFolder() + QStringLiteral("/.autojob-lock");
+}
+
+bool TAutoJobProcess::TakeFolder() {
+    const QString folder = watchedFolder();
+    if (lockFd_ >= 0 && lockedFolder_ == folder) return true;
+    ReleaseFolder();
+    const auto notLocked = [&](int error) {
+        addStatusOnce(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobFolderNotLocked)
+                                                       .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    };
+    if (folder.isEmpty()) return notLocked(ENOENT);
+    const QByteArray path = QFile::encodeName(lockPath());
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file this account may only read locks all the same.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return notLocked(errno);
+    // Each open is a lock of its own, even within one program.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        char holder[256];
+        const ssize_t n = ::pread(fd, holder, sizeof holder, 0);
+        ::close(fd);
+        if (error != EWOULDBLOCK) return notLocked(error);
+        const QString who = n > 0 ? QString::fromUtf8(holder, n).trimmed() : QString();
+        addStatusOnce(text(labels::kTextAutoJobFolderHeld).arg(folder, who.isEmpty() ? lockPath() : who));
+        return false;
+    }
+    // Who serves the folder, for the status list of a program that finds it taken.
+    const passwd* user = ::getpwuid(::geteuid());
+    const QByteArray who = (user ? QByteArray(user->pw_name) : QByteArray::number(::geteuid())) + '@' +
+                           QSysInfo::machineHostName().toUtf8() + ':' + QByteArray::number(::getpid()) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.constData(), size_t(who.size()), 0) < 0) {
+        // Only a name for others to read; the lock holds without it.
+    }
+    lockFd_ = fd;
+    lockedFolder_ = folder;
+    return true;
+}
+
+void TAutoJobProcess::ReleaseFolder() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    lockedFolder_.clear();
 }
 
 bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
@@ -626,6 +811,8 @@ bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
 
 TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     if (running_) return Outcome::Busy;
+    // An unattended run files into the folder and its marks: only the program that serves it.
+    if (!noArchive && !TakeFolder()) return Outcome::Busy;
     running_ = true;
     columnOrder_.clear();
     archived_ = false;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 class QFileInfo;
 class QTextStream;
@@ -44,6 +46,9 @@ class TAutoJobProcess {
     };
 
     TAutoJobProcess();
+    ~TAutoJobProcess();
+    TAutoJobProcess(const TAutoJobProcess&) = delete;
+    TAutoJobProcess& operator=(const TAutoJobProcess&) = delete;
 
     QString JobFileName;
     QString LayoutName;
@@ -64,6 +69,14 @@ class TAutoJobProcess {
     // A file larger than this is refused unread: no auto-job comes near it.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
     bool Running() const { return running_; }
+
+    // One program serves one watched folder: takes it with an exclusive lock on
+    // its hidden lock file (kept until ReleaseFolder, the end of the processor or
+    // of the program). False, said in the status list, while another program holds
+    // it or it cannot be locked; the next call tries again.
+    bool TakeFolder();
+    void ReleaseFolder();
+    bool HoldsFolder() const { return lockFd_ >= 0; }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
@@ -124,8 +137,13 @@ class TAutoJobProcess {
     // Files that printed (or may have, or failed) but could not be moved into
     // "Printed" or "Error": they stay in the watched folder, and while one lies
     // there unchanged no start runs it again. One line each: its modification
-    // time (ms since 1970), a TAB, its name.
+    // time (ms since 1970), its size and its inode (0: none) apart by blanks, a
+    // TAB, its name; a line of an older program without size and inode marks by
+    // time alone. A list that cannot be written leaves the mark in the running
+    // mark (journalPath), which then names the file with the same fields.
     static QString unfiledListPath();
+    // The lock file of the program that serves the watched folder; it names that program.
+    static QString lockPath();
 
     // The archive stamp "dd-mm-yyyy hh-mm".
     static QString archiveStamp(const QDateTime& time);
@@ -133,12 +151,34 @@ class TAutoJobProcess {
   private:
     class Run;
     friend class Run;
+    // What names a file beside its name: a new file under a kept name, even one
+    // with the same time (a copy that keeps times), is a new job.
+    struct FileMark {
+        qint64 modifiedMs = 0;
+        qint64 size = -1;  // -1: not known (a line of an older program)
+        quint64 inode = 0; // 0: not known, or the file system has none
+        bool operator==(const FileMark&) const = default;
+    };
+    static std::optional<FileMark> markOf(const QString& path);
+    static bool sameFile(const FileMark& mark, const FileMark& now);
+    static QByteArray markLine(const QString& name, const FileMark& mark);
+    // A line of the list or the running mark: its name and, when it has them, its mark fields.
+    static std::optional<std::pair<QString, std::optional<FileMark>>> parseMarkLine(const QByteArray& line);
+    void addStatusOnce(const QString& line);
     bool moveToArchive(const QString& stamp);
     // JobFileName could not be moved into folder (why): marked so that no later
     // start runs it again, and said in the status list and a reason file.
     void keepUnfiled(const QString& what, const QString& folder, const QString& why);
-    // The marks on the disk joined with those of this run, without files gone or changed.
-    void loadUnfiled();
+    // The marks on the disk joined with those of this run, without files gone or
+    // changed; true when the list on the disk holds them all.
+    bool loadUnfiled();
+    // A list larger than any job file is no list of ours: into "Error" with its reason, unread.
+    bool setAsideList(qint64 size);
+    // Moves name of the watched folder into "Error" under its stamped name with
+    // its reason beside it; why: what kept it.
+    bool moveIntoError(const QString& name, const QString& reason, QString& why);
+    // A file in "Error" (or kept): counted, with the summary in the status list.
+    void countFailure(const QString& name, const QString& reason);
     bool isUnfiled(const QFileInfo& file) const;
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
@@ -148,6 +188,8 @@ class TAutoJobProcess {
     bool readyToRun(const QFileInfo& file);
     bool markRunning();
     void clearJournal();
+    // The running mark's lines of the files it holds because the list could not be written.
+    QByteArray heldLines() const;
     QString failureSummary() const;
     // A name in the archive folder free for this file's archive steps (a name taken
     // earlier by the same file is written again).
@@ -157,8 +199,15 @@ class TAutoJobProcess {
     QStringList status_;
     QImage preview_;
     bool running_ = false;
-    // Files that could not be moved out of the watched folder, with their modification time.
-    std::map<QString, QDateTime> unmovable_;
+    // Files that could not be moved out of the watched folder, with their marks.
+    std::map<QString, FileMark> unmovable_;
+    // Of those, the ones whose mark the list could not take: the running mark keeps them.
+    std::set<QString> held_;
+    // What the running mark holds of them on the disk.
+    QByteArray journalHeld_;
+    // The lock on the watched folder and the folder it is for.
+    int lockFd_ = -1;
+    QString lockedFolder_;
     // The running file is unattended (archived): nothing may ask a person.
     bool unattendedRun_ = false;
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
@@ -234,5 +283,9 @@ constexpr uint32_t kTextAutoJobUnfiled = 56401;
 constexpr uint32_t kTextAutoJobPrintedBefore = 56402;
 constexpr uint32_t kTextAutoJobTooLarge = 56403;
 constexpr uint32_t kTextAutoJobPrinterMissing = 56404;
+constexpr uint32_t kTextAutoJobUnfiledHeld = 56540;
+constexpr uint32_t kTextAutoJobFolderHeld = 56541;
+constexpr uint32_t kTextAutoJobFolderNotLocked = 56542;
+constexpr uint32_t kTextAutoJobSerialTooLarge = 56543;
 
 } // namespace labels

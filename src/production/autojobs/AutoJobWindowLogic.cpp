@@ -11,6 +11,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
@@ -147,8 +148,10 @@ void applyAutoJobSerialSettings(platform::TSerial& port, const TAutoJobSerialPor
     if (record.Handshake == u"XON/XOFF") port.HandshakeXOnXOff = true;
 }
 
-AutoJobWindowLogic::AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer, QObject* parent)
-    : QObject(parent), timer_(std::move(timer)), serial_(std::make_unique<platform::TSerial>()) {
+AutoJobWindowLogic::AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer, QObject* parent,
+                                       TAutoJobProcess* processor)
+    : QObject(parent), processor_(processor), timer_(std::move(timer)),
+      serial_(std::make_unique<platform::TSerial>()), frames_(TAutoJobProcess::kMaxFileBytes) {
     if (!timer_) timer_ = std::make_unique<QtStepTimer>(this, [this] { TimerStep(); });
     serial_->EventChar = 13;
     serial_->SetBufSizeTrm(2048);
@@ -161,7 +164,15 @@ AutoJobWindowLogic::AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer, 
     statusText_ = kStopped;
 }
 
-AutoJobWindowLogic::~AutoJobWindowLogic() = default;
+AutoJobWindowLogic::~AutoJobWindowLogic() {
+    // Its sources end with it.
+    if (processor_ || AutoJobProcessor) processor().ReleaseFolder();
+}
+
+void AutoJobWindowLogic::releaseFolderWhenIdle() {
+    if (timer_->isActive() || serial_->Active()) return;
+    if (processor_ || AutoJobProcessor) processor().ReleaseFolder();
+}
 
 void AutoJobWindowLogic::setStatus(const QString& text, bool running) {
     statusText_ = text;
@@ -176,6 +187,7 @@ void AutoJobWindowLogic::FormShow() {
         StartSource();
     } else {
         setStatus(kStopped, false);
+        releaseFolderWhenIdle();
     }
 }
 
@@ -193,10 +205,12 @@ void AutoJobWindowLogic::ProcessStartStopButtonClick() {
 
 void AutoJobWindowLogic::ToggleFolderWatch() {
     timer_->setActive(!timer_->isActive());
-    if (timer_->isActive())
+    if (timer_->isActive()) {
         setStatus(kRunningFolder, true);
-    else
+    } else {
         setStatus(kStopped, false);
+        releaseFolderWhenIdle();
+    }
 }
 
 void AutoJobWindowLogic::ToggleSerialSource() {
@@ -211,7 +225,13 @@ void AutoJobWindowLogic::ToggleSerialSource() {
 
 void AutoJobWindowLogic::TimerStep() {
     timer_->setActive(false);
-    TAutoJobProcess& p = *AutoJobProcessor;
+    TAutoJobProcess& p = processor();
+    // Another program's folder is left alone, its files and its marks; its status list says so.
+    p.JobFileName.clear();
+    if (!p.TakeFolder()) {
+        timer_->setActive(true);
+        return;
+    }
     p.RecoverInterruptedJob();
     p.JobFileName = p.FindFirstJobFile();
     if (p.JobFileName.isEmpty()) {
@@ -233,6 +253,7 @@ void AutoJobWindowLogic::TimerStep() {
 
 void AutoJobWindowLogic::CloseButtonClick() {
     timer_->setActive(false);
+    releaseFolderWhenIdle();
     if (hooks_.showMainWindowMaximized) hooks_.showMainWindowMaximized();
     if (hooks_.bringRollUpToFront) hooks_.bringRollUpToFront();
 }
@@ -248,6 +269,11 @@ bool AutoJobWindowLogic::SerialOpen() const {
 bool AutoJobWindowLogic::OpenSerialSource() {
     if (!ProgramOptions) return false;
     if (serial_->Active()) serial_->SetActive(false);
+    // The received jobs are run from the watched folder: it must be this program's.
+    if (!processor().TakeFolder()) {
+        setStatus(kStopped, false);
+        return false;
+    }
     platform::COMManager().Rescan();
     serial_->SetCOMPort(0);
     applyAutoJobSerialSettings(*serial_, ProgramOptions->AutoJobSerialPort);
@@ -259,17 +285,24 @@ bool AutoJobWindowLogic::OpenSerialSource() {
         GetLanguageText(kTextAutoJobPortNotOpened).arg(port, platform::serialDevicePath(port)),
         GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Error);
     setStatus(kStopped, false);
+    releaseFolderWhenIdle();
     return false;
 }
 
 void AutoJobWindowLogic::CloseSerialSource() {
     quiet_->stop();
     serial_->SetActive(false);
+    releaseFolderWhenIdle();
 }
 
 void AutoJobWindowLogic::serialBytesArrived() {
     // Everything is taken out of the port at once, so no byte waits unseen.
     frames_.add(serial_->ReadString());
+    if (frames_.takeRefusal()) {
+        processor().AddStatusLine(QStringLiteral("FEHLER! ") +
+                                  GetLanguageText(kTextAutoJobSerialTooLarge)
+                                      .arg(TAutoJobProcess::kMaxFileBytes / (1024 * 1024)));
+    }
     if (!serialBusy_) examineSerialBytes();
 }
 
@@ -296,19 +329,23 @@ void AutoJobWindowLogic::quietTimeout() {
 void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     serialBusy_ = true;
     quiet_->stop();
-    TAutoJobProcess& p = *AutoJobProcessor;
-    // A job cut off by a stop is filed before its name is written over.
+    TAutoJobProcess& p = processor();
+    // A job cut off by a stop is filed before its name is taken again.
     p.RecoverInterruptedJob();
-    QSaveFile file(TAutoJobProcess::watchedFolder() + u'/' + QLatin1String(kSerialJobName));
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // A job kept under the name (printed, not filed) keeps it, and its reason beside it.
+    const QFileInfo serialName{QLatin1String(kSerialJobName)};
+    QSaveFile file(platform::unusedFilePath(TAutoJobProcess::watchedFolder(), serialName.completeBaseName(),
+                                            u'.' + serialName.suffix()));
+    // The folder is this program's (taken when the line opened); a job is never written into another's.
+    const bool written = p.TakeFolder() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.commit();
     serialMemo_ = core::fromCp1252(bytes);
     if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
     const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
     if (!written) {
         p.AddStatusLine(QStringLiteral("FEHLER! Datei kann nicht geschrieben werden: ") + file.fileName());
     } else {
-        p.JobFileName = QLatin1String(kSerialJobName);
+        p.JobFileName = QFileInfo(file.fileName()).fileName();
         p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
         const UnattendedStatus unattended(p);
         // A failed job is in "Error" by now; the line stays open for the next one.
@@ -327,6 +364,7 @@ QStringList AutoJobWindowLogic::PrintedJobFiles() {
 bool AutoJobWindowLogic::OpenPrintedJob(const QString& fileName) {
     if (fileName.isEmpty() || !CurrentJob) return false;
     timer_->setActive(false);
+    releaseFolderWhenIdle();
     return openPrintedJob(fileName);
 }
 

@@ -69,8 +69,9 @@ class AutoJobWindowLogic : public QObject {
         std::function<void()> bringRollUpToFront;
     };
 
-    // Null timer: a QTimer of 5000 ms that runs TimerStep.
-    explicit AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer = nullptr, QObject* parent = nullptr);
+    // Null timer: a QTimer of 5000 ms that runs TimerStep. Null processor: the program's one.
+    explicit AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer = nullptr, QObject* parent = nullptr,
+                                TAutoJobProcess* processor = nullptr);
     ~AutoJobWindowLogic() override;
 
     Hooks& hooks() { return hooks_; }
@@ -81,7 +82,7 @@ class AutoJobWindowLogic : public QObject {
     void ProcessStartStopButtonClick();
     void ToggleFolderWatch();
     void ToggleSerialSource();
-    // The watched-folder step.
+    // The watched-folder step: taken by this program first, else said and tried at the next step.
     void TimerStep();
     // "Beenden": the timer stops, an open serial port keeps receiving.
     void CloseButtonClick();
@@ -112,6 +113,9 @@ class AutoJobWindowLogic : public QObject {
     static const QString kStopped;
 
   private:
+    TAutoJobProcess& processor() const { return processor_ ? *processor_ : *AutoJobProcessor; }
+    // Neither source runs: another program may take the folder.
+    void releaseFolderWhenIdle();
     void setStatus(const QString& text, bool running);
     void serialBytesArrived();
     void examineSerialBytes();
@@ -119,6 +123,7 @@ class AutoJobWindowLogic : public QObject {
     void runSerialJob(const QByteArray& bytes);
 
     Hooks hooks_;
+    TAutoJobProcess* processor_ = nullptr;
     std::unique_ptr<AutoJobStepTimer> timer_;
     std::unique_ptr<platform::TSerial> serial_;
     QTimer* quiet_ = nullptr;

@@ -22,6 +22,12 @@
 
 namespace autojobtest {
 
+// The bytes of a job that prints one label of this text on the fixture's layout.
+inline QByteArray jobBytes(const QString& label) {
+    return ":#layoutfile plate.bxf;\r\n:#separator|;\r\n:#copies1;\r\n:#textdata;\r\n" + label.toLatin1() +
+           "\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
+}
+
 // The window's step timer, its state in a flag the test reads.
 class FakeTimer : public labels::AutoJobStepTimer {
   public:

@@ -31,6 +31,8 @@
 
 namespace {
 
+using autojobtest::jobBytes;
+
 const char* const kSharedVariable = "QV_AUTOJOB_KILL_FOLDER";
 const char* const kHoldVariable = "QV_AUTOJOB_HOLD_PRINT";
 constexpr int kFiles = 300;
@@ -105,11 +107,6 @@ TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
         return true;
     };
     watchUntilKilled(p);
-}
-
-QByteArray jobBytes(const QString& label) {
-    return ":#layoutfile plate.bxf;\r\n:#separator|;\r\n:#copies1;\r\n:#textdata;\r\n" + label.toLatin1() +
-           "\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
 }
 
 // Which files are damaged, and how.

@@ -44,6 +44,26 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
     }
+    // The program stopped and started again: a fresh processor.
+    void restart() {
+        labels::destroyAutoJobProcessor();
+        TAutoJobProcess& p = labels::createAutoJobProcessor();
+        p.hooks().runOutput = [this] { return record(); };
+        p.hooks().now = [this] { return now; };
+    }
+    // Steps of a folder watch started afresh.
+    void watchSteps(int steps) {
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        for (int i = 0; i < steps; ++i)
+            logic.TimerStep();
+    }
+    static QString readText(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // "Printed" a plain file: nothing that prints can be filed.
+    void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
     bool timerActive = false;
 };
 
@@ -352,6 +372,158 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
     EXPECT_FALSE(QFileInfo::exists(watched(stuck)));
 }
 
+// Where the list cannot take the mark of a file that printed, the running
+// mark keeps it: the next start files the job as interrupted and never prints
+// it again, and its reason says so. A read-only list stays as it is even for
+// the system's administrator, as a folder in its place does for everyone.
+TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
+    const QString list = TAutoJobProcess::unfiledListPath();
+    const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error");
+    const QString notAFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString name = QStringLiteral("l2.vpj");
+    for (const bool folderInItsPlace : {true, false}) {
+        SCOPED_TRACE(folderInItsPlace ? "a folder named like the list" : "a read-only list");
+        restart();
+        if (folderInItsPlace) {
+            ASSERT_TRUE(QDir().mkpath(list));
+        } else {
+            QFile readOnly(list);
+            ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+            readOnly.close();
+            ASSERT_TRUE(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        }
+        blockPrinted();
+        writeJob(name, job(QStringLiteral("l2")));
+        printed.clear();
+        watchSteps(2);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_TRUE(QFileInfo::exists(watched(name)));
+        EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "the running mark keeps it";
+        EXPECT_EQ(readText(watched(QStringLiteral("l2.reason.txt"))),
+                  name + QStringLiteral(": ") +
+                      GetLanguageText(labels::kTextAutoJobUnfiledHeld)
+                          .arg(GetLanguageText(labels::kTextAutoJobPrinted), QStringLiteral("Printed"), notAFolder,
+                               QStringLiteral(".autojob-unfiled"), name) +
+                      u'\n');
+
+        restart();
+        watchSteps(2);
+        EXPECT_EQ(printed.size(), 1u) << "never printed again";
+        EXPECT_TRUE(QFileInfo::exists(errorFolder + QStringLiteral("/05-03-2026 14-07 l2.vpj")));
+        EXPECT_EQ(AutoJobProcessor->LastFailure(), name + QStringLiteral(": ") +
+                                                        GetLanguageText(labels::kTextAutoJobInterrupted));
+        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+        QDir(list).removeRecursively();
+        QFile::remove(list);
+        QDir(errorFolder).removeRecursively();
+        QFile::remove(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
+        QFile::remove(watched(QStringLiteral("l2.reason.txt")));
+    }
+}
+
+// Two programs on one folder: the one that holds it prints; the other says so,
+// leaves its files and its running mark alone, and takes the folder over once
+// the first one stops. Every job prints once.
+TEST_F(AutoJobWindowTest, TwoProgramsOnOneFolderPrintEveryJobOnce) {
+    TAutoJobProcess second;
+    second.hooks().runOutput = [this] { return record(); };
+    second.hooks().now = [this] { return now; };
+    bool secondActive = false;
+    AutoJobWindowLogic other(std::make_unique<FakeTimer>(&secondActive), nullptr, &second);
+    AutoJobWindowLogic logic(fakeTimer());
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-60);
+    const QStringList jobs{"j1.vpj", "j2.vpj", "j3.vpj"};
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        writeJob(jobs[i], job(jobs[i]));
+        setModified(jobs[i], t0.addSecs(i));
+    }
+    other.ToggleFolderWatch();
+    logic.ToggleFolderWatch();
+    // This program looks while the other one prints, its running mark down.
+    bool looked = false;
+    duringOutput = [&] {
+        if (looked) return;
+        looked = true;
+        ASSERT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+        logic.TimerStep();
+    };
+    other.TimerStep();
+    ASSERT_TRUE(looked);
+    ASSERT_EQ(printed.size(), 1u);
+    const QString holder = readText(TAutoJobProcess::lockPath()).trimmed();
+    EXPECT_FALSE(holder.isEmpty());
+    EXPECT_EQ(AutoJobProcessor->StatusLines().last(),
+              GetLanguageText(labels::kTextAutoJobFolderHeld).arg(ProgramOptions->DirAutoJob, holder));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    logic.TimerStep();
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(timerActive) << "tried again at the next look";
+
+    other.ToggleFolderWatch();
+    logic.TimerStep();
+    logic.TimerStep();
+    QStringList rows;
+    for (const auto& p : printed)
+        rows += p.rows;
+    EXPECT_EQ(rows, (QStringList{"j1.vpj", "j2.vpj", "j3.vpj"}));
+    for (const QString& name : jobs)
+        EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07 " + name))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error")));
+}
+
+// A kept file is known by its time, size and inode: a new, longer job under its
+// name with the same time (a copy that keeps times) runs. A line of an older
+// list (time alone) still holds its file.
+TEST_F(AutoJobWindowTest, ANewJobUnderAKeptNameRunsEvenWithTheSameTime) {
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-60);
+    blockPrinted();
+    writeJob(QStringLiteral("r2.vpj"), job(QStringLiteral("r2")));
+    setModified(QStringLiteral("r2.vpj"), t0);
+    watchSteps(1);
+    ASSERT_EQ(printed.size(), 1u);
+    writeJob(QStringLiteral("old.vpj"), job(QStringLiteral("old")));
+    setModified(QStringLiteral("old.vpj"), t0);
+    {
+        QFile list(TAutoJobProcess::unfiledListPath());
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write(QByteArray::number(t0.toMSecsSinceEpoch()) + "\told.vpj\n");
+    }
+    writeJob(QStringLiteral("r2.vpj"), job(QStringLiteral("r2, a new job")));
+    setModified(QStringLiteral("r2.vpj"), t0);
+    printed.clear();
+    watchSteps(2);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"r2, a new job"});
+}
+
+// The hidden list is read only up to the auto-job file bound: one larger goes to
+// "Error" unread with its reason, and the folder goes on.
+TEST_F(AutoJobWindowTest, AnUnfiledListOverTheBoundIsSetAsideUnread) {
+    const QString setAside = ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 .autojob-unfiled");
+    for (const qsizetype size : {TAutoJobProcess::kMaxFileBytes, TAutoJobProcess::kMaxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        {
+            QFile list(TAutoJobProcess::unfiledListPath());
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            ASSERT_EQ(list.write(QByteArray(size, '\n')), size);
+        }
+        writeJob(QStringLiteral("n.vpj"), job(QStringLiteral("n")));
+        printed.clear();
+        watchSteps(1);
+        ASSERT_EQ(printed.size(), 1u);
+        const bool over = size > TAutoJobProcess::kMaxFileBytes;
+        EXPECT_EQ(QFileInfo(setAside).size(), over ? size : 0);
+        if (!over) continue;
+        const QString reason = GetLanguageText(labels::kTextAutoJobTooLarge)
+                                   .arg(size)
+                                   .arg(TAutoJobProcess::kMaxFileBytes / (1024 * 1024));
+        EXPECT_EQ(readText(setAside + QStringLiteral(".reason.txt")), ".autojob-unfiled: " + reason + u'\n');
+        EXPECT_EQ(AutoJobProcessor->LastFailure(), ".autojob-unfiled: " + reason);
+    }
+}
+
 // A file far larger than any job is refused unread, at once, not held in
 // memory while it waits for an end line that would not make it a job.
 TEST_F(AutoJobWindowTest, AFileOverTheSizeBoundGoesToErrorUnread) {
@@ -450,6 +622,34 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     logic.ProcessStartStopButtonClick();
     EXPECT_FALSE(logic.SerialOpen());
     EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kStopped);
+    platform::resetSerialDevicePaths();
+}
+
+// Jobs kept under the serial route's one name (printed, not filed) keep it:
+// each next job takes a free name, and every file and reason stays.
+TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    ProgramOptions->AutoJobSource = 2;
+    blockPrinted();
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ProcessStartStopButtonClick();
+    ASSERT_TRUE(logic.SerialOpen());
+    const QStringList kept{"SerialJob.vpj", "SerialJob (2).vpj", "SerialJob (3).vpj"};
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1));
+        ASSERT_TRUE(pair.answer(bytes));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == size_t(i + 1); }, 5000));
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i].toStdString());
+        EXPECT_EQ(readText(watched(kept[i])), QString::fromLatin1(autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1))));
+        EXPECT_TRUE(readText(watched(QFileInfo(kept[i]).completeBaseName() + QStringLiteral(".reason.txt")))
+                        .startsWith(kept[i] + QStringLiteral(": ")));
+    }
+    logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
 }
 
