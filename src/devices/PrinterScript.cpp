@@ -166,7 +166,7 @@ QList<QByteArray> TPrinterScript::MatrixFieldLines(bool withTable, QString* erro
         bad = bad || !ok;
     });
     if (bad) return {};
-    const int32_t rows = withTable ? TextList->rowCount() - 1 : 1;
+    const int32_t rows = withTable ? TextList->labelCount() : 1;
     const int32_t step = CurrentJob->PlateObject()->Width + PlateMatrix->GapX;
     QList<QByteArray> lines;
     for (int32_t r = 1; r <= rows; ++r) {

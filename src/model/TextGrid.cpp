@@ -185,6 +185,29 @@ bool TextGrid::isRowEmpty(int32_t row) const {
     return true;
 }
 
+int32_t TextGrid::labelCount(bool markedOnly) const {
+    // Blank as the auto-job editor takes it: a cell of spaces holds nothing to print.
+    const auto blank = [this](int32_t row) {
+        for (int32_t c = 1; c < cols_; ++c)
+            if (!cell(c, row).trimmed().isEmpty()) return false;
+        return true;
+    };
+    const auto counted = [&](int32_t row) { return !markedOnly || isRowMarked(row); };
+    int32_t last = rows_ - 1;
+    bool any = false;
+    for (; last >= 1; --last) {
+        if (!counted(last)) continue;
+        any = true;
+        if (!blank(last)) break;
+    }
+    if (last < 1) return any ? 1 : 0;
+    if (!markedOnly) return last;
+    int32_t labels = 0;
+    for (; last >= 1; --last)
+        if (isRowMarked(last)) ++labels;
+    return labels;
+}
+
 void TextGrid::deleteMarkedRows() {
     std::vector<int32_t> keep;
     keep.reserve(size_t(rows_));

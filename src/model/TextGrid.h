@@ -56,6 +56,13 @@ class TextGrid {
     void reset();
     bool isRowEmpty(int32_t row) const;
     bool isEmpty() const { return rows_ == 2 && isRowEmpty(1); }
+    // The labels the table makes, the one count every output, preview and
+    // panel uses: each data row up to the last one with a filled cell. Empty
+    // rows at the end (Enter on the last row adds one) are none, an empty row
+    // between filled ones is one; a table without any filled cell still makes
+    // the plate once. markedOnly counts the marked rows alike, as the
+    // marked-rows view shows them.
+    int32_t labelCount(bool markedOnly = false) const;
 
     // Deletes every marked row, as deleting the first marked row from the top
     // until none is left would; the last data row is never deleted.

@@ -104,7 +104,7 @@ int32_t CountOutputPages() {
     int64_t n = 0;
     switch (gPanel.range) {
     case RangeKind::All:
-        n = TextList ? std::max(0, TextList->rowCount() - 1) : 0;
+        n = TextList ? TextList->labelCount() : 0;
         break;
     case RangeKind::Pages:
         n = span * perPage;
@@ -113,7 +113,7 @@ int32_t CountOutputPages() {
         n = span;
         break;
     case RangeKind::Selection:
-        n = CountMarkedTextRows();
+        n = TextList ? TextList->labelCount(true) : 0;
         break;
     }
     n = std::max<int64_t>(n, 0);
@@ -131,7 +131,7 @@ PanelFigures panelFigures(int32_t across, int32_t down) {
         switch (gPanel.range) {
         case RangeKind::All:
             if (TextList && TextList->rowCount() >= 2) {
-                f.labels = int64_t(TextList->rowCount() - 1) * copies;
+                f.labels = int64_t(TextList->labelCount()) * copies;
                 f.pages = (f.labels + perSheet - 1) / perSheet;
                 f.showsAllRows = true;
             }
@@ -157,6 +157,13 @@ PanelFigures panelFigures(int32_t across, int32_t down) {
     f.pages = (f.pages + perPrinterPage - 1) / perPrinterPage;
     f.comingPages = CountOutputPages();
     return f;
+}
+
+void followTableLabels() {
+    if (!TextList || OutputBusy) return;
+    const int32_t labels = TextList->labelCount();
+    if (PlateMatrix) PlateMatrix->PlateCount = labels;
+    if (CurrentJob) CurrentJob->PlateCount = labels;
 }
 
 bool outputDeviceOffered(uint8_t device) {

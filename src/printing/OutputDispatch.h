@@ -47,6 +47,11 @@ PanelFigures panelFigures(int32_t across, int32_t down);
 // Pages the printer route would print with the panel's values; 0 without columns or rows.
 int32_t CountOutputPages();
 
+// The table's labels changed: the plate count an earlier output or preview
+// left in the matrix and in the job, which a send without the print panel
+// reads, becomes the table's label count.
+void followTableLabels();
+
 // True when the device's route is built and offered.
 bool outputDeviceOffered(uint8_t device);
 

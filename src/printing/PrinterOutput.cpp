@@ -801,12 +801,12 @@ bool BlockPrintOutput() {
     if (!CurrentJob || !ProgramOptions || !TextList) return false;
     const PanelRangeRestore restore;
     const RangeKind kind = printPanelValues().range;
-    const int32_t lastDataRow = TextList->rowCount() - 1;
+    const int32_t lastDataRow = TextList->labelCount();
     bool done = true;
     int printed = 0;
     if (kind == RangeKind::All) {
         for (int32_t row = 1; row <= lastDataRow && done && !PrintAbort;) {
-            const int32_t end = std::max(row, FindNextPrinterCommandRow(row));
+            const int32_t end = std::min(std::max(row, FindNextPrinterCommandRow(row)), lastDataRow);
             done = printRows(row, end) && SendCutLabelCommand(GetRowPrinterCommand(end));
             ++printed;
             row = end + 1;

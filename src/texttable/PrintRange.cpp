@@ -162,8 +162,9 @@ namespace printing {
 
 namespace {
 
-int32_t tableRows() {
-    return TextList ? TextList->rowCount() : 0;
+// Empty rows after the last label are left out, as the panel leaves them out.
+int32_t labelRows() {
+    return TextList ? TextList->labelCount() + 1 : 0;
 }
 
 } // namespace
@@ -175,7 +176,7 @@ bool OutputRangeRun::begin(RangeRequest request, OutputRoute route, bool sortedC
         texttable::enterMarkedRowsView();
         enteredSelection_ = true;
     }
-    request.tableRows = tableRows();
+    request.tableRows = labelRows();
     request.counterValues = CounterListMode ? int32_t(CounterValueList.size()) : 0;
     const auto result = planRange(request, route);
     if (const RangeRefusal* refusal = std::get_if<RangeRefusal>(&result)) {
@@ -191,6 +192,8 @@ bool OutputRangeRun::begin(RangeRequest request, OutputRoute route, bool sortedC
     ApplyTextTableToLayout(plan_.firstRow, plan_.lastRow, plan_.blankCount);
     if (plan_.expandCopies && CurrentJob)
         expansion_ = ExpandCopies(*CurrentJob, plan_.copies, sortedCopies, request.startLabel);
+    // The job's copy too: the machine writers read it, and it must not stay an earlier output's.
+    if (CurrentJob) CurrentJob->PlateCount = plan_.jobLabelCount;
     if (PlateMatrix) {
         PlateMatrix->PlateCount = plan_.jobLabelCount;
         PlateMatrix->FirstPlate = 1;
@@ -206,7 +209,8 @@ void OutputRangeRun::end(bool counted) {
     enteredSelection_ = false;
     if (request_.kind == RangeKind::Selection) texttable::leaveMarkedRowsView();
     UndoCopyExpansion(expansion_);
-    ApplyTextTableToLayout(1, tableRows() - 1, 0);
+    // The display shows every row again, the empty ones at the end included.
+    ApplyTextTableToLayout(1, (TextList ? TextList->rowCount() : 0) - 1, 0);
     if (CurrentJob && counted) {
         RangeRequest finished = request_;
         finished.copyCounterUsed = CopyCounterUsed;

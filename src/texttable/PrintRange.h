@@ -25,7 +25,7 @@ struct RangeRequest {
     int32_t last = 1;       // last page or last table row
     int32_t startLabel = 1; // 1 = first position of the first page
     int32_t copies = 1;
-    int32_t tableRows = 0;        // rows of the text table, header row included
+    int32_t tableRows = 0;        // rows of the text table up to its last label, header row included
     int32_t perPage = 0;          // labels per page: columns x rows of the matrix
     int32_t counterValues = 0;    // length of a prepared counter value list; 0 = none
     bool copyCounterUsed = false; // a copy counter was expanded during the run

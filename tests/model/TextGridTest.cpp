@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "texttable/QStringPrinter.h"
 
@@ -182,6 +183,41 @@ TEST(TextGrid, CellsOutsideTheGridAreEmptyAndIgnored) {
     g.setSize(4, 2);
     EXPECT_EQ(row(g, 1), (QStringList{"1", "1,1", "2,1", ""}));
     EXPECT_FALSE(g.isRowEmpty(1));
+}
+
+TEST(TextGrid, EmptyRowsAtTheEndAreNoLabels) {
+    // One string a data row, its two cells split at '|'; marks '*' a row marked.
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        const char* marks;
+        int32_t labels, markedLabels;
+    } cases[] = {
+        {"filled rows", {"a|1", "b|2", "c|3"}, "*.*", 3, 2},
+        {"Enter on the last row", {"a|1", "b|2", "c|3", "d|4", "e|5", "|"}, "....**", 5, 1},
+        {"several empty rows at the end", {"a|1", "b|2", "|", "|", "|"}, "*.*.*", 2, 1},
+        {"spaces only", {"a|1", " | ", "\t|"}, "..*", 1, 1},
+        {"an empty row between filled rows", {"a|1", "|", "c|3"}, "***", 3, 3},
+        {"empty rows between and after", {"a|1", "|", "|", "d|4", "|"}, ".*.**", 4, 2},
+        {"the second column alone", {"a|1", "|2"}, "", 2, 0},
+        {"all empty", {"|", "|", "|"}, "", 1, 0},
+        {"the start table", {"|"}, "*", 1, 1},
+        {"no data row", {}, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        TextGrid g;
+        g.setSize(3, int32_t(c.rows.size()) + 1);
+        for (int32_t r = 1; r < g.rowCount(); ++r) {
+            const QStringList cells = QString::fromUtf8(c.rows[size_t(r - 1)]).split(u'|');
+            g.setCell(1, r, cells.value(0));
+            g.setCell(2, r, cells.value(1));
+            // Marks and colours live in the row headers: they make no label.
+            if (r <= int32_t(qstrlen(c.marks)) && c.marks[r - 1] == '*') g.markRow(r);
+            g.setRowColour(r, 0x0000FF);
+        }
+        EXPECT_EQ(g.labelCount(), c.labels) << c.name;
+        EXPECT_EQ(g.labelCount(true), c.markedLabels) << c.name << ", marked rows";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -44,6 +45,12 @@ void TForm1::buildTextTablePanel() {
         if (TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
         UpdatePrintPanel();
         repaintJob();
+    });
+    connect(TabPanel, &ui::TextTablePanel::labelsChanged, this, [this] {
+        // No count an earlier output or preview left may outlive the rows it counted.
+        if (OutputBusy) return;
+        printing::followTableLabels();
+        UpdatePrintPanel();
     });
     texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->followMarkedRowsView();

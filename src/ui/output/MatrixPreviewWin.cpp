@@ -224,11 +224,13 @@ void prepareJobMatrixPreview() {
     if (!CurrentJob || !PlateMatrix) return;
     PlateMatrix->ApplyPrintLayout();
     PlateMatrix->FirstPlate = 1;
-    // One label a row of the text table, as a print of the whole table makes them.
+    // The table's labels, as a print of the whole table makes them.
     if (TextList && TextList->rowCount() >= 2)
-        PlateMatrix->PlateCount = TextList->rowCount() - 1;
+        PlateMatrix->PlateCount = TextList->labelCount();
     else if (PlateMatrix->PlateCount < 1)
         PlateMatrix->PlateCount = PlateMatrix->Columns * PlateMatrix->Rows;
+    // The job's copy follows, so that no earlier count outlives this one.
+    CurrentJob->PlateCount = PlateMatrix->PlateCount;
 }
 
 void showJobMatrixPreview(QWidget* parent) {

@@ -250,7 +250,7 @@ bool createScriptJobs(const JobRequest& request, const QStringList& memo, TPrint
         script.Convert(1);
         return output(script, request, request.filePath);
     }
-    const int32_t rows = TextList->rowCount() - 1;
+    const int32_t rows = TextList->labelCount();
     const int32_t columns = TextList->columnCount() - 1;
     for (int32_t r = 1; r <= rows; ++r) {
         for (int32_t c = 1; c <= columns; ++c)

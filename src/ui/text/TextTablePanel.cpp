@@ -228,6 +228,12 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     command(searchBar, QStringLiteral("TBXItem11"), QStringLiteral(">>"), &TextTablePanel::showSearchDialog);
     layout->addWidget(searchBar);
 
+    // A typed cell can make the empty last row a label or take the last label away.
+    labels_ = TextList ? TextList->labelCount() : 0;
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TextTablePanel::followLabels);
+    // A table replaced from outside is taken as it is.
+    connect(&model_, &QAbstractItemModel::modelReset, this,
+            [this] { labels_ = TextList ? TextList->labelCount() : 0; });
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("TextList"));
     view_->setModel(&model_);
@@ -304,9 +310,17 @@ bool TextTablePanel::busy() const {
 }
 
 void TextTablePanel::changed() {
+    followLabels();
     model_.reload();
     syncCurrentToView();
     emit tableChanged();
+}
+
+void TextTablePanel::followLabels() {
+    const int32_t labels = TextList ? TextList->labelCount() : 0;
+    if (labels == labels_) return;
+    labels_ = labels;
+    emit labelsChanged();
 }
 
 void TextTablePanel::syncCurrentFromView() {

@@ -108,6 +108,8 @@ class TextTablePanel : public QWidget {
     void imported();
     // A row was inserted or deleted: the plate and the print panel count the rows again.
     void rowsChanged();
+    // A command or a typed cell changed how many labels the table makes.
+    void labelsChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +123,8 @@ class TextTablePanel : public QWidget {
     void showImportDialog(const QString& tableName);
     void importDone();
     void changed();
+    // Emits labelsChanged when the table's label count moved since it was last looked at.
+    void followLabels();
     QAction* command(QToolBar* bar, const QString& name, const QString& caption,
                      void (TextTablePanel::*handler)());
 
@@ -132,6 +136,7 @@ class TextTablePanel : public QWidget {
     language::FormTextList texts_;
     int32_t shiftAnchorRow_ = -1;
     texttable::RowDragMarking rowDrag_;
+    int32_t labels_ = 0;
 };
 
 } // namespace ui

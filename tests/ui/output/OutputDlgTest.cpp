@@ -33,7 +33,9 @@ class OutputDlgTest : public testsupport::RenderFixture {
         plate->Height = 4200;
         CurrentJob->PrintLayout.PageWidth = 21000;
         CurrentJob->PrintLayout.PageHeight = 17000;
-        TextList->setSize(2, 26); // 25 data rows
+        TextList->setSize(2, 26); // 25 labels
+        for (int32_t r = 1; r < 26; ++r)
+            TextList->setCell(1, r, QString::number(r));
     }
     void TearDown() override {
         printing::resetOutputDispatch();
@@ -61,6 +63,8 @@ TEST_F(OutputDlgTest, TheFiguresFollowTheRangeAndCopies) {
     ui::TOutputDlg dialog(nullptr);
     for (const Case& c : cases) {
         TextList->setSize(2, c.tableRows);
+        for (int32_t r = 1; r < c.tableRows; ++r)
+            TextList->setCell(1, r, QString::number(r));
         ProgramOptions->Copies = c.copies;
         ProgramOptions->StartPrintValue = c.first;
         ProgramOptions->LastPrintValue = c.last;

@@ -38,7 +38,9 @@ class PrintPanelTest : public testsupport::RenderFixture {
         plate->Height = 4200;
         CurrentJob->PrintLayout.PageWidth = 21000;
         CurrentJob->PrintLayout.PageHeight = 29700;
-        TextList->setSize(2, 26); // 25 data rows
+        TextList->setSize(2, 26); // 25 labels
+        for (int32_t r = 1; r < 26; ++r)
+            TextList->setCell(1, r, QString::number(r));
         previousDialog_ = ui::TPrintPanel::printDialog();
     }
     void TearDown() override {
