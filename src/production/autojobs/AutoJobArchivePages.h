@@ -22,7 +22,8 @@ inline constexpr const char* kProductName = "Quorvel";
 // Loads a printed job with its table into the main window; false when it did not load.
 bool openPrintedJob(const QString& fileName);
 // Run after a printed job was loaded from either window's list: the main window
-// shows the job it now holds (set at start; unset, nothing is shown anew).
+// shows the job it now holds as after every load, its variable texts filled
+// from the table (set at start; unset, nothing is shown anew).
 std::function<void()>& printedJobShown();
 
 class AutoJobArchivePages : public QObject {

@@ -25,6 +25,7 @@
 #include "ui/plate/ExtOpenDialog.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/common/MainWindowLifeCycle.h"
 #include "ui/plate/OpenDialogPreview.h"
 
@@ -411,6 +412,7 @@ void FileCommands::Open() {
         }
     }
     dropGeneratedCopies();
+    if (answer.chosen()) afterJobLoaded();
 }
 
 void FileCommands::OpenLayout() {
@@ -435,6 +437,7 @@ void FileCommands::OpenLayout() {
     host_.showWholePlate();
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
+    afterJobLoaded();
 }
 
 void FileCommands::LoadBackup() {
@@ -462,6 +465,7 @@ void FileCommands::LoadBackup() {
         host_.setWaitCursor(false);
     }
     dropGeneratedCopies();
+    if (answer.chosen()) afterJobLoaded();
 }
 
 } // namespace ui

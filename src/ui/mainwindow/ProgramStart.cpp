@@ -31,6 +31,7 @@
 #include "ui/common/Edition.h"
 #include "ui/common/FontPreviews.h"
 #include "ui/common/Globals.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/options/LanguagePropertyDialog.h"
 #include "ui/plate/LayoutDatabaseDialog.h"
 #include "ui/wizards/LayoutWizardLogic.h"
@@ -80,11 +81,9 @@ void createAutoJobWindows(TForm1* mainWindow) {
     labels::ReadScanDlg = new labels::TReadScanDlg(mainWindow);
     // A printed job opened from either window's list is shown as File > Open shows a job.
     labels::printedJobShown() = [] {
-        if (!Form1) return;
-        Form1->UpdatePlateInfo();
-        if (Form1->Zeichenflaeche) Form1->Zeichenflaeche->Invalidate();
+        if (Form1) Form1->UpdatePlateInfo();
         ui::RefreshRollUp();
-        Form1->UpdatePrintPanel();
+        ui::afterJobLoaded();
     };
 }
 

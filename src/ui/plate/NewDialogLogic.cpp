@@ -16,6 +16,7 @@
 #include "ui/plate/ExtOpenDialog.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/common/MainWindowLifeCycle.h"
 #include "ui/plate/OpenDialogPreview.h"
 
@@ -180,6 +181,7 @@ void NewDialogLogic::SpeedButton3Click() {
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
     GivenFileName.clear();
+    afterJobLoaded();
 }
 
 void NewDialogLogic::SpeedButton4Click() {
@@ -211,6 +213,7 @@ void NewDialogLogic::SpeedButton4Click() {
     host_.repaint();
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
+    afterJobLoaded();
 }
 
 void NewDialogLogic::SpeedButton7Click() {

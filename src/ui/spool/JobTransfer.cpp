@@ -21,6 +21,7 @@
 #include "texttable/ConvertTextLogic.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
+#include "ui/common/LoadedJob.h"
 
 namespace ui {
 
@@ -167,6 +168,7 @@ TransferResult JobTransferRun::process(const QString& path) {
             return TransferResult::Failed;
         note(kTextDiagramLoaded, QStringLiteral("Schaltbild wurde geladen ..."));
     }
+    afterJobLoaded();
     if (!outputHook()) {
         note(QStringLiteral(" "));
         note(GetLanguageText(41965));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <functional>
+#include <map>
 #include <xlsxwriter.h>
 
 #include "model/Globals.h"
@@ -44,7 +47,11 @@
 #include "ui/text/TextTablePanel.h"
 #include "ui/text/VTextEingabe.h"
 #include "ui/VariableTextEditorScript.h"
+#include "ui/plate/NewDialog.h"
 #include "ui/rollup/ZintModuleSettings.h"
+#include "ui/spool/JobTransfer.h"
+#include "ui/spool/JobTransferWin.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
 
 namespace {
 
@@ -396,6 +403,185 @@ TEST_F(VariableDataTest, DeleteRowCountsTheRowsLeftOnThePrintPanelAndThePlate) {
     EXPECT_TRUE(window->PrintPanel->MaxNoLabel->text().startsWith(QStringLiteral("3")))
         << window->PrintPanel->MaxNoLabel->text().toStdString();
     EXPECT_EQ(text->Part->Lines, firstColumn());
+}
+
+// --- What a loaded job shows ---
+
+// The plate as it shows, then the matrix preview's first and second page.
+QList<QImage> shownPictures(TForm1& w) {
+    ui::DrawingSurface& surface = *w.Zeichenflaeche;
+    // A window that closed or a layout that changed has settled first.
+    QApplication::processEvents();
+    QList<QImage> pictures;
+    surface.repaint();
+    pictures << surface.canvas();
+    w.MatrixToolbar->OnScreenMatrixPreviewButton->trigger();
+    surface.repaint();
+    pictures << surface.canvas();
+    w.MatrixToolbar->MatrixNextButton->trigger();
+    surface.repaint();
+    pictures << surface.canvas();
+    w.MatrixToolbar->MatrixPreviousButton->trigger();
+    w.MatrixToolbar->OnScreenSingleSignPreviewButton->trigger();
+    return pictures;
+}
+
+QStringList numbered(const QString& prefix) {
+    QStringList cells;
+    for (int i = 1; i <= 5; ++i)
+        cells << prefix + QString::number(i);
+    return cells;
+}
+
+// Columns A and B of rows 1 to 5 filled from the two lists.
+void fillTable(const QStringList& a, const QStringList& b) {
+    TextList->setSize(3, 6);
+    for (int32_t r = 1; r <= 5; ++r) {
+        TextList->setCell(1, r, a[r - 1]);
+        TextList->setCell(2, r, b[r - 1]);
+    }
+}
+
+TEST_F(VariableDataTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
+    // A 120 x 50 plate with two variable texts bound to columns A and B of a five-row table, saved.
+    TQVObject* plate = CurrentJob->PlateObject();
+    plate->Width = 12000;
+    plate->Height = 5000;
+    window->FullPageTBXItemClick();
+    const QStringList names = numbered(QStringLiteral("Pump ")), codes = numbered(QStringLiteral("P-10"));
+    fillTable(names, codes);
+    panel->model().reload();
+    for (const char* column : {"1", "2"}) {
+        window->VariableTextTBXItem->trigger();
+        acceptEditor(QString::fromLatin1(column));
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                          onSurface(6000, column[0] == '1' ? 1500 : 3500));
+    }
+    ASSERT_EQ(variableTextCount(), 2);
+    window->TransferTextItem->trigger();
+    const QString saved = path(QStringLiteral("pumps.bxf"));
+    prompts->answerFile(saved);
+    window->SaveAsJob->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("pumps.bak"))));
+
+    // The job transfer reads its table from a text file; "Open in Quorvel" lists the printed jobs' folder.
+    ProgramOptions->DirText = folder;
+    ProgramOptions->DirAutoJob = folder;
+    ProgramOptions->AutoJobCreateJobFile = true;
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Printed")));
+    ASSERT_TRUE(QFile::copy(saved, path(QStringLiteral("Printed/pumps.bxf"))));
+    QStringList listed;
+    for (int i = 0; i < 5; ++i)
+        listed << names[i] + ProgramOptions->DivString + codes[i];
+    {
+        QFile list(path(QStringLiteral("pumps.txt")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(listed.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    // Start, colour, text file, layout, count, size, no logo (colour, file, x, y), no diagram (colour), title.
+    const QStringList transfer = {QStringLiteral(":START"), QStringLiteral("0;0;0"), path(QStringLiteral("pumps.txt")),
+                                  saved, QStringLiteral("5"), QStringLiteral("120 x 50"), QStringLiteral("0"),
+                                  QStringLiteral("0;0;0"), QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("0;0;0"), QString(), QString(), QString(),
+                                  QString(), QStringLiteral("Pumps")};
+    // The transfer shows its job; it is not printed here, as a print fills the texts itself.
+    ui::setJobTransferOutput({});
+    // A backup of a printer job asks for the printer: kept as it is.
+    const auto previousDialog = ui::TPrintPanel::printDialog();
+    ui::TPrintPanel::printDialog() = [](QPrinter&, QWidget*) { return false; };
+
+    const QStringList others = numbered(QStringLiteral("Valve ")), otherCodes = numbered(QStringLiteral("V-20"));
+    const QStringList none{QString()};
+    struct Case {
+        const char* name;
+        bool tableBefore; // the user holds another table when the job is loaded
+        std::function<void()> load;
+        QStringList first, second; // what the texts of columns A and B then print
+    };
+    const Case cases[] = {
+        {"File > Open, taking the file's table", false,
+         [&] {
+             prompts->answerFile(saved);
+             prompts->answer(PromptResult::Yes);
+             window->OpenTBXItem->trigger();
+         },
+         names, codes},
+        {"File > Open, keeping the current table", true,
+         [&] {
+             prompts->answerFile(saved);
+             prompts->answer(PromptResult::No);
+             window->OpenTBXItem->trigger();
+         },
+         others, otherCodes},
+        {"Load backup", false,
+         [&] {
+             prompts->answerFile(path(QStringLiteral("pumps.bak")));
+             window->LoadBackupTBXItem->trigger();
+         },
+         none, none}, // a backup carries no table, and it always takes the one it carries
+        {"the start page with the file named at start", true,
+         [&] {
+             NewDialog->logic().setGivenFileName(saved);
+             NewDialog->logic().SpeedButton3Click();
+         },
+         others, otherCodes},
+        {"a layout, which starts with an empty table", true,
+         [&] {
+             prompts->answerFile(saved);
+             window->OpenLayout->trigger();
+         },
+         none, none},
+        {"Open in Quorvel", false,
+         [&] {
+             window->StartAutoJobMenueItem->trigger();
+             labels::TAutoJobProcessDlg& jobs = *labels::AutoJobProcessDlg;
+             ASSERT_EQ(jobs.FileListBox->count(), 1);
+             jobs.FileListBox->setCurrentRow(0);
+             jobs.OpenInVanorButton->click();
+         },
+         names, codes},
+        {"the job-transfer window", false,
+         [&] {
+             QFile file(TCMDLineImportDialog::transferFileName());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(transfer.join(QStringLiteral("\r\n")).toLatin1());
+             file.close();
+             window->CMDLineImportItem->trigger();
+             auto* dialog = window->findChild<TCMDLineImportDialog*>();
+             ASSERT_TRUE(dialog);
+             ASSERT_EQ(dialog->ProcessJobTransferFile(), ui::TransferResult::Loaded);
+             dialog->CancelButton->click();
+         },
+         names, codes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As after a restart: an empty job and the start table, or the table the user holds.
+        CurrentJob->Clear();
+        CurrentJob->Saved = 1;
+        TextList->reset();
+        if (c.tableBefore) fillTable(others, otherCodes);
+        panel->model().reload();
+        prompts->clear();
+        c.load();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(variableTextCount(), 2);
+
+        std::map<QString, QStringList> shown;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            shown[CurrentJob->Items(i)->Part->FieldText] = CurrentJob->Items(i)->Part->Lines;
+        EXPECT_EQ(shown[QStringLiteral("1")].join(u'|').toStdString(), c.first.join(u'|').toStdString());
+        EXPECT_EQ(shown[QStringLiteral("2")].join(u'|').toStdString(), c.second.join(u'|').toStdString());
+        // The plate and the preview pages are those that show once the table is applied by hand.
+        const QList<QImage> opened = shownPictures(*window);
+        window->TransferTextItem->trigger();
+        const QList<QImage> applied = shownPictures(*window);
+        ASSERT_EQ(opened.size(), applied.size());
+        for (int i = 0; i < opened.size(); ++i)
+            EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+    }
+    ui::TPrintPanel::printDialog() = previousDialog;
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "ui/common/LoadedJob.h"
+
+#include "model/Globals.h"
+#include "texttable/ColumnAssignment.h"
+#include "texttable/Globals.h"
+#include "ui/common/Globals.h"
+
+namespace ui {
+
+void afterJobLoaded() {
+    // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
+    if (CurrentJob && TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    const MainWindowHooks& hooks = mainWindowHooks();
+    callHook(hooks.updatePrintPanel);
+    callHook(hooks.repaintSurface);
+}
+
+} // namespace ui
