@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVariant>
 
@@ -95,10 +96,13 @@ class EnterStore : public QObject {
 bool commitOpenEdit(QAbstractItemView* view) {
     QWidget* editor = openEditor(view);
     if (!editor) return false;
-    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    const QPersistentModelIndex cell(view->currentIndex());
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
     if (!delegate) return false;
     Q_EMIT delegate->commitData(editor);
-    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // A grid that reloads its cells on the stored text has let the editor go
+    // already; closing it again would be closing a stranger's.
+    if (view->indexWidget(cell) == editor) Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
 }
 

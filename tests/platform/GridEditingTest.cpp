@@ -1,6 +1,7 @@
 #include "platform/GridEditing.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -20,10 +21,12 @@ class CellsModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override {
         return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(cells.at(index.row())) : QVariant();
     }
+    bool reloadOnStore = false; // as a grid that shows its table afresh after each stored cell
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole) return false;
         cells[index.row()] = value.toString();
         Q_EMIT dataChanged(index, index);
+        if (reloadOnStore) reload();
         return true;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -86,14 +89,13 @@ TEST_P(GridEditingTest, EnterKeepsTheTypedTextAndActsOnceOnIt) {
     layout->addWidget(ok);
     platform::storeEditsOnEnter(grid);
     ASSERT_TRUE(testsupport::showForTyping(grid));
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     int row = 0;
     for (const QString& text : c.typed) {
         ASSERT_TRUE(testsupport::typeIntoCell(grid, row, 0, text)) << text.toStdString();
         row = grid->currentIndex().row();
     }
     EXPECT_EQ(model.cells, c.cells);
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
     // The key ended the cell; it did not reach the window's default button.
     EXPECT_TRUE(window.isVisible());
 }
@@ -104,6 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"Separator", OnEnter::SeparatorIntoCell, {"CD"}, {"CD | "}},
                       EnterCase{"SeparatorTwice", OnEnter::SeparatorIntoCell, {"CD", "EF"}, {"EF | "}}),
     [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+
+// A command on an open cell of a grid that shows its cells afresh as a cell is stored.
+TEST(GridEditing, ACommandClosesNoEditorTheGridHasLetGo) {
+    QDialog window;
+    CellsModel model;
+    model.reloadOnStore = true;
+    auto* grid = new QTableView(&window);
+    grid->setModel(&model);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    ASSERT_TRUE(testsupport::showForTyping(grid));
+    const testsupport::FailOnQtWarnings failOnWarnings;
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, 0, 0, QStringLiteral("XY"), Qt::Key_unknown));
+    EXPECT_TRUE(platform::commitOpenEdit(grid));
+    QApplication::processEvents();
+    EXPECT_EQ(model.cells, QStringList{"XY"});
+    EXPECT_EQ(grid->indexWidget(model.index(0, 0)), nullptr);
+}
 
 TEST(GridEditing, ACommandStoresTheOpenCellBeforeItReloads) {
     QDialog window;

@@ -1,45 +1,42 @@
 #pragma once
 // Typing into a grid's cell as a user does: a double click opens the cell's
-// editor, the text goes into the editor and a key (Enter) ends it. And a
-// catcher of Qt's warnings, for the one about an editor stored after it left
-// its grid.
+// editor, the text goes into the editor and a key (Enter) ends it. And a guard
+// that fails the test on any warning Qt gives meanwhile (an editor stored or
+// closed after it left its grid, among others).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
-// Collects Qt's messages while it lives; the earlier handler comes back after.
-class QtMessages {
+// Fails the running test on each warning Qt gives while it lives; the earlier
+// handler comes back after.
+class FailOnQtWarnings {
   public:
-    QtMessages() {
+    FailOnQtWarnings() {
         current() = this;
-        previous_ = qInstallMessageHandler(&QtMessages::handle);
+        previous_ = qInstallMessageHandler(&FailOnQtWarnings::handle);
     }
-    ~QtMessages() {
+    ~FailOnQtWarnings() {
         qInstallMessageHandler(previous_);
         current() = nullptr;
     }
-    QtMessages(const QtMessages&) = delete;
-    QtMessages& operator=(const QtMessages&) = delete;
-
-    QStringList messages;
-    // Qt's complaint when a cell's editor is stored after its grid let it go.
-    bool foreignEditor() const {
-        return !messages.filter(QStringLiteral("commitData called with an editor that does not belong")).isEmpty();
-    }
+    FailOnQtWarnings(const FailOnQtWarnings&) = delete;
+    FailOnQtWarnings& operator=(const FailOnQtWarnings&) = delete;
 
   private:
-    static QtMessages*& current() {
-        static QtMessages* instance = nullptr;
+    static FailOnQtWarnings*& current() {
+        static FailOnQtWarnings* instance = nullptr;
         return instance;
     }
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (QtMessages* self = current()) self->messages << text;
-        if (QtMessages* self = current(); self && self->previous_) self->previous_(type, context, text);
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            ADD_FAILURE() << "Qt warning: " << text.toStdString();
+        if (FailOnQtWarnings* self = current(); self && self->previous_) self->previous_(type, context, text);
     }
     QtMessageHandler previous_ = nullptr;
 };

@@ -886,6 +886,8 @@ bool TTextEdit::eventFilter(QObject* watched, QEvent* event) {
         logic.keyPressed(k->modifiers() & Qt::ShiftModifier, k->modifiers() & Qt::ControlModifier);
         if (grid == TextGridTexts && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             logic.TextRowCount > 0) {
+            // Enter in another column has stored its cell (if one was open) and leaves the text alone.
+            if (Grids[size_t(grid)]->currentColumn() != TcText) return true;
             const auto bad = logic.appendSeparator();
             loadGrids();
             reportBadCell(bad);

@@ -1,5 +1,6 @@
 // The auto-job editor's grids typed into as a user does: each typed cell is
-// kept when Enter ends it, and Enter acts once on the stored cell.
+// kept when Enter ends it, Enter acts once on the stored cell, and Qt has
+// nothing to warn about.
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -30,7 +31,7 @@ class JobEditorGridTest : public autojobtest::AutoJobFixture {
 
 TEST_F(JobEditorGridTest, EnterAfterEachTypedCellKeepsItAndAddsOneRow) {
     QTableView* grid = editor->LabelTextGrid;
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(grid, 0, 0, QStringLiteral("AAA")));
     EXPECT_EQ(grid->model()->rowCount(), 2);
     ASSERT_EQ(grid->currentIndex().row(), 1);
@@ -39,26 +40,36 @@ TEST_F(JobEditorGridTest, EnterAfterEachTypedCellKeepsItAndAddsOneRow) {
     EXPECT_EQ(grid->currentIndex().row(), 2);
     const std::vector<QStringList> rows{{"AAA"}, {"BBB"}, {""}};
     EXPECT_EQ(editor->logic().entryRows(1), rows);
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(JobEditorGridTest, ACellStillOpenIsKeptByTheInsertRowButton) {
     QTableView* grid = editor->LabelTextGrid;
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(grid, 0, 0, QStringLiteral("AAA"), Qt::Key_unknown));
     // The tool button takes no focus from the open cell.
     QTest::mouseClick(editor->InsertTextRowButton, Qt::LeftButton);
     EXPECT_EQ(grid->model()->rowCount(), 2);
     const auto& rows = editor->logic().entryRows(1);
     EXPECT_TRUE(std::find(rows.begin(), rows.end(), QStringList{"AAA"}) != rows.end());
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
+}
+
+TEST_F(JobEditorGridTest, RowsTypedWithEnterAndARowInsertedGiveNoWarning) {
+    QTableView* grid = editor->LabelTextGrid;
+    const testsupport::FailOnQtWarnings failOnWarnings;
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, 0, 0, QStringLiteral("AAA")));
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, 1, 0, QStringLiteral("BBB")));
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, 1, 0, QStringLiteral("CCC"), Qt::Key_unknown));
+    QTest::mouseClick(editor->InsertTextRowButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    const auto& rows = editor->logic().entryRows(1);
+    EXPECT_TRUE(std::find(rows.begin(), rows.end(), QStringList{"CCC"}) != rows.end());
 }
 
 TEST_F(JobEditorGridTest, TheCopiesTypedIntoTheJobListAreKept) {
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(editor->JobList, 0, 2, QStringLiteral("7")));
     EXPECT_EQ(editor->logic().jobList.at(0).copies, QStringLiteral("7"));
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(ModuleEditorDlg, EnterKeepsTheTypedCellAndGoesDown) {
     texttable::createTextTableGlobals();
     TModuleEditorDlg dialog;
     dialog.CopyTableIn(*TextList);
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     QTimer::singleShot(0, &dialog, [&dialog] {
         QTableView* grid = dialog.ModuleTextList;
         ASSERT_TRUE(testsupport::showForTyping(grid));
@@ -62,7 +62,6 @@ TEST(ModuleEditorDlg, EnterKeepsTheTypedCellAndGoesDown) {
     ASSERT_TRUE(dialog.EditModules());
     dialog.CopyTableOut(*TextList);
     EXPECT_EQ(TextList->cell(1, 2), "Typed");
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
     texttable::createTextTableGlobals();
 }
 

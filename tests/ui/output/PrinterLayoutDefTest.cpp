@@ -151,6 +151,7 @@ TEST_F(PrinterLayoutDefTest, APositionStillOpenIsKeptByATurn) {
     dialog.ShowLayout();
     dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
     ASSERT_TRUE(testsupport::showForTyping(dialog.MultiMatrixPosGrid));
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(dialog.MultiMatrixPosGrid, 1, 0, QStringLiteral("12"), Qt::Key_unknown));
     // A turn button (on the other page) takes no focus from the open cell.
     dialog.SM90Button->click();

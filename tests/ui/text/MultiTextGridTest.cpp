@@ -121,12 +121,11 @@ TEST_F(MultiTextGridTest, EnterKeepsTheTypedCellForOk) {
     PlateMatrix->PlateCount = 2;
     TLumetraMultiText form;
     ASSERT_TRUE(testsupport::showForTyping(form.VTextGrid));
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(form.VTextGrid, 2, 1, QStringLiteral("b2")));
     EXPECT_EQ(form.VTextGrid->item(2, 1)->text(), QStringLiteral("b2"));
     form.OkButtonClick();
     EXPECT_EQ(variable->Part->Lines, (QStringList{"a1", "b2"}));
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(MultiTextGridTest, AFileFillsTheEmptyCellsAroundACellStillOpen) {

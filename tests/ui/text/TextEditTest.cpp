@@ -146,14 +146,13 @@ TEST_P(TextEditTypingTest, EnterKeepsTheTypedCell) {
     ASSERT_TRUE(testsupport::showForTyping(grid));
     const TQVObject* o = form->logic.rowObject(c.row + 1);
     ASSERT_NE(o, nullptr);
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(grid, c.row, c.column, QString::fromUtf8(c.typed)));
     EXPECT_EQ(grid->item(c.row, c.column)->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(grid->rowCount(), 3);
     form->EndeButtonClick();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(c.stored(*o), QString::fromUtf8(c.expected));
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,18 +167,52 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TQVObject& o) { return QString::number(o.EngravingParameters->Depth); }, "35"}),
     [](const ::testing::TestParamInfo<TypedCell>& info) { return std::string(info.param.name); });
 
+// Enter on a variable text "AAA", in each column typed into.
+struct EnterColumn {
+    const char* name;
+    int column;
+    const char* typed;
+    const char* text; // the Text cell after Enter and the value after Apply
+};
+
+class TextEditEnterTest : public TextEditTest, public ::testing::WithParamInterface<EnterColumn> {};
+
+TEST_P(TextEditEnterTest, OnlyTheTextColumnTakesTheLineSeparator) {
+    const EnterColumn& c = GetParam();
+    TQVObject* variable = addObject(qokTextBlock, 4);
+    variable->FlagSet = VariableTextFlag;
+    variable->Part.edit().Lines = {QStringLiteral("AAA")};
+    variable->Part.edit().LineCopies = {QStringLiteral("1")};
+    variable->Part.edit().FontHeight = 500;
+    variable->Height = 500;
+    variable->Width = 4000;
+    ASSERT_TRUE(form->prepare(0));
+    ASSERT_EQ(form->logic.rowObject(4), variable);
+    ASSERT_TRUE(testsupport::showForTyping(form->TextTab2));
+    const testsupport::FailOnQtWarnings failOnWarnings;
+    ASSERT_TRUE(testsupport::typeIntoCell(form->TextTab2, 3, c.column, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(form->TextTab2->item(3, TcText)->text(), QString::fromUtf8(c.text));
+    EXPECT_TRUE(form->isVisible());
+    form->EndeButtonClick();
+    EXPECT_EQ(variable->Part->Lines, QStringList{QString::fromUtf8(c.text)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, TextEditEnterTest,
+                         ::testing::Values(EnterColumn{"FontHeight", TcHeight, "9", "AAA"},
+                                           EnterColumn{"Text", TcText, "AAA", "AAA | "}),
+                         [](const ::testing::TestParamInfo<EnterColumn>& info) { return std::string(info.param.name); });
+
 TEST_F(TextEditTest, ACellStillOpenIsKeptByTheNewTextButton) {
     ASSERT_TRUE(form->prepare(0));
     ASSERT_TRUE(testsupport::showForTyping(form->TextTab2));
     const TQVObject* first = form->logic.rowObject(1);
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(form->TextTab2, 0, TcText, QStringLiteral("CD"), Qt::Key_unknown));
     // The tool button takes no focus from the open cell.
     QTest::mouseClick(form->NewText, Qt::LeftButton);
     EXPECT_EQ(form->TextTab2->rowCount(), 4);
     EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), QStringLiteral("CD"));
     EXPECT_EQ(first->Part->Lines, QStringList{QStringLiteral("CD")});
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {

@@ -105,12 +105,11 @@ TEST_P(TextTablePanelTypingTest, EnterKeepsTheTypedCellAndGoesDown) {
     const TypedTableCell& c = GetParam();
     QTableView* view = panel->view();
     ASSERT_TRUE(testsupport::showForTyping(view));
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(view, c.row, 1, QStringLiteral("typed")));
     EXPECT_EQ(TextList->cell(2, c.row + 1), QStringLiteral("typed"));
     EXPECT_EQ(panel->model().rowCount(), c.rows);
     EXPECT_EQ(view->currentIndex().row(), c.nextRow);
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TextTablePanelTypingTest,
@@ -122,13 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, TextTablePanelTypingTest,
 TEST_F(TextTablePanelTest, ACellStillOpenIsKeptByTheInsertRowCommand) {
     QTableView* view = panel->view();
     ASSERT_TRUE(testsupport::showForTyping(view));
-    testsupport::QtMessages messages;
+    const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(view, 2, 1, QStringLiteral("typed"), Qt::Key_unknown));
     panel->findChild<QAction*>(QStringLiteral("TBInsertRowButton"))->trigger();
     EXPECT_EQ(TextList->rowCount(), 8);
     EXPECT_EQ(TextList->cell(2, 3), QString());
     EXPECT_EQ(TextList->cell(2, 4), QStringLiteral("typed"));
-    EXPECT_FALSE(messages.foreignEditor()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(TextTablePanelTest, RowHeaderClicksMarkAndShiftMarksARange) {

@@ -17,6 +17,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
+#include "support/GridTyping.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/dialogs/SysVarConfigDlg.h"
@@ -50,10 +51,12 @@ class VTextEingabeTest : public ::testing::Test {
 TEST_F(VTextEingabeTest, EnterInAnEditedCellCommitsItAndMeansOk) {
     TVTextEingabe& dialog = ui::VTextEingabe();
     QTimer::singleShot(0, &dialog, [&dialog] {
+        const testsupport::FailOnQtWarnings failOnWarnings;
         dialog.AddRowButton->click();
         QTableWidget* grid = dialog.VarTextGrid;
         grid->setCurrentCell(0, 1);
-        grid->editItem(grid->item(0, 1));
+        // Every trigger opens the cell, the move to it among them.
+        if (!grid->indexWidget(grid->currentIndex())) grid->editItem(grid->item(0, 1));
         auto* editor = grid->viewport()->findChild<QLineEdit*>();
         if (!editor) {
             ADD_FAILURE() << "no cell editor";
