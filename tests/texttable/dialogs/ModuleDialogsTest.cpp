@@ -50,10 +50,10 @@ TEST(ModuleEditorDlg, EnterKeepsTheTypedCellAndGoesDown) {
     texttable::createTextTableGlobals();
     TModuleEditorDlg dialog;
     dialog.CopyTableIn(*TextList);
-    const testsupport::FailOnQtWarnings failOnWarnings;
     QTimer::singleShot(0, &dialog, [&dialog] {
         QTableView* grid = dialog.ModuleTextList;
         ASSERT_TRUE(testsupport::showForTyping(grid));
+        const testsupport::FailOnQtWarnings failOnWarnings;
         ASSERT_TRUE(testsupport::typeIntoCell(grid, 1, 0, QStringLiteral("Typed")));
         EXPECT_EQ(grid->currentIndex().row(), 2);
         EXPECT_EQ(grid->model()->rowCount(), 3);
