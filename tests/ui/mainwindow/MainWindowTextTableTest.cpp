@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -23,6 +24,10 @@
 #include <map>
 #include <xlsxwriter.h>
 
+#include "core/IniFile.h"
+#include "language/LanguageText.h"
+#include "machine/OutputState.h"
+#include "machine/Transport.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -33,6 +38,7 @@
 #include "printing/PdfTools.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
+#include "settings/MachineList.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "texttable/dialogs/ConvertTextDialog.h"
@@ -40,6 +46,8 @@
 #include "texttable/dialogs/SelectLayoutOrder.h"
 #include "texttable/TextTable.h"
 #include "ui/surface/DrawingSurface.h"
+#include "ui/output/MatrixPreviewWin.h"
+#include "ui/ModalScript.h"
 #include "ui/output/MatrixToolbar.h"
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/output/PrintPanel.h"
@@ -274,6 +282,63 @@ class VariableDataTest : public MainWindowTextTableTest {
         return n;
     }
 
+    // rows rows reading "row1" .., a variable text bound to column 1 in the middle of the
+    // plate, the table taken over onto the plate and the whole table chosen on the print panel.
+    const TQVObject* rowsOnThePlate(int32_t rows) {
+        TextList->setSize(2, rows + 1);
+        for (int32_t r = 1; r <= rows; ++r)
+            TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
+        panel->model().reload();
+        window->ShowTextPanel();
+        const TQVObject* plate = CurrentJob->PlateObject();
+        window->VariableTextTBXItem->trigger();
+        acceptEditor(QStringLiteral("1"));
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                          onSurface(plate->Width / 2, plate->Height / 2));
+        if (variableTextCount() != 1) return nullptr;
+        window->TransferTextItem->trigger();
+        window->PrintPanel->AllRangeButton->click();
+        return lastVariableText();
+    }
+    // A double click on the last row's first cell, text typed, Enter.
+    void typeIntoTheLastRow(const QString& text) {
+        QTableView* view = panel->view();
+        const QModelIndex last = panel->model().index(panel->model().rowCount() - 1, 0);
+        view->scrollTo(last);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(last).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(last).center());
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The panel's "n labels (pages: p)" figures, in front of the pages still to come.
+    QString panelFigures(int64_t labels, int64_t pages) const {
+        return QString::number(labels) + GetLanguageText(759) + QString::number(pages) + u')';
+    }
+    // File > matrix preview: the pages it offers, read while it is open.
+    QString previewTotal() {
+        QString total;
+        uitest::ModalScript script;
+        script.on<ui::MatrixPreviewWin>([&total](ui::MatrixPreviewWin* preview) {
+            total = preview->Maxlabel->text();
+            preview->CloseButton->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("MatrixPreviewItem"))->trigger();
+        EXPECT_TRUE(script.answered());
+        return total;
+    }
+    // Print on the PDF printer from the print panel; the pages printed.
+    int printedPages() {
+        CurrentJob->OutputDevice = 2;
+        CurrentJob->PrinterName = platform::pdfPrinterName();
+        ProgramOptions->ShowPrinterSettings = false;
+        window->PrintPanel->PrintOutputButton->click();
+        const QString pdf = printing::lastPrintoutFile();
+        return QFile::exists(pdf) ? pdftools::pages(pdf) : -1;
+    }
+
     ui::DrawingSurface* surface = nullptr;
 };
 
@@ -370,6 +435,97 @@ TEST_F(VariableDataTest, AnImportedWorkbookFillsAVariableTextAndABarcodeOnThePri
         EXPECT_FALSE(lines[i].isNull()) << "page " << i + 1;
         for (int j = 0; j < i; ++j)
             EXPECT_NE(lines[i], lines[j]) << "pages " << j + 1 << " and " << i + 1;
+    }
+}
+
+TEST_F(VariableDataTest, EnterOnTheLastRowAddsNoLabelToThePanelThePreviewOrThePrint) {
+    // Five rows, the third one blank: a blank row between filled rows stays a label.
+    const TQVObject* text = rowsOnThePlate(5);
+    ASSERT_TRUE(text);
+    TextList->setCell(1, 3, QString());
+    panel->model().reload();
+    typeIntoTheLastRow(QStringLiteral("row5"));
+    ASSERT_EQ(TextList->rowCount(), 7) << "Enter on the last row adds a row";
+    ASSERT_TRUE(TextList->isRowEmpty(6));
+    EXPECT_EQ(panel->model().rowCount(), 6) << "the empty row stays in the table";
+
+    EXPECT_TRUE(window->PrintPanel->MaxNoLabel->text().startsWith(panelFigures(5, 5)))
+        << window->PrintPanel->MaxNoLabel->text().toStdString();
+    EXPECT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(previewTotal(), QStringLiteral("5"));
+    EXPECT_EQ(printedPages(), 5);
+
+    // Text typed into the new row makes it a label, on the panel at once.
+    typeIntoTheLastRow(QStringLiteral("row6"));
+    ASSERT_EQ(TextList->cell(1, 6), QStringLiteral("row6"));
+    EXPECT_TRUE(window->PrintPanel->MaxNoLabel->text().startsWith(panelFigures(6, 6)))
+        << window->PrintPanel->MaxNoLabel->text().toStdString();
+    EXPECT_EQ(previewTotal(), QStringLiteral("6"));
+    EXPECT_EQ(printedPages(), 6);
+}
+
+// The number of the factory machine that speaks the engraver language, every machine sending to a file.
+int engraverLanguageMachineToFile() {
+    core::IniFile machines;
+    if (!machines.load(ProgramOptions->MachinesIniPath())) return 0;
+    const int count = machines.readInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 0);
+    for (int i = 1; i <= count; ++i) {
+        machines.writeBool(QStringLiteral("MACHINE%1").arg(i), QStringLiteral("ACTIVE"), true);
+        machines.writeBool(QStringLiteral("MACHINE%1").arg(i), QStringLiteral("SENDTOFILE"), true);
+    }
+    if (!machines.save()) return 0;
+    ProgramOptions->LoadMachines();
+    for (size_t i = 0; i < ProgramOptions->Machines.size(); ++i)
+        if (ProgramOptions->Machines[i].Protocol == 0) return int(i) + 1;
+    return 0;
+}
+
+TEST_F(VariableDataTest, ASendAfterPreviewPrintAndDeleteRowWritesOneProgramALabel) {
+    const int engraver = engraverLanguageMachineToFile();
+    ASSERT_GT(engraver, 0);
+    machine::createOutputState(folder);
+    ASSERT_TRUE(rowsOnThePlate(5));
+    // The programs a Send writes into Sent.plt, Sent1.plt ..: one a plate, one plate a sheet.
+    auto sentPrograms = [&] { return QDir(folder).entryList({QStringLiteral("Sent*.plt")}, QDir::Files); };
+    // The machine menu's item of that machine, and the print panel with the engraver as the job's device.
+    const std::function<void()> sends[] = {
+        [&] {
+            Q_EMIT window->MachineMenu->aboutToShow();
+            const std::vector<settings::MachineMenuItem> items = settings::machineMenuItems(*ProgramOptions);
+            const QList<QAction*> actions = window->MachineMenu->actions();
+            for (size_t i = 0; i < items.size() && i < size_t(actions.size()); ++i)
+                if (items[i].tag == engraver) actions[qsizetype(i)]->trigger();
+        },
+        [&] {
+            ProgramOptions->DefaultIndex = engraver;
+            CurrentJob->OutputDevice = 0;
+            window->PrintPanel->PrintOutputButton->click();
+        },
+    };
+    for (size_t route = 0; route < std::size(sends); ++route) {
+        // The row Enter adds, left empty and typed into.
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "route " << route << (typed ? ", typed sixth row" : ""));
+            typeIntoTheLastRow(QStringLiteral("row5"));
+            if (typed) typeIntoTheLastRow(QStringLiteral("row6"));
+            ASSERT_EQ(TextList->labelCount(), typed ? 6 : 5);
+            EXPECT_EQ(previewTotal(), typed ? QStringLiteral("6") : QStringLiteral("5"));
+            EXPECT_EQ(printedPages(), typed ? 6 : 5);
+
+            panel->view()->setCurrentIndex(panel->model().index(5, 0));
+            panel->findChild<QAction*>(QStringLiteral("TBDeleteRowButton"))->trigger();
+            ASSERT_EQ(TextList->labelCount(), 5);
+            for (const QString& f : sentPrograms())
+                QFile::remove(path(f));
+            prompts->clear();
+            prompts->answerFile(path(QStringLiteral("Sent.plt")));
+            sends[route]();
+            EXPECT_EQ(sentPrograms().size(), 5) << machine::deliveryNote().toStdString();
+            // Back to five rows for the next case.
+            while (TextList->rowCount() > 6)
+                DeleteTextRow(TextList->rowCount() - 1);
+            panel->model().reload();
+        }
     }
 }
 
