@@ -2,6 +2,8 @@
 // colours, parameter sets, the printer-script catalogue, the object list) show
 // the language file's captions: none keeps a text that only German has.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "settings/machines/Laserparameter.h"
 #include "support/ShippedLanguageFiles.h"
 #include "support/ShownTexts.h"
+#include "support/TestEnvironment.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/common/Globals.h"
 #include "ui/options/LanguagePropertyDialog.h"
@@ -112,11 +115,6 @@ class ShippedNamesLanguageTest : public uitest::ProgramWindowFixture {
 
 TEST_F(ShippedNamesLanguageTest, UnderEnglishNoWindowShowsAShippedNameInGerman) {
     ASSERT_GT(germanOnly_.size(), 1000u);
-    ASSERT_TRUE(ProgramOptions->SaveLaserParamSet([] {
-        TLaserParamSet own;
-        own.Name = QStringLiteral("Mein Acryl");
-        return own;
-    }()));
     for (TQVObjectKind kind : {qokRectangle, qokEllipse, qokBitmap, qokDrillHole}) {
         auto o = std::make_unique<TQVObject>();
         TQVJob::CopyObject(DefaultObject, o.get());
@@ -156,8 +154,19 @@ TEST_F(ShippedNamesLanguageTest, UnderEnglishNoWindowShowsAShippedNameInGerman) 
          {u"Laminate 1.6 mm", u"Anodised aluminium", u"Brass"}},
         {"laser parameters",
          [] {
+             // The user's own set goes into a copy: the program folder stays as it ships.
+             const QString program = ProgramOptions->DirProgram;
+             const QString copy = testsupport::makeTempFolder(QStringLiteral("laser"));
+             EXPECT_TRUE(QFile::copy(ProgramOptions->LaserParaIniPath(),
+                                     QDir(copy).filePath(QStringLiteral("laserpara.ini"))));
+             ProgramOptions->DirProgram = copy;
+             TLaserParamSet own;
+             own.Name = QStringLiteral("Mein Acryl");
+             EXPECT_TRUE(ProgramOptions->SaveLaserParamSet(own));
              Laserparameter->FormShow();
-             return everythingShown(Laserparameter);
+             const QStringList shown = everythingShown(Laserparameter);
+             ProgramOptions->DirProgram = program;
+             return shown;
          },
          {u"Acrylic", u"Anodised aluminium", u"Mein Acryl"}},
         {"object list",
