@@ -531,20 +531,8 @@ TEST_F(VariableDataTest, ASendAfterPreviewPrintAndDeleteRowWritesOneProgramALabe
 
 TEST_F(VariableDataTest, DeleteRowCountsTheRowsLeftOnThePrintPanelAndThePlate) {
     // Four rows, a variable text bound to column 1, the table taken over onto the plate.
-    TextList->setSize(2, 5);
-    for (int32_t r = 1; r <= 4; ++r)
-        TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
-    panel->model().reload();
-    window->ShowTextPanel();
-    const TQVObject* plate = CurrentJob->PlateObject();
-    window->VariableTextTBXItem->trigger();
-    acceptEditor(QStringLiteral("1"));
-    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
-                      onSurface(plate->Width / 2, plate->Height / 2));
-    ASSERT_EQ(variableTextCount(), 1);
-    const TQVObject* text = lastVariableText();
-    window->TransferTextItem->trigger();
-    window->PrintPanel->AllRangeButton->click();
+    const TQVObject* text = rowsOnThePlate(4);
+    ASSERT_TRUE(text);
     ASSERT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QStringLiteral("4"));
     ASSERT_EQ(text->Part->Lines.value(0), QStringLiteral("row1"));
 
