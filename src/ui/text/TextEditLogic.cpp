@@ -92,6 +92,23 @@ const TQVObject* plate() {
     return CurrentJob ? CurrentJob->PlateObject() : nullptr;
 }
 
+// A variable text breaks its value into lines at its own line break; the grid
+// writes that break as the line separator, as it does between fixed lines.
+bool breaksLines(const TQVObject& o) {
+    return o.Part->UseLineBreak && !o.Part->LineBreakString.isEmpty();
+}
+
+QString shownValue(const QString& value, const TQVObject& o, const QString& div) {
+    if (!breaksLines(o) || div.isEmpty()) return value;
+    return QString(value).replace(o.Part->LineBreakString, div);
+}
+
+// A trailing separator starts no line, as with fixed texts; a text without
+// line breaks keeps the separators between its parts as typed.
+QString storedValue(const QString& text, const TQVObject& o, const QString& div) {
+    return splitAtSeparator(text, div).join(breaksLines(o) ? o.Part->LineBreakString : div);
+}
+
 } // namespace
 
 // --- Texts ---
@@ -268,7 +285,7 @@ void TextEditLogic::fillRow(int r, const TQVObject& o, bool added) {
     QString text;
     if (!added) {
         if (isVariable(o)) {
-            if (o.LineCount() >= PlateNumber) text = TextFromVisualOrder(o.GetLine(PlateNumber));
+            if (o.LineCount() >= PlateNumber) text = TextFromVisualOrder(shownValue(o.GetLine(PlateNumber), o, div));
         } else {
             for (const QString& line : o.Part->Lines)
                 text += TextFromVisualOrder(line) + div;
@@ -510,11 +527,14 @@ void TextEditLogic::SetTextBlockLines(const QString& text) {
 void TextEditLogic::SetVariableValue(const QString& text) {
     TQVObject* b = CurrentBlock;
     if (!b) return;
+    const QString div = model::optionDivString();
     if (b->LineCount() < PlateNumber) {
-        b->AddLine(text);
+        b->AddLine(storedValue(text, *b, div));
         b->AddLineCopies(1);
-    } else {
-        b->SetLine(PlateNumber, text);
+    } else if (text != shownValue(b->GetLine(PlateNumber), *b, div)) {
+        // A value stored as shown stays as it is, even where the grid could not
+        // write it back unchanged.
+        b->SetLine(PlateNumber, storedValue(text, *b, div));
     }
 }
 

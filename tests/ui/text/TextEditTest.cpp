@@ -167,22 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TQVObject& o) { return QString::number(o.EngravingParameters->Depth); }, "35"}),
     [](const ::testing::TestParamInfo<TypedCell>& info) { return std::string(info.param.name); });
 
-// Enter on a variable text "AAA", in each column typed into.
+// Enter on a variable text, in each column typed into. The grid writes the
+// text's line break (a tab) as the line separator; a text without line breaks
+// keeps a separator between two columns as it is.
 struct EnterColumn {
     const char* name;
+    const char* value; // the value before
+    bool lineBreaks;
     int column;
     const char* typed;
-    const char* text; // the Text cell after Enter and the value after Apply
+    const char* cell;  // the Text cell after Enter
+    const char* after; // the value after Apply
 };
 
 class TextEditEnterTest : public TextEditTest, public ::testing::WithParamInterface<EnterColumn> {};
 
-TEST_P(TextEditEnterTest, OnlyTheTextColumnTakesTheLineSeparator) {
+TEST_P(TextEditEnterTest, OnlyTheTextColumnTakesTheLineSeparatorAndNoValueKeepsIt) {
     const EnterColumn& c = GetParam();
     TQVObject* variable = addObject(qokTextBlock, 4);
     variable->FlagSet = VariableTextFlag;
-    variable->Part.edit().Lines = {QStringLiteral("AAA")};
+    variable->Part.edit().Lines = {QString::fromUtf8(c.value)};
     variable->Part.edit().LineCopies = {QStringLiteral("1")};
+    variable->Part.edit().UseLineBreak = c.lineBreaks ? 1 : 0;
     variable->Part.edit().FontHeight = 500;
     variable->Height = 500;
     variable->Width = 4000;
@@ -191,16 +197,22 @@ TEST_P(TextEditEnterTest, OnlyTheTextColumnTakesTheLineSeparator) {
     ASSERT_TRUE(testsupport::showForTyping(form->TextTab2));
     const testsupport::FailOnQtWarnings failOnWarnings;
     ASSERT_TRUE(testsupport::typeIntoCell(form->TextTab2, 3, c.column, QString::fromUtf8(c.typed)));
-    EXPECT_EQ(form->TextTab2->item(3, TcText)->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(form->TextTab2->item(3, TcText)->text(), QString::fromUtf8(c.cell));
     EXPECT_TRUE(form->isVisible());
     form->EndeButtonClick();
-    EXPECT_EQ(variable->Part->Lines, QStringList{QString::fromUtf8(c.text)});
+    EXPECT_EQ(variable->Part->Lines, QStringList{QString::fromUtf8(c.after)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, TextEditEnterTest,
-                         ::testing::Values(EnterColumn{"FontHeight", TcHeight, "9", "AAA"},
-                                           EnterColumn{"Text", TcText, "AAA", "AAA | "}),
-                         [](const ::testing::TestParamInfo<EnterColumn>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Columns, TextEditEnterTest,
+    ::testing::Values(EnterColumn{"FontHeight", "AAA", true, TcHeight, "9", "AAA", "AAA"},
+                      EnterColumn{"Text", "AAA", true, TcText, "AAA", "AAA | ", "AAA"},
+                      EnterColumn{"TwoLinesUntouched", "AAA\tBBB", true, TcHeight, "9", "AAA | BBB", "AAA\tBBB"},
+                      EnterColumn{"TwoLinesTyped", "AAA\tBBB", true, TcText, "AAA | CCC", "AAA | CCC | ",
+                                  "AAA\tCCC"},
+                      EnterColumn{"OneLineTyped", "A | B", false, TcText, "A | C", "A | C | ", "A | C"},
+                      EnterColumn{"OneLineEndingInASeparator", "A | ", false, TcHeight, "9", "A | ", "A | "}),
+    [](const ::testing::TestParamInfo<EnterColumn>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditTest, ACellStillOpenIsKeptByTheNewTextButton) {
     ASSERT_TRUE(form->prepare(0));
