@@ -8,16 +8,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSaveFile>
-#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <set>
@@ -762,7 +758,7 @@ QString TAutoJobProcess::lockPath() {
 
 bool TAutoJobProcess::TakeFolder() {
     const QString folder = watchedFolder();
-    if (lockFd_ >= 0 && lockedFolder_ == folder) return true;
+    if (lock_.held() && lockedFolder_ == folder) return true;
     ReleaseFolder();
     const auto notLocked = [&](int error) {
         addStatusOnce(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobFolderNotLocked)
@@ -770,37 +766,20 @@ bool TAutoJobProcess::TakeFolder() {
         return false;
     };
     if (folder.isEmpty()) return notLocked(ENOENT);
-    const QByteArray path = QFile::encodeName(lockPath());
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A lock file this account may only read locks all the same.
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return notLocked(errno);
-    // Each open is a lock of its own, even within one program.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        char holder[256];
-        const ssize_t n = ::pread(fd, holder, sizeof holder, 0);
-        ::close(fd);
-        if (error != EWOULDBLOCK) return notLocked(error);
-        const QString who = n > 0 ? QString::fromUtf8(holder, n).trimmed() : QString();
-        addStatusOnce(text(labels::kTextAutoJobFolderHeld).arg(folder, who.isEmpty() ? lockPath() : who));
+    // The holder's name is for the status list of a program that finds the folder taken.
+    QString holder;
+    const int error = lock_.take(lockPath(), platform::processOwner() + '\n', holder);
+    if (error == EWOULDBLOCK) {
+        addStatusOnce(text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder));
         return false;
     }
-    // Who serves the folder, for the status list of a program that finds it taken.
-    const passwd* user = ::getpwuid(::geteuid());
-    const QByteArray who = (user ? QByteArray(user->pw_name) : QByteArray::number(::geteuid())) + '@' +
-                           QSysInfo::machineHostName().toUtf8() + ':' + QByteArray::number(::getpid()) + '\n';
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.constData(), size_t(who.size()), 0) < 0) {
-        // Only a name for others to read; the lock holds without it.
-    }
-    lockFd_ = fd;
+    if (error != 0) return notLocked(error);
     lockedFolder_ = folder;
     return true;
 }
 
 void TAutoJobProcess::ReleaseFolder() {
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    lock_.release();
     lockedFolder_.clear();
 }
 

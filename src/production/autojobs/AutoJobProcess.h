@@ -15,6 +15,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/LockFile.h"
+
 class QFileInfo;
 class QTextStream;
 
@@ -76,7 +78,7 @@ class TAutoJobProcess {
     // it or it cannot be locked; the next call tries again.
     bool TakeFolder();
     void ReleaseFolder();
-    bool HoldsFolder() const { return lockFd_ >= 0; }
+    bool HoldsFolder() const { return lock_.held(); }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
@@ -206,7 +208,7 @@ class TAutoJobProcess {
     // What the running mark holds of them on the disk.
     QByteArray journalHeld_;
     // The lock on the watched folder and the folder it is for.
-    int lockFd_ = -1;
+    platform::LockFile lock_;
     QString lockedFolder_;
     // The running file is unattended (archived): nothing may ask a person.
     bool unattendedRun_ = false;
