@@ -611,6 +611,7 @@ void TObjektSettings::ApplyLanguageTexts() {
         ScaleWidthUnitLabel->setText(CurrentJob->UnitName);
         ScaleHeightUnitLabel->setText(CurrentJob->UnitName);
     }
+    showTitle();
     // The caption strip was painted with the old texts: its roll button shows raised again.
     paintCaptionButton(false);
 }
@@ -871,21 +872,22 @@ void TObjektSettings::DisableAllControls() {
 }
 
 void TObjektSettings::ShowToolPanel() {
-    if (CurrentSelection && CurrentSelection->SelectedCount() != 0) {
-        // The title names what the fields now change, not the tool that made it.
-        const uint32_t id = CurrentJob ? ui::selectionPanelTitleId(*CurrentJob) : 0;
-        ObjektLabel->setText(id ? GetLanguageText(id).left(ui::kToolTitleLength) : QStringLiteral("---"));
-        return;
-    }
-    const uint8_t tool = model::selectionServices().toolInUse();
-    const uint32_t id = ui::toolPanelTitleId(tool);
-    if (id == 0) {
-        ObjektLabel->setText(QStringLiteral("---"));
+    showTitle();
+    if (CurrentSelection && CurrentSelection->SelectedCount() != 0) return;
+    if (ui::toolPanelTitleId(model::selectionServices().toolInUse()) == 0) {
         DisableAllControls();
         return;
     }
-    ObjektLabel->setText(GetLanguageText(id).left(ui::kToolTitleLength));
     if (rolledUp()) fitToAddSetPanel();
+}
+
+void TObjektSettings::showTitle() {
+    // The title names what the fields now change, not the tool that made it.
+    const bool selected = CurrentSelection && CurrentSelection->SelectedCount() != 0;
+    const uint32_t id = !selected    ? ui::toolPanelTitleId(model::selectionServices().toolInUse())
+                        : CurrentJob ? ui::selectionPanelTitleId(*CurrentJob)
+                                     : 0;
+    ObjektLabel->setText(id ? GetLanguageText(id).left(ui::kToolTitleLength) : QStringLiteral("---"));
 }
 
 // --- Filling the panels ---

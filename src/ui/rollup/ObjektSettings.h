@@ -218,6 +218,8 @@ class TObjektSettings : public QWidget {
 
   private:
     void FormCreate(QWidget* mainWindow);
+    // The title over the fields, in the language now chosen.
+    void showTitle();
     void FormShow();
     void buildPanels();
     void connectEditing();

@@ -25,6 +25,7 @@
 #include "render/letters/EngravingFontServices.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/LanguageScope.h"
 #include "support/TestEnvironment.h"
 #include "ui/common/FontPreviews.h"
 #include "ui/common/Globals.h"
@@ -217,6 +218,15 @@ TEST_F(ObjektSettingsTest, TheToolPanelTitlesACreatingToolAndDisablesForOthers) 
     tool = 17;
     window->ShowToolPanel();
     EXPECT_EQ(window->ObjektLabel->text(), GetLanguageText(98).left(30));
+
+    // A new language titles the same selection in its words at once.
+    const testsupport::LanguageScope english(language::kEnglish);
+    window->ApplyLanguageTexts();
+    const QString before = window->ObjektLabel->text();
+    const testsupport::LanguageScope german(language::kGerman);
+    window->ApplyLanguageTexts();
+    EXPECT_EQ(window->ObjektLabel->text(), GetLanguageText(98).left(30));
+    EXPECT_NE(window->ObjektLabel->text(), before);
 }
 
 // The font toolbar's height box, as the main window's link fills it.
