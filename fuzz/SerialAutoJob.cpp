@@ -2,7 +2,8 @@
 // them: the byte 0xFE ends one read from the port, 0xFF is a quiet line (the
 // timer runs out). Every byte comes out once and in order, a job cut by its
 // end line ends with the first ":#eof;" line it holds, and only blanks are
-// ever dropped.
+// ever dropped. Beside it, a bound of a few bytes: what comes out is what the
+// large bound gives, less the jobs over the bound, none of them cut or joined.
 #include <QByteArray>
 #include <QList>
 
@@ -32,13 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope scope;
     // The auto-job bound: no input here comes near it, so nothing is refused.
     labels::SerialJobFrames frames(4 * 1024 * 1024);
+    constexpr qsizetype kSmall = 64;
+    labels::SerialJobFrames small(kSmall);
+    QList<QByteArray> largeJobs, smallJobs;
     QByteArray sent, taken;
     QByteArray read;
     const auto examine = [&] {
         for (QByteArray job = frames.takeJob(); !job.isEmpty(); job = frames.takeJob()) {
             fuzzsupport::check(firstEndLine(job) == job.size(), "a job not cut at its first end line");
             taken += job;
+            if (job.size() <= kSmall) largeJobs.append(job);
         }
+        for (QByteArray job = small.takeJob(); !job.isEmpty(); job = small.takeJob())
+            smallJobs.append(job);
     };
     for (size_t i = 0; i <= size; ++i) {
         const uint8_t byte = i < size ? data[i] : 0xFE;
@@ -48,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         frames.add(read);
+        small.add(read);
         read.clear();
         examine();
         if (byte == 0xFF) {
@@ -59,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzzsupport::check(frames.pending().isEmpty(), "bytes stay after the quiet line");
             // Blanks alone are no job; they are counted as taken.
             taken += waiting;
+            if (!rest.isEmpty() && rest.size() <= kSmall) largeJobs.append(rest);
+            if (const QByteArray smallRest = small.takeRest(); !smallRest.isEmpty()) smallJobs.append(smallRest);
         }
     }
     taken += frames.pending();
     fuzzsupport::check(taken == sent, "bytes lost, doubled or moved");
+    fuzzsupport::check(smallJobs == largeJobs, "a bound cut, joined or dropped a job within it");
     return 0;
 }
