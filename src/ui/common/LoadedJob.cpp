@@ -1,15 +1,20 @@
 #include "ui/common/LoadedJob.h"
 
 #include "model/Globals.h"
+#include "render/EngineState.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "ui/common/Globals.h"
 
 namespace ui {
 
+void refillVariableTexts() {
+    if (CurrentJob && TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+}
+
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
-    if (CurrentJob && TextList) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+    refillVariableTexts();
     const MainWindowHooks& hooks = mainWindowHooks();
     callHook(hooks.updatePrintPanel);
     callHook(hooks.repaintSurface);

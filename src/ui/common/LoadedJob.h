@@ -1,11 +1,17 @@
 #pragma once
-// The step every route that loads a job into the window ends with.
+// The variable texts as the next output fills them, and the step every route
+// that loads a job into the window ends with.
 
 namespace ui {
 
-// The variable texts take the text table as the next output pours it, so the
-// plate and every preview show at once what the job prints; then the print
-// panel counts the labels and the drawing surface repaints.
+// The variable texts take the whole text table as the next output pours it, so
+// the plate and every preview show what the job prints. Not while an output
+// holds its own rows in them.
+void refillVariableTexts();
+
+// After a load: the variable texts refilled, so the plate and every preview
+// show at once what the job prints; then the print panel counts the labels and
+// the drawing surface repaints.
 void afterJobLoaded();
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/spool/JobTransferWin.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -31,18 +32,22 @@ void TForm1::buildTextTablePanel() {
     TabPanelDock->setWidget(TabPanel);
     addDockWidget(Qt::RightDockWidgetArea, TabPanelDock);
     TabPanelDock->hide();
-    connect(TabPanel, &ui::TextTablePanel::tableChanged, this, [this] { repaintJob(); });
+    // A typed cell or a command of the table: the plate shows the table as it now prints.
+    connect(TabPanel, &ui::TextTablePanel::tableChanged, this, [this] {
+        ui::refillVariableTexts();
+        repaintJob();
+    });
     // Imported rows are shown where the user works with them.
     connect(TabPanel, &ui::TextTablePanel::imported, this, [this] {
         if (!TabPanelDock->isVisible()) ShowTextPanel();
         // The plate and the print panel show the imported rows at once.
-        if (TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+        ui::refillVariableTexts();
         UpdatePrintPanel();
         repaintJob();
     });
     connect(TabPanel, &ui::TextTablePanel::rowsChanged, this, [this] {
         // The plate shows the rows that are left, and the print panel counts them.
-        if (TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
+        ui::refillVariableTexts();
         UpdatePrintPanel();
         repaintJob();
     });

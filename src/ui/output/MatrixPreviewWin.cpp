@@ -22,6 +22,7 @@
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "texttable/Globals.h"
+#include "ui/common/LoadedJob.h"
 #include "model/TextGrid.h"
 #include "ui/output/OutputCommands.h"
 
@@ -224,6 +225,8 @@ void prepareJobMatrixPreview() {
     if (!CurrentJob || !PlateMatrix) return;
     PlateMatrix->ApplyPrintLayout();
     PlateMatrix->FirstPlate = 1;
+    // The pages show the table as it prints, whatever changed it since it was last poured.
+    refillVariableTexts();
     // The table's labels, as a print of the whole table makes them.
     if (TextList && TextList->rowCount() >= 2)
         PlateMatrix->PlateCount = TextList->labelCount();

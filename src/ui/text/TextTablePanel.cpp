@@ -231,6 +231,7 @@ TextTablePanel::TextTablePanel(QWidget* parent) : QWidget(parent) {
     // A typed cell can make the empty last row a label or take the last label away.
     labels_ = TextList ? TextList->labelCount() : 0;
     connect(&model_, &QAbstractItemModel::dataChanged, this, &TextTablePanel::followLabels);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TextTablePanel::tableChanged);
     // A table replaced from outside is taken as it is.
     connect(&model_, &QAbstractItemModel::modelReset, this,
             [this] { labels_ = TextList ? TextList->labelCount() : 0; });

@@ -102,7 +102,7 @@ class TextTablePanel : public QWidget {
     void commitEdit();
 
   signals:
-    // The table changed in a way the plate may show.
+    // The table changed in a way the plate may show: a command, or a cell typed into.
     void tableChanged();
     // The import dialog wrote its rows into the table.
     void imported();

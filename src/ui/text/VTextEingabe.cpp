@@ -29,6 +29,7 @@
 #include "texttable/dialogs/ComTxtImDlg.h"
 #include "texttable/dialogs/SelectLayoutOrder.h"
 #include "texttable/dialogs/SysVarConfigDlg.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/surface/SpellCheck.h"
 
 namespace {
@@ -331,12 +332,23 @@ TVTextEingabe& VTextEingabe() {
     return *dialog;
 }
 
+namespace {
+
+// A text bound to table columns shows the table's values at once, as it prints them.
+bool tookValues(TVTextEingabe& dialog) {
+    if (!dialog.Result()) return false;
+    refillVariableTexts();
+    return true;
+}
+
+} // namespace
+
 bool editVariableText(TQVObject& block, QWidget*) {
     TVTextEingabe& dialog = VTextEingabe();
     if (dialog.isVisible()) return false;
     dialog.logic().PrepareEdit(block);
     dialog.exec();
-    return dialog.Result() != nullptr;
+    return tookValues(dialog);
 }
 
 bool enterNewVariableText(const QRect& frame, QWidget*) {
@@ -353,7 +365,7 @@ bool enterNewVariableText(const QRect& frame, QWidget*) {
         dialog.logic().PrepareNew(f.left(), f.top(), f.right(), f.bottom());
     }
     dialog.exec();
-    return dialog.Result() != nullptr;
+    return tookValues(dialog);
 }
 
 } // namespace ui

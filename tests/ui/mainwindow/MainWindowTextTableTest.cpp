@@ -549,6 +549,33 @@ TEST_F(VariableDataTest, DeleteRowCountsTheRowsLeftOnThePrintPanelAndThePlate) {
     EXPECT_EQ(text->Part->Lines, firstColumn());
 }
 
+TEST_F(VariableDataTest, ThePlateAndThePreviewShowTheTableAsItStandsBeforeAnyPrint) {
+    TextList->setSize(2, 4);
+    for (int32_t r = 1; r <= 3; ++r)
+        TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
+    panel->model().reload();
+    window->ShowTextPanel();
+    const TQVObject* plate = CurrentJob->PlateObject();
+    // A text bound to column 1 in its own editor, without "take over texts".
+    window->VariableTextTBXItem->trigger();
+    acceptEditor(QStringLiteral("1"));
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, onSurface(plate->Width / 2, plate->Height / 2));
+    const TQVObject* text = lastVariableText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Part->Lines, firstColumn());
+
+    // A cell typed over, and Enter on the last row, its new row typed into.
+    typeIntoTheLastRow(QStringLiteral("row3x"));
+    typeIntoTheLastRow(QStringLiteral("row4"));
+    EXPECT_EQ(text->Part->Lines.mid(0, 4), (QStringList{"row1", "row2", "row3x", "row4"}));
+    EXPECT_EQ(text->Part->Lines, firstColumn()) << "the row Enter added is poured empty";
+
+    // A table changed by a route that does not refill the texts itself: the preview does.
+    TextList->setCell(1, 1, QStringLiteral("row1y"));
+    EXPECT_EQ(previewTotal(), QStringLiteral("4"));
+    EXPECT_EQ(text->Part->Lines.value(0), QStringLiteral("row1y"));
+}
+
 // --- What a loaded job shows ---
 
 // The plate as it shows, then the matrix preview's first and second page.
