@@ -282,9 +282,9 @@ class VariableDataTest : public MainWindowTextTableTest {
         return n;
     }
 
-    // rows rows reading "row1" .., a variable text bound to column 1 in the middle of the
-    // plate, the table taken over onto the plate and the whole table chosen on the print panel.
-    const TQVObject* rowsOnThePlate(int32_t rows) {
+    // rows rows reading "row1" .., a variable text bound to column 1 in its editor, placed
+    // in the middle of the plate.
+    const TQVObject* boundTextOnThePlate(int32_t rows) {
         TextList->setSize(2, rows + 1);
         for (int32_t r = 1; r <= rows; ++r)
             TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
@@ -295,10 +295,15 @@ class VariableDataTest : public MainWindowTextTableTest {
         acceptEditor(QStringLiteral("1"));
         QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
                           onSurface(plate->Width / 2, plate->Height / 2));
-        if (variableTextCount() != 1) return nullptr;
+        return variableTextCount() == 1 ? lastVariableText() : nullptr;
+    }
+    // Such a text, the table taken over onto the plate and the whole table chosen on the print panel.
+    const TQVObject* rowsOnThePlate(int32_t rows) {
+        const TQVObject* text = boundTextOnThePlate(rows);
+        if (!text) return nullptr;
         window->TransferTextItem->trigger();
         window->PrintPanel->AllRangeButton->click();
-        return lastVariableText();
+        return text;
     }
     // A double click on the last row's first cell, text typed, Enter.
     void typeIntoTheLastRow(const QString& text) {
@@ -550,17 +555,8 @@ TEST_F(VariableDataTest, DeleteRowCountsTheRowsLeftOnThePrintPanelAndThePlate) {
 }
 
 TEST_F(VariableDataTest, ThePlateAndThePreviewShowTheTableAsItStandsBeforeAnyPrint) {
-    TextList->setSize(2, 4);
-    for (int32_t r = 1; r <= 3; ++r)
-        TextList->setCell(1, r, QStringLiteral("row%1").arg(r));
-    panel->model().reload();
-    window->ShowTextPanel();
-    const TQVObject* plate = CurrentJob->PlateObject();
-    // A text bound to column 1 in its own editor, without "take over texts".
-    window->VariableTextTBXItem->trigger();
-    acceptEditor(QStringLiteral("1"));
-    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, onSurface(plate->Width / 2, plate->Height / 2));
-    const TQVObject* text = lastVariableText();
+    // Without "take over texts".
+    const TQVObject* text = boundTextOnThePlate(3);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->Part->Lines, firstColumn());
 
