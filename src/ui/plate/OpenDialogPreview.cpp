@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/FormatFloat.h"
+#include "language/ShippedCaptions.h"
 #include "model/Globals.h"
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
@@ -55,7 +56,8 @@ JobFilePreview jobFilePreview(const QString& path) {
     const QStringList& lines = header.JobInformation;
     shown.customer = lines.value(0);
     shown.date = lines.value(1);
-    shown.material = lines.size() >= 6 ? lines[5] : TQVJob::StandardJobInformation(false).value(5);
+    shown.material =
+        language::shippedCaption(lines.size() >= 6 ? lines[5] : TQVJob::StandardJobInformation(false).value(5));
     static const TQVJob none;
     const TQVJob& unitJob = CurrentJob ? *CurrentJob : none;
     if (header.SavedPlateWidth != 0 && header.SavedPlateHeight != 0)

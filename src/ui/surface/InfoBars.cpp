@@ -5,6 +5,7 @@
 
 #include "core/FormatFloat.h"
 #include "language/LanguageText.h"
+#include "language/ShippedCaptions.h"
 #include "model/DrawnHeights.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -110,9 +111,10 @@ PlateInfoTexts PlateInfo() {
     info.FileName = QFileInfo(QString(CurrentJob->FileName).replace(u'\\', u'/')).fileName();
     const QStringList& lines = CurrentJob->JobInformation;
     const QString none = GetLanguageText(169);
-    info.Material = lines.size() >= 6 ? lines.at(5) : none;
-    info.MaterialComment = lines.size() >= 5 ? lines.at(4) : none;
-    info.MaterialComment2 = lines.size() >= 7 ? lines.at(6) : none;
+    // A factory material keeps its German name in the job; the bar shows its caption.
+    info.Material = lines.size() >= 6 ? language::shippedCaption(lines.at(5)) : none;
+    info.MaterialComment = lines.size() >= 5 ? language::shippedCaption(lines.at(4)) : none;
+    info.MaterialComment2 = lines.size() >= 7 ? language::shippedCaption(lines.at(6)) : none;
     info.ShowCommentHint = CurrentJob->ShowCommentHint != 0;
     info.Rows = QString::number(CurrentJob->LayoutRows);
     info.Columns = QString::number(CurrentJob->LayoutColumns);

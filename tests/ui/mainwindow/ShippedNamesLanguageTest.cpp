@@ -1,9 +1,11 @@
 // Under English the windows that list names of the shipped data (materials,
-// colours, parameter sets, the printer-script catalogue, the object list) show
-// the language file's captions: none keeps a text that only German has.
+// colours, parameter sets, the printer-script catalogue, the object list, the
+// status bar) show the language file's captions: none keeps a text that only
+// German has.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -176,6 +178,18 @@ TEST_F(ShippedNamesLanguageTest, UnderEnglishNoWindowShowsAShippedNameInGerman) 
              return everythingShown(&list);
          },
          {u"No.", u"Type", u"Group", u"Rectangle", u"Circle", u"Picture", u"Drill hole"}},
+        {"status bar",
+         [this] {
+             // The lines the plate dialog stores for a factory material: its German names.
+             QStringList& lines = CurrentJob->JobInformation;
+             while (lines.size() < 7)
+                 lines << QString();
+             lines[4] = QStringLiteral("Oberfläche weiß, Kern schwarz");
+             lines[5] = QStringLiteral("Weiß/Schwarz");
+             window->UpdatePlateInfo();
+             return QStringList{window->MaterialLabel->text(), window->MaterialCommentLabel->text()};
+         },
+         {u"White/black", u"Surface white, core black"}},
         {"printer-script editor",
          [this] { return scriptEditorTexts(); },
          {u"Height of the label in 1/100 mm.", u"Print darkness:", u"Function:", u"steps",

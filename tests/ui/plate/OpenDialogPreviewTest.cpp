@@ -10,6 +10,7 @@
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "support/LanguageScope.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -85,6 +86,13 @@ TEST_F(OpenDialogPreviewTest, APlateFileShowsItsLinesSizeCommentsAndPreview) {
     EXPECT_EQ(shown.comment, QStringList({"first", "second"}));
     ASSERT_EQ(shown.picture.size(), QSize(69, 69));
     EXPECT_EQ(shown.picture.pixel(68, 3), qRgb(68, 3, 7));
+}
+
+TEST_F(OpenDialogPreviewTest, AFactoryMaterialShowsItsCaptionInTheChosenLanguage) {
+    const QStringList information{"", "", "", "", "", "Weiß/Schwarz"};
+    const QString name = plateFile(QStringLiteral("factory.bxf"), 10000, 5000, information);
+    const testsupport::LanguageScope english(language::kEnglish);
+    EXPECT_EQ(ui::jobFilePreview(name).material, QStringLiteral("White/black"));
 }
 
 TEST_F(OpenDialogPreviewTest, TheSizeFollowsTheCurrentJobsUnitWhateverTheFileWasSavedIn) {
