@@ -141,6 +141,9 @@ void NewDialogLogic::SpeedButton1Click() {
     reloadOptions();
     RefreshOptions();
     storeShowStart();
+    // Behind the plate dialog the window shows the new plate, its size and its labels.
+    host_.updatePlateInfo();
+    afterJobLoaded();
     host_.plateSettings();
     host_.updatePlateInfo();
 }

@@ -33,9 +33,14 @@ struct RecordingHost : ui::NewDialogHost {
     }
     void openJob() override { calls << "open"; }
     void repaint() override {}
-    void updatePlateInfo() override {}
+    void updatePlateInfo() override { shownWidth = CurrentJob->PlateObject()->Width; }
     void setWaitCursor(bool) override {}
-    void plateSettings() override { calls << "plate"; }
+    void plateSettings() override {
+        calls << "plate";
+        widthBehindPlateDialog = shownWidth;
+    }
+    int32_t shownWidth = 0;             // the plate width the status bar shows
+    int32_t widthBehindPlateDialog = 0; // what it showed while the plate dialog was open
     bool layoutWizardAvailable() const override { return wizard; }
     void layoutWizard(bool newPlate) override {
         calls << "wizard";
@@ -147,10 +152,18 @@ TEST_F(NewDialogLogicTest, TheSaveQuestionKeepsTheJobUnlessItMayGo) {
 TEST_F(NewDialogLogicTest, AnEmptyPlateTakesTheOptionSizeAndAGivenNameOnce) {
     logic.setGivenFileName(path(QStringLiteral("new sign.bxf")));
     logic.ShowStart = false;
+    int printPanelShown = 0;
+    ui::MainWindowHooks hooks;
+    hooks.updatePrintPanel = [&printPanelShown] { ++printPanelShown; };
+    ui::installMainWindowHooks(hooks);
     logic.SpeedButton1Click();
     EXPECT_EQ(host.calls, QStringList({"close", "plate"}));
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("new sign.bxf")));
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
+    // Behind the plate dialog the window shows the new plate, and the print panel its labels.
+    EXPECT_EQ(host.widthBehindPlateDialog, 12000);
+    EXPECT_EQ(printPanelShown, 1);
+    ui::installMainWindowHooks({});
     EXPECT_EQ(CurrentJob->PlateObject()->Height, 4000);
     EXPECT_EQ(CurrentJob->LayoutWizardJob, 0);
     // The choice of the check box is written at once.
