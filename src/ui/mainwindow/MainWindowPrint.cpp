@@ -74,7 +74,11 @@ void TForm1::buildPrintPanel() {
     connect(SheetProp, &QAction::triggered, this, [this] { texttable::showSheetPropDialog(this); });
 
     printing::OutputHooks& hooks = printing::outputHooks();
-    hooks.updatePrintPanel = [this] { UpdatePrintPanel(); };
+    hooks.updatePrintPanel = [this] {
+        UpdatePrintPanel();
+        // An output sets the plate's matrix flag, which the status bar shows.
+        UpdatePlateInfo();
+    };
     hooks.invalidateSurface = [this] { repaintSurface(); };
     hooks.processMessages = [] { QApplication::processEvents(); };
 

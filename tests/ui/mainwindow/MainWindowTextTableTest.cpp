@@ -572,6 +572,14 @@ TEST_F(VariableDataTest, ThePlateAndThePreviewShowTheTableAsItStandsBeforeAnyPri
     EXPECT_EQ(text->Part->Lines.value(0), QStringLiteral("row1y"));
 }
 
+TEST_F(VariableDataTest, AfterAPrintTheStatusBarShowsTheMatrixJob) {
+    ASSERT_TRUE(rowsOnThePlate(2));
+    window->UpdatePlateInfo();
+    EXPECT_EQ(window->MultipleEngrave->text(), GetLanguageText(59));
+    EXPECT_EQ(printedPages(), 2);
+    EXPECT_EQ(window->MultipleEngrave->text(), GetLanguageText(58));
+}
+
 // --- What a loaded job shows ---
 
 // The plate as it shows, then the matrix preview's first and second page.
