@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/FolderFiles.h"
+
 namespace platform {
 
 class LockFile {
@@ -14,12 +16,18 @@ class LockFile {
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // Takes the lock on path (made when missing) and writes who into it: 0, or
-    // the error that kept it; EWOULDBLOCK while another holds it, whose name
-    // then goes into holder. A file this account may only read locks all the same.
-    int take(const QString& path, const QByteArray& who, QString& holder);
+    // Takes the lock on path (made when missing) and writes who into it: true,
+    // or false with why. EWOULDBLOCK while another holds it, whose name then
+    // goes into holder. A file this account may only read locks all the same.
+    // Whoever writes the folder may put anything under the name: only a regular
+    // file with one name that holds nothing or a holder's name is taken; a link,
+    // a FIFO, a hard link or a file of other content is neither written nor locked.
+    bool take(const QString& path, const QByteArray& who, QString& holder, FolderFileError& why);
     void release();
     bool held() const { return fd_ >= 0; }
+
+    // Whether bytes are what a lock file holds: nothing, or one holder's name.
+    static bool holderLine(const QByteArray& bytes);
 
   private:
     int fd_ = -1;

@@ -27,6 +27,7 @@
 #include "model/MarkObj.h"
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
+#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -51,16 +52,6 @@ constexpr int kMaxColumn = 1000;
 
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
-
-// Writes a hidden mark whole. One made read-only stays as it is, whoever runs the program.
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.exists() &&
-        !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 // Nothing for a file that cannot be read or is larger than an auto-job can be.
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -344,7 +335,7 @@ class TAutoJobProcess::Run {
         ProgramOptions->SaveJobOnPrinting = false;
         DeleteTextRow(TextList->rowCount() - 1);
         // The mark goes down before anything can reach the output.
-        if (!noArchive_ && !p_.markRunning()) {
+        if (!noArchive_ && !p_.folder_.markRunning(p_.JobFileName)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
             return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
         }
@@ -391,7 +382,13 @@ class TAutoJobProcess::Run {
     QString reason_;
 };
 
-TAutoJobProcess::TAutoJobProcess() = default;
+TAutoJobProcess::TAutoJobProcess() : folder_([] { return watchedFolder(); }) {
+    // Said once while the list shows it, not at every look.
+    folder_.hooks().say = [this](const QString& line) {
+        if (!status_.contains(line)) AddStatusLine(line);
+    };
+    folder_.hooks().setAsideList = [this](qint64 size) { return setAsideList(size); };
+}
 
 TAutoJobProcess::~TAutoJobProcess() {
     ReleaseFolder();
@@ -410,11 +407,11 @@ QString TAutoJobProcess::errorFolder() {
 }
 
 QString TAutoJobProcess::journalPath() {
-    return watchedFolder() + QStringLiteral("/.autojob-running");
+    return labels::AutoJobFolder::runningMarkPath(watchedFolder());
 }
 
 QString TAutoJobProcess::unfiledListPath() {
-    return watchedFolder() + QStringLiteral("/.autojob-unfiled");
+    return labels::AutoJobFolder::unfiledListPath(watchedFolder());
 }
 
 QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
@@ -466,7 +463,7 @@ bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
         waiting_.erase(seen);
         return true;
     }
-    const std::optional<QByteArray> bytes = readBytes(file.filePath());
+    const std::optional<QByteArray> bytes = platform::readFolderFile(file.filePath(), kMaxFileBytes);
     // What cannot be read is run, and its run says why it failed.
     if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
         waiting_.erase(file.fileName());
@@ -482,28 +479,36 @@ QString TAutoJobProcess::FindFirstJobFile() {
     // One listing serves until its files are taken: a folder of thousands of files
     // is not listed again for each of them, and newer files come after it anyway.
     if (queue_.isEmpty()) {
-        loadUnfiled();
-        QFileInfoList files = QDir(watchedFolder())
-                                  .entryInfoList({QStringLiteral("*.vpj")}, QDir::Files | QDir::Hidden,
-                                                 QDir::Unsorted);
-        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            const qint64 ta = a.lastModified().toMSecsSinceEpoch(), tb = b.lastModified().toMSecsSinceEpoch();
-            return ta != tb ? ta < tb : a.fileName() < b.fileName();
-        });
-        for (const QFileInfo& file : files)
-            queue_ << file.fileName();
+        folder_.loadUnfiled();
+        std::vector<std::pair<qint64, QString>> files;
+        // Listed by the bytes the file system holds: a name that no text gives back is filed by them.
+        for (const platform::FolderEntry& entry : platform::listFolder(watchedFolder())) {
+            if (!entry.name.toLower().endsWith(".vpj") || S_ISDIR(entry.st.st_mode)) continue;
+            const QString name = QFile::decodeName(entry.name);
+            if (!platform::namesRoundTrip(entry.name) || !platform::isBareFileName(name)) {
+                fileBadName(entry.name);
+                continue;
+            }
+            files.emplace_back(qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000, name);
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+            queue_ << file.second;
     }
     for (qsizetype i = 0; i < queue_.size();) {
-        const QFileInfo file(watchedFolder() + u'/' + queue_[i]);
+        const QString name = queue_[i];
+        const QFileInfo file(watchedFolder() + u'/' + name);
+        const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(file.filePath()));
         // The manual window's standard job is its template, never a job of the folder.
-        if (!file.isFile() || isUnfiled(file) || labels::isManualJobFile(file.fileName())) {
-            waiting_.erase(file.fileName());
+        if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) || labels::isManualJobFile(name)) {
+            waiting_.erase(name);
             queue_.removeAt(i);
             continue;
         }
-        if (readyToRun(file)) {
+        // A link, FIFO, socket or device is no job: its run files it with the reason, unopened.
+        if (!S_ISREG(st->st_mode) || readyToRun(file)) {
             queue_.removeAt(i);
-            return file.fileName();
+            return name;
         }
         ++i;
     }
@@ -512,156 +517,61 @@ QString TAutoJobProcess::FindFirstJobFile() {
     return QString();
 }
 
-bool TAutoJobProcess::markRunning() {
-    if (journaled_) return true;
-    const QByteArray bytes = heldLines() + JobFileName.toUtf8() + '\n';
-    journaled_ = writeWhole(journalPath(), bytes);
-    return journaled_;
-}
-
-QByteArray TAutoJobProcess::heldLines() const {
-    QByteArray bytes;
-    for (const QString& name : held_)
-        if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
-            bytes += markLine(name, mark->second);
-    return bytes;
-}
-
-void TAutoJobProcess::clearJournal() {
-    // What stays is the marks the list could not take.
-    const QByteArray held = heldLines();
-    if (!journaled_ && held == journalHeld_) return;
-    journaled_ = false;
-    const bool written = held.isEmpty() ? QFile::remove(journalPath()) || !QFileInfo::exists(journalPath())
-                                        : writeWhole(journalPath(), held);
-    if (written) journalHeld_ = held;
+void TAutoJobProcess::fileBadName(const QByteArray& name) {
+    // Shown as far as its bytes read as text; filed under them, stamped.
+    const QString shown = QString::fromUtf8(name);
+    const QString reason = text(labels::kTextAutoJobBadName);
+    const QString line = QStringLiteral("FEHLER! ") + shown + QStringLiteral(": ") + reason;
+    QDir().mkpath(errorFolder());
+    const QByteArray stem = QFile::encodeName(errorFolder() + u'/' + stampNow() + u' ') + name.chopped(4);
+    const QByteArray suffix = name.right(4);
+    QString why;
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray target = stem + (n == 1 ? QByteArray() : " (" + QByteArray::number(n) + ')') + suffix;
+        if (::renameat2(AT_FDCWD, (QFile::encodeName(watchedFolder() + u'/') + name).constData(), AT_FDCWD,
+                        target.constData(), RENAME_NOREPLACE) == 0) {
+            platform::replaceFolderFile(QFile::decodeName(target.chopped(4)) + QStringLiteral(".reason.txt"),
+                                        (shown + QStringLiteral(": ") + reason + u'\n').toUtf8());
+            AddStatusLine(text(labels::kTextAutoJobMovedToError)
+                              .arg(QString::fromUtf8(target.mid(target.lastIndexOf('/') + 1)), reason));
+            countFailure(shown, reason);
+            return;
+        }
+        if (errno != EEXIST) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+    }
+    // Left where it is, it is said once.
+    if (badNamesSaid_.insert(name).second) AddStatusLine(line + QStringLiteral(" (") + why + u')');
 }
 
 bool TAutoJobProcess::RecoverInterruptedJob() {
     if (running_ || watchedFolder().isEmpty() || !TakeFolder()) return false;
-    QFile journal(journalPath());
-    if (!journal.open(QIODevice::ReadOnly)) return false;
     // Anyone who can write the folder can write the mark: read no more than a job.
-    const QByteArray bytes = journal.read(kMaxFileBytes);
-    journal.close();
+    const std::optional<QByteArray> bytes = folder_.readRunning(kMaxFileBytes);
+    if (!bytes) return false;
     bool found = false;
     bool stopped = false;
-    loadUnfiled();
-    for (const QByteArray& line : bytes.split('\n')) {
-        const auto entry = parseMarkLine(line);
+    folder_.loadUnfiled();
+    for (const QByteArray& line : bytes->split('\n')) {
+        const auto entry = labels::parseAutoJobMarkLine(line);
         if (!entry) continue;
         const auto& [name, mark] = *entry;
         // A line without a mark is the output a stop cut off.
         stopped = stopped || !mark;
-        const QString path = watchedFolder() + u'/' + name;
-        const std::optional<FileMark> now = markOf(path);
+        const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(watchedFolder() + u'/' + name);
         // A file already moved on before the stop has printed and been filed; one
         // marked as unfiled stays as it is; a new file under the name is a new job.
-        if (!now || (mark && !sameFile(*mark, *now)) || isUnfiled(QFileInfo(path))) continue;
+        if (!now || (mark && !labels::sameAutoJobFile(*mark, *now)) || folder_.isUnfiled(name)) continue;
         JobFileName = name;
         FileAsFailed(text(labels::kTextAutoJobInterrupted));
         found = true;
     }
     // The stopped output's hidden PDF, with any other that no running output holds.
     if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
-    const QByteArray held = heldLines();
-    if (held != bytes) {
-        if (held.isEmpty() ? QFile::remove(journalPath()) : writeWhole(journalPath(), held)) journalHeld_ = held;
-    } else {
-        journalHeld_ = held;
-    }
+    folder_.settleRunning(*bytes);
     return found;
-}
-
-std::optional<TAutoJobProcess::FileMark> TAutoJobProcess::markOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    FileMark mark;
-    mark.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    mark.size = st.st_size;
-    mark.inode = st.st_ino;
-    return mark;
-}
-
-bool TAutoJobProcess::sameFile(const FileMark& mark, const FileMark& now) {
-    return mark.modifiedMs == now.modifiedMs && (mark.size < 0 || mark.size == now.size) &&
-           (mark.inode == 0 || now.inode == 0 || mark.inode == now.inode);
-}
-
-QByteArray TAutoJobProcess::markLine(const QString& name, const FileMark& mark) {
-    return QByteArray::number(mark.modifiedMs) + ' ' + QByteArray::number(mark.size) + ' ' +
-           QByteArray::number(mark.inode) + '\t' + name.toUtf8() + '\n';
-}
-
-std::optional<std::pair<QString, std::optional<TAutoJobProcess::FileMark>>>
-TAutoJobProcess::parseMarkLine(const QByteArray& line) {
-    const qsizetype tab = line.indexOf('\t');
-    // The running mark's line of the running file: its name alone.
-    if (tab < 0) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (!platform::isBareFileName(name)) return std::nullopt;
-        return std::pair{name, std::optional<FileMark>()};
-    }
-    const QList<QByteArray> fields = line.left(tab).split(' ');
-    if (fields.size() != 1 && fields.size() != 3) return std::nullopt;
-    FileMark mark;
-    bool ok = false;
-    mark.modifiedMs = fields[0].toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    if (fields.size() == 3) {
-        bool sizeOk = false, inodeOk = false;
-        mark.size = fields[1].toLongLong(&sizeOk);
-        mark.inode = fields[2].toULongLong(&inodeOk);
-        if (!sizeOk || !inodeOk || mark.size < 0) return std::nullopt;
-    }
-    const QString name = QString::fromUtf8(line.mid(tab + 1));
-    if (!platform::isBareFileName(name)) return std::nullopt;
-    return std::pair{name, std::optional<FileMark>(mark)};
-}
-
-bool TAutoJobProcess::loadUnfiled() {
-    std::map<QString, FileMark> marks = unmovable_;
-    const QString listPath = unfiledListPath();
-    const QFileInfo listInfo(listPath);
-    // A list that is not read is not written over either.
-    bool usable = !listInfo.isFile() || listInfo.size() <= kMaxFileBytes || setAsideList(listInfo.size());
-    QByteArray before;
-    if (usable) {
-        QFile list(listPath);
-        if (list.open(QIODevice::ReadOnly)) before = list.read(kMaxFileBytes + 1);
-        // Grown past the bound since it was looked at: left for the next look.
-        if (before.size() > kMaxFileBytes) {
-            before.clear();
-            usable = false;
-        }
-    }
-    for (const QByteArray& line : before.split('\n')) {
-        const auto entry = parseMarkLine(line);
-        if (entry && entry->second) marks.emplace(entry->first, *entry->second);
-    }
-    // A mark holds while its file lies unchanged; a new file of the name is a new job.
-    QByteArray bytes;
-    for (auto it = marks.begin(); it != marks.end();) {
-        const std::optional<FileMark> now = markOf(watchedFolder() + u'/' + it->first);
-        if (!now || !sameFile(it->second, *now)) {
-            it = marks.erase(it);
-            continue;
-        }
-        bytes += markLine(it->first, it->second);
-        ++it;
-    }
-    unmovable_ = std::move(marks);
-    std::erase_if(held_, [this](const QString& name) { return !unmovable_.count(name); });
-    bool onDisk = usable;
-    if (usable && bytes != before) {
-        if (bytes.isEmpty())
-            QFile::remove(listPath);
-        else
-            onDisk = writeWhole(listPath, bytes);
-    }
-    // The list holds them now: the running mark need not.
-    if (onDisk) held_.clear();
-    return onDisk;
 }
 
 bool TAutoJobProcess::setAsideList(qint64 size) {
@@ -678,24 +588,13 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     return true;
 }
 
-bool TAutoJobProcess::isUnfiled(const QFileInfo& file) const {
-    const auto known = unmovable_.find(file.fileName());
-    if (known == unmovable_.end()) return false;
-    const std::optional<FileMark> now = markOf(file.filePath());
-    return now && sameFile(known->second, *now);
-}
-
 void TAutoJobProcess::addStatusOnce(const QString& line) {
     if (status_.isEmpty() || status_.last() != line) AddStatusLine(line);
 }
 
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
     const QFileInfo source(watchedFolder() + u'/' + JobFileName);
-    if (const std::optional<FileMark> mark = markOf(source.filePath())) unmovable_[JobFileName] = *mark;
-    // On the disk before the running mark goes: no later start runs it again.
-    // Where the list cannot take it, the running mark keeps it (see clearJournal).
-    const bool listed = loadUnfiled();
-    if (!listed) held_.insert(JobFileName);
+    const bool listed = folder_.keep(JobFileName);
     const QString line =
         listed ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
                : text(labels::kTextAutoJobUnfiledHeld)
@@ -708,9 +607,7 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     for (const QString& path :
          {watchedFolder() + u'/' + base + QStringLiteral(".reason.txt"),
           platform::unusedFilePath(errorFolder(), stampNow() + u' ' + base, QStringLiteral(".reason.txt"))}) {
-        QSaveFile reason(path);
-        if (reason.open(QIODevice::WriteOnly) && reason.write(bytes) == bytes.size() && reason.commit())
-            break;
+        if (platform::replaceFolderFile(path, bytes)) break;
     }
 }
 
@@ -722,14 +619,18 @@ bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, 
         info.suffix().isEmpty() || info.completeBaseName().isEmpty() ? QString() : u'.' + info.suffix();
     const QString target = platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.chopped(suffix.size()), suffix);
     const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
-    QSaveFile reasonFile(reasonPath);
-    const QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
-    if (reasonFile.open(QIODevice::WriteOnly) && reasonFile.write(reasonBytes) == reasonBytes.size())
-        reasonFile.commit();
+    QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
+    // The reason an earlier start left beside the file goes with it.
+    const QString besidePath = watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
+    std::optional<QByteArray> beside;
+    if (!suffix.isEmpty()) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
+    if (beside && beside->size() <= kMaxFileBytes) reasonBytes += *beside;
+    platform::replaceFolderFile(reasonPath, reasonBytes);
     if (!moveFile(watchedFolder() + u'/' + name, target, why)) {
         QFile::remove(reasonPath);
         return false;
     }
+    if (beside) QFile::remove(besidePath);
     AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
     return true;
 }
@@ -753,34 +654,36 @@ void TAutoJobProcess::countFailure(const QString& name, const QString& reason) {
 }
 
 QString TAutoJobProcess::lockPath() {
-    return watchedFolder() + QStringLiteral("/.autojob-lock");
+    return labels::AutoJobFolder::lockPath(watchedFolder());
 }
 
 bool TAutoJobProcess::TakeFolder() {
+    QString holder, reason;
+    const labels::AutoJobFolder::Take taken = folder_.take(holder, reason);
     const QString folder = watchedFolder();
-    if (lock_.held() && lockedFolder_ == folder) return true;
-    ReleaseFolder();
-    const auto notLocked = [&](int error) {
-        addStatusOnce(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobFolderNotLocked)
-                                                       .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
-        return false;
-    };
-    if (folder.isEmpty()) return notLocked(ENOENT);
-    // The holder's name is for the status list of a program that finds the folder taken.
-    QString holder;
-    const int error = lock_.take(lockPath(), platform::processOwner() + '\n', holder);
-    if (error == EWOULDBLOCK) {
-        addStatusOnce(text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder));
+    if (taken == labels::AutoJobFolder::Take::Held) {
+        // The holder's name is for the status list of a program that finds the folder taken.
+        const QString line = text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
+        if (!heldSaid_.contains(line)) heldSaid_ << line;
+        addStatusOnce(line);
         return false;
     }
-    if (error != 0) return notLocked(error);
-    lockedFolder_ = folder;
+    if (taken == labels::AutoJobFolder::Take::Refused) {
+        addStatusOnce(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobFolderNotLocked).arg(folder, reason));
+        return false;
+    }
+    // Taken over: the list no longer says that another program serves it.
+    if (!heldSaid_.isEmpty()) {
+        bool removed = false;
+        for (const QString& line : std::exchange(heldSaid_, {}))
+            removed = status_.removeAll(line) > 0 || removed;
+        if (removed && hooks_.statusChanged) hooks_.statusChanged();
+    }
     return true;
 }
 
 void TAutoJobProcess::ReleaseFolder() {
-    lock_.release();
-    lockedFolder_.clear();
+    folder_.release();
 }
 
 bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
@@ -801,8 +704,9 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     unattendedRun_ = !noArchive;
     Outcome outcome = Outcome::Missing;
     const QString path = watchedFolder() + u'/' + JobFileName;
-    const QFileInfo info(path);
-    if (ProgramOptions && platform::isBareFileName(JobFileName) && info.isFile()) {
+    // Whatever lies under the name but a folder is run; what is no regular file fails unopened.
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
+    if (ProgramOptions && platform::isBareFileName(JobFileName) && st && !S_ISDIR(st->st_mode)) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
         // Unattended, every message of the run (the layout reader's, the output's)
         // goes to the status list instead of waiting for a person, and what would
@@ -816,18 +720,23 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         QString reason;
         QString printedBefore;
         // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge = info.size() > kMaxFileBytes;
-        const std::optional<QByteArray> bytes = tooLarge ? std::nullopt : readBytes(path);
+        const bool tooLarge = S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
+        platform::FolderFileError unread;
+        const std::optional<QByteArray> bytes =
+            tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
         const labels::AutoJobFileState state =
             bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
         if (tooLarge) {
-            reason = text(labels::kTextAutoJobTooLarge).arg(info.size()).arg(kMaxFileBytes / (1024 * 1024));
+            reason = text(labels::kTextAutoJobTooLarge).arg(st->st_size).arg(kMaxFileBytes / (1024 * 1024));
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             if (noArchive)
                 platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
             outcome = Outcome::Failed;
-        } else if (!bytes) {
-            reason = text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+        } else if (!bytes || bytes->size() > kMaxFileBytes) {
+            reason = unread.kind == platform::FolderFileError::Link ||
+                             unread.kind == platform::FolderFileError::NotRegular
+                         ? labels::folderFileReason(unread)
+                         : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             if (noArchive)
                 platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
@@ -869,7 +778,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
                 FileAsFailed(reason);
             }
         }
-        clearJournal();
+        folder_.clearRunning();
     }
     // Every way out leaves single copies and no scanned text for the next output.
     unattendedRun_ = false;

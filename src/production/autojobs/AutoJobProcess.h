@@ -15,7 +15,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/LockFile.h"
+#include "production/autojobs/AutoJobFolder.h"
 
 class QFileInfo;
 class QTextStream;
@@ -75,10 +75,11 @@ class TAutoJobProcess {
     // One program serves one watched folder: takes it with an exclusive lock on
     // its hidden lock file (kept until ReleaseFolder, the end of the processor or
     // of the program). False, said in the status list, while another program holds
-    // it or it cannot be locked; the next call tries again.
+    // it or it cannot be locked; the next call tries again. Once taken, the list
+    // no longer says that another program serves it.
     bool TakeFolder();
     void ReleaseFolder();
-    bool HoldsFolder() const { return lock_.held(); }
+    bool HoldsFolder() const { return folder_.held(); }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
@@ -153,45 +154,27 @@ class TAutoJobProcess {
   private:
     class Run;
     friend class Run;
-    // What names a file beside its name: a new file under a kept name, even one
-    // with the same time (a copy that keeps times), is a new job.
-    struct FileMark {
-        qint64 modifiedMs = 0;
-        qint64 size = -1;  // -1: not known (a line of an older program)
-        quint64 inode = 0; // 0: not known, or the file system has none
-        bool operator==(const FileMark&) const = default;
-    };
-    static std::optional<FileMark> markOf(const QString& path);
-    static bool sameFile(const FileMark& mark, const FileMark& now);
-    static QByteArray markLine(const QString& name, const FileMark& mark);
-    // A line of the list or the running mark: its name and, when it has them, its mark fields.
-    static std::optional<std::pair<QString, std::optional<FileMark>>> parseMarkLine(const QByteArray& line);
     void addStatusOnce(const QString& line);
     bool moveToArchive(const QString& stamp);
     // JobFileName could not be moved into folder (why): marked so that no later
     // start runs it again, and said in the status list and a reason file.
     void keepUnfiled(const QString& what, const QString& folder, const QString& why);
-    // The marks on the disk joined with those of this run, without files gone or
-    // changed; true when the list on the disk holds them all.
-    bool loadUnfiled();
     // A list larger than any job file is no list of ours: into "Error" with its reason, unread.
     bool setAsideList(qint64 size);
+    // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
+    // backslash): into "Error" by its bytes with the reason, else said once.
+    void fileBadName(const QByteArray& name);
     // Moves name of the watched folder into "Error" under its stamped name with
     // its reason beside it; why: what kept it.
     bool moveIntoError(const QString& name, const QString& reason, QString& why);
     // A file in "Error" (or kept): counted, with the summary in the status list.
     void countFailure(const QString& name, const QString& reason);
-    bool isUnfiled(const QFileInfo& file) const;
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QFileInfo& file);
-    bool markRunning();
-    void clearJournal();
-    // The running mark's lines of the files it holds because the list could not be written.
-    QByteArray heldLines() const;
     QString failureSummary() const;
     // A name in the archive folder free for this file's archive steps (a name taken
     // earlier by the same file is written again).
@@ -201,15 +184,12 @@ class TAutoJobProcess {
     QStringList status_;
     QImage preview_;
     bool running_ = false;
-    // Files that could not be moved out of the watched folder, with their marks.
-    std::map<QString, FileMark> unmovable_;
-    // Of those, the ones whose mark the list could not take: the running mark keeps them.
-    std::set<QString> held_;
-    // What the running mark holds of them on the disk.
-    QByteArray journalHeld_;
-    // The lock on the watched folder and the folder it is for.
-    platform::LockFile lock_;
-    QString lockedFolder_;
+    // The watched folder while this program serves it: lock, running mark, unfiled list.
+    labels::AutoJobFolder folder_;
+    // What the status list says while another program holds the folder.
+    QStringList heldSaid_;
+    // Names that could not be filed by their bytes, said once.
+    std::set<QByteArray> badNamesSaid_;
     // The running file is unattended (archived): nothing may ask a person.
     bool unattendedRun_ = false;
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
@@ -219,7 +199,6 @@ class TAutoJobProcess {
     bool archived_ = false;
     bool readToEnd_ = false;
     bool moved_ = false;
-    bool journaled_ = false;
     std::map<QString, QString> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -289,5 +268,11 @@ constexpr uint32_t kTextAutoJobUnfiledHeld = 56540;
 constexpr uint32_t kTextAutoJobFolderHeld = 56541;
 constexpr uint32_t kTextAutoJobFolderNotLocked = 56542;
 constexpr uint32_t kTextAutoJobSerialTooLarge = 56543;
+constexpr uint32_t kTextAutoJobNameIsLink = 56560;
+constexpr uint32_t kTextAutoJobNameNotRegular = 56561;
+constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
+constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
+constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
+constexpr uint32_t kTextAutoJobBadName = 56565;
 
 } // namespace labels

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "core/CodePage.h"
@@ -11,6 +10,7 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "platform/FolderFiles.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/Serial.h"
@@ -184,6 +184,8 @@ void AutoJobWindowLogic::FormShow() {
     timer_->setActive(false);
     if (ProgramOptions && ProgramOptions->AutoJobAutoStart) {
         setStatus(kRunning, true);
+        // Nobody need be at the screen: a port that does not open is said in the status list.
+        const UnattendedStatus unattended(processor());
         StartSource();
     } else {
         setStatus(kStopped, false);
@@ -214,7 +216,7 @@ void AutoJobWindowLogic::ToggleFolderWatch() {
 }
 
 void AutoJobWindowLogic::ToggleSerialSource() {
-    if (SerialOpen()) {
+    if (SerialOpen() || serialWaiting_) {
         CloseSerialSource();
         setStatus(kStopped, false);
         return;
@@ -226,6 +228,17 @@ void AutoJobWindowLogic::ToggleSerialSource() {
 void AutoJobWindowLogic::TimerStep() {
     timer_->setActive(false);
     TAutoJobProcess& p = processor();
+    // The serial source waits for its folder: it looks again and opens its port once it holds it.
+    if (serialWaiting_) {
+        if (!p.TakeFolder()) {
+            timer_->setActive(true);
+            return;
+        }
+        serialWaiting_ = false;
+        const UnattendedStatus unattended(p);
+        openSerialPort();
+        return;
+    }
     // Another program's folder is left alone, its files and its marks; its status list says so.
     p.JobFileName.clear();
     if (!p.TakeFolder()) {
@@ -270,26 +283,35 @@ bool AutoJobWindowLogic::OpenSerialSource() {
     if (!ProgramOptions) return false;
     if (serial_->Active()) serial_->SetActive(false);
     // The received jobs are run from the watched folder: it must be this program's.
+    // While another program holds it, the source looks again at each step.
     if (!processor().TakeFolder()) {
-        setStatus(kStopped, false);
+        serialWaiting_ = true;
+        timer_->setActive(true);
         return false;
     }
+    return openSerialPort();
+}
+
+bool AutoJobWindowLogic::openSerialPort() {
     platform::COMManager().Rescan();
     serial_->SetCOMPort(0);
     applyAutoJobSerialSettings(*serial_, ProgramOptions->AutoJobSerialPort);
     serial_->SetActive(true);
     serialBusy_ = false;
     if (serial_->Active()) return true;
+    // Another program may take the folder while the message waits for a person.
+    setStatus(kStopped, false);
+    releaseFolderWhenIdle();
     const QString port = ProgramOptions->AutoJobSerialPort.Port;
     platform::showMessage(
         GetLanguageText(kTextAutoJobPortNotOpened).arg(port, platform::serialDevicePath(port)),
         GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Error);
-    setStatus(kStopped, false);
-    releaseFolderWhenIdle();
     return false;
 }
 
 void AutoJobWindowLogic::CloseSerialSource() {
+    if (serialWaiting_) timer_->setActive(false);
+    serialWaiting_ = false;
     quiet_->stop();
     serial_->SetActive(false);
     releaseFolderWhenIdle();
@@ -334,18 +356,18 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     p.RecoverInterruptedJob();
     // A job kept under the name (printed, not filed) keeps it, and its reason beside it.
     const QFileInfo serialName{QLatin1String(kSerialJobName)};
-    QSaveFile file(platform::unusedFilePath(TAutoJobProcess::watchedFolder(), serialName.completeBaseName(),
-                                            u'.' + serialName.suffix()));
-    // The folder is this program's (taken when the line opened); a job is never written into another's.
-    const bool written = p.TakeFolder() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.commit();
+    const QString path = platform::unusedFilePath(TAutoJobProcess::watchedFolder(), serialName.completeBaseName(),
+                                                  u'.' + serialName.suffix());
+    // The folder is this program's (taken when the line opened); a job is never written into another's,
+    // nor through a link that someone put under the name.
+    const bool written = p.HoldsFolder() && platform::replaceFolderFile(path, bytes);
     serialMemo_ = core::fromCp1252(bytes);
     if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
     const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
     if (!written) {
-        p.AddStatusLine(QStringLiteral("FEHLER! Datei kann nicht geschrieben werden: ") + file.fileName());
+        p.AddStatusLine(QStringLiteral("FEHLER! Datei kann nicht geschrieben werden: ") + path);
     } else {
-        p.JobFileName = QFileInfo(file.fileName()).fileName();
+        p.JobFileName = QFileInfo(path).fileName();
         p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
         const UnattendedStatus unattended(p);
         // A failed job is in "Error" by now; the line stays open for the next one.

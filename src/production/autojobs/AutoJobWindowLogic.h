@@ -90,7 +90,10 @@ class AutoJobWindowLogic : public QObject {
     // AUTOSOURCE 1 (folder) or 2 (serial).
     void SetSource(uint8_t source);
     // Opens the serial source from the record; false (with a message, stopped) when it does not open.
+    // While another program holds the watched folder the port stays closed and each
+    // step tries again (false now); it opens once this program holds the folder.
     bool OpenSerialSource();
+    bool SerialWaiting() const { return serialWaiting_; }
     void CloseSerialSource();
     bool SerialOpen() const;
     platform::TSerial& serial() { return *serial_; }
@@ -121,6 +124,8 @@ class AutoJobWindowLogic : public QObject {
     void examineSerialBytes();
     void quietTimeout();
     void runSerialJob(const QByteArray& bytes);
+    // The port, once the folder is held; a port that does not open lets the folder go before it says so.
+    bool openSerialPort();
 
     Hooks hooks_;
     TAutoJobProcess* processor_ = nullptr;
@@ -130,6 +135,7 @@ class AutoJobWindowLogic : public QObject {
     SerialJobFrames frames_;
     QString serialMemo_;
     bool serialBusy_ = false;
+    bool serialWaiting_ = false;
     QString statusText_;
     bool statusRunning_ = false;
 };

@@ -1,0 +1,114 @@
+#pragma once
+// The watched folder while a source (the folder route or the serial source)
+// serves it: the lock that makes it this program's, the running mark of the
+// job whose output has started and the list of files that printed but could
+// not be filed. One object owns all three and lets them go on every way out.
+//
+// Whoever can drop a file into the folder can put anything under these names:
+// each is opened without following a link and without waiting, only a regular
+// file is read or written, and what is refused is said with its reason.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/FolderFiles.h"
+#include "platform/LockFile.h"
+
+namespace labels {
+
+// What names a file beside its name: a new file under a kept name, even one
+// with the same time (a copy that keeps times), is a new job.
+struct AutoJobFileMark {
+    qint64 modifiedMs = 0;
+    qint64 size = -1;  // -1: not known (a line of an older program)
+    quint64 inode = 0; // 0: not known, or the file system has none
+    bool operator==(const AutoJobFileMark&) const = default;
+};
+
+// A line of the list or the running mark: its name and, when it has them, its mark fields.
+using AutoJobMarkEntry = std::pair<QString, std::optional<AutoJobFileMark>>;
+
+// The lines of the marks. A name is stored by its bytes in the file system's
+// encoding with "\\", TAB, CR, LF and other control bytes escaped ("\t",
+// "\x01"), so every name comes back as it was; a line may end in CR LF.
+QByteArray autoJobMarkLine(const QString& name, const std::optional<AutoJobFileMark>& mark);
+std::optional<AutoJobMarkEntry> parseAutoJobMarkLine(QByteArrayView line);
+// The mark of a regular file (a link is none); nothing when there is no such file.
+std::optional<AutoJobFileMark> autoJobMarkOf(const QString& path);
+bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
+
+// Why a name was refused, in the language chosen.
+QString folderFileReason(const platform::FolderFileError& why);
+
+class AutoJobFolder {
+  public:
+    // What the processor does for the folder.
+    struct Hooks {
+        // A refused hidden name, for the status list (which says it once).
+        std::function<void(const QString&)> say;
+        // A list larger than any job: set it aside unread; true when it went.
+        std::function<bool(qint64 size)> setAsideList;
+    };
+    // where: the folder the options name now.
+    explicit AutoJobFolder(std::function<QString()> where) : where_(std::move(where)) {}
+    Hooks& hooks() { return hooks_; }
+
+    static QString lockPath(const QString& folder);
+    static QString runningMarkPath(const QString& folder);
+    static QString unfiledListPath(const QString& folder);
+
+    // Takes the folder with an exclusive lock on its hidden lock file (kept
+    // until release), releasing any other folder held before. Held: another
+    // program holds it (holder names it); Refused: it cannot be locked (reason
+    // says why). The next call tries again.
+    enum class Take { Taken, Held, Refused };
+    Take take(QString& holder, QString& reason);
+    // Lets the folder go; the marks known of it stay for a later take.
+    void release();
+    bool held() const { return lock_.held(); }
+
+    // The running mark: the job whose output starts now, beside the files it holds.
+    bool markRunning(const QString& name);
+    // The job ended: what stays is the marks the list could not take.
+    void clearRunning();
+    // The running mark as it lies on the disk (bounded); nothing when there is none or it is refused.
+    std::optional<QByteArray> readRunning(qint64 limit);
+    // After a recovery from onDisk: the running mark keeps only what it must.
+    void settleRunning(const QByteArray& onDisk);
+
+    // The marks on the disk joined with those of this run, without files gone
+    // or changed; true when the list on the disk holds them all.
+    bool loadUnfiled();
+    // name printed (or may have) and stays in the folder: marked on the disk
+    // before the running mark goes; true when the list took it, else the
+    // running mark keeps it.
+    bool keep(const QString& name);
+    // A file marked as unfiled that lies there unchanged.
+    bool isUnfiled(const QString& name) const;
+
+  private:
+    QString path(const QString& name) const { return where_() + u'/' + name; }
+    QByteArray heldLines() const;
+    void storeRunning(const QByteArray& held);
+    // Says that a hidden name is refused.
+    void refused(const QString& path, const platform::FolderFileError& why);
+
+    std::function<QString()> where_;
+    Hooks hooks_;
+    platform::LockFile lock_;
+    // The folder locked, or whose marks are known.
+    QString folder_;
+    // Files that could not be moved out of the folder, with their marks.
+    std::map<QString, AutoJobFileMark> unmovable_;
+    // Of those, the ones whose mark the list could not take: the running mark keeps them.
+    std::set<QString> held_;
+    // What the running mark holds of them on the disk.
+    QByteArray runningHeld_;
+    bool running_ = false;
+};
+
+} // namespace labels
