@@ -171,7 +171,13 @@ void AutoJobSerialLogic::FormShow() {
         page.autoStart = ProgramOptions->AutoJobAutoStart;
     }
     autoProcessing_ = true;
-    if (page.autoStart) StartSerialProcessing();
+    if (!page.autoStart) return;
+    // Started with the window, nobody need be at the screen: a port that does not open is said in the status lines.
+    const UnattendedStatus unattended([this](const QString& line) {
+        statusLines << line;
+        changed();
+    });
+    StartSerialProcessing();
 }
 
 void AutoJobSerialLogic::openPort() {

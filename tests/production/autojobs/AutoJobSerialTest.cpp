@@ -171,6 +171,22 @@ TEST_F(AutoJobSerialTest, ConvertWritesTheHandOffFileInTheUserDriveFolder) {
     EXPECT_EQ(fileBytes(path), AutoJobSerialLogic::ConvertCabJob(AutoJobSerialLogic::sampleJob()).bytes);
 }
 
+// Started with the window, a port that does not open waits for nobody: its
+// message is in the status lines; opened by a person, it is shown.
+TEST_F(AutoJobSerialTest, AnAutostartedPortThatDoesNotOpenAsksNothing) {
+    platform::setSerialDevicePath(0, folder + QStringLiteral("/no-such-device"));
+    ProgramOptions->AutoJobAutoStart = true;
+    AutoJobSerialLogic logic;
+    logic.FormShow();
+    EXPECT_FALSE(logic.PortOpen());
+    EXPECT_TRUE(prompts->asked().empty());
+    const QString message = GetLanguageText(labels::kTextAutoJobPortNotOpened)
+                                .arg(QStringLiteral("COM1"), platform::serialDevicePath(QStringLiteral("COM1")));
+    EXPECT_EQ(logic.statusLines, QStringList{QStringLiteral("FEHLER! ") + message});
+    logic.StartSerialProcessing();
+    EXPECT_EQ(prompts->lastMessage(), message);
+}
+
 TEST_F(AutoJobSerialTest, AJobInPiecesAcrossTheBlockBorderIsImportedAndPrintedOnce) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
