@@ -118,6 +118,22 @@ class AutoJobFixture : public testsupport::RenderFixture {
         return ProgramOptions->DirAutoJob + QStringLiteral("/Printed/") + name;
     }
 
+    // The program stopped and started again: a fresh processor.
+    void restart() {
+        labels::destroyAutoJobProcessor();
+        TAutoJobProcess& p = labels::createAutoJobProcessor();
+        p.hooks().runOutput = [this] { return record(); };
+        p.hooks().now = [this] { return now; };
+    }
+    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() { return std::make_unique<FakeTimer>(&timerActive); }
+    // Steps of a folder watch started afresh.
+    void watchSteps(int steps) {
+        labels::AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        for (int i = 0; i < steps; ++i)
+            logic.TimerStep();
+    }
+
     TAutoJobProcess::Outcome run(const QString& name, bool noArchive = true) {
         AutoJobProcessor->JobFileName = name;
         return AutoJobProcessor->RunJobFile(noArchive);
@@ -129,6 +145,7 @@ class AutoJobFixture : public testsupport::RenderFixture {
     std::function<void()> duringOutput;
     QDateTime now{QDate(2026, 3, 5), QTime(14, 7, 31)};
     testsupport::ScriptedPrompts prompts;
+    bool timerActive = false;
 };
 
 } // namespace autojobtest

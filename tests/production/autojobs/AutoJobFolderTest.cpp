@@ -20,25 +20,11 @@
 namespace {
 
 using labels::AutoJobWindowLogic;
-using autojobtest::FakeTimer;
 
 class AutoJobFolderTest : public autojobtest::AutoJobFixture {
   protected:
-    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() { return std::make_unique<FakeTimer>(&timerActive); }
     QStringList job(const QString& text) const {
         return {":#layoutfile plate.bxf;", ":#textdata;", text, ":#enddata;", ":#print;", ":#eof;"};
-    }
-    void restart() {
-        labels::destroyAutoJobProcessor();
-        TAutoJobProcess& p = labels::createAutoJobProcessor();
-        p.hooks().runOutput = [this] { return record(); };
-        p.hooks().now = [this] { return now; };
-    }
-    void watchSteps(int steps) {
-        AutoJobWindowLogic logic(fakeTimer());
-        logic.ToggleFolderWatch();
-        for (int i = 0; i < steps; ++i)
-            logic.TimerStep();
     }
     static QByteArray readBytes(const QString& path) {
         QFile f(path);
@@ -60,7 +46,6 @@ class AutoJobFolderTest : public autojobtest::AutoJobFixture {
         return QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).entryList(QDir::Files, QDir::Name);
     }
     void blockPrinted() const { writeBytes(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"), {}); }
-    bool timerActive = false;
 };
 
 // A link or a second name under the lock's name: the file it leads to stays

@@ -39,10 +39,6 @@ class AutoJobLanguageTest : public autojobtest::AutoJobFixture {
         language::setLanguageIndex(index);
         LoadLanguageFiles();
     }
-    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
-        return std::make_unique<autojobtest::FakeTimer>(&timerActive);
-    }
-    bool timerActive = false;
 };
 
 

@@ -31,9 +31,6 @@ bool askingOutput() {
 
 class AutoJobUnattendedTest : public autojobtest::AutoJobFixture {
   protected:
-    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
-        return std::make_unique<FakeTimer>(&timerActive);
-    }
     static QStringList job(const QString& text) {
         return {":#layoutfile plate.bxf;", ":#textdata;", text, ":#enddata;", ":#print;", ":#eof;"};
     }
@@ -44,7 +41,6 @@ class AutoJobUnattendedTest : public autojobtest::AutoJobFixture {
         return rows;
     }
     int statusCount(const QString& line) const { return int(AutoJobProcessor->StatusLines().count(line)); }
-    bool timerActive = false;
 };
 
 TEST_F(AutoJobUnattendedTest, AWatchedFileWhoseOutputWouldAskFailsWithItsReasonAndNoDialog) {

@@ -33,9 +33,6 @@ using autojobtest::FakeTimer;
 
 class AutoJobWindowTest : public autojobtest::AutoJobFixture {
   protected:
-    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
-        return std::make_unique<FakeTimer>(&timerActive);
-    }
     QStringList job(const QString& text) const {
         return {":#layoutfile plate.bxf;", ":#textdata;", text, ":#enddata;", ":#print;", ":#eof;"};
     }
@@ -44,27 +41,12 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
     }
-    // The program stopped and started again: a fresh processor.
-    void restart() {
-        labels::destroyAutoJobProcessor();
-        TAutoJobProcess& p = labels::createAutoJobProcessor();
-        p.hooks().runOutput = [this] { return record(); };
-        p.hooks().now = [this] { return now; };
-    }
-    // Steps of a folder watch started afresh.
-    void watchSteps(int steps) {
-        AutoJobWindowLogic logic(fakeTimer());
-        logic.ToggleFolderWatch();
-        for (int i = 0; i < steps; ++i)
-            logic.TimerStep();
-    }
     static QString readText(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // "Printed" a plain file: nothing that prints can be filed.
     void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
-    bool timerActive = false;
 };
 
 TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
