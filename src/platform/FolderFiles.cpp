@@ -84,7 +84,8 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
         if (why) *why = error;
         return false;
     };
-    if (const std::optional<struct stat> there = statNoFollow(name)) {
+    const std::optional<struct stat> there = statNoFollow(name);
+    if (there) {
         if (const FolderFileError kind = kindOf(*there)) return fail(kind);
         if (!(there->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return fail(FolderFileError::system(EACCES));
     }
@@ -92,7 +93,8 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
     QByteArray temporary = name + ".tmpXXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return fail(FolderFileError::system(errno));
-    ::fchmod(fd, 0666 & ~[] {
+    // The file it replaces keeps its permissions (another account may share it); a new one gets the usual.
+    ::fchmod(fd, there ? there->st_mode & 07777 : 0666 & ~[] {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return mask;

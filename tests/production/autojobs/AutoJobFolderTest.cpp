@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AutoJobFixture.h"
+#include "machine/SocatPair.h"
 #include "language/LanguageText.h"
 #include "platform/SerialLine.h"
 
@@ -322,6 +323,31 @@ TEST_F(AutoJobFolderTest, ASerialSourceWaitsForItsFolderAtNoDialog) {
     prompts->clear();
     logic.FormShow();
     EXPECT_TRUE(prompts->asked().empty());
+    EXPECT_FALSE(AutoJobProcessor->HoldsFolder());
+    platform::resetSerialDevicePaths();
+}
+
+// With a port that opens: the source waits while another program holds the
+// folder, and its port opens at the first look after that program ends.
+TEST_F(AutoJobFolderTest, AWaitingSerialSourceOpensOnceItHoldsTheFolder) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    ProgramOptions->AutoJobSource = 2;
+    TAutoJobProcess other;
+    ASSERT_TRUE(other.TakeFolder());
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ProcessStartStopButtonClick();
+    logic.TimerStep();
+    EXPECT_FALSE(logic.SerialOpen());
+    other.ReleaseFolder();
+    logic.TimerStep();
+    EXPECT_TRUE(logic.SerialOpen());
+    EXPECT_TRUE(AutoJobProcessor->HoldsFolder());
+    EXPECT_FALSE(other.TakeFolder());
+    logic.ProcessStartStopButtonClick();
+    EXPECT_FALSE(logic.SerialOpen());
     EXPECT_FALSE(AutoJobProcessor->HoldsFolder());
     platform::resetSerialDevicePaths();
 }
