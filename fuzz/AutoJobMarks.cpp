@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzzsupport::bytesOf(data, size);
     // The input as a list or a running mark.
     for (const QByteArray& line : bytes.split('\n'))
-        if (const std::optional<AutoJobMarkEntry> entry = labels::parseAutoJobMarkLine(line)) readsBack(*entry);
+        if (const std::optional<AutoJobMarkEntry> entry = labels::parseAutoJobMarkLine(line))
+            readsBack(*entry);
     // The input as a file name, with the marks a file of it may have.
     const QString name = QFile::decodeName(bytes);
     if (platform::namesRoundTrip(bytes) && platform::isBareFileName(name)) {

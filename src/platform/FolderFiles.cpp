@@ -94,11 +94,12 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return fail(FolderFileError::system(errno));
     // The file it replaces keeps its permissions (another account may share it); a new one gets the usual.
-    ::fchmod(fd, there ? there->st_mode & 07777 : 0666 & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }());
+    ::fchmod(
+        fd, there ? there->st_mode & 07777 : 0666 & ~[] {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            return mask;
+        }());
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));

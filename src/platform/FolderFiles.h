@@ -30,7 +30,8 @@ struct FolderFileError {
 // Opens path with flags (O_CREAT allowed) plus O_NOFOLLOW, O_NONBLOCK and
 // O_CLOEXEC, and keeps it only when it is a regular file: the descriptor (its
 // stat in st), or -1 with why.
-int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why, struct stat* st = nullptr);
+int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why,
+                   struct stat* st = nullptr);
 // Up to limit + 1 bytes of a regular file (more than limit: too large for the caller).
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why = nullptr);
 // Writes bytes under a temporary name beside path, on the disk, and renames it

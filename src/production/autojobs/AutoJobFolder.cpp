@@ -56,7 +56,8 @@ QString unescapedName(QByteArrayView bytes) {
         if (e == '\\' || e == 't' || e == 'n' || e == 'r') {
             out += e == '\\' ? '\\' : e == 't' ? '\t' : e == 'n' ? '\n' : '\r';
             ++i;
-        } else if (e == 'x' && i + 3 < bytes.size() && hexDigit(bytes[i + 2]) >= 0 && hexDigit(bytes[i + 3]) >= 0) {
+        } else if (e == 'x' && i + 3 < bytes.size() && hexDigit(bytes[i + 2]) >= 0 &&
+                   hexDigit(bytes[i + 3]) >= 0) {
             out += char(hexDigit(bytes[i + 2]) * 16 + hexDigit(bytes[i + 3]));
             i += 3;
         } else {
@@ -196,7 +197,8 @@ void AutoJobFolder::release() {
 void AutoJobFolder::refused(const QString& path, const platform::FolderFileError& why) {
     if (why.kind == platform::FolderFileError::System || !why) return;
     const QString line =
-        QStringLiteral("FEHLER! ") + text(kTextAutoJobHiddenRefused).arg(QFileInfo(path).fileName(), folderFileReason(why));
+        QStringLiteral("FEHLER! ") +
+        text(kTextAutoJobHiddenRefused).arg(QFileInfo(path).fileName(), folderFileReason(why));
     if (hooks_.say) hooks_.say(line);
 }
 

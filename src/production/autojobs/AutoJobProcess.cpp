@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "core/CodePage.h"
-#include "production/autojobs/AutoJobManualFiles.h"
-#include "production/autojobs/AutoJobUnattended.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
-#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
+#include "model/ScopedFlag.h"
+#include "model/TextGrid.h"
+#include "model/files/PlateFileHeader.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
@@ -34,12 +34,12 @@
 #include "printing/DeviceSettings.h"
 #include "printing/JobPrinter.h"
 #include "printing/OutputDispatch.h"
+#include "production/autojobs/AutoJobManualFiles.h"
+#include "production/autojobs/AutoJobUnattended.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
-#include "model/ScopedFlag.h"
-#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 
 TAutoJobProcess* AutoJobProcessor = nullptr;
@@ -489,7 +489,8 @@ QString TAutoJobProcess::FindFirstJobFile() {
                 fileBadName(entry.name);
                 continue;
             }
-            files.emplace_back(qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000, name);
+            files.emplace_back(qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000,
+                               name);
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
@@ -527,7 +528,8 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
     const QByteArray suffix = name.right(4);
     QString why;
     for (int n = 1; n < 1000; ++n) {
-        const QByteArray target = stem + (n == 1 ? QByteArray() : " (" + QByteArray::number(n) + ')') + suffix;
+        const QByteArray target =
+            stem + (n == 1 ? QByteArray() : " (" + QByteArray::number(n) + ')') + suffix;
         if (::renameat2(AT_FDCWD, (QFile::encodeName(watchedFolder() + u'/') + name).constData(), AT_FDCWD,
                         target.constData(), RENAME_NOREPLACE) == 0) {
             platform::replaceFolderFile(QFile::decodeName(target.chopped(4)) + QStringLiteral(".reason.txt"),
@@ -560,7 +562,8 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
         const auto& [name, mark] = *entry;
         // A line without a mark is the output a stop cut off.
         stopped = stopped || !mark;
-        const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(watchedFolder() + u'/' + name);
+        const std::optional<labels::AutoJobFileMark> now =
+            labels::autoJobMarkOf(watchedFolder() + u'/' + name);
         // A file already moved on before the stop has printed and been filed; one
         // marked as unfiled stays as it is; a new file under the name is a new job.
         if (!now || (mark && !labels::sameAutoJobFile(*mark, *now)) || folder_.isUnfiled(name)) continue;
@@ -621,7 +624,8 @@ bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, 
     const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     // The reason an earlier start left beside the file goes with it.
-    const QString besidePath = watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
+    const QString besidePath =
+        watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
     std::optional<QByteArray> beside;
     if (!suffix.isEmpty()) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
     if (beside && beside->size() <= kMaxFileBytes) reasonBytes += *beside;
@@ -663,13 +667,15 @@ bool TAutoJobProcess::TakeFolder() {
     const QString folder = watchedFolder();
     if (taken == labels::AutoJobFolder::Take::Held) {
         // The holder's name is for the status list of a program that finds the folder taken.
-        const QString line = text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
+        const QString line =
+            text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
         if (!heldSaid_.contains(line)) heldSaid_ << line;
         addStatusOnce(line);
         return false;
     }
     if (taken == labels::AutoJobFolder::Take::Refused) {
-        addStatusOnce(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobFolderNotLocked).arg(folder, reason));
+        addStatusOnce(QStringLiteral("FEHLER! ") +
+                      text(labels::kTextAutoJobFolderNotLocked).arg(folder, reason));
         return false;
     }
     // Taken over: the list no longer says that another program serves it.

@@ -141,9 +141,10 @@ class TAutoJobProcess {
     // "Printed" or "Error": they stay in the watched folder, and while one lies
     // there unchanged no start runs it again. One line each: its modification
     // time (ms since 1970), its size and its inode (0: none) apart by blanks, a
-    // TAB, its name; a line of an older program without size and inode marks by
-    // time alone. A list that cannot be written leaves the mark in the running
-    // mark (journalPath), which then names the file with the same fields.
+    // TAB, its name with control bytes and "\\" escaped (autoJobMarkLine); a line
+    // of an older program without size and inode marks by time alone. A list
+    // that cannot be written leaves the mark in the running mark (journalPath),
+    // which then names the file with the same fields.
     static QString unfiledListPath();
     // The lock file of the program that serves the watched folder; it names that program.
     static QString lockPath();

@@ -172,7 +172,8 @@ void AutoJobSerialLogic::FormShow() {
     }
     autoProcessing_ = true;
     if (!page.autoStart) return;
-    // Started with the window, nobody need be at the screen: a port that does not open is said in the status lines.
+    // Started with the window, nobody need be at the screen: a port that does not open is said in the status
+    // lines.
     const UnattendedStatus unattended([this](const QString& line) {
         statusLines << line;
         changed();

@@ -5,8 +5,6 @@
 #include <QTimer>
 
 #include "core/CodePage.h"
-#include "production/autojobs/AutoJobArchivePages.h"
-#include "production/autojobs/AutoJobUnattended.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
@@ -16,6 +14,8 @@
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
 #include "printing/JobPrinter.h"
+#include "production/autojobs/AutoJobArchivePages.h"
+#include "production/autojobs/AutoJobUnattended.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/TextTable.h"
@@ -356,8 +356,8 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     p.RecoverInterruptedJob();
     // A job kept under the name (printed, not filed) keeps it, and its reason beside it.
     const QFileInfo serialName{QLatin1String(kSerialJobName)};
-    const QString path = platform::unusedFilePath(TAutoJobProcess::watchedFolder(), serialName.completeBaseName(),
-                                                  u'.' + serialName.suffix());
+    const QString path = platform::unusedFilePath(TAutoJobProcess::watchedFolder(),
+                                                  serialName.completeBaseName(), u'.' + serialName.suffix());
     // The folder is this program's (taken when the line opened); a job is never written into another's,
     // nor through a link that someone put under the name.
     const bool written = p.HoldsFolder() && platform::replaceFolderFile(path, bytes);

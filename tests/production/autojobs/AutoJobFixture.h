@@ -125,7 +125,9 @@ class AutoJobFixture : public testsupport::RenderFixture {
         p.hooks().runOutput = [this] { return record(); };
         p.hooks().now = [this] { return now; };
     }
-    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() { return std::make_unique<FakeTimer>(&timerActive); }
+    std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
+        return std::make_unique<FakeTimer>(&timerActive);
+    }
     // Steps of a folder watch started afresh.
     void watchSteps(int steps) {
         labels::AutoJobWindowLogic logic(fakeTimer());

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "AutoJobFixture.h"
-#include "machine/SocatPair.h"
 #include "language/LanguageText.h"
+#include "machine/SocatPair.h"
 #include "platform/SerialLine.h"
 
 namespace {
@@ -62,10 +62,12 @@ TEST_F(AutoJobFolderTest, TheLockWritesThroughNoLink) {
     } cases[] = {
         {"a symbolic link", [&] { ASSERT_EQ(::symlink(outside.toUtf8(), lock.toUtf8()), 0); },
          platform::FolderFileError::Link},
-        {"a dangling link", [&] {
+        {"a dangling link",
+         [&] {
              QFile::remove(outside);
              ASSERT_EQ(::symlink(outside.toUtf8(), lock.toUtf8()), 0);
-         }, platform::FolderFileError::Link},
+         },
+         platform::FolderFileError::Link},
         {"a hard link", [&] { ASSERT_EQ(::link(outside.toUtf8(), lock.toUtf8()), 0); },
          platform::FolderFileError::ManyLinks},
         {"a file of other content", [&] { writeBytes(lock, kept); }, platform::FolderFileError::NotOurs},
@@ -85,9 +87,10 @@ TEST_F(AutoJobFolderTest, TheLockWritesThroughNoLink) {
         else
             EXPECT_EQ(readBytes(outside), kept);
         const QString reason = QStringLiteral(".autojob-lock ") + labels::folderFileReason({c.kind, 0});
-        EXPECT_EQ(AutoJobProcessor->StatusLines().last(),
-                  QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobFolderNotLocked)
-                                                   .arg(ProgramOptions->DirAutoJob, reason));
+        EXPECT_EQ(
+            AutoJobProcessor->StatusLines().last(),
+            QStringLiteral("FEHLER! ") +
+                GetLanguageText(labels::kTextAutoJobFolderNotLocked).arg(ProgramOptions->DirAutoJob, reason));
         QFile::remove(lock);
         QFile::remove(outside);
     }
@@ -102,8 +105,8 @@ TEST_F(AutoJobFolderTest, TheLockWritesThroughNoLink) {
 TEST_F(AutoJobFolderTest, AFifoUnderAnyNameBlocksNothing) {
     const struct {
         const char* name;
-        bool prints;            // the job beside it prints
-        uint32_t reason;        // the text that says why, in the status list
+        bool prints;     // the job beside it prints
+        uint32_t reason; // the text that says why, in the status list
     } cases[] = {
         {".autojob-running", false, labels::kTextAutoJobHiddenRefused},
         {".autojob-unfiled", true, labels::kTextAutoJobHiddenRefused},
@@ -128,7 +131,8 @@ TEST_F(AutoJobFolderTest, AFifoUnderAnyNameBlocksNothing) {
         const QStringList& status = AutoJobProcessor->StatusLines();
         QString said;
         if (c.reason == labels::kTextAutoJobHiddenRefused)
-            said = QStringLiteral("FEHLER! ") + GetLanguageText(c.reason).arg(QString::fromLatin1(c.name), notRegular);
+            said = QStringLiteral("FEHLER! ") +
+                   GetLanguageText(c.reason).arg(QString::fromLatin1(c.name), notRegular);
         else if (c.reason == labels::kTextAutoJobFolderNotLocked)
             said = QStringLiteral("FEHLER! ") +
                    GetLanguageText(c.reason).arg(ProgramOptions->DirAutoJob,
@@ -137,12 +141,13 @@ TEST_F(AutoJobFolderTest, AFifoUnderAnyNameBlocksNothing) {
         if (c.reason == labels::kTextAutoJobMovedToError) {
             // Filed like any foreign file, unopened; the job beside it ran after it.
             EXPECT_FALSE(platform::statNoFollow(QFile::encodeName(fifo)).has_value());
-            const std::optional<struct stat> filed = platform::statNoFollow(
-                QFile::encodeName(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 f.vpj")));
+            const std::optional<struct stat> filed = platform::statNoFollow(QFile::encodeName(
+                ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 f.vpj")));
             ASSERT_TRUE(filed.has_value());
             EXPECT_TRUE(S_ISFIFO(filed->st_mode));
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
-            EXPECT_TRUE(AutoJobProcessor->StatusLines().first().endsWith(QStringLiteral("f.vpj: ") + notRegular));
+            EXPECT_TRUE(
+                AutoJobProcessor->StatusLines().first().endsWith(QStringLiteral("f.vpj: ") + notRegular));
         }
     }
 }
@@ -202,7 +207,8 @@ TEST_F(AutoJobFolderTest, AnyFileNameIsHandledOnce) {
     const QString interrupted = GetLanguageText(labels::kTextAutoJobInterrupted);
     for (const QString& name : names) {
         for (const bool stopped : {false, true}) {
-            SCOPED_TRACE(name.toStdString() + (stopped ? ": stopped before its filing" : ": kept by its mark"));
+            SCOPED_TRACE(name.toStdString() +
+                         (stopped ? ": stopped before its filing" : ": kept by its mark"));
             QDir(ProgramOptions->DirAutoJob).removeRecursively();
             QDir().mkpath(ProgramOptions->DirAutoJob);
             restart();
@@ -260,7 +266,8 @@ TEST_F(AutoJobFolderTest, ANameThatIsNoTextIsFiledByItsBytes) {
     watchSteps(2);
     EXPECT_EQ(printedRows(), QStringList{"next"});
     EXPECT_FALSE(platform::statNoFollow(path).has_value());
-    const QByteArray filed = QFile::encodeName(ProgramOptions->DirAutoJob) + "/Error/05-03-2026 14-07 " + name;
+    const QByteArray filed =
+        QFile::encodeName(ProgramOptions->DirAutoJob) + "/Error/05-03-2026 14-07 " + name;
     EXPECT_TRUE(platform::statNoFollow(filed).has_value());
     EXPECT_TRUE(AutoJobProcessor->LastFailure().endsWith(GetLanguageText(labels::kTextAutoJobBadName)));
 }
@@ -291,8 +298,9 @@ TEST_F(AutoJobFolderTest, ASerialSourceWaitsForItsFolderAtNoDialog) {
     EXPECT_FALSE(logic.SerialOpen());
     EXPECT_FALSE(AutoJobProcessor->HoldsFolder());
     EXPECT_TRUE(prompts->asked().empty());
-    const QString message = GetLanguageText(labels::kTextAutoJobPortNotOpened)
-                                .arg(QStringLiteral("COM2"), platform::serialDevicePath(QStringLiteral("COM2")));
+    const QString message =
+        GetLanguageText(labels::kTextAutoJobPortNotOpened)
+            .arg(QStringLiteral("COM2"), platform::serialDevicePath(QStringLiteral("COM2")));
     EXPECT_TRUE(AutoJobProcessor->StatusLines().join(u'\n').contains(message));
 
     // Started by a person: the message waits for OK with the folder already free.
@@ -387,8 +395,9 @@ TEST_F(AutoJobFolderTest, TheStatusListSaysWhatIsSo) {
     ASSERT_EQ(::chmod(readOnly.toUtf8(), 0555), 0);
     ASSERT_EQ(::chmod(folder.toUtf8(), 0755), 0);
     ProgramOptions->DirAutoJob = readOnly;
-    const QString expected = QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobFolderNotLocked)
-                                                              .arg(readOnly, QString::fromLocal8Bit(std::strerror(EACCES)));
+    const QString expected =
+        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobFolderNotLocked)
+                                         .arg(readOnly, QString::fromLocal8Bit(std::strerror(EACCES)));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -180,8 +180,9 @@ TEST_F(AutoJobSerialTest, AnAutostartedPortThatDoesNotOpenAsksNothing) {
     logic.FormShow();
     EXPECT_FALSE(logic.PortOpen());
     EXPECT_TRUE(prompts->asked().empty());
-    const QString message = GetLanguageText(labels::kTextAutoJobPortNotOpened)
-                                .arg(QStringLiteral("COM1"), platform::serialDevicePath(QStringLiteral("COM1")));
+    const QString message =
+        GetLanguageText(labels::kTextAutoJobPortNotOpened)
+            .arg(QStringLiteral("COM1"), platform::serialDevicePath(QStringLiteral("COM1")));
     EXPECT_EQ(logic.statusLines, QStringList{QStringLiteral("FEHLER! ") + message});
     logic.StartSerialProcessing();
     EXPECT_EQ(prompts->lastMessage(), message);
