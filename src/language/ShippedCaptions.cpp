@@ -14,6 +14,9 @@ struct Shipped {
     uint32_t id;
 };
 
+// "%1 (factory)": a shipped entry whose caption a user's own entry shows too.
+constexpr uint32_t kShippedMark = 56900;
+
 // The names as the shipped files hold them; a name some window already shows
 // keeps that window's id.
 const Shipped kShipped[] = {
@@ -193,18 +196,39 @@ QString shippedCaption(const QString& stored) {
     return text.isEmpty() ? stored : text;
 }
 
-QString shippedName(const QString& shown, const QStringList& stored) {
-    for (const QString& s : stored)
-        if (s == shown) return s;
-    for (const QString& s : stored)
-        if (shippedCaption(s) == shown) return s;
-    return shown;
-}
-
 QStringList shippedCaptions(const QStringList& stored) {
     QStringList shown;
     for (const QString& s : stored)
         shown << shippedCaption(s);
+    // Another entry (not the same name twice) shows caption, or is stored as it.
+    const auto clashes = [&](const QStringList& captions, int i, const QString& caption) {
+        for (int j = 0; j < stored.size(); ++j)
+            if (j != i && stored[j] != stored[i] && (captions[j] == caption || stored[j] == caption)) return true;
+        return false;
+    };
+    const QString mark = GetLanguageText(kShippedMark);
+    QStringList unique = shown;
+    for (int i = 0; i < stored.size(); ++i)
+        if (shown[i] != stored[i] && clashes(shown, i, shown[i]))
+            unique[i] = mark.contains(u"%1") ? mark.arg(shown[i]) : stored[i];
+    // Two shipped entries shown alike even so: they show their stored names.
+    const QStringList marked = unique;
+    for (int i = 0; i < stored.size(); ++i)
+        if (marked[i] != stored[i] && clashes(marked, i, marked[i])) unique[i] = stored[i];
+    return unique;
+}
+
+QString shippedCaption(const QString& name, const QStringList& stored) {
+    const qsizetype i = stored.indexOf(name);
+    return i < 0 ? shippedCaption(name) : shippedCaptions(stored).at(i);
+}
+
+QString shippedName(const QString& shown, const QStringList& stored) {
+    const qsizetype i = shippedCaptions(stored).indexOf(shown);
+    if (i >= 0) return stored.at(i);
+    if (stored.contains(shown)) return shown;
+    for (const QString& s : stored)
+        if (shippedCaption(s) == shown) return s;
     return shown;
 }
 

@@ -157,15 +157,19 @@ void fillLegendGrid(LegendGrid& grid, const QString& title, const QString& workb
         header << QString();
     header = header.mid(0, columns);
     rows.push_back(header);
+    QStringList names;
     for (const QStringList& sheetRow : cells.rows) {
         QStringList row = sheetRow.mid(0, columns);
         while (row.size() < columns)
             row << QString();
-        // The shipped entries' name and text, in the chosen language.
-        for (int c = 0; c < std::min(2, columns); ++c)
-            row[c] = language::shippedCaption(row[c]);
+        // The shipped entries' name and text, in the chosen language; no two names shown alike.
+        names << row[0];
+        if (columns >= 2) row[1] = language::shippedCaption(row[1]);
         rows.push_back(row);
     }
+    const QStringList shownNames = language::shippedCaptions(names);
+    for (qsizetype i = 0; i < shownNames.size(); ++i)
+        rows[size_t(i) + 1][0] = shownNames[i];
     grid.rows = std::move(rows);
 }
 

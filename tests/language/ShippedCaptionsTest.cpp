@@ -91,4 +91,40 @@ TEST_F(LanguageFolderTest, EveryShippedNameShowsWithItsIdAndItsGermanNameUnderGe
               QStringLiteral("Eigenes Material"));
 }
 
+// A user's own name shown alike as a shipped caption: the shipped one is marked,
+// and each caption of a list leads back to its own entry.
+TEST_F(LanguageFolderTest, NoTwoEntriesOfAListShowAlikeAndEachCaptionGivesItsOwnName) {
+    platform::setProgramFolder(savedProgramFolder_);
+    const struct {
+        int language;
+        QStringList stored, shown;
+    } cases[] = {
+        {language::kEnglish,
+         {u"Standard"_qs, u"Acryl"_qs, u"Acrylic"_qs},
+         {u"Standard"_qs, u"Acrylic (factory)"_qs, u"Acrylic"_qs}},
+        {language::kEnglish, {u"Acrylic"_qs, u"Acryl"_qs}, {u"Acrylic"_qs, u"Acrylic (factory)"_qs}},
+        {language::kEnglish, {u"Messing"_qs, u"Brass"_qs}, {u"Brass (factory)"_qs, u"Brass"_qs}},
+        {language::kEnglish, {u"Acryl"_qs, u"Mein Satz"_qs}, {u"Acrylic"_qs, u"Mein Satz"_qs}},
+        // The marked caption is a user's name too: the shipped entry shows its stored name.
+        {language::kEnglish,
+         {u"Acryl"_qs, u"Acrylic"_qs, u"Acrylic (factory)"_qs},
+         {u"Acryl"_qs, u"Acrylic"_qs, u"Acrylic (factory)"_qs}},
+        {language::kGerman, {u"Acryl"_qs, u"Acrylic"_qs}, {u"Acryl"_qs, u"Acrylic"_qs}},
+        {language::kGerman,
+         {u"Acryl"_qs, u"Acryl"_qs, u"Laminat 1,6 mm"_qs},
+         {u"Acryl"_qs, u"Acryl"_qs, u"Laminat 1,6 mm"_qs}}, // one name twice stays one name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.join(u'|').toStdString());
+        load(c.language);
+        QStringList shown = language::shippedCaptions(c.stored);
+        EXPECT_EQ(shown, c.shown);
+        for (qsizetype i = 0; i < c.stored.size(); ++i) {
+            EXPECT_EQ(language::shippedName(shown[i], c.stored), c.stored[i]) << shown[i].toStdString();
+            EXPECT_EQ(language::shippedCaption(c.stored[i], c.stored), shown[i]);
+        }
+        if (QStringList(c.stored).removeDuplicates() == 0) EXPECT_EQ(shown.removeDuplicates(), 0);
+    }
+}
+
 } // namespace

@@ -278,7 +278,8 @@ void TGravParaWin::pushSets() {
     matType_->clear();
     matType_->addItems(language::shippedCaptions(logic_.setNames));
     matType_->setCurrentIndex(logic_.setItem);
-    matType_->setEditText(logic_.setItem >= 0 ? language::shippedCaption(logic_.setText) : logic_.setText);
+    matType_->setEditText(logic_.setItem >= 0 ? language::shippedCaption(logic_.setText, logic_.setNames)
+                                              : logic_.setText);
     pushing_ = false;
 }
 

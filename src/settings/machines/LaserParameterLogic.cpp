@@ -1,8 +1,11 @@
 #include "settings/machines/LaserParameterLogic.h"
 
+#include <QLocale>
 #include <algorithm>
 
+#include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/QtTranslations.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
 #include "model/QVJob.h"
@@ -14,6 +17,8 @@ namespace settings {
 
 namespace {
 constexpr int kMaxNameLength = 255;
+constexpr uint32_t kTextHighResolution = 56901;
+constexpr uint32_t kTextDraftResolution = 56902;
 const QString kStandard = QStringLiteral("Standard");
 
 // A whole number of a field; null after the message when it is none.
@@ -134,6 +139,14 @@ bool LaserParameterLogic::OkayButtonClick(TLaserParamSet& jobSet, const LaserPar
                                     platform::PromptButtons::YesNo) == platform::PromptResult::Yes)
         ApplyLaserVectorValues();
     return true;
+}
+
+QStringList laserResolutionCaptions() {
+    const QString name = language::qtLocaleName(language::languageIndex());
+    const QLocale locale = name.isEmpty() ? QLocale(QLocale::English) : QLocale(name);
+    const auto dpi = [&locale](int value) { return locale.toString(value) + QStringLiteral(" dpi"); };
+    return {dpi(1200) + QStringLiteral(" = ") + GetLanguageText(kTextHighResolution), dpi(600), dpi(300),
+            dpi(150) + QStringLiteral(" = ") + GetLanguageText(kTextDraftResolution)};
 }
 
 void ApplyLaserVectorValues() {

@@ -39,6 +39,10 @@ class LaserParameterLogic {
     bool OkayButtonClick(TLaserParamSet& jobSet, const LaserParameterTexts& texts) const;
 };
 
+// The raster resolution list: 1200, 600, 300 and 150 dpi, the numbers in the
+// chosen language's form, the first and the last with their words (high, draft).
+QStringList laserResolutionCaptions();
+
 // Every object of the current job but the plate takes the job's vector speed
 // as feed speed and its vector power as cut-out depth per pass.
 void ApplyLaserVectorValues();

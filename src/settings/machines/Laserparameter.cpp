@@ -79,8 +79,7 @@ TLaserparameter::TLaserparameter(QWidget* parent)
     materialCombo_->setInsertPolicy(QComboBox::NoInsert);
     saveButton_->setIcon(platform::standardIcon(*this, QStyle::SP_DialogSaveButton));
     deleteButton_->setIcon(platform::standardIcon(*this, QStyle::SP_TrashIcon));
-    dpiCombo_->addItems({QStringLiteral("1.200 dpi"), QStringLiteral("600 dpi"), QStringLiteral("300 dpi"),
-                         QStringLiteral("150 dpi")});
+    dpiCombo_->addItems(settings::laserResolutionCaptions());
     for (size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new QScrollBar(Qt::Horizontal, this);
         barCaptions_[i] = new QLabel(this);
@@ -170,6 +169,9 @@ void TLaserparameter::ApplyLanguageTexts() {
     copiesLabel_->setText(GetLanguageText(kCopies));
     corrLabel_->setText(GetLanguageText(kCorrection));
     spoolLabel_->setText(GetLanguageText(kSpoolSize));
+    const QStringList resolutions = settings::laserResolutionCaptions();
+    for (int i = 0; i < resolutions.size() && i < dpiCombo_->count(); ++i)
+        dpiCombo_->setItemText(i, resolutions[i]);
     okButton_->setText(GetLanguageText(settings::kTextOk));
     cancelButton_->setText(GetLanguageText(settings::kTextCancel));
 }
@@ -193,7 +195,7 @@ void TLaserparameter::FormShow() {
 
 void TLaserparameter::LaserMat_ComboBoxSelect(int item) {
     if (pushing_ || !ProgramOptions || item < 0) return;
-    logic_.LaserMat_ComboBoxSelect(*ProgramOptions, logic_.names.value(item));
+    logic_.LaserMat_ComboBoxSelect(*ProgramOptions, materialCombo_->itemData(item).toString());
     push();
 }
 
@@ -218,9 +220,13 @@ void TLaserparameter::OkayButtonClick() {
 void TLaserparameter::push() {
     pushing_ = true;
     materialCombo_->clear();
-    materialCombo_->addItems(language::shippedCaptions(logic_.names));
-    materialCombo_->setCurrentIndex(logic_.names.isEmpty() ? -1 : 0);
-    materialCombo_->setEditText(language::shippedCaption(logic_.name));
+    // Each entry keeps its stored name: choosing, saving and deleting go by it, never by the caption.
+    const QStringList captions = language::shippedCaptions(logic_.names);
+    for (int i = 0; i < logic_.names.size(); ++i)
+        materialCombo_->addItem(captions[i], logic_.names[i]);
+    const int chosen = int(logic_.names.indexOf(logic_.name));
+    materialCombo_->setCurrentIndex(chosen >= 0 ? chosen : (logic_.names.isEmpty() ? -1 : 0));
+    materialCombo_->setEditText(language::shippedCaption(logic_.name, logic_.names));
     const TLaserParamSet& s = logic_.current;
     const std::array<std::pair<int, int>, 4> values{{{logic_.rasterPower, 100},
                                                      {logic_.rasterSpeed, s.MaxRasterSpeed},
@@ -248,9 +254,13 @@ void TLaserparameter::push() {
 }
 
 void TLaserparameter::pull() {
-    // A factory set shown by its caption is saved and deleted under its stored name.
-    logic_.name = language::shippedName(materialCombo_->currentText(), QStringList(logic_.names)
-                                                                           << logic_.current.Name);
+    // The chosen entry by its stored name; a typed text by the entry that shows it, else as typed.
+    const int item = materialCombo_->currentIndex();
+    const QString text = materialCombo_->currentText();
+    if (item >= 0 && text == materialCombo_->itemText(item))
+        logic_.name = materialCombo_->itemData(item).toString();
+    else
+        logic_.name = language::shippedName(text, QStringList(logic_.names) << logic_.current.Name);
     logic_.rasterPower = bars_[0]->value();
     logic_.rasterSpeed = bars_[1]->value();
     logic_.vectorPower = bars_[2]->value();

@@ -27,6 +27,7 @@ class TLaserparameter : public QDialog {
     void OkayButtonClick();
 
     QComboBox* materialCombo() const { return materialCombo_; }
+    QComboBox* resolutionCombo() const { return dpiCombo_; }
     QScrollBar* rasterPowerBar() const { return bars_[0]; }
     QScrollBar* vectorSpeedBar() const { return bars_[3]; }
     QLabel* rasterPowerLabel() const { return barLabels_[0]; }

@@ -137,6 +137,11 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(std::unique_ptr<texttable::GlobalCo
 
 void TGlobalCounterPropDlg::ApplyLanguageTexts() {
     texts_.apply();
+    // The labels that carry the shown counter's numbers.
+    logic_->CaptionLabels();
+    CounterLabel->setText(logic_->counterLabel);
+    NoOfDigitsLabel->setText(logic_->digitsLabel);
+    FormatedCounterLabel->setText(logic_->formattedLabel);
 }
 
 TGlobalCounterPropDlg::~TGlobalCounterPropDlg() = default;

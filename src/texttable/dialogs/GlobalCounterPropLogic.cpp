@@ -71,15 +71,21 @@ void GlobalCounterPropLogic::ShowSelectedCounter() {
     selected_ = uint8_t(index);
     store_.LoadGlobalCounter(false);
     const TGlobalCounterValues& s = slots_[index];
-    counterLabel = GetLanguageText(kTextCurrentCounter) + u' ' + QString::number(s.StoredValue);
-    digitsLabel = GetLanguageText(kTextDigits) + u' ' + QString::number(s.Digits);
-    formattedLabel = GetLanguageText(kTextFormatted) + u' ' + formatCounter(s.StoredValue, s.Digits);
+    shownValue_ = s.StoredValue;
+    shownDigits_ = s.Digits;
+    CaptionLabels();
     newCounter = QString::number(s.StoredValue);
     newDigits = QString::number(s.Digits);
     countCopies = s.CountCopies;
     counterName = s.Name;
     counterDir = s.Folder;
     nameEnabled = index != 0;
+}
+
+void GlobalCounterPropLogic::CaptionLabels() {
+    counterLabel = GetLanguageText(kTextCurrentCounter) + u' ' + QString::number(shownValue_);
+    digitsLabel = GetLanguageText(kTextDigits) + u' ' + QString::number(shownDigits_);
+    formattedLabel = GetLanguageText(kTextFormatted) + u' ' + formatCounter(shownValue_, shownDigits_);
 }
 
 GlobalCounterPropLogic::Change GlobalCounterPropLogic::ChangeProperties() {

@@ -40,6 +40,8 @@ class GlobalCounterPropLogic {
     // Reads the chosen slot's file and shows it; the value and digit fields
     // start from the slot, so that a change of name alone keeps the value.
     void ShowSelectedCounter();
+    // The three labels of the counter shown, in the language chosen now.
+    void CaptionLabels();
 
     enum class Change { Done, WrongPassword, BadNumber, BadName, NotClaimed, NotWritten };
     // "Alle Änderungen übernehmen"; every refusal leaves slot and files as they were.
@@ -66,6 +68,8 @@ class GlobalCounterPropLogic {
     uint8_t& selected_;
     settings::GlobalCounterStore& store_;
     std::function<bool()> saveNames_;
+    int32_t shownValue_ = 0;
+    int32_t shownDigits_ = 0;
 };
 
 } // namespace texttable

@@ -38,12 +38,14 @@ QStringList MaterialCatalogue::materialNames() const {
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
     QStringList names;
     for (int i = 1, n = entryCount(ini); i <= n; ++i)
-        names << language::shippedCaption(
-            ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" ")));
-    return names;
+        names << ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" "));
+    return language::shippedCaptions(names);
 }
 
 QString MaterialCatalogue::materialName(int materialIndex) const {
+    // A listed material shows as in the list.
+    const QStringList listed = materialNames();
+    if (materialIndex >= 1 && materialIndex <= listed.size()) return listed.at(materialIndex - 1);
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
     return language::shippedCaption(
         ini.readString(QStringLiteral("Material%1").arg(materialIndex), kName, QStringLiteral(" ")));

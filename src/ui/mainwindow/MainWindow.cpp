@@ -70,6 +70,7 @@
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/rollup/RollUpDodger.h"
 #include "ui/rollup/RollUpPlacement.h"
+#include "ui/mainwindow/WindowStart.h"
 #include "ui/plate/OpenTemplateDlg.h"
 #include "ui/options/OptionsDialogs.h"
 #include "ui/output/OutputCommands.h"
@@ -602,7 +603,14 @@ void TForm1::TBXItem10Click() {
 void TForm1::setVisible(bool visible) {
     // The forms take the language's texts while still hidden, so that the
     // first showing lays the window out once, with the texts it shows.
-    if (visible && firstShow_.pending()) ApplyLanguage();
+    if (visible && firstShow_.pending()) {
+        ApplyLanguage();
+        // Larger than the screen it opens on: as large as fits, within the screen's available area.
+        const QScreen* shownOn = screen();
+        if (const QRect fitted = ui::mainWindowStart(size(), shownOn ? shownOn->availableGeometry() : QRect());
+            !fitted.isEmpty())
+            setGeometry(fitted);
+    }
     QMainWindow::setVisible(visible);
 }
 
@@ -635,6 +643,7 @@ void TForm1::FormShow() {
         // aside for every window shown over the main window.
         new ui::RollUpDodger(
             *ObjektSettings, [this] { return menuBandOnScreen(); },
+            [this] { return ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea); },
             [this](const QRect& rollUp) { return rollUpStartPlace(rollUp); });
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();

@@ -16,9 +16,10 @@ namespace {
 constexpr size_t kAskedKept = 32;
 } // namespace
 
-RollUpDodger::RollUpDodger(QWidget& rollUp, std::function<QRect()> menuBand,
+RollUpDodger::RollUpDodger(QWidget& rollUp, std::function<QRect()> menuBand, std::function<QRect()> toolColumn,
                            std::function<QPoint(const QRect&)> startPlace)
-    : QObject(&rollUp), rollUp_(&rollUp), menuBand_(std::move(menuBand)), startPlace_(std::move(startPlace)),
+    : QObject(&rollUp), rollUp_(&rollUp), menuBand_(std::move(menuBand)), toolColumn_(std::move(toolColumn)),
+      startPlace_(std::move(startPlace)),
       wanted_(rollUp.pos()), placed_(rollUp.pos()) {
     qApp->installEventFilter(this);
     placeAgain();
@@ -39,6 +40,10 @@ bool RollUpDodger::watches(const QWidget& window) const {
 QRect RollUpDodger::screenArea() const {
     const QScreen* screen = rollUp_->screen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+RollUpPlacement RollUpDodger::placement() const {
+    return RollUpPlacement(menuBand_ ? menuBand_() : QRect(), toolColumn_ ? toolColumn_() : QRect(), screenArea());
 }
 
 bool RollUpDodger::eventFilter(QObject* watched, QEvent* event) {
@@ -106,8 +111,7 @@ void RollUpDodger::placeAgain() {
     // Stepped aside for a window that still shows: it comes back to the new place.
     if (dodged_ && dodged_->isVisible()) {
         home_ = to;
-        const RollUpPlacement placement(menuBand_ ? menuBand_() : QRect(), QRect(), screenArea());
-        to = placement.stepAside(QRect(to, size), dodged_->frameGeometry());
+        to = placement().stepAside(QRect(to, size), dodged_->frameGeometry());
     }
     moveRollUp(to);
 }
@@ -125,8 +129,7 @@ void RollUpDodger::placeSoon() {
 }
 
 void RollUpDodger::stepAside(QWidget& window) {
-    const RollUpPlacement placement(menuBand_ ? menuBand_() : QRect(), QRect(), screenArea());
-    const QPoint to = placement.stepAside(rollUp_->frameGeometry(), window.frameGeometry());
+    const QPoint to = placement().stepAside(rollUp_->frameGeometry(), window.frameGeometry());
     if (to == rollUp_->pos()) return;
     if (!dodged_) home_ = rollUp_->pos();
     dodged_ = &window;
@@ -138,12 +141,12 @@ void RollUpDodger::goBack(const QWidget& gone) {
     dodged_ = nullptr;
     // Moved by the user since: it stays where it was put.
     if (!rollUp_->isVisible() || rollUp_->pos() != placed_) return;
-    const RollUpPlacement placement(menuBand_ ? menuBand_() : QRect(), QRect(), screenArea());
+    const RollUpPlacement around = placement();
     QRect back(home_, rollUp_->frameGeometry().size());
     QWidget* still = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != &gone && w->isVisible() && watches(*w) && back.intersects(w->frameGeometry())) {
-            back.moveTopLeft(placement.stepAside(back, w->frameGeometry()));
+            back.moveTopLeft(around.stepAside(back, w->frameGeometry()));
             still = w;
         }
     moveRollUp(back.topLeft());

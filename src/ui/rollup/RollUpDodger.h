@@ -15,13 +15,16 @@ class QWidget;
 
 namespace ui {
 
+class RollUpPlacement;
+
 class RollUpDodger : public QObject {
   public:
     // Watches the whole application while it lives (a child of the roll-up).
     // menuBand: the main window's menu bar and top toolbars on the screen;
-    // startPlace: where a roll-up of that rectangle stands clear of the main
-    // window's menu and tool column now. Places the roll-up at once.
-    RollUpDodger(QWidget& rollUp, std::function<QRect()> menuBand,
+    // toolColumn: its left toolbars; startPlace: where a roll-up of that
+    // rectangle stands clear of the main window's menu and tool column now.
+    // Places the roll-up at once.
+    RollUpDodger(QWidget& rollUp, std::function<QRect()> menuBand, std::function<QRect()> toolColumn,
                  std::function<QPoint(const QRect&)> startPlace);
     ~RollUpDodger() override;
 
@@ -31,6 +34,7 @@ class RollUpDodger : public QObject {
   private:
     bool watches(const QWidget& window) const;
     QRect screenArea() const;
+    RollUpPlacement placement() const;
     void placeAgain();
     void placeSoon();
     void ownEvent(QWidget& rollUp, QEvent& event);
@@ -40,6 +44,7 @@ class RollUpDodger : public QObject {
 
     QPointer<QWidget> rollUp_;
     std::function<QRect()> menuBand_;
+    std::function<QRect()> toolColumn_;
     std::function<QPoint(const QRect&)> startPlace_;
     QPoint wanted_;             // the stored place it is placed from
     bool movedByUser_ = false;  // then it is no longer placed again

@@ -1,8 +1,8 @@
 #include "ui/rollup/RollUpPlacement.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
+#include <tuple>
 
 #include "ui/rollup/RollUpPanels.h"
 
@@ -25,15 +25,22 @@ QRect RollUpPlacement::onScreen(QRect r) const {
     return r;
 }
 
-QPoint RollUpPlacement::startPlace(const QRect& rollUp) const {
-    QRect r = rollUp;
+QRect RollUpPlacement::clear(QRect r) const {
+    r = onScreen(r);
     if (!menuBand_.isEmpty() && r.intersects(menuBand_)) r.moveTop(menuBand_.bottom() + 1 + kGap);
     r.moveTopLeft(rollUpBesideToolColumn(r, toolColumn_));
-    r = onScreen(r);
-    // Pushed back onto a short screen it may meet the band again: below it wins where it fits.
-    if (!menuBand_.isEmpty() && r.intersects(menuBand_) && r.height() <= screen_.bottom() - menuBand_.bottom())
-        r.moveTop(menuBand_.bottom() + 1);
-    return r.topLeft();
+    // Back onto the screen's right edge, and its bottom edge only as far as the band lets it:
+    // a roll-up taller than the room below the band reaches below the screen, not over the menu.
+    const QRect back = onScreen(r);
+    r.moveLeft(back.left());
+    const bool underBand = !menuBand_.isEmpty() && r.left() <= menuBand_.right() && menuBand_.left() <= r.right() &&
+                           r.top() > menuBand_.bottom();
+    if (back.top() < r.top()) r.moveTop(underBand ? std::max(back.top(), menuBand_.bottom() + 1) : back.top());
+    return r;
+}
+
+QPoint RollUpPlacement::startPlace(const QRect& rollUp) const {
+    return clear(rollUp).topLeft();
 }
 
 QPoint RollUpPlacement::stepAside(const QRect& rollUp, const QRect& window) const {
@@ -45,15 +52,15 @@ QPoint RollUpPlacement::stepAside(const QRect& rollUp, const QRect& window) cons
         rollUp.translated(0, window.top() - kGap - rollUp.bottom() - 1),   // above it
     };
     QRect best = rollUp;
-    int64_t bestScore = LLONG_MAX;
+    std::tuple<bool, bool, int64_t, int64_t> bestScore{true, true, INT64_MAX, INT64_MAX};
     for (const QRect& c : candidates) {
-        const QRect placed = onScreen(c);
-        const int64_t covered = area(placed & window);
+        // Covering a bit of the window is better than covering the menu or the tool column.
+        const QRect placed = clear(c);
         const bool onBand = !menuBand_.isEmpty() && placed.intersects(menuBand_);
+        const bool onColumn = !toolColumn_.isEmpty() && placed.intersects(toolColumn_);
         const int64_t distance =
             std::abs(placed.left() - rollUp.left()) + std::abs(placed.top() - rollUp.top());
-        // What it covers of the window counts first, then the menu band, then the way it moves.
-        const int64_t score = covered * 4'000'000 + (onBand ? 1'000'000 : 0) + distance;
+        const std::tuple<bool, bool, int64_t, int64_t> score{onBand, onColumn, area(placed & window), distance};
         if (score < bestScore) {
             bestScore = score;
             best = placed;

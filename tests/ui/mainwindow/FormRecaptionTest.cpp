@@ -24,6 +24,7 @@
 #include "devices/Globals.h"
 #include "production/MarkerHardwareDialog.h"
 #include "production/MarkerSetupDialog.h"
+#include "production/autojobs/AutoJobSerialDlg.h"
 #include "language/LanguageText.h"
 #include "language/LookupObserver.h"
 #include "language/MessageTexts.h"
@@ -35,10 +36,12 @@
 #include "printing/dialogs/PrintingDialog.h"
 #include "settings/dialogs/PrgConfigDialog.h"
 #include "settings/ProgramOption.h"
+#include "settings/machines/Laserparameter.h"
 #include "support/ShippedLanguageFiles.h"
 #include "support/ShownTexts.h"
 #include "texttable/dialogs/AutoNoDialog.h"
 #include "texttable/dialogs/ConvertTextDialog.h"
+#include "texttable/dialogs/GlobalCounterPropDlg.h"
 #include "texttable/dialogs/SelAsciiDlg.h"
 #include "texttable/dialogs/SelectLayoutOrder.h"
 #include "texttable/dialogs/SysVarConfigDlg.h"
@@ -399,6 +402,58 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
         ASSERT_FALSE(c.shown.isEmpty());
         for (const char* german : c.german)
             EXPECT_FALSE(c.shown.contains(QString::fromUtf8(german))) << german;
+    }
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+}
+
+// Labels that carry the shown counter's numbers, the laser window's resolution
+// list and the serial settings follow a switch while their windows are open.
+TEST_F(FormRecaptionTest, OpenWindowsNumberedLabelsAndTheResolutionListFollowASwitch) {
+    ui::ensureOptionsDialogs();
+    ui::ensureAutoJobWindows();
+    texttable::showGlobalCounterDialog(window.get());
+    TGlobalCounterPropDlg* counters = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TGlobalCounterPropDlg*>(w); d && d->isVisible()) counters = d;
+    ASSERT_TRUE(counters);
+    ASSERT_TRUE(Laserparameter);
+    Laserparameter->show();
+    labels::AutoJobSerialDlg->show();
+    const auto resolutions = [] {
+        QStringList items;
+        for (int i = 0; i < Laserparameter->resolutionCombo()->count(); ++i)
+            items << Laserparameter->resolutionCombo()->itemText(i);
+        return items;
+    };
+    const struct {
+        int language;
+        QStringList labels; // the counter, its digits, its formatted output
+        QStringList resolutions;
+        QString parity;
+    } cases[] = {
+        {language::kEnglish,
+         {u"Current counter: "_qs, u"Digits: "_qs, u"Formatted output: "_qs},
+         {u"1,200 dpi = High"_qs, u"600 dpi"_qs, u"300 dpi"_qs, u"150 dpi = Draft"_qs},
+         u"Parity:"_qs},
+        {language::kGerman,
+         {u"Aktueller Zähler: "_qs, u"Stellen: "_qs, u"Formatierte Ausgabe: "_qs},
+         {u"1.200 dpi = Hoch"_qs, u"600 dpi"_qs, u"300 dpi"_qs, u"150 dpi = Entwurf"_qs},
+         u"Parität:"_qs},
+        {language::kEnglish,
+         {u"Current counter: "_qs, u"Digits: "_qs, u"Formatted output: "_qs},
+         {u"1,200 dpi = High"_qs, u"600 dpi"_qs, u"300 dpi"_qs, u"150 dpi = Draft"_qs},
+         u"Parity:"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ProgramOptions->Language = uint8_t(c.language);
+        ApplyLanguage();
+        const QLabel* shown[] = {counters->CounterLabel, counters->NoOfDigitsLabel, counters->FormatedCounterLabel};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(shown[i]->text().startsWith(c.labels[i])) << shown[i]->text().toStdString();
+        EXPECT_EQ(resolutions(), c.resolutions);
+        EXPECT_TRUE(testsupport::shownTexts(labels::AutoJobSerialDlg).contains(c.parity));
     }
     ProgramOptions->Language = language::kGerman;
     ApplyLanguage();

@@ -276,6 +276,41 @@ TEST_F(MainWindowTest, TheRollUpStoredLowOnTheScreenOpensWhollyOnIt) {
     EXPECT_EQ(ObjektSettings->x(), 500);
 }
 
+// Run on configured 1024 x 768 and 1366 x 768 screens too (tests/ui/CMakeLists.txt): the main
+// window opens within the screen, a roll-up stored left of and above the screen opens on it clear
+// of the menu, the toolbars and the tool column, and a dialog over both pushes it onto neither.
+TEST_F(MainWindowTest, TheMainWindowAndTheRollUpOpenWithinTheScreenClearOfTheMenu) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=-300\r\nOBJPROPWINY=-50\r\n"
+                            "[DIR]\r\nPROGRAM=") +
+                 QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->width() << "x" << window->height();
+    const QRect band = window->menuBandOnScreen();
+    const QRect column = ui::dockedToolbarsOnScreen(*window, Qt::LeftToolBarArea);
+    ASSERT_FALSE(band.isEmpty());
+    ASSERT_FALSE(column.isEmpty());
+    const QRect rollUp = ObjektSettings->frameGeometry();
+    EXPECT_TRUE(screen.contains(rollUp.topLeft())) << rollUp.x() << "," << rollUp.y();
+    EXPECT_FALSE(rollUp.intersects(band)) << rollUp.y() << " under " << band.bottom();
+    EXPECT_FALSE(rollUp.intersects(column)) << rollUp.x() << " beside " << column.right();
+
+    // A dialog over nearly all of the screen, centred on the visible window: the roll-up steps
+    // aside onto neither the menu nor the toolbars.
+    QDialog dialog(window.get());
+    dialog.resize(screen.width() - 120, screen.height() - 70);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(band));
+    EXPECT_FALSE(ObjektSettings->frameGeometry().intersects(column));
+    dialog.close();
+    QApplication::processEvents();
+    EXPECT_EQ(ObjektSettings->frameGeometry(), rollUp);
+}
+
 TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
     start({QStringLiteral("OEM0")});
     EXPECT_EQ(EditionIndex, 0);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -206,6 +207,63 @@ TEST_F(ShippedNamesLanguageTest, UnderEnglishNoWindowShowsAShippedNameInGerman) 
             EXPECT_TRUE(shown.contains(QString::fromUtf16(caption)))
                 << QString::fromUtf16(caption).toStdString();
     }
+}
+
+// The shipped set "Acryl" shows as "Acrylic" in English, as the user's own set
+// is named: the list tells them apart, and each entry is chosen, saved and
+// deleted under its own stored name.
+TEST_F(ShippedNamesLanguageTest, AUsersOwnLaserSetIsNeverWrittenWithTheShippedSetsValues) {
+    const QString program = ProgramOptions->DirProgram;
+    const QString copy = testsupport::makeTempFolder(QStringLiteral("laser"));
+    ASSERT_TRUE(QFile::copy(ProgramOptions->LaserParaIniPath(), QDir(copy).filePath(QStringLiteral("laserpara.ini"))));
+    ProgramOptions->DirProgram = copy;
+    TLaserParamSet own;
+    own.Name = QStringLiteral("Acrylic");
+    own.RasterPower = 11;
+    ASSERT_TRUE(ProgramOptions->SaveLaserParamSet(own));
+    const auto rasterPowerOf = [](const QString& name) {
+        TLaserParamSet set;
+        ProgramOptions->LoadLaserParamSet(name, set);
+        return set.RasterPower;
+    };
+    ASSERT_EQ(rasterPowerOf(QStringLiteral("Acryl")), 35);
+
+    Laserparameter->FormShow();
+    QComboBox* list = Laserparameter->materialCombo();
+    QStringList captions;
+    for (int i = 0; i < list->count(); ++i)
+        captions << list->itemText(i);
+    EXPECT_EQ(QStringList(captions).removeDuplicates(), 0) << captions.join(u'|').toStdString();
+    const int shipped = list->findData(QStringLiteral("Acryl"));
+    const int users = list->findData(QStringLiteral("Acrylic"));
+    ASSERT_GE(shipped, 0);
+    ASSERT_GE(users, 0);
+    EXPECT_EQ(list->itemText(shipped), QStringLiteral("Acrylic (factory)"));
+    EXPECT_EQ(list->itemText(users), QStringLiteral("Acrylic"));
+
+    // The shipped one chosen, changed and saved: the shipped set is written, the user's keeps 11.
+    list->setCurrentIndex(shipped);
+    emit list->activated(shipped);
+    EXPECT_EQ(Laserparameter->rasterPowerBar()->value(), 35);
+    Laserparameter->rasterPowerBar()->setValue(40);
+    prompts->answer(platform::PromptResult::Yes);
+    prompts->answer(platform::PromptResult::Ok);
+    Laserparameter->saveButton()->click();
+    EXPECT_EQ(rasterPowerOf(QStringLiteral("Acrylic")), 11);
+    EXPECT_EQ(rasterPowerOf(QStringLiteral("Acryl")), 40);
+
+    // The user's one chosen shows its own values; the shipped one chosen and deleted leaves it.
+    list->setCurrentIndex(list->findData(QStringLiteral("Acrylic")));
+    emit list->activated(list->currentIndex());
+    EXPECT_EQ(Laserparameter->rasterPowerBar()->value(), 11);
+    list->setCurrentIndex(list->findData(QStringLiteral("Acryl")));
+    emit list->activated(list->currentIndex());
+    prompts->answer(platform::PromptResult::Ok);
+    Laserparameter->deleteButton()->click();
+    EXPECT_EQ(ProgramOptions->FindLaserParamSet(QStringLiteral("Acryl")), 0);
+    EXPECT_GT(ProgramOptions->FindLaserParamSet(QStringLiteral("Acrylic")), 0);
+    EXPECT_EQ(rasterPowerOf(QStringLiteral("Acrylic")), 11);
+    ProgramOptions->DirProgram = program;
 }
 
 } // namespace
