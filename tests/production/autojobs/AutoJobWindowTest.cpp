@@ -607,6 +607,45 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     platform::resetSerialDevicePaths();
 }
 
+// The serial route reads a job as its file is read: an end line inside a text
+// block is a row, and a part that begins inside a block fails with its reason
+// without printing the layout that is loaded.
+TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    ASSERT_TRUE(pair.started());
+    platform::setSerialDevicePath(0, pair.portPath());
+    ProgramOptions->AutoJobSource = 2;
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ProcessStartStopButtonClick();
+    ASSERT_TRUE(logic.SerialOpen());
+
+    const QByteArray head = ":#layoutfile plate.bxf;\r\n:#textdata;\r\n:#eof;\r\n";
+    const QByteArray tail = "row 2\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
+    ASSERT_TRUE(pair.answer(head));
+    QTest::qWait(300);
+    ASSERT_TRUE(pair.answer(tail));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 1; }, 5000));
+    EXPECT_EQ(printed[0].rows, (QStringList{":#eof;", "row 2"}));
+    EXPECT_EQ(logic.SerialMemo(), core::fromCp1252(head + tail));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+
+    // The line falls quiet after the head: the head fails as ending inside its
+    // block, and the tail, framed afresh, as beginning inside one.
+    ASSERT_TRUE(pair.answer(head));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 1; }, 5000));
+    EXPECT_TRUE(AutoJobProcessor->LastFailure().contains(GetLanguageText(labels::kTextAutoJobOpenBlock)));
+    ASSERT_TRUE(pair.answer(tail));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 2; }, 5000));
+    EXPECT_TRUE(AutoJobProcessor->LastFailure().contains(GetLanguageText(labels::kTextAutoJobBeginsInBlock)))
+        << AutoJobProcessor->LastFailure().toStdString();
+    EXPECT_EQ(printed.size(), 1u) << "nothing of the loaded layout printed";
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).entryList({QStringLiteral("*.vpj")}).size(), 2);
+
+    logic.ProcessStartStopButtonClick();
+    platform::resetSerialDevicePaths();
+}
+
 // Jobs kept under the serial route's one name (printed, not filed) keep it:
 // each next job takes a free name, and every file and reason stays.
 TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
