@@ -26,13 +26,16 @@ bool blankLine(QByteArrayView line) {
 // rest after the last end line is a job when the stretch ends with a pause.
 void referenceJobs(QByteArrayView stretch, bool pause, QList<QByteArray>& jobs) {
     QByteArray job;
-    bool inBlock = false;
+    bool inBlock = false, utf8 = false;
     qsizetype at = 0;
     for (qsizetype lf = stretch.indexOf('\n'); lf >= 0; at = lf + 1, lf = stretch.indexOf('\n', at)) {
         const QByteArrayView whole = stretch.sliced(at, lf + 1 - at);
         QByteArrayView line = whole.chopped(1);
         if (job.isEmpty() && blankLine(line)) continue;
-        if (job.isEmpty() && line.startsWith("\xEF\xBB\xBF")) line = line.sliced(3);
+        // A UTF-8 file's mark, and one more at the start of each of its lines.
+        if (job.isEmpty()) utf8 = line.startsWith("\xEF\xBB\xBF");
+        for (int marks = job.isEmpty() ? 2 : 1; utf8 && marks > 0 && line.startsWith("\xEF\xBB\xBF"); --marks)
+            line = line.sliced(3);
         job += whole;
         if (line.endsWith('\r')) line.chop(1);
         if (inBlock) {

@@ -11,8 +11,8 @@ const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 const QByteArrayView kTextData(":#textdata");
 const QByteArrayView kExtendedText(":#exttextCol");
 const QByteArrayView kEndData(":#enddata");
-// The mark, the end line and the CR of its line end.
-constexpr qsizetype kHead = 10;
+// The file's mark, a line's own, the end line and the CR of its line end.
+constexpr qsizetype kHead = 13;
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
@@ -39,10 +39,15 @@ void AutoJobEndRule::addToLine(QByteArrayView piece) {
 bool AutoJobEndRule::endLine() {
     QByteArrayView head(head_);
     qsizetype size = size_;
-    if (lines_ == 0 && head.startsWith(kByteOrderMark)) {
+    const auto dropMark = [&] {
+        if (!head.startsWith(kByteOrderMark)) return false;
         head = head.sliced(kByteOrderMark.size());
         size -= kByteOrderMark.size();
-    }
+        return true;
+    };
+    if (lines_ == 0) utf8_ = dropMark();
+    // Read as UTF-8, each line drops one more mark at its start.
+    if (utf8_) dropMark();
     const bool endLine = (size == kEndLine.size() || (size == kEndLine.size() + 1 && last_ == '\r')) &&
                          head.startsWith(kEndLine);
     const bool opens = opens_, closes = closes_;

@@ -1,7 +1,8 @@
 #pragma once
 // Where an auto-job ends, read line by line as its file is read: a line ends
 // at LF, a CR before the LF is part of the line end, and a byte-order mark
-// before the first line is no part of it. A line holding ":#textdata" or
+// before the first line is no part of it (nor, in such a UTF-8 file, one
+// more at the start of any line). A line holding ":#textdata" or
 // ":#exttextCol" opens a data block and the next line holding ":#enddata"
 // closes it; inside a block every line is data, ":#eof;" too. The job ends at
 // the first line that is exactly ":#eof;" outside a block. A line holding
@@ -46,6 +47,7 @@ class AutoJobEndRule {
     bool closes_ = false;
 
     qsizetype lines_ = 0;
+    bool utf8_ = false; // the first line began with a byte-order mark
     bool inBlock_ = false;
     bool opened_ = false;
     bool endLineInBlock_ = false;

@@ -348,6 +348,8 @@ TEST(AutoJobFileStateTest, AnEndLineCountsOnlyOutsideADataBlock) {
         {"a second block end", ":#textdata;\nx\n:#enddata;\n:#enddata;\n:#print;\n:#eof;\n", State::Complete},
         {"extended block", ":#exttextCol1;\n:#eof;\n:#enddata;\n:#print;\n:#eof;", State::Complete},
         {"mark, no line end", "\xEF\xBB\xBF:#eof;", State::Complete},
+        {"UTF-8, a mark on a line", "\xEF\xBB\xBF:#print;\n\xEF\xBB\xBF:#eof;\n", State::Complete},
+        {"8-bit, a mark on a line", ":#print;\n\xEF\xBB\xBF:#eof;\n", State::Incomplete},
         {"a lone CR ends no line", ":#print;\r:#eof;\r\n", State::Incomplete},
         {"end line with a blank", ":#print;\r\n:#eof; \r\n", State::Incomplete},
     };

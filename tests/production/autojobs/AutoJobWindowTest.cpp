@@ -45,6 +45,15 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The window's serial source started on a socat pair as COM1.
+    static ::testing::AssertionResult serveSerialPair(machinetest::SocatPair& pair, AutoJobWindowLogic& logic) {
+        if (!pair.started()) return ::testing::AssertionFailure() << "socat did not start";
+        platform::setSerialDevicePath(0, pair.portPath());
+        ProgramOptions->AutoJobSource = 2;
+        logic.ProcessStartStopButtonClick();
+        if (!logic.SerialOpen()) return ::testing::AssertionFailure() << "the port did not open";
+        return ::testing::AssertionSuccess();
+    }
     // "Printed" a plain file: nothing that prints can be filed.
     void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
 };
@@ -553,12 +562,8 @@ TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {
 TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
     AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
     EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningSerial);
 
     // One job in three pieces with pauses; a lone byte is a piece of its own.
@@ -613,12 +618,8 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
 TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
     AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
 
     const QByteArray head = ":#layoutfile plate.bxf;\r\n:#textdata;\r\n:#eof;\r\n";
     const QByteArray tail = "row 2\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
@@ -651,13 +652,9 @@ TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
 TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
     blockPrinted();
     AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
     const QStringList kept{"SerialJob.vpj", "SerialJob (2).vpj", "SerialJob (3).vpj"};
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1));
