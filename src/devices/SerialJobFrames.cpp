@@ -1,101 +1,102 @@
 #include "devices/SerialJobFrames.h"
 
 #include <QByteArrayView>
-#include <algorithm>
 #include <utility>
 
 namespace labels {
 
-namespace {
-const QByteArrayView kEndLine(":#eof;");
-}
-
 void SerialJobFrames::add(const QByteArray& bytes) {
+    // Every byte is read once: a job that comes a few bytes at a time is not searched again.
+    qsizetype at = pending_.size();
     pending_ += bytes;
-    const auto openStart = [this] { return ends_.empty() ? qsizetype(0) : ends_.back(); };
-    qsizetype start = scanned_;
-    while (start < pending_.size()) {
-        qsizetype end = start;
-        while (end < pending_.size() && pending_[end] != '\r' && pending_[end] != '\n')
-            ++end;
-        if (end >= pending_.size()) break; // the line is still arriving
-        const bool eof = !longLine_ && QByteArrayView(pending_).sliced(start, end - start) == kEndLine;
-        longLine_ = false;
-        qsizetype next = end + 1;
-        if (pending_[end] == '\r' && next < pending_.size() && pending_[next] == '\n') ++next;
-        if (dropping_) {
-            // Only the open job's bytes are held: none of a refused one.
-            pending_.remove(openStart(), next - openStart());
-            blankUpTo_ = std::min(blankUpTo_, openStart());
-            start = openStart();
-            dropping_ = !eof;
+    while (at < pending_.size()) {
+        const qsizetype lf = pending_.indexOf('\n', at);
+        const qsizetype stop = lf < 0 ? pending_.size() : lf;
+        rule_.addToLine(QByteArrayView(pending_).sliced(at, stop - at));
+        if (lf < 0) break;
+        at = lf + 1;
+        const bool blank = rule_.lineBlank();
+        const bool ends = rule_.endLine();
+        if (!started_ && blank) {
+            // A line end between jobs (and the end of a refused run of blanks).
+            rule_ = AutoJobEndRule();
+            if (std::exchange(dropping_, false)) {
+                pending_.remove(openStart(), at - openStart());
+                at = openStart();
+            }
+            lineStart_ = at;
             continue;
         }
-        if (eof) {
-            if (next - openStart() > max_) {
-                pending_.remove(openStart(), next - openStart());
-                blankUpTo_ = std::min(blankUpTo_, openStart());
-                start = openStart();
-                ++refusals_;
-                continue;
-            }
-            ends_.push_back(next);
+        if (!started_) {
+            started_ = true;
+            jobBegin_ = lineStart_;
         }
-        start = next;
+        lineStart_ = at;
+        if (!ends) continue;
+        if (dropping_ || at - jobBegin_ > max_) {
+            if (!dropping_) ++refusals_;
+            // Only the open job's bytes are held: none of a refused one.
+            pending_.remove(openStart(), at - openStart());
+            at = openStart();
+        } else {
+            jobs_.push_back({jobBegin_, at});
+        }
+        openJobEnded(at);
     }
-    scanned_ = start;
-    if (dropping_ || pending_.size() - openStart() > max_) refuseOpenJob();
+    if (dropping_) {
+        pending_.truncate(openStart());
+        lineStart_ = openStart();
+        return;
+    }
+    // The blank lines before the open job go.
+    if (const qsizetype blanks = openBegin() - openStart(); blanks > 0) {
+        pending_.remove(openStart(), blanks);
+        lineStart_ -= blanks;
+        if (started_) jobBegin_ -= blanks;
+    }
+    if (pending_.size() - openStart() > max_) {
+        ++refusals_;
+        dropping_ = true;
+        pending_.truncate(openStart());
+        lineStart_ = openStart();
+    }
 }
 
-void SerialJobFrames::refuseOpenJob() {
-    if (!dropping_) ++refusals_;
-    dropping_ = true;
-    const qsizetype open = ends_.empty() ? 0 : ends_.back();
-    // Only a part of a line that may still become the end line is kept.
-    const qsizetype partial = pending_.size() - scanned_;
-    blankUpTo_ = std::min(blankUpTo_, open);
-    if (longLine_ || partial > kEndLine.size()) {
-        longLine_ = longLine_ || partial > 0;
-        pending_.truncate(open);
-    } else {
-        pending_.remove(open, scanned_ - open);
-    }
-    scanned_ = open;
+void SerialJobFrames::openJobEnded(qsizetype at) {
+    rule_ = AutoJobEndRule();
+    started_ = false;
+    dropping_ = false;
+    lineStart_ = at;
 }
 
 QByteArray SerialJobFrames::takeJob() {
-    if (ends_.empty()) return {};
-    const qsizetype end = ends_.front();
-    ends_.pop_front();
-    const QByteArray job = pending_.left(end);
-    pending_.remove(0, end);
-    blankUpTo_ = 0;
-    for (qsizetype& e : ends_)
-        e -= end;
-    scanned_ -= end;
-    return job;
+    if (jobs_.empty()) return {};
+    const Job job = jobs_.front();
+    jobs_.pop_front();
+    const QByteArray bytes = pending_.sliced(job.begin, job.end - job.begin);
+    pending_.remove(0, job.end);
+    for (Job& j : jobs_) {
+        j.begin -= job.end;
+        j.end -= job.end;
+    }
+    jobBegin_ -= job.end;
+    lineStart_ -= job.end;
+    return bytes;
 }
 
 QByteArray SerialJobFrames::takeRest() {
-    QByteArray job;
-    job.swap(pending_);
-    blankUpTo_ = 0;
-    ends_.clear();
-    scanned_ = 0;
-    longLine_ = false;
+    const bool blanks = !started_ && rule_.lineBlank();
+    const bool refused = dropping_;
+    const QByteArray job = pending_.sliced(openStart());
+    pending_.truncate(openStart());
+    openJobEnded(openStart());
     // A refused job ends with the pause.
-    if (std::exchange(dropping_, false)) return {};
-    if (job.trimmed().isEmpty()) return {};
+    if (refused || blanks) return {};
     return job;
 }
 
 bool SerialJobFrames::waiting() const {
-    if (dropping_) return true;
-    blankUpTo_ = std::min(blankUpTo_, pending_.size());
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (blankUpTo_ < pending_.size() && blank(pending_[blankUpTo_]))
-        ++blankUpTo_;
-    return blankUpTo_ < pending_.size();
+    return dropping_ || started_ || !rule_.lineBlank();
 }
 
 bool SerialJobFrames::takeRefusal() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "devices/AutoJobEndRule.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -749,7 +750,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             outcome = Outcome::Failed;
         } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
             const bool keywords = bytes->contains(":#");
-            reason = text(state == labels::AutoJobFileState::OpenBlock ? labels::kTextAutoJobOpenBlock
+            reason = text(state == labels::AutoJobFileState::OpenBlock       ? labels::kTextAutoJobOpenBlock
+                          : state == labels::AutoJobFileState::BeginsInBlock ? labels::kTextAutoJobBeginsInBlock
                           : state == labels::AutoJobFileState::Incomplete && keywords
                               ? labels::kTextAutoJobIncomplete
                               : labels::kTextAutoJobForeign);
@@ -1026,20 +1028,11 @@ void destroyAutoJobProcessor() {
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
     // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
     if (bytes.contains('\0')) return AutoJobFileState::Foreign;
-    bool inBlock = false;
-    for (const QString& line : splitLines(bytes)) {
-        if (inBlock) {
-            inBlock = !line.contains(QLatin1String(":#enddata"));
-            continue;
-        }
-        if (line == QLatin1String(":#eof;")) return AutoJobFileState::Complete;
-        // The block's end is looked for from the next line on, as the run reads it.
-        inBlock = line.contains(QLatin1String(":#textdata")) || line.contains(QLatin1String(":#exttextCol"));
-    }
-    // A line ":#eof;" inside a block is data: the file ends inside the block.
-    for (const QString& line : splitLines(bytes))
-        if (line == QLatin1String(":#eof;")) return AutoJobFileState::OpenBlock;
-    return AutoJobFileState::Incomplete;
+    // The serial line's framing ends its jobs by the same rule.
+    AutoJobEndRule rule;
+    if (rule.readFile(bytes))
+        return rule.beganInBlock() ? AutoJobFileState::BeginsInBlock : AutoJobFileState::Complete;
+    return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
 std::optional<QStringList> readAutoJobLines(const QString& path) {

@@ -226,11 +226,13 @@ void destroyAutoJobProcessor();
 
 // What the bytes of an auto-job file show before it is run.
 enum class AutoJobFileState {
-    Complete,   // a line ":#eof;" after every data block closed
-    Incomplete, // no ":#eof;" line (yet)
-    OpenBlock,  // ":#eof;" arrives inside a data block
-    Foreign,    // zero bytes: UTF-16 or binary, no auto-job file
+    Complete,      // a line ":#eof;" after every data block closed
+    Incomplete,    // no ":#eof;" line (yet)
+    OpenBlock,     // ":#eof;" arrives inside a data block
+    BeginsInBlock, // complete, but a block closes before any opened: the tail of a cut job
+    Foreign,       // zero bytes: UTF-16 or binary, no auto-job file
 };
+// By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
 
 // The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it cannot be read.
@@ -260,6 +262,7 @@ constexpr uint32_t kTextAutoJobMovedToError = 50608;
 constexpr uint32_t kTextAutoJobErrorUnmovable = 50609;
 constexpr uint32_t kTextAutoJobLayoutNotLoaded = 50610;
 constexpr uint32_t kTextAutoJobNoJournal = 50611;
+constexpr uint32_t kTextAutoJobBeginsInBlock = 50620;
 constexpr uint32_t kTextAutoJobPrinted = 56400;
 constexpr uint32_t kTextAutoJobUnfiled = 56401;
 constexpr uint32_t kTextAutoJobPrintedBefore = 56402;

@@ -332,6 +332,33 @@ TEST_F(AutoJobProcessTest, ASecondFileWaitsForTheFirst) {
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("first.vpj"))));
 }
 
+// Where a file ends, as the run reads it (the serial line's framing asks the same rule).
+TEST(AutoJobFileStateTest, AnEndLineCountsOnlyOutsideADataBlock) {
+    using State = labels::AutoJobFileState;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        State state;
+    } cases[] = {
+        {"end line as a row", ":#layoutfile plate.bxf;\r\n:#textdata;\r\n:#eof;\r\nrow 2\r\n:#enddata;\r\n"
+                              ":#print;\r\n:#eof;\r\n",
+         State::Complete},
+        {"its head", ":#layoutfile plate.bxf;\r\n:#textdata;\r\n:#eof;\r\n", State::OpenBlock},
+        {"its tail", "row 2\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n", State::BeginsInBlock},
+        {"a second block end", ":#textdata;\nx\n:#enddata;\n:#enddata;\n:#print;\n:#eof;\n", State::Complete},
+        {"extended block", ":#exttextCol1;\n:#eof;\n:#enddata;\n:#print;\n:#eof;", State::Complete},
+        {"mark, no line end", "\xEF\xBB\xBF:#eof;", State::Complete},
+        {"UTF-8, a mark on a line", "\xEF\xBB\xBF:#print;\n\xEF\xBB\xBF:#eof;\n", State::Complete},
+        {"8-bit, a mark on a line", ":#print;\n\xEF\xBB\xBF:#eof;\n", State::Incomplete},
+        {"a lone CR ends no line", ":#print;\r:#eof;\r\n", State::Incomplete},
+        {"end line with a blank", ":#print;\r\n:#eof; \r\n", State::Incomplete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(labels::examineAutoJobBytes(c.bytes), c.state);
+    }
+}
+
 TEST_F(AutoJobProcessTest, AMissingFileDoesNothing) {
     EXPECT_FALSE(AutoJobProcessor->ProcessJobFile(false));
     AutoJobProcessor->JobFileName = QStringLiteral("../outside.vpj");

@@ -45,6 +45,15 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The window's serial source started on a socat pair as COM1.
+    static ::testing::AssertionResult serveSerialPair(machinetest::SocatPair& pair, AutoJobWindowLogic& logic) {
+        if (!pair.started()) return ::testing::AssertionFailure() << "socat did not start";
+        platform::setSerialDevicePath(0, pair.portPath());
+        ProgramOptions->AutoJobSource = 2;
+        logic.ProcessStartStopButtonClick();
+        if (!logic.SerialOpen()) return ::testing::AssertionFailure() << "the port did not open";
+        return ::testing::AssertionSuccess();
+    }
     // "Printed" a plain file: nothing that prints can be filed.
     void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
 };
@@ -553,12 +562,8 @@ TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {
 TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
     AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
     EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningSerial);
 
     // One job in three pieces with pauses; a lone byte is a piece of its own.
@@ -607,18 +612,49 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     platform::resetSerialDevicePaths();
 }
 
+// The serial route reads a job as its file is read: an end line inside a text
+// block is a row, and a part that begins inside a block fails with its reason
+// without printing the layout that is loaded.
+TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    machinetest::SocatPair pair;
+    AutoJobWindowLogic logic(fakeTimer());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
+
+    const QByteArray head = ":#layoutfile plate.bxf;\r\n:#textdata;\r\n:#eof;\r\n";
+    const QByteArray tail = "row 2\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
+    ASSERT_TRUE(pair.answer(head));
+    QTest::qWait(300);
+    ASSERT_TRUE(pair.answer(tail));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 1; }, 5000));
+    EXPECT_EQ(printed[0].rows, (QStringList{":#eof;", "row 2"}));
+    EXPECT_EQ(logic.SerialMemo(), core::fromCp1252(head + tail));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+
+    // The line falls quiet after the head: the head fails as ending inside its
+    // block, and the tail, framed afresh, as beginning inside one.
+    ASSERT_TRUE(pair.answer(head));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 1; }, 5000));
+    EXPECT_TRUE(AutoJobProcessor->LastFailure().contains(GetLanguageText(labels::kTextAutoJobOpenBlock)));
+    ASSERT_TRUE(pair.answer(tail));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 2; }, 5000));
+    EXPECT_TRUE(AutoJobProcessor->LastFailure().contains(GetLanguageText(labels::kTextAutoJobBeginsInBlock)))
+        << AutoJobProcessor->LastFailure().toStdString();
+    EXPECT_EQ(printed.size(), 1u) << "nothing of the loaded layout printed";
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).entryList({QStringLiteral("*.vpj")}).size(), 2);
+
+    logic.ProcessStartStopButtonClick();
+    platform::resetSerialDevicePaths();
+}
+
 // Jobs kept under the serial route's one name (printed, not filed) keep it:
 // each next job takes a free name, and every file and reason stays.
 TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
-    ASSERT_TRUE(pair.started());
-    platform::setSerialDevicePath(0, pair.portPath());
-    ProgramOptions->AutoJobSource = 2;
     blockPrinted();
     AutoJobWindowLogic logic(fakeTimer());
-    logic.ProcessStartStopButtonClick();
-    ASSERT_TRUE(logic.SerialOpen());
+    ASSERT_TRUE(serveSerialPair(pair, logic));
     const QStringList kept{"SerialJob.vpj", "SerialJob (2).vpj", "SerialJob (3).vpj"};
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1));
