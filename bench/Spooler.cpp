@@ -187,4 +187,4 @@ void RawJobHugePagesOrNot(benchmark::State& state) {
 
 BENCHMARK(AddByteThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddStringThenPrintRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawJobHugePagesOrNot)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(RawJobHugePagesOrNot)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
