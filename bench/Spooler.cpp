@@ -149,8 +149,8 @@ void RawJobHugePagesOrNot(benchmark::State& state) {
         for (int64_t i = 0; i < kBytes; i += kCommand)
             store.append(b.constData() + i, kCommand);
         side.fillMs.push_back(since(t0));
-        ok = platform::printRawDocument(QString(), {QByteArray::fromRawData(store.data(), store.size())},
-                                        QString()) && ok;
+        const QByteArray document = QByteArray::fromRawData(store.data(), store.size());
+        ok = platform::printRawDocument(QString(), {document}, QString()) && ok;
         side.ms.push_back(since(t0));
         side.faults.push_back(qvbench::minorFaults() - faults0);
         if (hugePages) grantedKb = std::max(grantedKb, hugeKilobytes(store.data()));

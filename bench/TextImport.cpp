@@ -166,7 +166,8 @@ void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
                  QStringLiteral("--outdir"), QDir::tempPath(), s.path});
         p.waitForFinished(-1);
-        if (p.exitCode() != 0 || !QFileInfo::exists(QDir::tempPath() + u'/' + QFileInfo(s.path).completeBaseName() + QStringLiteral(".csv")))
+        const QString csv = QDir::tempPath() + u'/' + QFileInfo(s.path).completeBaseName() + QStringLiteral(".csv");
+        if (p.exitCode() != 0 || !QFileInfo::exists(csv))
             state.SkipWithError("LibreOffice failed");
     }
 }
