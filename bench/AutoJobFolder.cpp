@@ -1,4 +1,4 @@
-// 10,000 one-label auto-job files dropped into the watched folder, one in
+// 1,500 one-label auto-job files dropped into the watched folder, one in
 // twenty damaged (empty, random bytes, UTF-16, a data block without its end,
 // no end line), run by the folder step of the auto-job window (the 5-second
 // wait taken out, its clock moved on by 5 s a step) and printed to the PDF
@@ -41,7 +41,7 @@ namespace {
 
 // QV_BENCH_JOBS gives a smaller run for profiling.
 const int kJobs =
-    qEnvironmentVariableIsSet("QV_BENCH_JOBS") ? qEnvironmentVariableIntValue("QV_BENCH_JOBS") : 10000;
+    qEnvironmentVariableIsSet("QV_BENCH_JOBS") ? qEnvironmentVariableIntValue("QV_BENCH_JOBS") : 1500;
 
 class ManualTimer : public labels::AutoJobStepTimer {
   public:

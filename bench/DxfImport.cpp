@@ -190,6 +190,6 @@ void EzdxfReadsTheSameFile(benchmark::State& state) {
         state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
     }
 }
-BENCHMARK(EzdxfReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(EzdxfReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

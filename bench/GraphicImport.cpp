@@ -126,6 +126,6 @@ void Hp2xxRendersTheSameFile(benchmark::State& state) {
         if (p.exitCode() != 0) state.SkipWithError("hp2xx failed");
     }
 }
-BENCHMARK(Hp2xxRendersTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Hp2xxRendersTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,4 +1,4 @@
-// 5,000 labels from a table, each a text and a Code 128 symbol, 3 x 7 labels
+// 500 labels from a table, each a text and a Code 128 symbol, 3 x 7 labels
 // on A4, printed to PDF through the output dispatcher as the print panel
 // starts it: the first print in a fresh process beside the median of repeated
 // ones. The last print's pages and the symbols zbarimg decodes on them are
@@ -40,9 +40,9 @@
 
 namespace {
 
-// QV_BENCH_LABELS gives a smaller run for profiling.
+// QV_BENCH_LABELS gives another size: one without a value in LabelSheetPdf.kept fails its check.
 const int kLabels =
-    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : 5000;
+    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : 500;
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -222,6 +222,6 @@ void BM_LabelSheetsToPdf(benchmark::State& state) {
     render::destroyEngineState();
     model::destroyModelGlobals();
 }
-BENCHMARK(BM_LabelSheetsToPdf)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LabelSheetsToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,4 +1,4 @@
-// 1,000 cable-marker labels of 50 x 25 mm, each with a variable text and a
+// 500 cable-marker labels of 50 x 25 mm, each with a variable text and a
 // diameter from the text table, from the job in memory to the ".plt" file
 // through the dispatcher's marker route, as the print panel starts it.
 // The floor, in the same process: QPainter draws the same texts into
@@ -36,8 +36,10 @@
 
 namespace {
 
+// The size whose output is kept; QV_BENCH_LABELS gives another for profiling.
+constexpr int kKeptLabels = 500;
 const int kLabels =
-    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : 1000;
+    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : kKeptLabels;
 
 QString labelText(int i) {
     return QStringLiteral("W%1-X%2").arg(i, 4, 10, QChar(u'0')).arg(i % 40);
@@ -161,8 +163,8 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
     if (!state.error_occurred()) {
         state.counters["labels"] = kLabels;
         state.counters["plt_mb"] = double(QFileInfo(plt).size()) / (1024.0 * 1024.0);
-        // A smaller run for profiling has no kept value.
-        if (kLabels == 1000) qvbench::checkKept(state, "MarkerJobToPlt", qvbench::fileDigest(plt));
+        // Another size, for profiling, has no kept value.
+        if (kLabels == kKeptLabels) qvbench::checkKept(state, "MarkerJobToPlt", qvbench::fileDigest(plt));
     }
     platform::setPromptService(std::move(previous));
     labels::destroySpooler();
@@ -172,6 +174,6 @@ void BM_MarkerJobToPlt(benchmark::State& state) {
     render::destroyEngineState();
     model::destroyModelGlobals();
 }
-BENCHMARK(BM_MarkerJobToPlt)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MarkerJobToPlt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

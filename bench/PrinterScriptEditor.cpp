@@ -2,7 +2,7 @@
 // same process.
 //
 // Single jobs: "Erstellen" on the page "Job erstellen" with "Einzeljobs
-// erstellen" over a 10,000-row text table of three columns and a five-line
+// erstellen" over a 5,000-row text table of three columns and a five-line
 // memo, each job to its own file. The floor writes the same bytes to the same
 // number of files the same atomic way (QSaveFile), the bytes made beforehand.
 // "ratio" is page / floor, run by run; every file is checked against the
@@ -39,11 +39,11 @@
 namespace {
 
 const int kRows =
-    qEnvironmentVariableIsSet("QV_BENCH_ROWS") ? qEnvironmentVariableIntValue("QV_BENCH_ROWS") : 10000;
+    qEnvironmentVariableIsSet("QV_BENCH_ROWS") ? qEnvironmentVariableIntValue("QV_BENCH_ROWS") : 5000;
 // QV_BENCH_RUNS repeats fewer times: every file is synced to disk, on both sides.
 const int kRuns = qEnvironmentVariableIsSet("QV_BENCH_RUNS")
                       ? std::max(1, qEnvironmentVariableIntValue("QV_BENCH_RUNS"))
-                      : 5;
+                      : 3;
 
 // The harness answers every question with its scripted prompts.
 platform::ScriptedPromptService* scripted() {

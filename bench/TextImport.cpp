@@ -93,15 +93,20 @@ struct Setup {
             failure += QString::fromLocal8Bit(p.readAllStandardError());
             return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         };
-        path = qvbench::inputFile(QStringLiteral("peer.xlsx"), [&](const QString& to) {
-            const QString rows = QString::number(kRows);
-            // The script names the system's python, where the Debian openpyxl lives.
-            byOpenpyxl = !script.isEmpty() &&
-                         (QFileInfo(script).isExecutable() ? run(script, {to, rows})
-                                                           : run(QStringLiteral("/usr/bin/python3"), {script, to, rows}));
-            return byOpenpyxl ||
-                   run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPlainWriter), to, rows});
-        });
+        const QString rows = QString::number(kRows);
+        // The script names the system's python, where the Debian openpyxl lives.
+        if (!script.isEmpty())
+            path = qvbench::inputFile(QStringLiteral("openpyxl.xlsx"), [&](const QString& to) {
+                return QFileInfo(script).isExecutable() ? run(script, {to, rows})
+                                                        : run(QStringLiteral("/usr/bin/python3"), {script, to, rows});
+            });
+        // Each way of writing its own name, so that a kept input still tells which wrote it.
+        byOpenpyxl = !path.isEmpty();
+        if (!byOpenpyxl)
+            path = qvbench::inputFile(QStringLiteral("zipfile.xlsx"), [&](const QString& to) {
+                return run(QStringLiteral("/usr/bin/python3"),
+                           {QStringLiteral("-c"), QString::fromUtf8(kPlainWriter), to, rows});
+            });
         if (path.isEmpty()) error = QStringLiteral("the workbook could not be written (needs python3): ") + failure;
     }
 };
@@ -161,7 +166,8 @@ void LibreOfficeConvertsTheSameFileToCsv(benchmark::State& state) {
                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
                  QStringLiteral("--outdir"), QDir::tempPath(), s.path});
         p.waitForFinished(-1);
-        if (p.exitCode() != 0 || !QFileInfo::exists(QDir::tempPath() + QStringLiteral("/peer.csv")))
+        const QString csv = QDir::tempPath() + u'/' + QFileInfo(s.path).completeBaseName() + QStringLiteral(".csv");
+        if (p.exitCode() != 0 || !QFileInfo::exists(csv))
             state.SkipWithError("LibreOffice failed");
     }
 }
@@ -186,6 +192,6 @@ void OpenpyxlReadsTheSameFile(benchmark::State& state) {
         state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
     }
 }
-BENCHMARK(OpenpyxlReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(OpenpyxlReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

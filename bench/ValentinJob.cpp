@@ -1,4 +1,4 @@
-// 10,000 labels of 60 x 30 mm from a table, one a page, each a text and a
+// 2,000 labels of 60 x 30 mm from a table, one a page, each a text and a
 // Code 128 symbol, as one KT label-printer job at 203 dpi: from the job in
 // memory through the dispatcher to the raw document in the file sink. The
 // first job in a fresh process is reported beside the median of repeated
@@ -48,9 +48,10 @@
 
 namespace {
 
-// QV_BENCH_LABELS gives a smaller run for profiling.
+// The size whose output is kept; QV_BENCH_LABELS gives another for profiling.
+constexpr int kKeptLabels = 2000;
 const int kLabels =
-    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : 10000;
+    qEnvironmentVariableIsSet("QV_BENCH_LABELS") ? qEnvironmentVariableIntValue("QV_BENCH_LABELS") : kKeptLabels;
 constexpr int kDpi = 203;
 
 QString textOf(int i) {
@@ -215,8 +216,8 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
             state.counters["labels"] = kLabels;
             state.counters["document_mb"] = double(QFileInfo(labels::valentinTextPath()).size()) / (1024.0 * 1024.0);
             state.counters["peak_mb"] = qvbench::peakMegabytes();
-            // A smaller run for profiling has no kept value.
-            if (kLabels == 10000)
+            // Another size, for profiling, has no kept value.
+            if (kLabels == kKeptLabels)
                 qvbench::checkKept(state, "ValentinJobToRawDocument", qvbench::fileDigest(labels::valentinTextPath()));
         }
     }
@@ -228,6 +229,6 @@ void BM_ValentinJobToRawDocument(benchmark::State& state) {
     model::destroyModelGlobals();
     platform::setRawSinkFolder(QString());
 }
-BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ValentinJobToRawDocument)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

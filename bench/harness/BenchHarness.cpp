@@ -281,8 +281,21 @@ QString inputFile(const QString& name, const std::function<bool(const QString& p
     const QByteArray variable = "QV_BENCH_INPUT_" + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex();
     const QString given = qEnvironmentVariable(variable.constData());
     if (!given.isEmpty() && QFileInfo::exists(given)) return given;
-    const QString path = QDir::tempPath() + u'/' + name;
-    if (!make(path) || !QFileInfo::exists(path)) return {};
+    QString path = QDir::tempPath() + u'/' + name;
+    // QV_BENCH_INPUTS names a folder that keeps the inputs from one run of a
+    // benchmark program to the next (tools/bench-figures makes one per call).
+    const QString keptFolder = qEnvironmentVariable("QV_BENCH_INPUTS");
+    const QString kept = keptFolder.isEmpty() ? QString()
+                                              : keptFolder + u'/' +
+                                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                                                    u'-' + name;
+    if (!kept.isEmpty() && QFileInfo::exists(kept)) {
+        path = kept;
+    } else {
+        if (!make(path) || !QFileInfo::exists(path)) return {};
+        // Moved there only when whole, so that a run cut short leaves no half input.
+        if (!kept.isEmpty() && QFile::rename(path, kept)) path = kept;
+    }
     qputenv(variable.constData(), QFile::encodeName(path)); // first-run processes start with this environment
     return path;
 }

@@ -75,7 +75,8 @@ std::string fileDigest(const QString& path);
 // A benchmark's input file, made by make(path) once per benchmark program: a
 // first-run process takes the one its parent made, so that its time from
 // launch holds no making of its input. Empty when make failed. The file lies
-// in the process's temporary folder, which is removed at its end.
+// in the process's temporary folder, which is removed at its end, or, where
+// QV_BENCH_INPUTS names a folder, there, kept for the next runs.
 QString inputFile(const QString& name, const std::function<bool(const QString& path)>& make);
 
 // The factory files: a copy of the laid-out program folder in the temporary

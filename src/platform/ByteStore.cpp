@@ -32,7 +32,7 @@ void ByteStore::reserve(int64_t needed) {
     data_ = static_cast<char*>(p);
     capacity_ = capacity;
     // Fewer page faults for large jobs; a refusal only costs speed.
-    if (capacity_ >= kHugePage) ::madvise(data_, size_t(capacity_), MADV_HUGEPAGE);
+    if (hugePages_ && capacity_ >= kHugePage) ::madvise(data_, size_t(capacity_), MADV_HUGEPAGE);
 }
 
 } // namespace platform

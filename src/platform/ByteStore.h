@@ -1,7 +1,8 @@
 #pragma once
 // A growable byte buffer for jobs that can reach hundreds of megabytes. It
 // grows by remapping its pages instead of copying them, and asks for huge
-// pages, so appending stays close to the speed of writing the bytes out.
+// pages once it passes 2 MiB, so appending stays close to the speed of
+// writing the bytes out.
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace platform {
 class ByteStore {
   public:
     ByteStore() = default;
+    // hugePages false: the system's plain pages only (to measure what asking buys).
+    explicit ByteStore(bool hugePages) : hugePages_(hugePages) {}
     ~ByteStore();
     ByteStore(const ByteStore&) = delete;
     ByteStore& operator=(const ByteStore&) = delete;
@@ -36,6 +39,7 @@ class ByteStore {
     char* data_ = nullptr;
     int64_t size_ = 0;
     int64_t capacity_ = 0;
+    bool hugePages_ = true;
 };
 
 } // namespace platform

@@ -4,8 +4,11 @@
 
 namespace {
 
-TEST(ByteStoreTest, KeepsEveryByteInOrderWhileItGrowsPastHugePages) {
-    platform::ByteStore store;
+// With and without the huge-page request.
+class ByteStoreTest : public testing::TestWithParam<bool> {};
+
+TEST_P(ByteStoreTest, KeepsEveryByteInOrderWhileItGrowsPastHugePages) {
+    platform::ByteStore store(GetParam());
     QByteArray expected;
     // Single bytes and pieces, across several growths (64 KiB up to 8 MiB).
     for (int i = 0; store.size() < 5'000'000; ++i) {
@@ -27,5 +30,8 @@ TEST(ByteStoreTest, KeepsEveryByteInOrderWhileItGrowsPastHugePages) {
     store.append("\x01\r\n", 3);
     EXPECT_EQ(QByteArray(store.data(), store.size()), QByteArray("\x01\r\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ByteStoreTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Huge" : "Plain"; });
 
 } // namespace
