@@ -991,38 +991,24 @@ TEST_F(LoadedJobTest, EverySaveStoresThePictureAndTheObjectsWithoutTheSelection)
     if (HasFatalFailure()) return;
     ProgramOptions->SaveBackup = true;
     ProgramOptions->DirTemplate = folder;
-    // Each route saves the job under the stem given and names the file that then holds it.
+    // Each route saves the job under the name chosen; the file of the stored extension then holds it.
     struct Case {
         const char* name;
-        std::function<QString(const QString&)> save;
+        const char* chosen;
+        std::function<void()> save;
+        const char* stored;
     };
     const Case cases[] = {
-        {"plate file",
-         [&](const QString& stem) {
-             prompts->answerFile(path(stem + QStringLiteral(".bxf")));
-             window->SaveAsJob->trigger();
-             return path(stem + QStringLiteral(".bxf"));
-         }},
-        {"backup",
-         [&](const QString& stem) {
-             prompts->answerFile(path(stem + QStringLiteral(".bxf")));
-             window->SaveAsJob->trigger();
-             return path(stem + QStringLiteral(".bak"));
-         }},
-        {"layout file",
-         [&](const QString& stem) {
-             prompts->answerFile(path(stem + QStringLiteral(".blf")));
-             window->SaveAsLayout->trigger();
-             return path(stem + QStringLiteral(".blf"));
-         }},
-        {"matrix template",
-         [&](const QString& stem) {
-             prompts->answerFile(path(stem + QStringLiteral(".vtp")));
+        {"plate file", ".bxf", [&] { window->SaveAsJob->trigger(); }, ".bxf"},
+        {"backup", ".bxf", [&] { window->SaveAsJob->trigger(); }, ".bak"},
+        {"layout file", ".blf", [&] { window->SaveAsLayout->trigger(); }, ".blf"},
+        {"matrix template", ".vtp",
+         [&] {
              printing::OrderRunOptions order;
              order.buildSheet = false;
              EXPECT_TRUE(printing::runOrder(order, {}));
-             return path(stem + QStringLiteral(".bxf"));
-         }},
+         },
+         ".bxf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1040,7 +1026,9 @@ TEST_F(LoadedJobTest, EverySaveStoresThePictureAndTheObjectsWithoutTheSelection)
                 surface->repaint();
             }
             const QString stem = QString::fromLatin1(c.name).replace(u' ', u'-') + (all ? u'1' : u'0');
-            const QString file = c.save(stem);
+            prompts->answerFile(path(stem + QLatin1String(c.chosen)));
+            c.save();
+            const QString file = path(stem + QLatin1String(c.stored));
             ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
             EXPECT_EQ(storedSelectedObjects(file), 0) << (all ? "all selected" : "none selected");
             pictures[all] = storedPicture(file);
