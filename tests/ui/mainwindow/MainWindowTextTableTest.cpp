@@ -661,6 +661,15 @@ class LoadedJobTest : public VariableDataTest {
             shown[CurrentJob->Items(i)->Part->FieldText] = CurrentJob->Items(i)->Part->Lines;
         return shown;
     }
+    // The plate and the matrix preview's pages are those that show once the table is applied by hand.
+    void expectShownAsApplied() {
+        const QList<QImage> opened = shownPictures(*window);
+        window->TransferTextItem->trigger();
+        const QList<QImage> applied = shownPictures(*window);
+        ASSERT_EQ(opened.size(), applied.size());
+        for (int i = 0; i < opened.size(); ++i)
+            EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+    }
     // The program ended and started again with these command-line arguments.
     void restartWith(const QStringList& arguments) {
         window.reset();
@@ -802,18 +811,10 @@ TEST_F(LoadedJobTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(variableTextCount(), 2);
 
-        std::map<QString, QStringList> shown;
-        for (int i = 1; i < CurrentJob->Count(); ++i)
-            shown[CurrentJob->Items(i)->Part->FieldText] = CurrentJob->Items(i)->Part->Lines;
+        std::map<QString, QStringList> shown = boundTexts();
         EXPECT_EQ(shown[QStringLiteral("1")].join(u'|').toStdString(), c.first.join(u'|').toStdString());
         EXPECT_EQ(shown[QStringLiteral("2")].join(u'|').toStdString(), c.second.join(u'|').toStdString());
-        // The plate and the preview pages are those that show once the table is applied by hand.
-        const QList<QImage> opened = shownPictures(*window);
-        window->TransferTextItem->trigger();
-        const QList<QImage> applied = shownPictures(*window);
-        ASSERT_EQ(opened.size(), applied.size());
-        for (int i = 0; i < opened.size(); ++i)
-            EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+        expectShownAsApplied();
     }
     ui::TPrintPanel::printDialog() = previousDialog;
 }
@@ -835,16 +836,11 @@ TEST_F(LoadedJobTest, APlateNamedOnTheCommandLineShowsItsTableAndKeepsItForTheNe
     if (HasFatalFailure()) return;
     ASSERT_EQ(CurrentJob->FileName, pumps());
     EXPECT_EQ(prompts->messageCount(), 0) << "no table was held: nothing to ask";
-    // The plate and the matrix preview show row 1 on: the pictures of the table applied by hand.
+    // The plate and the matrix preview show row 1 on.
     std::map<QString, QStringList> shown = boundTexts();
     EXPECT_EQ(shown[QStringLiteral("1")], names);
     EXPECT_EQ(shown[QStringLiteral("2")], codes);
-    const QList<QImage> opened = shownPictures(*window);
-    window->TransferTextItem->trigger();
-    const QList<QImage> applied = shownPictures(*window);
-    ASSERT_EQ(opened.size(), applied.size());
-    for (int i = 0; i < opened.size(); ++i)
-        EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+    expectShownAsApplied();
 
     // File > Save, nothing else done: the table stays in the file.
     window->Speichern2->trigger();
