@@ -185,6 +185,12 @@ bool TextGrid::isRowEmpty(int32_t row) const {
     return true;
 }
 
+bool TextGrid::holdsData() const {
+    for (int32_t r = 1; r < rows_; ++r)
+        if (!isRowEmpty(r)) return true;
+    return false;
+}
+
 int32_t TextGrid::labelCount(bool markedOnly) const {
     // Blank as the auto-job editor takes it: a cell of spaces holds nothing to print.
     const auto blank = [this](int32_t row) {

@@ -56,6 +56,8 @@ class TextGrid {
     void reset();
     bool isRowEmpty(int32_t row) const;
     bool isEmpty() const { return rows_ == 2 && isRowEmpty(1); }
+    // Whether any data row holds a filled cell.
+    bool holdsData() const;
     // The labels the table makes, the one count every output, preview and
     // panel uses: each data row up to the last one with a filled cell. Empty
     // rows at the end (Enter on the last row adds one) are none, an empty row

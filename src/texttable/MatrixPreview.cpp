@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "model/SelectionKeptOut.h"
 #include "render/Engrave.h"
 #include "render/RenderOptions.h"
 #include "settings/Globals.h"
@@ -67,35 +69,6 @@ class PainterMatrixHost : public model::MatrixHost {
     TCanvasRole role_;
 };
 
-// A page shows its plates as they are made: the editor's selection, which the
-// plate copies would take from their sources, is kept out of it and put back.
-class SelectionKeptOut {
-  public:
-    explicit SelectionKeptOut(TQVJob& job) : job_(job) {
-        for (int i = 1; i < job.Count(); ++i) {
-            TQVObject* o = job.Items(i);
-            if (o->Selected == 0) continue;
-            kept_.push_back({i, o, o->Selected});
-            o->Selected = 0;
-        }
-    }
-    ~SelectionKeptOut() {
-        for (const Kept& k : kept_)
-            if (k.index < job_.Count() && job_.Items(k.index) == k.object) k.object->Selected = k.selected;
-    }
-    SelectionKeptOut(const SelectionKeptOut&) = delete;
-    SelectionKeptOut& operator=(const SelectionKeptOut&) = delete;
-
-  private:
-    struct Kept {
-        int index;
-        TQVObject* object;
-        uint8_t selected;
-    };
-    TQVJob& job_;
-    std::vector<Kept> kept_;
-};
-
 bool& showTextFramesSwitch() {
     if (ProgramOptions) return ProgramOptions->ShowTextFrames;
     return render::fallbackRenderOptions().showTextFrames;
@@ -105,6 +78,9 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
     if (!CurrentJob || !PlateMatrix || !ScreenFactors || !CurrentJob->PlateObject()) return;
     TQVJob& job = *CurrentJob;
     TMatrixObj& matrix = *PlateMatrix;
+    // A page shown is a look: the copies laid out and taken away again are no change to save.
+    std::optional<render::FlagGuard<uint8_t>> unchanged;
+    if (target == MatrixPageTarget::Screen) unchanged.emplace(job.Saved, job.Saved);
     const bool frames = std::exchange(showTextFramesSwitch(), false);
     const uint8_t toolSim = job.ToolSimulation;
     if (target != MatrixPageTarget::Screen) job.ToolSimulation = 1;
@@ -129,7 +105,9 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
             model::matrixHost(), painter,
             target == MatrixPageTarget::Printer ? TCanvasRole::PreviewMetafile : TCanvasRole::Other);
         std::unique_ptr<model::MatrixHost> previous = model::setMatrixHost(std::move(host));
-        const SelectionKeptOut unselected(job);
+        // A page shows its plates as they are made: the editor's selection, which the
+        // plate copies would take from their sources, is kept out of it.
+        const model::SelectionKeptOut unselected(job);
         // On the screen the page is a preview: the walk starts at the page's
         // copies, as on every other target, and leaves the source plate out.
         render::FlagGuard<uint8_t> preview(MatrixPreviewOnScreen, target == MatrixPageTarget::Screen);

@@ -14,6 +14,7 @@
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/SelectionKeptOut.h"
 #include "model/WrittenPicture.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
@@ -98,6 +99,8 @@ bool TQVJob::SaveJob() {
         return false;
     }
 
+    // The file, its picture included, holds the plate as it is, not the editor's selection.
+    const SelectionKeptOut unselected(*this);
     d.TagNumber = writeLayoutTagNumber();
     d.Tag = writeTagText();
     // Unchanged since it was last written there: the same picture, whatever the screen shows now.

@@ -20,6 +20,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/ReadTable.h"
 #include "texttable/TextTable.h"
 
 namespace labels {
@@ -28,11 +29,11 @@ bool openPrintedJob(const QString& fileName) {
     if (fileName.isEmpty() || !CurrentJob) return false;
     ClearTextTable(true);
     CurrentJob->Clear();
+    texttable::forgetReadTable();
     if (!CurrentJob->LoadJob(TAutoJobProcess::archiveFolder() + u'/' + fileName)) return false;
     CurrentJob->Saved = 1;
     RestoreJobPrinter();
-    ClearTextTable(false);
-    RestoreTextTable();
+    texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/LoadedJob.h"
 
 #include "model/Globals.h"
+#include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
@@ -15,6 +16,8 @@ void refillVariableTexts() {
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
     refillVariableTexts();
+    // A label count the file stored is an earlier output's: the table's holds.
+    printing::followTableLabels();
     const MainWindowHooks& hooks = mainWindowHooks();
     callHook(hooks.updatePrintPanel);
     callHook(hooks.repaintSurface);

@@ -20,6 +20,7 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "texttable/Globals.h"
+#include "texttable/ReadTable.h"
 #include "model/TextGrid.h"
 #include "texttable/TextTable.h"
 #include "ui/plate/ExtOpenDialog.h"
@@ -42,8 +43,6 @@ enum : uint32_t {
     kTextTextFilter = 159,
     kTextBarcodeCaption = 2166,
     kTextBarcodeNotice = 2167,
-    kTextTakeTextTable = 32000,
-    kTextTakeTextTableCaption = 32001,
     kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
 };
 
@@ -342,32 +341,9 @@ void FileCommands::dropGeneratedCopies() {
     host_.updatePlateInfo();
 }
 
-// Whether the plate just read brought a table with any data along.
-static bool readTableHoldsData() {
-    if (!TLSaveList) return false;
-    for (int32_t r = 1; r < TLSaveList->rowCount(); ++r)
-        if (!TLSaveList->isRowEmpty(r)) return true;
-    return false;
-}
-
-// Nothing of an earlier file may pass for the table of the one read next.
-static void clearReadTable() {
-    texttable::leaveMarkedRowsView();
-    if (TLSaveList) TLSaveList->reset();
-}
-
 void FileCommands::afterPlateRead(bool askForTextTable) {
-    bool take = !askForTextTable;
-    // A file without a table has nothing to take over: the question is not asked.
-    if (askForTextTable && readTableHoldsData())
-        take = platform::prompts().message(GetLanguageText(kTextTakeTextTable),
-                                           GetLanguageText(kTextTakeTextTableCaption),
-                                           platform::PromptIcon::Question,
-                                           platform::PromptButtons::YesNo) == platform::PromptResult::Yes;
-    if (take) {
-        ClearTextTable(false);
-        RestoreTextTable();
-    }
+    texttable::takeOverReadTable(askForTextTable ? texttable::ReadTableTakeOver::Ask
+                                                 : texttable::ReadTableTakeOver::Always);
     if (jobHasBarcode() && options().BarcodeVersion == 2)
         platform::prompts().message(GetLanguageText(kTextBarcodeNotice), GetLanguageText(kTextBarcodeCaption),
                                     platform::PromptIcon::Information, platform::PromptButtons::Ok);
@@ -387,7 +363,7 @@ void FileCommands::Open() {
         if (CurrentSelection) CurrentSelection->DeselectAll();
         CurrentJob->Clear();
         JobVersionTag.clear();
-        clearReadTable();
+        texttable::forgetReadTable();
         const bool foreign = upperExtension(answer.path) == QLatin1String(".JOB");
         if (foreign) {
             CurrentJob->FileName = answer.path;
@@ -451,6 +427,7 @@ void FileCommands::LoadBackup() {
         if (CurrentSelection) CurrentSelection->DeselectAll();
         CurrentJob->Clear();
         JobVersionTag.clear();
+        texttable::forgetReadTable();
         if (CurrentJob->LoadJob(answer.path)) {
             CurrentJob->Saved = 1;
             host_.updatePlateInfo();

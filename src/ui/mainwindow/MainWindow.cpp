@@ -801,8 +801,10 @@ QImage TForm1::DrawPlateThumbnail() const {
     QImage image(model::kPreviewSize, model::kPreviewSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     const TQVObject* plate = CurrentJob ? CurrentJob->PlateObject() : nullptr;
-    if (!plate || !Zeichenflaeche || Zeichenflaeche->canvas().isNull()) return image;
-    const QImage& canvas = Zeichenflaeche->canvas();
+    if (!plate || !Zeichenflaeche) return image;
+    // A save hides the selection while it draws the file's picture.
+    const QImage canvas = Zeichenflaeche->unselectedCanvas();
+    if (canvas.isNull()) return image;
     const qreal ratio = canvas.devicePixelRatio();
     const QRect around = ui::plateRectOnScreen().adjusted(-10, -10, 10, 10);
     const QRectF source(around.x() * ratio, around.y() * ratio, around.width() * ratio,

@@ -101,6 +101,8 @@ void tellDelivery(const QString& note) {
 
 void engraveOnActiveMachine(OutputCommandHost& host, bool laser) {
     const auto& route = laser ? gRoutes.engraveLaser : gRoutes.engrave;
+    // No panel range comes along: the machine writes the labels the table makes, as the panel counts them.
+    printing::followTableLabels();
     machine::clearDeliveryNote();
     machine::setShownJobUnchanged(false);
     if (route && route()) tellDelivery(machine::deliveryNote());

@@ -13,6 +13,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "texttable/ReadTable.h"
 #include "ui/plate/ExtOpenDialog.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
@@ -63,8 +64,11 @@ bool openStartFile(const QString& firstArgument) {
     if (firstArgument.isEmpty() || !CurrentJob) return false;
     const QFileInfo file(firstArgument);
     if (!file.isFile()) return false;
+    texttable::forgetReadTable();
     // An unreadable file keeps its name off the job, so that no later save overwrites it.
     if (!CurrentJob->LoadJob(file.absoluteFilePath())) return false;
+    // The job's table shows and stays for the next save, unless the user keeps the one held.
+    texttable::takeOverReadTable(texttable::ReadTableTakeOver::AskWhileHeld);
     callHook(mainWindowHooks().repaintSurface);
     return true;
 }
@@ -202,8 +206,10 @@ void NewDialogLogic::SpeedButton4Click() {
 
     host_.setWaitCursor(true);
     clearJob();
+    texttable::forgetReadTable();
     bool changed = false;
     if (CurrentJob->LoadJob(answer.path)) {
+        texttable::takeOverReadTable(texttable::ReadTableTakeOver::AskWhileHeld);
         // The layout becomes a new plate of its name in the plate folder; the layout itself stays.
         const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
         CurrentJob->FileName =

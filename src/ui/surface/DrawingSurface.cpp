@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/Globals.h"
+#include "model/MarkObj.h"
 #include "model/SelectionOverlay.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -19,6 +20,14 @@
 #include "ui/surface/ToolStateMachine.h"
 
 namespace ui {
+
+namespace {
+
+bool anySelected() {
+    return CurrentSelection && CurrentSelection->SelectedObjectCount() > 0;
+}
+
+} // namespace
 
 DrawingSurface::DrawingSurface(ToolStateMachine& tools, QWidget* parent) : QWidget(parent), tools_(tools) {
     setObjectName(QStringLiteral("Zeichenflaeche"));
@@ -71,12 +80,21 @@ const QImage& DrawingSurface::canvas() {
     return canvas_;
 }
 
+QImage DrawingSurface::unselectedCanvas() {
+    const QImage& shown = canvas();
+    if (!canvasSelection_ || shown.isNull()) return shown;
+    render::FlagGuard<uint8_t> drawable(OutputBusy, uint8_t(0));
+    QImage picture = blankPicture();
+    drawJobOn(picture);
+    return picture;
+}
+
 void DrawingSurface::drawNow() {
     if (!drawnOnce_ || !(stale_ || canvas_.isNull()) || MachineOutputMode || MatrixPreviewMode || RepaintRunning)
         return;
     render::FlagGuard<uint8_t> drawable(OutputBusy, uint8_t(0));
     QImage picture = blankPicture();
-    drawJobOn(picture);
+    drawCanvas(picture);
     canvas_ = std::move(picture);
     stale_ = false;
     update();
@@ -103,10 +121,15 @@ void DrawingSurface::drawJobOn(QImage& picture) {
     drawJob(painter);
 }
 
+void DrawingSurface::drawCanvas(QImage& picture) {
+    drawJobOn(picture);
+    canvasSelection_ = anySelected();
+}
+
 void DrawingSurface::keepPicture() {
     if (!canvas_.isNull() || !drawnOnce_ || MachineOutputMode || OutputBusy) return;
     QImage picture = blankPicture();
-    drawJobOn(picture);
+    drawCanvas(picture);
     canvas_ = std::move(picture);
 }
 
@@ -146,7 +169,10 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
         QImage fresh;
         if (!over) fresh = blankPicture();
         QImage& next = over ? canvas_ : fresh;
-        drawJobOn(next);
+        const bool wasSelection = canvasSelection_;
+        drawCanvas(next);
+        // A refused picture leaves the canvas as it was.
+        if (!over && OutputBusy && !canvas_.isNull()) canvasSelection_ = wasSelection;
         // A repaint refused while another one or an output runs keeps the last drawing.
         if (!OutputBusy || canvas_.isNull()) {
             if (!over) canvas_ = std::move(fresh);

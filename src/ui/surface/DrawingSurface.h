@@ -26,6 +26,9 @@ class DrawingSurface : public QWidget {
     void drawWhatWaited();
     // The last full drawing; made now when the first one went only to the screen.
     const QImage& canvas();
+    // The same picture without a selection: drawn anew, the canvas left as it
+    // is, when the last drawing showed one (a saved file's picture).
+    QImage unselectedCanvas();
     // Draws the picture as the job stands now, even while the busy flag refuses
     // repaints (Save As holds it, and the plate file's picture comes from here).
     void drawNow();
@@ -53,6 +56,8 @@ class DrawingSurface : public QWidget {
     QImage blankPicture() const;
     // The drawing over a white ground, into the picture.
     void drawJobOn(QImage& picture);
+    // The canvas drawn so, noting whether it shows a selection.
+    void drawCanvas(QImage& picture);
     // The last full drawing as a picture, when only the screen holds it.
     void keepPicture();
     // The drag feedback and the node editor, over the drawing on screen.
@@ -62,6 +67,7 @@ class DrawingSurface : public QWidget {
     QImage canvas_;
     bool stale_ = true;
     bool drawnOnce_ = false; // the first drawing was made, straight to the screen
+    bool canvasSelection_ = false; // the canvas shows selected objects
 };
 
 } // namespace ui

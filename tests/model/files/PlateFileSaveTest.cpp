@@ -140,8 +140,12 @@ class PlateFileSaveTest : public testsupport::ModelFixture {
         core::BinaryWriter count;
         count.writeInt32(CurrentJob->Count());
         bytes += count.data();
-        for (int i = 0; i < CurrentJob->Count(); ++i)
-            bytes += fixture::objectRecord(*CurrentJob->Items(i), tag, r, true);
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            // A save stores the objects without the editor's selection (the plate, object 0, as it is).
+            TQVObject stored = *CurrentJob->Items(i);
+            if (i > 0) stored.Selected = 0;
+            bytes += fixture::objectRecord(stored, tag, r, true);
+        }
         return bytes;
     }
 

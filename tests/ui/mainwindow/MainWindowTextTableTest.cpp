@@ -24,6 +24,7 @@
 #include <map>
 #include <xlsxwriter.h>
 
+#include "core/BinaryStream.h"
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
 #include "machine/OutputState.h"
@@ -32,9 +33,12 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextTableBlock.h"
+#include "model/files/PlateFileHeader.h"
 #include "model/ScreenFactors.h"
 #include "platform/Printers.h"
 #include "printing/OutputDispatch.h"
+#include "printing/OrderSheet.h"
 #include "printing/PdfTools.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
@@ -48,6 +52,7 @@
 #include "ui/surface/DrawingSurface.h"
 #include "ui/output/MatrixPreviewWin.h"
 #include "ui/ModalScript.h"
+#include "ui/output/FullScreenPreview.h"
 #include "ui/output/MatrixToolbar.h"
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/output/PrintPanel.h"
@@ -343,6 +348,25 @@ class VariableDataTest : public MainWindowTextTableTest {
         const QString pdf = printing::lastPrintoutFile();
         return QFile::exists(pdf) ? pdftools::pages(pdf) : -1;
     }
+    // The programs a Send writes into Sent.plt, Sent1.plt ..: one a plate, one plate a sheet.
+    QStringList sentPrograms() const {
+        return QDir(folder).entryList({QStringLiteral("Sent*.plt")}, QDir::Files);
+    }
+    // None left of an earlier send, and the next one's file chooser answered.
+    void clearSentPrograms() {
+        for (const QString& f : sentPrograms())
+            QFile::remove(path(f));
+        prompts->clear();
+        prompts->answerFile(path(QStringLiteral("Sent.plt")));
+    }
+    // The machine menu's item of the machine numbered so.
+    void sendThroughMachineMenu(int machine) {
+        Q_EMIT window->MachineMenu->aboutToShow();
+        const std::vector<settings::MachineMenuItem> items = settings::machineMenuItems(*ProgramOptions);
+        const QList<QAction*> actions = window->MachineMenu->actions();
+        for (size_t i = 0; i < items.size() && i < size_t(actions.size()); ++i)
+            if (items[i].tag == machine) actions[qsizetype(i)]->trigger();
+    }
 
     ui::DrawingSurface* surface = nullptr;
 };
@@ -490,17 +514,9 @@ TEST_F(VariableDataTest, ASendAfterPreviewPrintAndDeleteRowWritesOneProgramALabe
     ASSERT_GT(engraver, 0);
     machine::createOutputState(folder);
     ASSERT_TRUE(rowsOnThePlate(5));
-    // The programs a Send writes into Sent.plt, Sent1.plt ..: one a plate, one plate a sheet.
-    auto sentPrograms = [&] { return QDir(folder).entryList({QStringLiteral("Sent*.plt")}, QDir::Files); };
     // The machine menu's item of that machine, and the print panel with the engraver as the job's device.
     const std::function<void()> sends[] = {
-        [&] {
-            Q_EMIT window->MachineMenu->aboutToShow();
-            const std::vector<settings::MachineMenuItem> items = settings::machineMenuItems(*ProgramOptions);
-            const QList<QAction*> actions = window->MachineMenu->actions();
-            for (size_t i = 0; i < items.size() && i < size_t(actions.size()); ++i)
-                if (items[i].tag == engraver) actions[qsizetype(i)]->trigger();
-        },
+        [&] { sendThroughMachineMenu(engraver); },
         [&] {
             ProgramOptions->DefaultIndex = engraver;
             CurrentJob->OutputDevice = 0;
@@ -520,10 +536,7 @@ TEST_F(VariableDataTest, ASendAfterPreviewPrintAndDeleteRowWritesOneProgramALabe
             panel->view()->setCurrentIndex(panel->model().index(5, 0));
             panel->findChild<QAction*>(QStringLiteral("TBDeleteRowButton"))->trigger();
             ASSERT_EQ(TextList->labelCount(), 5);
-            for (const QString& f : sentPrograms())
-                QFile::remove(path(f));
-            prompts->clear();
-            prompts->answerFile(path(QStringLiteral("Sent.plt")));
+            clearSentPrograms();
             sends[route]();
             EXPECT_EQ(sentPrograms().size(), 5) << machine::deliveryNote().toStdString();
             // Back to five rows for the next case.
@@ -617,28 +630,66 @@ void fillTable(const QStringList& a, const QStringList& b) {
     }
 }
 
-TEST_F(VariableDataTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
-    // A 120 x 50 plate with two variable texts bound to columns A and B of a five-row table, saved.
-    TQVObject* plate = CurrentJob->PlateObject();
-    plate->Width = 12000;
-    plate->Height = 5000;
-    window->FullPageTBXItemClick();
-    const QStringList names = numbered(QStringLiteral("Pump ")), codes = numbered(QStringLiteral("P-10"));
-    fillTable(names, codes);
-    panel->model().reload();
-    for (const char* column : {"1", "2"}) {
-        window->VariableTextTBXItem->trigger();
-        acceptEditor(QString::fromLatin1(column));
-        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
-                          onSurface(6000, column[0] == '1' ? 1500 : 3500));
+class LoadedJobTest : public VariableDataTest {
+  protected:
+    // A 90 x 60 plate, one on each sheet of the material, with two variable texts bound to
+    // columns A and B of a five-row table, saved as "pumps.bxf" with its backup.
+    void savePumps() {
+        TQVObject* plate = CurrentJob->PlateObject();
+        plate->Width = 9000;
+        plate->Height = 6000;
+        window->FullPageTBXItemClick();
+        fillTable(names, codes);
+        panel->model().reload();
+        for (const char* column : {"1", "2"}) {
+            window->VariableTextTBXItem->trigger();
+            acceptEditor(QString::fromLatin1(column));
+            QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                              onSurface(4500, column[0] == '1' ? 1500 : 3500));
+        }
+        ASSERT_EQ(variableTextCount(), 2);
+        window->TransferTextItem->trigger();
+        prompts->answerFile(pumps());
+        window->SaveAsJob->trigger();
+        ASSERT_TRUE(QFile::exists(pumps()));
+        ASSERT_TRUE(QFile::exists(path(QStringLiteral("pumps.bak"))));
     }
-    ASSERT_EQ(variableTextCount(), 2);
-    window->TransferTextItem->trigger();
-    const QString saved = path(QStringLiteral("pumps.bxf"));
-    prompts->answerFile(saved);
-    window->SaveAsJob->trigger();
-    ASSERT_TRUE(QFile::exists(saved));
-    ASSERT_TRUE(QFile::exists(path(QStringLiteral("pumps.bak"))));
+    // The texts of the plate by the column each is bound to.
+    static std::map<QString, QStringList> boundTexts() {
+        std::map<QString, QStringList> shown;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            shown[CurrentJob->Items(i)->Part->FieldText] = CurrentJob->Items(i)->Part->Lines;
+        return shown;
+    }
+    // The plate and the matrix preview's pages are those that show once the table is applied by hand.
+    void expectShownAsApplied() {
+        const QList<QImage> opened = shownPictures(*window);
+        window->TransferTextItem->trigger();
+        const QList<QImage> applied = shownPictures(*window);
+        ASSERT_EQ(opened.size(), applied.size());
+        for (int i = 0; i < opened.size(); ++i)
+            EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+    }
+    // The program ended and started again with these command-line arguments.
+    void restartWith(const QStringList& arguments) {
+        window.reset();
+        prompts->clear();
+        window = ui::ProgramBlock(arguments);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        panel = window->TabPanel;
+        surface = window->Zeichenflaeche;
+    }
+
+    QString pumps() const { return path(QStringLiteral("pumps.bxf")); }
+
+    const QStringList names = numbered(QStringLiteral("Pump ")), codes = numbered(QStringLiteral("P-10"));
+};
+
+TEST_F(LoadedJobTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
+    savePumps();
+    if (HasFatalFailure()) return;
+    const QString saved = pumps();
 
     // The job transfer reads its table from a text file; "Open in Quorvel" lists the printed jobs' folder.
     ProgramOptions->DirText = folder;
@@ -656,7 +707,7 @@ TEST_F(VariableDataTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
     }
     // Start, colour, text file, layout, count, size, no logo (colour, file, x, y), no diagram (colour), title.
     const QStringList transfer = {QStringLiteral(":START"), QStringLiteral("0;0;0"), path(QStringLiteral("pumps.txt")),
-                                  saved, QStringLiteral("5"), QStringLiteral("120 x 50"), QStringLiteral("0"),
+                                  saved, QStringLiteral("5"), QStringLiteral("90 x 60"), QStringLiteral("0"),
                                   QStringLiteral("0;0;0"), QString(), QStringLiteral("0"), QStringLiteral("0"),
                                   QStringLiteral("0"), QStringLiteral("0;0;0"), QString(), QString(), QString(),
                                   QString(), QStringLiteral("Pumps")};
@@ -695,12 +746,29 @@ TEST_F(VariableDataTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
              window->LoadBackupTBXItem->trigger();
          },
          none, none}, // a backup carries no table, and it always takes the one it carries
-        {"the start page with the file named at start", true,
+        {"the start page with the file named at start, no table held", false,
          [&] {
              NewDialog->logic().setGivenFileName(saved);
              NewDialog->logic().SpeedButton3Click();
+             EXPECT_EQ(prompts->messageCount(), 0);
+         },
+         names, codes},
+        {"the start page with the file named at start, keeping the table held", true,
+         [&] {
+             prompts->answer(PromptResult::No);
+             NewDialog->logic().setGivenFileName(saved);
+             NewDialog->logic().SpeedButton3Click();
+             EXPECT_EQ(prompts->messageCount(), 1);
          },
          others, otherCodes},
+        {"the start page's layout as a new plate, no table held", false,
+         [&] {
+             ui::setLayoutRecordHook([] { return false; });
+             prompts->answerFile(saved);
+             NewDialog->logic().SpeedButton4Click();
+             ui::setLayoutRecordHook(nullptr);
+         },
+         names, codes},
         {"a layout, which starts with an empty table", true,
          [&] {
              prompts->answerFile(saved);
@@ -743,20 +811,227 @@ TEST_F(VariableDataTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(variableTextCount(), 2);
 
-        std::map<QString, QStringList> shown;
-        for (int i = 1; i < CurrentJob->Count(); ++i)
-            shown[CurrentJob->Items(i)->Part->FieldText] = CurrentJob->Items(i)->Part->Lines;
+        std::map<QString, QStringList> shown = boundTexts();
         EXPECT_EQ(shown[QStringLiteral("1")].join(u'|').toStdString(), c.first.join(u'|').toStdString());
         EXPECT_EQ(shown[QStringLiteral("2")].join(u'|').toStdString(), c.second.join(u'|').toStdString());
-        // The plate and the preview pages are those that show once the table is applied by hand.
-        const QList<QImage> opened = shownPictures(*window);
-        window->TransferTextItem->trigger();
-        const QList<QImage> applied = shownPictures(*window);
-        ASSERT_EQ(opened.size(), applied.size());
-        for (int i = 0; i < opened.size(); ++i)
-            EXPECT_TRUE(opened[i] == applied[i]) << "picture " << i;
+        expectShownAsApplied();
     }
     ui::TPrintPanel::printDialog() = previousDialog;
+}
+
+TEST_F(LoadedJobTest, APlateNamedOnTheCommandLineShowsItsTableAndKeepsItForTheNextSave) {
+    savePumps();
+    if (HasFatalFailure()) return;
+    // The table as the file stores it.
+    core::BinaryWriter block;
+    texttable::writeTextTableBlock(block, *TextList);
+    const QByteArray table = block.take();
+    auto stored = [this] {
+        QFile file(pumps());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(stored().contains(table));
+
+    restartWith({pumps()});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(CurrentJob->FileName, pumps());
+    EXPECT_EQ(prompts->messageCount(), 0) << "no table was held: nothing to ask";
+    // The plate and the matrix preview show row 1 on.
+    std::map<QString, QStringList> shown = boundTexts();
+    EXPECT_EQ(shown[QStringLiteral("1")], names);
+    EXPECT_EQ(shown[QStringLiteral("2")], codes);
+    expectShownAsApplied();
+
+    // File > Save, nothing else done: the table stays in the file.
+    window->Speichern2->trigger();
+    EXPECT_TRUE(stored().contains(table));
+}
+
+TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) {
+    const int engraver = engraverLanguageMachineToFile();
+    ASSERT_GT(engraver, 0);
+    machine::createOutputState(folder);
+    // Saved after five labels were printed: the file stores their count.
+    savePumps();
+    if (HasFatalFailure()) return;
+    window->PrintPanel->AllRangeButton->click();
+    ASSERT_EQ(printedPages(), 5);
+    ASSERT_EQ(CurrentJob->PlateCount, 5);
+    CurrentJob->OutputDevice = 0;
+    window->Speichern2->trigger();
+    ASSERT_EQ(CurrentJob->Saved, 1);
+
+    const QStringList threeRows{QStringLiteral("Valve 1"), QStringLiteral("Valve 2"), QStringLiteral("Valve 3")};
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        int labels; // the panel's count after the load
+    };
+    const Case cases[] = {
+        {"File > Open, keeping the current table",
+         [&] {
+             prompts->answerFile(pumps());
+             prompts->answer(PromptResult::No);
+             window->OpenTBXItem->trigger();
+         },
+         3},
+        // Both start with the empty table, which makes one label.
+        {"Open as layout",
+         [&] {
+             prompts->answerFile(pumps());
+             window->OpenLayout->trigger();
+         },
+         1},
+        {"Load backup",
+         [&] {
+             prompts->answerFile(path(QStringLiteral("pumps.bak")));
+             window->LoadBackupTBXItem->trigger();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->Saved = 1;
+        TextList->setSize(2, 4);
+        for (int32_t r = 1; r <= 3; ++r)
+            TextList->setCell(1, r, threeRows[r - 1]);
+        panel->model().reload();
+        prompts->clear();
+        c.load();
+        ASSERT_EQ(TextList->labelCount(), c.labels);
+        EXPECT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QString::number(c.labels));
+        clearSentPrograms();
+        sendThroughMachineMenu(engraver);
+        EXPECT_EQ(sentPrograms().size(), c.labels) << machine::deliveryNote().toStdString();
+    }
+}
+
+TEST_F(LoadedJobTest, ALookLeavesTheJobUnchanged) {
+    savePumps();
+    if (HasFatalFailure()) return;
+    ui::DrawingSurface& view = *surface;
+    const TQVObject* plate = CurrentJob->PlateObject();
+    struct Case {
+        const char* name;
+        std::function<void()> look;
+    };
+    const Case cases[] = {
+        {"File > Matrix preview", [&] { EXPECT_EQ(previewTotal(), QStringLiteral("5")); }},
+        {"the matrix preview on the plate, paged on and back",
+         [&] {
+             window->MatrixToolbar->OnScreenMatrixPreviewButton->trigger();
+             view.repaint();
+             window->MatrixToolbar->MatrixNextButton->trigger();
+             view.repaint();
+             window->MatrixToolbar->MatrixPreviousButton->trigger();
+             window->MatrixToolbar->OnScreenSingleSignPreviewButton->trigger();
+             view.repaint();
+         }},
+        {"the page view",
+         [&] {
+             window->PreviewTBXItem->trigger();
+             ASSERT_TRUE(window->FullScreenPreview);
+             window->FullScreenPreview->repaint();
+             window->FullScreenPreview->CloseButton->click();
+             view.repaint();
+         }},
+        {"zoom in, back, whole plate, all objects",
+         [&] {
+             window->ZoomInTBXItem->trigger();
+             drag(onSurface(1000, 1000), onSurface(plate->Width / 2, plate->Height / 2));
+             view.repaint();
+             window->ZoomOutTBXItem->trigger();
+             window->AllObjZoomTBXItem->trigger();
+             view.repaint();
+             window->FullPageTBXItem->trigger();
+             view.repaint();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The job as File > Open leaves it, its table taken.
+        prompts->clear();
+        prompts->answerFile(pumps());
+        prompts->answer(PromptResult::Yes);
+        window->OpenTBXItem->trigger();
+        ASSERT_EQ(CurrentJob->FileName, pumps());
+        ASSERT_EQ(CurrentJob->Saved, 1);
+        c.look();
+        if (HasFatalFailure()) return;
+        QApplication::processEvents();
+        EXPECT_EQ(CurrentJob->Saved, 1);
+    }
+    // Nothing to save: Open asks no question before its file chooser.
+    prompts->clear();
+    window->OpenTBXItem->trigger();
+    EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+// The picture a save stored, and how many of its objects open selected.
+QImage storedPicture(const QString& file) {
+    TQVJob probe;
+    QImage picture;
+    return readPlateFilePreview(file, probe, picture) ? picture : QImage();
+}
+int storedSelectedObjects(const QString& file) {
+    TQVJob probe;
+    if (!probe.LoadJob(file)) return -1;
+    int selected = 0;
+    for (int i = 1; i < probe.Count(); ++i)
+        selected += probe.Items(i)->Selected != 0;
+    return selected;
+}
+
+TEST_F(LoadedJobTest, EverySaveStoresThePictureAndTheObjectsWithoutTheSelection) {
+    savePumps();
+    if (HasFatalFailure()) return;
+    ProgramOptions->SaveBackup = true;
+    ProgramOptions->DirTemplate = folder;
+    // Each route saves the job under the name chosen; the file of the stored extension then holds it.
+    struct Case {
+        const char* name;
+        const char* chosen;
+        std::function<void()> save;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"plate file", ".bxf", [&] { window->SaveAsJob->trigger(); }, ".bxf"},
+        {"backup", ".bxf", [&] { window->SaveAsJob->trigger(); }, ".bak"},
+        {"layout file", ".blf", [&] { window->SaveAsLayout->trigger(); }, ".blf"},
+        {"matrix template", ".vtp",
+         [&] {
+             printing::OrderRunOptions order;
+             order.buildSheet = false;
+             EXPECT_TRUE(printing::runOrder(order, {}));
+         },
+         ".bxf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pictures[2];
+        for (const bool all : {false, true}) {
+            // The job as File > Open leaves it, then everything selected or nothing.
+            prompts->clear();
+            prompts->answerFile(pumps());
+            prompts->answer(PromptResult::Yes);
+            window->OpenTBXItem->trigger();
+            ASSERT_EQ(CurrentJob->FileName, pumps());
+            if (all) {
+                window->SelectAllMenuItem->trigger();
+                ASSERT_GT(CurrentSelection->SelectedObjectCount(), 0);
+                surface->repaint();
+            }
+            const QString stem = QString::fromLatin1(c.name).replace(u' ', u'-') + (all ? u'1' : u'0');
+            prompts->answerFile(path(stem + QLatin1String(c.chosen)));
+            c.save();
+            const QString file = path(stem + QLatin1String(c.stored));
+            ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+            EXPECT_EQ(storedSelectedObjects(file), 0) << (all ? "all selected" : "none selected");
+            pictures[all] = storedPicture(file);
+        }
+        ASSERT_FALSE(pictures[0].isNull());
+        EXPECT_TRUE(pictures[1] == pictures[0]) << "the picture shows the selection";
+    }
 }
 
 } // namespace
