@@ -32,8 +32,9 @@ namespace {
 // build; everything else goes to the host the program installed.
 class PainterMatrixHost : public model::MatrixHost {
   public:
-    PainterMatrixHost(model::MatrixHost& inner, QPainter& painter, TCanvasRole role)
-        : inner_(inner), painter_(painter), role_(role) {}
+    PainterMatrixHost(model::MatrixHost& inner, QPainter& painter, TCanvasRole role,
+                      const TScreenFactors& outside)
+        : inner_(inner), painter_(painter), role_(role), outside_(outside) {}
 
     bool machineOutputMode() const override { return false; }
     model::MatrixTarget target() const override { return inner_.target(); }
@@ -46,10 +47,10 @@ class PainterMatrixHost : public model::MatrixHost {
         drawJob();
     }
     // Between plates, outside any walk: the only place the preview's Escape is seen.
-    void processMessages() override { QCoreApplication::processEvents(); }
+    void processMessages() override { letEventsRun(); }
     void clearStopRequest() override { PreviewClosed = false; }
     bool stopRequested() const override {
-        QCoreApplication::processEvents();
+        letEventsRun();
         return PreviewClosed;
     }
     int32_t startLabel() const override { return inner_.startLabel(); }
@@ -64,9 +65,19 @@ class PainterMatrixHost : public model::MatrixHost {
     }
 
   private:
+    // The events see the transform from before the page (a repaint of the editor refits
+    // it to its own window); whatever they leave, the page goes on at its own.
+    void letEventsRun() const {
+        const TScreenFactors page = *ScreenFactors;
+        *ScreenFactors = outside_;
+        QCoreApplication::processEvents();
+        if (ScreenFactors) *ScreenFactors = page;
+    }
+
     model::MatrixHost& inner_;
     QPainter& painter_;
     TCanvasRole role_;
+    const TScreenFactors& outside_;
 };
 
 bool& showTextFramesSwitch() {
@@ -103,7 +114,7 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
     {
         auto host = std::make_unique<PainterMatrixHost>(
             model::matrixHost(), painter,
-            target == MatrixPageTarget::Printer ? TCanvasRole::PreviewMetafile : TCanvasRole::Other);
+            target == MatrixPageTarget::Printer ? TCanvasRole::PreviewMetafile : TCanvasRole::Other, saved);
         std::unique_ptr<model::MatrixHost> previous = model::setMatrixHost(std::move(host));
         // A page shows its plates as they are made: the editor's selection, which the
         // plate copies would take from their sources, is kept out of it.
@@ -120,7 +131,7 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
         matrix.RemoveMatrixCopies();
         model::setMatrixHost(std::move(previous));
     }
-    *ScreenFactors = saved;
+    if (ScreenFactors) *ScreenFactors = saved;
     job.ToolSimulation = toolSim;
     showTextFramesSwitch() = frames;
 }

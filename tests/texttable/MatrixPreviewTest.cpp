@@ -138,6 +138,30 @@ TEST_F(MatrixRenderTest, ThePreviewFitsTheSheetIntoTheBox) {
     EXPECT_EQ(ScreenFactors->Scale, 0.01);
 }
 
+TEST_F(MatrixRenderTest, TheEditorRepaintingDuringTheBuildLeavesThePageAtItsOwnScale) {
+    const auto page = [] {
+        QImage image(600, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        printing::showMatrixPage(painter, image.size());
+        return image;
+    };
+    ScreenFactors->OffsetX = 17;
+    const QImage alone = page();
+    // The editor behind refits the shared transform to its own window between two plates.
+    TScreenFactors seen;
+    QTimer::singleShot(0, [&seen] {
+        seen = *ScreenFactors;
+        ScreenFactors->Scale = 0.02;
+        ScreenFactors->OffsetX = ScreenFactors->OffsetY = 40;
+    });
+    EXPECT_EQ(page(), alone);
+    EXPECT_EQ(seen.Scale, 0.01); // the editor's own transform, not the page's
+    EXPECT_EQ(seen.OffsetX, 17);
+    EXPECT_EQ(ScreenFactors->Scale, 0.01);
+    EXPECT_EQ(ScreenFactors->OffsetX, 17);
+}
+
 TEST_F(MatrixRenderTest, ClosingThePreviewStopsTheBuildBetweenPlates) {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     // A close from before the build is forgotten: the page is drawn.

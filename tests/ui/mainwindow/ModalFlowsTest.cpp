@@ -42,9 +42,6 @@ class ModalFlowsTest : public uitest::ProgramWindowFixture {
     void SetUp() override {
         ProgramWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        // The size these flows were drawn at; a window fitted to the test's small screen
-        // lays the first preview page out at the editor's zoom (a fault of its own).
-        window->resize(1280, 860);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -116,6 +113,7 @@ TEST_F(ModalFlowsTest, PagingTheMatrixPreviewShowsEachPageAlone) {
         EXPECT_FALSE(script.timedOut());
         return pages;
     };
+    ASSERT_TRUE(window->width() < 1280 || window->height() < 860); // fitted to the test's screen
     int32_t perPage = 0;
     const std::vector<QImage> paged = pagesShown(perPage);
     ASSERT_GE(paged.size(), 2u);
@@ -132,6 +130,19 @@ TEST_F(ModalFlowsTest, PagingTheMatrixPreviewShowsEachPageAlone) {
     // "Schild 2" alone, not drawn over "Schild 1".
     EXPECT_NE(paged[0], paged[1]);
     EXPECT_LT(ink(paged[1]), first * 5 / 4);
+    // Each page at the preview's own scale and place, the first as the next, though the
+    // editor behind, fitted to the small screen, repaints at its own zoom meanwhile.
+    const auto inkBox = [](const QImage& page) {
+        QRect box;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect one = inkBox(paged[0]), two = inkBox(paged[1]);
+    EXPECT_EQ(one.topLeft(), two.topLeft());
+    EXPECT_EQ(one.height(), two.height());
+    EXPECT_NEAR(one.width(), two.width(), one.width() / 10);
 }
 
 TEST_F(ModalFlowsTest, APagePrintedFromTheMatrixPreviewCarriesNoSelection) {
