@@ -18,12 +18,14 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextGrid.h"
 #include "platform/PromptService.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/Globals.h"
 #include "ui/common/JobLock.h"
 
 namespace ui {
@@ -101,8 +103,9 @@ void tellDelivery(const QString& note) {
 
 void engraveOnActiveMachine(OutputCommandHost& host, bool laser) {
     const auto& route = laser ? gRoutes.engraveLaser : gRoutes.engrave;
-    // No panel range comes along: the machine writes the labels the table makes, as the panel counts them.
-    printing::followTableLabels();
+    // No panel range comes along: the machine writes the labels a filled table makes, as the panel
+    // counts them; without one, the count an earlier output left holds.
+    if (TextList && TextList->holdsData()) printing::followTableLabels();
     machine::clearDeliveryNote();
     machine::setShownJobUnchanged(false);
     if (route && route()) tellDelivery(machine::deliveryNote());

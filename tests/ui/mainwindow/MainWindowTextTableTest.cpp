@@ -31,6 +31,7 @@
 #include "machine/Transport.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/TextTableBlock.h"
@@ -904,6 +905,21 @@ TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) 
         sendThroughMachineMenu(engraver);
         EXPECT_EQ(sentPrograms().size(), c.labels) << machine::deliveryNote().toStdString();
     }
+}
+
+TEST_F(LoadedJobTest, WithoutATableTheMachineMenuSendsTheCountAnEarlierOutputLeft) {
+    const int engraver = engraverLanguageMachineToFile();
+    ASSERT_GT(engraver, 0);
+    machine::createOutputState(folder);
+    TextList->reset();
+    panel->model().reload();
+    ASSERT_FALSE(TextList->holdsData());
+    // Four plates, as a range printed before leaves them in the matrix and the job.
+    PlateMatrix->PlateCount = 4;
+    CurrentJob->PlateCount = 4;
+    clearSentPrograms();
+    sendThroughMachineMenu(engraver);
+    EXPECT_EQ(sentPrograms().size(), 4) << machine::deliveryNote().toStdString();
 }
 
 TEST_F(LoadedJobTest, ALookLeavesTheJobUnchanged) {
