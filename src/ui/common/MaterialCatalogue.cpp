@@ -29,24 +29,29 @@ core::IniFile readIni(const QString& path) {
     return ini;
 }
 
+// The catalogue's names as stored, in its order.
+QStringList storedNames(const core::IniFile& ini) {
+    QStringList names;
+    for (int i = 1, n = entryCount(ini); i <= n; ++i)
+        names << ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" "));
+    return names;
+}
+
 } // namespace
 
 MaterialCatalogue::MaterialCatalogue(QString folder)
     : folder_(folder.isEmpty() ? materialFolder() : folder) {}
 
 QStringList MaterialCatalogue::materialNames() const {
-    const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
-    QStringList names;
-    for (int i = 1, n = entryCount(ini); i <= n; ++i)
-        names << ini.readString(QStringLiteral("Material%1").arg(i), kName, QStringLiteral(" "));
-    return language::shippedCaptions(names);
+    return language::shippedCaptions(
+        storedNames(readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")))));
 }
 
 QString MaterialCatalogue::materialName(int materialIndex) const {
-    // A listed material shows as in the list.
-    const QStringList listed = materialNames();
-    if (materialIndex >= 1 && materialIndex <= listed.size()) return listed.at(materialIndex - 1);
     const core::IniFile ini = readIni(platform::findFileNoCase(folder_, QStringLiteral("Material.INI")));
+    // A listed material shows as in the list.
+    const QStringList listed = language::shippedCaptions(storedNames(ini));
+    if (materialIndex >= 1 && materialIndex <= listed.size()) return listed.at(materialIndex - 1);
     return language::shippedCaption(
         ini.readString(QStringLiteral("Material%1").arg(materialIndex), kName, QStringLiteral(" ")));
 }
