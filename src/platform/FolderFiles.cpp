@@ -1,6 +1,8 @@
 #include "platform/FolderFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,9 @@
 namespace platform {
 
 namespace {
+
+// Numbered names tried for one new name before it is given up.
+constexpr int kMaxNumberedNames = 10000;
 
 FolderFileError kindOf(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
@@ -146,6 +151,162 @@ std::vector<FolderEntry> listFolder(const QString& path) {
 
 bool namesRoundTrip(const QByteArray& name) {
     return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+bool isNoSpace(const FolderFileError& why) {
+    return why.kind == FolderFileError::System &&
+           (why.error == ENOSPC || why.error == EDQUOT || why.error == EFBIG);
+}
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderHandle openFolder(const QString& path, FolderFileError& why) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    why = fd < 0 ? FolderFileError::system(errno) : FolderFileError{};
+    return FolderHandle(fd);
+}
+
+FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why) {
+    const auto open = [&] {
+        return ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT && ::mkdirat(parent.fd(), name.constData(), 0777) == 0) fd = open();
+    if (fd < 0 && errno == ENOENT) {
+        // Made by another meanwhile.
+        fd = open();
+    }
+    if (fd >= 0) {
+        why = {};
+        return FolderHandle(fd);
+    }
+    const int error = errno;
+    struct stat st {};
+    // O_NOFOLLOW says ELOOP for a link: name it.
+    if (::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        why = {FolderFileError::Link, 0};
+    else
+        why = FolderFileError::system(error);
+    return FolderHandle();
+}
+
+int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                    const QByteArray& target) {
+    if (::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS) return error;
+    // A file system without that kind of rename (NFS, SMB): a second name never
+    // replaces one either; the first then goes.
+    if (::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
+    ::unlinkat(from.fd(), name.constData(), 0);
+    return 0;
+}
+
+std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
+                                          FolderFileError& why) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = ".autojob-new.tmp";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const int fd = ::openat(folder.fd(), name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            why = FolderFileError::system(errno);
+            return std::nullopt;
+        }
+        qsizetype written = 0;
+        int error = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                break;
+            }
+            written += n;
+        }
+        if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+        ::close(fd);
+        if (error) {
+            ::unlinkat(folder.fd(), name.constData(), 0);
+            why = FolderFileError::system(error);
+            return std::nullopt;
+        }
+        why = {};
+        return name;
+    }
+    why = FolderFileError::system(EEXIST);
+    return std::nullopt;
+}
+
+QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {
+    return n <= 1 ? stem + suffix : stem + " (" + QByteArray::number(n) + ')' + suffix;
+}
+
+std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
+                                       const QByteArray& bytes, FolderFileError& why) {
+    const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
+    if (!hidden) return std::nullopt;
+    for (int n = 1; n < kMaxNumberedNames; ++n) {
+        const QByteArray name = numberedName(stem, n, suffix);
+        const int error = renameNoReplace(folder, *hidden, folder, name);
+        if (error == 0) {
+            why = {};
+            return name;
+        }
+        if (error != EEXIST) {
+            why = FolderFileError::system(error);
+            break;
+        }
+    }
+    if (!why) why = FolderFileError::system(EEXIST);
+    ::unlinkat(folder.fd(), hidden->constData(), 0);
+    return std::nullopt;
+}
+
+bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
+    struct stat st {};
+    if (::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) && (::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT);
+}
+
+bool removeFolderFile(const QString& path) {
+    const QFileInfo where(path);
+    FolderFileError why;
+    const FolderHandle folder = openFolder(where.path(), why);
+    return folder && removeFolderFile(folder, QFile::encodeName(where.fileName()));
+}
+
+void removeStaleHiddenFiles(const FolderHandle& folder) {
+    const int fd = ::dup(folder.fd());
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const qsizetype tmp = name.lastIndexOf(".tmp");
+        if (name.startsWith(".autojob-") && tmp > 9 && tmp == name.size() - 10) stale.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : stale)
+        removeFolderFile(folder, name);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -48,5 +49,49 @@ struct FolderEntry {
 std::vector<FolderEntry> listFolder(const QString& path);
 // A name given as bytes that a QString names again unchanged.
 bool namesRoundTrip(const QByteArray& name);
+
+// A write that failed for want of room (a full disk, a quota, a size limit):
+// the place's fault, not the content's.
+bool isNoSpace(const FolderFileError& why);
+
+// A folder held open, so that names are taken in it even while its path changes.
+class FolderHandle {
+  public:
+    FolderHandle() = default;
+    explicit FolderHandle(int fd) : fd_(fd) {}
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// The folder at path, as the user named it (a link the user chose is followed).
+FolderHandle openFolder(const QString& path, FolderFileError& why);
+// The subfolder name of parent, made when missing; a link under the name is never followed.
+FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why);
+
+// Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
+int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                    const QByteArray& target);
+// The bytes in a new hidden file of folder (".autojob-new.tmpXXXXXX"), on the disk: its name.
+std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
+                                          FolderFileError& why);
+// The candidates for a new name: stem + suffix, then stem + " (2)" + suffix and on.
+QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix);
+// Claims a new name for bytes in folder: the first free of numberedName(stem, 1..) that
+// nobody holds (a dangling link holds its name too), never replacing what comes meanwhile.
+std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
+                                       const QByteArray& bytes, FolderFileError& why);
+// Removes name when it holds a regular file; a link or anything else stays.
+bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
+bool removeFolderFile(const QString& path);
+// Hidden files ".autojob-*.tmpXXXXXX" that a stopped write left behind in folder.
+void removeStaleHiddenFiles(const FolderHandle& folder);
 
 } // namespace platform

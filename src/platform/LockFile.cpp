@@ -1,5 +1,6 @@
 #include "platform/LockFile.h"
 
+#include <QFile>
 #include <QSysInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -68,6 +69,13 @@ bool LockFile::take(const QString& path, const QByteArray& who, QString& holder,
     fd_ = fd;
     why = {};
     return true;
+}
+
+bool LockFile::stillAt(const QString& path) const {
+    struct stat own {};
+    const std::optional<struct stat> there = statNoFollow(QFile::encodeName(path));
+    return fd_ >= 0 && there && ::fstat(fd_, &own) == 0 && own.st_dev == there->st_dev &&
+           own.st_ino == there->st_ino;
 }
 
 void LockFile::release() {

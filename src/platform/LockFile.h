@@ -25,6 +25,9 @@ class LockFile {
     bool take(const QString& path, const QByteArray& who, QString& holder, FolderFileError& why);
     void release();
     bool held() const { return fd_ >= 0; }
+    // Whether the file held is still the one under path: a folder moved away or
+    // replaced leaves the hold on a file that nobody else finds.
+    bool stillAt(const QString& path) const;
 
     // Whether bytes are what a lock file holds: nothing, or one holder's name.
     static bool holderLine(const QByteArray& bytes);

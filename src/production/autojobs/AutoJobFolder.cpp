@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/CodePage.h"
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "production/autojobs/AutoJobProcess.h"
@@ -167,27 +170,56 @@ QString AutoJobFolder::unfiledListPath(const QString& folder) {
 
 AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     const QString folder = where_();
-    if (lock_.held() && folder_ == folder) return Take::Taken;
-    lock_.release();
-    // The marks known are of the folder they were made in.
-    if (folder != folder_) {
-        unmovable_.clear();
-        held_.clear();
-        runningHeld_.clear();
-        running_ = false;
-        folder_ = folder;
+    // A folder moved away or replaced while held: the hold is on a lock nobody
+    // finds any more, so it is let go and the folder taken anew like by anyone.
+    bool fresh = true;
+    if (lock_.held() && folder_ == folder && lock_.stillAt(lockPath(folder))) fresh = false;
+    if (fresh) {
+        lock_.release();
+        // The marks known are of the folder they were made in.
+        if (folder != folder_) {
+            unmovable_.clear();
+            held_.clear();
+            runningHeld_.clear();
+            running_ = false;
+            folder_ = folder;
+        }
+        if (folder.isEmpty()) {
+            reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+            return Take::Refused;
+        }
+        platform::FolderFileError why;
+        if (!lock_.take(lockPath(folder), platform::processOwner() + '\n', holder, why)) {
+            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) return Take::Held;
+            reason = why.kind == platform::FolderFileError::System
+                         ? folderFileReason(why)
+                         : QFileInfo(lockPath(folder)).fileName() + u' ' + folderFileReason(why);
+            return Take::Refused;
+        }
     }
-    if (folder.isEmpty()) {
-        reason = QString::fromLocal8Bit(std::strerror(ENOENT));
-        return Take::Refused;
+    // Jobs filed through a link would land elsewhere, in another program's watched folder even.
+    reason = linkedSubfolder(folder);
+    if (!reason.isEmpty()) {
+        lock_.release();
+        return Take::Unsafe;
     }
-    platform::FolderFileError why;
-    if (lock_.take(lockPath(folder), platform::processOwner() + '\n', holder, why)) return Take::Taken;
-    if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) return Take::Held;
-    reason = why.kind == platform::FolderFileError::System
-                 ? folderFileReason(why)
-                 : QFileInfo(lockPath(folder)).fileName() + u' ' + folderFileReason(why);
-    return Take::Refused;
+    if (fresh) {
+        // What a stopped write left behind; nobody else writes these while the folder is held.
+        platform::FolderFileError why;
+        if (const platform::FolderHandle top = platform::openFolder(folder, why))
+            platform::removeStaleHiddenFiles(top);
+    }
+    return Take::Taken;
+}
+
+QString AutoJobFolder::linkedSubfolder(const QString& folder) const {
+    for (const char* sub : {kPrinted, kError}) {
+        const std::optional<struct stat> st =
+            platform::statNoFollow(QFile::encodeName(folder + u'/' + QLatin1String(sub)));
+        if (st && S_ISLNK(st->st_mode))
+            return QLatin1String(sub) + u' ' + folderFileReason({platform::FolderFileError::Link, 0});
+    }
+    return QString();
 }
 
 void AutoJobFolder::release() {
@@ -210,12 +242,13 @@ QByteArray AutoJobFolder::heldLines() const {
     return bytes;
 }
 
-bool AutoJobFolder::markRunning(const QString& name) {
+bool AutoJobFolder::markRunning(const QString& name, platform::FolderFileError* error) {
     if (running_) return true;
     const QString mark = runningMarkPath(where_());
     platform::FolderFileError why;
     running_ = platform::replaceFolderFile(mark, heldLines() + autoJobMarkLine(name, std::nullopt), &why);
     if (!running_) refused(mark, why);
+    if (error) *error = why;
     return running_;
 }
 
@@ -225,8 +258,7 @@ void AutoJobFolder::storeRunning(const QByteArray& held) {
     bool written = false;
     if (held.isEmpty()) {
         // Only a regular file is the program's mark to remove.
-        const std::optional<struct stat> st = platform::statNoFollow(name);
-        written = !st || (S_ISREG(st->st_mode) && (::unlink(name.constData()) == 0 || errno == ENOENT));
+        written = platform::removeFolderFile(mark);
     } else {
         platform::FolderFileError why;
         written = platform::replaceFolderFile(mark, held, &why);
@@ -316,7 +348,7 @@ bool AutoJobFolder::loadUnfiled() {
     bool onDisk = usable;
     if (usable && bytes != before) {
         if (bytes.isEmpty()) {
-            ::unlink(listName.constData());
+            platform::removeFolderFile(listPath);
         } else {
             platform::FolderFileError why;
             onDisk = platform::replaceFolderFile(listPath, bytes, &why);
@@ -342,6 +374,142 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
     if (known == unmovable_.end()) return false;
     const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
     return now && sameAutoJobFile(known->second, *now);
+}
+
+namespace {
+
+constexpr qsizetype kMaxNameBytes = 255;
+const QByteArray kReasonSuffix = ".reason.txt";
+
+// A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
+std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0) return {name, QByteArray()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+// stem cut to room bytes, at a character's start when the stem reads as UTF-8.
+QByteArray fitted(const QByteArray& stem, qsizetype room) {
+    if (stem.size() <= room) return stem;
+    qsizetype cut = std::max<qsizetype>(room, 1);
+    if (core::isValidUtf8(stem))
+        while (cut > 1 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+    return stem.left(cut);
+}
+
+QString systemReason(const platform::FolderFileError& why) {
+    return why.kind == platform::FolderFileError::System ? QString::fromLocal8Bit(std::strerror(why.error))
+                                                         : folderFileReason(why);
+}
+
+constexpr int kMaxNumbers = 10000;
+
+} // namespace
+
+std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& name,
+                                                            const QByteArray& stamp,
+                                                            const std::optional<QByteArray>& reason, QString& why) {
+    why.clear();
+    platform::FolderFileError error;
+    const platform::FolderHandle top = platform::openFolder(where_(), error);
+    const platform::FolderHandle into = top ? platform::openSubfolder(top, sub, error) : platform::FolderHandle();
+    if (!into) {
+        why = systemReason(error);
+        return std::nullopt;
+    }
+    const auto [stem, suffix] = stemAndSuffix(name);
+    // Written first under a hidden name; without room for it the job is filed all the same.
+    std::optional<QByteArray> hidden;
+    if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
+    const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
+    for (int n = 1; n < kMaxNumbers; ++n) {
+        const qsizetype number = n == 1 ? 0 : platform::numberedName({}, n, {}).size();
+        const QByteArray base =
+            platform::numberedName(stamp + fitted(stem, kMaxNameBytes - stamp.size() - number - longest), n, {});
+        QByteArray reasonName;
+        if (hidden) {
+            reasonName = base + kReasonSuffix;
+            const int placed = platform::renameNoReplace(into, *hidden, into, reasonName);
+            if (placed == EEXIST) continue;
+            if (placed != 0) {
+                ::unlinkat(into.fd(), hidden->constData(), 0);
+                hidden.reset();
+                reasonName.clear();
+            }
+        }
+        const int moved = platform::renameNoReplace(top, name, into, base + suffix);
+        if (moved == 0) return Filed{base + suffix, !reasonName.isEmpty()};
+        // The reason waits hidden again for the next number, or goes with the job staying.
+        if (!reasonName.isEmpty() && platform::renameNoReplace(into, reasonName, into, *hidden) != 0) {
+            ::unlinkat(into.fd(), reasonName.constData(), 0);
+            hidden.reset();
+        }
+        if (moved != EEXIST) {
+            why = QString::fromLocal8Bit(std::strerror(moved));
+            break;
+        }
+    }
+    if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(EEXIST));
+    if (hidden) ::unlinkat(into.fd(), hidden->constData(), 0);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> AutoJobFolder::placeNew(const QByteArray& stem, const QByteArray& suffix,
+                                                  const QByteArray& bytes, platform::FolderFileError& why) {
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return std::nullopt;
+    return platform::placeNewFile(top, stem, suffix, bytes, why);
+}
+
+std::optional<QByteArray> AutoJobFolder::placeBeside(const char* sub, const QByteArray& name, const QByteArray& stem,
+                                                     const QByteArray& suffix, const QByteArray& bytes) {
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return std::nullopt;
+    const platform::FolderHandle subfolder = *sub ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
+    const platform::FolderHandle& into = *sub ? subfolder : top;
+    if (!into) return std::nullopt;
+    const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, bytes, why);
+    if (!hidden) return std::nullopt;
+    if (platform::renameNoReplace(into, *hidden, into, name) == 0) return name;
+    for (int n = 1; n < kMaxNumbers; ++n) {
+        const QByteArray target = platform::numberedName(stem, n, suffix);
+        const int placed = platform::renameNoReplace(into, *hidden, into, target);
+        if (placed == 0) return target;
+        if (placed != EEXIST) break;
+    }
+    ::unlinkat(into.fd(), hidden->constData(), 0);
+    return std::nullopt;
+}
+
+QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
+                                  const QByteArray& known, const std::function<bool(const QString&)>& write) {
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    const platform::FolderHandle into = top ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
+    if (!into) return QString();
+    const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, {}, why);
+    if (!hidden) return QString();
+    const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
+    const auto drop = [&] {
+        ::unlinkat(into.fd(), hidden->constData(), 0);
+        return QString();
+    };
+    if (!write(folder + QFile::decodeName(*hidden))) return drop();
+    // The run's own file of an earlier step is written again under its name.
+    if (!known.isEmpty())
+        return ::renameat(into.fd(), hidden->constData(), into.fd(), known.constData()) == 0
+                   ? folder + QFile::decodeName(known)
+                   : drop();
+    for (int n = 1; n < kMaxNumbers; ++n) {
+        const QByteArray target =
+            platform::numberedName(fitted(stem, kMaxNameBytes - suffix.size() - 7), n, suffix);
+        const int placed = platform::renameNoReplace(into, *hidden, into, target);
+        if (placed == 0) return folder + QFile::decodeName(target);
+        if (placed != EEXIST) break;
+    }
+    return drop();
 }
 
 } // namespace labels

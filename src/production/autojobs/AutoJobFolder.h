@@ -64,15 +64,17 @@ class AutoJobFolder {
     // Takes the folder with an exclusive lock on its hidden lock file (kept
     // until release), releasing any other folder held before. Held: another
     // program holds it (holder names it); Refused: it cannot be locked (reason
-    // says why). The next call tries again.
-    enum class Take { Taken, Held, Refused };
+    // says why); Unsafe: "Printed" or "Error" is a link (reason says which), so
+    // it is not served. The next call tries again.
+    enum class Take { Taken, Held, Refused, Unsafe };
     Take take(QString& holder, QString& reason);
     // Lets the folder go; the marks known of it stay for a later take.
     void release();
     bool held() const { return lock_.held(); }
 
-    // The running mark: the job whose output starts now, beside the files it holds.
-    bool markRunning(const QString& name);
+    // The running mark: the job whose output starts now, beside the files it holds
+    // (why: what kept it from the disk).
+    bool markRunning(const QString& name, platform::FolderFileError* why = nullptr);
     // The job ended: what stays is the marks the list could not take.
     void clearRunning();
     // The running mark as it lies on the disk (bounded); nothing when there is none or it is refused.
@@ -90,12 +92,41 @@ class AutoJobFolder {
     // A file marked as unfiled that lies there unchanged.
     bool isUnfiled(const QString& name) const;
 
+    // The subfolders jobs are filed into; never followed when they are links.
+    static constexpr const char* kPrinted = "Printed";
+    static constexpr const char* kError = "Error";
+    // Moves name of the folder into its subfolder sub under stamp + its stem
+    // (with " (2)", " (3)" … for a name taken) + its suffix, never replacing a
+    // name. With reason, the reason file stamp + the same stem + ".reason.txt"
+    // stands beside it, claimed the same way; a name too long for the file
+    // system is shortened in both alike. The name filed, or nothing with why.
+    struct Filed {
+        QByteArray name;
+        bool reasonPlaced = false;
+    };
+    std::optional<Filed> fileAway(const char* sub, const QByteArray& name, const QByteArray& stamp,
+                                  const std::optional<QByteArray>& reason, QString& why);
+    // Bytes under a new name of the folder (stem + suffix, numbered when taken); the name, or nothing with why.
+    std::optional<QByteArray> placeNew(const QByteArray& stem, const QByteArray& suffix, const QByteArray& bytes,
+                                       platform::FolderFileError& why);
+    // Bytes in subfolder sub under exactly name when nobody holds it, else under a new
+    // numbered name stamp + stem + suffix; with sub empty, the folder itself.
+    std::optional<QByteArray> placeBeside(const char* sub, const QByteArray& name, const QByteArray& stem,
+                                          const QByteArray& suffix, const QByteArray& bytes);
+    // A file of a run written into sub by write(path of a fresh hidden file of ours)
+    // and then named: the first time a new name claimed from stem + suffix, later the
+    // name given (known) again. The path named, or empty when it failed.
+    QString writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix, const QByteArray& known,
+                       const std::function<bool(const QString&)>& write);
+
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }
     QByteArray heldLines() const;
     void storeRunning(const QByteArray& held);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
+    // A filing subfolder held by a link: what keeps the folder from being served.
+    QString linkedSubfolder(const QString& folder) const;
 
     std::function<QString()> where_;
     Hooks hooks_;

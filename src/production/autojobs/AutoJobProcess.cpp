@@ -64,20 +64,6 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-// Moves a file within the watched folder's tree; why says, in the system's
-// words, what kept it.
-bool moveFile(const QString& source, const QString& target, QString& why) {
-    // An existing target is never replaced.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
-                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    const int error = errno;
-    // Another file system (a linked folder), or one without that kind of rename.
-    if ((error == EXDEV || error == EINVAL || error == ENOSYS) && QFile::rename(source, target)) return true;
-    why = QString::fromLocal8Bit(std::strerror(error));
-    return false;
-}
-
 // The printer a job names: the device of its stored settings, else its name; empty for none.
 QString jobPrinterName(const TQVJob& job) {
     const QString device = printing::recordDeviceName(job.PrinterSettings);
@@ -171,7 +157,7 @@ class TAutoJobProcess::Run {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
             }
-            if (!steps(line)) return TAutoJobProcess::Outcome::Failed;
+            if (!steps(line)) return noSpace_ ? TAutoJobProcess::Outcome::NoSpace : TAutoJobProcess::Outcome::Failed;
             if (ended_) {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
@@ -336,8 +322,15 @@ class TAutoJobProcess::Run {
         ProgramOptions->SaveJobOnPrinting = false;
         DeleteTextRow(TextList->rowCount() - 1);
         // The mark goes down before anything can reach the output.
-        if (!noArchive_ && !p_.folder_.markRunning(p_.JobFileName)) {
+        platform::FolderFileError why;
+        if (!noArchive_ && !p_.folder_.markRunning(p_.JobFileName, &why)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+            // A full disk is the place's fault, not the job's: nothing printed, it waits for room.
+            if (prints_ == 0 && platform::isNoSpace(why)) {
+                noSpace_ = true;
+                reason_ = labels::folderFileReason(why);
+                return false;
+            }
             return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
         }
         const int32_t counterBefore = CurrentJob->PrintedCounter;
@@ -375,6 +368,7 @@ class TAutoJobProcess::Run {
     const QStringList* lines_ = nullptr;
     qsizetype at_ = 0;
     bool ended_ = false; // the file ended inside a block
+    bool noSpace_ = false; // stopped before any output for want of room
     int prints_ = 0;
     int entries_ = 0;              // ":#layoutfile" lines before ":#eof"
     int entry_ = 0;                // the entry being run
@@ -421,6 +415,10 @@ QString TAutoJobProcess::archiveStamp(const QDateTime& time) {
 
 QString TAutoJobProcess::stampNow() const {
     return archiveStamp(hooks_.now ? hooks_.now() : QDateTime::currentDateTime());
+}
+
+QByteArray TAutoJobProcess::stampBytes() const {
+    return QFile::encodeName(stampNow() + u' ');
 }
 
 qint64 TAutoJobProcess::elapsedNow() const {
@@ -524,26 +522,14 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
     const QString shown = QString::fromUtf8(name);
     const QString reason = text(labels::kTextAutoJobBadName);
     const QString line = QStringLiteral("FEHLER! ") + shown + QStringLiteral(": ") + reason;
-    QDir().mkpath(errorFolder());
-    const QByteArray stem = QFile::encodeName(errorFolder() + u'/' + stampNow() + u' ') + name.chopped(4);
-    const QByteArray suffix = name.right(4);
     QString why;
-    for (int n = 1; n < 1000; ++n) {
-        const QByteArray target =
-            stem + (n == 1 ? QByteArray() : " (" + QByteArray::number(n) + ')') + suffix;
-        if (::renameat2(AT_FDCWD, (QFile::encodeName(watchedFolder() + u'/') + name).constData(), AT_FDCWD,
-                        target.constData(), RENAME_NOREPLACE) == 0) {
-            platform::replaceFolderFile(QFile::decodeName(target.chopped(4)) + QStringLiteral(".reason.txt"),
-                                        (shown + QStringLiteral(": ") + reason + u'\n').toUtf8());
-            AddStatusLine(text(labels::kTextAutoJobMovedToError)
-                              .arg(QString::fromUtf8(target.mid(target.lastIndexOf('/') + 1)), reason));
-            countFailure(shown, reason);
-            return;
-        }
-        if (errno != EEXIST) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
-            break;
-        }
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        folder_.fileAway(labels::AutoJobFolder::kError, name, stampBytes(),
+                         (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
+    if (filed) {
+        AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QString::fromUtf8(filed->name), reason));
+        countFailure(shown, reason);
+        return;
     }
     // Left where it is, it is said once.
     if (badNamesSaid_.insert(name).second) AddStatusLine(line + QStringLiteral(" (") + why + u')');
@@ -597,7 +583,6 @@ void TAutoJobProcess::addStatusOnce(const QString& line) {
 }
 
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
-    const QFileInfo source(watchedFolder() + u'/' + JobFileName);
     const bool listed = folder_.keep(JobFileName);
     const QString line =
         listed ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
@@ -605,38 +590,36 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
                      .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
                           JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
-    // Beside the file, else in "Error".
+    // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
-    const QString base = source.completeBaseName();
-    for (const QString& path :
-         {watchedFolder() + u'/' + base + QStringLiteral(".reason.txt"),
-          platform::unusedFilePath(errorFolder(), stampNow() + u' ' + base, QStringLiteral(".reason.txt"))}) {
-        if (platform::replaceFolderFile(path, bytes)) break;
-    }
+    const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
+    if (!folder_.placeBeside("", stem + ".reason.txt", {}, {}, bytes))
+        folder_.placeBeside(labels::AutoJobFolder::kError, {}, stampBytes() + stem, ".reason.txt", bytes);
 }
 
 bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, QString& why) {
-    QDir().mkpath(errorFolder());
-    const QFileInfo info(name);
-    // A hidden name (".autojob-unfiled") is all stem.
-    const QString suffix =
-        info.suffix().isEmpty() || info.completeBaseName().isEmpty() ? QString() : u'.' + info.suffix();
-    const QString target = platform::unusedFilePath(errorFolder(), stampNow() + u' ' + name.chopped(suffix.size()), suffix);
-    const QString reasonPath = target.chopped(suffix.size()) + QStringLiteral(".reason.txt");
+    const QByteArray bytes = QFile::encodeName(name);
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
-    // The reason an earlier start left beside the file goes with it.
-    const QString besidePath =
-        watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
+    // The reason an earlier start left beside the file goes with it, when it goes whole.
+    const QFileInfo info(name);
+    const bool hidden = info.completeBaseName().isEmpty() || info.suffix().isEmpty();
+    const QString besidePath = watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
     std::optional<QByteArray> beside;
-    if (!suffix.isEmpty()) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
-    if (beside && beside->size() <= kMaxFileBytes) reasonBytes += *beside;
-    platform::replaceFolderFile(reasonPath, reasonBytes);
-    if (!moveFile(watchedFolder() + u'/' + name, target, why)) {
-        QFile::remove(reasonPath);
-        return false;
+    const labels::AutoJobFileMark besideMark =
+        (hidden ? std::nullopt : labels::autoJobMarkOf(besidePath)).value_or(labels::AutoJobFileMark{});
+    const qint64 besideSize = besideMark.size;
+    if (besideSize >= 0 && besideSize <= kMaxFileBytes) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
+    if (beside && beside->size() != besideSize) beside.reset();
+    if (beside) reasonBytes += *beside;
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        folder_.fileAway(labels::AutoJobFolder::kError, bytes, stampBytes(), reasonBytes, why);
+    if (!filed) return false;
+    // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
+    if (beside && filed->reasonPlaced) {
+        const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
+        if (now && *now == besideMark) platform::removeFolderFile(besidePath);
     }
-    if (beside) QFile::remove(besidePath);
-    AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFileInfo(target).fileName(), reason));
+    AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFile::decodeName(filed->name), reason));
     return true;
 }
 
@@ -674,9 +657,11 @@ bool TAutoJobProcess::TakeFolder() {
         addStatusOnce(line);
         return false;
     }
-    if (taken == labels::AutoJobFolder::Take::Refused) {
+    if (taken == labels::AutoJobFolder::Take::Refused || taken == labels::AutoJobFolder::Take::Unsafe) {
         addStatusOnce(QStringLiteral("FEHLER! ") +
-                      text(labels::kTextAutoJobFolderNotLocked).arg(folder, reason));
+                      text(taken == labels::AutoJobFolder::Take::Refused ? labels::kTextAutoJobFolderNotLocked
+                                                                          : labels::kTextAutoJobFolderNotServed)
+                          .arg(folder, reason));
         return false;
     }
     // Taken over: the list no longer says that another program serves it.
@@ -710,6 +695,9 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     runNames_.clear();
     unattendedRun_ = !noArchive;
     Outcome outcome = Outcome::Missing;
+    // A job waiting for room is tried at every look; its list keeps the one line that says so.
+    const bool waitedBefore = !noArchive && waitingForSpace_ == JobFileName;
+    const QStringList statusBefore = status_;
     const QString path = watchedFolder() + u'/' + JobFileName;
     // Whatever lies under the name but a folder is run; what is no regular file fails unopened.
     const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
@@ -766,6 +754,18 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             reason = run.reason();
             printedBefore = run.printedBefore();
         }
+        if (outcome == Outcome::NoSpace) {
+            if (waitedBefore) {
+                status_ = statusBefore;
+                if (hooks_.statusChanged) hooks_.statusChanged();
+            }
+            addStatusOnce(text(labels::kTextAutoJobNoSpace).arg(JobFileName, reason));
+            waitingForSpace_ = JobFileName;
+            // The files after it would find no room either: the next look starts again from the oldest.
+            queue_.clear();
+        } else if (waitedBefore) {
+            waitingForSpace_.clear();
+        }
         if (collector) {
             const std::vector<platform::MessageCollector::Message> messages = collector->take();
             collector.reset();
@@ -783,6 +783,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
                 // Dropped again, the file would print those again.
                 add(printedBefore);
                 unattended.reset();
+                waitingForSpace_.clear();
                 FileAsFailed(reason);
             }
         }
@@ -875,14 +876,9 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
 }
 
 bool TAutoJobProcess::moveToArchive(const QString& stamp) {
-    const QFileInfo source(watchedFolder() + u'/' + JobFileName);
-    // A name taken in the same minute gets a number before its extension.
-    const QFileInfo name(JobFileName);
-    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-    const QString target =
-        platform::unusedFilePath(archiveFolder(), stamp + u' ' + name.completeBaseName(), suffix);
     QString why;
-    if (moveFile(source.filePath(), target, why)) {
+    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
+                         QFile::encodeName(stamp + u' '), std::nullopt, why)) {
         moved_ = true;
         return true;
     }
@@ -891,34 +887,37 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
 }
 
 void TAutoJobProcess::ArchiveJobFile() {
-    QDir().mkpath(archiveFolder());
     const QString stamp = stampNow();
     if (readToEnd_ && !moved_) moveToArchive(stamp);
     // Saved jobs and protocols of other files in the same minute are not written over.
     const QFileInfo job(platform::nativePath(CurrentJob->FileName));
     const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
-    CurrentJob->FileName = archiveName(stamp + u' ' + job.completeBaseName(), jobSuffix);
-    if (ProgramOptions->AutoJobCreateJobFile) CurrentJob->SaveJob();
+    if (ProgramOptions->AutoJobCreateJobFile) {
+        const QString saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
+            CurrentJob->FileName = path;
+            return CurrentJob->SaveJob();
+        });
+        if (!saved.isEmpty()) CurrentJob->FileName = saved;
+    }
     if (ProgramOptions->AutoJobCreateProtocolFile) {
-        QSaveFile protocol(archiveName(stamp + QStringLiteral("Protokol"), QString()));
-        if (protocol.open(QIODevice::WriteOnly)) {
-            QByteArray bytes;
-            // The summary of other files' failures is no part of this file's protocol.
-            for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
-                bytes += core::toCp1252(line) + "\r\n";
-            protocol.write(bytes);
-            protocol.commit();
-        }
+        QByteArray bytes;
+        // The summary of other files' failures is no part of this file's protocol.
+        for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
+            bytes += core::toCp1252(line) + "\r\n";
+        archiveFile(stamp + QStringLiteral("Protokol"), QString(),
+                    [&bytes](const QString& path) { return platform::replaceFolderFile(path, bytes); });
     }
     archived_ = true;
 }
 
-QString TAutoJobProcess::archiveName(const QString& stem, const QString& suffix) {
+QString TAutoJobProcess::archiveFile(const QString& stem, const QString& suffix,
+                                     const std::function<bool(const QString&)>& write) {
     const QString key = stem + suffix;
     const auto taken = runNames_.find(key);
-    if (taken != runNames_.end()) return taken->second;
-    const QString path = platform::unusedFilePath(archiveFolder(), stem, suffix);
-    runNames_[key] = path;
+    const QByteArray known = taken == runNames_.end() ? QByteArray() : taken->second;
+    const QString path = folder_.writeFiled(labels::AutoJobFolder::kPrinted, QFile::encodeName(stem),
+                                            QFile::encodeName(suffix), known, write);
+    if (!path.isEmpty()) runNames_[key] = QFile::encodeName(QFileInfo(path).fileName());
     return path;
 }
 

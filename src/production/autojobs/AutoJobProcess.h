@@ -45,6 +45,8 @@ class TAutoJobProcess {
         Failed,  // stopped by an error or an output that did not complete; an unattended
                  // run (with archiving) has moved the file into "Error", another leaves it
         Busy,    // another file is being run; this one is left untouched
+        NoSpace, // unattended, the disk had no room for the running mark: nothing printed,
+                 // the file stays and waits for room
     };
 
     TAutoJobProcess();
@@ -93,6 +95,12 @@ class TAutoJobProcess {
     bool FileAsFailed(const QString& reason);
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
+    // A job that failed where it could not be filed (a received job that cannot be written): counted and said.
+    void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason); }
+    // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
+    const QString& WaitingForSpace() const { return waitingForSpace_; }
+    // What the folder route and the serial source place and file in the folder.
+    labels::AutoJobFolder& Folder() { return folder_; }
     const QString& LastFailure() const { return lastFailure_; }
 
     // Loads LayoutName as the current job; false (stopped) when it may not or could not be loaded.
@@ -173,13 +181,16 @@ class TAutoJobProcess {
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
+    // The stamp and the blank that start a filed name.
+    QByteArray stampBytes() const;
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QFileInfo& file);
     QString failureSummary() const;
-    // A name in the archive folder free for this file's archive steps (a name taken
-    // earlier by the same file is written again).
-    QString archiveName(const QString& stem, const QString& suffix);
+    // A file of this run's archive steps written into "Printed" by write under a name
+    // claimed there (a name taken earlier by the same file is written again); its path, or empty.
+    QString archiveFile(const QString& stem, const QString& suffix,
+                        const std::function<bool(const QString&)>& write);
 
     TAutoJobHooks hooks_;
     QStringList status_;
@@ -200,7 +211,7 @@ class TAutoJobProcess {
     bool archived_ = false;
     bool readToEnd_ = false;
     bool moved_ = false;
-    std::map<QString, QString> runNames_;
+    std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
     // Files waiting for their ":#eof;" line: size and time as last seen, and since when.
@@ -210,6 +221,7 @@ class TAutoJobProcess {
         qint64 since = 0;
     };
     std::map<QString, Waiting> waiting_;
+    QString waitingForSpace_;
     int failedFiles_ = 0;
     QString lastFailure_;
     bool summaryOnTop_ = false;
@@ -278,5 +290,8 @@ constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
 constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
 constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
 constexpr uint32_t kTextAutoJobBadName = 56565;
+constexpr uint32_t kTextAutoJobNoSpace = 56580;
+constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
+constexpr uint32_t kTextAutoJobSerialHeld = 56582;
 
 } // namespace labels

@@ -1,6 +1,7 @@
 #include "production/autojobs/AutoJobWindowLogic.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -228,6 +229,16 @@ void AutoJobWindowLogic::ToggleSerialSource() {
 void AutoJobWindowLogic::TimerStep() {
     timer_->setActive(false);
     TAutoJobProcess& p = processor();
+    // Received jobs that the folder could not take or that wait for room.
+    if ((!heldJobs_.empty() || !waitingJobs_.isEmpty()) && SerialOpen()) {
+        if (!serialBusy_) {
+            runHeldSerialJobs();
+            examineSerialBytes();
+        } else {
+            timer_->setActive(true);
+        }
+        return;
+    }
     // The serial source waits for its folder: it looks again and opens its port once it holds it.
     if (serialWaiting_) {
         if (!p.TakeFolder()) {
@@ -251,9 +262,12 @@ void AutoJobWindowLogic::TimerStep() {
         timer_->setActive(true);
         return;
     }
-    p.ClearStatusLines();
-    p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
-    p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
+    // A job waiting for room keeps the list that says so.
+    if (p.WaitingForSpace() != p.JobFileName) {
+        p.ClearStatusLines();
+        p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+        p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
+    }
     // Nobody waits at the screen: what would ask a person goes to the status list.
     const UnattendedStatus unattended(p);
     // One bad file never stops the others: a failed one is in "Error" by now.
@@ -349,31 +363,68 @@ void AutoJobWindowLogic::quietTimeout() {
 }
 
 void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
+    // Jobs held earlier go first, in the order they came.
+    heldJobs_.push_back({bytes, false});
+    runHeldSerialJobs();
+}
+
+TAutoJobProcess::Outcome AutoJobWindowLogic::runWrittenSerialJob(const QString& name) {
+    TAutoJobProcess& p = processor();
+    p.JobFileName = name;
+    const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
+    p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
+    const UnattendedStatus unattended(p);
+    // A failed job is in "Error" by now; the line stays open for the next one.
+    const TAutoJobProcess::Outcome outcome = p.RunJobFile(false);
+    p.SourceLine.clear();
+    return outcome;
+}
+
+void AutoJobWindowLogic::runHeldSerialJobs() {
     serialBusy_ = true;
     quiet_->stop();
     TAutoJobProcess& p = processor();
     // A job cut off by a stop is filed before its name is taken again.
     p.RecoverInterruptedJob();
-    // A job kept under the name (printed, not filed) keeps it, and its reason beside it.
-    const QFileInfo serialName{QLatin1String(kSerialJobName)};
-    const QString path = platform::unusedFilePath(TAutoJobProcess::watchedFolder(),
-                                                  serialName.completeBaseName(), u'.' + serialName.suffix());
-    // The folder is this program's (taken when the line opened); a job is never written into another's,
-    // nor through a link that someone put under the name.
-    const bool written = p.HoldsFolder() && platform::replaceFolderFile(path, bytes);
-    serialMemo_ = core::fromCp1252(bytes);
-    if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
-    const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
-    if (!written) {
-        p.AddStatusLine(QStringLiteral("FEHLER! Datei kann nicht geschrieben werden: ") + path);
-    } else {
-        p.JobFileName = QFileInfo(path).fileName();
-        p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
-        const UnattendedStatus unattended(p);
-        // A failed job is in "Error" by now; the line stays open for the next one.
-        p.RunJobFile(false);
-        p.SourceLine.clear();
+    bool stuck = false;
+    // Written jobs that waited for room on the disk run again first.
+    while (!stuck && !waitingJobs_.isEmpty()) {
+        stuck = runWrittenSerialJob(waitingJobs_.first()) == TAutoJobProcess::Outcome::NoSpace;
+        if (!stuck) waitingJobs_.removeFirst();
     }
+    while (!stuck && !heldJobs_.empty()) {
+        HeldJob& job = heldJobs_.front();
+        serialMemo_ = core::fromCp1252(job.bytes);
+        if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
+        // The folder is this program's (taken when the line opened); a job is never written
+        // into another's, and its name is one that nobody held, a link included.
+        const QFileInfo serialName{QLatin1String(kSerialJobName)};
+        platform::FolderFileError why;
+        const std::optional<QByteArray> written =
+            p.TakeFolder() ? p.Folder().placeNew(QFile::encodeName(serialName.completeBaseName()),
+                                                 QFile::encodeName(u'.' + serialName.suffix()), job.bytes, why)
+                           : std::nullopt;
+        if (!written) {
+            // Kept to be written again at the next look; each held job counted and said once.
+            stuck = true;
+            const QString reason = why ? labels::folderFileReason(why)
+                                       : (p.StatusLines().isEmpty() ? QString() : p.StatusLines().last());
+            const QString line = GetLanguageText(kTextAutoJobSerialHeld).arg(reason);
+            for (HeldJob& held : heldJobs_) {
+                if (held.said) continue;
+                held.said = true;
+                p.AddStatusLine(QStringLiteral("FEHLER! ") + line);
+                p.CountFailure(QLatin1String(kSerialJobName), line);
+            }
+            break;
+        }
+        heldJobs_.pop_front();
+        const QString name = QFile::decodeName(*written);
+        stuck = runWrittenSerialJob(name) == TAutoJobProcess::Outcome::NoSpace;
+        if (stuck) waitingJobs_ << name;
+    }
+    // What is held is tried again at the next look.
+    if (stuck) timer_->setActive(true);
     serialBusy_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,6 +101,8 @@ class AutoJobWindowLogic : public QObject {
     bool SerialBusy() const { return serialBusy_; }
     // The text of the last received file.
     const QString& SerialMemo() const { return serialMemo_; }
+    // Received jobs that wait to be written into the folder or for room to run.
+    int HeldSerialJobs() const { return int(heldJobs_.size()) + int(waitingJobs_.size()); }
 
     bool TimerActive() const { return timer_->isActive(); }
     const QString& StatusText() const { return statusText_; }
@@ -124,6 +127,9 @@ class AutoJobWindowLogic : public QObject {
     void examineSerialBytes();
     void quietTimeout();
     void runSerialJob(const QByteArray& bytes);
+    // Writes and runs the received jobs in the order they came, up to the first the folder cannot take.
+    void runHeldSerialJobs();
+    TAutoJobProcess::Outcome runWrittenSerialJob(const QString& name);
     // The port, once the folder is held; a port that does not open lets the folder go before it says so.
     bool openSerialPort();
 
@@ -134,6 +140,12 @@ class AutoJobWindowLogic : public QObject {
     QTimer* quiet_ = nullptr;
     SerialJobFrames frames_;
     QString serialMemo_;
+    struct HeldJob {
+        QByteArray bytes;
+        bool said = false; // counted as failed and said in the status list
+    };
+    std::deque<HeldJob> heldJobs_;
+    QStringList waitingJobs_;
     bool serialBusy_ = false;
     bool serialWaiting_ = false;
     QString statusText_;

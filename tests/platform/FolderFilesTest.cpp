@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FolderFiles.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+QByteArray contentOf(const QByteArray& path) {
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// A new name is claimed, never assumed: whatever holds a candidate name (a
+// file, a dangling link, a folder, a FIFO) keeps it as it was.
+TEST(FolderFiles, ANewNameReplacesNothing) {
+    const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
+    ASSERT_EQ(::symlink("/nonexistent/x", (folder + "/S.vpj").constData()), 0);
+    {
+        QFile f(QFile::decodeName(folder + "/S (2).vpj"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's");
+    }
+    ASSERT_EQ(::mkdir((folder + "/S (3).vpj").constData(), 0755), 0);
+    ASSERT_EQ(::mkfifo((folder + "/S (4).vpj").constData(), 0644), 0);
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+    ASSERT_TRUE(top);
+    const std::optional<QByteArray> placed = platform::placeNewFile(top, "S", ".vpj", "job", why);
+    ASSERT_TRUE(placed.has_value()) << why.error;
+    EXPECT_EQ(*placed, QByteArray("S (5).vpj"));
+    EXPECT_EQ(contentOf(folder + "/S (5).vpj"), QByteArray("job"));
+    EXPECT_EQ(contentOf(folder + "/S (2).vpj"), QByteArray("someone's"));
+    EXPECT_TRUE(S_ISLNK(platform::statNoFollow(folder + "/S.vpj")->st_mode));
+    EXPECT_FALSE(platform::statNoFollow("/nonexistent/x").has_value());
+    // Nothing hidden is left behind.
+    for (const platform::FolderEntry& e : platform::listFolder(QFile::decodeName(folder)))
+        EXPECT_FALSE(e.name.startsWith('.')) << e.name.constData();
+}
+
+// A subfolder under a link is never followed; a missing one is made.
+TEST(FolderFiles, ASubfolderIsNeverALink) {
+    const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
+    const QByteArray elsewhere = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("elsewhere")));
+    ASSERT_EQ(::symlink(elsewhere.constData(), (folder + "/Printed").constData()), 0);
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+    ASSERT_TRUE(top);
+    EXPECT_FALSE(platform::openSubfolder(top, "Printed", why));
+    EXPECT_EQ(why.kind, platform::FolderFileError::Link);
+    const platform::FolderHandle error = platform::openSubfolder(top, "Error", why);
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(S_ISDIR(platform::statNoFollow(folder + "/Error")->st_mode));
+    EXPECT_EQ(platform::renameNoReplace(top, "Error", top, "Printed"), EEXIST);
+}
+
+// What a stopped write left (".autojob-*.tmpXXXXXX") goes; every other name stays.
+TEST(FolderFiles, StaleHiddenFilesGo) {
+    const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
+    const struct {
+        const char* name;
+        bool stays;
+    } cases[] = {
+        {".autojob-unfiled.tmpAb12Cd", false}, {".autojob-running.tmpzzzzzz", false},
+        {".autojob-new.tmp123456", false},     {".autojob-unfiled", true},
+        {".autojob-notes.tmp", true},          {"job.vpj.tmpAb12Cd", true},
+        {".autojob-x.tmpAb12Cd.vpj", true},
+    };
+    for (const auto& c : cases) {
+        QFile f(QFile::decodeName(folder + '/' + c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink("/nonexistent", (folder + "/.autojob-link.tmpAb12Cd").constData()), 0);
+    platform::FolderFileError why;
+    platform::removeStaleHiddenFiles(platform::openFolder(QFile::decodeName(folder), why));
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
+    EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value()) << "a link is left alone";
+}
+
+} // namespace
