@@ -212,6 +212,10 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     return 0;
 }
 
+int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target) {
+    return ::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
+}
+
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -79,6 +79,8 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 // Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target);
+// Renames over whatever holds target (the program's own file of an earlier step): 0, or the errno.
+int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target);
 // The bytes in a new hidden file of folder (".autojob-new.tmpXXXXXX"), on the disk: its name.
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why);

@@ -433,7 +433,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
             const int placed = platform::renameNoReplace(into, *hidden, into, reasonName);
             if (placed == EEXIST) continue;
             if (placed != 0) {
-                ::unlinkat(into.fd(), hidden->constData(), 0);
+                platform::removeFolderFile(into, *hidden);
                 hidden.reset();
                 reasonName.clear();
             }
@@ -442,7 +442,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         if (moved == 0) return Filed{base + suffix, !reasonName.isEmpty()};
         // The reason waits hidden again for the next number, or goes with the job staying.
         if (!reasonName.isEmpty() && platform::renameNoReplace(into, reasonName, into, *hidden) != 0) {
-            ::unlinkat(into.fd(), reasonName.constData(), 0);
+            platform::removeFolderFile(into, reasonName);
             hidden.reset();
         }
         if (moved != EEXIST) {
@@ -451,7 +451,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         }
     }
     if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(EEXIST));
-    if (hidden) ::unlinkat(into.fd(), hidden->constData(), 0);
+    if (hidden) platform::removeFolderFile(into, *hidden);
     return std::nullopt;
 }
 
@@ -479,7 +479,7 @@ std::optional<QByteArray> AutoJobFolder::placeBeside(const char* sub, const QByt
         if (placed == 0) return target;
         if (placed != EEXIST) break;
     }
-    ::unlinkat(into.fd(), hidden->constData(), 0);
+    platform::removeFolderFile(into, *hidden);
     return std::nullopt;
 }
 
@@ -493,13 +493,13 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
     if (!hidden) return QString();
     const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
     const auto drop = [&] {
-        ::unlinkat(into.fd(), hidden->constData(), 0);
+        platform::removeFolderFile(into, *hidden);
         return QString();
     };
     if (!write(folder + QFile::decodeName(*hidden))) return drop();
     // The run's own file of an earlier step is written again under its name.
     if (!known.isEmpty())
-        return ::renameat(into.fd(), hidden->constData(), into.fd(), known.constData()) == 0
+        return platform::renameOver(into, *hidden, known) == 0
                    ? folder + QFile::decodeName(known)
                    : drop();
     for (int n = 1; n < kMaxNumbers; ++n) {
