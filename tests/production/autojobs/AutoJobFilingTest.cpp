@@ -65,14 +65,6 @@ class AutoJobFilingTest : public autojobtest::AutoJobFixture {
             rows += p.rows;
         return rows;
     }
-    static ::testing::AssertionResult serveSerialPair(machinetest::SocatPair& pair, AutoJobWindowLogic& logic) {
-        if (!pair.started()) return ::testing::AssertionFailure() << "socat did not start";
-        platform::setSerialDevicePath(0, pair.portPath());
-        ProgramOptions->AutoJobSource = 2;
-        logic.ProcessStartStopButtonClick();
-        if (!logic.SerialOpen()) return ::testing::AssertionFailure() << "the port did not open";
-        return ::testing::AssertionSuccess();
-    }
 };
 
 // A dangling link under the serial job's name holds that name: both jobs take

@@ -9,9 +9,11 @@
 
 #include "production/autojobs/AutoJobProcess.h"
 #include "production/autojobs/AutoJobWindowLogic.h"
+#include "machine/SocatPair.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PrinterObject.h"
+#include "platform/SerialLine.h"
 #include "printing/JobPrinter.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -134,6 +136,17 @@ class AutoJobFixture : public testsupport::RenderFixture {
         logic.ToggleFolderWatch();
         for (int i = 0; i < steps; ++i)
             logic.TimerStep();
+    }
+
+    // The window's serial source started on a socat pair as COM1.
+    static ::testing::AssertionResult serveSerialPair(machinetest::SocatPair& pair,
+                                                      labels::AutoJobWindowLogic& logic) {
+        if (!pair.started()) return ::testing::AssertionFailure() << "socat did not start";
+        platform::setSerialDevicePath(0, pair.portPath());
+        ProgramOptions->AutoJobSource = 2;
+        logic.ProcessStartStopButtonClick();
+        if (!logic.SerialOpen()) return ::testing::AssertionFailure() << "the port did not open";
+        return ::testing::AssertionSuccess();
     }
 
     TAutoJobProcess::Outcome run(const QString& name, bool noArchive = true) {

@@ -45,15 +45,6 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    // The window's serial source started on a socat pair as COM1.
-    static ::testing::AssertionResult serveSerialPair(machinetest::SocatPair& pair, AutoJobWindowLogic& logic) {
-        if (!pair.started()) return ::testing::AssertionFailure() << "socat did not start";
-        platform::setSerialDevicePath(0, pair.portPath());
-        ProgramOptions->AutoJobSource = 2;
-        logic.ProcessStartStopButtonClick();
-        if (!logic.SerialOpen()) return ::testing::AssertionFailure() << "the port did not open";
-        return ::testing::AssertionSuccess();
-    }
     // "Printed" a plain file: nothing that prints can be filed.
     void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
 };
