@@ -1,11 +1,15 @@
 #include "production/autojobs/AutoJobManualLogic.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 
+#include "production/autojobs/AutoJobFolder.h"
 #include "production/autojobs/AutoJobManualFiles.h"
 #include "production/autojobs/AutoJobProcess.h"
 #include "language/LanguageText.h"
+#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
@@ -47,10 +51,13 @@ std::optional<int32_t> wholeNumberFromOne(const QString& typed) {
     return value;
 }
 
-// A plain file name that exists in the watched folder.
+// A plain file name held in the watched folder by anything but a folder: a
+// link or FIFO there counts as a job too, so that its run says why it is refused.
 bool jobFileExists(const QString& fileName) {
-    return platform::isBareFileName(fileName) &&
-           QFileInfo(TAutoJobProcess::watchedFolder() + u'/' + fileName).isFile();
+    if (!platform::isBareFileName(fileName)) return false;
+    const std::optional<struct stat> st =
+        platform::statNoFollow(QFile::encodeName(TAutoJobProcess::watchedFolder() + u'/' + fileName));
+    return st && !S_ISDIR(st->st_mode);
 }
 
 } // namespace
@@ -153,17 +160,22 @@ bool AutoJobManualLogic::PrintManualText() {
     // The template is rewritten in place and run from there.
     const QString file = scannedJobFile(name);
     const QString path = TAutoJobProcess::watchedFolder() + u'/' + file;
-    const auto fail = [&](uint32_t id) {
-        platform::showMessage(text(id).arg(file), text(kTextAutoJobCaption), platform::PromptIcon::Error);
+    const auto fail = [&](uint32_t id, const platform::FolderFileError& why = {}) {
+        // Whoever writes the folder may put a link or a FIFO under the name: say what lies there.
+        const QString message = why && why.kind != platform::FolderFileError::System
+                                    ? text(kTextManualNameRefused).arg(file, folderFileReason(why))
+                                    : text(id).arg(file);
+        platform::showMessage(message, text(kTextAutoJobCaption), platform::PromptIcon::Error);
         return false;
     };
+    platform::FolderFileError why;
     const std::optional<QStringList> lines =
-        platform::isBareFileName(file) ? readAutoJobLines(path) : std::nullopt;
-    if (!lines) return fail(kTextAutoJobUnreadable);
+        platform::isBareFileName(file) ? readAutoJobLines(path, &why) : std::nullopt;
+    if (!lines) return fail(kTextAutoJobUnreadable, why);
     const std::optional<QStringList> rewritten =
         rewriteStandardJob(*lines, QString::number(*copies), QString::number(*column), typed);
     if (!rewritten) return fail(kTextManualNoEndData);
-    if (!writeAutoJobLines(path, *rewritten)) return fail(kTextManualNotWritten);
+    if (!writeAutoJobLines(path, *rewritten, &why)) return fail(kTextManualNotWritten, why);
 
     TAutoJobProcess& p = *AutoJobProcessor;
     p.JobFileName = file;

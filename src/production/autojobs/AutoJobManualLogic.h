@@ -95,5 +95,6 @@ constexpr uint32_t kTextManualFolderWatched = 43003;
 constexpr uint32_t kTextManualFileRunning = 43004;
 constexpr uint32_t kTextManualNotWritten = 43005;
 constexpr uint32_t kTextManualNoEndData = 43006;
+constexpr uint32_t kTextManualNameRefused = 56583;
 
 } // namespace labels

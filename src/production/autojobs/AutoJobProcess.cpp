@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -55,12 +54,11 @@ constexpr int kMaxColumn = 1000;
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
 // Nothing for a file that cannot be read or is larger than an auto-job can be.
-std::optional<QByteArray> readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.read(TAutoJobProcess::kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > TAutoJobProcess::kMaxFileBytes)
-        return std::nullopt;
+// Whoever writes the watched folder may put a link or a FIFO under the name:
+// it is opened without following or waiting, and only a regular file is read.
+std::optional<QByteArray> readBytes(const QString& path, platform::FolderFileError* why = nullptr) {
+    std::optional<QByteArray> bytes = platform::readFolderFile(path, TAutoJobProcess::kMaxFileBytes, why);
+    if (bytes && bytes->size() > TAutoJobProcess::kMaxFileBytes) return std::nullopt;
     return bytes;
 }
 
@@ -94,8 +92,9 @@ QStringList splitLines(QByteArray bytes, bool* looksUtf8 = nullptr) {
     return lines;
 }
 
-std::optional<QStringList> readLines(const QString& path, bool* looksUtf8 = nullptr) {
-    const std::optional<QByteArray> bytes = readBytes(path);
+std::optional<QStringList> readLines(const QString& path, bool* looksUtf8 = nullptr,
+                                     platform::FolderFileError* why = nullptr) {
+    const std::optional<QByteArray> bytes = readBytes(path, why);
     if (!bytes) return std::nullopt;
     return splitLines(*bytes, looksUtf8);
 }
@@ -1034,8 +1033,8 @@ AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
     return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
-std::optional<QStringList> readAutoJobLines(const QString& path) {
-    return readLines(path);
+std::optional<QStringList> readAutoJobLines(const QString& path, platform::FolderFileError* why) {
+    return readLines(path, nullptr, why);
 }
 
 QByteArray autoJobFileBytes(const QStringList& lines) {
@@ -1045,10 +1044,8 @@ QByteArray autoJobFileBytes(const QStringList& lines) {
     return bytes;
 }
 
-bool writeAutoJobLines(const QString& path, const QStringList& lines) {
-    const QByteArray bytes = autoJobFileBytes(lines);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+bool writeAutoJobLines(const QString& path, const QStringList& lines, platform::FolderFileError* why) {
+    return platform::replaceFolderFile(path, autoJobFileBytes(lines), why);
 }
 
 } // namespace labels

@@ -247,12 +247,17 @@ enum class AutoJobFileState {
 // By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
 
-// The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it cannot be read.
-std::optional<QStringList> readAutoJobLines(const QString& path);
+// The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it
+// cannot be read, and why says what lies under the name when it is no
+// regular file (a link is never followed, a FIFO never waited at).
+std::optional<QStringList> readAutoJobLines(const QString& path, platform::FolderFileError* why = nullptr);
 // The bytes of an auto-job file: the lines in Windows-1252, each ended by CR LF.
 QByteArray autoJobFileBytes(const QStringList& lines);
-// Writes the lines with CR LF; the old file stays when the write fails.
-bool writeAutoJobLines(const QString& path, const QStringList& lines);
+// Writes the lines with CR LF, replacing the name whole: nothing is written
+// through a link, and a name held by anything but a regular file is left
+// alone (why says what). The old file stays when the write fails.
+bool writeAutoJobLines(const QString& path, const QStringList& lines,
+                       platform::FolderFileError* why = nullptr);
 
 // Message texts of the processor and its windows.
 constexpr uint32_t kTextAutomationMenu = 42820;

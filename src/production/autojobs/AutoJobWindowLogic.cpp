@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -429,9 +432,21 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
 }
 
 QStringList AutoJobWindowLogic::PrintedJobFiles() {
-    const QDir folder(TAutoJobProcess::archiveFolder());
-    if (!folder.exists()) return {};
-    return folder.entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name);
+    // "Printed" is the watched folder's own: a link there is not followed, and
+    // what others put in it as links, FIFOs or devices is no printed job.
+    const QString folder = TAutoJobProcess::archiveFolder();
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(folder));
+    if (!st || !S_ISDIR(st->st_mode)) return {};
+    QStringList names;
+    for (const platform::FolderEntry& entry : platform::listFolder(folder)) {
+        const QString name = QFile::decodeName(entry.name);
+        // A name no text gives back could not be opened by the name shown.
+        if (S_ISREG(entry.st.st_mode) && platform::namesRoundTrip(entry.name) &&
+            name.endsWith(QLatin1String(".bxf"), Qt::CaseInsensitive))
+            names << name;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool AutoJobWindowLogic::OpenPrintedJob(const QString& fileName) {

@@ -1,12 +1,15 @@
 #include "production/autojobs/JobEditorLogic.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "production/autojobs/AutoJobFolder.h"
 #include "production/autojobs/AutoJobProcess.h"
 #include "language/LanguageText.h"
+#include "platform/FolderFiles.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -39,6 +42,11 @@ QString divString() {
 QString bareName(const QString& layout) {
     const qsizetype at = std::max(layout.lastIndexOf(u'/'), layout.lastIndexOf(u'\\'));
     return layout.mid(at + 1);
+}
+
+// A link, FIFO or device under the name: said with what lies there.
+bool nameRefused(const platform::FolderFileError& why) {
+    return why && why.kind != platform::FolderFileError::System;
 }
 
 bool inFolder(const QString& path, const QString& folder) {
@@ -94,12 +102,18 @@ QStringList JobEditorLogic::splitRow(const QString& line, const QString& separat
 
 bool JobEditorLogic::LoadJobEntries(const QString& path) {
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            platform::showMessage(text(kTextAutoJobUnreadable).arg(QFileInfo(path).fileName()),
+        // The file may lie in the watched folder, where anyone may put a link or a FIFO under its name.
+        platform::FolderFileError why;
+        const int probe = platform::openFolderFile(path, O_RDONLY, 0, why);
+        if (probe < 0) {
+            const QString name = QFileInfo(path).fileName();
+            platform::showMessage(nameRefused(why)
+                                      ? text(kTextJobEditorOpenRefused).arg(name, folderFileReason(why))
+                                      : text(kTextAutoJobUnreadable).arg(name),
                                   text(kTextJobEditorCaption), platform::PromptIcon::Error);
             return false;
         }
+        ::close(probe);
     }
     // A reader of its own: the processor may be running a file of the watched folder.
     TAutoJobProcess reader;
@@ -435,9 +449,12 @@ QString JobEditorLogic::askAndWrite(bool bareNames) {
     if (!answer.chosen()) return QString();
     QString path = answer.path;
     if (!path.endsWith(QLatin1String(".vpj"), Qt::CaseInsensitive)) path += QStringLiteral(".vpj");
-    if (!writeAutoJobLines(path, *lines)) {
-        platform::showMessage(text(kTextJobEditorNotWritten).arg(path), text(kTextJobEditorCaption),
-                              platform::PromptIcon::Error);
+    platform::FolderFileError why;
+    if (!writeAutoJobLines(path, *lines, &why)) {
+        platform::showMessage(nameRefused(why)
+                                  ? text(kTextJobEditorSaveRefused).arg(path, folderFileReason(why))
+                                  : text(kTextJobEditorNotWritten).arg(path),
+                              text(kTextJobEditorCaption), platform::PromptIcon::Error);
         return QString();
     }
     return path;

@@ -27,6 +27,8 @@ constexpr uint32_t kTextJobEditorBusy = 43025;
 constexpr uint32_t kTextJobEditorNotWritten = 43026;
 constexpr uint32_t kTextJobEditorNoSeparator = 43027;
 constexpr uint32_t kTextJobEditorBadCopies = 43028;
+constexpr uint32_t kTextJobEditorOpenRefused = 56584;
+constexpr uint32_t kTextJobEditorSaveRefused = 56585;
 
 // One row of the job list.
 struct JobListRow {

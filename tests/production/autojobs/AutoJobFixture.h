@@ -5,6 +5,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "production/autojobs/AutoJobProcess.h"
@@ -29,6 +39,36 @@ inline QByteArray jobBytes(const QString& label) {
     return ":#layoutfile plate.bxf;\r\n:#separator|;\r\n:#copies1;\r\n:#textdata;\r\n" + label.toLatin1() +
            "\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
 }
+
+// Ends the test program with a message when what it guards has not returned
+// within seconds: an open that waits at a FIFO would otherwise never come back.
+class HangGuard {
+  public:
+    explicit HangGuard(const char* what)
+        : thread_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s did not return\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        returned_.notify_one();
+        thread_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    std::thread thread_; // last: it starts once the rest is made
+};
 
 // The window's step timer, its state in a flag the test reads.
 class FakeTimer : public labels::AutoJobStepTimer {
@@ -116,6 +156,19 @@ class AutoJobFixture : public testsupport::RenderFixture {
         return path;
     }
     QString watched(const QString& name) const { return ProgramOptions->DirAutoJob + u'/' + name; }
+    // A socket file under path, as another program serving on it would leave one.
+    static bool makeSocket(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+        return bound;
+    }
     QString archived(const QString& name) const {
         return ProgramOptions->DirAutoJob + QStringLiteral("/Printed/") + name;
     }

@@ -2,6 +2,7 @@
 // and run from its own file, scan sequences against the processor with an
 // output that records each run, the refusals, and the scan window.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -13,6 +14,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "AutoJobFixture.h"
 #include "core/CodePage.h"
@@ -20,6 +24,8 @@
 #include "production/autojobs/AutoJobManualLogic.h"
 #include "production/autojobs/ReadScanDlg.h"
 #include "language/LanguageText.h"
+#include "platform/FolderFiles.h"
+#include "support/TestFiles.h"
 #include "texttable/TextTable.h"
 
 namespace {
@@ -195,6 +201,78 @@ TEST_F(AutoJobManualTest, RefusedPrintsWriteNothing) {
         EXPECT_EQ(readAll(path), before);
         EXPECT_TRUE(printed.empty());
         EXPECT_EQ(logic.TextMemo, c.memo) << "the typed lines stay for another try";
+    }
+}
+
+// Anyone who writes the watched folder may put a link, a FIFO or a socket
+// under the template's name: only a regular file is read and rewritten (in
+// place, keeping its permissions); anything else is refused at once with what
+// it is and stays as it was, and nothing outside the folder changes.
+TEST_F(AutoJobManualTest, OnlyARegularTemplateIsReadAndRewritten) {
+    const QStringList standard{kLayout, ":#textdata;", "old", ":#enddata;", ":#print;", ":#eof;"};
+    const QString outside = folder + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    // LF ends: a rewrite through the link would show as CR LF.
+    const QByteArray otherBytes = standard.join(u'\n').toLatin1() + '\n';
+    const QString path = watched(QStringLiteral("standard.vpj"));
+    const QByteArray name = QFile::encodeName(path);
+    const QString isLink = labels::folderFileReason({platform::FolderFileError::Link, 0});
+    const QString notRegular = labels::folderFileReason({platform::FolderFileError::NotRegular, 0});
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        mode_t type;
+        QString reason; // empty: it prints
+    } cases[] = {
+        {"a regular template",
+         [&] {
+             return !writeJob(QStringLiteral("standard.vpj"), standard).isEmpty() && ::chmod(name, 0640) == 0;
+         },
+         S_IFREG,
+         {}},
+        {"a link to a file outside the folder", [&] { return ::symlink("../outside/other.vpj", name) == 0; },
+         S_IFLNK, isLink},
+        {"a dangling link", [&] { return ::symlink("../outside/none.vpj", name) == 0; }, S_IFLNK, isLink},
+        {"a FIFO", [&] { return ::mkfifo(name, 0666) == 0; }, S_IFIFO, notRegular},
+        {"a socket", [&] { return makeSocket(path); }, S_IFSOCK, notRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(name);
+        testsupport::writeTestFile(outside, QStringLiteral("other.vpj"), otherBytes);
+        ASSERT_TRUE(c.make());
+        prompts->clear();
+        printed.clear();
+        logic.JobFileNameLabel = QStringLiteral("standard");
+        logic.TextMemo = QStringLiteral("A");
+        logic.ManualNoOfCopies = QStringLiteral("2");
+        bool ran = false;
+        {
+            const autojobtest::HangGuard guard("Print over a FIFO");
+            ran = logic.PrintManualText();
+        }
+        const std::optional<struct stat> st = platform::statNoFollow(name);
+        ASSERT_TRUE(st.has_value());
+        EXPECT_EQ(st->st_mode & S_IFMT, c.type) << "the name holds what it held";
+        EXPECT_EQ(readAll(outside + QStringLiteral("/other.vpj")), otherBytes);
+        EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/none.vpj")));
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(readAll(path),
+                      QByteArray(":#layoutfile plate.bxf;\r\n:#copies2;\r\n:#exttextCol1;\r\nA\r\n"
+                                 ":#enddata;\r\n:#print;\r\n:#eof;\r\n"));
+            EXPECT_EQ(st->st_mode & 07777, 0640u);
+            ASSERT_EQ(printed.size(), 1u);
+            EXPECT_EQ(printed[0].copies, 2);
+            EXPECT_EQ(prompts->messageCount(), 0);
+        } else {
+            EXPECT_FALSE(ran);
+            EXPECT_TRUE(printed.empty());
+            EXPECT_EQ(prompts->messageCount(), 1);
+            EXPECT_EQ(prompts->lastMessage(), GetLanguageText(labels::kTextManualNameRefused)
+                                                  .arg(QStringLiteral("standard.vpj"), c.reason));
+            EXPECT_EQ(logic.TextMemo, QStringLiteral("A")) << "the typed lines stay for another try";
+        }
     }
 }
 

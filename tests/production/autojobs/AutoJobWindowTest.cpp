@@ -16,6 +16,8 @@
 #include <QtTest/QTest>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "machine/SocatPair.h"
 #include "AutoJobFixture.h"
@@ -727,6 +729,30 @@ TEST_F(AutoJobWindowTest, WindowTextsAndPrintedJobs) {
     window.OpenInVanorButtonClick();
     EXPECT_EQ(CurrentJob->FileName, archived(QStringLiteral("05-03-2026 14-07 plate.bxf")));
     EXPECT_FALSE(window.isVisible());
+}
+
+// The printed-jobs page lists the layouts in "Printed" by name; a link,
+// FIFO or folder there is no printed job, and a "Printed" that is itself a
+// link is not followed.
+TEST_F(AutoJobWindowTest, PrintedJobsAreTheRegularLayoutFilesOfPrinted) {
+    const QString printedFolder = archived(QString());
+    const QString outside = folder + QStringLiteral("/outside");
+    QDir().mkpath(printedFolder);
+    QDir().mkpath(outside);
+    for (const char* name : {"b.bxf", "a.bxf", "C.BXF", "notes.txt"})
+        QFile(printedFolder + QString::fromLatin1(name)).open(QIODevice::WriteOnly);
+    QFile(outside + QStringLiteral("/x.bxf")).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::symlink("../../outside/x.bxf", QFile::encodeName(printedFolder + QStringLiteral("link.bxf"))),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(printedFolder + QStringLiteral("fifo.bxf")), 0666), 0);
+    QDir().mkpath(printedFolder + QStringLiteral("folder.bxf"));
+    EXPECT_EQ(AutoJobWindowLogic::PrintedJobFiles(), (QStringList{"C.BXF", "a.bxf", "b.bxf"}));
+
+    QDir(printedFolder).removeRecursively();
+    ASSERT_EQ(
+        ::symlink("../outside", QFile::encodeName(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"))),
+        0);
+    EXPECT_TRUE(AutoJobWindowLogic::PrintedJobFiles().isEmpty());
 }
 
 TEST_F(AutoJobWindowTest, OptionsOkKeepsOnlyTheArchiveSwitches) {

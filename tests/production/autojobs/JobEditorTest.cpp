@@ -1,10 +1,15 @@
 // The auto-job editor: the file it writes, loading a file back, the text
 // grid's operations and keys, and what it refuses.
 #include <QFile>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "AutoJobFixture.h"
 #include "production/autojobs/JobEditorLogic.h"
 #include "language/LanguageText.h"
+#include "platform/FolderFiles.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -397,6 +402,60 @@ TEST_F(JobEditorTest, ABadFileChangesNothing) {
     EXPECT_FALSE(editor.LoadJobEntries(watched(QStringLiteral("missing.vpj"))));
     EXPECT_EQ(editor.jobList, before);
     EXPECT_EQ(entry(1), (QStringList{QStringLiteral("A|B|C"), QStringLiteral(u"Über|2|")}));
+}
+
+// A name that holds a link, a FIFO or a socket (anyone who writes the watched
+// folder may put one there) is neither loaded nor saved over: refused at once
+// with what it is, the entries kept, the name as it was, nothing outside changed.
+TEST_F(JobEditorTest, OnlyARegularFileIsLoadedOrSavedOver) {
+    twoLabels();
+    const std::vector<labels::JobListRow> before = editor.jobList;
+    const QString outside = folder + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    const QByteArray otherBytes = autojobtest::jobBytes(QStringLiteral("outside"));
+    const QString path = watched(QStringLiteral("odd.vpj"));
+    const QByteArray name = QFile::encodeName(path);
+    const QString isLink = labels::folderFileReason({platform::FolderFileError::Link, 0});
+    const QString notRegular = labels::folderFileReason({platform::FolderFileError::NotRegular, 0});
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        mode_t type;
+        QString reason;
+    } cases[] = {
+        {"a link to a job outside the folder", [&] { return ::symlink("../outside/other.vpj", name) == 0; },
+         S_IFLNK, isLink},
+        {"a dangling link", [&] { return ::symlink("../outside/none.vpj", name) == 0; }, S_IFLNK, isLink},
+        {"a FIFO", [&] { return ::mkfifo(name, 0666) == 0; }, S_IFIFO, notRegular},
+        {"a socket", [&] { return makeSocket(path); }, S_IFSOCK, notRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(name);
+        testsupport::writeTestFile(outside, QStringLiteral("other.vpj"), otherBytes);
+        ASSERT_TRUE(c.make());
+        prompts->clear();
+        {
+            const autojobtest::HangGuard guard("Loading a FIFO");
+            EXPECT_FALSE(editor.LoadJobEntries(path));
+        }
+        EXPECT_EQ(
+            prompts->lastMessage(),
+            GetLanguageText(labels::kTextJobEditorOpenRefused).arg(QStringLiteral("odd.vpj"), c.reason));
+        EXPECT_EQ(editor.jobList, before);
+        EXPECT_EQ(entry(1), (QStringList{QStringLiteral("A|B|C"), QStringLiteral(u"Über|2|")}));
+
+        prompts->answerFile(path);
+        EXPECT_TRUE(editor.SaveJob().isEmpty());
+        EXPECT_EQ(prompts->lastMessage(),
+                  GetLanguageText(labels::kTextJobEditorSaveRefused).arg(path, c.reason));
+        EXPECT_EQ(prompts->messageCount(), 2);
+        const std::optional<struct stat> st = platform::statNoFollow(name);
+        ASSERT_TRUE(st.has_value());
+        EXPECT_EQ(st->st_mode & S_IFMT, c.type) << "the name holds what it held";
+        EXPECT_EQ(fileBytes(outside + QStringLiteral("/other.vpj")), otherBytes);
+        EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/none.vpj")));
+    }
 }
 
 TEST_F(JobEditorTest, PrintRunsOnlyWhereAndWhenTheEditorMay) {
