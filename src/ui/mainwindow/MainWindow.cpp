@@ -627,11 +627,20 @@ QRect TForm1::menuBandOnScreen() const {
     return band;
 }
 
+ui::ToolbarAreas TForm1::toolbarAreasOnScreen() const {
+    QRect bottom = ui::dockedToolbarsOnScreen(*this, Qt::BottomToolBarArea);
+    if (const QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        bar && bar->isVisible())
+        bottom |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return {menuBandOnScreen(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea), bottom,
+            ui::dockedToolbarsOnScreen(*this, Qt::RightToolBarArea)};
+}
+
 QPoint TForm1::rollUpStartPlace(const QRect& rollUp) const {
-    // The stored place may lie on the menu or the left tool column: the roll-up opens clear of them.
+    // The stored place may lie on the menu or a toolbar: the roll-up opens clear of them.
     const QScreen* screen = ObjektSettings ? ObjektSettings->screen() : this->screen();
-    const ui::RollUpPlacement placement(menuBandOnScreen(), ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea),
-                                       screen ? screen->availableGeometry() : QRect());
+    const ui::RollUpPlacement placement(toolbarAreasOnScreen(),
+                                        screen ? screen->availableGeometry() : QRect());
     return placement.startPlace(rollUp);
 }
 
@@ -642,9 +651,15 @@ void TForm1::FormShow() {
         // Placed now and again while the window manager places the main window; it steps
         // aside for every window shown over the main window.
         new ui::RollUpDodger(
-            *ObjektSettings, [this] { return menuBandOnScreen(); },
-            [this] { return ui::dockedToolbarsOnScreen(*this, Qt::LeftToolBarArea); },
-            [this](const QRect& rollUp) { return rollUpStartPlace(rollUp); });
+            *ObjektSettings, [this] { return toolbarAreasOnScreen(); },
+            [this](const QRect& rollUp) { return rollUpStartPlace(rollUp); },
+            [](bool shown) {
+                if (!ObjektSettings) return;
+                if (shown)
+                    ObjektSettings->showAgain();
+                else
+                    ObjektSettings->hideAside();
+            });
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }

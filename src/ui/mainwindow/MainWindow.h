@@ -17,6 +17,7 @@
 #include "ui/common/MainWindowLifeCycle.h"
 #include "ui/mainwindow/MenuCommands.h"
 #include "ui/output/OutputCommands.h"
+#include "ui/rollup/RollUpPlacement.h"
 #include "ui/surface/Ruler.h"
 #include "ui/surface/ToolStateMachine.h"
 #include "ui/surface/ZoomView.h"
@@ -521,6 +522,9 @@ class TForm1 : public QMainWindow,
 
     // The menu bar and the toolbars above the work area, on the screen: the roll-up keeps clear of them.
     QRect menuBandOnScreen() const;
+    // Every toolbar area on the screen, the menu band, the status bar with the bottom toolbars and
+    // the side columns: the roll-up keeps clear of them all.
+    ui::ToolbarAreas toolbarAreasOnScreen() const;
 
   protected:
     void setVisible(bool visible) override;
@@ -531,7 +535,7 @@ class TForm1 : public QMainWindow,
   private:
     void FormCreate();
     void FormShow();
-    // Where the roll-up of that rectangle stands clear of the menu band and the left tool column.
+    // Where the roll-up of that rectangle stands clear of every toolbar area.
     QPoint rollUpStartPlace(const QRect& rollUp) const;
     void buildMenusAndToolbars();
     void buildAutomationMenu();

@@ -618,7 +618,30 @@ void TObjektSettings::ApplyLanguageTexts() {
 
 void TObjektSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !showingAfterModal_) FormShow();
+    if (!event->spontaneous() && !showingAgain_) FormShow();
+}
+
+void TObjektSettings::setVisible(bool visible) {
+    if (!changingAside_) hiddenAside_ = false;
+    QWidget::setVisible(visible);
+}
+
+void TObjektSettings::hideAside() {
+    if (!isVisible()) return;
+    changingAside_ = true;
+    hide();
+    changingAside_ = false;
+    hiddenAside_ = true;
+}
+
+void TObjektSettings::showAgain() {
+    if (!hiddenAside_) return;
+    hiddenAside_ = false;
+    changingAside_ = true;
+    showingAgain_ = true;
+    show();
+    showingAgain_ = false;
+    changingAside_ = false;
 }
 
 bool TObjektSettings::event(QEvent* event) {
@@ -628,9 +651,9 @@ bool TObjektSettings::event(QEvent* event) {
     } else if (event->type() == QEvent::WindowUnblocked && hiddenForModal_) {
         // Back as it was: the same panel and values.
         hiddenForModal_ = false;
-        showingAfterModal_ = true;
+        showingAgain_ = true;
         show();
-        showingAfterModal_ = false;
+        showingAgain_ = false;
     }
     return QWidget::event(event);
 }

@@ -68,6 +68,11 @@ class TObjektSettings : public QWidget {
     void ShowToolPanel();
     // Refills every panel, unless PanelsCurrent says they are current.
     void UpdateFromSelection();
+    // Hidden while a window it would cover shows, and back as it was after,
+    // unless it was shown or hidden otherwise in between.
+    void hideAside();
+    void showAgain();
+    void setVisible(bool visible) override;
     // Fills both font lists for kind 0 (engraving) or 1 (TrueType) and selects the name.
     void SetFontList(int kind, const QString& name);
     void ShowRefPoint(int n);
@@ -253,7 +258,9 @@ class TObjektSettings : public QWidget {
     ui::FontToolbarState toolbar_;
     ui::TextAlignButtons alignment_{};
     bool hiddenForModal_ = false;
-    bool showingAfterModal_ = false;
+    bool hiddenAside_ = false;
+    bool changingAside_ = false;
+    bool showingAgain_ = false; // as it was hidden, without refilling
 };
 
 // Program-wide: made by the main window after itself, lives for the whole run.

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <utility>
 
 #include "ui/rollup/RollUpPlacement.h"
@@ -14,13 +18,34 @@ namespace ui {
 namespace {
 // Places put while the window system lags behind: enough for a drag of the main window.
 constexpr size_t kAskedKept = 32;
+
+// The window's buttons on the screen, and the row its lowest push button stands in, across the window
+// down to its bottom edge: a click meant for them must not land on the roll-up.
+std::vector<QRect> buttonsOf(const QWidget& window) {
+    std::vector<QRect> buttons;
+    const QRect frame = window.frameGeometry();
+    int rowTop = INT_MAX;
+    int rowBottom = INT_MIN;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        const bool push = qobject_cast<QPushButton*>(b) != nullptr;
+        if (!b->isVisible() || b->window() != &window || (!push && !qobject_cast<QToolButton*>(b))) continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        buttons.push_back(r);
+        if (push && r.bottom() > rowBottom) {
+            rowBottom = r.bottom();
+            rowTop = r.top();
+        }
+    }
+    if (rowBottom != INT_MIN) buttons.emplace_back(QPoint(frame.left(), rowTop), frame.bottomRight());
+    return buttons;
+}
 } // namespace
 
-RollUpDodger::RollUpDodger(QWidget& rollUp, std::function<QRect()> menuBand, std::function<QRect()> toolColumn,
-                           std::function<QPoint(const QRect&)> startPlace)
-    : QObject(&rollUp), rollUp_(&rollUp), menuBand_(std::move(menuBand)), toolColumn_(std::move(toolColumn)),
-      startPlace_(std::move(startPlace)),
-      wanted_(rollUp.pos()), placed_(rollUp.pos()) {
+RollUpDodger::RollUpDodger(QWidget& rollUp, std::function<ToolbarAreas()> toolbars,
+                           std::function<QPoint(const QRect&)> startPlace,
+                           std::function<void(bool)> showAside)
+    : QObject(&rollUp), rollUp_(&rollUp), toolbars_(std::move(toolbars)), startPlace_(std::move(startPlace)),
+      showAside_(std::move(showAside)), wanted_(rollUp.pos()), placed_(rollUp.pos()) {
     qApp->installEventFilter(this);
     placeAgain();
     placeSoon(); // once more when the main window's first layout has settled
@@ -43,7 +68,7 @@ QRect RollUpDodger::screenArea() const {
 }
 
 RollUpPlacement RollUpDodger::placement() const {
-    return RollUpPlacement(menuBand_ ? menuBand_() : QRect(), toolColumn_ ? toolColumn_() : QRect(), screenArea());
+    return RollUpPlacement(toolbars_ ? toolbars_() : ToolbarAreas(), screenArea());
 }
 
 bool RollUpDodger::eventFilter(QObject* watched, QEvent* event) {
@@ -65,12 +90,14 @@ bool RollUpDodger::eventFilter(QObject* watched, QEvent* event) {
     if (!watches(*window)) return false;
     if (type == QEvent::Hide)
         goBack(*window);
-    else if (window->isVisible() && rollUp_->isVisible())
-        stepAside(*window);
+    else if (window->isVisible() && (rollUp_->isVisible() || (hidden_ && window == dodged_)))
+        stepAside(*window); // hidden for it: a place may be free where it was moved
     return false;
 }
 
 void RollUpDodger::ownEvent(QWidget& rollUp, QEvent& event) {
+    // Shown by the user while hidden for a window: it stays shown.
+    if (event.type() == QEvent::Show && !showingAside_) hidden_ = false;
     // It grows when it first shows its panel: placed with the size it has.
     if (event.type() == QEvent::Resize) placeAgain();
     if (event.type() != QEvent::Move || moving_) return;
@@ -111,7 +138,14 @@ void RollUpDodger::placeAgain() {
     // Stepped aside for a window that still shows: it comes back to the new place.
     if (dodged_ && dodged_->isVisible()) {
         home_ = to;
-        to = placement().stepAside(QRect(to, size), dodged_->frameGeometry());
+        if (hidden_) return;
+        const std::optional<QPoint> aside =
+            placement().stepAside(QRect(to, size), dodged_->frameGeometry(), buttonsOf(*dodged_));
+        if (!aside) {
+            showAside(false);
+            return;
+        }
+        to = *aside;
     }
     moveRollUp(to);
 }
@@ -128,29 +162,54 @@ void RollUpDodger::placeSoon() {
         Qt::QueuedConnection);
 }
 
+void RollUpDodger::showAside(bool shown) {
+    hidden_ = !shown;
+    showingAside_ = true;
+    if (showAside_)
+        showAside_(shown);
+    else
+        rollUp_->setVisible(shown);
+    showingAside_ = false;
+}
+
 void RollUpDodger::stepAside(QWidget& window) {
-    const QPoint to = placement().stepAside(rollUp_->frameGeometry(), window.frameGeometry());
-    if (to == rollUp_->pos()) return;
+    // Hidden for this window: it looks again from where it stood.
+    const QRect from = hidden_ ? QRect(home_, rollUp_->frameGeometry().size()) : rollUp_->frameGeometry();
+    const std::optional<QPoint> to = placement().stepAside(from, window.frameGeometry(), buttonsOf(window));
+    if (!hidden_ && to == rollUp_->pos()) return;
     if (!dodged_) home_ = rollUp_->pos();
     dodged_ = &window;
-    moveRollUp(to);
+    if (!to) {
+        if (!hidden_) showAside(false);
+        return;
+    }
+    moveRollUp(*to);
+    if (hidden_) showAside(true);
 }
 
 void RollUpDodger::goBack(const QWidget& gone) {
     if (&gone != dodged_) return;
     dodged_ = nullptr;
+    const bool wasHidden = hidden_;
     // Moved by the user since: it stays where it was put.
-    if (!rollUp_->isVisible() || rollUp_->pos() != placed_) return;
+    if (!wasHidden && (!rollUp_->isVisible() || rollUp_->pos() != placed_)) return;
     const RollUpPlacement around = placement();
-    QRect back(home_, rollUp_->frameGeometry().size());
+    const QSize size = rollUp_->frameGeometry().size();
+    std::optional<QPoint> back = home_;
     QWidget* still = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &gone && w->isVisible() && watches(*w) && back.intersects(w->frameGeometry())) {
-            back.moveTopLeft(around.stepAside(back, w->frameGeometry()));
+        if (back && w != &gone && w->isVisible() && watches(*w) &&
+            QRect(*back, size).intersects(w->frameGeometry())) {
+            back = around.stepAside(QRect(*back, size), w->frameGeometry(), buttonsOf(*w));
             still = w;
         }
-    moveRollUp(back.topLeft());
     if (still) dodged_ = still;
+    if (!back) {
+        if (!wasHidden) showAside(false);
+        return;
+    }
+    moveRollUp(*back);
+    if (wasHidden) showAside(true);
 }
 
 } // namespace ui

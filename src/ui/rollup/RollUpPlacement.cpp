@@ -14,6 +14,15 @@ constexpr int kGap = 4;
 int64_t area(const QRect& r) {
     return r.isEmpty() ? 0 : int64_t(r.width()) * r.height();
 }
+
+bool meets(const QRect& r, const QRect& area) {
+    return !area.isEmpty() && r.intersects(area);
+}
+
+// r stands above or below the area.
+bool sharesColumns(const QRect& r, const QRect& area) {
+    return !area.isEmpty() && r.left() <= area.right() && area.left() <= r.right();
+}
 } // namespace
 
 QRect RollUpPlacement::onScreen(QRect r) const {
@@ -26,47 +35,60 @@ QRect RollUpPlacement::onScreen(QRect r) const {
 }
 
 QRect RollUpPlacement::clear(QRect r) const {
+    const QRect& top = toolbars_.top;
     r = onScreen(r);
-    if (!menuBand_.isEmpty() && r.intersects(menuBand_)) r.moveTop(menuBand_.bottom() + 1 + kGap);
-    r.moveTopLeft(rollUpBesideToolColumn(r, toolColumn_));
+    if (meets(r, top)) r.moveTop(top.bottom() + 1 + kGap);
+    if (meets(r, toolbars_.bottom)) {
+        r.moveBottom(toolbars_.bottom.top() - 1 - kGap);
+        // No room between the bands: it reaches over the bottom band, never over the menu.
+        if (sharesColumns(r, top) && r.top() <= top.bottom()) r.moveTop(top.bottom() + 1 + kGap);
+    }
+    r.moveTopLeft(rollUpBesideToolColumn(r, toolbars_.left));
+    if (meets(r, toolbars_.right)) r.moveRight(toolbars_.right.left() - 1 - kGap);
     // Back onto the screen's right edge, and its bottom edge only as far as the band lets it:
     // a roll-up taller than the room below the band reaches below the screen, not over the menu.
     const QRect back = onScreen(r);
     r.moveLeft(back.left());
-    const bool underBand = !menuBand_.isEmpty() && r.left() <= menuBand_.right() && menuBand_.left() <= r.right() &&
-                           r.top() > menuBand_.bottom();
-    if (back.top() < r.top()) r.moveTop(underBand ? std::max(back.top(), menuBand_.bottom() + 1) : back.top());
+    const bool underTop = sharesColumns(r, top) && r.top() > top.bottom();
+    if (back.top() < r.top()) r.moveTop(underTop ? std::max(back.top(), top.bottom() + 1) : back.top());
     return r;
+}
+
+bool RollUpPlacement::onToolbar(const QRect& r) const {
+    return meets(r, toolbars_.top) || meets(r, toolbars_.left) || meets(r, toolbars_.bottom) ||
+           meets(r, toolbars_.right);
 }
 
 QPoint RollUpPlacement::startPlace(const QRect& rollUp) const {
     return clear(rollUp).topLeft();
 }
 
-QPoint RollUpPlacement::stepAside(const QRect& rollUp, const QRect& window) const {
+std::optional<QPoint> RollUpPlacement::stepAside(const QRect& rollUp, const QRect& window,
+                                                 const std::vector<QRect>& buttons) const {
     if (window.isEmpty() || !rollUp.intersects(window)) return rollUp.topLeft();
     const QRect candidates[] = {
-        rollUp.translated(window.right() + 1 + kGap - rollUp.left(), 0),   // right of it
-        rollUp.translated(window.left() - kGap - rollUp.right() - 1, 0),   // left of it
-        rollUp.translated(0, window.bottom() + 1 + kGap - rollUp.top()),   // below it
-        rollUp.translated(0, window.top() - kGap - rollUp.bottom() - 1),   // above it
+        rollUp.translated(window.right() + 1 + kGap - rollUp.left(), 0), // right of it
+        rollUp.translated(window.left() - kGap - rollUp.right() - 1, 0), // left of it
+        rollUp.translated(0, window.bottom() + 1 + kGap - rollUp.top()), // below it
+        rollUp.translated(0, window.top() - kGap - rollUp.bottom() - 1), // above it
     };
-    QRect best = rollUp;
-    std::tuple<bool, bool, int64_t, int64_t> bestScore{true, true, INT64_MAX, INT64_MAX};
+    std::optional<QPoint> best;
+    std::tuple<int64_t, int64_t> bestScore{INT64_MAX, INT64_MAX};
     for (const QRect& c : candidates) {
-        // Covering a bit of the window is better than covering the menu or the tool column.
+        // Covering a bit of the window is better than covering a toolbar; its buttons stay free.
         const QRect placed = clear(c);
-        const bool onBand = !menuBand_.isEmpty() && placed.intersects(menuBand_);
-        const bool onColumn = !toolColumn_.isEmpty() && placed.intersects(toolColumn_);
+        if (onToolbar(placed) ||
+            std::any_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return meets(placed, b); }))
+            continue;
         const int64_t distance =
             std::abs(placed.left() - rollUp.left()) + std::abs(placed.top() - rollUp.top());
-        const std::tuple<bool, bool, int64_t, int64_t> score{onBand, onColumn, area(placed & window), distance};
+        const std::tuple<int64_t, int64_t> score{area(placed & window), distance};
         if (score < bestScore) {
             bestScore = score;
-            best = placed;
+            best = placed.topLeft();
         }
     }
-    return best.topLeft();
+    return best;
 }
 
 } // namespace ui

@@ -36,19 +36,21 @@
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/dialogs/TextBorderDialog.h"
-#include "ui/surface/DrawingSurface.h"
+#include "ui/UiFixture.h"
 #include "ui/common/Edition.h"
 #include "ui/common/Globals.h"
-#include "ui/rollup/ObjektSettings.h"
 #include "ui/mainwindow/ProgramStart.h"
-#include "ui/output/SendProgressWin.h"
-#include "ui/wizards/SymbolWizardLogic.h"
-#include "ui/text/TextTablePanel.h"
 #include "ui/mainwindow/ToolbarLayout.h"
-#include "ui/UiFixture.h"
+#include "ui/output/SendProgressWin.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/spool/PrinterScriptEditorDlg.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/text/TextTablePanel.h"
+#include "ui/wizards/SymbolWizardLogic.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QGridLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -258,22 +260,105 @@ TEST_F(MainWindowTest, TheRollUpIsPlacedAgainWhenTheMainWindowIsPlacedUntilTheUs
     EXPECT_EQ(ObjektSettings->pos(), put);
 }
 
-// Run on a configured 1024 x 768 screen too (tests/ui/CMakeLists.txt); QV_TEST_SCREEN names the
-// screen that run must find.
+// Run on configured 1024 x 768 and 1366 x 768 screens too (tests/ui/CMakeLists.txt); QV_TEST_SCREEN
+// names the screen that run must find. It opens wholly on the screen, clear of the bottom toolbars.
 TEST_F(MainWindowTest, TheRollUpStoredLowOnTheScreenOpensWhollyOnIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (const QString expected = qEnvironmentVariable("QV_TEST_SCREEN"); !expected.isEmpty())
         ASSERT_EQ(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), expected);
-    // Room below for the first panel it is made with, not for the panel it opens with.
-    writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=500\r\nOBJPROPWINY=") +
-                 QByteArray::number(screen.bottom() + 1 - 68) + "\r\n[DIR]\r\nPROGRAM=" +
-                 QByteArray(QV_PROGRAM_DIR) + "\r\n");
+    // Room below for the first panel it is made with, not for the panel it opens with; the places
+    // users found on the bottom toolbars.
+    const QPoint stored[] = {{500, screen.bottom() + 1 - 68}, {900, 600}, {500, 700}, {1300, 700}};
+    for (const QPoint& at : stored) {
+        writeMainIni(QByteArray("[PROGRAM]\r\nFINI.OBJ=1\r\nWHTRAB.OBJ=0\r\nOBJPROPWINX=") +
+                     QByteArray::number(at.x()) + "\r\nOBJPROPWINY=" + QByteArray::number(at.y()) +
+                     "\r\n[DIR]\r\nPROGRAM=" + QByteArray(QV_PROGRAM_DIR) + "\r\n");
+        start();
+        ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+        QApplication::processEvents();
+        const QRect rollUp = ObjektSettings->frameGeometry();
+        EXPECT_TRUE(screen.contains(rollUp))
+            << rollUp.y() << " + " << rollUp.height() << " on " << screen.height();
+        if (at.x() + rollUp.width() <= screen.right() + 1)
+            EXPECT_EQ(rollUp.x(), at.x()) << at.x() << "," << at.y();
+        const ui::ToolbarAreas toolbars = window->toolbarAreasOnScreen();
+        ASSERT_FALSE(toolbars.bottom.isEmpty());
+        for (const QRect& area : {toolbars.top, toolbars.left, toolbars.bottom, toolbars.right})
+            EXPECT_FALSE(rollUp.intersects(area)) << at.x() << "," << at.y() << " at " << rollUp.y();
+        window.reset();
+    }
+}
+
+// Run on configured 1024 x 768 and 1366 x 768 screens too (tests/ui/CMakeLists.txt), where the script
+// editor leaves no room beside it: from its factory place the roll-up steps clear of every toolbar and
+// of the editor's buttons and button row, or is hidden while the editor shows; back after it.
+TEST_F(MainWindowTest, TheRollUpStepsAsideForTheScriptEditorClearOfItsButtonsAndEveryToolbar) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     start();
     ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
     QApplication::processEvents();
-    EXPECT_TRUE(screen.contains(ObjektSettings->frameGeometry()))
-        << ObjektSettings->y() << " + " << ObjektSettings->height() << " on " << screen.height();
-    EXPECT_EQ(ObjektSettings->x(), 500);
+    const QRect home = ObjektSettings->frameGeometry();
+    window->TBXItem9->trigger();
+    QApplication::processEvents();
+    QDialog* editor = ui::PrinterScriptEditorDlg;
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_TRUE(editor->frameGeometry().intersects(home));
+    if (ObjektSettings->isVisible()) {
+        const QRect rollUp = ObjektSettings->frameGeometry();
+        EXPECT_TRUE(screen.contains(rollUp));
+        const ui::ToolbarAreas toolbars = window->toolbarAreasOnScreen();
+        for (const QRect& area : {toolbars.top, toolbars.left, toolbars.bottom, toolbars.right})
+            EXPECT_FALSE(rollUp.intersects(area)) << rollUp.x() << "," << rollUp.y();
+        for (const QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->isVisible())
+                EXPECT_FALSE(rollUp.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    << b->text().toStdString();
+        const QRect frame = editor->frameGeometry();
+        const QRect buttonRow(
+            QPoint(frame.left(), ui::PrinterScriptEditorDlg->Button1->mapToGlobal(QPoint(0, 0)).y()),
+            frame.bottomRight());
+        EXPECT_FALSE(rollUp.intersects(buttonRow)) << rollUp.x() << "," << rollUp.y();
+    }
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(ObjektSettings->isVisible());
+    EXPECT_EQ(ObjektSettings->frameGeometry(), home);
+}
+
+TEST_F(MainWindowTest, TheRollUpHidesWhileAWindowLeavesItNoPlaceAndComesBackAsItWas) {
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    ObjektSettings->ShowPanel(2);
+    QApplication::processEvents();
+    const QRect home = ObjektSettings->frameGeometry();
+    // Not modal, over the whole screen and buttons all over it.
+    QDialog dialog(window.get());
+    auto* grid = new QGridLayout(&dialog);
+    for (int i = 0; i < 16; ++i) {
+        auto* button = new QPushButton(QString::number(i), &dialog);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        grid->addWidget(button, i / 4, i % 4);
+    }
+    dialog.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    for (int round = 0; round < 2; ++round) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(ObjektSettings->isVisible()) << round;
+        dialog.hide();
+        QApplication::processEvents();
+        // Back where it stood, with the panel it showed.
+        EXPECT_TRUE(ObjektSettings->isVisible()) << round;
+        EXPECT_EQ(ObjektSettings->frameGeometry(), home) << round;
+        EXPECT_EQ(ObjektSettings->CurrentPanel, 2) << round;
+    }
+    // Hidden by the user while the dialog shows: it stays hidden after.
+    dialog.show();
+    QApplication::processEvents();
+    window->ShowObjEgu->trigger();
+    ASSERT_FALSE(window->ShowObjEgu->isChecked());
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(ObjektSettings->isVisible());
 }
 
 // Run on configured 1024 x 768 and 1366 x 768 screens too (tests/ui/CMakeLists.txt): the main
