@@ -166,6 +166,10 @@ void followTableLabels() {
     if (CurrentJob) CurrentJob->PlateCount = labels;
 }
 
+void followFilledTableLabels() {
+    if (TextList && TextList->holdsData()) followTableLabels();
+}
+
 bool outputDeviceOffered(uint8_t device) {
     return device < kOutputDeviceCount && kRoutes[device] != nullptr;
 }

@@ -47,11 +47,14 @@ PanelFigures panelFigures(int32_t across, int32_t down);
 // Pages the printer route would print with the panel's values; 0 without columns or rows.
 int32_t CountOutputPages();
 
-// The table's labels changed, a job was loaded, or a send without the print
-// panel begins while the table holds data: the plate count an earlier output
-// or preview left in the matrix and in the job, or the one the file stored,
-// which such a send reads, becomes the table's label count.
+// The table's labels changed: the plate count an earlier output or preview
+// left in the matrix and in the job becomes the table's label count.
 void followTableLabels();
+
+// A job was loaded, or a send without the print panel begins: the table's
+// label count while the table holds data; without data, the count an earlier
+// output left, or the one the file stored, holds for such a send.
+void followFilledTableLabels();
 
 // True when the device's route is built and offered.
 bool outputDeviceOffered(uint8_t device);

@@ -16,8 +16,9 @@ void refillVariableTexts() {
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
     refillVariableTexts();
-    // A label count the file stored is an earlier output's: the table's holds.
-    printing::followTableLabels();
+    // A label count the file stored is an earlier output's: a filled table's count replaces it,
+    // as it does for a send.
+    printing::followFilledTableLabels();
     const MainWindowHooks& hooks = mainWindowHooks();
     callHook(hooks.updatePrintPanel);
     callHook(hooks.repaintSurface);

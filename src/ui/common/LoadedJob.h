@@ -10,8 +10,9 @@ namespace ui {
 void refillVariableTexts();
 
 // After a load: the variable texts refilled, so the plate and every preview
-// show at once what the job prints, and the job's label count the table's;
-// then the print panel counts the labels and the drawing surface repaints.
+// show at once what the job prints, and the job's label count a filled
+// table's (without table data the count the file stored holds); then the
+// print panel counts the labels and the drawing surface repaints.
 void afterJobLoaded();
 
 } // namespace ui

@@ -18,14 +18,12 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "model/TextGrid.h"
 #include "platform/PromptService.h"
 #include "printing/OutputDispatch.h"
 #include "printing/PrinterOutput.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
-#include "texttable/Globals.h"
 #include "ui/common/JobLock.h"
 
 namespace ui {
@@ -105,7 +103,7 @@ void engraveOnActiveMachine(OutputCommandHost& host, bool laser) {
     const auto& route = laser ? gRoutes.engraveLaser : gRoutes.engrave;
     // No panel range comes along: the machine writes the labels a filled table makes, as the panel
     // counts them; without one, the count an earlier output left holds.
-    if (TextList && TextList->holdsData()) printing::followTableLabels();
+    printing::followFilledTableLabels();
     machine::clearDeliveryNote();
     machine::setShownJobUnchanged(false);
     if (route && route()) tellDelivery(machine::deliveryNote());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -848,7 +849,7 @@ TEST_F(LoadedJobTest, APlateNamedOnTheCommandLineShowsItsTableAndKeepsItForTheNe
     EXPECT_TRUE(stored().contains(table));
 }
 
-TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) {
+TEST_F(LoadedJobTest, AfterEveryLoadTheMachineMenuSendsAFilledTablesLabelsOrTheCountTheFileStored) {
     const int engraver = engraverLanguageMachineToFile();
     ASSERT_GT(engraver, 0);
     machine::createOutputState(folder);
@@ -866,7 +867,8 @@ TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) 
     struct Case {
         const char* name;
         std::function<void()> load;
-        int labels; // the panel's count after the load
+        int labels;   // the panel's count after the load
+        int programs; // what the Send then writes
     };
     const Case cases[] = {
         {"File > Open, keeping the current table",
@@ -875,20 +877,20 @@ TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) 
              prompts->answer(PromptResult::No);
              window->OpenTBXItem->trigger();
          },
-         3},
-        // Both start with the empty table, which makes one label.
+         3, 3},
+        // Both start with the empty table, which makes one label; the file's five plates hold.
         {"Open as layout",
          [&] {
              prompts->answerFile(pumps());
              window->OpenLayout->trigger();
          },
-         1},
+         1, 5},
         {"Load backup",
          [&] {
              prompts->answerFile(path(QStringLiteral("pumps.bak")));
              window->LoadBackupTBXItem->trigger();
          },
-         1},
+         1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -903,7 +905,7 @@ TEST_F(LoadedJobTest, TheMachineMenuSendsTheLabelsThePanelCountsAfterEveryLoad) 
         EXPECT_EQ(window->PrintPanel->LastPrintValueEdit->text(), QString::number(c.labels));
         clearSentPrograms();
         sendThroughMachineMenu(engraver);
-        EXPECT_EQ(sentPrograms().size(), c.labels) << machine::deliveryNote().toStdString();
+        EXPECT_EQ(sentPrograms().size(), c.programs) << machine::deliveryNote().toStdString();
     }
 }
 
@@ -920,6 +922,152 @@ TEST_F(LoadedJobTest, WithoutATableTheMachineMenuSendsTheCountAnEarlierOutputLef
     clearSentPrograms();
     sendThroughMachineMenu(engraver);
     EXPECT_EQ(sentPrograms().size(), 4) << machine::deliveryNote().toStdString();
+}
+
+TEST_F(LoadedJobTest, EveryLoadKeepsTheCountTheFileStoredUnlessTheTableHoldsData) {
+    const int engraver = engraverLanguageMachineToFile();
+    ASSERT_GT(engraver, 0);
+    machine::createOutputState(folder);
+    // Engraved as seven copies through the print panel without table data, then saved.
+    TextList->reset();
+    panel->model().reload();
+    ProgramOptions->DefaultIndex = engraver;
+    CurrentJob->OutputDevice = 0;
+    window->PrintPanel->NoOfCopiesEdit->setText(QStringLiteral("7"));
+    window->PrintPanel->NoOfCopiesEditExit();
+    clearSentPrograms();
+    window->PrintPanel->PrintOutputButton->click();
+    ASSERT_EQ(sentPrograms().size(), 7);
+    ASSERT_EQ(CurrentJob->PlateCount, 7);
+    const QString seven = path(QStringLiteral("seven.bxf")), three = path(QStringLiteral("three.bxf"));
+    prompts->answerFile(seven);
+    window->SaveAsJob->trigger();
+    // The same job with a table of three labels, saved while the count is still seven.
+    TextList->setSize(2, 4);
+    for (int32_t r = 1; r <= 3; ++r)
+        TextList->setCell(1, r, QStringLiteral("Valve %1").arg(r));
+    panel->model().reload();
+    ASSERT_EQ(CurrentJob->PlateCount, 7);
+    prompts->answerFile(three);
+    window->SaveAsJob->trigger();
+    for (const QString& saved : {seven, three})
+        ASSERT_TRUE(QFile::exists(saved)) << saved.toStdString();
+
+    // "Open in Quorvel" lists the printed jobs' folder; the job transfer reads its table from a text file.
+    ProgramOptions->DirText = folder;
+    ProgramOptions->DirAutoJob = folder;
+    ProgramOptions->AutoJobCreateJobFile = true;
+    const QString printed = path(QStringLiteral("Printed"));
+    {
+        QFile list(path(QStringLiteral("three.txt")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("Valve 1\r\nValve 2\r\nValve 3");
+    }
+    ui::setJobTransferOutput({});
+    const std::map<std::string, std::function<void(const QString&)>> routes = {
+        {"File > Open",
+         [&](const QString& file) {
+             prompts->answerFile(file);
+             prompts->answer(PromptResult::Yes); // asked only when the file brings a table
+             window->OpenTBXItem->trigger();
+         }},
+        {"Open as layout",
+         [&](const QString& file) {
+             prompts->answerFile(file);
+             window->OpenLayout->trigger();
+         }},
+        {"Load backup",
+         [&](const QString& file) {
+             prompts->answerFile(QString(file).replace(QLatin1String(".bxf"), QLatin1String(".bak")));
+             window->LoadBackupTBXItem->trigger();
+         }},
+        {"the start page",
+         [&](const QString& file) {
+             NewDialog->logic().setGivenFileName(file);
+             NewDialog->logic().SpeedButton3Click();
+         }},
+        {"the start page's layout as a new plate",
+         [&](const QString& file) {
+             ui::setLayoutRecordHook([] { return false; });
+             prompts->answerFile(file);
+             NewDialog->logic().SpeedButton4Click();
+             ui::setLayoutRecordHook(nullptr);
+         }},
+        {"Open in Quorvel",
+         [&](const QString& file) {
+             QDir(printed).removeRecursively();
+             ASSERT_TRUE(QDir().mkpath(printed));
+             ASSERT_TRUE(QFile::copy(file, QDir(printed).filePath(QFileInfo(file).fileName())));
+             window->StartAutoJobMenueItem->trigger();
+             labels::TAutoJobProcessDlg& jobs = *labels::AutoJobProcessDlg;
+             jobs.UpdateFileListBoxButton->click();
+             ASSERT_EQ(jobs.FileListBox->count(), 1);
+             jobs.FileListBox->setCurrentRow(0);
+             jobs.OpenInVanorButton->click();
+         }},
+        {"the job-transfer window",
+         [&](const QString& file) {
+             // :START, colour, texts, layout, count, size, no logo (+4 lines), no diagram (+5 lines), title.
+             const QString transfer =
+                 QStringLiteral(":START|0;0;0|%1|%2|3|90 x 60|0|0;0;0||0|0|0|0;0;0|||||Valves")
+                     .arg(path(QStringLiteral("three.txt")), file);
+             QFile list(TCMDLineImportDialog::transferFileName());
+             ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+             list.write(transfer.split(u'|').join(QStringLiteral("\r\n")).toLatin1());
+             list.close();
+             window->CMDLineImportItem->trigger();
+             auto* dialog = window->findChild<TCMDLineImportDialog*>();
+             ASSERT_TRUE(dialog);
+             ASSERT_EQ(dialog->ProcessJobTransferFile(), ui::TransferResult::Loaded);
+             dialog->CancelButton->click();
+         }},
+        // Last: a new start forgets the folders set above.
+        {"the command line",
+         [&](const QString& file) {
+             restartWith({file});
+             machine::createOutputState(folder);
+         }},
+    };
+    struct Case {
+        const char* route;
+        const QString& file;
+        int programs; // what the machine menu's Send then writes
+    };
+    // Without table data the seven plates the file stored hold; a table taken with the file makes three.
+    const Case cases[] = {
+        {"File > Open", seven, 7},
+        {"File > Open", three, 3},
+        {"Open as layout", seven, 7},
+        {"Open as layout", three, 7}, // a layout starts with an empty table
+        {"Load backup", seven, 7},
+        {"Load backup", three, 7}, // a backup carries no table
+        {"the start page", seven, 7},
+        {"the start page", three, 3},
+        {"the start page's layout as a new plate", seven, 7},
+        {"the start page's layout as a new plate", three, 3},
+        {"Open in Quorvel", seven, 7},
+        {"Open in Quorvel", three, 3},
+        {"the job-transfer window", seven, 3}, // its text file holds three labels
+        {"the command line", seven, 7},
+        {"the command line", three, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + ", " + QFileInfo(c.file).fileName().toStdString());
+        // As after a restart: an empty table and a single plate.
+        CurrentJob->Saved = 1;
+        TextList->reset();
+        panel->model().reload();
+        PlateMatrix->PlateCount = 1;
+        CurrentJob->PlateCount = 1;
+        prompts->clear();
+        routes.at(c.route)(c.file);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(QFileInfo(CurrentJob->FileName).completeBaseName().toLower(),
+                  QFileInfo(c.file).completeBaseName());
+        clearSentPrograms();
+        sendThroughMachineMenu(engraver);
+        EXPECT_EQ(sentPrograms().size(), c.programs) << machine::deliveryNote().toStdString();
+    }
 }
 
 TEST_F(LoadedJobTest, ALookLeavesTheJobUnchanged) {
