@@ -172,6 +172,27 @@ class AutoJobFixture : public testsupport::RenderFixture {
     QString archived(const QString& name) const {
         return ProgramOptions->DirAutoJob + QStringLiteral("/Printed/") + name;
     }
+    // What a writer of the folder may put under a job's name instead of a job
+    // (links lead to "../outside"), with the type it keeps and why it is refused.
+    struct PlantedName {
+        const char* what;
+        std::function<bool()> make;
+        mode_t type;
+        QString reason;
+    };
+    static std::vector<PlantedName> plantedNames(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        const QString isLink = labels::folderFileReason({platform::FolderFileError::Link, 0});
+        const QString notRegular = labels::folderFileReason({platform::FolderFileError::NotRegular, 0});
+        return {
+            {"a link to a file outside the folder",
+             [name] { return ::symlink("../outside/other.vpj", name.constData()) == 0; }, S_IFLNK, isLink},
+            {"a dangling link", [name] { return ::symlink("../outside/none.vpj", name.constData()) == 0; }, S_IFLNK,
+             isLink},
+            {"a FIFO", [name] { return ::mkfifo(name.constData(), 0666) == 0; }, S_IFIFO, notRegular},
+            {"a socket", [path] { return makeSocket(path); }, S_IFSOCK, notRegular},
+        };
+    }
 
     // The program stopped and started again: a fresh processor.
     void restart() {

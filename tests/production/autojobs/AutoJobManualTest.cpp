@@ -216,26 +216,16 @@ TEST_F(AutoJobManualTest, OnlyARegularTemplateIsReadAndRewritten) {
     const QByteArray otherBytes = standard.join(u'\n').toLatin1() + '\n';
     const QString path = watched(QStringLiteral("standard.vpj"));
     const QByteArray name = QFile::encodeName(path);
-    const QString isLink = labels::folderFileReason({platform::FolderFileError::Link, 0});
-    const QString notRegular = labels::folderFileReason({platform::FolderFileError::NotRegular, 0});
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        mode_t type;
-        QString reason; // empty: it prints
-    } cases[] = {
-        {"a regular template",
-         [&] {
-             return !writeJob(QStringLiteral("standard.vpj"), standard).isEmpty() && ::chmod(name, 0640) == 0;
-         },
-         S_IFREG,
-         {}},
-        {"a link to a file outside the folder", [&] { return ::symlink("../outside/other.vpj", name) == 0; },
-         S_IFLNK, isLink},
-        {"a dangling link", [&] { return ::symlink("../outside/none.vpj", name) == 0; }, S_IFLNK, isLink},
-        {"a FIFO", [&] { return ::mkfifo(name, 0666) == 0; }, S_IFIFO, notRegular},
-        {"a socket", [&] { return makeSocket(path); }, S_IFSOCK, notRegular},
-    };
+    // The template as it should be prints (no reason); anything else under its name is refused.
+    std::vector<PlantedName> cases{{"a regular template",
+                                    [&] {
+                                        return !writeJob(QStringLiteral("standard.vpj"), standard).isEmpty() &&
+                                               ::chmod(name, 0640) == 0;
+                                    },
+                                    S_IFREG,
+                                    {}}};
+    for (PlantedName& planted : plantedNames(path))
+        cases.push_back(std::move(planted));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(name);

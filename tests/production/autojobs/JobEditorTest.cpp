@@ -415,20 +415,7 @@ TEST_F(JobEditorTest, OnlyARegularFileIsLoadedOrSavedOver) {
     const QByteArray otherBytes = autojobtest::jobBytes(QStringLiteral("outside"));
     const QString path = watched(QStringLiteral("odd.vpj"));
     const QByteArray name = QFile::encodeName(path);
-    const QString isLink = labels::folderFileReason({platform::FolderFileError::Link, 0});
-    const QString notRegular = labels::folderFileReason({platform::FolderFileError::NotRegular, 0});
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        mode_t type;
-        QString reason;
-    } cases[] = {
-        {"a link to a job outside the folder", [&] { return ::symlink("../outside/other.vpj", name) == 0; },
-         S_IFLNK, isLink},
-        {"a dangling link", [&] { return ::symlink("../outside/none.vpj", name) == 0; }, S_IFLNK, isLink},
-        {"a FIFO", [&] { return ::mkfifo(name, 0666) == 0; }, S_IFIFO, notRegular},
-        {"a socket", [&] { return makeSocket(path); }, S_IFSOCK, notRegular},
-    };
+    const std::vector<PlantedName> cases = plantedNames(path);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(name);
