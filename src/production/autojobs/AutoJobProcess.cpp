@@ -891,13 +891,15 @@ void TAutoJobProcess::ArchiveJobFile() {
     // Saved jobs and protocols of other files in the same minute are not written over.
     const QFileInfo job(platform::nativePath(CurrentJob->FileName));
     const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
-    if (ProgramOptions->AutoJobCreateJobFile) {
-        const QString saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
+    QString saved;
+    if (ProgramOptions->AutoJobCreateJobFile)
+        saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
             CurrentJob->FileName = path;
             return CurrentJob->SaveJob();
         });
-        if (!saved.isEmpty()) CurrentJob->FileName = saved;
-    }
+    // The job is the archive's from here on, saved or not (never the hidden name it was written under).
+    CurrentJob->FileName =
+        saved.isEmpty() ? archiveFolder() + u'/' + stamp + u' ' + job.completeBaseName() + jobSuffix : saved;
     if (ProgramOptions->AutoJobCreateProtocolFile) {
         QByteArray bytes;
         // The summary of other files' failures is no part of this file's protocol.
