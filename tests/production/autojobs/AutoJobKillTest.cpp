@@ -171,7 +171,8 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
         child.start();
         ASSERT_TRUE(child.waitForStarted());
         sinceStart.start();
-        killAt = between(150, 900);
+        // Several kills land within the drop's few seconds on any machine, not five only on a slow one.
+        killAt = between(150, 600);
     };
     const auto killIfDue = [&] {
         if (sinceStart.elapsed() < killAt) return;
