@@ -17,8 +17,17 @@ namespace platform {
 
 namespace {
 
-// Numbered names tried for one new name before it is given up.
-constexpr int kMaxNumberedNames = 10000;
+// 0 once all of bytes went into fd, else the errno (a full disk: ENOSPC).
+int writeWhole(int fd, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
 
 FolderFileError kindOf(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
@@ -105,15 +114,9 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
             ::umask(mask);
             return mask;
         }());
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += n;
-    }
-    const int error = errno;
-    const bool whole = written == bytes.size() && syncToDisk(fd);
+    int error = writeWhole(fd, bytes);
+    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    const bool whole = error == 0;
     ::close(fd);
     // rename replaces the name, never a file a link points to.
     if (!whole || std::rename(temporary.constData(), name.constData()) != 0) {
@@ -181,11 +184,9 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
         return ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     };
     int fd = open();
-    if (fd < 0 && errno == ENOENT && ::mkdirat(parent.fd(), name.constData(), 0777) == 0) fd = open();
-    if (fd < 0 && errno == ENOENT) {
-        // Made by another meanwhile.
+    // EEXIST: made by another meanwhile.
+    if (fd < 0 && errno == ENOENT && (::mkdirat(parent.fd(), name.constData(), 0777) == 0 || errno == EEXIST))
         fd = open();
-    }
     if (fd >= 0) {
         why = {};
         return FolderHandle(fd);
@@ -230,18 +231,9 @@ std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByt
             why = FolderFileError::system(errno);
             return std::nullopt;
         }
-        qsizetype written = 0;
-        int error = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : EIO;
-                break;
-            }
-            written += n;
-        }
-        if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+        int error = writeWhole(fd, bytes);
+        // An empty file is a place for bytes written later, which reach the disk then.
+        if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
         ::close(fd);
         if (error) {
             ::unlinkat(folder.fd(), name.constData(), 0);
@@ -259,25 +251,32 @@ QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix)
     return n <= 1 ? stem + suffix : stem + " (" + QByteArray::number(n) + ')' + suffix;
 }
 
-std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
-                                       const QByteArray& bytes, FolderFileError& why) {
-    const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
-    if (!hidden) return std::nullopt;
-    for (int n = 1; n < kMaxNumberedNames; ++n) {
+std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
+                                         const QByteArray& stem, const QByteArray& suffix, int last,
+                                         FolderFileError& why) {
+    for (int n = 1; n <= last; ++n) {
         const QByteArray name = numberedName(stem, n, suffix);
-        const int error = renameNoReplace(folder, *hidden, folder, name);
+        const int error = renameNoReplace(folder, hidden, folder, name);
         if (error == 0) {
             why = {};
             return name;
         }
         if (error != EEXIST) {
             why = FolderFileError::system(error);
-            break;
+            return std::nullopt;
         }
     }
-    if (!why) why = FolderFileError::system(EEXIST);
-    ::unlinkat(folder.fd(), hidden->constData(), 0);
+    why = FolderFileError::system(EEXIST);
     return std::nullopt;
+}
+
+std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
+                                       const QByteArray& bytes, FolderFileError& why, int last) {
+    const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
+    if (!hidden) return std::nullopt;
+    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, last, why);
+    if (!name) removeFolderFile(folder, *hidden);
+    return name;
 }
 
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
@@ -293,24 +292,15 @@ bool removeFolderFile(const QString& path) {
     return folder && removeFolderFile(folder, QFile::encodeName(where.fileName()));
 }
 
-void removeStaleHiddenFiles(const FolderHandle& folder) {
-    const int fd = ::dup(folder.fd());
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
+void removeStaleHiddenFiles(const QString& path) {
+    FolderFileError why;
+    const FolderHandle folder = openFolder(path, why);
+    if (!folder) return;
+    for (const FolderEntry& entry : listFolder(path)) {
+        const qsizetype tmp = entry.name.lastIndexOf(".tmp");
+        if (entry.name.startsWith(".autojob-") && tmp > 9 && tmp == entry.name.size() - 10)
+            removeFolderFile(folder, entry.name);
     }
-    ::rewinddir(dir);
-    std::vector<QByteArray> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        const qsizetype tmp = name.lastIndexOf(".tmp");
-        if (name.startsWith(".autojob-") && tmp > 9 && tmp == name.size() - 10) stale.push_back(name);
-    }
-    ::closedir(dir);
-    for (const QByteArray& name : stale)
-        removeFolderFile(folder, name);
 }
 
 } // namespace platform

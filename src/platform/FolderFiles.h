@@ -84,16 +84,24 @@ int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteAr
 // The bytes in a new hidden file of folder (".autojob-new.tmpXXXXXX"), on the disk: its name.
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why);
+// Numbered names tried for one new name before it is given up.
+constexpr int kMaxNumberedNames = 10000;
 // The candidates for a new name: stem + suffix, then stem + " (2)" + suffix and on.
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix);
-// Claims a new name for bytes in folder: the first free of numberedName(stem, 1..) that
-// nobody holds (a dangling link holds its name too), never replacing what comes meanwhile.
+// Gives the hidden file of folder the first of numberedName(stem, 1 .. last, suffix) that
+// nobody holds (a dangling link holds its name too), never replacing what comes meanwhile:
+// the name, or nothing with why (the hidden file then stays as it is).
+std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
+                                         const QByteArray& stem, const QByteArray& suffix, int last,
+                                         FolderFileError& why);
+// Claims a new name for bytes in folder, as nameHiddenFile does for a hidden file of them.
 std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
-                                       const QByteArray& bytes, FolderFileError& why);
+                                       const QByteArray& bytes, FolderFileError& why,
+                                       int last = kMaxNumberedNames);
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);
 // Hidden files ".autojob-*.tmpXXXXXX" that a stopped write left behind in folder.
-void removeStaleHiddenFiles(const FolderHandle& folder);
+void removeStaleHiddenFiles(const QString& folder);
 
 } // namespace platform

@@ -76,8 +76,7 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_EQ(::symlink("/nonexistent", (folder + "/.autojob-link.tmpAb12Cd").constData()), 0);
-    platform::FolderFileError why;
-    platform::removeStaleHiddenFiles(platform::openFolder(QFile::decodeName(folder), why));
+    platform::removeStaleHiddenFiles(QFile::decodeName(folder));
     for (const auto& c : cases)
         EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
     EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value()) << "a link is left alone";

@@ -205,9 +205,7 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     }
     if (fresh) {
         // What a stopped write left behind; nobody else writes these while the folder is held.
-        platform::FolderFileError why;
-        if (const platform::FolderHandle top = platform::openFolder(folder, why))
-            platform::removeStaleHiddenFiles(top);
+        platform::removeStaleHiddenFiles(folder);
     }
     return Take::Taken;
 }
@@ -403,8 +401,6 @@ QString systemReason(const platform::FolderFileError& why) {
                                                          : folderFileReason(why);
 }
 
-constexpr int kMaxNumbers = 10000;
-
 } // namespace
 
 std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& name,
@@ -412,8 +408,8 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
                                                             const std::optional<QByteArray>& reason, QString& why) {
     why.clear();
     platform::FolderFileError error;
-    const platform::FolderHandle top = platform::openFolder(where_(), error);
-    const platform::FolderHandle into = top ? platform::openSubfolder(top, sub, error) : platform::FolderHandle();
+    platform::FolderHandle top;
+    const platform::FolderHandle into = openSub(sub, top, error);
     if (!into) {
         why = systemReason(error);
         return std::nullopt;
@@ -423,7 +419,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     std::optional<QByteArray> hidden;
     if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
     const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
-    for (int n = 1; n < kMaxNumbers; ++n) {
+    for (int n = 1; n < platform::kMaxNumberedNames; ++n) {
         const qsizetype number = n == 1 ? 0 : platform::numberedName({}, n, {}).size();
         const QByteArray base =
             platform::numberedName(stamp + fitted(stem, kMaxNameBytes - stamp.size() - number - longest), n, {});
@@ -455,61 +451,50 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     return std::nullopt;
 }
 
-std::optional<QByteArray> AutoJobFolder::placeNew(const QByteArray& stem, const QByteArray& suffix,
-                                                  const QByteArray& bytes, platform::FolderFileError& why) {
-    const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return std::nullopt;
-    return platform::placeNewFile(top, stem, suffix, bytes, why);
+platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderHandle& top,
+                                              platform::FolderFileError& why) const {
+    top = platform::openFolder(where_(), why);
+    return top ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
 }
 
-std::optional<QByteArray> AutoJobFolder::placeBeside(const char* sub, const QByteArray& name, const QByteArray& stem,
-                                                     const QByteArray& suffix, const QByteArray& bytes) {
-    platform::FolderFileError why;
-    const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return std::nullopt;
-    const platform::FolderHandle subfolder = *sub ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
+std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
+                                                  const QByteArray& bytes, platform::FolderFileError& why,
+                                                  bool numbered) {
+    platform::FolderHandle top;
+    platform::FolderHandle subfolder;
+    if (*sub)
+        subfolder = openSub(sub, top, why);
+    else
+        top = platform::openFolder(where_(), why);
     const platform::FolderHandle& into = *sub ? subfolder : top;
     if (!into) return std::nullopt;
-    const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, bytes, why);
-    if (!hidden) return std::nullopt;
-    if (platform::renameNoReplace(into, *hidden, into, name) == 0) return name;
-    for (int n = 1; n < kMaxNumbers; ++n) {
-        const QByteArray target = platform::numberedName(stem, n, suffix);
-        const int placed = platform::renameNoReplace(into, *hidden, into, target);
-        if (placed == 0) return target;
-        if (placed != EEXIST) break;
-    }
-    platform::removeFolderFile(into, *hidden);
-    return std::nullopt;
+    return platform::placeNewFile(into, stem, suffix, bytes, why, numbered ? platform::kMaxNumberedNames : 1);
 }
 
 QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
                                   const QByteArray& known, const std::function<bool(const QString&)>& write) {
     platform::FolderFileError why;
-    const platform::FolderHandle top = platform::openFolder(where_(), why);
-    const platform::FolderHandle into = top ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
+    platform::FolderHandle top;
+    const platform::FolderHandle into = openSub(sub, top, why);
     if (!into) return QString();
     const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, {}, why);
     if (!hidden) return QString();
     const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
-    const auto drop = [&] {
+    std::optional<QByteArray> name;
+    if (write(folder + QFile::decodeName(*hidden))) {
+        // The run's own file of an earlier step is written again under its name.
+        if (!known.isEmpty())
+            name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;
+        else
+            // Room kept for a number (" (9999)").
+            name = platform::nameHiddenFile(into, *hidden, fitted(stem, kMaxNameBytes - suffix.size() - 7), suffix,
+                                            platform::kMaxNumberedNames, why);
+    }
+    if (!name) {
         platform::removeFolderFile(into, *hidden);
         return QString();
-    };
-    if (!write(folder + QFile::decodeName(*hidden))) return drop();
-    // The run's own file of an earlier step is written again under its name.
-    if (!known.isEmpty())
-        return platform::renameOver(into, *hidden, known) == 0
-                   ? folder + QFile::decodeName(known)
-                   : drop();
-    for (int n = 1; n < kMaxNumbers; ++n) {
-        const QByteArray target =
-            platform::numberedName(fitted(stem, kMaxNameBytes - suffix.size() - 7), n, suffix);
-        const int placed = platform::renameNoReplace(into, *hidden, into, target);
-        if (placed == 0) return folder + QFile::decodeName(target);
-        if (placed != EEXIST) break;
     }
-    return drop();
+    return folder + QFile::decodeName(*name);
 }
 
 } // namespace labels

@@ -106,13 +106,11 @@ class AutoJobFolder {
     };
     std::optional<Filed> fileAway(const char* sub, const QByteArray& name, const QByteArray& stamp,
                                   const std::optional<QByteArray>& reason, QString& why);
-    // Bytes under a new name of the folder (stem + suffix, numbered when taken); the name, or nothing with why.
-    std::optional<QByteArray> placeNew(const QByteArray& stem, const QByteArray& suffix, const QByteArray& bytes,
-                                       platform::FolderFileError& why);
-    // Bytes in subfolder sub under exactly name when nobody holds it, else under a new
-    // numbered name stamp + stem + suffix; with sub empty, the folder itself.
-    std::optional<QByteArray> placeBeside(const char* sub, const QByteArray& name, const QByteArray& stem,
-                                          const QByteArray& suffix, const QByteArray& bytes);
+    // Bytes under a new name in subfolder sub (empty: the folder itself): stem + suffix,
+    // numbered when taken (numbered false: that name only). The name, or nothing with why.
+    std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
+                                       const QByteArray& bytes, platform::FolderFileError& why,
+                                       bool numbered = true);
     // A file of a run written into sub by write(path of a fresh hidden file of ours)
     // and then named: the first time a new name claimed from stem + suffix, later the
     // name given (known) again. The path named, or empty when it failed.
@@ -125,6 +123,8 @@ class AutoJobFolder {
     void storeRunning(const QByteArray& held);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
+    // The subfolder sub of the folder, never through a link; top holds the folder.
+    platform::FolderHandle openSub(const char* sub, platform::FolderHandle& top, platform::FolderFileError& why) const;
     // A filing subfolder held by a link: what keeps the folder from being served.
     QString linkedSubfolder(const QString& folder) const;
 

@@ -592,8 +592,9 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
     const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
-    if (!folder_.placeBeside("", stem + ".reason.txt", {}, {}, bytes))
-        folder_.placeBeside(labels::AutoJobFolder::kError, {}, stampBytes() + stem, ".reason.txt", bytes);
+    platform::FolderFileError unplaced;
+    if (!folder_.placeNew("", stem, ".reason.txt", bytes, unplaced, false))
+        folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, ".reason.txt", bytes, unplaced);
 }
 
 bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, QString& why) {

@@ -404,7 +404,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
         const QFileInfo serialName{QLatin1String(kSerialJobName)};
         platform::FolderFileError why;
         const std::optional<QByteArray> written =
-            p.TakeFolder() ? p.Folder().placeNew(QFile::encodeName(serialName.completeBaseName()),
+            p.TakeFolder() ? p.Folder().placeNew("", QFile::encodeName(serialName.completeBaseName()),
                                                  QFile::encodeName(u'.' + serialName.suffix()), job.bytes, why)
                            : std::nullopt;
         if (!written) {
