@@ -96,7 +96,7 @@ class TAutoJobProcess {
     bool FileAsFailed(const QString& reason);
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
-    // A job that failed where it could not be filed (a received job that cannot be written): counted and said.
+    // A job put into "Error" beside the processor's own filing (a received job never run): counted and said.
     void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason); }
     // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
     const QString& WaitingForSpace() const { return waitingForSpace_; }
@@ -301,5 +301,7 @@ constexpr uint32_t kTextAutoJobBadName = 56565;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;
+constexpr uint32_t kTextAutoJobReceivedNotPrinted = 56660;
+constexpr uint32_t kTextAutoJobReceivedLost = 56661;
 
 } // namespace labels
