@@ -185,19 +185,21 @@ bool TextGrid::isRowEmpty(int32_t row) const {
     return true;
 }
 
+bool TextGrid::isRowBlank(int32_t row) const {
+    // Blank as the auto-job editor takes it: a cell of spaces holds nothing to print.
+    for (int32_t c = 1; c < cols_; ++c)
+        if (!cell(c, row).trimmed().isEmpty()) return false;
+    return true;
+}
+
 bool TextGrid::holdsData() const {
     for (int32_t r = 1; r < rows_; ++r)
-        if (!isRowEmpty(r)) return true;
+        if (!isRowBlank(r)) return true;
     return false;
 }
 
 int32_t TextGrid::labelCount(bool markedOnly) const {
-    // Blank as the auto-job editor takes it: a cell of spaces holds nothing to print.
-    const auto blank = [this](int32_t row) {
-        for (int32_t c = 1; c < cols_; ++c)
-            if (!cell(c, row).trimmed().isEmpty()) return false;
-        return true;
-    };
+    const auto blank = [this](int32_t row) { return isRowBlank(row); };
     const auto counted = [&](int32_t row) { return !markedOnly || isRowMarked(row); };
     int32_t last = rows_ - 1;
     bool any = false;

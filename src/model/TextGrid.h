@@ -56,7 +56,9 @@ class TextGrid {
     void reset();
     bool isRowEmpty(int32_t row) const;
     bool isEmpty() const { return rows_ == 2 && isRowEmpty(1); }
-    // Whether any data row holds a filled cell.
+    // Whether the table holds a label: a data row with a cell of more than blanks.
+    // Every load, a send without the print panel and the panel follow the table's
+    // count exactly then.
     bool holdsData() const;
     // The labels the table makes, the one count every output, preview and
     // panel uses: each data row up to the last one with a filled cell. Empty
@@ -95,6 +97,8 @@ class TextGrid {
 
   private:
     qsizetype index(int32_t column, int32_t row) const { return qsizetype(row) * cols_ + column; }
+    // No cell of the row holds more than blanks.
+    bool isRowBlank(int32_t row) const;
     QString rowHeader(int32_t number, const QString& oldHeader) const;
     void renumberRows(int32_t from);
 

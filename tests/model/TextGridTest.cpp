@@ -185,6 +185,7 @@ TEST(TextGrid, CellsOutsideTheGridAreEmptyAndIgnored) {
     EXPECT_FALSE(g.isRowEmpty(1));
 }
 
+// The table holds data exactly when it holds a label: a cell of blanks is none.
 TEST(TextGrid, EmptyRowsAtTheEndAreNoLabels) {
     // One string a data row, its two cells split at '|'; marks '*' a row marked.
     struct Case {
@@ -192,17 +193,20 @@ TEST(TextGrid, EmptyRowsAtTheEndAreNoLabels) {
         std::vector<const char*> rows;
         const char* marks;
         int32_t labels, markedLabels;
+        bool data;
     } cases[] = {
-        {"filled rows", {"a|1", "b|2", "c|3"}, "*.*", 3, 2},
-        {"Enter on the last row", {"a|1", "b|2", "c|3", "d|4", "e|5", "|"}, "....**", 5, 1},
-        {"several empty rows at the end", {"a|1", "b|2", "|", "|", "|"}, "*.*.*", 2, 1},
-        {"spaces only", {"a|1", " | ", "\t|"}, "..*", 1, 1},
-        {"an empty row between filled rows", {"a|1", "|", "c|3"}, "***", 3, 3},
-        {"empty rows between and after", {"a|1", "|", "|", "d|4", "|"}, ".*.**", 4, 2},
-        {"the second column alone", {"a|1", "|2"}, "", 2, 0},
-        {"all empty", {"|", "|", "|"}, "", 1, 0},
-        {"the start table", {"|"}, "*", 1, 1},
-        {"no data row", {}, "", 0, 0},
+        {"filled rows", {"a|1", "b|2", "c|3"}, "*.*", 3, 2, true},
+        {"Enter on the last row", {"a|1", "b|2", "c|3", "d|4", "e|5", "|"}, "....**", 5, 1, true},
+        {"several empty rows at the end", {"a|1", "b|2", "|", "|", "|"}, "*.*.*", 2, 1, true},
+        {"spaces only", {"a|1", " | ", "\t|"}, "..*", 1, 1, true},
+        {"an empty row between filled rows", {"a|1", "|", "c|3"}, "***", 3, 3, true},
+        {"empty rows between and after", {"a|1", "|", "|", "d|4", "|"}, ".*.**", 4, 2, true},
+        {"the second column alone", {"a|1", "|2"}, "", 2, 0, true},
+        {"all empty", {"|", "|", "|"}, "", 1, 0, false},
+        {"all blanks", {" | ", " |", "\t| \t"}, "", 1, 0, false},
+        {"blanks before a filled row", {" | ", " |x"}, "", 2, 0, true},
+        {"the start table", {"|"}, "*", 1, 1, false},
+        {"no data row", {}, "", 0, 0, false},
     };
     for (const Case& c : cases) {
         TextGrid g;
@@ -217,6 +221,7 @@ TEST(TextGrid, EmptyRowsAtTheEndAreNoLabels) {
         }
         EXPECT_EQ(g.labelCount(), c.labels) << c.name;
         EXPECT_EQ(g.labelCount(true), c.markedLabels) << c.name << ", marked rows";
+        EXPECT_EQ(g.holdsData(), c.data) << c.name;
     }
 }
 

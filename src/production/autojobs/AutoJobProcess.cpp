@@ -457,7 +457,7 @@ bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
     }
     // Unchanged since it was read without its end line: not read again, only timed.
     if (seen != waiting_.end() && seen->second.size == size && seen->second.modified == modified) {
-        if (now - seen->second.since < QuietMs) return false;
+        if (!quietLongEnough(modified, now - seen->second.since)) return false;
         waiting_.erase(seen);
         return true;
     }
@@ -468,8 +468,20 @@ bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
         return true;
     }
     // Still being written, or cut short: wait until it has been quiet for QuietMs.
+    if (quietLongEnough(modified, 0)) {
+        waiting_.erase(file.fileName());
+        return true;
+    }
     waiting_[file.fileName()] = Waiting{size, modified, now};
     return false;
+}
+
+bool TAutoJobProcess::quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const {
+    // From the last change the file system keeps, so that no restart begins the wait again.
+    // A change that lies ahead of the clock (a clock set back) waits no longer than this
+    // program's own steady time since it first saw the file so.
+    const QDateTime wall = hooks_.now ? hooks_.now() : QDateTime::currentDateTime();
+    return modified.msecsTo(wall) >= QuietMs || seenUnchangedMs >= QuietMs;
 }
 
 QString TAutoJobProcess::FindFirstJobFile() {

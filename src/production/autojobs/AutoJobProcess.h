@@ -31,7 +31,7 @@ struct TAutoJobHooks {
     std::function<void()> previewChanged;
     // Local time of the archive stamps; unset: the system clock.
     std::function<QDateTime()> now;
-    // A steady clock in milliseconds for the quiet time of unfinished files; unset: the system's.
+    // A steady clock in milliseconds that bounds the quiet time of unfinished files; unset: the system's.
     std::function<qint64()> elapsedMs;
 };
 
@@ -61,7 +61,8 @@ class TAutoJobProcess {
 
     // The oldest "*.vpj" of the watched folder that is ready to run (by modification
     // time, then name); empty when none. A file without its ":#eof;" line waits until
-    // the line arrives or the file has been unchanged for QuietMs. Files that could not
+    // the line arrives or the file has been unchanged for QuietMs by its modification
+    // time (a time ahead of the clock: QuietMs after this program saw it). Files that could not
     // be moved out of the folder earlier in this run are passed over.
     QString FindFirstJobFile();
     // Runs JobFileName of the watched folder; false when that file does not exist or
@@ -95,7 +96,7 @@ class TAutoJobProcess {
     bool FileAsFailed(const QString& reason);
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
-    // A job that failed where it could not be filed (a received job that cannot be written): counted and said.
+    // A job put into "Error" beside the processor's own filing (a received job never run): counted and said.
     void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason); }
     // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
     const QString& WaitingForSpace() const { return waitingForSpace_; }
@@ -186,6 +187,8 @@ class TAutoJobProcess {
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QFileInfo& file);
+    // A file without its end line, last changed at modified and seen unchanged for so long, is done.
+    bool quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const;
     QString failureSummary() const;
     // A file of this run's archive steps written into "Printed" by write under a name
     // claimed there (a name taken earlier by the same file is written again); its path, or empty.
@@ -214,7 +217,7 @@ class TAutoJobProcess {
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
-    // Files waiting for their ":#eof;" line: size and time as last seen, and since when.
+    // Files waiting for their ":#eof;" line: size and time as last seen, and since when (steady clock).
     struct Waiting {
         qint64 size = -1;
         QDateTime modified;
@@ -298,5 +301,7 @@ constexpr uint32_t kTextAutoJobBadName = 56565;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;
+constexpr uint32_t kTextAutoJobReceivedNotPrinted = 56660;
+constexpr uint32_t kTextAutoJobReceivedLost = 56661;
 
 } // namespace labels

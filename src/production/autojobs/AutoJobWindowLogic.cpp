@@ -1,5 +1,6 @@
 #include "production/autojobs/AutoJobWindowLogic.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -169,13 +171,22 @@ AutoJobWindowLogic::AutoJobWindowLogic(std::unique_ptr<AutoJobStepTimer> timer, 
 }
 
 AutoJobWindowLogic::~AutoJobWindowLogic() {
-    // Its sources end with it.
-    if (processor_ || AutoJobProcessor) processor().ReleaseFolder();
+    // Its sources end with it, and no received job with them; nobody is left to be asked,
+    // and the window that showed the status is going.
+    hooks_ = Hooks();
+    StopProcessing(false);
 }
 
 void AutoJobWindowLogic::releaseFolderWhenIdle() {
-    if (timer_->isActive() || serial_->Active()) return;
-    if (processor_ || AutoJobProcessor) processor().ReleaseFolder();
+    if (route_ != Route::None || serialBusy_ || !hasProcessor() || processor().Running()) return;
+    processor().ReleaseFolder();
+}
+
+void AutoJobWindowLogic::stepAgain() {
+    if (route_ != Route::None)
+        timer_->setActive(true);
+    else
+        releaseFolderWhenIdle();
 }
 
 void AutoJobWindowLogic::setStatus(const QString& text, bool running) {
@@ -185,67 +196,136 @@ void AutoJobWindowLogic::setStatus(const QString& text, bool running) {
 }
 
 void AutoJobWindowLogic::FormShow() {
-    timer_->setActive(false);
-    if (ProgramOptions && ProgramOptions->AutoJobAutoStart) {
+    const bool autoStart = ProgramOptions && ProgramOptions->AutoJobAutoStart;
+    StopProcessing(!autoStart);
+    if (autoStart) {
         setStatus(kRunning, true);
         // Nobody need be at the screen: a port that does not open is said in the status list.
         const UnattendedStatus unattended(processor());
         StartSource();
     } else {
         setStatus(kStopped, false);
-        releaseFolderWhenIdle();
     }
 }
 
 void AutoJobWindowLogic::StartSource() {
     if (!ProgramOptions) return;
-    if (ProgramOptions->AutoJobSource == 1) timer_->setActive(true);
+    if (ProgramOptions->AutoJobSource == 1) {
+        route_ = Route::Folder;
+        timer_->setActive(true);
+    }
     if (ProgramOptions->AutoJobSource == 2) OpenSerialSource();
 }
 
 void AutoJobWindowLogic::ProcessStartStopButtonClick() {
     if (!ProgramOptions) return;
+    // Whatever runs stops, whichever source the options name now.
+    if (route_ != Route::None) {
+        StopProcessing();
+        return;
+    }
     if (ProgramOptions->AutoJobSource == 1) ToggleFolderWatch();
     if (ProgramOptions->AutoJobSource == 2) ToggleSerialSource();
 }
 
 void AutoJobWindowLogic::ToggleFolderWatch() {
-    timer_->setActive(!timer_->isActive());
-    if (timer_->isActive()) {
-        setStatus(kRunningFolder, true);
-    } else {
-        setStatus(kStopped, false);
-        releaseFolderWhenIdle();
+    if (route_ != Route::None) {
+        StopProcessing();
+        return;
     }
+    route_ = Route::Folder;
+    timer_->setActive(true);
+    setStatus(kRunningFolder, true);
 }
 
 void AutoJobWindowLogic::ToggleSerialSource() {
-    if (SerialOpen() || serialWaiting_) {
-        CloseSerialSource();
-        setStatus(kStopped, false);
+    if (route_ != Route::None) {
+        StopProcessing();
         return;
     }
     setStatus(kRunningSerial, true);
     OpenSerialSource();
 }
 
+void AutoJobWindowLogic::StopProcessing(bool tell) {
+    timer_->setActive(false);
+    route_ = Route::None;
+    serialWaiting_ = false;
+    quiet_->stop();
+    if (serial_->Active()) serial_->SetActive(false);
+    setStatus(kStopped, false);
+    // A job running now (its output lets the window work) files what is held once it returns.
+    if (serialBusy_ || !hasProcessor() || processor().Running()) return;
+    const int lost = fileReceivedJobs();
+    releaseFolderWhenIdle();
+    if (lost == 0) return;
+    const QString line = GetLanguageText(kTextAutoJobReceivedLost).arg(lost);
+    processor().AddStatusLine(QStringLiteral("FEHLER! ") + line);
+    if (tell)
+        platform::showMessage(line, GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Warning);
+    else
+        qWarning("%s", qPrintable(line));
+}
+
+int AutoJobWindowLogic::fileReceivedJobs() {
+    TAutoJobProcess& p = processor();
+    // What came whole or in part and was never run is held as well.
+    for (QByteArray job = frames_.takeJob(); !job.isEmpty(); job = frames_.takeJob())
+        heldJobs_.push_back({job, false, QString()});
+    if (const QByteArray rest = frames_.takeRest(); !rest.isEmpty())
+        heldJobs_.push_back({rest, false, QString()});
+    frames_ = SerialJobFrames(TAutoJobProcess::kMaxFileBytes);
+    const QString notPrinted = GetLanguageText(kTextAutoJobReceivedNotPrinted);
+    const auto reasonOf = [&notPrinted](const QString& cause) {
+        return cause.isEmpty() ? notPrinted : notPrinted + QStringLiteral(" (") + cause + u')';
+    };
+    // Written into the folder, waiting for room: filed as any file of the folder that failed.
+    for (const QString& name : std::exchange(waitingJobs_, {})) {
+        p.JobFileName = name;
+        p.FileAsFailed(reasonOf(QString()));
+    }
+    int lost = 0;
+    for (const HeldJob& job : std::exchange(heldJobs_, {}))
+        if (!fileReceivedJob(job.bytes, reasonOf(job.reason))) ++lost;
+    return lost;
+}
+
+bool AutoJobWindowLogic::fileReceivedJob(const QByteArray& bytes, const QString& reason) {
+    TAutoJobProcess& p = processor();
+    const QFileInfo serialName{QLatin1String(kSerialJobName)};
+    const QDateTime now = p.hooks().now ? p.hooks().now() : QDateTime::currentDateTime();
+    const QByteArray stamp = QFile::encodeName(TAutoJobProcess::archiveStamp(now) + u' ');
+    platform::FolderFileError why;
+    const std::optional<QByteArray> filed =
+        p.Folder().placeNew(AutoJobFolder::kError, stamp + QFile::encodeName(serialName.completeBaseName()),
+                            QFile::encodeName(u'.' + serialName.suffix()), bytes, why);
+    if (!filed) {
+        p.AddStatusLine(QStringLiteral("FEHLER! ") + QLatin1String(kSerialJobName) + QStringLiteral(": ") +
+                        reason + QStringLiteral(" (") + folderFileReason(why) + u')');
+        return false;
+    }
+    // Its reason beside it, named by the job's own name; without room for it the job is filed all the same.
+    const QString name = QFile::decodeName(*filed);
+    const QByteArray said = (QLatin1String(kSerialJobName) + QStringLiteral(": ") + reason + u'\n').toUtf8();
+    p.Folder().placeNew(AutoJobFolder::kError, QFile::encodeName(QFileInfo(name).completeBaseName()),
+                        ".reason.txt", said, why, false);
+    p.AddStatusLine(GetLanguageText(kTextAutoJobMovedToError).arg(name, reason));
+    p.CountFailure(QLatin1String(kSerialJobName), reason);
+    return true;
+}
+
 void AutoJobWindowLogic::TimerStep() {
     timer_->setActive(false);
+    if (route_ == Route::Folder) folderStep();
+    if (route_ == Route::Serial) serialStep();
+}
+
+void AutoJobWindowLogic::serialStep() {
     TAutoJobProcess& p = processor();
-    // Received jobs that the folder could not take or that wait for room.
-    if ((!heldJobs_.empty() || !waitingJobs_.isEmpty()) && SerialOpen()) {
-        if (!serialBusy_) {
-            runHeldSerialJobs();
-            examineSerialBytes();
-        } else {
-            timer_->setActive(true);
-        }
-        return;
-    }
     // The serial source waits for its folder: it looks again and opens its port once it holds it.
     if (serialWaiting_) {
         if (!p.TakeFolder()) {
-            timer_->setActive(true);
+            stepAgain();
             return;
         }
         serialWaiting_ = false;
@@ -253,16 +333,28 @@ void AutoJobWindowLogic::TimerStep() {
         openSerialPort();
         return;
     }
+    // Received jobs that the folder could not take or that wait for room; never the folder's own files.
+    if (heldJobs_.empty() && waitingJobs_.isEmpty()) return;
+    if (serialBusy_) {
+        stepAgain();
+        return;
+    }
+    runHeldSerialJobs();
+    examineSerialBytes();
+}
+
+void AutoJobWindowLogic::folderStep() {
+    TAutoJobProcess& p = processor();
     // Another program's folder is left alone, its files and its marks; its status list says so.
     p.JobFileName.clear();
     if (!p.TakeFolder()) {
-        timer_->setActive(true);
+        stepAgain();
         return;
     }
     p.RecoverInterruptedJob();
     p.JobFileName = p.FindFirstJobFile();
     if (p.JobFileName.isEmpty()) {
-        timer_->setActive(true);
+        stepAgain();
         return;
     }
     // A job waiting for room keeps the list that says so.
@@ -271,19 +363,21 @@ void AutoJobWindowLogic::TimerStep() {
         p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
         p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
     }
-    // Nobody waits at the screen: what would ask a person goes to the status list.
-    const UnattendedStatus unattended(p);
-    // One bad file never stops the others: a failed one is in "Error" by now.
-    if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
-        p.AddStatusLine(QString());
-        p.AddStatusLine(QStringLiteral("FEHLER! Datei nicht gefunden"));
+    {
+        // Nobody waits at the screen: what would ask a person goes to the status list.
+        const UnattendedStatus unattended(p);
+        // One bad file never stops the others: a failed one is in "Error" by now.
+        if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
+            p.AddStatusLine(QString());
+            p.AddStatusLine(QStringLiteral("FEHLER! Datei nicht gefunden"));
+        }
     }
-    timer_->setActive(true);
+    // Stopped while the job ran: the folder goes now.
+    stepAgain();
 }
 
 void AutoJobWindowLogic::CloseButtonClick() {
-    timer_->setActive(false);
-    releaseFolderWhenIdle();
+    StopProcessing();
     if (hooks_.showMainWindowMaximized) hooks_.showMainWindowMaximized();
     if (hooks_.bringRollUpToFront) hooks_.bringRollUpToFront();
 }
@@ -299,6 +393,7 @@ bool AutoJobWindowLogic::SerialOpen() const {
 bool AutoJobWindowLogic::OpenSerialSource() {
     if (!ProgramOptions) return false;
     if (serial_->Active()) serial_->SetActive(false);
+    route_ = Route::Serial;
     // The received jobs are run from the watched folder: it must be this program's.
     // While another program holds it, the source looks again at each step.
     if (!processor().TakeFolder()) {
@@ -317,8 +412,7 @@ bool AutoJobWindowLogic::openSerialPort() {
     serialBusy_ = false;
     if (serial_->Active()) return true;
     // Another program may take the folder while the message waits for a person.
-    setStatus(kStopped, false);
-    releaseFolderWhenIdle();
+    StopProcessing(false);
     const QString port = ProgramOptions->AutoJobSerialPort.Port;
     platform::showMessage(
         GetLanguageText(kTextAutoJobPortNotOpened).arg(port, platform::serialDevicePath(port)),
@@ -327,11 +421,7 @@ bool AutoJobWindowLogic::openSerialPort() {
 }
 
 void AutoJobWindowLogic::CloseSerialSource() {
-    if (serialWaiting_) timer_->setActive(false);
-    serialWaiting_ = false;
-    quiet_->stop();
-    serial_->SetActive(false);
-    releaseFolderWhenIdle();
+    StopProcessing();
 }
 
 void AutoJobWindowLogic::serialBytesArrived() {
@@ -367,7 +457,7 @@ void AutoJobWindowLogic::quietTimeout() {
 
 void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
     // Jobs held earlier go first, in the order they came.
-    heldJobs_.push_back({bytes, false});
+    heldJobs_.push_back({bytes, false, QString()});
     runHeldSerialJobs();
 }
 
@@ -390,12 +480,12 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
     // A job cut off by a stop is filed before its name is taken again.
     p.RecoverInterruptedJob();
     bool stuck = false;
-    // Written jobs that waited for room on the disk run again first.
-    while (!stuck && !waitingJobs_.isEmpty()) {
+    // Written jobs that waited for room on the disk run again first; a stop meanwhile ends the loops.
+    while (!stuck && route_ == Route::Serial && !waitingJobs_.isEmpty()) {
         stuck = runWrittenSerialJob(waitingJobs_.first()) == TAutoJobProcess::Outcome::NoSpace;
         if (!stuck) waitingJobs_.removeFirst();
     }
-    while (!stuck && !heldJobs_.empty()) {
+    while (!stuck && route_ == Route::Serial && !heldJobs_.empty()) {
         HeldJob& job = heldJobs_.front();
         serialMemo_ = core::fromCp1252(job.bytes);
         if (hooks_.serialMemoChanged) hooks_.serialMemoChanged();
@@ -408,7 +498,8 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
                                                  QFile::encodeName(u'.' + serialName.suffix()), job.bytes, why)
                            : std::nullopt;
         if (!written) {
-            // Kept to be written again at the next look; each held job counted and said once.
+            // Kept to be written again at the next look, each said once. A held job is no
+            // failure: it counts as failed only once it is in "Error".
             stuck = true;
             const QString reason = why ? labels::folderFileReason(why)
                                        : (p.StatusLines().isEmpty() ? QString() : p.StatusLines().last());
@@ -416,8 +507,8 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
             for (HeldJob& held : heldJobs_) {
                 if (held.said) continue;
                 held.said = true;
-                p.AddStatusLine(QStringLiteral("FEHLER! ") + line);
-                p.CountFailure(QLatin1String(kSerialJobName), line);
+                held.reason = reason;
+                p.AddStatusLine(line);
             }
             break;
         }
@@ -426,9 +517,12 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
         stuck = runWrittenSerialJob(name) == TAutoJobProcess::Outcome::NoSpace;
         if (stuck) waitingJobs_ << name;
     }
-    // What is held is tried again at the next look.
-    if (stuck) timer_->setActive(true);
     serialBusy_ = false;
+    // Stopped while a job ran: what is held goes into "Error" now. Else it is tried again at the next look.
+    if (route_ == Route::None)
+        StopProcessing();
+    else if (stuck)
+        timer_->setActive(true);
 }
 
 QStringList AutoJobWindowLogic::PrintedJobFiles() {
@@ -451,8 +545,8 @@ QStringList AutoJobWindowLogic::PrintedJobFiles() {
 
 bool AutoJobWindowLogic::OpenPrintedJob(const QString& fileName) {
     if (fileName.isEmpty() || !CurrentJob) return false;
-    timer_->setActive(false);
-    releaseFolderWhenIdle();
+    // No received job may replace the job opened.
+    StopProcessing();
     return openPrintedJob(fileName);
 }
 

@@ -77,15 +77,22 @@ class AutoJobWindowLogic : public QObject {
 
     Hooks& hooks() { return hooks_; }
 
-    // The window is shown: timer off; with AUTOSTART the source starts.
+    // The window is shown: every route stopped; with AUTOSTART the source starts.
     void FormShow();
     void StartSource();
+    // Starts the source of the options, or stops whatever runs.
     void ProcessStartStopButtonClick();
     void ToggleFolderWatch();
     void ToggleSerialSource();
-    // The watched-folder step: taken by this program first, else said and tried at the next step.
+    // The step of the running source: the folder's look (taken by this program first,
+    // else said and tried at the next step), or the serial source's look for its folder
+    // and for the received jobs it holds. A step after a stop does nothing.
     void TimerStep();
-    // "Beenden": the timer stops, an open serial port keeps receiving.
+    // Ends every route: the step timer, the serial port and its pause, the retries of
+    // held jobs; the folder is let go. Received jobs that were never run go into "Error"
+    // with their reason; how many could not even go there is said (tell: in a message).
+    void StopProcessing(bool tell = true);
+    // "Beenden": every route stops, as at Stop.
     void CloseButtonClick();
 
     // AUTOSOURCE 1 (folder) or 2 (serial).
@@ -103,6 +110,8 @@ class AutoJobWindowLogic : public QObject {
     const QString& SerialMemo() const { return serialMemo_; }
     // Received jobs that wait to be written into the folder or for room to run.
     int HeldSerialJobs() const { return int(heldJobs_.size()) + int(waitingJobs_.size()); }
+    // A source runs (its steps and its port), the folder's or the serial line's.
+    bool Processing() const { return route_ != Route::None; }
 
     bool TimerActive() const { return timer_->isActive(); }
     const QString& StatusText() const { return statusText_; }
@@ -119,9 +128,20 @@ class AutoJobWindowLogic : public QObject {
     static const QString kStopped;
 
   private:
+    // The one step timer belongs to the source that runs; nothing else starts it.
+    enum class Route { None, Folder, Serial };
+
     TAutoJobProcess& processor() const { return processor_ ? *processor_ : *AutoJobProcessor; }
-    // Neither source runs: another program may take the folder.
+    bool hasProcessor() const { return processor_ || AutoJobProcessor; }
+    // Neither source runs nor a job: another program may take the folder.
     void releaseFolderWhenIdle();
+    // The next step of the running source; with none left, the folder goes.
+    void stepAgain();
+    void folderStep();
+    void serialStep();
+    // Received jobs never run go into "Error" with their reason; the number that could not.
+    int fileReceivedJobs();
+    bool fileReceivedJob(const QByteArray& bytes, const QString& reason);
     void setStatus(const QString& text, bool running);
     void serialBytesArrived();
     void examineSerialBytes();
@@ -142,10 +162,12 @@ class AutoJobWindowLogic : public QObject {
     QString serialMemo_;
     struct HeldJob {
         QByteArray bytes;
-        bool said = false; // counted as failed and said in the status list
+        bool said = false; // said in the status list
+        QString reason;    // why the folder did not take it
     };
     std::deque<HeldJob> heldJobs_;
     QStringList waitingJobs_;
+    Route route_ = Route::None;
     bool serialBusy_ = false;
     bool serialWaiting_ = false;
     QString statusText_;

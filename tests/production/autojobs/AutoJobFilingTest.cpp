@@ -88,13 +88,15 @@ TEST_F(AutoJobFilingTest, AReceivedJobClaimsAFreeName) {
     platform::resetSerialDevicePaths();
 }
 
-// A received job that the folder cannot take is counted and said once, kept,
-// and written and printed at the next look once the folder takes it.
+// A received job that the folder cannot take is said once and kept, no
+// failure while it is held, and written and printed at the next look once the
+// folder takes it; nothing is in "Error", and no fresh list says otherwise.
 TEST_F(AutoJobFilingTest, AReceivedJobThatCannotBeWrittenIsKept) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
     AutoJobWindowLogic logic(fakeTimer());
     ASSERT_TRUE(serveSerialPair(pair, logic));
+    const QString said = GetLanguageText(labels::kTextAutoJobSerialHeld).section(u'(', 0, 0);
     {
         // No file of this process may grow: as a full or read-only folder, for root too.
         testsupport::FileSizeLimit full(0);
@@ -103,23 +105,111 @@ TEST_F(AutoJobFilingTest, AReceivedJobThatCannotBeWrittenIsKept) {
         ASSERT_TRUE(pair.answer(autojobtest::jobBytes(QStringLiteral("two"))));
         ASSERT_TRUE(QTest::qWaitFor([&] { return logic.HeldSerialJobs() == 2; }, 5000));
         EXPECT_TRUE(printed.empty());
-        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 2);
         EXPECT_TRUE(timerActive) << "it looks again";
-        const QString said = GetLanguageText(labels::kTextAutoJobSerialHeld).section(u'(', 0, 0);
-        int lines = 0;
-        for (const QString& line : AutoJobProcessor->StatusLines())
-            lines += line.startsWith(QStringLiteral("FEHLER! ") + said) ? 1 : 0;
-        EXPECT_EQ(lines, 2) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
         logic.TimerStep();
-        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 2) << "counted once each";
         EXPECT_EQ(logic.HeldSerialJobs(), 2);
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0) << "held, not failed";
+        int lines = 0;
+        for (const QString& line : AutoJobProcessor->StatusLines()) {
+            lines += line.startsWith(said) ? 1 : 0;
+            EXPECT_FALSE(line.startsWith(QStringLiteral("FEHLER!"))) << line.toStdString();
+        }
+        EXPECT_EQ(lines, 2) << "said once each: "
+                            << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
     }
     logic.TimerStep();
     EXPECT_EQ(printedRows(), (QStringList{"one", "two"}));
     EXPECT_EQ(logic.HeldSerialJobs(), 0);
     EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted).size(), 2);
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    AutoJobProcessor->ClearStatusLines();
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().isEmpty()) << "no summary of failed files on a fresh list";
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
+}
+
+// Stop (or Beenden, or the window's end) while a received job is held ends
+// every route and lets the folder go: a look already due runs nothing, not
+// even a file a producer drops now. The held job goes into "Error" with its
+// reason; where even that cannot be written, the person at Stop is told how
+// many received jobs are not kept.
+TEST_F(AutoJobFilingTest, StopEndsEveryRouteAndKeepsAHeldJob) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    enum class End { Stop, Close, WindowEnds };
+    struct Case {
+        const char* name;
+        End end;
+        bool roomAtStop; // "Error" can take the job when the route stops
+    } cases[] = {
+        {"Stop, room again", End::Stop, true},
+        {"Stop, still no room", End::Stop, false},
+        {"Beenden", End::Close, true},
+        {"the window ends", End::WindowEnds, true},
+    };
+    const QByteArray heldJob = autojobtest::jobBytes(QStringLiteral("held"));
+    const QByteArray stamp(kStamp);
+    const QString notPrinted = GetLanguageText(labels::kTextAutoJobReceivedNotPrinted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printed.clear();
+        prompts->clear();
+        QDir(watched(QStringLiteral("Error"))).removeRecursively();
+        restart();
+        machinetest::SocatPair pair;
+        auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        ASSERT_TRUE(serveSerialPair(pair, *logic));
+        std::optional<testsupport::FileSizeLimit> full(std::in_place, 0);
+        ASSERT_TRUE(pair.answer(heldJob));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic->HeldSerialJobs() == 1; }, 5000));
+        ASSERT_TRUE(timerActive);
+        if (c.roomAtStop) full.reset();
+        {
+            const autojobtest::HangGuard guard("Stop");
+            if (c.end == End::Stop) logic->ProcessStartStopButtonClick();
+            if (c.end == End::Close) logic->CloseButtonClick();
+            if (c.end == End::WindowEnds) logic.reset();
+        }
+        full.reset();
+        if (logic) {
+            EXPECT_FALSE(logic->Processing());
+            EXPECT_FALSE(logic->SerialOpen());
+            EXPECT_EQ(logic->HeldSerialJobs(), 0);
+            EXPECT_FALSE(timerActive) << "no route looks again";
+            EXPECT_EQ(logic->StatusText(), AutoJobWindowLogic::kStopped);
+        }
+        // The folder is let go: another program takes it at once.
+        EXPECT_FALSE(AutoJobProcessor->HoldsFolder());
+        {
+            TAutoJobProcess other;
+            EXPECT_TRUE(other.TakeFolder());
+        }
+        // A look that was already due when Stop came runs no file of the folder.
+        writeJob(QStringLiteral("other.vpj"), job(QStringLiteral("other")));
+        if (logic) logic->TimerStep();
+        EXPECT_TRUE(printed.empty());
+        EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("other.vpj"))));
+        QFile::remove(watched(QStringLiteral("other.vpj")));
+
+        const QList<QByteArray> error = namesIn(labels::AutoJobFolder::kError);
+        if (c.roomAtStop) {
+            EXPECT_EQ(error, (QList<QByteArray>{stamp + "SerialJob.reason.txt", stamp + "SerialJob.vpj"}));
+            EXPECT_EQ(readBytes(watchedBytes() + "/Error/" + stamp + "SerialJob.vpj"), heldJob);
+            const QString reason =
+                QString::fromUtf8(readBytes(watchedBytes() + "/Error/" + stamp + "SerialJob.reason.txt"));
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("SerialJob.vpj: ") + notPrinted))
+                << reason.toStdString();
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1) << "counted once it is in \"Error\"";
+            EXPECT_TRUE(prompts->asked().empty());
+        } else {
+            EXPECT_TRUE(error.isEmpty());
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            ASSERT_EQ(prompts->asked().size(), 1u);
+            EXPECT_EQ(prompts->asked()[0].text, GetLanguageText(labels::kTextAutoJobReceivedLost).arg(1));
+        }
+        logic.reset();
+        platform::resetSerialDevicePaths();
+    }
 }
 
 // Each filed job has a reason of its own named by the job's own bytes, and a

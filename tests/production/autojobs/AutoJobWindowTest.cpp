@@ -229,6 +229,66 @@ TEST_F(AutoJobWindowTest, AFileStillBeingWrittenWaitsForItsEnd) {
     EXPECT_TRUE(timerActive);
 }
 
+// The 30 s of quiet of a file without its end line count from its last change
+// as the file system keeps it, so programs that restart every few seconds do
+// not begin them again; a change that lies ahead of the clock (a clock set
+// back) waits no longer than 30 s of the program's own steady time.
+TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsThirtySecondsByItsOwnTime) {
+    struct Case {
+        const char* name;
+        qint64 changedSecs;   // the file's last change, from the clock (negative: before it)
+        qint64 stepSecs;      // clock and steady time between two looks
+        bool restartEachLook; // a fresh program for every look
+        int looksUntilFiled;  // the look that files it into "Error"
+    } cases[] = {
+        {"changed 31 s before a start", -31, 0, true, 1},
+        {"changed 10 s before, restarts every 5 s", -10, 5, true, 5},
+        {"unchanged, looks every 5 s", -10, 5, false, 5},
+        {"changed an hour ahead of a clock set back", 3600, 5, false, 7},
+    };
+    const QDateTime start = now;
+    const QByteArray half = job(QStringLiteral("half")).join(QStringLiteral("\r\n")).toLatin1().left(40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = start;
+        qint64 steady = 0;
+        restart();
+        AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
+        const QString path = watched(QStringLiteral("half.vpj"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(half);
+        }
+        setModified(QStringLiteral("half.vpj"), start.addSecs(c.changedSecs));
+        auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        logic->ToggleFolderWatch();
+        int looks = 0;
+        while (QFileInfo::exists(path) && looks < 10) {
+            if (looks > 0) {
+                now = now.addSecs(c.stepSecs);
+                steady += c.stepSecs * 1000;
+            }
+            if (looks > 0 && c.restartEachLook) {
+                logic.reset();
+                restart();
+                steady = 0; // a new program's steady clock starts afresh
+                AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
+                logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+                logic->ToggleFolderWatch();
+            }
+            logic->TimerStep();
+            ++looks;
+        }
+        EXPECT_EQ(looks, c.looksUntilFiled);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                  "half.vpj: " + GetLanguageText(labels::kTextAutoJobIncomplete));
+        EXPECT_TRUE(printed.empty());
+        logic.reset();
+    }
+}
+
 TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
     AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();

@@ -939,7 +939,8 @@ TEST_F(LoadedJobTest, EveryLoadKeepsTheCountTheFileStoredUnlessTheTableHoldsData
     window->PrintPanel->PrintOutputButton->click();
     ASSERT_EQ(sentPrograms().size(), 7);
     ASSERT_EQ(CurrentJob->PlateCount, 7);
-    const QString seven = path(QStringLiteral("seven.bxf")), three = path(QStringLiteral("three.bxf"));
+    const QString seven = path(QStringLiteral("seven.bxf")), three = path(QStringLiteral("three.bxf")),
+                  blank = path(QStringLiteral("blank.bxf"));
     prompts->answerFile(seven);
     window->SaveAsJob->trigger();
     // The same job with a table of three labels, saved while the count is still seven.
@@ -950,7 +951,14 @@ TEST_F(LoadedJobTest, EveryLoadKeepsTheCountTheFileStoredUnlessTheTableHoldsData
     ASSERT_EQ(CurrentJob->PlateCount, 7);
     prompts->answerFile(three);
     window->SaveAsJob->trigger();
-    for (const QString& saved : {seven, three})
+    // The same job whose table holds only blanks: no label, so no table data.
+    for (int32_t r = 1; r <= 3; ++r)
+        TextList->setCell(1, r, QStringLiteral(" "));
+    panel->model().reload();
+    ASSERT_EQ(CurrentJob->PlateCount, 7);
+    prompts->answerFile(blank);
+    window->SaveAsJob->trigger();
+    for (const QString& saved : {seven, three, blank})
         ASSERT_TRUE(QFile::exists(saved)) << saved.toStdString();
 
     // "Open in Quorvel" lists the printed jobs' folder; the job transfer reads its table from a text file.
@@ -1034,22 +1042,28 @@ TEST_F(LoadedJobTest, EveryLoadKeepsTheCountTheFileStoredUnlessTheTableHoldsData
         int programs; // what the machine menu's Send then writes
     };
     // Without table data the seven plates the file stored hold; a table taken with the file makes three.
+    // A table of blanks holds no label, so no data.
     const Case cases[] = {
         {"File > Open", seven, 7},
         {"File > Open", three, 3},
+        {"File > Open", blank, 7},
         {"Open as layout", seven, 7},
         {"Open as layout", three, 7}, // a layout starts with an empty table
         {"Load backup", seven, 7},
         {"Load backup", three, 7}, // a backup carries no table
         {"the start page", seven, 7},
         {"the start page", three, 3},
+        {"the start page", blank, 7},
         {"the start page's layout as a new plate", seven, 7},
         {"the start page's layout as a new plate", three, 3},
+        {"the start page's layout as a new plate", blank, 7},
         {"Open in Quorvel", seven, 7},
         {"Open in Quorvel", three, 3},
+        {"Open in Quorvel", blank, 7},
         {"the job-transfer window", seven, 3}, // its text file holds three labels
         {"the command line", seven, 7},
         {"the command line", three, 3},
+        {"the command line", blank, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.route) + ", " + QFileInfo(c.file).fileName().toStdString());
