@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -15,6 +19,7 @@
 #include "render/EngineState.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "ui/spool/JobTransferWin.h"
 #include "model/TextGrid.h"
 
 namespace {
@@ -160,6 +165,31 @@ TEST_F(JobTransferTest, WithoutAnOutputTheTransferStopsAfterFillingTheTable) {
               ui::TransferResult::Loaded);
     EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("Bernd"));
     EXPECT_FALSE(run.log.last().isEmpty());
+}
+
+// However the window closes, polling stops as with "Beenden".
+TEST_F(JobTransferTest, EveryCloseOfTheWindowStopsThePolling) {
+    struct Close {
+        const char* how;
+        std::function<void(TCMDLineImportDialog&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](TCMDLineImportDialog& w) { w.CancelButton->click(); }},
+        {"close(), as the window manager", [](TCMDLineImportDialog& w) { w.close(); }},
+        {"Escape", [](TCMDLineImportDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        TCMDLineImportDialog window;
+        window.show();
+        window.StartAutoImportButton->click();
+        ASSERT_TRUE(window.AutoImportTimer->isActive());
+        ASSERT_FALSE(window.StartAutoImportButton->isEnabled());
+        c.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.AutoImportTimer->isActive());
+        EXPECT_TRUE(window.StartAutoImportButton->isEnabled());
+    }
 }
 
 } // namespace
