@@ -26,6 +26,8 @@
 #include "core/CodePage.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
+#include "model/QVObject.h"
+#include "texttable/ReadTable.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
 
@@ -619,6 +621,43 @@ TEST_F(AutoJobWindowTest, TheFolderCaptionsShowTheirMarksWhole) {
         }
     }
     EXPECT_EQ(checked, 3);
+}
+
+// A job never replaces a plate with unsaved changes silently: the plate and its
+// table are saved first under a name no plate or backup holds in any letter
+// case, and the status list says where. A plate the job made is no such work.
+TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
+    const QString jobs = ProgramOptions->DirJobs;
+    QFile(jobs + QStringLiteral("/SCHILD.BAK")).open(QIODevice::WriteOnly);
+    CurrentJob->FileName = jobs + QStringLiteral("/Schild.bxf");
+    auto object = std::make_unique<TQVObject>();
+    object->Kind = 3;
+    CurrentJob->AddObject(std::move(object));
+    const int objects = CurrentJob->Count();
+    TextList->setCell(1, 1, QStringLiteral("typed"));
+    ASSERT_FALSE(CurrentJob->Saved);
+    writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
+    writeJob(QStringLiteral("b.vpj"), job(QStringLiteral("b")));
+    setModified(QStringLiteral("a.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    const QString kept = jobs + QStringLiteral("/Schild (2).bxf");
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(GetLanguageText(56689).arg(
+        QDir::toNativeSeparators(jobs + QStringLiteral("/Schild.bxf")), QDir::toNativeSeparators(kept))));
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(QDir(jobs).entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Schild (2).bxf"), QStringLiteral("plate.bxf")}));
+    // The kept file holds the plate and the table as they were.
+    TextList->reset();
+    texttable::forgetReadTable();
+    ASSERT_TRUE(CurrentJob->LoadJob(kept));
+    EXPECT_EQ(CurrentJob->Count(), objects);
+    texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("typed"));
 }
 
 TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
