@@ -272,6 +272,7 @@ void TAutoJobProcessDlg::ProcessStartStopButtonClick() {
 
 void TAutoJobProcessDlg::CloseButtonClick() {
     logic_->CloseButtonClick();
+    // Hides without a second close: inside the window manager's close, close() would do nothing.
     QDialog::reject();
 }
 
