@@ -239,7 +239,10 @@ class TQVJob : public model::JobFields {
     // Writes the job under FileName in the layout JobVersionTag and JobFormatLevel
     // choose; the old file stays whole when anything fails (the error is shown).
     bool SaveJob();
-    // The same under FileName with ".bak" and the fixed 2 x 2 text table.
+    // The same under FileName with ".bak" and the fixed 2 x 2 text table, over a
+    // backup of that name in any letter case; never over one that another plate
+    // of this name in another letter case may own (then nothing is written, with
+    // a warning, and the save still counts).
     bool SaveBackup();
     // Reads the file at path into fresh objects and takes them over, with path
     // as the job's file name, only when the whole file was read; a wrong or

@@ -370,7 +370,11 @@ void TMarkerHardwareDialog::OKButtonClick() {
 
 void TMarkerHardwareDialog::CancelButtonClick() {
     logic_.cancel();
-    reject();
+    QDialog::reject();
+}
+
+void TMarkerHardwareDialog::reject() {
+    CancelButtonClick();
 }
 
 TMarkerCalibrateDialog::TMarkerCalibrateDialog(TMarker& marker, QWidget* parent)

@@ -67,6 +67,8 @@ class TMarkerHardwareDialog : public QDialog {
     void FormShow();
     void OKButtonClick();
     void CancelButtonClick();
+    // Escape and the window manager's close take the Cancel way.
+    void reject() override;
     // When set, runs instead of the firmware update (tests).
     std::function<void()> updateFirmware;
 

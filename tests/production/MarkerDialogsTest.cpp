@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest/QTest>
+#include <functional>
 
 #include "devices/Marker.h"
 #include "production/MarkerHardwareDialog.h"
@@ -76,6 +78,33 @@ TEST(MarkerDialogs, CaptionsComeFromTheFormsTextsWithoutDesignTexts) {
     }
     platform::setProgramFolder(saved);
     language::resetLanguageService();
+}
+
+// However the hardware dialog closes, its edits go back as with Cancel.
+TEST(MarkerDialogs, EveryCloseOfTheHardwareDialogTakesItsEditsBack) {
+    struct Close {
+        const char* how;
+        std::function<void(TMarkerHardwareDialog&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](TMarkerHardwareDialog& w) { w.CancelButton->click(); }},
+        {"close(), as the window manager", [](TMarkerHardwareDialog& w) { w.close(); }},
+        {"Escape", [](TMarkerHardwareDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        Dialogs d;
+        TMarkerHardwareDialog dialog(d.m);
+        dialog.show();
+        dialog.FormShow();
+        const int before = d.m.Data().TapeFix;
+        dialog.TapeFixEdit->setText(QString::number(before + 11));
+        Q_EMIT dialog.TapeFixEdit->editingFinished();
+        ASSERT_EQ(d.m.Data().TapeFix, before + 11);
+        c.close(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(d.m.Data().TapeFix, before);
+    }
 }
 
 TEST(MarkerDialogs, TheHardwareDialogSwitchesDevicesAndCancels) {

@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ObjectRecord.h"
 #include "model/files/PlateFileHeader.h"
+#include "model/files/PlateNames.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionKeptOut.h"
@@ -63,6 +64,8 @@ QString withExtension(const QString& name, const QString& extension) {
 }
 
 constexpr qsizetype kWriteChunk = 1 << 20;
+
+constexpr uint32_t kTextBackupOfOtherPlate = 56691;
 
 class ScopedFlag {
   public:
@@ -147,10 +150,24 @@ bool TQVJob::SaveBackup() {
     // The job keeps its own name afterwards, whatever its extension, so that
     // the next save goes where the last one went.
     const QString name = FileName;
+    QString backup = withExtension(name, QStringLiteral(".bak"));
+    // A backup of this name in any letter case is the one to write; but where another
+    // plate bears the name in another case, the backup there may be that plate's.
+    const QString plate = platform::nativePath(name);
+    const QString onDisk = nameOnDisk(platform::nativePath(backup));
+    if (!onDisk.isEmpty()) {
+        if (const QString other = otherPlateOfBackup(plate); !other.isEmpty()) {
+            platform::prompts().message(GetLanguageText(kTextBackupOfOtherPlate).arg(onDisk, other),
+                                        GetLanguageText(51), platform::PromptIcon::Warning,
+                                        platform::PromptButtons::Ok);
+            return true;
+        }
+        if (onDisk != platform::nativePath(backup)) backup = onDisk;
+    }
     bool ok = false;
     {
         ScopedFlag emptyTable(WriteEmptyTextTable);
-        FileName = withExtension(name, QStringLiteral(".bak"));
+        FileName = backup;
         ok = SaveJob();
     }
     FileName = name;

@@ -115,5 +115,9 @@ void TPrinter_Test::Button2Click() {
 
 void TPrinter_Test::AbbruchClick() {
     ShowMetrics = false;
-    close();
+    QDialog::reject();
+}
+
+void TPrinter_Test::reject() {
+    AbbruchClick();
 }

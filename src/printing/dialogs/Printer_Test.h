@@ -31,6 +31,8 @@ class TPrinter_Test : public QDialog {
     void Button2Click();
     void AbbruchClick();
     void RefreshPrinterInfo();
+    // Escape and the window manager's close: as "Ende".
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

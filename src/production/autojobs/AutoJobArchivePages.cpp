@@ -60,6 +60,12 @@ language::FormText named(uint32_t id, QAbstractButton* button) {
 }
 } // namespace
 
+void addFolderRow(QFormLayout& form, QLabel* caption, QLabel* folder) {
+    for (QLabel* label : {caption, folder})
+        label->setContentsMargins(0, 2, 0, 0);
+    form.addRow(caption, folder);
+}
+
 AutoJobArchivePages::AutoJobArchivePages(QObject* parent, bool withWatchedFolder) : QObject(parent) {
     PrintJobsSheet = new QWidget;
     FileListBox = new QListWidget;
@@ -91,10 +97,10 @@ AutoJobArchivePages::AutoJobArchivePages(QObject* parent, bool withWatchedFolder
     auto* settingsForm = new QFormLayout(SettingsSheet);
     if (withWatchedFolder) {
         AutoJobDirLabel = new QLabel;
-        settingsForm->addRow(texts.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
+        addFolderRow(*settingsForm, texts.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
     }
-    settingsForm->addRow(texts.text(kTextJobFolder, new QLabel), JobDirLabel);
-    settingsForm->addRow(texts.text(kTextOutputFolder, new QLabel), OutputJobDirLabel);
+    addFolderRow(*settingsForm, texts.text(kTextJobFolder, new QLabel), JobDirLabel);
+    addFolderRow(*settingsForm, texts.text(kTextOutputFolder, new QLabel), OutputJobDirLabel);
     settingsForm->addRow(CreateProctolfilesCheckBox);
     settingsForm->addRow(SaveJobFileCheckBox);
 

@@ -9,6 +9,7 @@
 #include "language/FormTexts.h"
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,6 +26,10 @@ bool openPrintedJob(const QString& fileName);
 // shows the job it now holds as after every load, its variable texts filled
 // from the table (set at start; unset, nothing is shown anew).
 std::function<void()>& printedJobShown();
+
+// A folder row: the caption beside the folder, both with room above the
+// font's ascent, which a capital with marks ("Überwachtes") rises beyond.
+void addFolderRow(QFormLayout& form, QLabel* caption, QLabel* folder);
 
 class AutoJobArchivePages : public QObject {
   public:

@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "platform/Folders.h"
 #include "production/autojobs/AutoJobProcess.h"
 
@@ -149,7 +150,7 @@ QString folderFileReason(const platform::FolderFileError& why) {
     case platform::FolderFileError::NotOurs:
         return text(kTextAutoJobNameNotOurs);
     case platform::FolderFileError::System:
-        return QString::fromLocal8Bit(std::strerror(why.error));
+        return language::systemErrorText(why.error);
     case platform::FolderFileError::None:
         break;
     }
@@ -185,7 +186,7 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
             folder_ = folder;
         }
         if (folder.isEmpty()) {
-            reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+            reason = language::systemErrorText(ENOENT);
             return Take::Refused;
         }
         platform::FolderFileError why;
@@ -397,7 +398,7 @@ QByteArray fitted(const QByteArray& stem, qsizetype room) {
 }
 
 QString systemReason(const platform::FolderFileError& why) {
-    return why.kind == platform::FolderFileError::System ? QString::fromLocal8Bit(std::strerror(why.error))
+    return why.kind == platform::FolderFileError::System ? language::systemErrorText(why.error)
                                                          : folderFileReason(why);
 }
 
@@ -442,11 +443,11 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
             hidden.reset();
         }
         if (moved != EEXIST) {
-            why = QString::fromLocal8Bit(std::strerror(moved));
+            why = language::systemErrorText(moved);
             break;
         }
     }
-    if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(EEXIST));
+    if (why.isEmpty()) why = language::systemErrorText(EEXIST);
     if (hidden) platform::removeFolderFile(into, *hidden);
     return std::nullopt;
 }

@@ -221,10 +221,6 @@ void TAutoJobManualDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAutoJobManualDlg::reject() {
-    if (closing_) {
-        QDialog::reject();
-        return;
-    }
     CloseButtonClick();
 }
 
@@ -283,9 +279,8 @@ void TAutoJobManualDlg::ScanEntered() {
 
 void TAutoJobManualDlg::CloseButtonClick() {
     logic_.CloseButtonClick();
-    closing_ = true;
-    close();
-    closing_ = false;
+    // Hides without a second close: inside the window manager's close, close() would do nothing.
+    QDialog::reject();
 }
 
 void TAutoJobManualDlg::showForScanning() {

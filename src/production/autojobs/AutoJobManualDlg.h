@@ -78,7 +78,6 @@ class TAutoJobManualDlg : public QDialog {
     AutoJobManualLogic logic_;
     language::FormTextList texts_;
     AutoJobArchivePages* pages_ = nullptr;
-    bool closing_ = false;
 };
 
 // The window of the program, made at start; null until then.

@@ -26,6 +26,7 @@
 #include "model/QVJob.h"
 #include "model/ScopedFlag.h"
 #include "model/TextGrid.h"
+#include "model/files/KeptPlate.h"
 #include "model/files/PlateFileHeader.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
@@ -809,8 +810,24 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     return outcome;
 }
 
+namespace {
+constexpr uint32_t kTextPlateKept = 56689;
+constexpr uint32_t kTextPlateNotKept = 56690;
+} // namespace
+
 bool TAutoJobProcess::LoadLayout() {
     layoutFailure_.clear();
+    // The window runs beside the main window: unsaved work there is saved aside before a layout replaces it.
+    const model::KeptPlate kept =
+        model::keepUnsavedPlate(*CurrentJob, ProgramOptions ? ProgramOptions->DirJobs : QString());
+    const QString plate = QDir::toNativeSeparators(CurrentJob->FileName);
+    if (!kept.ok) {
+        layoutFailure_ = text(kTextPlateNotKept).arg(plate);
+        AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
+        return false;
+    }
+    if (!kept.path.isEmpty())
+        AddStatusLine(text(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path)));
     if (CurrentSelection) CurrentSelection->DeselectAll();
     ClearTextTable(true);
     CurrentJob->Clear();

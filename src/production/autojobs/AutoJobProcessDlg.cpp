@@ -78,6 +78,8 @@ enum : uint32_t {
 TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobStepTimer> timer)
     : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobProcessDlg"));
+    // Watched while it runs: the object-properties roll-up keeps clear of the whole window.
+    setProperty("rollUpKeepsClear", true);
     texts_.add(language::caption(kTextCaption, this));
     logic_ = new AutoJobWindowLogic(std::move(timer), this);
 
@@ -160,7 +162,7 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobS
     SerialStatusMemo->setReadOnly(true);
     auto* sourceLayout = new QVBoxLayout(tabSheet1);
     auto* dirRow = new QFormLayout;
-    dirRow->addRow(texts_.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
+    addFolderRow(*dirRow, texts_.text(kTextWatchedFolder, new QLabel), AutoJobDirLabel);
     sourceLayout->addLayout(dirRow);
     sourceLayout->addWidget(File_Source_RadioButton);
     sourceLayout->addWidget(ComPort_Source_RadioButton);
@@ -270,7 +272,13 @@ void TAutoJobProcessDlg::ProcessStartStopButtonClick() {
 
 void TAutoJobProcessDlg::CloseButtonClick() {
     logic_->CloseButtonClick();
-    close();
+    // Hides without a second close: inside the window manager's close, close() would do nothing.
+    QDialog::reject();
+}
+
+void TAutoJobProcessDlg::reject() {
+    // Escape and the window manager's close stop the watching as "Beenden" does.
+    CloseButtonClick();
 }
 
 void TAutoJobProcessDlg::OpenInVanorButtonClick() {

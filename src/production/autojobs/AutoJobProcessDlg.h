@@ -66,6 +66,8 @@ class TAutoJobProcessDlg : public QDialog {
     // Writes the six lists into the serial record of the options.
     void StoreSerialSettings();
 
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -372,7 +372,12 @@ void TAutoJobSerialDlg::ConvertButtonClick() {
 
 void TAutoJobSerialDlg::CloseButtonClick() {
     logic_->CloseButtonClick();
-    close();
+    QDialog::reject();
+}
+
+void TAutoJobSerialDlg::reject() {
+    // Escape and the window manager's close let the port go as "Beenden" does.
+    CloseButtonClick();
 }
 
 } // namespace labels

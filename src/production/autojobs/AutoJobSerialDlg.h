@@ -72,6 +72,7 @@ class TAutoJobSerialDlg : public QDialog {
     void SaveOutPutButtonClick();
     void ConvertButtonClick();
     void CloseButtonClick();
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

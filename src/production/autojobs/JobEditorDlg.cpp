@@ -464,7 +464,8 @@ void TJobEditorDlg::LoadTextButtonClick() {
                     : ProgramOptions                                ? ProgramOptions->DirText
                                                                     : QString();
     choice.filters = platform::fileFilterList(
-        GetLanguageText(kTextTextData) + QStringLiteral(" (*.xls,*.xlsx,*.xlsm,*.txt) |*.xls;*.txt;*.xlsx;*.xlsm|") +
+        GetLanguageText(kTextTextData) +
+        QStringLiteral(" (*.xls,*.xlsx,*.xlsm,*.txt,*.csv) |*.xls;*.txt;*.csv;*.xlsx;*.xlsm|") +
         GetLanguageText(kTextTables) + QStringLiteral(" |*.tbl|") + GetLanguageText(kTextAllFiles) +
         QStringLiteral(" |*.*"));
     const platform::FileAnswer answer = platform::prompts().chooseFile(choice);

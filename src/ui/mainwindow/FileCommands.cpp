@@ -12,6 +12,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
+#include "model/files/PlateNames.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
 #include "printing/OutputDispatch.h"
@@ -44,6 +45,7 @@ enum : uint32_t {
     kTextBarcodeCaption = 2166,
     kTextBarcodeNotice = 2167,
     kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
+    kTextReplaceOtherCase = 56692,
 };
 
 // The plate file's two layouts, chosen by their index.
@@ -80,10 +82,10 @@ QString extension(const QString& name) {
 }
 
 // The job's name after a foreign or layout file: a plate of the same base
-// name in the plate folder, so that a save never writes over the source.
-// The extension is the one the backup save gives back, so both saves write one file.
+// name in the plate folder, so that a save never writes over the source, nor
+// over another plate or its backup.
 QString plateNameFor(const QString& source) {
-    return QDir(options().DirJobs).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".bxf"));
+    return model::freePlateName(options().DirJobs, QFileInfo(source).completeBaseName());
 }
 
 bool jobHasBarcode() {
@@ -235,8 +237,19 @@ bool FileCommands::SaveAsPlate() {
         const platform::FileAnswer answer =
             choose(platform::FileChoice::Save, startFolder(options().DirJobs, true), plateSaveFilter(), proposed,
                    QStringLiteral("bxf"), options().SaveAs186 ? 1 : 0);
-        if (answer.chosen()) {
-            const QString name = withDefaultSuffix(answer.path, QStringLiteral("bxf"));
+        QString name = answer.chosen() ? withDefaultSuffix(answer.path, QStringLiteral("bxf")) : QString();
+        // A plate of this name in another letter case is this plate name: it is replaced
+        // only when the user says so, never kept beside one whose backup it would share.
+        if (const QString held = isPlateName(name) ? model::nameOnDisk(name) : QString();
+            !held.isEmpty() && held != name) {
+            if (platform::prompts().message(GetLanguageText(kTextReplaceOtherCase).arg(held),
+                                            GetLanguageText(kTextCaption), platform::PromptIcon::Question,
+                                            platform::PromptButtons::YesNo) == platform::PromptResult::Yes)
+                name = held;
+            else
+                name.clear();
+        }
+        if (!name.isEmpty()) {
             if (isPlateName(name)) {
                 // The layout chosen here holds for this job until New or Open.
                 JobVersionTag = answer.filter == 1 ? model::kTag403Text : model::kCurrentVersionTagText;

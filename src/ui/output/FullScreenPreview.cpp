@@ -1,5 +1,6 @@
 #include "ui/output/FullScreenPreview.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -95,7 +96,15 @@ void TFullScreenPreview::CloseButtonClick() {
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }
     if (showWholeDocument_) showWholeDocument_();
+    closing_ = true;
     close();
+    closing_ = false;
+}
+
+void TFullScreenPreview::closeEvent(QCloseEvent* event) {
+    // The window manager's close and close() bring the roll-up back as the button does.
+    if (!closing_ && isVisible()) CloseButtonClick();
+    QWidget::closeEvent(event);
 }
 
 void TFullScreenPreview::keyPressEvent(QKeyEvent* event) {

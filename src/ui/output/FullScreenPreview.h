@@ -35,6 +35,7 @@ class TFullScreenPreview : public QWidget {
     void ApplyLanguageTexts();
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -42,6 +43,7 @@ class TFullScreenPreview : public QWidget {
     std::function<void()> showWholeDocument_;
     // A closing key pressed here: the release of a key that closed a box over the window is not ours.
     bool closingKeyDown_ = false;
+    bool closing_ = false;
 };
 
 } // namespace ui

@@ -246,6 +246,12 @@ TNewDialog::~TNewDialog() {
     if (NewDialog == this) NewDialog = nullptr;
 }
 
+void TNewDialog::reject() {
+    run(&ui::NewDialogLogic::CloseButtonClick);
+    // Closed already when the page was hidden meanwhile.
+    if (isVisible()) QDialog::reject();
+}
+
 void TNewDialog::closePage() {
     if (isVisible()) done(QDialog::Rejected);
 }

@@ -39,6 +39,9 @@ class TNewDialog : public QDialog, private ui::NewDialogHost {
     QCheckBox* ShowStart;
     QPushButton* CloseButton;
 
+    // The window manager's close: as "Schließen".
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/files/PlateNames.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -212,8 +213,7 @@ void NewDialogLogic::SpeedButton4Click() {
         texttable::takeOverReadTable(texttable::ReadTableTakeOver::AskWhileHeld);
         // The layout becomes a new plate of its name in the plate folder; the layout itself stays.
         const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
-        CurrentJob->FileName =
-            QDir(jobs).filePath(QFileInfo(answer.path).completeBaseName() + QStringLiteral(".BXF"));
+        CurrentJob->FileName = model::freePlateName(jobs, QFileInfo(answer.path).completeBaseName());
         changed = recordHook()();
         CurrentJob->Saved = changed ? 0 : 1;
     } else {

@@ -39,6 +39,15 @@ std::vector<QRect> buttonsOf(const QWidget& window) {
     if (rowBottom != INT_MIN) buttons.emplace_back(QPoint(frame.left(), rowTop), frame.bottomRight());
     return buttons;
 }
+
+// Where the roll-up stands clear of window. A window an operator watches (its
+// title bar, status and pages) is kept clear of as a whole, as buttons are.
+std::optional<QPoint> asideOf(const RollUpPlacement& around, const QRect& rollUp, const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    std::vector<QRect> buttons = buttonsOf(window);
+    if (window.property(kRollUpKeepsClear).toBool()) buttons.push_back(frame);
+    return around.stepAside(rollUp, frame, buttons);
+}
 } // namespace
 
 RollUpDodger::RollUpDodger(QWidget& rollUp, std::function<ToolbarAreas()> toolbars,
@@ -139,8 +148,7 @@ void RollUpDodger::placeAgain() {
     if (dodged_ && dodged_->isVisible()) {
         home_ = to;
         if (hidden_) return;
-        const std::optional<QPoint> aside =
-            placement().stepAside(QRect(to, size), dodged_->frameGeometry(), buttonsOf(*dodged_));
+        const std::optional<QPoint> aside = asideOf(placement(), QRect(to, size), *dodged_);
         if (!aside) {
             showAside(false);
             return;
@@ -175,7 +183,7 @@ void RollUpDodger::showAside(bool shown) {
 void RollUpDodger::stepAside(QWidget& window) {
     // Hidden for this window: it looks again from where it stood.
     const QRect from = hidden_ ? QRect(home_, rollUp_->frameGeometry().size()) : rollUp_->frameGeometry();
-    const std::optional<QPoint> to = placement().stepAside(from, window.frameGeometry(), buttonsOf(window));
+    const std::optional<QPoint> to = asideOf(placement(), from, window);
     if (!hidden_ && to == rollUp_->pos()) return;
     if (!dodged_) home_ = rollUp_->pos();
     dodged_ = &window;
@@ -200,7 +208,7 @@ void RollUpDodger::goBack(const QWidget& gone) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (back && w != &gone && w->isVisible() && watches(*w) &&
             QRect(*back, size).intersects(w->frameGeometry())) {
-            back = around.stepAside(QRect(*back, size), w->frameGeometry(), buttonsOf(*w));
+            back = asideOf(around, QRect(*back, size), *w);
             still = w;
         }
     if (still) dodged_ = still;

@@ -16,6 +16,11 @@ class QWidget;
 
 namespace ui {
 
+// A window with this property true (a production window an operator watches)
+// is kept clear of as a whole, as buttons are: where the screen leaves no such
+// place, the roll-up hides while the window shows.
+inline constexpr char kRollUpKeepsClear[] = "rollUpKeepsClear";
+
 class RollUpPlacement;
 struct ToolbarAreas;
 

@@ -13,6 +13,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/files/KeptPlate.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
@@ -74,6 +75,8 @@ enum : uint32_t {
     kTextJobLabel = 36003,
     kTextCountLabel,
     kTextSizeLabel,
+    kTextPlateKept = 56689,
+    kTextPlateNotKept,
 };
 
 } // namespace
@@ -139,6 +142,16 @@ TransferResult JobTransferRun::process(const QString& path) {
     labelLine(kTextSizeLabel, u"Größe: ", job.plateSize, sizeLabel);
     note(QStringLiteral(" "));
 
+    // Unsaved work is saved aside before the layout replaces it; the window runs beside the main window.
+    const model::KeptPlate kept =
+        model::keepUnsavedPlate(*CurrentJob, ProgramOptions ? ProgramOptions->DirJobs : QString());
+    const QString plate = QDir::toNativeSeparators(CurrentJob->FileName);
+    if (!kept.ok) {
+        note(GetLanguageText(kTextPlateNotKept).arg(plate));
+        return TransferResult::Failed;
+    }
+    if (!kept.path.isEmpty())
+        note(GetLanguageText(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path)));
     // The layout replaces the job only when it was read whole.
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (!CurrentJob->LoadJob(job.layoutFile.left(255))) {
@@ -168,6 +181,8 @@ TransferResult JobTransferRun::process(const QString& path) {
             return TransferResult::Failed;
         note(kTextDiagramLoaded, QStringLiteral("Schaltbild wurde geladen ..."));
     }
+    // The plate the transfer made from its files is nobody's unsaved work: the next one replaces it.
+    CurrentJob->Saved = 1;
     afterJobLoaded();
     if (!outputHook()) {
         note(QStringLiteral(" "));

@@ -13,6 +13,7 @@
 #include "language/LanguageText.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "ui/rollup/RollUpDodger.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ TCMDLineImportDialog::TCMDLineImportDialog(QWidget* parent)
       StatusMemo(new QPlainTextEdit(this)), AutoImportTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("CMDLineImportDialog"));
     setModal(false);
+    // Watched while it polls: the object-properties roll-up keeps clear of the whole window.
+    setProperty(ui::kRollUpKeepsClear, true);
     StatusMemo->setReadOnly(true);
     AutoImportTimer->setInterval(kPollInterval);
     auto* buttons = new QHBoxLayout;
@@ -57,11 +60,7 @@ TCMDLineImportDialog::TCMDLineImportDialog(QWidget* parent)
     connect(StopAutoImportButton, &QPushButton::clicked, this,
             &TCMDLineImportDialog::StopAutoImportButtonClick);
     connect(RepeatJobButton, &QPushButton::clicked, this, &TCMDLineImportDialog::RepeatJobButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        StartAutoImportButton->setEnabled(true);
-        AutoImportTimer->stop();
-        close();
-    });
+    connect(CancelButton, &QPushButton::clicked, this, &TCMDLineImportDialog::CancelButtonClick);
     connect(AutoImportTimer, &QTimer::timeout, this, &TCMDLineImportDialog::AutoImportTimerTimer);
     ApplyLanguageTexts();
 }
@@ -96,6 +95,17 @@ void TCMDLineImportDialog::StopAutoImportButtonClick() {
     StartAutoImportButton->setEnabled(true);
 }
 
+void TCMDLineImportDialog::CancelButtonClick() {
+    StartAutoImportButton->setEnabled(true);
+    AutoImportTimer->stop();
+    QDialog::reject();
+}
+
+void TCMDLineImportDialog::reject() {
+    // Escape and the window manager's close stop the polling as "Beenden" does.
+    CancelButtonClick();
+}
+
 void TCMDLineImportDialog::AutoImportTimerTimer() {
     if (!QFileInfo::exists(transferFileName())) return;
     // Off for the transfer, so the next tick cannot start a second one.
@@ -111,8 +121,9 @@ ui::TransferResult TCMDLineImportDialog::ProcessJobTransferFile() {
         NoofLabelsLabel->setText(run_.countLabel);
         PlateSizeLabel->setText(run_.sizeLabel);
     }
-    // A file that cannot be read stays, and polling waits for a new start.
-    if (result == ui::TransferResult::Bad)
+    // A file that cannot be read stays, and polling waits for a new start; so
+    // does a window closed while the transfer ran.
+    if (result == ui::TransferResult::Bad || !isVisible())
         StartAutoImportButton->setEnabled(true);
     else
         AutoImportTimer->start();

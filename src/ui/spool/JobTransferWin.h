@@ -35,6 +35,9 @@ class TCMDLineImportDialog : public QDialog {
     void AutoImportTimerTimer();
     ui::TransferResult ProcessJobTransferFile();
     void RepeatJobButtonClick();
+    // "Beenden": polling off, the start button enabled, the window closed.
+    void CancelButtonClick();
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -714,6 +714,12 @@ void TTextEdit::CancelButtonClick() {
     reject();
 }
 
+void TTextEdit::reject() {
+    // Escape closes as every other close does, with the close-time refresh unless Cancel ran.
+    if (!logic.Cancelled) closeRefresh();
+    QDialog::reject();
+}
+
 void TTextEdit::closeEvent(QCloseEvent* event) {
     if (!logic.Cancelled) closeRefresh();
     event->accept();

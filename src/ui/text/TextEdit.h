@@ -119,6 +119,8 @@ class TTextEdit : public QDialog {
     // The path the job is restored from by Cancel.
     QString savedJobPath() const;
 
+    void reject() override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <vector>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -325,16 +326,68 @@ TEST_F(PlateFileSaveTest, BackupKeepsTheJobsName) {
         const char* name;
         const char* backup;
     };
+    int n = 0;
     for (const Case c :
          {Case{"Job.BXF", "Job.bak"}, Case{"Schild 1.5", "Schild 1.bak"}, Case{"job", "job.bak"}}) {
         SCOPED_TRACE(c.name);
+        // A folder each: "Job.bak" and "job.bak" are one backup name.
+        const QString folder = QString::number(++n) + u'/';
+        ASSERT_TRUE(QDir().mkpath(path(folder)));
         model::createModelGlobals();
         buildJob();
-        CurrentJob->FileName = path(QString::fromLatin1(c.name));
+        CurrentJob->FileName = path(folder + QString::fromLatin1(c.name));
         ASSERT_TRUE(CurrentJob->SaveBackup());
-        EXPECT_EQ(CurrentJob->FileName, path(QString::fromLatin1(c.name)));
-        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.backup))));
-        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.name))));
+        EXPECT_EQ(CurrentJob->FileName, path(folder + QString::fromLatin1(c.name)));
+        EXPECT_TRUE(QFile::exists(path(folder + QString::fromLatin1(c.backup))));
+        EXPECT_FALSE(QFile::exists(path(folder + QString::fromLatin1(c.name))));
+    }
+}
+
+// A backup name in another letter case is the same backup; a backup that
+// another plate of the name in another case may own is never written over.
+TEST_F(PlateFileSaveTest, ABackupIsWrittenOnlyOverTheBackupOfTheSamePlate) {
+    struct Case {
+        const char* plate;
+        std::vector<const char*> present; // files there before, holding "other"
+        QStringList after;                // the folder afterwards
+        const char* written;              // the backup written; nullptr: none
+    };
+    const Case cases[] = {
+        {"Job.bxf", {"JOB.BAK"}, {"JOB.BAK"}, "JOB.BAK"},
+        {"JOB.BXF", {"job.bak"}, {"job.bak"}, "job.bak"},
+        {"job.bxf", {"JOB.BXF"}, {"JOB.BXF", "job.bak"}, "job.bak"},
+        {"Job.BXF", {"Job.bxf", "Job.bak"}, {"Job.bak", "Job.bxf"}, nullptr},
+        {"job.bxf", {"JOB.vtp", "JOB.BAK"}, {"JOB.BAK", "JOB.vtp"}, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plate);
+        const QString sub = path(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(sub));
+        for (const char* name : c.present) {
+            QFile f(sub + u'/' + QString::fromLatin1(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("other");
+        }
+        model::createModelGlobals();
+        buildJob();
+        CurrentJob->FileName = sub + u'/' + QString::fromLatin1(c.plate);
+        prompts_->clear();
+        ASSERT_TRUE(CurrentJob->SaveBackup());
+        EXPECT_EQ(QDir(sub).entryList(QDir::Files, QDir::Name), c.after);
+        for (const char* name : c.present) {
+            QFile f(sub + u'/' + QString::fromLatin1(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll() == "other", !c.written || qstrcmp(name, c.written) != 0) << name;
+        }
+        if (c.written) {
+            EXPECT_EQ(prompts_->messageCount(), 0);
+        } else {
+            ASSERT_EQ(prompts_->messageCount(), 1);
+            EXPECT_EQ(prompts_->lastMessage(),
+                      GetLanguageText(56691).arg(sub + u'/' + QString::fromLatin1(c.present.back()),
+                                                 sub + u'/' + QString::fromLatin1(c.present.front())));
+        }
     }
 }
 

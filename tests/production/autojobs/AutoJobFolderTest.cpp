@@ -15,6 +15,7 @@
 
 #include "AutoJobFixture.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "machine/SocatPair.h"
 #include "platform/SerialLine.h"
 
@@ -396,8 +397,8 @@ TEST_F(AutoJobFolderTest, TheStatusListSaysWhatIsSo) {
     ASSERT_EQ(::chmod(folder.toUtf8(), 0755), 0);
     ProgramOptions->DirAutoJob = readOnly;
     const QString expected =
-        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobFolderNotLocked)
-                                         .arg(readOnly, QString::fromLocal8Bit(std::strerror(EACCES)));
+        QStringLiteral("FEHLER! ") +
+        GetLanguageText(labels::kTextAutoJobFolderNotLocked).arg(readOnly, language::systemErrorText(EACCES));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -429,6 +429,37 @@ TEST_F(AutoJobManualTest, ScannedRunsAreRefusedWhileTheFolderIsWatched) {
     EXPECT_EQ(runs, QStringList{"ORDER.vpj:2"}) << "the job stays selected";
 }
 
+// However the window closes, it does what "Beenden" does: scanning stops and
+// the main window and the roll-up come back, once.
+TEST_F(AutoJobManualTest, EveryCloseOfTheWindowStopsScanning) {
+    struct Close {
+        const char* how;
+        std::function<void(labels::TAutoJobManualDlg&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](labels::TAutoJobManualDlg& w) { w.CloseButton->click(); }},
+        {"close(), as the window manager", [](labels::TAutoJobManualDlg& w) { w.close(); }},
+        {"Escape", [](labels::TAutoJobManualDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        labels::TAutoJobManualDlg window;
+        int maximised = 0;
+        int rollUp = 0;
+        window.logic().hooks().showMainWindowMaximized = [&] { ++maximised; };
+        window.logic().hooks().bringRollUpToFront = [&] { ++rollUp; };
+        window.show();
+        window.ManualPageControl->setCurrentIndex(1);
+        window.StartScanButton->click();
+        ASSERT_TRUE(window.logic().Scanning);
+        c.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.logic().Scanning);
+        EXPECT_EQ(maximised, 1);
+        EXPECT_EQ(rollUp, 1);
+    }
+}
+
 TEST_F(AutoJobManualTest, TheWindow) {
     scanJob(QStringLiteral("ORDER"));
     ProgramOptions->AutoJobManualFile = QStringLiteral("ORDER.vpj");

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "machine/SocatPair.h"
 #include "AutoJobFixture.h"
@@ -186,6 +187,37 @@ TEST_F(AutoJobSerialTest, AnAutostartedPortThatDoesNotOpenAsksNothing) {
     EXPECT_EQ(logic.statusLines, QStringList{QStringLiteral("FEHLER! ") + message});
     logic.StartSerialProcessing();
     EXPECT_EQ(prompts->lastMessage(), message);
+}
+
+// However the window closes, it lets the port go as "Beenden" does: a job sent
+// afterwards is neither received nor printed.
+TEST_F(AutoJobSerialTest, EveryCloseOfTheWindowLetsThePortGo) {
+    if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    struct Close {
+        const char* how;
+        std::function<void(labels::TAutoJobSerialDlg&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](labels::TAutoJobSerialDlg& w) { w.CloseButton->click(); }},
+        {"close(), as the window manager", [](labels::TAutoJobSerialDlg& w) { w.close(); }},
+        {"Escape", [](labels::TAutoJobSerialDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        machinetest::SocatPair pair;
+        ASSERT_TRUE(pair.started());
+        platform::setSerialDevicePath(0, pair.portPath());
+        labels::TAutoJobSerialDlg window;
+        window.show();
+        window.logic().StartSerialProcessing();
+        ASSERT_TRUE(window.logic().PortOpen());
+        c.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.logic().PortOpen());
+        pair.answer("e PCX;*\r\nT1.5,3.5,0,5,2,q100;late\r\n");
+        QTest::qWait(700);
+        EXPECT_TRUE(printed.empty());
+    }
 }
 
 TEST_F(AutoJobSerialTest, AJobInPiecesAcrossTheBlockBorderIsImportedAndPrintedOnce) {

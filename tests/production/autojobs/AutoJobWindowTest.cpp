@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,8 @@
 #include "core/CodePage.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
+#include "model/QVObject.h"
+#include "texttable/ReadTable.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
 
@@ -610,6 +614,110 @@ TEST_F(AutoJobWindowTest, ShowingStartsTheSourceOnlyWithAutostart) {
     EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunning);
     logic.CloseButtonClick();
     EXPECT_FALSE(timerActive);
+}
+
+// However the window closes, it does what "Beenden" does: the watching stops,
+// the folder is let go, the main window and the roll-up come back, once.
+TEST_F(AutoJobWindowTest, EveryCloseStopsTheWatchingAndLetsTheFolderGo) {
+    struct Close {
+        const char* how;
+        std::function<void(labels::TAutoJobProcessDlg&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](labels::TAutoJobProcessDlg& w) { w.CloseButton->click(); }},
+        {"close(), as the window manager", [](labels::TAutoJobProcessDlg& w) { w.close(); }},
+        {"Escape", [](labels::TAutoJobProcessDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+        int maximised = 0;
+        int rollUp = 0;
+        window.logic().hooks().showMainWindowMaximized = [&] { ++maximised; };
+        window.logic().hooks().bringRollUpToFront = [&] { ++rollUp; };
+        window.show();
+        window.ProcessStartStopButton->click();
+        window.logic().TimerStep();
+        ASSERT_TRUE(timerActive);
+        ASSERT_TRUE(AutoJobProcessor->HoldsFolder());
+        c.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(timerActive);
+        EXPECT_FALSE(AutoJobProcessor->HoldsFolder());
+        EXPECT_EQ(maximised, 1);
+        EXPECT_EQ(rollUp, 1);
+        // A job dropped now waits: nothing looks at the folder.
+        writeJob(QStringLiteral("later.vpj"), job(QStringLiteral("later")));
+        EXPECT_TRUE(printed.empty());
+        QFile::remove(watched(QStringLiteral("later.vpj")));
+        // Shown again, it says it stopped.
+        window.show();
+        EXPECT_EQ(window.Statuslabel->text(), AutoJobWindowLogic::kStopped);
+        window.CloseButton->click();
+    }
+}
+
+// The folder captions show whole: the marks of "Überwachtes" rise above the
+// font's ascent and were cut off at the top of a label of the font's height.
+TEST_F(AutoJobWindowTest, TheFolderCaptionsShowTheirMarksWhole) {
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    int checked = 0;
+    for (int page : {2, 3}) {
+        window.PageControl1->setCurrentIndex(page);
+        for (const QLabel* label : window.PageControl1->currentWidget()->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (text != GetLanguageText(55105) && text != GetLanguageText(55106) &&
+                text != GetLanguageText(55107))
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            ++checked;
+            const QFontMetrics metrics(label->font());
+            const QRect area = label->contentsRect();
+            const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+            const QRect ink = metrics.tightBoundingRect(text).translated(0, baseline);
+            EXPECT_GE(ink.top(), 0);
+            EXPECT_LE(ink.bottom(), label->height() - 1);
+        }
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+// A job never replaces a plate with unsaved changes silently: the plate and its
+// table are saved first under a name no plate or backup holds in any letter
+// case, and the status list says where. A plate the job made is no such work.
+TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
+    const QString jobs = ProgramOptions->DirJobs;
+    QFile(jobs + QStringLiteral("/SCHILD.BAK")).open(QIODevice::WriteOnly);
+    CurrentJob->FileName = jobs + QStringLiteral("/Schild.bxf");
+    auto object = std::make_unique<TQVObject>();
+    object->Kind = 3;
+    CurrentJob->AddObject(std::move(object));
+    const int objects = CurrentJob->Count();
+    TextList->setCell(1, 1, QStringLiteral("typed"));
+    ASSERT_FALSE(CurrentJob->Saved);
+    writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
+    writeJob(QStringLiteral("b.vpj"), job(QStringLiteral("b")));
+    setModified(QStringLiteral("a.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    const QString kept = jobs + QStringLiteral("/Schild (2).bxf");
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(GetLanguageText(56689).arg(
+        QDir::toNativeSeparators(jobs + QStringLiteral("/Schild.bxf")), QDir::toNativeSeparators(kept))));
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(QDir(jobs).entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Schild (2).bxf"), QStringLiteral("plate.bxf")}));
+    // The kept file holds the plate and the table as they were.
+    TextList->reset();
+    texttable::forgetReadTable();
+    ASSERT_TRUE(CurrentJob->LoadJob(kept));
+    EXPECT_EQ(CurrentJob->Count(), objects);
+    texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("typed"));
 }
 
 TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -394,6 +395,66 @@ TEST_F(FileCommandsTest, ALayoutOpensAsANewPlateInThePlateFolder) {
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Front.bxf"))));
     EXPECT_EQ(fileBytes(layout), written);
+}
+
+// A plate made from a layout takes a name no plate or backup holds in any
+// letter case, so its saves never touch another plate's file or backup; a
+// Save As to a plate's name in another case is that plate's name, replaced
+// only when the user says so.
+TEST_F(FileCommandsTest, APlateMadeFromALayoutNeverTakesAnotherPlatesNameOrBackup) {
+    ProgramOptions->SaveBackup = true;
+    const QString layouts = testsupport::makeTempFolder(QStringLiteral("layouts"));
+    ProgramOptions->DirLayouts = layouts;
+    for (const char* first : {"Notausgang.bxf", "NOTAUSGANG.BXF"}) {
+        SCOPED_TRACE(first);
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            QFile::remove(path(name));
+        window->Neu2->trigger();
+        const QString plate = path(QString::fromLatin1(first));
+        savedPlate(QString::fromLatin1(first));
+        const QString backup = path(QFileInfo(plate).completeBaseName() + QStringLiteral(".bak"));
+        const QByteArray plateBytes = fileBytes(plate);
+        const QByteArray backupBytes = fileBytes(backup);
+        ASSERT_FALSE(backupBytes.isEmpty());
+        const QString layout = QDir(layouts).filePath(QStringLiteral("Notausgang.blf"));
+        CurrentJob->FileName = layout;
+        ASSERT_TRUE(CurrentJob->SaveJob());
+
+        window->Neu2->trigger();
+        prompts->answerFile(layout);
+        window->OpenLayout->trigger();
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Notausgang (2).bxf")));
+        CurrentJob->Items(1)->Rotation = 900;
+        CurrentJob->Saved = 0;
+        window->Speichern2->trigger();
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("Notausgang (2).bxf"))));
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("Notausgang (2).bak"))));
+        EXPECT_EQ(fileBytes(plate), plateBytes);
+        EXPECT_EQ(fileBytes(backup), backupBytes);
+
+        // Save As under the first plate's name in the other letter case: asked, and No writes nothing.
+        const QString otherCase = path(QString::fromLatin1(first).toLower() == QString::fromLatin1(first)
+                                           ? QString::fromLatin1(first).toUpper()
+                                           : QString::fromLatin1(first).toLower());
+        prompts->clear();
+        prompts->answerFile(otherCase);
+        prompts->answer(PromptResult::No);
+        window->SaveAsJob->trigger();
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(56692).arg(plate));
+        EXPECT_FALSE(QFile::exists(otherCase));
+        EXPECT_EQ(fileBytes(plate), plateBytes);
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Notausgang (2).bxf")));
+        // Yes replaces that plate under its own name, and its own backup.
+        prompts->answerFile(otherCase);
+        prompts->answer(PromptResult::Yes);
+        window->SaveAsJob->trigger();
+        EXPECT_EQ(CurrentJob->FileName, plate);
+        EXPECT_FALSE(QFile::exists(otherCase));
+        EXPECT_NE(fileBytes(plate), plateBytes);
+        EXPECT_NE(fileBytes(backup), backupBytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+        prompts->clear();
+    }
 }
 
 TEST_F(FileCommandsTest, LayoutsAndSymbolsSaveAndOpenThroughTheirCommands) {

@@ -42,7 +42,11 @@
 #include "ui/mainwindow/ProgramStart.h"
 #include "ui/mainwindow/ToolbarLayout.h"
 #include "ui/output/SendProgressWin.h"
+#include "ui/output/FullScreenPreview.h"
 #include "ui/rollup/ObjektSettings.h"
+#include "ui/rollup/RollUpPlacement.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
+#include "ui/spool/JobTransferWin.h"
 #include "ui/spool/PrinterScriptEditorDlg.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/text/TextTablePanel.h"
@@ -56,6 +60,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 namespace {
@@ -359,6 +364,81 @@ TEST_F(MainWindowTest, TheRollUpHidesWhileAWindowLeavesItNoPlaceAndComesBackAsIt
     dialog.hide();
     QApplication::processEvents();
     EXPECT_FALSE(ObjektSettings->isVisible());
+}
+
+// However the full-screen preview closes, the roll-up comes back as the
+// preview's own Close brings it.
+TEST_F(MainWindowTest, EveryCloseOfTheFullScreenPreviewBringsTheRollUpBack) {
+    struct Close {
+        const char* how;
+        std::function<void(ui::TFullScreenPreview&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](ui::TFullScreenPreview& p) { p.CloseButton->click(); }},
+        {"close(), as the window manager", [](ui::TFullScreenPreview& p) { p.close(); }},
+        {"Escape", [](ui::TFullScreenPreview& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+    };
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    ASSERT_TRUE(window->ShowObjEgu->isChecked());
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        window->PreviewTBXItem->trigger();
+        ui::TFullScreenPreview* preview = window->FullScreenPreview;
+        ASSERT_TRUE(preview && preview->isVisible());
+        EXPECT_FALSE(ObjektSettings->isVisible());
+        c.close(*preview);
+        QApplication::processEvents();
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_TRUE(ObjektSettings->isVisible());
+        EXPECT_TRUE(window->ShowObjEgu->isChecked());
+    }
+}
+
+// Beside the windows an operator watches, the roll-up keeps clear of the whole
+// window (its title, status line and first page), not only of its buttons: it
+// steps aside where the screen leaves a place and hides while it leaves none,
+// and comes back when the window goes. Run on the small screens too.
+TEST_F(MainWindowTest, TheRollUpKeepsClearOfTheWholeAutoJobAndJobTransferWindows) {
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Shown {
+        const char* what;
+        QAction* item;
+        std::function<QDialog*()> window;
+    };
+    const Shown shown[] = {
+        {"the auto-job window", window->StartAutoJobMenueItem, [] { return labels::AutoJobProcessDlg; }},
+        {"the job-transfer window", window->CMDLineImportItem,
+         [this] { return window->findChild<TCMDLineImportDialog*>(); }},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.what);
+        const QRect home = ObjektSettings->frameGeometry();
+        s.item->trigger();
+        QApplication::processEvents();
+        QDialog* production = s.window();
+        ASSERT_TRUE(production && production->isVisible());
+        const ui::ToolbarAreas toolbars = window->toolbarAreasOnScreen();
+        // Moved over the roll-up, from each side of it in turn.
+        for (const QPoint corner :
+             {home.topLeft() - QPoint(production->width() - 30, 20), home.topLeft() + QPoint(30, 20)}) {
+            production->move(corner);
+            QApplication::processEvents();
+            ASSERT_TRUE(production->frameGeometry().intersects(home));
+            if (!ObjektSettings->isVisible()) continue;
+            const QRect rollUp = ObjektSettings->frameGeometry();
+            EXPECT_FALSE(rollUp.intersects(production->frameGeometry())) << rollUp.x() << "," << rollUp.y();
+            EXPECT_TRUE(screen.contains(rollUp));
+            for (const QRect& area : {toolbars.top, toolbars.left, toolbars.bottom, toolbars.right})
+                EXPECT_FALSE(rollUp.intersects(area));
+        }
+        production->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(ObjektSettings->isVisible());
+    }
 }
 
 // Run on configured 1024 x 768 and 1366 x 768 screens too (tests/ui/CMakeLists.txt): the main

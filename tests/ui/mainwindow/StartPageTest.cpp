@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -81,6 +82,29 @@ TEST_F(StartPageTest, ThePageOffersTheCommandsWhosePartnersAreThere) {
     // Escape closes the page.
     QTest::keyClick(NewDialog, Qt::Key_Escape);
     EXPECT_FALSE(NewDialog->isVisible());
+}
+
+// However the page closes, it keeps the "show at start" box as its own Close does.
+TEST_F(StartPageTest, EveryCloseOfThePageKeepsTheShowAtStartBox) {
+    ASSERT_TRUE(NewDialog);
+    struct Close {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Close closes[] = {
+        {"its own button", [] { NewDialog->CloseButton->click(); }},
+        {"close(), as the window manager", [] { NewDialog->close(); }},
+        {"Escape", [] { QTest::keyClick(NewDialog, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        NewDialog->show();
+        const bool shown = NewDialog->ShowStart->isChecked();
+        NewDialog->ShowStart->setChecked(!shown);
+        c.close();
+        EXPECT_FALSE(NewDialog->isVisible());
+        EXPECT_EQ(ProgramOptions->NewDlg, !shown);
+    }
 }
 
 TEST_F(StartPageTest, ACommandsCaptionAndDescriptionActAsItsButton) {

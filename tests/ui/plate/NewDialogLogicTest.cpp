@@ -247,12 +247,22 @@ TEST_F(NewDialogLogicTest, ALayoutBecomesANewPlateInThePlateFolder) {
         prompts->answerFile(path(QStringLiteral("Sign.blf")));
         logic.SpeedButton4Click();
         EXPECT_EQ(CurrentJob->Count(), 2);
-        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Sign.BXF")));
+        EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Sign.bxf")));
         // What was typed into the record stays a change to save.
         EXPECT_EQ(bool(CurrentJob->Saved), !changed);
         CurrentJob->Saved = 1;
     }
     EXPECT_EQ(records, 2);
+    // A plate or a backup of the name in any letter case: the next free name.
+    ui::setLayoutRecordHook([] { return false; });
+    for (const auto& [held, free] :
+         {std::pair{"SIGN.BXF", "Sign (2).bxf"}, {"sign (2).BAK", "Sign (3).bxf"}}) {
+        SCOPED_TRACE(held);
+        QFile(path(QString::fromLatin1(held))).open(QIODevice::WriteOnly);
+        prompts->answerFile(path(QStringLiteral("Sign.blf")));
+        logic.SpeedButton4Click();
+        EXPECT_EQ(CurrentJob->FileName, path(QString::fromLatin1(free)));
+    }
     const platform::FileChoice& choice = prompts->fileChoices().back();
     EXPECT_EQ(choice.folder, folder);
     EXPECT_EQ(choice.filters.size(), 2);

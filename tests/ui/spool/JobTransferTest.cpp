@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
@@ -13,8 +18,12 @@
 #include "model/QVObject.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "texttable/ReadTable.h"
+#include "ui/spool/JobTransferWin.h"
 #include "model/TextGrid.h"
 
 namespace {
@@ -160,6 +169,80 @@ TEST_F(JobTransferTest, WithoutAnOutputTheTransferStopsAfterFillingTheTable) {
               ui::TransferResult::Loaded);
     EXPECT_EQ(TextList->cell(1, 2), QStringLiteral("Bernd"));
     EXPECT_FALSE(run.log.last().isEmpty());
+}
+
+// However the window closes, polling stops as with "Beenden".
+TEST_F(JobTransferTest, EveryCloseOfTheWindowStopsThePolling) {
+    struct Close {
+        const char* how;
+        std::function<void(TCMDLineImportDialog&)> close;
+    };
+    const Close closes[] = {
+        {"its own button", [](TCMDLineImportDialog& w) { w.CancelButton->click(); }},
+        {"close(), as the window manager", [](TCMDLineImportDialog& w) { w.close(); }},
+        {"Escape", [](TCMDLineImportDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        TCMDLineImportDialog window;
+        window.show();
+        window.StartAutoImportButton->click();
+        ASSERT_TRUE(window.AutoImportTimer->isActive());
+        ASSERT_FALSE(window.StartAutoImportButton->isEnabled());
+        c.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.AutoImportTimer->isActive());
+        EXPECT_TRUE(window.StartAutoImportButton->isEnabled());
+    }
+}
+
+// The window runs beside the main window: a plate with unsaved changes is saved
+// aside, with its table, before a transfer's layout replaces it, under a name no
+// plate or backup holds in any letter case; the log says where. The plate the
+// transfer made is no such work. Where it cannot be kept, nothing is replaced.
+TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
+    TOptionPaths paths;
+    paths.ProgramFolder = folder.path();
+    paths.UserDataRoot = folder.filePath(QStringLiteral("user"));
+    paths.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
+    settings::createProgramOptions(paths);
+    struct Options {
+        ~Options() { settings::destroyProgramOptions(); }
+    } options;
+    const QString jobs = folder.filePath(QStringLiteral("jobs"));
+    QDir().mkpath(jobs);
+    QFile(jobs + QStringLiteral("/notausgang.BXF")).open(QIODevice::WriteOnly);
+    ui::setJobTransferOutput([](const QString&) {});
+    const QString own = jobs + QStringLiteral("/Notausgang.bxf");
+    CurrentJob->FileName = own;
+    CurrentJob->Saved = 0;
+
+    // Nowhere to keep it: the transfer stops before the layout.
+    ProgramOptions->DirJobs = folder.filePath(QStringLiteral("list.txt"));
+    ui::JobTransferRun failed;
+    EXPECT_EQ(failed.process(transferFile({})), ui::TransferResult::Failed);
+    EXPECT_EQ(failed.shownLog.last(), GetLanguageText(56690).arg(QDir::toNativeSeparators(own)));
+    EXPECT_EQ(CurrentJob->FileName, own);
+    EXPECT_EQ(CurrentJob->Count(), 2);
+    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
+
+    ProgramOptions->DirJobs = jobs;
+    for (int transfer = 0; transfer < 2; ++transfer) {
+        SCOPED_TRACE(transfer);
+        ui::JobTransferRun run;
+        EXPECT_EQ(run.process(transferFile({})), ui::TransferResult::Printed);
+        EXPECT_EQ(run.shownLog.filter(QStringLiteral("Notausgang (2).bxf")).size(), transfer == 0 ? 1 : 0);
+        EXPECT_EQ(QDir(jobs).entryList(QDir::Files, QDir::Name),
+                  (QStringList{QStringLiteral("Notausgang (2).bxf"), QStringLiteral("notausgang.BXF")}));
+    }
+    const QString kept = jobs + QStringLiteral("/Notausgang (2).bxf");
+    TextList->reset();
+    texttable::forgetReadTable();
+    ASSERT_TRUE(CurrentJob->LoadJob(kept));
+    EXPECT_EQ(CurrentJob->Count(), 2);
+    texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -247,6 +248,32 @@ TEST_F(TextEditTest, TheValueListButtonNeedsAVariableText) {
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(form->TextTab2->item(0, TcText)->text(), "v1");
     setTextEditServices({});
+}
+
+// Every close but Cancel takes the close-time refresh: Escape as well as Apply
+// and the window manager's close.
+TEST_F(TextEditTest, EveryCloseButCancelEmptiesTheTextEntry) {
+    struct Close {
+        const char* how;
+        std::function<void(TTextEdit&)> close;
+    };
+    const Close closes[] = {
+        {"Apply", [](TTextEdit& w) { w.EndeButtonClick(); }},
+        {"close(), as the window manager", [](TTextEdit& w) { w.close(); }},
+        {"Escape", [](TTextEdit& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    Texteingabe = new TTexteingabe;
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(form->prepare(0));
+        form->show();
+        Texteingabe->TextEingabeMemo->setPlainText(QStringLiteral("left over"));
+        c.close(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(Texteingabe->TextEingabeMemo->toPlainText().isEmpty());
+    }
+    delete Texteingabe;
+    Texteingabe = nullptr;
 }
 
 TEST_F(TextEditTest, ImportButtonsFillTheRowsAndClosingEmptiesTheTextEntry) {
