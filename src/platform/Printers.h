@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/DurableFiles.h"
+
 class QPrinter;
 
 namespace platform {
@@ -37,7 +39,9 @@ int removeStalePrintouts(const QString& folder);
 // While one lives, a printer that setUpPrinter pointed at a PDF file writes
 // under a hidden temporary name beside it; keep() renames the finished file
 // into place, on the disk first, else it is removed: no cut-off or empty PDF
-// ever stands under a job's name, whatever stops the program. The temporary
+// ever stands under a job's name, whatever stops the program. The PDF writer
+// reports no write error of its own, so keep() reads the file's end: a PDF
+// whose cross-reference table is not where its trailer says lost bytes. The temporary
 // file is locked while it is written, so that a stopped program's leftovers
 // are told from running outputs and removed at the next print into the folder
 // (removeStalePrintouts). Other printers are left alone.
@@ -47,9 +51,9 @@ class TemporaryPrintout {
     ~TemporaryPrintout();
     TemporaryPrintout(const TemporaryPrintout&) = delete;
     TemporaryPrintout& operator=(const TemporaryPrintout&) = delete;
-    // The path the PDF now has (another free name when its own was taken meanwhile);
-    // empty when there is no PDF file or it could not be renamed.
-    QString keep();
+    // The PDF whole under its name (path: another free name when its own was
+    // taken meanwhile), or why not; a printer that writes no PDF file: done, path empty.
+    FileWriteResult keep();
 
   private:
     QString temporary_;
