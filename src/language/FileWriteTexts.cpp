@@ -39,4 +39,9 @@ QString fileWriteMessage(const platform::FileWriteResult& result) {
     return GetLanguageText(kTextFileNotWritten).arg(QDir::toNativeSeparators(result.path), fileWriteReason(result));
 }
 
+QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result) {
+    const QString reason = fileWriteReason(result);
+    return reason.isEmpty() ? message : message + u'\n' + reason;
+}
+
 } // namespace language

@@ -12,6 +12,8 @@ namespace language {
 QString fileWriteReason(const platform::FileWriteResult& result);
 // The message: the file's name and the reason.
 QString fileWriteMessage(const platform::FileWriteResult& result);
+// A route's own message with the reason on a line below.
+QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result);
 
 constexpr uint32_t kTextFileNotWritten = 56640;
 constexpr uint32_t kTextWhileCreating = 56641;

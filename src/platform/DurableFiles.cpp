@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +44,7 @@ namespace {
 
 FileWriteWatch* gWatch = nullptr;
 std::function<void(const QString&)> gBeforeNaming;
+std::function<QString(const FileWriteResult&)> gReasonText;
 
 // 0, or the errno; never replaces what holds to.
 int renameNoReplace(const QByteArray& from, const QByteArray& to) {
@@ -81,14 +83,14 @@ FileWriteResult failure(FileWriteResult::Step step, int error, const QString& pa
 
 } // namespace
 
-FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, bool replace) {
+FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, Naming naming) {
     using Step = FileWriteResult::Step;
     const QByteArray hiddenName = QFile::encodeName(hidden);
     if (!syncToDisk(fd)) return failure(Step::Sync, errno ? errno : EIO, path);
     beforeNaming(hidden);
     if (!sameFile(fd, hiddenName)) return failure(Step::Removed, 0, path);
     QString target = path;
-    if (replace) {
+    if (naming == Naming::Replace) {
         if (::rename(hiddenName.constData(), QFile::encodeName(target).constData()) != 0)
             return failure(Step::Rename, errno, path);
     } else {
@@ -98,7 +100,8 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
         for (int attempt = 0;; ++attempt) {
             const int error = renameNoReplace(hiddenName, QFile::encodeName(target));
             if (error == 0) break;
-            if (error != EEXIST || attempt >= 100) return failure(Step::Rename, error, path);
+            if (error != EEXIST || naming == Naming::NewOnly || attempt >= 100)
+                return failure(Step::Rename, error, path);
             target = unusedFilePath(file.path(), stem, suffix);
         }
     }
@@ -108,7 +111,7 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
     return done;
 }
 
-DurableFile::DurableFile(QString path, bool replace) : path_(std::move(path)), replace_(replace) {
+DurableFile::DurableFile(QString path, Naming naming) : path_(std::move(path)), naming_(naming) {
     result_.path = path_;
 }
 
@@ -141,7 +144,7 @@ bool DurableFile::open() {
     hidden_ = QFile::decodeName(templ);
     // The mode a plain new file gets (an old file's when it is replaced), not the private one mkostemps gives.
     struct stat old {};
-    if (replace_ && ::stat(QFile::encodeName(path_).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (naming_ == Naming::Replace && ::stat(QFile::encodeName(path_).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd_, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -170,22 +173,32 @@ bool DurableFile::write(const char* data, qint64 size) {
 
 FileWriteResult DurableFile::finish() {
     if (result_ && fd_ < 0) fail(FileWriteResult::Step::Create, EBADF);
-    if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, path_, replace_);
+    if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, path_, naming_);
     if (result_) hidden_.clear();
     reportFileWrite(result_);
     return result_;
 }
 
-FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces, bool replace) {
-    DurableFile file(path, replace);
+FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces, Naming naming) {
+    DurableFile file(path, naming);
     if (file.open())
         for (const QByteArray& piece : pieces)
             if (!file.write(piece)) break;
     return file.finish();
 }
 
-FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, bool replace) {
-    return writeFileDurably(path, QList<QByteArray>{bytes}, replace);
+FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, Naming naming) {
+    return writeFileDurably(path, QList<QByteArray>{bytes}, naming);
+}
+
+void setFileWriteReasonText(std::function<QString(const FileWriteResult&)> text) {
+    gReasonText = std::move(text);
+}
+
+QString fileWriteReasonText(const FileWriteResult& result) {
+    if (result) return QString();
+    if (gReasonText) return gReasonText(result);
+    return QString::fromLocal8Bit(std::strerror(result.error ? result.error : EIO));
 }
 
 FileWriteWatch::FileWriteWatch() : outer_(gWatch) {

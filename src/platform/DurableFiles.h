@@ -44,14 +44,20 @@ struct FileWriteResult {
     bool noSpace() const;
 };
 
+// What the final name may be when it is held.
+enum class Naming {
+    Replace,  // the new file replaces the old one whole (a save)
+    NextFree, // never replaced: the next free "NAME (n).ext" is taken (a new printout)
+    NewOnly,  // never replaced: a held name is a failure (EEXIST) (a name a pair shares)
+};
+
 // A file written under a hidden name in the folder of its final name
 // (".NAME.XXXXXX.part", locked while written, so that a stopped program's
 // leftovers are told from running writes), which finish() puts under the
-// final name. replace false: a name held meanwhile is never replaced, the
-// file takes the next free "NAME (n)" instead.
+// final name.
 class DurableFile {
   public:
-    explicit DurableFile(QString path, bool replace = true);
+    explicit DurableFile(QString path, Naming naming = Naming::Replace);
     ~DurableFile(); // a hidden file not finished goes
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;
@@ -65,25 +71,35 @@ class DurableFile {
     // it; the first failure met since open(). Reported to the FileWriteWatch.
     FileWriteResult finish();
     const QString& hiddenPath() const { return hidden_; }
+    // For a writer that copies into the hidden file itself (copy_file_range):
+    // its descriptor, and how it tells a failed write (errno; 0: nothing more written).
+    int handle() const { return fd_; }
+    void failWrite(int error) { fail(FileWriteResult::Step::Write, error); }
 
   private:
     void fail(FileWriteResult::Step step, int error);
 
     QString path_;
     QString hidden_;
-    bool replace_;
+    Naming naming_;
     int fd_ = -1;
     FileWriteResult result_;
 };
 
 // The bytes (or the pieces in order) whole under path; see DurableFile.
-FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, bool replace = true);
-FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces, bool replace = true);
+FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, Naming naming = Naming::Replace);
+FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces,
+                                 Naming naming = Naming::Replace);
 
 // Syncs the file open as fd, checks that hidden still names it, and renames
-// hidden to path (replace false: the next free numbered name). For writers
-// that write a hidden file of their own through its name (the PDF engine).
-FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, bool replace);
+// hidden to path as naming says. For writers that write a hidden file of
+// their own through its name (the PDF engine).
+FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, Naming naming);
+
+// The words for a failed write: the language layer installs its text at
+// start; until then the system's error text.
+void setFileWriteReasonText(std::function<QString(const FileWriteResult&)> text);
+QString fileWriteReasonText(const FileWriteResult& result);
 
 // Records the file outputs finished while it lives (the innermost watch), so
 // that a caller that sees only "failed" learns whether it was for want of room

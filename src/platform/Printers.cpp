@@ -225,7 +225,7 @@ FileWriteResult TemporaryPrintout::keep() {
         result.failed = FileWriteResult::Step::NotWhole;
         if (fd == lock_) result.error = whyCut(fd);
     } else {
-        result = nameHiddenFileDurably(fd, temporary_, final_, false);
+        result = nameHiddenFileDurably(fd, temporary_, final_, Naming::NextFree);
     }
     if (fd >= 0 && fd != lock_) ::close(fd);
     if (result) temporary_.clear();

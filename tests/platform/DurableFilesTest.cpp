@@ -109,7 +109,7 @@ TEST(DurableFilesTest, ANewFileNeverReplacesOneThatCameMeanwhile) {
     NamingHook hook([&](const QString&) {
         if (!QFileInfo::exists(path)) testsupport::writeTestFile(dir.path(), QStringLiteral("job.prn"), "theirs");
     });
-    const platform::FileWriteResult result = platform::writeFileDurably(path, QByteArray("mine"), false);
+    const platform::FileWriteResult result = platform::writeFileDurably(path, QByteArray("mine"), platform::Naming::NextFree);
     ASSERT_TRUE(result);
     EXPECT_EQ(result.path, dir.filePath(QStringLiteral("job (2).prn")));
     EXPECT_EQ(readAll(path), QByteArray("theirs"));

@@ -20,6 +20,7 @@
 
 #include "core/CodePage.h"
 #include "devices/AutoJobEndRule.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -333,9 +334,19 @@ class TAutoJobProcess::Run {
             return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
         }
         const int32_t counterBefore = CurrentJob->PrintedCounter;
+        const qsizetype linesBefore = p_.status_.size();
+        platform::FileWriteWatch files;
         const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
         labels_ += std::max<int64_t>(0, int64_t(CurrentJob->PrintedCounter) - counterBefore);
         ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+        // An output file that found no room before anything printed waits as the running mark does.
+        if (!completed && !noArchive_ && prints_ == 0 && files.written() == 0 &&
+            CurrentJob->PrintedCounter == counterBefore && files.failure() && files.failure()->noSpace()) {
+            noSpace_ = true;
+            reason_ = language::fileWriteReason(*files.failure());
+            p_.status_.resize(std::min(linesBefore, p_.status_.size())); // the output's error lines: it waits
+            return false;
+        }
         if (!completed) {
             if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
             // Nothing printed: the file stays for another try and is not archived.
