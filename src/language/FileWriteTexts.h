@@ -23,5 +23,6 @@ constexpr uint32_t kTextWhileNaming = 56644;
 constexpr uint32_t kTextRemovedWhileWritten = 56645;
 constexpr uint32_t kTextNothingMoreWritten = 56646;
 constexpr uint32_t kTextWriterFileNotWhole = 56647;
+constexpr uint32_t kTextNotPlaced = 56648;
 
 } // namespace language

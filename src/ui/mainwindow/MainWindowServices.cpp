@@ -18,7 +18,6 @@
 #include "import/WmfReader.h"
 #include "devices/Globals.h"
 #include "devices/Marker.h"
-#include "language/FileWriteTexts.h"
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "machine/Dml2Writer.h"
@@ -233,7 +232,6 @@ void installMainWindowServices() {
     });
     platform::setRawPrinterMissingText(
         [](const QString& printer) { return GetLanguageText(56106).arg(printer); });
-    platform::setFileWriteReasonText(language::fileWriteReason);
     // A chooser without a title of its own takes the File menu's Open or Save as.
     platform::setFileChooserTitles([](platform::FileChoice::Mode mode) {
         return language::withoutMnemonic(GetLanguageText(mode == platform::FileChoice::Save ? 515 : 512));
@@ -330,7 +328,6 @@ void removeMainWindowServices() {
     platform::setProgressService(nullptr);
     platform::setRawSendFailureText(nullptr);
     platform::setRawPrinterMissingText(nullptr);
-    platform::setFileWriteReasonText(nullptr);
     platform::setFileChooserTitles(nullptr);
     model::installSelectionServices(nullptr);
     settings::setOptionsHooks(nullptr);
