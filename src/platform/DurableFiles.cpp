@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,15 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
 
 DurableFile::DurableFile(QString path, Naming naming) : path_(std::move(path)), naming_(naming) {
     result_.path = path_;
+    // A name the user chose that is a link is written where it leads, as QSaveFile does.
+    if (naming_ == Naming::Replace) {
+        QFileInfo file(path_);
+        int depth = 128;
+        while (--depth > 0 && file.isSymLink())
+            file.setFile(file.symLinkTarget());
+        if (depth > 0) target_ = file.filePath();
+    }
+    if (target_.isEmpty()) target_ = path_;
 }
 
 DurableFile::~DurableFile() {
@@ -131,26 +141,27 @@ void DurableFile::fail(FileWriteResult::Step step, int error) {
 }
 
 bool DurableFile::open() {
-    const QFileInfo file(path_);
+    const QFileInfo file(target_);
     QByteArray name = QFile::encodeName(file.fileName());
     // Room for the dot and the ending within the 255 bytes of a name.
     name.truncate(200);
-    QByteArray templ = QFile::encodeName(file.absolutePath()) + "/." + name + ".XXXXXX.part";
-    fd_ = ::mkostemps(templ.data(), 5, O_CLOEXEC);
+    const QByteArray stem = QFile::encodeName(file.absolutePath()) + "/." + name + '.';
+    // Made with the mode a plain new file gets (the umask applies), never over another file.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        fd_ = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0) hidden_ = QFile::decodeName(path);
+        else if (errno != EEXIST) break;
+    }
     if (fd_ < 0) {
         fail(FileWriteResult::Step::Create, errno);
         return false;
     }
-    hidden_ = QFile::decodeName(templ);
-    // The mode a plain new file gets (an old file's when it is replaced), not the private one mkostemps gives.
+    // A file replaced keeps its mode.
     struct stat old {};
-    if (naming_ == Naming::Replace && ::stat(QFile::encodeName(path_).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (naming_ == Naming::Replace && ::stat(QFile::encodeName(target_).constData(), &old) == 0 &&
+        S_ISREG(old.st_mode))
         ::fchmod(fd_, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-    }
     // Held while written: a sweep of stale hidden files passes it by.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     return true;
@@ -173,7 +184,8 @@ bool DurableFile::write(const char* data, qint64 size) {
 
 FileWriteResult DurableFile::finish() {
     if (result_ && fd_ < 0) fail(FileWriteResult::Step::Create, EBADF);
-    if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, path_, naming_);
+    if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, target_, naming_);
+    result_.path = naming_ == Naming::Replace ? path_ : result_.path;
     if (result_) hidden_.clear();
     reportFileWrite(result_);
     return result_;

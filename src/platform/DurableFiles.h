@@ -80,6 +80,7 @@ class DurableFile {
     void fail(FileWriteResult::Step step, int error);
 
     QString path_;
+    QString target_; // path_, or where the link under it leads
     QString hidden_;
     Naming naming_;
     int fd_ = -1;

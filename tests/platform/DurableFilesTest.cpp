@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/Printers.h"
 #include "support/TestFiles.h"
@@ -114,6 +115,23 @@ TEST(DurableFilesTest, ANewFileNeverReplacesOneThatCameMeanwhile) {
     EXPECT_EQ(result.path, dir.filePath(QStringLiteral("job (2).prn")));
     EXPECT_EQ(readAll(path), QByteArray("theirs"));
     EXPECT_EQ(readAll(result.path), QByteArray("mine"));
+}
+
+// A saved name that is a link the user made: the file it leads to is replaced whole, the link stays.
+TEST(DurableFilesTest, ASaveThroughALinkWritesWhereItLeads) {
+    QTemporaryDir dir;
+    const QString target = testsupport::writeTestFile(dir.path(), QStringLiteral("real.bxf"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.bxf"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const platform::FileWriteResult result = platform::writeFileDurably(link, QByteArray("new"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.path, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the old file's mode";
 }
 
 // The PDF printer's file: the PDF writer says nothing of a failed write, so
