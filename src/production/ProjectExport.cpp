@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "core/CodePage.h"
 #include "core/Numbers.h"
 #include "production/ProjectSheet.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "platform/DurableFiles.h"
@@ -83,10 +83,6 @@ QString backgroundOf(const QString& templateFolder, const QString& firstLine) {
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-}
 
 void report(const QString& text) {
     platform::showMessage(text, GetLanguageText(kTextCaption), platform::PromptIcon::Warning);
@@ -254,8 +250,8 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
     const QString base = folder + u'/' + name;
     for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
                                         std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
-        if (!writeBytes(base + suffix, bytes)) {
-            report(notWritten(base + suffix));
+        if (const platform::FileWriteResult written = platform::writeFileDurably(base + suffix, bytes); !written) {
+            report(language::withFileWriteReason(notWritten(base + suffix), written));
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "language/FileWriteTexts.h"
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
@@ -126,7 +127,8 @@ void TReadTextDataDlg::Button2Click() {
     };
     const import::TextMergeResult result = merge_.run(request);
     if (!result.ok) {
-        platform::prompts().message(GetLanguageText(kTextFileNotWritten).arg(request.textFile),
+        platform::prompts().message(
+            language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(request.textFile), result.written),
                                     GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error,
                                     platform::PromptButtons::Ok);
         return;
