@@ -210,7 +210,10 @@ void setFileWriteReasonText(std::function<QString(const FileWriteResult&)> text)
 QString fileWriteReasonText(const FileWriteResult& result) {
     if (result) return QString();
     if (gReasonText) return gReasonText(result);
-    return QString::fromLocal8Bit(std::strerror(result.error ? result.error : EIO));
+    const int error = result.error                                   ? result.error
+                      : result.failed == FileWriteResult::Step::Removed ? ENOENT
+                                                                        : EIO;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 FileWriteWatch::FileWriteWatch() : outer_(gWatch) {
