@@ -13,7 +13,9 @@
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "platform/DurableFiles.h"
+#include "platform/Printers.h"
 #include "platform/RawPrinter.h"
+#include "printing/OutputDispatch.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -132,6 +134,54 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
         // No cut or hidden file of the output stays in its folder.
         EXPECT_TRUE(sinkFiles().filter(QStringLiteral(".part")).isEmpty());
     }
+}
+
+// The watched folder's job printed on the PDF printer, the program's own route:
+// a PDF that finds no room lets the job wait and prints once there is room; a
+// PDF whose hidden file is removed fails the job into "Error" with the reason.
+TEST_F(AutoJobOutputFilesTest, APdfPrintThatIsNotWholeIsNoPrintedJob) {
+    platform::printerObject().setPrinters({QStringLiteral("Buero"), platform::pdfPrinterName()}, 1);
+    CurrentJob->OutputDevice = 2;
+    CurrentJob->PrinterName = platform::pdfPrinterName();
+    CurrentJob->PrintLayout = TSheetLayout();
+    CurrentJob->PrintLayout.PageWidth = 21000;
+    CurrentJob->PrintLayout.PageHeight = 29700;
+    saveLayout(ProgramOptions->DirJobs + QStringLiteral("/pdf.bxf"));
+    const QString printout = platform::printoutFolder();
+    const auto pdfs = [&printout] {
+        return QDir(printout).entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = pdfs();
+    bool full = true, remove = false;
+    AutoJobProcessor->hooks().runOutput = [&] {
+        std::optional<testsupport::FileSizeLimit> limit;
+        if (full) limit.emplace(400);
+        platform::setBeforeNamingHook([&](const QString& hidden) {
+            if (remove) QFile::remove(hidden);
+        });
+        const bool printed = printing::RunOutput(false);
+        platform::setBeforeNamingHook({});
+        return printed;
+    };
+    const QStringList lines{":#layoutfile pdf.bxf;", ":#textdata;", "one", ":#enddata;", ":#print;", ":#eof;"};
+
+    writeJob(QStringLiteral("waits.vpj"), lines);
+    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::NoSpace);
+    EXPECT_EQ(pdfs(), before);
+    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("waits.vpj"))));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    full = false;
+    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Done);
+    EXPECT_EQ(pdfs().size(), before.size() + 1);
+
+    remove = true;
+    writeJob(QStringLiteral("removed.vpj"), lines);
+    EXPECT_EQ(run(QStringLiteral("removed.vpj"), false), TAutoJobProcess::Outcome::Failed);
+    EXPECT_EQ(pdfs().size(), before.size() + 1);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+    const QString reason = errorReason(QStringLiteral("removed.vpj"));
+    EXPECT_TRUE(reason.contains(GetLanguageText(language::kTextRemovedWhileWritten))) << reason.toStdString();
+    EXPECT_TRUE(namesIn(QStringLiteral("Printed")).filter(QStringLiteral("removed")).isEmpty());
 }
 
 // The saved job and the protocol of an entry are files of the job too: one
