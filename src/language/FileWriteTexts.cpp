@@ -10,8 +10,8 @@ namespace language {
 QString fileWriteReason(const platform::FileWriteResult& result) {
     using Step = platform::FileWriteResult::Step;
     const auto system = [&result](uint32_t step) {
-        return QString::fromLocal8Bit(std::strerror(result.error)) + QStringLiteral(" (") + GetLanguageText(step) +
-               u')';
+        return QString::fromLocal8Bit(std::strerror(result.error)) + QStringLiteral(" (") +
+               GetLanguageText(step) + u')';
     };
     switch (result.failed) {
     case Step::None:
@@ -36,7 +36,8 @@ QString fileWriteReason(const platform::FileWriteResult& result) {
 }
 
 QString fileWriteMessage(const platform::FileWriteResult& result) {
-    return GetLanguageText(kTextFileNotWritten).arg(QDir::toNativeSeparators(result.path), fileWriteReason(result));
+    return GetLanguageText(kTextFileNotWritten)
+        .arg(QDir::toNativeSeparators(result.path), fileWriteReason(result));
 }
 
 QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result) {

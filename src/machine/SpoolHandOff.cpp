@@ -138,8 +138,8 @@ bool SpoolHandOff::CopyPlotToSpool(const QString& source) {
     const platform::FileWriteResult written = out.finish();
     if (!written) {
         SpoolPlotSize = 0;
-        message(language::withFileWriteReason(GetLanguageText(kTextIncomplete).arg(QDir::toNativeSeparators(plotPath())),
-                                              written),
+        message(language::withFileWriteReason(
+                    GetLanguageText(kTextIncomplete).arg(QDir::toNativeSeparators(plotPath())), written),
                 platform::PromptIcon::Error);
         return false;
     }
@@ -152,10 +152,11 @@ bool SpoolHandOff::WriteSpoolControlFile(int32_t port, int32_t copies) {
     const platform::FileWriteResult written =
         platform::writeFileDurably(controlPath(), record, platform::Naming::NewOnly);
     if (!written)
-        message(language::withFileWriteReason(QStringLiteral("Spool Control File, ") + SpoolName +
-                                                  QStringLiteral(".CTL, File Creation Error, check Tarvenix 5.01 "
-                                                                 "\"Send Directory\"."),
-                                              written));
+        message(
+            language::withFileWriteReason(QStringLiteral("Spool Control File, ") + SpoolName +
+                                              QStringLiteral(".CTL, File Creation Error, check Tarvenix 5.01 "
+                                                             "\"Send Directory\"."),
+                                          written));
     return bool(written);
 }
 

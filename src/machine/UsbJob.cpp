@@ -283,8 +283,8 @@ bool HandOffUsbJob(const TTessorBinaryFile& job, QByteArray& linkRecord) {
     platform::FileWriteResult written;
     const QString path = SaveUsbJobFile(job.data(), folder, &written);
     if (path.isEmpty()) {
-        error(language::withFileWriteReason(GetLanguageText(kTextNotSaved).arg(QDir::toNativeSeparators(folder)),
-                                            written));
+        error(language::withFileWriteReason(
+            GetLanguageText(kTextNotSaved).arg(QDir::toNativeSeparators(folder)), written));
         return false;
     }
     // The record names the file in the 8-bit code page: the name must read the same there.

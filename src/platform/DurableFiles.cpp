@@ -148,10 +148,13 @@ bool DurableFile::open() {
     const QByteArray stem = QFile::encodeName(file.absolutePath()) + "/." + name + '.';
     // Made with the mode a plain new file gets (the umask applies), never over another file.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        const QByteArray path =
+            stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
         fd_ = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) hidden_ = QFile::decodeName(path);
-        else if (errno != EEXIST) break;
+        if (fd_ >= 0)
+            hidden_ = QFile::decodeName(path);
+        else if (errno != EEXIST)
+            break;
     }
     if (fd_ < 0) {
         fail(FileWriteResult::Step::Create, errno);
@@ -210,7 +213,7 @@ void setFileWriteReasonText(std::function<QString(const FileWriteResult&)> text)
 QString fileWriteReasonText(const FileWriteResult& result) {
     if (result) return QString();
     if (gReasonText) return gReasonText(result);
-    const int error = result.error                                   ? result.error
+    const int error = result.error                                      ? result.error
                       : result.failed == FileWriteResult::Step::Removed ? ENOENT
                                                                         : EIO;
     return QString::fromLocal8Bit(std::strerror(error));

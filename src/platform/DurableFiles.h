@@ -88,7 +88,8 @@ class DurableFile {
 };
 
 // The bytes (or the pieces in order) whole under path; see DurableFile.
-FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, Naming naming = Naming::Replace);
+FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes,
+                                 Naming naming = Naming::Replace);
 FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces,
                                  Naming naming = Naming::Replace);
 

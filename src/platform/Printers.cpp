@@ -217,7 +217,8 @@ FileWriteResult TemporaryPrintout::keep() {
     FileWriteResult result;
     if (temporary_.isEmpty()) return result;
     result.path = final_;
-    const int fd = lock_ >= 0 ? lock_ : ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        lock_ >= 0 ? lock_ : ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || (fd == lock_ && !samePath(fd, QFile::encodeName(temporary_)))) {
         result.failed = FileWriteResult::Step::Removed;
         result.error = fd < 0 && errno != ENOENT ? errno : 0;

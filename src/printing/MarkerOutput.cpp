@@ -95,8 +95,9 @@ bool writeMarkerJob(TMarkerConvert& converter, int32_t labelCount) {
 
     const platform::FileWriteResult written = platform::writeFileDurably(path, Spooler->Bytes());
     if (!written) {
-        platform::showMessage(language::withFileWriteReason(GetLanguageText(kTextMarkerFileNotWritten), written),
-                              GetLanguageText(kTextOutputCaption), platform::PromptIcon::Error);
+        platform::showMessage(
+            language::withFileWriteReason(GetLanguageText(kTextMarkerFileNotWritten), written),
+            GetLanguageText(kTextOutputCaption), platform::PromptIcon::Error);
         return false;
     }
     return true;

@@ -371,8 +371,8 @@ bool runOrder(const OrderRunOptions& options, const OrderLayoutTexts& edits) {
     const platform::FileWriteResult written = platform::writeFileDurably(target, sheet.pdf);
     if (!written) {
         platform::showMessage(
-            language::withFileWriteReason(GetLanguageText(kTextOrderNotWritten).arg(QDir::toNativeSeparators(target)),
-                                          written),
+            language::withFileWriteReason(
+                GetLanguageText(kTextOrderNotWritten).arg(QDir::toNativeSeparators(target)), written),
             caption, platform::PromptIcon::Warning);
         return false;
     }

@@ -140,9 +140,9 @@ bool RasterHpglOutput(double scale) {
                     platform::writeFileDurably(path, RasterHpglText(bitmap, sheet));
                 written = bool(file);
                 if (!written)
-                    platform::showMessage(
-                        language::withFileWriteReason(GetLanguageText(kTextRasterFileNotWritten).arg(path), file),
-                        GetLanguageText(kTextRasterCaption), platform::PromptIcon::Error);
+                    platform::showMessage(language::withFileWriteReason(
+                                              GetLanguageText(kTextRasterFileNotWritten).arg(path), file),
+                                          GetLanguageText(kTextRasterCaption), platform::PromptIcon::Error);
             }
         }
     }

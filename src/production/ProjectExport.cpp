@@ -83,7 +83,6 @@ QString backgroundOf(const QString& templateFolder, const QString& firstLine) {
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-
 void report(const QString& text) {
     platform::showMessage(text, GetLanguageText(kTextCaption), platform::PromptIcon::Warning);
 }
@@ -250,7 +249,8 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
     const QString base = folder + u'/' + name;
     for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
                                         std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
-        if (const platform::FileWriteResult written = platform::writeFileDurably(base + suffix, bytes); !written) {
+        if (const platform::FileWriteResult written = platform::writeFileDurably(base + suffix, bytes);
+            !written) {
             report(language::withFileWriteReason(notWritten(base + suffix), written));
             return false;
         }

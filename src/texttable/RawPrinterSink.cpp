@@ -46,13 +46,14 @@ QString rawPrinterFolder() {
 }
 
 QString writeRawPrinterFile(const QList<QByteArray>& lines, const QString& documentName,
-                           platform::FileWriteResult* result) {
+                            platform::FileWriteResult* result) {
     const QDir folder(rawPrinterFolder());
     const QString stem = fileStem(documentName);
     QString path = folder.filePath(stem + QStringLiteral(".prn"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2).prn").arg(stem).arg(n));
-    const platform::FileWriteResult written = platform::writeFileDurably(path, lines, platform::Naming::NextFree);
+    const platform::FileWriteResult written =
+        platform::writeFileDurably(path, lines, platform::Naming::NextFree);
     if (result) *result = written;
     return written ? written.path : QString();
 }

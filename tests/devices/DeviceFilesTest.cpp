@@ -55,7 +55,8 @@ TEST(DeviceFilesTest, AFileIsWholeOrTheOldOneStaysWithTheReason) {
     enum Fault { FullDisk, HiddenRemoved };
     for (const Route& route : routes) {
         for (const Fault fault : {FullDisk, HiddenRemoved}) {
-            SCOPED_TRACE(std::string(route.name) + (fault == FullDisk ? ", full disk" : ", hidden file removed"));
+            SCOPED_TRACE(std::string(route.name) +
+                         (fault == FullDisk ? ", full disk" : ", hidden file removed"));
             const QString path = testsupport::writeTestFile(folder, route.file, "old");
             QString reason;
             {
@@ -67,8 +68,9 @@ TEST(DeviceFilesTest, AFileIsWholeOrTheOldOneStaysWithTheReason) {
                 reason = route.write(path);
                 platform::setBeforeNamingHook({});
             }
-            EXPECT_TRUE(reason.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
-                                                          : GetLanguageText(language::kTextRemovedWhileWritten)))
+            EXPECT_TRUE(reason.contains(fault == FullDisk
+                                            ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                            : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << reason.toStdString();
             EXPECT_EQ(readAll(path), QByteArray("old"));
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),

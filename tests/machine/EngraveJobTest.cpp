@@ -590,7 +590,8 @@ TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
     platform::FileWriteResult noFolder;
     noFolder.failed = platform::FileWriteResult::Step::Create;
     noFolder.error = ENOENT;
-    EXPECT_EQ(messages(), QStringList({language::withFileWriteReason(GetLanguageText(39101).arg(target), noFolder)}))
+    EXPECT_EQ(messages(),
+              QStringList({language::withFileWriteReason(GetLanguageText(39101).arg(target), noFolder)}))
         << "the job stops at the first failed page";
     EXPECT_FALSE(OutputContinue);
 }

@@ -27,7 +27,8 @@ class OutputFilesTest : public machinetest::MachineTest {};
 TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
     const QString send = folder_ + QStringLiteral("/send");
     QDir().mkpath(send);
-    const QString source = testsupport::writeTestFile(folder_, QStringLiteral("page.pro"), QByteArray(20000, 'P'));
+    const QString source =
+        testsupport::writeTestFile(folder_, QStringLiteral("page.pro"), QByteArray(20000, 'P'));
     struct Route {
         const char* name;
         // Writes its file; the path it is for, and whether it said so (false: not written).
@@ -59,7 +60,8 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
     enum Fault { FullDisk, HiddenRemoved };
     for (const Route& route : routes) {
         for (const Fault fault : {FullDisk, HiddenRemoved}) {
-            SCOPED_TRACE(std::string(route.name) + (fault == FullDisk ? ", full disk" : ", hidden file removed"));
+            SCOPED_TRACE(std::string(route.name) +
+                         (fault == FullDisk ? ", full disk" : ", hidden file removed"));
             prompts_->clear();
             QString path;
             platform::FileWriteResult result;
@@ -76,11 +78,13 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
             EXPECT_FALSE(written);
             EXPECT_FALSE(path.isEmpty());
             EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-            EXPECT_EQ(QDir(send).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing half, nothing hidden";
+            EXPECT_EQ(QDir(send).entryList(QDir::Files | QDir::Hidden), QStringList())
+                << "nothing half, nothing hidden";
             const QString why = fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
                                                   : GetLanguageText(language::kTextRemovedWhileWritten);
             // The spooler's files say it in a message; the USB job's caller says its result.
-            const QString said = prompts_->messageCount() > 0 ? prompts_->lastMessage() : language::fileWriteReason(result);
+            const QString said =
+                prompts_->messageCount() > 0 ? prompts_->lastMessage() : language::fileWriteReason(result);
             EXPECT_TRUE(said.contains(why)) << said.toStdString();
         }
     }

@@ -148,7 +148,8 @@ TEST_F(TransportTest, FailedCopyIsReported) {
         QString reason; // the file's step and the system's words, on a line below
     } cases[] = {
         {source, QStringLiteral("/dev/full"), false, 39101, {}}, // a device written in place: disk full
-        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101, language::fileWriteReason(noFolder)},
+        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101,
+         language::fileWriteReason(noFolder)},
         {folder_ + QStringLiteral("/none.pro"), folder_ + QStringLiteral("/x.plt"), false, 39101, {}},
         {source, folder_ + QStringLiteral("/x.plt"), true, 39102, {}}, // no spool file in this run
     };
@@ -174,7 +175,8 @@ TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
     enum Fault { FullDisk, HiddenRemoved };
     for (const Fault fault : {FullDisk, HiddenRemoved}) {
         for (const bool old : {false, true}) {
-            SCOPED_TRACE(std::string(fault == FullDisk ? "full disk" : "hidden file removed") + (old ? ", old file" : ""));
+            SCOPED_TRACE(std::string(fault == FullDisk ? "full disk" : "hidden file removed") +
+                         (old ? ", old file" : ""));
             QFile::remove(target);
             if (old) testsupport::writeTestFile(folder_, QStringLiteral("job.plt"), "old program");
             prompts_->clear();
@@ -193,8 +195,9 @@ TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
             ASSERT_EQ(prompts_->messageCount(), 1);
             const QString said = prompts_->lastMessage();
             EXPECT_TRUE(said.startsWith(GetLanguageText(39101).arg(target) + u'\n')) << said.toStdString();
-            EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
-                                                        : GetLanguageText(language::kTextRemovedWhileWritten)))
+            EXPECT_TRUE(said.contains(fault == FullDisk
+                                          ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                          : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << said.toStdString();
             if (old)
                 EXPECT_EQ(machinetest::readFile(target), QByteArray("old program"));

@@ -30,7 +30,9 @@ QStringList hiddenFiles(const QString& folder) {
 // Sets the hook for one write and takes it away again.
 class NamingHook {
   public:
-    explicit NamingHook(std::function<void(const QString&)> hook) { platform::setBeforeNamingHook(std::move(hook)); }
+    explicit NamingHook(std::function<void(const QString&)> hook) {
+        platform::setBeforeNamingHook(std::move(hook));
+    }
     ~NamingHook() { platform::setBeforeNamingHook({}); }
 };
 
@@ -49,10 +51,10 @@ TEST(DurableFilesTest, AFileIsDoneOnlyWhenWholeUnderItsName) {
     const QByteArray bytes = QByteArray(20000, 'x') + "end";
     struct Case {
         const char* what;
-        bool oldFile;           // the final name holds an old file before
-        rlim_t sizeLimit;       // 0: none
+        bool oldFile;     // the final name holds an old file before
+        rlim_t sizeLimit; // 0: none
         void (*hook)(const QString&);
-        const char* target;     // relative to the folder
+        const char* target; // relative to the folder
         Step step;
         bool noSpace;
     } cases[] = {
@@ -97,7 +99,8 @@ TEST(DurableFilesTest, AFileIsDoneOnlyWhenWholeUnderItsName) {
         if (c.hook == replaceHidden)
             EXPECT_EQ(readAll(hidden), QByteArray("someone else's"));
         else
-            EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty()) << hiddenFiles(dir.path()).join(u',').toStdString();
+            EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty())
+                << hiddenFiles(dir.path()).join(u',').toStdString();
         EXPECT_EQ(watch.written(), c.step == Step::None ? 1 : 0);
         EXPECT_EQ(watch.failure().has_value(), c.step != Step::None);
     }
@@ -108,9 +111,11 @@ TEST(DurableFilesTest, ANewFileNeverReplacesOneThatCameMeanwhile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.prn"));
     NamingHook hook([&](const QString&) {
-        if (!QFileInfo::exists(path)) testsupport::writeTestFile(dir.path(), QStringLiteral("job.prn"), "theirs");
+        if (!QFileInfo::exists(path))
+            testsupport::writeTestFile(dir.path(), QStringLiteral("job.prn"), "theirs");
     });
-    const platform::FileWriteResult result = platform::writeFileDurably(path, QByteArray("mine"), platform::Naming::NextFree);
+    const platform::FileWriteResult result =
+        platform::writeFileDurably(path, QByteArray("mine"), platform::Naming::NextFree);
     ASSERT_TRUE(result);
     EXPECT_EQ(result.path, dir.filePath(QStringLiteral("job (2).prn")));
     EXPECT_EQ(readAll(path), QByteArray("theirs"));
@@ -154,7 +159,8 @@ TEST(DurableFilesTest, APrintoutIsKeptOnlyWhenWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QPrinter printer;
-        const QString path = platform::setUpPrinter(printer, platform::pdfPrinterName(), QStringLiteral("Plates"));
+        const QString path =
+            platform::setUpPrinter(printer, platform::pdfPrinterName(), QStringLiteral("Plates"));
         ASSERT_FALSE(path.isEmpty());
         platform::FileWriteResult kept;
         {
@@ -168,7 +174,8 @@ TEST(DurableFilesTest, APrintoutIsKeptOnlyWhenWhole) {
             for (int page = 0; page < 3; ++page) {
                 if (page > 0) printer.newPage();
                 for (int line = 0; line < 40; ++line)
-                    painter.drawText(100, 100 + line * 40, QStringLiteral("Plate %1 line %2").arg(page).arg(line));
+                    painter.drawText(100, 100 + line * 40,
+                                     QStringLiteral("Plate %1 line %2").arg(page).arg(line));
                 if (page == 0 && c.removeWhileWritten) QFile::remove(printer.outputFileName());
             }
             painter.end();

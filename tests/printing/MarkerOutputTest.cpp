@@ -165,7 +165,6 @@ TEST_F(MarkerOutputTest, WithNobodyAtTheScreenTheRouteAsksForNoFileAndCountsNoth
     EXPECT_EQ(OutputBusy, 0);
 }
 
-
 // The marker's job file is whole under its name or the name keeps what it
 // held: a full disk or a hidden file removed while written is no print, said
 // with its reason, and nothing is counted.
@@ -196,10 +195,12 @@ TEST_F(MarkerOutputTest, AMarkerFileThatIsNotWholeIsNoPrint) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("old"));
-        EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+                  QStringList());
         ASSERT_GE(prompts_->messageCount(), 1);
         const QString said = prompts_->lastMessage();
-        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextMarkerFileNotWritten))) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextMarkerFileNotWritten)))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();

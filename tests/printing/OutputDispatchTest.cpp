@@ -611,7 +611,8 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
         {"proof", [] { return PrintJob(false); }},
         {"matrix page", [] { return PrintMatrixPage(1, 2); }},
         {"variable page size", [] { return printing::PrintVarPageSize(); }},
-        {"job information", [] { return printing::printJobInfoSheet(*CurrentJob, printing::JobInfoSections()); }},
+        {"job information",
+         [] { return printing::printJobInfoSheet(*CurrentJob, printing::JobInfoSections()); }},
     };
     enum class Fault { FullDisk, HiddenRemoved };
     const QString folder = platform::printoutFolder();
@@ -641,8 +642,9 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
             const QStringList said = messageTexts();
             EXPECT_FALSE(said.contains(GetLanguageText(printing::kTextOutputComplete)));
             const QString head = GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0);
-            const QString why = GetLanguageText(fault == Fault::FullDisk ? language::kTextWriterFileNotWhole
-                                                                           : language::kTextRemovedWhileWritten);
+            const QString why =
+                GetLanguageText(fault == Fault::FullDisk ? language::kTextWriterFileNotWhole
+                                                         : language::kTextRemovedWhileWritten);
             EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
             EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
             if (fault == Fault::FullDisk)

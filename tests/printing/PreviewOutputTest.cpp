@@ -284,9 +284,11 @@ TEST_F(PreviewOutputTest, ARasterFileThatIsNotWholeIsNotWritten) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("old"));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.plt")});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("page.plt")});
         const QString said = prompts_->lastMessage();
-        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextRasterFileNotWritten).arg(path))) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextRasterFileNotWritten).arg(path)))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();

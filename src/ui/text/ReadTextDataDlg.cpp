@@ -128,9 +128,9 @@ void TReadTextDataDlg::Button2Click() {
     const import::TextMergeResult result = merge_.run(request);
     if (!result.ok) {
         platform::prompts().message(
-            language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(request.textFile), result.written),
-                                    GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
+            language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(request.textFile),
+                                          result.written),
+            GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return;
     }
     platform::prompts().message(GetLanguageText(kTextMerged), GetLanguageText(kTextMergedCaption),

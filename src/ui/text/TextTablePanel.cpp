@@ -418,9 +418,9 @@ void TextTablePanel::exportText() {
     // Whole on the disk under its name, or the old file stays.
     const platform::FileWriteResult written = platform::writeFileDurably(answer.path, bytes);
     if (!written)
-        platform::showMessage(
-            language::withFileWriteReason(GetLanguageText(41722) + QStringLiteral("\n") + answer.path, written),
-            QString(), platform::PromptIcon::Error);
+        platform::showMessage(language::withFileWriteReason(
+                                  GetLanguageText(41722) + QStringLiteral("\n") + answer.path, written),
+                              QString(), platform::PromptIcon::Error);
 }
 
 void TextTablePanel::search(bool forward) {

@@ -440,7 +440,8 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
     for (const Route& route : routes) {
         enum Fault { FullDisk, HiddenRemoved };
         for (const Fault fault : {FullDisk, HiddenRemoved}) {
-            SCOPED_TRACE(std::string(route.name) + (fault == FullDisk ? ", full disk" : ", hidden file removed"));
+            SCOPED_TRACE(std::string(route.name) +
+                         (fault == FullDisk ? ", full disk" : ", hidden file removed"));
             QFile old(route.file);
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("old");
@@ -458,7 +459,8 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             }
             EXPECT_FALSE(saved);
             EXPECT_EQ(readAll(route.file), QByteArray("old"));
-            EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());
+            EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+                      QStringList());
             if (route.says) {
                 ASSERT_EQ(prompts_->messageCount(), 1);
                 EXPECT_TRUE(prompts_->lastMessage().contains(

@@ -35,7 +35,8 @@ class AutoJobOutputFilesTest : public autojobtest::AutoJobFixture {
             platform::setBeforeNamingHook([this](const QString& hidden) {
                 if (outputs == removeAtOutput) QFile::remove(hidden);
             });
-            const bool sent = platform::printRawDocument(QString(), {QByteArray(4000, 'L')}, QStringLiteral("Label"));
+            const bool sent =
+                platform::printRawDocument(QString(), {QByteArray(4000, 'L')}, QStringLiteral("Label"));
             platform::setBeforeNamingHook({});
             if (sent) ++CurrentJob->PrintedCounter;
             return sent;
@@ -49,7 +50,8 @@ class AutoJobOutputFilesTest : public autojobtest::AutoJobFixture {
         QStringList lines;
         for (int i = 1; i <= n; ++i) {
             lines << QStringLiteral(":#layoutfile plate.bxf;") << QStringLiteral(":#textdata;")
-                  << QStringLiteral("row%1").arg(i) << QStringLiteral(":#enddata;") << QStringLiteral(":#print;");
+                  << QStringLiteral("row%1").arg(i) << QStringLiteral(":#enddata;")
+                  << QStringLiteral(":#print;");
             if (nextLabel) lines << QStringLiteral(":#nextlabel;");
         }
         return lines << QStringLiteral(":#eof;");
@@ -85,7 +87,12 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
         QStringList reasonHolds; // the reason beside the job in "Error"
     } cases[] = {
         {"full disk at the first output", 1, 1, 0, TAutoJobProcess::Outcome::NoSpace, {}},
-        {"full disk after one entry printed", 2, 2, 0, TAutoJobProcess::Outcome::Failed, {noRoom, printedOne}},
+        {"full disk after one entry printed",
+         2,
+         2,
+         0,
+         TAutoJobProcess::Outcome::Failed,
+         {noRoom, printedOne}},
         {"hidden file removed", 1, 0, 1, TAutoJobProcess::Outcome::Failed, {removed}},
     };
     int failed = 0;
@@ -108,12 +115,13 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
             EXPECT_TRUE(namesIn(QStringLiteral("Error")).isEmpty());
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), failed);
             EXPECT_EQ(AutoJobProcessor->WaitingForSpace(), name);
-            const QString waits = GetLanguageText(labels::kTextAutoJobNoSpace).arg(name, language::fileWriteReason([] {
-                platform::FileWriteResult r;
-                r.failed = platform::FileWriteResult::Step::Write;
-                r.error = EFBIG;
-                return r;
-            }()));
+            const QString waits = GetLanguageText(labels::kTextAutoJobNoSpace)
+                                      .arg(name, language::fileWriteReason([] {
+                                               platform::FileWriteResult r;
+                                               r.failed = platform::FileWriteResult::Step::Write;
+                                               r.error = EFBIG;
+                                               return r;
+                                           }()));
             EXPECT_EQ(lines.count(waits), 1) << lines.join(u'\n').toStdString();
             EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER!")).isEmpty()) << lines.join(u'\n').toStdString();
             // With room again it prints once and is filed as printed.
@@ -149,7 +157,8 @@ TEST_F(AutoJobOutputFilesTest, APdfPrintThatIsNotWholeIsNoPrintedJob) {
     saveLayout(ProgramOptions->DirJobs + QStringLiteral("/pdf.bxf"));
     const QString printout = platform::printoutFolder();
     const auto pdfs = [&printout] {
-        return QDir(printout).entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+        return QDir(printout).entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")},
+                                        QDir::Files | QDir::Hidden);
     };
     const QStringList before = pdfs();
     bool full = true, remove = false;
@@ -163,7 +172,8 @@ TEST_F(AutoJobOutputFilesTest, APdfPrintThatIsNotWholeIsNoPrintedJob) {
         platform::setBeforeNamingHook({});
         return printed;
     };
-    const QStringList lines{":#layoutfile pdf.bxf;", ":#textdata;", "one", ":#enddata;", ":#print;", ":#eof;"};
+    const QStringList lines{
+        ":#layoutfile pdf.bxf;", ":#textdata;", "one", ":#enddata;", ":#print;", ":#eof;"};
 
     writeJob(QStringLiteral("waits.vpj"), lines);
     EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::NoSpace);
@@ -194,7 +204,8 @@ TEST_F(AutoJobOutputFilesTest, ASavedJobOrProtocolThatIsNotWholeStopsTheFile) {
         rlim_t sizeLimit; // for the whole run; 0: none
         QString reasonHolds;
     } cases[] = {
-        {"saved job removed while written", true, false, 0, GetLanguageText(language::kTextRemovedWhileWritten)},
+        {"saved job removed while written", true, false, 0,
+         GetLanguageText(language::kTextRemovedWhileWritten)},
         {"protocol on a full disk", false, true, 400, QString::fromLocal8Bit(std::strerror(EFBIG))},
     };
     for (const Case& c : cases) {
@@ -205,7 +216,8 @@ TEST_F(AutoJobOutputFilesTest, ASavedJobOrProtocolThatIsNotWholeStopsTheFile) {
         ProgramOptions->AutoJobCreateProtocolFile = c.protocol;
         // The output's own file is small enough for the limit.
         AutoJobProcessor->hooks().runOutput = [] {
-            const bool sent = platform::printRawDocument(QString(), {QByteArray("L")}, QStringLiteral("Label"));
+            const bool sent =
+                platform::printRawDocument(QString(), {QByteArray("L")}, QStringLiteral("Label"));
             if (sent) ++CurrentJob->PrintedCounter;
             return sent;
         };
