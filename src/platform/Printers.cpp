@@ -159,11 +159,15 @@ int removeStalePrintouts(const QString& folder) {
     return removed;
 }
 
+void sweepStalePrintouts(const QString& folder) {
+    if (sweepDue(folder)) removeStalePrintouts(folder);
+}
+
 TemporaryPrintout::TemporaryPrintout(QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
     final_ = printer.outputFileName();
     const QFileInfo file(final_);
-    if (sweepDue(file.absolutePath())) removeStalePrintouts(file.absolutePath());
+    sweepStalePrintouts(file.absolutePath());
     temporary_ = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".part"));
     lock_ = makeLockedFile(temporary_);
     printer.setOutputFileName(temporary_);

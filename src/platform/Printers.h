@@ -32,9 +32,12 @@ QString unusedFilePath(const QString& folder, const QString& stem, const QString
 // after documentName; the file's path is returned, else an empty string.
 QString setUpPrinter(QPrinter& printer, const QString& name, const QString& documentName);
 
-// Removes the hidden ".NAME.pdf.part" files of folder that no running output
+// Removes the hidden ".NAME….part" files of folder that no running output
 // holds (left by a program that was stopped while it printed); their count.
 int removeStalePrintouts(const QString& folder);
+// The same for a folder of the program's own outputs, at the first output of a
+// run into it and then at most once a minute.
+void sweepStalePrintouts(const QString& folder);
 
 // While one lives, a printer that setUpPrinter pointed at a PDF file writes
 // under a hidden temporary name beside it; keep() renames the finished file

@@ -92,6 +92,8 @@ QString cupsError() {
 RawSendResult sendToSink(const QList<QByteArray>& pieces, const QString& documentName) {
     const QString folder = rawSinkFolder();
     if (!QDir().mkpath(folder)) return failed(folder);
+    // What a stopped program left half-written goes.
+    sweepStalePrintouts(folder);
     const QString stem = safeFileStem(documentName, QStringLiteral("Raw"));
     // Whole under a name no other job holds, or nothing under any name.
     const FileWriteResult written =

@@ -93,6 +93,18 @@ TEST(RawPrinterTest, ASinkFileIsWholeOrNotThere) {
     platform::setRawSinkFolder(QString());
 }
 
+// A hidden file that a stopped program left in the sink goes at the next job there.
+TEST(RawPrinterTest, AStoppedJobsHiddenFileGoesAtTheNextJob) {
+    const QString sink = testsupport::makeTempFolder(QStringLiteral("sink"));
+    platform::setRawSinkFolder(sink);
+    testsupport::writeTestFile(sink, QStringLiteral(".Label.prn.k3x9.part"), "cut");
+    const platform::RawSendResult r =
+        platform::sendRawToPrinter(QString(), {QByteArray("A")}, QStringLiteral("Label"));
+    platform::setRawSinkFolder(QString());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(QDir(sink).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Label.prn")});
+}
+
 // The print server's library, and the network and crypto libraries it needs,
 // are opened at the first raw print or queue question, not at the start.
 TEST(RawPrinterTest, TheProgramStartsWithoutThePrintServerLibrary) {
