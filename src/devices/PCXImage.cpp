@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QIODevice>
 #include <QMimeData>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PictureFormats.h"
 
@@ -325,11 +325,8 @@ QString TPCXImage::Encode() {
 
 QString TPCXImage::SaveToFile(const QString& path) {
     if (QString error = Encode(); !error.isEmpty()) return error;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    f.write(File.SaveToBytes());
-    if (!f.commit()) return f.errorString();
-    return {};
+    const platform::FileWriteResult written = platform::writeFileDurably(path, File.SaveToBytes());
+    return written ? QString() : language::fileWriteReason(written);
 }
 
 QString TPCXImage::SaveToStream(QIODevice& stream) const {

@@ -1,10 +1,10 @@
 #include "devices/PrinterScript.h"
 
-#include <QSaveFile>
 #include <memory>
 
 #include "core/CodePage.h"
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -106,19 +106,16 @@ void TPrinterScript::Convert(uint8_t mode) {
 }
 
 bool TPrinterScript::SaveToFile(const QString& fileName, QString* error) const {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        QByteArray bytes;
-        qsizetype size = 0;
-        for (const QByteArray& line : OutputLines)
-            size += line.size() + 2;
-        bytes.reserve(size);
-        for (const QByteArray& line : OutputLines)
-            bytes.append(line).append("\r\n");
-        if (file.write(bytes) == bytes.size() && file.commit()) return true;
-    }
-    if (error) *error = file.errorString();
-    return false;
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QByteArray& line : OutputLines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (const QByteArray& line : OutputLines)
+        bytes.append(line).append("\r\n");
+    const platform::FileWriteResult written = platform::writeFileDurably(fileName, bytes);
+    if (!written && error) *error = language::fileWriteReason(written);
+    return bool(written);
 }
 
 bool TPrinterScript::SendToPrinter() const {

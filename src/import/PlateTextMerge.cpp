@@ -1,7 +1,6 @@
 #include "import/PlateTextMerge.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <memory>
 
 #include "core/BinaryStream.h"
@@ -74,11 +73,13 @@ PlateTextMerge::PlateTextMerge() {
 
 TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
     TextMergeResult result;
-    // Written beside the old file and put in its place only when whole.
-    QSaveFile textFile(request.textFile);
-    if (request.toTextFile && !textFile.open(QIODevice::WriteOnly)) return result;
+    // Written beside the old file and put in its place only when whole on the disk.
+    platform::DurableFile textFile(request.textFile);
+    if (request.toTextFile && !textFile.open()) {
+        result.written = textFile.finish();
+        return result;
+    }
     result.ok = true;
-    bool whole = true;
     texttable::ScopedFlag busy(OutputBusy, uint8_t(1));
     gathered_ = texttable::TextGrid();
     gathered_.setSize(1, 1);
@@ -107,15 +108,14 @@ TextMergeResult PlateTextMerge::run(const TextMergeRequest& request) {
             const QByteArray text = texttable::tableAsText(
                 loaded.columnCount(), loaded.rowCount(),
                 [&](int32_t c, int32_t r) { return loaded.cell(c, r); }, request.divider, false);
-            // A short write (a full disk) is no error of the file: counted here.
-            if (textFile.write(text) != text.size()) whole = false;
+            textFile.write(text);
         } else
             texttable::appendGatheredTable(gathered_, loaded);
     }
     if (request.toTextFile) {
-        // commit() would put a cut file in place: it is cancelled, the old file stays.
-        if (!whole || !textFile.flush()) textFile.cancelWriting();
-        if (!textFile.commit()) result.ok = false;
+        // A write that failed on the way (a full disk) leaves the hidden file unnamed: the old file stays.
+        result.written = textFile.finish();
+        result.ok = bool(result.written);
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "model/TextGrid.h"
+#include "platform/DurableFiles.h"
 
 namespace import {
 
@@ -24,6 +25,7 @@ struct TextMergeRequest {
 
 struct TextMergeResult {
     bool ok = false; // false only when the text file could not be written whole (the old one stays)
+    platform::FileWriteResult written; // how the text file ended
     int32_t filesRead = 0;
     QStringList failedFiles; // reported by the loader; the run went on
 };

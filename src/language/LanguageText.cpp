@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/IniFile.h"
+#include "language/FileWriteTexts.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 
 namespace language {
@@ -130,6 +132,8 @@ void LoadLanguageFiles() {
     s.current = std::move(current);
     s.english = std::move(english);
     s.loaded = true;
+    // The platform's writers say their failures in the language's words.
+    platform::setFileWriteReasonText(fileWriteReason);
 }
 
 QString GetLanguageText(uint32_t id) {

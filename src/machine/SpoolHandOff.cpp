@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 
 #include "core/BinaryStream.h"
 #include "core/CodePage.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "machine/OutputUi.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -114,35 +117,29 @@ bool SpoolHandOff::CopyPlotToSpool(const QString& source) {
         message(GetLanguageText(222), platform::PromptIcon::Error);
         return false;
     }
-    QFile out(plotPath());
-    // Created new: a file that appeared under this name meanwhile is not ours to replace.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Created new: a file that appeared under this name meanwhile is not ours to replace. Whole
+    // under its name or not there: half a page must not reach the machine.
+    platform::DurableFile out(plotPath(), platform::Naming::NewOnly);
+    if (!out.open()) {
         message(QDir::toNativeSeparators(sendFolder_) + QDir::separator() + SpoolName +
                 QStringLiteral(".PLT File Creation Error, check Tarvenix 5.01 \"Send Directory\"."));
         return false;
     }
-    bool complete = true;
     for (;;) {
         const QByteArray block = in.read(64 * 1024);
         if (block.isEmpty()) {
-            complete = in.atEnd();
+            if (!in.atEnd()) out.failWrite(EIO);
             break;
         }
         outputUi().processEvents();
-        const qint64 written = out.write(block);
-        if (written > 0) SpoolPlotSize += int32_t(written);
-        if (written != block.size()) {
-            complete = false;
-            break;
-        }
+        if (!out.write(block)) break;
+        SpoolPlotSize += int32_t(block.size());
     }
-    complete = out.flush() && complete;
-    out.close();
-    if (!complete) {
-        // Half a page must not reach the machine.
-        out.remove();
+    const platform::FileWriteResult written = out.finish();
+    if (!written) {
         SpoolPlotSize = 0;
-        message(GetLanguageText(kTextIncomplete).arg(QDir::toNativeSeparators(plotPath())),
+        message(language::withFileWriteReason(
+                    GetLanguageText(kTextIncomplete).arg(QDir::toNativeSeparators(plotPath())), written),
                 platform::PromptIcon::Error);
         return false;
     }
@@ -152,20 +149,15 @@ bool SpoolHandOff::CopyPlotToSpool(const QString& source) {
 bool SpoolHandOff::WriteSpoolControlFile(int32_t port, int32_t copies) {
     const QByteArray record =
         SpoolControlRecord(SpoolName + QStringLiteral(".PLT"), port, copies, SpoolPlotSize);
-    QFile f(controlPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        message(QStringLiteral("Spool Control File, ") + SpoolName +
-                QStringLiteral(".CTL, File Creation Error, check Tarvenix 5.01 \"Send Directory\"."));
-        return false;
-    }
-    const bool ok = f.write(record) == record.size() && f.flush();
-    f.close();
-    if (!ok) {
-        f.remove();
-        message(QStringLiteral("Spool Control File, ") + SpoolName +
-                QStringLiteral(".CTL, File Creation Error, check Tarvenix 5.01 \"Send Directory\"."));
-    }
-    return ok;
+    const platform::FileWriteResult written =
+        platform::writeFileDurably(controlPath(), record, platform::Naming::NewOnly);
+    if (!written)
+        message(
+            language::withFileWriteReason(QStringLiteral("Spool Control File, ") + SpoolName +
+                                              QStringLiteral(".CTL, File Creation Error, check Tarvenix 5.01 "
+                                                             "\"Send Directory\"."),
+                                          written));
+    return bool(written);
 }
 
 void SpoolHandOff::RemovePlotFile() {

@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
+#include "platform/DurableFiles.h"
 #include "platform/PromptService.h"
 #include "platform/SerialLine.h"
 
@@ -186,6 +188,65 @@ bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protoco
     return sent;
 }
 
+namespace {
+
+// Copies the rest of from into to: 0, or the errno of the step that failed
+// (0 with written short of the source: the target took no more bytes). The
+// kernel copies file to file without the bytes passing through here; where it
+// cannot (another file system, a device), the bytes go through a block.
+int copyAll(int from, int to, bool& whole) {
+    OutputUi& ui = outputUi();
+    whole = false;
+    bool inKernel = true;
+    QByteArray block;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(kKernelCopyBlock), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EBADF)) {
+                inKernel = false;
+                continue;
+            }
+            const int error = n < 0 ? errno : 0;
+            ui.processEvents();
+            if (n < 0) return error;
+            if (n == 0) break;
+            continue;
+        }
+        if (block.isEmpty()) block.resize(kCopyBlock);
+        ssize_t n;
+        do {
+            n = ::read(from, block.data(), size_t(kCopyBlock));
+        } while (n < 0 && errno == EINTR);
+        const int readError = n < 0 ? errno : 0;
+        ui.processEvents();
+        if (n < 0) return readError;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, block.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return w < 0 ? errno : 0;
+            done += w;
+        }
+        ui.processEvents();
+    }
+    whole = true;
+    return 0;
+}
+
+// A device (a port, a printer's device file) or a FIFO is written in place:
+// it has no name to swap.
+bool copyToDevice(QFile& in, const QString& to) {
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool whole = false;
+    copyAll(in.handle(), fd, whole);
+    return ::close(fd) == 0 && whole;
+}
+
+} // namespace
+
 bool CopyFileToTarget(const QString& source, const QString& target, bool useNetwork) {
     const QString to = useNetwork ? SpoolFilePath : target;
     if (to.isEmpty()) {
@@ -193,68 +254,29 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
         return false;
     }
     QFile in(source);
-    QFile out(to);
-    // A target sent to before is written over in place and its old end cut
-    // after: far cheaper than cutting it all off first and filling fresh pages.
-    // (QFile's write-only open would cut it: the file is opened here.)
     const bool read = in.open(QIODevice::ReadOnly);
-    const int fd = read ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
-    if (fd >= 0 && !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-    if (!out.isOpen()) {
-        errorText(GetLanguageText(39101).arg(to));
-        return false;
-    }
-    OutputUi& ui = outputUi();
-    bool ok = true;
-    // The kernel copies file to file without the bytes passing through here;
-    // where it cannot (another file system, a device), the bytes go through a block.
-    bool inKernel = true;
-    QByteArray block;
-    for (;;) {
-        qint64 n = -1;
-        if (inKernel) {
-            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(kKernelCopyBlock), 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                          errno == EBADF)) {
-                inKernel = false;
-                continue;
-            }
-            ui.processEvents();
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            continue;
-        }
-        if (block.isEmpty()) block.resize(kCopyBlock);
-        n = in.read(block.data(), kCopyBlock);
-        ui.processEvents();
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        const qint64 w = out.write(block.constData(), n);
-        ui.processEvents();
-        if (w != n) {
-            ok = false;
-            break;
-        }
-    }
-    if (!out.flush()) ok = false;
-    // What was copied, never an old end after it, also where the copy failed;
-    // a device has no end to cut.
     struct stat st {};
-    if (::fstat(out.handle(), &st) != 0) {
-        ok = false;
-    } else if (S_ISREG(st.st_mode)) {
-        const off_t copied = ::lseek(out.handle(), 0, SEEK_CUR);
-        if (copied < 0 || (st.st_size > copied && ::ftruncate(out.handle(), copied) != 0)) ok = false;
+    const bool device = ::stat(QFile::encodeName(to).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    bool ok = false;
+    if (device) {
+        ok = read && copyToDevice(in, to);
+        if (!ok) errorText(GetLanguageText(39101).arg(to));
+    } else {
+        // A file is whole under its name or not there: the machine never runs half a program.
+        platform::DurableFile out(to);
+        if (!read) {
+            out.failWrite(EIO);
+        } else if (out.open()) {
+            bool whole = false;
+            const int error = copyAll(in.handle(), out.handle(), whole);
+            if (!whole) out.failWrite(error);
+        }
+        const platform::FileWriteResult written = out.finish();
+        ok = bool(written);
+        if (!ok)
+            errorText(read ? language::withFileWriteReason(GetLanguageText(39101).arg(to), written)
+                           : GetLanguageText(39101).arg(to));
     }
-    out.close();
-    if (out.error() != QFileDevice::NoError) ok = false;
-    if (!ok) errorText(GetLanguageText(39101).arg(to));
     // A send to file says where it went, as a send to a port does; the laser spool has its own window.
     if (ok && !useNetwork) {
         gDelivery.bytes += in.size();

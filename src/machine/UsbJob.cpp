@@ -15,6 +15,7 @@
 
 #include "core/BinaryStream.h"
 #include "core/CodePage.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
@@ -115,26 +116,24 @@ QString UsbJobFolder() {
     return platform::nativePath(QStringLiteral("c:\\Temp\\"));
 }
 
-QString SaveUsbJobFile(const QByteArray& data, const QString& folder) {
-    if (!QDir().mkpath(folder)) return {};
-    const QString stamp = QTime::currentTime().toString(QStringLiteral("HHmmss"));
-    for (int n = 1; n <= kMostSameSecond; ++n) {
-        const QString path =
-            folder + u'/' + stamp + (n == 1 ? QString() : u'_' + QString::number(n)) + QStringLiteral(".tqb");
-        QFile f(path);
-        // Created new: an earlier job of the same second, or a file planted
-        // under the name, is never written over.
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+QString SaveUsbJobFile(const QByteArray& data, const QString& folder, platform::FileWriteResult* result) {
+    platform::FileWriteResult written;
+    written.failed = platform::FileWriteResult::Step::Create;
+    written.path = folder;
+    if (QDir().mkpath(folder)) {
+        const QString stamp = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+        for (int n = 1; n <= kMostSameSecond; ++n) {
+            const QString path = folder + u'/' + stamp + (n == 1 ? QString() : u'_' + QString::number(n)) +
+                                 QStringLiteral(".tqb");
+            // Created new: an earlier job of the same second, or a file planted
+            // under the name, is never written over.
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) continue;
-            return {};
+            written = platform::writeFileDurably(path, data, platform::Naming::NewOnly);
+            if (written.failed != platform::FileWriteResult::Step::Rename || written.error != EEXIST) break;
         }
-        const bool ok = f.write(data) == data.size() && f.flush();
-        f.close();
-        if (ok) return path;
-        f.remove();
-        return {};
     }
-    return {};
+    if (result) *result = written;
+    return written ? written.path : QString();
 }
 
 QString UsbMachineServerName() {
@@ -281,9 +280,11 @@ bool HandOffUsbJob(const TTessorBinaryFile& job, QByteArray& linkRecord) {
     if (linkRecord.size() != kLinkRecordSize) linkRecord = QByteArray(kLinkRecordSize, '\0');
     UsbMachineLink& link = usbMachineLink();
     const bool found = link.SendToUsbMachine(0, linkRecord);
-    const QString path = SaveUsbJobFile(job.data(), folder);
+    platform::FileWriteResult written;
+    const QString path = SaveUsbJobFile(job.data(), folder, &written);
     if (path.isEmpty()) {
-        error(GetLanguageText(kTextNotSaved).arg(QDir::toNativeSeparators(folder)));
+        error(language::withFileWriteReason(
+            GetLanguageText(kTextNotSaved).arg(QDir::toNativeSeparators(folder)), written));
         return false;
     }
     // The record names the file in the 8-bit code page: the name must read the same there.

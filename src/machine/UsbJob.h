@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/DurableFiles.h"
+
 class QSocketNotifier;
 
 namespace machine {
@@ -55,9 +57,11 @@ QByteArray UsbLinkRecord(const QString& path, uint32_t sender);
 QString UsbJobFolder();
 
 // Saves data under a name of the time ("hhnnss.tqb", "hhnnss_2.tqb" when
-// that is taken) in folder, created new and never replacing a file; the
-// path, or empty when the file could not be written (nothing is left).
-QString SaveUsbJobFile(const QByteArray& data, const QString& folder);
+// that is taken) in folder, created new and never replacing a file, whole on
+// the disk; the path, or empty when the file could not be written (nothing is
+// left; result says why).
+QString SaveUsbJobFile(const QByteArray& data, const QString& folder,
+                       platform::FileWriteResult* result = nullptr);
 
 // The link to the outside USB machine program.
 class UsbMachineLink {

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include "language/LanguageText.h"
 #include "model/WrittenPicture.h"
 #include "model/IdTable.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -619,13 +619,7 @@ bool TQVJob::SaveTexts() const {
         bytes += fits ? core::toCp1252(line) : line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(platform::nativePath(FileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bool(platform::writeFileDurably(platform::nativePath(FileName), bytes));
 }
 
 // --- TInternalClipboard ---

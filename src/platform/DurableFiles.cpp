@@ -1,10 +1,18 @@
 #include "platform/DurableFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Printers.h"
 
 namespace platform {
 
@@ -27,6 +35,215 @@ bool syncToDisk(const QString& path) {
 bool renameSynced(const QString& from, const QString& to) {
     if (!syncToDisk(from)) return false;
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool FileWriteResult::noSpace() const {
+    return failed != Step::None && (error == ENOSPC || error == EDQUOT || error == EFBIG);
+}
+
+namespace {
+
+FileWriteWatch* gWatch = nullptr;
+std::function<void(const QString&)> gBeforeNaming;
+std::function<QString(const FileWriteResult&)> gReasonText;
+
+// 0, or the errno; never replaces what holds to.
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a second name, then the hidden one goes.
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+bool sameFile(int fd, const QByteArray& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The folder's entry of a new name reaches the disk too; a file system that cannot sync folders is let be.
+int syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const int error = syncToDisk(fd) || errno == EINVAL || errno == EROFS ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+FileWriteResult failure(FileWriteResult::Step step, int error, const QString& path) {
+    FileWriteResult r;
+    r.failed = step;
+    r.error = error;
+    r.path = path;
+    return r;
+}
+
+} // namespace
+
+FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, Naming naming) {
+    using Step = FileWriteResult::Step;
+    const QByteArray hiddenName = QFile::encodeName(hidden);
+    if (!syncToDisk(fd)) return failure(Step::Sync, errno ? errno : EIO, path);
+    beforeNaming(hidden);
+    if (!sameFile(fd, hiddenName)) return failure(Step::Removed, 0, path);
+    QString target = path;
+    if (naming == Naming::Replace) {
+        if (::rename(hiddenName.constData(), QFile::encodeName(target).constData()) != 0)
+            return failure(Step::Rename, errno, path);
+    } else {
+        const QFileInfo file(path);
+        const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+        const QString stem = file.fileName().chopped(suffix.size());
+        for (int attempt = 0;; ++attempt) {
+            const int error = renameNoReplace(hiddenName, QFile::encodeName(target));
+            if (error == 0) break;
+            if (error != EEXIST || naming == Naming::NewOnly || attempt >= 100)
+                return failure(Step::Rename, error, path);
+            target = unusedFilePath(file.path(), stem, suffix);
+        }
+    }
+    if (const int error = syncFolder(target)) return failure(Step::Sync, error, target);
+    FileWriteResult done;
+    done.path = target;
+    return done;
+}
+
+DurableFile::DurableFile(QString path, Naming naming) : path_(std::move(path)), naming_(naming) {
+    result_.path = path_;
+    // A name the user chose that is a link is written where it leads, as QSaveFile does.
+    if (naming_ == Naming::Replace) {
+        QFileInfo file(path_);
+        int depth = 128;
+        while (--depth > 0 && file.isSymLink())
+            file.setFile(file.symLinkTarget());
+        if (depth > 0) target_ = file.filePath();
+    }
+    if (target_.isEmpty()) target_ = path_;
+}
+
+DurableFile::~DurableFile() {
+    if (fd_ >= 0) {
+        if (!hidden_.isEmpty() && sameFile(fd_, QFile::encodeName(hidden_)))
+            ::unlink(QFile::encodeName(hidden_).constData());
+        ::close(fd_);
+    }
+}
+
+void DurableFile::fail(FileWriteResult::Step step, int error) {
+    if (result_) {
+        result_.failed = step;
+        result_.error = error;
+    }
+}
+
+bool DurableFile::open() {
+    const QFileInfo file(target_);
+    QByteArray name = QFile::encodeName(file.fileName());
+    // Room for the dot and the ending within the 255 bytes of a name.
+    name.truncate(200);
+    const QByteArray stem = QFile::encodeName(file.absolutePath()) + "/." + name + '.';
+    // Made with the mode a plain new file gets (the umask applies), never over another file.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        const QByteArray path =
+            stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        fd_ = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            hidden_ = QFile::decodeName(path);
+        else if (errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        fail(FileWriteResult::Step::Create, errno);
+        return false;
+    }
+    // A file replaced keeps its mode.
+    struct stat old {};
+    if (naming_ == Naming::Replace && ::stat(QFile::encodeName(target_).constData(), &old) == 0 &&
+        S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 07777);
+    // Held while written: a sweep of stale hidden files passes it by.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    return true;
+}
+
+bool DurableFile::write(const char* data, qint64 size) {
+    if (!result_ || fd_ < 0) return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(FileWriteResult::Step::Write, n < 0 ? errno : 0);
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+FileWriteResult DurableFile::finish() {
+    if (result_ && fd_ < 0) fail(FileWriteResult::Step::Create, EBADF);
+    if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, target_, naming_);
+    result_.path = naming_ == Naming::Replace ? path_ : result_.path;
+    if (result_) hidden_.clear();
+    reportFileWrite(result_);
+    return result_;
+}
+
+FileWriteResult writeFileDurably(const QString& path, const QList<QByteArray>& pieces, Naming naming) {
+    DurableFile file(path, naming);
+    if (file.open())
+        for (const QByteArray& piece : pieces)
+            if (!file.write(piece)) break;
+    return file.finish();
+}
+
+FileWriteResult writeFileDurably(const QString& path, const QByteArray& bytes, Naming naming) {
+    return writeFileDurably(path, QList<QByteArray>{bytes}, naming);
+}
+
+void setFileWriteReasonText(std::function<QString(const FileWriteResult&)> text) {
+    gReasonText = std::move(text);
+}
+
+QString fileWriteReasonText(const FileWriteResult& result) {
+    if (result) return QString();
+    if (gReasonText) return gReasonText(result);
+    const int error = result.error                                      ? result.error
+                      : result.failed == FileWriteResult::Step::Removed ? ENOENT
+                                                                        : EIO;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+FileWriteWatch::FileWriteWatch() : outer_(gWatch) {
+    gWatch = this;
+}
+
+FileWriteWatch::~FileWriteWatch() {
+    gWatch = outer_;
+}
+
+void FileWriteWatch::take(const FileWriteResult& result) {
+    if (result)
+        ++written_;
+    else if (!failure_)
+        failure_ = result;
+}
+
+void reportFileWrite(const FileWriteResult& result) {
+    if (gWatch) gWatch->take(result);
+}
+
+void setBeforeNamingHook(std::function<void(const QString& hidden)> hook) {
+    gBeforeNaming = std::move(hook);
+}
+
+void beforeNaming(const QString& hidden) {
+    if (gBeforeNaming) gBeforeNaming(hidden);
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -117,7 +119,7 @@ bool samePath(int fd, const QByteArray& path) {
 int makeLockedFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
         if (fd < 0) return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
@@ -157,30 +159,83 @@ int removeStalePrintouts(const QString& folder) {
     return removed;
 }
 
+void sweepStalePrintouts(const QString& folder) {
+    if (sweepDue(folder)) removeStalePrintouts(folder);
+}
+
 TemporaryPrintout::TemporaryPrintout(QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
     final_ = printer.outputFileName();
     const QFileInfo file(final_);
-    if (sweepDue(file.absolutePath())) removeStalePrintouts(file.absolutePath());
+    sweepStalePrintouts(file.absolutePath());
     temporary_ = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".part"));
     lock_ = makeLockedFile(temporary_);
     printer.setOutputFileName(temporary_);
 }
 
 TemporaryPrintout::~TemporaryPrintout() {
-    if (!temporary_.isEmpty()) QFile::remove(temporary_);
+    // Only the file this output wrote, not one that took its name meanwhile.
+    if (!temporary_.isEmpty() && (lock_ < 0 || samePath(lock_, QFile::encodeName(temporary_))))
+        QFile::remove(temporary_);
     if (lock_ >= 0) ::close(lock_);
 }
 
-QString TemporaryPrintout::keep() {
-    if (temporary_.isEmpty() || !QFileInfo::exists(temporary_)) return QString();
-    const QFileInfo file(final_);
-    QString target = final_;
-    if (QFileInfo::exists(target))
-        target = unusedFilePath(file.path(), file.completeBaseName(), u'.' + file.suffix());
-    if (!renameSynced(temporary_, target)) return QString();
-    temporary_.clear();
-    return target;
+namespace {
+
+// Whether the PDF open as fd ends as the writer ends it: "startxref", the
+// offset of the "xref" table, "%%EOF". The offset is the writer's own count of
+// the bytes it wrote, so a write lost anywhere before it moves the table away.
+bool pdfIsWhole(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 32) return false;
+    const qint64 tailSize = std::min<qint64>(st.st_size, 1024);
+    QByteArray tail(tailSize, '\0');
+    if (::pread(fd, tail.data(), size_t(tailSize), st.st_size - tailSize) != tailSize) return false;
+    const qsizetype at = tail.lastIndexOf("startxref");
+    if (at < 0) return false;
+    const QList<QByteArray> rest = tail.mid(at + 9).simplified().split(' ');
+    bool ok = false;
+    const qint64 xref = rest.value(0).toLongLong(&ok);
+    if (!ok || rest.size() != 2 || rest.at(1) != "%%EOF" || xref < 0 || xref + 4 > st.st_size) return false;
+    char table[4];
+    return ::pread(fd, table, 4, xref) == 4 && std::memcmp(table, "xref", 4) == 0;
+}
+
+// The writer keeps its errors to itself: a block written past the cut end of
+// its file asks the file system why (a full disk, a quota, a size limit), 0
+// when there was room. The file is thrown away anyway.
+int whyCut(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    const QByteArray block(64 * 1024, '\0');
+    ssize_t n;
+    do {
+        n = ::pwrite(fd, block.constData(), size_t(block.size()), st.st_size);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? errno : 0;
+}
+
+} // namespace
+
+FileWriteResult TemporaryPrintout::keep() {
+    FileWriteResult result;
+    if (temporary_.isEmpty()) return result;
+    result.path = final_;
+    const int fd =
+        lock_ >= 0 ? lock_ : ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || (fd == lock_ && !samePath(fd, QFile::encodeName(temporary_)))) {
+        result.failed = FileWriteResult::Step::Removed;
+        result.error = fd < 0 && errno != ENOENT ? errno : 0;
+    } else if (!pdfIsWhole(fd)) {
+        result.failed = FileWriteResult::Step::NotWhole;
+        if (fd == lock_) result.error = whyCut(fd);
+    } else {
+        result = nameHiddenFileDurably(fd, temporary_, final_, Naming::NextFree);
+    }
+    if (fd >= 0 && fd != lock_) ::close(fd);
+    if (result) temporary_.clear();
+    reportFileWrite(result);
+    return result;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/DurableFiles.h"
+
 class QPrinter;
 
 namespace platform {
@@ -30,14 +32,19 @@ QString unusedFilePath(const QString& folder, const QString& stem, const QString
 // after documentName; the file's path is returned, else an empty string.
 QString setUpPrinter(QPrinter& printer, const QString& name, const QString& documentName);
 
-// Removes the hidden ".NAME.pdf.part" files of folder that no running output
+// Removes the hidden ".NAME….part" files of folder that no running output
 // holds (left by a program that was stopped while it printed); their count.
 int removeStalePrintouts(const QString& folder);
+// The same for a folder of the program's own outputs, at the first output of a
+// run into it and then at most once a minute.
+void sweepStalePrintouts(const QString& folder);
 
 // While one lives, a printer that setUpPrinter pointed at a PDF file writes
 // under a hidden temporary name beside it; keep() renames the finished file
 // into place, on the disk first, else it is removed: no cut-off or empty PDF
-// ever stands under a job's name, whatever stops the program. The temporary
+// ever stands under a job's name, whatever stops the program. The PDF writer
+// reports no write error of its own, so keep() reads the file's end: a PDF
+// whose cross-reference table is not where its trailer says lost bytes. The temporary
 // file is locked while it is written, so that a stopped program's leftovers
 // are told from running outputs and removed at the next print into the folder
 // (removeStalePrintouts). Other printers are left alone.
@@ -47,9 +54,9 @@ class TemporaryPrintout {
     ~TemporaryPrintout();
     TemporaryPrintout(const TemporaryPrintout&) = delete;
     TemporaryPrintout& operator=(const TemporaryPrintout&) = delete;
-    // The path the PDF now has (another free name when its own was taken meanwhile);
-    // empty when there is no PDF file or it could not be renamed.
-    QString keep();
+    // The PDF whole under its name (path: another free name when its own was
+    // taken meanwhile), or why not; a printer that writes no PDF file: done, path empty.
+    FileWriteResult keep();
 
   private:
     QString temporary_;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
@@ -91,33 +92,17 @@ QString cupsError() {
 RawSendResult sendToSink(const QList<QByteArray>& pieces, const QString& documentName) {
     const QString folder = rawSinkFolder();
     if (!QDir().mkpath(folder)) return failed(folder);
+    // What a stopped program left half-written goes.
+    sweepStalePrintouts(folder);
     const QString stem = safeFileStem(documentName, QStringLiteral("Raw"));
-    // NewOnly: a name taken between the look and the open is tried again, never overwritten.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = unusedFilePath(folder, stem, QStringLiteral(".prn"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFile::exists(path)) continue;
-            return failed(path + QStringLiteral(": ") + file.errorString());
-        }
-        for (const QByteArray& piece : pieces) {
-            if (file.write(piece) != piece.size()) {
-                const QString error = path + QStringLiteral(": ") + file.errorString();
-                file.close();
-                file.remove();
-                return failed(error);
-            }
-        }
-        if (!file.flush()) {
-            file.remove();
-            return failed(path);
-        }
-        RawSendResult r;
-        r.ok = true;
-        r.sinkFile = path;
-        return r;
-    }
-    return failed(folder);
+    // Whole under a name no other job holds, or nothing under any name.
+    const FileWriteResult written =
+        writeFileDurably(unusedFilePath(folder, stem, QStringLiteral(".prn")), pieces, Naming::NextFree);
+    if (!written) return failed(written.path + QStringLiteral(": ") + fileWriteReasonText(written));
+    RawSendResult r;
+    r.ok = true;
+    r.sinkFile = written.path;
+    return r;
 }
 
 RawSendResult sendToCups(const QString& queue, const QList<QByteArray>& pieces, const QString& documentName) {

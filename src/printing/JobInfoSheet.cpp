@@ -244,9 +244,9 @@ bool printJobInfoSheet(const TQVJob& job, const JobInfoSections& sections) {
         y += metrics.lineSpacing();
     }
     painter.end();
-    if (!path.isEmpty()) path = pdf.keep();
+    const bool kept = keepPrintout(pdf, path);
     setLastPrintoutFile(path);
-    return true;
+    return kept;
 }
 
 } // namespace printing

@@ -1,13 +1,13 @@
 #include "printing/MarkerOutput.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <memory>
 
 #include "devices/Globals.h"
 #include "devices/Marker.h"
 #include "devices/MarkerConvert.h"
 #include "devices/Spooler.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -93,11 +93,11 @@ bool writeMarkerJob(TMarkerConvert& converter, int32_t labelCount) {
     Spooler->AddString(bytes);
     bytes.clear();
 
-    const QByteArray buffer = Spooler->Bytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer) != buffer.size() || !file.commit()) {
-        platform::showMessage(GetLanguageText(kTextMarkerFileNotWritten), GetLanguageText(kTextOutputCaption),
-                              platform::PromptIcon::Error);
+    const platform::FileWriteResult written = platform::writeFileDurably(path, Spooler->Bytes());
+    if (!written) {
+        platform::showMessage(
+            language::withFileWriteReason(GetLanguageText(kTextMarkerFileNotWritten), written),
+            GetLanguageText(kTextOutputCaption), platform::PromptIcon::Error);
         return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -14,11 +13,13 @@
 #include "core/Numbers.h"
 #include "core/Rounding.h"
 #include "import/WmfReader.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
 #include "platform/PromptService.h"
@@ -367,10 +368,12 @@ bool runOrder(const OrderRunOptions& options, const OrderLayoutTexts& edits) {
             return true;
     }
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(sheet.pdf) != sheet.pdf.size() || !out.commit()) {
-        platform::showMessage(GetLanguageText(kTextOrderNotWritten).arg(QDir::toNativeSeparators(target)),
-                              caption, platform::PromptIcon::Warning);
+    const platform::FileWriteResult written = platform::writeFileDurably(target, sheet.pdf);
+    if (!written) {
+        platform::showMessage(
+            language::withFileWriteReason(
+                GetLanguageText(kTextOrderNotWritten).arg(QDir::toNativeSeparators(target)), written),
+            caption, platform::PromptIcon::Warning);
         return false;
     }
     return true;

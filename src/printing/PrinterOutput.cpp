@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "machine/EngraveJob.h"
 #include "machine/lasers/LaserJob.h"
@@ -433,6 +434,18 @@ void setLastPrintoutFile(const QString& path) {
     gLastPrintout = path;
 }
 
+bool keepPrintout(platform::TemporaryPrintout& pdf, QString& path) {
+    const platform::FileWriteResult kept = pdf.keep();
+    if (!kept) {
+        path.clear();
+        platform::showMessage(language::fileWriteMessage(kept), GetLanguageText(kTextOutputCaption),
+                              platform::PromptIcon::Error);
+        return false;
+    }
+    if (!kept.path.isEmpty()) path = kept.path;
+    return true;
+}
+
 void tellPrintoutFile() {
     if (gLastPrintout.isEmpty()) return;
     platform::showMessage(GetLanguageText(kTextPrintedToPdf).arg(QDir::toNativeSeparators(gLastPrintout)),
@@ -537,7 +550,7 @@ bool PrintOutput() {
             done = pages.blockLoop(sheet.AutoRaster != 0);
         if (!done) printer.abort();
         painter.end();
-        if (done && !gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
+        if (done) done = keepPrintout(pdf, gLastPrintout);
     }
 
     range.end(done);
@@ -579,6 +592,7 @@ bool PrintMatrixPage(int32_t firstPlate, int32_t lastPlate) {
     ScreenFactors->Scale = dpi / 2540.0;
     ScreenFactors->OffsetX = ScreenFactors->OffsetY = 0;
     QPainter painter;
+    bool kept = false;
     const bool opened = dpi > 0 && painter.begin(&printer);
     if (opened) {
         painter.setBackgroundMode(Qt::TransparentMode);
@@ -587,7 +601,7 @@ bool PrintMatrixPage(int32_t firstPlate, int32_t lastPlate) {
             painter.scale(sheet.PrinterResolutionX / dpi, sheet.PrinterResolutionY / dpi);
         renderMatrixPage(painter, MatrixPageTarget::Printer);
         painter.end();
-        if (!gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
+        kept = keepPrintout(pdf, gLastPrintout);
     }
     PlateMatrix->FirstPlate = first;
     PlateMatrix->LastPlate = last;
@@ -595,7 +609,7 @@ bool PrintMatrixPage(int32_t firstPlate, int32_t lastPlate) {
         gLastPrintout.clear();
         refuse(kTextPrinterNotOpened, printerName);
     }
-    return opened;
+    return opened && kept;
 }
 
 bool PrintJob(bool landscape) {
@@ -672,7 +686,7 @@ bool PrintJob(bool landscape) {
             done = blocks ? pages.blockLoop(sheet.AutoRaster != 0) : pages.plainLoop();
             if (!done) printer.abort();
             painter.end();
-            if (done && !gLastPrintout.isEmpty()) gLastPrintout = pdf.keep();
+            if (done) done = keepPrintout(pdf, gLastPrintout);
         }
         range.end(done);
     }

@@ -10,6 +10,9 @@
 #include <functional>
 
 class QPainter;
+namespace platform {
+class TemporaryPrintout;
+}
 
 // The chosen range of the plate matrix as label sheets on the job's printer:
 // plain pages, several matrix blocks per page (raster or listed positions),
@@ -44,6 +47,10 @@ constexpr uint32_t kTextBadLabelLength = 41926;
 QString lastPrintoutFile();
 // Set by every print of this folder that goes to the PDF file printer.
 void setLastPrintoutFile(const QString& path);
+// The PDF file printer's file whole under its name (path: that name; a
+// system printer leaves it as it is). False when it is not, said in the
+// window with its reason, and path is emptied: no "done" for a cut PDF.
+bool keepPrintout(platform::TemporaryPrintout& pdf, QString& path);
 // A word after a print that went to the PDF file printer: where the file is.
 // A print on a real printer needs none.
 void tellPrintoutFile();

@@ -1,11 +1,11 @@
 #include "printing/RasterHpgl.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
@@ -136,11 +136,12 @@ bool RasterHpglOutput(double scale) {
                 }
                 // The plot is written for a plotter; the machine's own protocol comes back afterwards.
                 const render::FlagGuard protocol(ProgramOptions->Protocol, uint8_t(TMachineProtocol::HPGL));
-                QSaveFile file(path);
-                written = file.open(QIODevice::WriteOnly) && file.write(RasterHpglText(bitmap, sheet)) >= 0 &&
-                          file.commit();
+                const platform::FileWriteResult file =
+                    platform::writeFileDurably(path, RasterHpglText(bitmap, sheet));
+                written = bool(file);
                 if (!written)
-                    platform::showMessage(GetLanguageText(kTextRasterFileNotWritten).arg(path),
+                    platform::showMessage(language::withFileWriteReason(
+                                              GetLanguageText(kTextRasterFileNotWritten).arg(path), file),
                                           GetLanguageText(kTextRasterCaption), platform::PromptIcon::Error);
             }
         }

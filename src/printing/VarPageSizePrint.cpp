@@ -95,6 +95,7 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
     PlateMatrix->MarginLeft -= sheet.PrinterBorderLeft;
     PlateMatrix->MarginTop -= sheet.PrinterBorderTop;
     QPainter painter;
+    bool kept = false;
     const bool begun = painter.begin(&printer);
     if (begun) {
         const QRectF page = printer.pageRect(QPrinter::DevicePixel);
@@ -107,15 +108,15 @@ bool printLabel(const QString& printerName, const QString& title, const VarPageL
         renderMatrixPage(painter, MatrixPageTarget::Printer);
         if (const auto& f = outputHooks().processMessages) f();
         painter.end();
-        if (!file.isEmpty()) file = pdf.keep();
-        if (!file.isEmpty()) gFiles.append(file);
+        kept = keepPrintout(pdf, file);
+        if (kept && !file.isEmpty()) gFiles.append(file);
     }
     PlateMatrix->MarginLeft += sheet.PrinterBorderLeft;
     PlateMatrix->MarginTop += sheet.PrinterBorderTop;
     if (!begun)
         platform::showMessage(GetLanguageText(kTextPrinterNotOpened).arg(printerName),
                               GetLanguageText(kTextOutputCaption), platform::PromptIcon::Warning);
-    return begun;
+    return begun && kept;
 }
 
 } // namespace

@@ -5,13 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/Numbers.h"
 #include "core/Real48.h"
 #include "core/Rounding.h"
 #include "production/DimensioningLogic.h"
 #include "language/LanguageText.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PdfModule.h"
 #include "platform/PromptService.h"
@@ -275,14 +275,14 @@ PdfCopyResult copyPdfFolder(const QString& source, const QString& target) {
             if (answer != platform::PromptResult::Yes) continue;
         }
         QFile in(sourcePath);
-        QSaveFile out(targetPath);
-        bool ok = QDir().mkpath(QFileInfo(targetPath).absolutePath()) && in.open(QIODevice::ReadOnly) &&
-                  out.open(QIODevice::WriteOnly);
+        platform::DurableFile out(targetPath);
+        bool ok =
+            QDir().mkpath(QFileInfo(targetPath).absolutePath()) && in.open(QIODevice::ReadOnly) && out.open();
         while (ok && !in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
-            ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+            ok = !chunk.isEmpty() && out.write(chunk);
         }
-        if (ok && out.commit())
+        if (ok && out.finish())
             ++result.copied;
         else
             result.failed.append(targetPath);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "core/CodePage.h"
 #include "core/Numbers.h"
 #include "production/ProjectSheet.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "platform/DurableFiles.h"
@@ -81,11 +81,6 @@ QString backgroundOf(const QString& templateFolder, const QString& firstLine) {
     if (relative.startsWith(u'/') || relative.split(u'/').contains(QStringLiteral(".."))) return QString();
     const QString path = platform::findFileNoCase(templateFolder, relative);
     return QFileInfo(path).isFile() ? path : QString();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
 void report(const QString& text) {
@@ -254,8 +249,9 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
     const QString base = folder + u'/' + name;
     for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
                                         std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
-        if (!writeBytes(base + suffix, bytes)) {
-            report(notWritten(base + suffix));
+        if (const platform::FileWriteResult written = platform::writeFileDurably(base + suffix, bytes);
+            !written) {
+            report(language::withFileWriteReason(notWritten(base + suffix), written));
             return false;
         }
     }

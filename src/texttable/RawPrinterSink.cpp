@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "language/FileWriteTexts.h"
 #include "platform/Folders.h"
+#include "platform/PromptService.h"
 
 namespace texttable {
 
@@ -30,7 +31,11 @@ void installRawPrinterSink(RawPrinterSink sink) {
 
 bool sendRawPrinterLines(const QList<QByteArray>& lines, const QString& documentName) {
     if (gSink) return gSink(lines, documentName);
-    return !writeRawPrinterFile(lines, documentName).isEmpty();
+    platform::FileWriteResult written;
+    writeRawPrinterFile(lines, documentName, &written);
+    if (!written)
+        platform::showMessage(language::fileWriteMessage(written), QString(), platform::PromptIcon::Error);
+    return bool(written);
 }
 
 QString rawPrinterFolder() {
@@ -40,17 +45,17 @@ QString rawPrinterFolder() {
     return folder;
 }
 
-QString writeRawPrinterFile(const QList<QByteArray>& lines, const QString& documentName) {
+QString writeRawPrinterFile(const QList<QByteArray>& lines, const QString& documentName,
+                            platform::FileWriteResult* result) {
     const QDir folder(rawPrinterFolder());
     const QString stem = fileStem(documentName);
     QString path = folder.filePath(stem + QStringLiteral(".prn"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2).prn").arg(stem).arg(n));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    for (const QByteArray& line : lines)
-        if (file.write(line) != line.size()) return {};
-    return file.commit() ? path : QString();
+    const platform::FileWriteResult written =
+        platform::writeFileDurably(path, lines, platform::Naming::NextFree);
+    if (result) *result = written;
+    return written ? written.path : QString();
 }
 
 } // namespace texttable

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/DurableFiles.h"
+
 namespace texttable {
 
 // Sends the lines, byte for byte and without line ends, as one raw document.
@@ -17,7 +19,9 @@ bool sendRawPrinterLines(const QList<QByteArray>& lines, const QString& document
 
 // "<user data folder>/RawPrinter", created when missing.
 QString rawPrinterFolder();
-// The file sink: a new file named after the document; its path, empty on failure.
-QString writeRawPrinterFile(const QList<QByteArray>& lines, const QString& documentName);
+// The file sink: a new file named after the document, whole on the disk; its
+// path, empty on failure (result: how it ended). sendRawPrinterLines says why.
+QString writeRawPrinterFile(const QList<QByteArray>& lines, const QString& documentName,
+                            platform::FileWriteResult* result = nullptr);
 
 } // namespace texttable

@@ -5,6 +5,7 @@
 
 #include "import/PlateTextMerge.h"
 #include "model/Globals.h"
+#include "platform/DurableFiles.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "support/ModelFixture.h"
@@ -116,7 +117,17 @@ TEST_F(PlateTextMergeTest, WriteFailingHalfWayKeepsTheOldTextFile) {
     QFile f(request.textFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
-    EXPECT_EQ(QDir(folder_).entryList(QDir::Files), (QStringList{"a.bxf", "Texte.txt"}));
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.bxf", "Texte.txt"}));
+
+    // A clean-up tool removes the hidden file while it is written: no merge, the old file stays.
+    platform::setBeforeNamingHook([](const QString& hidden) { QFile::remove(hidden); });
+    const import::TextMergeResult removed = merge.run(request);
+    platform::setBeforeNamingHook({});
+    EXPECT_FALSE(removed.ok);
+    EXPECT_EQ(removed.written.failed, platform::FileWriteResult::Step::Removed);
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.bxf", "Texte.txt"}));
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <cerrno>
 
 #include "MachineFixture.h"
+#include "language/FileWriteTexts.h"
 #include "SocatPair.h"
 #include "machine/EngraveJob.h"
 #include "machine/Ggis.h"
@@ -585,7 +587,11 @@ TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
     const QString target = folder_ + QStringLiteral("/missing/job.plt");
     prompts_->answerFile(target);
     EXPECT_FALSE(machine::EngraveJob());
-    EXPECT_EQ(messages(), QStringList({GetLanguageText(39101).arg(target)}))
+    platform::FileWriteResult noFolder;
+    noFolder.failed = platform::FileWriteResult::Step::Create;
+    noFolder.error = ENOENT;
+    EXPECT_EQ(messages(),
+              QStringList({language::withFileWriteReason(GetLanguageText(39101).arg(target), noFolder)}))
         << "the job stops at the first failed page";
     EXPECT_FALSE(OutputContinue);
 }

@@ -2,13 +2,21 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <optional>
+#include <cerrno>
 
 #include "MachineFixture.h"
+#include "language/FileWriteTexts.h"
 #include "SocatPair.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/Transport.h"
+#include "platform/DurableFiles.h"
 #include "platform/SerialLine.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -130,22 +138,75 @@ TEST_F(TransportTest, CopyToFile) {
 
 TEST_F(TransportTest, FailedCopyIsReported) {
     const QString source = program(sample(5000));
+    platform::FileWriteResult noFolder;
+    noFolder.failed = platform::FileWriteResult::Step::Create;
+    noFolder.error = ENOENT;
     struct Case {
         QString from, to;
         bool network;
         uint32_t message;
+        QString reason; // the file's step and the system's words, on a line below
     } cases[] = {
-        {source, QStringLiteral("/dev/full"), false, 39101},                  // disk full
-        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101}, // no such folder
-        {folder_ + QStringLiteral("/none.pro"), folder_ + QStringLiteral("/x.plt"), false, 39101},
-        {source, folder_ + QStringLiteral("/x.plt"), true, 39102}, // no spool file in this run
+        {source, QStringLiteral("/dev/full"), false, 39101, {}}, // a device written in place: disk full
+        {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101,
+         language::fileWriteReason(noFolder)},
+        {folder_ + QStringLiteral("/none.pro"), folder_ + QStringLiteral("/x.plt"), false, 39101, {}},
+        {source, folder_ + QStringLiteral("/x.plt"), true, 39102, {}}, // no spool file in this run
     };
     for (const Case& c : cases) {
         prompts_->clear();
         SpoolFilePath.clear();
         EXPECT_FALSE(machine::CopyFileToTarget(c.from, c.to, c.network)) << c.to.toStdString();
         ASSERT_EQ(prompts_->messageCount(), 1);
-        EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(c.message).arg(c.to)) << c.to.toStdString();
+        EXPECT_EQ(prompts_->lastMessage(),
+                  GetLanguageText(c.message).arg(c.to) + (c.reason.isEmpty() ? QString() : u'\n' + c.reason))
+            << c.to.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder_ + QStringLiteral("/x.plt")));
+    }
+}
+
+// Send to file: the machine program stands whole under the chosen name or the
+// name keeps what it held; a full disk or a hidden file removed by a clean-up
+// tool fails with the reason below the message.
+TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
+    const QByteArray bytes = sample(300'000);
+    const QString source = program(bytes);
+    const QString target = folder_ + QStringLiteral("/job.plt");
+    enum Fault { FullDisk, HiddenRemoved };
+    for (const Fault fault : {FullDisk, HiddenRemoved}) {
+        for (const bool old : {false, true}) {
+            SCOPED_TRACE(std::string(fault == FullDisk ? "full disk" : "hidden file removed") +
+                         (old ? ", old file" : ""));
+            QFile::remove(target);
+            if (old) testsupport::writeTestFile(folder_, QStringLiteral("job.plt"), "old program");
+            prompts_->clear();
+            machine::clearDeliveryNote();
+            bool sent = true;
+            {
+                platform::setBeforeNamingHook([fault](const QString& hidden) {
+                    if (fault == HiddenRemoved) QFile::remove(hidden);
+                });
+                std::optional<testsupport::FileSizeLimit> full;
+                if (fault == FullDisk) full.emplace(100'000);
+                sent = machine::CopyFileToTarget(source, target, false);
+                platform::setBeforeNamingHook({});
+            }
+            EXPECT_FALSE(sent);
+            ASSERT_EQ(prompts_->messageCount(), 1);
+            const QString said = prompts_->lastMessage();
+            EXPECT_TRUE(said.startsWith(GetLanguageText(39101).arg(target) + u'\n')) << said.toStdString();
+            EXPECT_TRUE(said.contains(fault == FullDisk
+                                          ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                          : GetLanguageText(language::kTextRemovedWhileWritten)))
+                << said.toStdString();
+            if (old)
+                EXPECT_EQ(machinetest::readFile(target), QByteArray("old program"));
+            else
+                EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+            EXPECT_TRUE(machine::deliveryNote().isEmpty());
+        }
     }
 }
 

@@ -61,7 +61,7 @@ TEST(PrintersTest, APdfTakesItsNameOnlyWhenFinished) {
             EXPECT_FALSE(QFileInfo::exists(path));
             painter.end();
             EXPECT_FALSE(QFileInfo::exists(path));
-            if (finished) kept = pdf.keep();
+            if (finished) kept = pdf.keep().path;
         }
         const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(kept, finished ? path : QString());
@@ -74,7 +74,9 @@ TEST(PrintersTest, APdfTakesItsNameOnlyWhenFinished) {
     QPrinter native;
     native.setOutputFormat(QPrinter::NativeFormat);
     platform::TemporaryPrintout none(native);
-    EXPECT_TRUE(none.keep().isEmpty());
+    const platform::FileWriteResult nothing = none.keep();
+    EXPECT_TRUE(nothing);
+    EXPECT_TRUE(nothing.path.isEmpty());
 }
 
 // A hidden file that a stopped program left behind goes at the next sweep;
@@ -95,7 +97,7 @@ TEST(PrintersTest, StaleHiddenPdfsGoWhileARunningOneStays) {
     painter.drawText(100, 100, QStringLiteral("Quorvel"));
     painter.end();
     EXPECT_TRUE(QFileInfo::exists(running));
-    const QString kept = pdf.keep();
+    const QString kept = pdf.keep().path;
     EXPECT_GT(QFileInfo(kept).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(running));
     QFile::remove(kept);

@@ -3,12 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
+#include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "support/CupsServer.h"
 #include "support/ProgramLibraries.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -55,6 +62,47 @@ TEST(RawPrinterTest, AnUnwritableSinkFailsWithAMessage) {
     platform::setRawSinkFolder(QString());
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
+}
+
+// The sink's file is whole under its name or not there, with the reason:
+// a full disk, or a hidden file removed by a clean-up tool while written.
+TEST(RawPrinterTest, ASinkFileIsWholeOrNotThere) {
+    const QString sink = testsupport::makeTempFolder(QStringLiteral("sink"));
+    platform::setRawSinkFolder(sink);
+    LoadLanguageFiles(); // its words for the reasons, as at the program's start
+    enum Fault { FullDisk, HiddenRemoved };
+    for (const Fault fault : {FullDisk, HiddenRemoved}) {
+        SCOPED_TRACE(fault == FullDisk ? "full disk" : "hidden file removed");
+        platform::RawSendResult r;
+        {
+            platform::setBeforeNamingHook([fault](const QString& hidden) {
+                if (fault == HiddenRemoved) QFile::remove(hidden);
+            });
+            std::optional<testsupport::FileSizeLimit> full;
+            if (fault == FullDisk) full.emplace(100);
+            r = platform::sendRawToPrinter(QString(), {QByteArray(5000, 'A')}, QStringLiteral("Label"));
+            platform::setBeforeNamingHook({});
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.sinkFile.isEmpty());
+        EXPECT_TRUE(r.error.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                                       : GetLanguageText(language::kTextRemovedWhileWritten)))
+            << r.error.toStdString();
+        EXPECT_EQ(QDir(sink).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    platform::setRawSinkFolder(QString());
+}
+
+// A hidden file that a stopped program left in the sink goes at the next job there.
+TEST(RawPrinterTest, AStoppedJobsHiddenFileGoesAtTheNextJob) {
+    const QString sink = testsupport::makeTempFolder(QStringLiteral("sink"));
+    platform::setRawSinkFolder(sink);
+    testsupport::writeTestFile(sink, QStringLiteral(".Label.prn.k3x9.part"), "cut");
+    const platform::RawSendResult r =
+        platform::sendRawToPrinter(QString(), {QByteArray("A")}, QStringLiteral("Label"));
+    platform::setRawSinkFolder(QString());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(QDir(sink).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Label.prn")});
 }
 
 // The print server's library, and the network and crypto libraries it needs,

@@ -1,14 +1,20 @@
 // The cable-marker route of the dispatcher: the per-label lists, the file and the counter.
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "PrintingFixture.h"
 #include "devices/Globals.h"
 #include "devices/Marker.h"
 #include "devices/MarkerConvert.h"
 #include "devices/Spooler.h"
+#include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
+#include "platform/DurableFiles.h"
 #include "platform/UnattendedPrompts.h"
 #include "printing/MarkerOutput.h"
 #include "printing/OutputDispatch.h"
@@ -16,6 +22,7 @@
 #include "render/RenderHooks.h"
 #include "texttable/Globals.h"
 #include "model/TextGrid.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -156,6 +163,50 @@ TEST_F(MarkerOutputTest, WithNobodyAtTheScreenTheRouteAsksForNoFileAndCountsNoth
     EXPECT_TRUE(QDir(folder_).isEmpty());
     EXPECT_EQ(CurrentJob->PrintedCounter, 5);
     EXPECT_EQ(OutputBusy, 0);
+}
+
+// The marker's job file is whole under its name or the name keeps what it
+// held: a full disk or a hidden file removed while written is no print, said
+// with its reason, and nothing is counted.
+TEST_F(MarkerOutputTest, AMarkerFileThatIsNotWholeIsNoPrint) {
+    fillTable({{"a", "4", "12"}, {"b", "6", "13"}});
+    MarkerDevice->DiameterColumn = 2;
+    ProgramOptions->Copies = 1;
+    const QString path = QDir(folder_).filePath(QStringLiteral("print.plt"));
+    enum Fault { FullDisk, HiddenRemoved };
+    for (const Fault fault : {FullDisk, HiddenRemoved}) {
+        SCOPED_TRACE(fault == FullDisk ? "full disk" : "hidden file removed");
+        testsupport::writeTestFile(folder_, QStringLiteral("print.plt"), "old");
+        prompts_->clear();
+        prompts_->answerFile(path);
+        CurrentJob->PrintedCounter = 5;
+        bool printed = true;
+        {
+            platform::setBeforeNamingHook([fault](const QString& hidden) {
+                if (fault == HiddenRemoved) QFile::remove(hidden);
+            });
+            std::optional<testsupport::FileSizeLimit> full;
+            if (fault == FullDisk) full.emplace(20);
+            printed = printing::RunOutput(true);
+            platform::setBeforeNamingHook({});
+        }
+        EXPECT_FALSE(printed);
+        EXPECT_EQ(CurrentJob->PrintedCounter, 5);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+        EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        ASSERT_GE(prompts_->messageCount(), 1);
+        const QString said = prompts_->lastMessage();
+        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextMarkerFileNotWritten)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                                    : GetLanguageText(language::kTextRemovedWhileWritten)))
+            << said.toStdString();
+        EXPECT_NE(said, GetLanguageText(printing::kTextOutputComplete));
+        EXPECT_EQ(OutputBusy, 0);
+    }
 }
 
 } // namespace

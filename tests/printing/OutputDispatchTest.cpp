@@ -7,10 +7,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 #include "PrintingFixture.h"
 #include "core/FormatFloat.h"
 #include "devices/Globals.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
@@ -18,13 +23,16 @@
 #include "model/SheetFit.h"
 #include "platform/Printers.h"
 #include "printing/OutputDispatch.h"
+#include "printing/JobInfoSheet.h"
 #include "printing/PrinterOutput.h"
+#include "printing/VarPageSizePrint.h"
 #include "render/EngineState.h"
 #include "render/Engrave.h"
 #include "render/RenderHooks.h"
 #include "render/steps/ZintBarcode.h"
 #include "support/RecordingPaintDevice.h"
 #include "support/SpoolRig.h"
+#include "support/TestFiles.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/ModulePrinting.h"
@@ -588,3 +596,61 @@ TEST(LabelLength, MillimetresWithCommaOrPointAndNothingBelowZero) {
 }
 
 } // namespace
+
+// Every print on the PDF printer is done only when its PDF is whole under its
+// name: a full disk or a hidden file removed by a clean-up tool is a failure,
+// said with its reason, never "done", and no cut PDF stands in the folder.
+TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
+    fillTable(labels(4));
+    CurrentJob->OutputDevice = 2;
+    struct Route {
+        const char* name;
+        std::function<bool()> print;
+    } routes[] = {
+        {"label sheets", [] { return printing::RunOutput(true); }},
+        {"proof", [] { return PrintJob(false); }},
+        {"matrix page", [] { return PrintMatrixPage(1, 2); }},
+        {"variable page size", [] { return printing::PrintVarPageSize(); }},
+        {"job information",
+         [] { return printing::printJobInfoSheet(*CurrentJob, printing::JobInfoSections()); }},
+    };
+    enum class Fault { FullDisk, HiddenRemoved };
+    const QString folder = platform::printoutFolder();
+    const auto pdfs = [&folder] {
+        return QDir(folder).entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")},
+                                      QDir::Files | QDir::Hidden);
+    };
+    for (const Route& route : routes) {
+        for (const Fault fault : {Fault::FullDisk, Fault::HiddenRemoved}) {
+            SCOPED_TRACE(std::string(route.name) + (fault == Fault::FullDisk ? ", full disk" : ", removed"));
+            prompts_->clear();
+            const QStringList before = pdfs();
+            CurrentJob->PrintedCounter = 7;
+            bool printed = true;
+            {
+                platform::setBeforeNamingHook([fault](const QString& hidden) {
+                    if (fault == Fault::HiddenRemoved) QFile::remove(hidden);
+                });
+                std::optional<testsupport::FileSizeLimit> full;
+                if (fault == Fault::FullDisk) full.emplace(400);
+                printed = route.print();
+                platform::setBeforeNamingHook({});
+            }
+            EXPECT_FALSE(printed);
+            EXPECT_EQ(pdfs(), before);
+            EXPECT_TRUE(printing::lastPrintoutFile().isEmpty());
+            const QStringList said = messageTexts();
+            EXPECT_FALSE(said.contains(GetLanguageText(printing::kTextOutputComplete)));
+            const QString head = GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0);
+            const QString why =
+                GetLanguageText(fault == Fault::FullDisk ? language::kTextWriterFileNotWhole
+                                                         : language::kTextRemovedWhileWritten);
+            EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
+            EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
+            if (fault == Fault::FullDisk)
+                EXPECT_EQ(said.filter(QString::fromLocal8Bit(std::strerror(EFBIG))).size(), 1);
+            EXPECT_EQ(CurrentJob->PrintedCounter, 7) << "no label counted";
+            EXPECT_EQ(OutputBusy, 0);
+        }
+    }
+}

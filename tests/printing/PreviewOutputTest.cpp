@@ -8,13 +8,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "PrintingFixture.h"
 #include "core/FormatFloat.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "model/SheetFit.h"
+#include "platform/DurableFiles.h"
 #include "platform/Printers.h"
 #include "printing/CounterPrinting.h"
 #include "printing/OnScreenPreview.h"
@@ -27,6 +32,7 @@
 #include "render/steps/ZintBarcode.h"
 #include "settings/MachineConfigBlock.h"
 #include "texttable/Globals.h"
+#include "support/TestFiles.h"
 #include "texttable/ModulePrinting.h"
 
 namespace {
@@ -251,6 +257,43 @@ TEST_F(PreviewOutputTest, RasterHpglWritesThePreviewPageAndRestoresTheProtocol) 
     EXPECT_FALSE(printing::RasterHpglOutput(0.01));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(OutputBusy, 0);
+}
+
+// The raster file is whole under its name or the name keeps what it held, with the reason.
+TEST_F(PreviewOutputTest, ARasterFileThatIsNotWholeIsNotWritten) {
+    fillTable(3);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("raster"));
+    const QString path = folder + QStringLiteral("/page.plt");
+    enum Fault { FullDisk, HiddenRemoved };
+    for (const Fault fault : {FullDisk, HiddenRemoved}) {
+        SCOPED_TRACE(fault == FullDisk ? "full disk" : "hidden file removed");
+        testsupport::writeTestFile(folder, QStringLiteral("page.plt"), "old");
+        prompts_->clear();
+        prompts_->answerFile(path);
+        bool written = true;
+        {
+            platform::setBeforeNamingHook([fault](const QString& hidden) {
+                if (fault == HiddenRemoved) QFile::remove(hidden);
+            });
+            std::optional<testsupport::FileSizeLimit> full;
+            if (fault == FullDisk) full.emplace(100);
+            written = printing::RasterHpglOutput(0.01);
+            platform::setBeforeNamingHook({});
+        }
+        EXPECT_FALSE(written);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("page.plt")});
+        const QString said = prompts_->lastMessage();
+        EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextRasterFileNotWritten).arg(path)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                                    : GetLanguageText(language::kTextRemovedWhileWritten)))
+            << said.toStdString();
+        EXPECT_EQ(OutputBusy, 0);
+    }
 }
 
 TEST_F(PreviewOutputTest, EachLabelIsADocumentAsLongAsItsDrawing) {

@@ -10,6 +10,7 @@
 #include "core/Rounding.h"
 #include "machine/CommandWriter.h"
 #include "machine/lasers/LaserSpooler.h"
+#include "platform/DurableFiles.h"
 
 namespace machine {
 
@@ -122,6 +123,13 @@ bool TLasercontrol::startFile(const QString& path) {
     return true;
 }
 
+bool TLasercontrol::closeFile() {
+    // Registered only once on the disk: the list names no spool file a power loss could cut.
+    if (file_.isOpen() && (!file_.flush() || !platform::syncToDisk(int(file_.handle())))) failed_ = true;
+    file_.close();
+    return !failed_;
+}
+
 bool TLasercontrol::flushPending() {
     if (pending_.isEmpty()) return !failed_;
     if (!file_.isOpen() || file_.write(pending_) != pending_.size()) failed_ = true;
@@ -223,8 +231,7 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
                 pending_.append('\xFF');
                 pending_.append(next.toLatin1());
                 pending_.append(',');
-                if (!flushPending()) break;
-                file_.close();
+                if (!flushPending() || !closeFile()) break;
                 if (!startFile(QDir(folder_).filePath(next))) break;
                 written = 0;
             }
@@ -271,10 +278,7 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
 
 bool TLasercontrol::CloseSpoolFile(TLaserSpooler& list, const QString& jobName, const QDateTime& now) {
     flushPending();
-    if (file_.isOpen()) {
-        if (!file_.flush()) failed_ = true;
-        file_.close();
-    }
+    closeFile();
     if (failed_) {
         DiscardSpoolFile();
         return false;

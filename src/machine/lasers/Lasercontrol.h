@@ -95,6 +95,8 @@ class TLasercontrol {
   private:
     bool startFile(const QString& path);
     bool flushPending();
+    // Flushes, syncs and closes the current file; false when any of it failed.
+    bool closeFile();
 
     QString folder_;
     QString baseName_;

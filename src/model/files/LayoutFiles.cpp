@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 
 #include "core/BinaryStream.h"
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/FileStreams.h"
 #include "model/FontRepair.h"
@@ -21,6 +21,7 @@
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -220,11 +221,11 @@ bool TQVJob::SaveSymbolFile(const QString& fileName) {
         ok = ok && o->WriteObjectRecord(w, c);
 
     const QString path = platform::nativePath(fileName);
-    QSaveFile file(path);
-    ok = ok && file.open(QIODevice::WriteOnly) && file.write(w.data()) == w.size() && file.commit();
-    if (!ok) {
-        file.cancelWriting();
-        showError(GetLanguageText(10) + QStringLiteral("\n") + path);
+    // A record that cannot be written leaves the old file, as a write that fails does.
+    const platform::FileWriteResult written =
+        ok ? platform::writeFileDurably(path, w.data()) : platform::FileWriteResult{};
+    if (!ok || !written) {
+        showError(language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written));
         return false;
     }
     return true;

@@ -2,11 +2,11 @@
 // replaces the old one only when everything was written; a load reads into
 // fresh objects and takes them over only when the whole file was read.
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
 #include "core/BinaryStream.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/FontRepair.h"
 #include "model/Globals.h"
@@ -17,6 +17,7 @@
 #include "model/QVObject.h"
 #include "model/SelectionKeptOut.h"
 #include "model/WrittenPicture.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -118,27 +119,30 @@ bool TQVJob::SaveJob() {
 
     // The file is written in pieces, so that the memory of one piece serves them all.
     const QString path = platform::nativePath(FileName);
-    QSaveFile file(path);
+    // Whole on the disk under its name, or the old file stays: a failed write, sync or rename is no save.
+    platform::DurableFile file(path);
     BinaryWriter w(kWriteChunk + kWriteChunk / 4);
     auto flush = [&] {
-        const bool ok = file.write(w.data()) == w.size();
+        const bool ok = file.write(w.data());
         w.clear();
         return ok;
     };
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
+    bool records = true;
+    if (file.open()) {
         WriteJobHeader(w, d);
         w.writeInt32(Count());
-        for (int i = 0; ok && i < Count(); ++i) {
-            ok = Items(i)->WriteObjectRecord(w, d.Record);
-            if (ok && w.size() >= kWriteChunk) ok = flush();
+        for (int i = 0; records && i < Count(); ++i) {
+            records = Items(i)->WriteObjectRecord(w, d.Record);
+            if (records && w.size() >= kWriteChunk && !flush()) break;
         }
-        ok = ok && flush() && file.commit();
+        if (records) flush();
     }
-    if (!ok) {
-        file.cancelWriting();
+    // A record that cannot be written leaves the hidden file unnamed, as a failed write does.
+    platform::FileWriteResult written;
+    if (records) written = file.finish();
+    if (!records || !written) {
         Saved = 0;
-        showError(GetLanguageText(10) + QStringLiteral("\n") + path);
+        showError(language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written));
         return false;
     }
     Saved = 1;

@@ -20,6 +20,7 @@
 
 #include "core/CodePage.h"
 #include "devices/AutoJobEndRule.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -264,7 +265,11 @@ class TAutoJobProcess::Run {
             if (!print()) return false;
         }
         if (line.contains(QLatin1String(":#nextlabel"))) {
-            if (!p_.archived_ && !noArchive_) p_.ArchiveJobFile();
+            if (!p_.archived_ && !noArchive_) {
+                reason_ = p_.ArchiveJobFile();
+                // A saved job or protocol that is not whole stops the file, as an output that fails does.
+                if (!reason_.isEmpty()) return false;
+            }
             ProgramOptions->Copies = 1;
         }
         return true;
@@ -334,9 +339,19 @@ class TAutoJobProcess::Run {
             return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
         }
         const int32_t counterBefore = CurrentJob->PrintedCounter;
+        const qsizetype linesBefore = p_.status_.size();
+        platform::FileWriteWatch files;
         const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
         labels_ += std::max<int64_t>(0, int64_t(CurrentJob->PrintedCounter) - counterBefore);
         ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+        // An output file that found no room before anything printed waits as the running mark does.
+        if (!completed && !noArchive_ && prints_ == 0 && files.written() == 0 &&
+            CurrentJob->PrintedCounter == counterBefore && files.failure() && files.failure()->noSpace()) {
+            noSpace_ = true;
+            reason_ = language::fileWriteReason(*files.failure());
+            p_.status_.resize(std::min(linesBefore, p_.status_.size())); // the output's error lines: it waits
+            return false;
+        }
         if (!completed) {
             if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
             // Nothing printed: the file stays for another try and is not archived.
@@ -915,18 +930,29 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     return false;
 }
 
-void TAutoJobProcess::ArchiveJobFile() {
+QString TAutoJobProcess::ArchiveJobFile() {
     const QString stamp = stampNow();
     if (readToEnd_ && !moved_) moveToArchive(stamp);
     // Saved jobs and protocols of other files in the same minute are not written over.
     const QFileInfo job(platform::nativePath(CurrentJob->FileName));
     const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
-    QString saved;
-    if (ProgramOptions->AutoJobCreateJobFile)
+    QString saved, failed;
+    // Not whole in "Printed": said with its reason, and the run learns why.
+    const auto notWritten = [this, &failed](const QString& name, const QString& reason) {
+        failed = text(language::kTextFileNotWritten)
+                     .arg(name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason);
+        AddStatusLine(QStringLiteral("FEHLER! ") + failed);
+    };
+    if (ProgramOptions->AutoJobCreateJobFile) {
+        platform::FileWriteWatch files;
         saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
             CurrentJob->FileName = path;
             return CurrentJob->SaveJob();
         });
+        if (saved.isEmpty())
+            notWritten(stamp + u' ' + job.completeBaseName() + jobSuffix,
+                       files.failure() ? language::fileWriteReason(*files.failure()) : QString());
+    }
     // The job is the archive's from here on, saved or not (never the hidden name it was written under).
     CurrentJob->FileName =
         saved.isEmpty() ? archiveFolder() + u'/' + stamp + u' ' + job.completeBaseName() + jobSuffix : saved;
@@ -935,10 +961,14 @@ void TAutoJobProcess::ArchiveJobFile() {
         // The summary of other files' failures is no part of this file's protocol.
         for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
             bytes += core::toCp1252(line) + "\r\n";
-        archiveFile(stamp + QStringLiteral("Protokol"), QString(),
-                    [&bytes](const QString& path) { return platform::replaceFolderFile(path, bytes); });
+        platform::FolderFileError why;
+        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &why](const QString& path) {
+                return platform::replaceFolderFile(path, bytes, &why);
+            }).isEmpty())
+            notWritten(stamp + QStringLiteral("Protokol"), labels::folderFileReason(why));
     }
     archived_ = true;
+    return failed;
 }
 
 QString TAutoJobProcess::archiveFile(const QString& stem, const QString& suffix,

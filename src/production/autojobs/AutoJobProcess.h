@@ -108,7 +108,9 @@ class TAutoJobProcess {
     bool LoadLayout();
     // One table row from a data text split at separator ("@SCAN" becomes ScannedText).
     void AddTextDataRow(const QString& text, const QString& separator);
-    void ArchiveJobFile();
+    // Why a saved job or protocol asked for is not whole in "Printed" (said in the
+    // status list); empty when each is.
+    QString ArchiveJobFile();
     // One output of the current job and table with "SAVEJOBONPRINTING" off for its duration.
     bool PrintCurrentJob();
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "core/CodePage.h"
@@ -11,7 +10,9 @@
 #include "production/autojobs/AutoJobWindowLogic.h"
 #include "devices/ImportCAB.h"
 #include "devices/ValentinConvert.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "platform/Serial.h"
@@ -50,11 +51,10 @@ void fail(const QString& text) {
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) fail(GetLanguageText(kTextFileNotWritten).arg(path));
-    return written;
+    const platform::FileWriteResult written = platform::writeFileDurably(path, bytes);
+    if (!written)
+        fail(language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(path), written));
+    return bool(written);
 }
 
 // The text up to the first comma (all of it without one), taken off with the

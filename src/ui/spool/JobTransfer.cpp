@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/CodePage.h"
 #include "import/HpglImport.h"
@@ -14,6 +13,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/files/KeptPlate.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
@@ -237,10 +237,10 @@ bool JobTransferRun::repeat(const QString& textFolder, const QDateTime& now) {
         return false;
     }
     note(kTextRepeated, QStringLiteral("Wiederholung ausgeführt!"));
-    QSaveFile file(repeatLogFileName(textFolder, now));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(core::toCp1252(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    return file.commit();
+    // The log is whole on the disk or the repeat did not complete.
+    return bool(platform::writeFileDurably(
+        repeatLogFileName(textFolder, now),
+        core::toCp1252(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
 } // namespace ui

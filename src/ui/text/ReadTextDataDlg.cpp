@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "language/FileWriteTexts.h"
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
@@ -126,9 +127,10 @@ void TReadTextDataDlg::Button2Click() {
     };
     const import::TextMergeResult result = merge_.run(request);
     if (!result.ok) {
-        platform::prompts().message(GetLanguageText(kTextFileNotWritten).arg(request.textFile),
-                                    GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(
+            language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(request.textFile),
+                                          result.written),
+            GetLanguageText(kTextMessageCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return;
     }
     platform::prompts().message(GetLanguageText(kTextMerged), GetLanguageText(kTextMergedCaption),

@@ -13,13 +13,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "production/autojobs/ReadScanDlg.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -415,12 +415,12 @@ void TextTablePanel::exportText() {
         TextList->columnCount(), TextList->rowCount(),
         [raw](int32_t c, int32_t r) { return raw ? TextList->cell(c, r) : GetTextTableValue(c, r); },
         divString(), true);
-    QSaveFile file(answer.path);
-    // A failed last flush is not seen by commit(): checked first, so the old file stays.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        platform::showMessage(GetLanguageText(41722) + QStringLiteral("\n") + answer.path, QString(),
-                              platform::PromptIcon::Error);
+    // Whole on the disk under its name, or the old file stays.
+    const platform::FileWriteResult written = platform::writeFileDurably(answer.path, bytes);
+    if (!written)
+        platform::showMessage(language::withFileWriteReason(
+                                  GetLanguageText(41722) + QStringLiteral("\n") + answer.path, written),
+                              QString(), platform::PromptIcon::Error);
 }
 
 void TextTablePanel::search(bool forward) {

@@ -2,21 +2,28 @@
 
 #include <QDir>
 #include <QFile>
-#include <vector>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 #include "PlateFileFixture.h"
 #include "model/RecordingPlateFileEnvironment.h"
 #include "core/BinaryStream.h"
 #include "core/Real48.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/files/PlateFileHeader.h"
+#include "platform/DurableFiles.h"
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "texttable/Globals.h"
 
 namespace {
@@ -454,6 +461,68 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(10)));
     EXPECT_EQ(prompts_->asked().back().caption, GetLanguageText(51));
     EXPECT_FALSE(env_->Busy);
+}
+
+// Every file a plate saves (the plate, its layout, a symbol, its texts) is whole
+// on the disk under its name or the old file stays, with the reason said: on a
+// full disk, and when a clean-up tool removes the hidden file while written.
+TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
+    buildJob();
+    const QString plate = CurrentJob->FileName;
+    struct Route {
+        const char* name;
+        QString file;
+        std::function<bool(const QString& file)> save;
+        bool says; // shows the failure itself
+    } routes[] = {
+        {"plate", plate, [](const QString&) { return CurrentJob->SaveJob(); }, true},
+        {"symbol", path(QStringLiteral("sign.sym")),
+         [](const QString& file) { return CurrentJob->SaveSymbolFile(file); }, true},
+        {"texts", path(QStringLiteral("texts.txt")),
+         [](const QString& file) {
+             const QString name = CurrentJob->FileName;
+             CurrentJob->FileName = file;
+             const bool saved = CurrentJob->SaveTexts();
+             CurrentJob->FileName = name;
+             return saved;
+         },
+         false},
+    };
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i)->Selected = 1; // the symbol's objects
+    for (const Route& route : routes) {
+        enum Fault { FullDisk, HiddenRemoved };
+        for (const Fault fault : {FullDisk, HiddenRemoved}) {
+            SCOPED_TRACE(std::string(route.name) +
+                         (fault == FullDisk ? ", full disk" : ", hidden file removed"));
+            QFile old(route.file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            prompts_->clear();
+            bool saved = true;
+            {
+                platform::setBeforeNamingHook([fault](const QString& hidden) {
+                    if (fault == HiddenRemoved) QFile::remove(hidden);
+                });
+                std::optional<testsupport::FileSizeLimit> full;
+                if (fault == FullDisk) full.emplace(2);
+                saved = route.save(route.file);
+                platform::setBeforeNamingHook({});
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(readAll(route.file), QByteArray("old"));
+            EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+            if (route.says) {
+                ASSERT_EQ(prompts_->messageCount(), 1);
+                EXPECT_TRUE(prompts_->lastMessage().contains(
+                    fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                      : GetLanguageText(language::kTextRemovedWhileWritten)))
+                    << prompts_->lastMessage().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PlateFileSaveTest, CountsAboveTheFieldRefuseTheSave) {

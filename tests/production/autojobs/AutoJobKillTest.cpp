@@ -102,7 +102,7 @@ TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
         while (hold)
             QThread::msleep(20);
         painter.end();
-        if (pdf.keep().isEmpty()) return false;
+        if (!pdf.keep()) return false;
         ++CurrentJob->PrintedCounter;
         return true;
     };

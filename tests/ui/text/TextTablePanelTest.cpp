@@ -13,9 +13,12 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <cerrno>
 
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "platform/DurableFiles.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
 #include "support/GridTyping.h"
@@ -240,8 +243,23 @@ TEST_F(TextTablePanelTest, ExportFailingHalfWayKeepsTheOldFileAndSaysSo) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t.txt"});
-    EXPECT_EQ(prompts().lastMessage(), GetLanguageText(41722) + QStringLiteral("\n") + path);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"t.txt"});
+    platform::FileWriteResult full;
+    full.failed = platform::FileWriteResult::Step::Write;
+    full.error = EFBIG;
+    EXPECT_EQ(prompts().lastMessage(),
+              language::withFileWriteReason(GetLanguageText(41722) + QStringLiteral("\n") + path, full));
+
+    // A clean-up tool removes the hidden file while it is written: the old file stays, and why is said.
+    prompts().answerFile(path, 1);
+    platform::setBeforeNamingHook([](const QString& hidden) { QFile::remove(hidden); });
+    panel->exportText();
+    platform::setBeforeNamingHook({});
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"t.txt"});
+    EXPECT_TRUE(prompts().lastMessage().endsWith(GetLanguageText(language::kTextRemovedWhileWritten)))
+        << prompts().lastMessage().toStdString();
 }
 
 TEST_F(TextTablePanelTest, DialogsReplaceAndCleanUp) {

@@ -1,0 +1,48 @@
+#include "language/FileWriteTexts.h"
+
+#include <QDir>
+#include <cstring>
+
+#include "language/LanguageText.h"
+
+namespace language {
+
+QString fileWriteReason(const platform::FileWriteResult& result) {
+    using Step = platform::FileWriteResult::Step;
+    const auto system = [&result](uint32_t step) {
+        return QString::fromLocal8Bit(std::strerror(result.error)) + QStringLiteral(" (") +
+               GetLanguageText(step) + u')';
+    };
+    switch (result.failed) {
+    case Step::None:
+        return QString();
+    case Step::Create:
+        return system(kTextWhileCreating);
+    case Step::Write:
+        return result.error ? system(kTextWhileWriting) : GetLanguageText(kTextNothingMoreWritten);
+    case Step::Sync:
+        return system(kTextWhileSyncing);
+    case Step::Removed:
+        return GetLanguageText(kTextRemovedWhileWritten);
+    case Step::Rename:
+        return system(kTextWhileNaming);
+    case Step::NotWhole:
+        // Why the writer's file was cut, where the file system told.
+        return result.error ? GetLanguageText(kTextWriterFileNotWhole) + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(std::strerror(result.error))
+                            : GetLanguageText(kTextWriterFileNotWhole);
+    }
+    return QString();
+}
+
+QString fileWriteMessage(const platform::FileWriteResult& result) {
+    return GetLanguageText(kTextFileNotWritten)
+        .arg(QDir::toNativeSeparators(result.path), fileWriteReason(result));
+}
+
+QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result) {
+    const QString reason = fileWriteReason(result);
+    return reason.isEmpty() ? message : message + u'\n' + reason;
+}
+
+} // namespace language

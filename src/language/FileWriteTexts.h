@@ -1,0 +1,28 @@
+#pragma once
+// What a window or a failed job says when an output's file is not whole on
+// the disk: the file, the step and the system's reason.
+#include <QString>
+#include <cstdint>
+
+#include "platform/DurableFiles.h"
+
+namespace language {
+
+// The reason alone ("No space left on device (while writing)"); empty when it was written.
+QString fileWriteReason(const platform::FileWriteResult& result);
+// The message: the file's name and the reason.
+QString fileWriteMessage(const platform::FileWriteResult& result);
+// A route's own message with the reason on a line below.
+QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result);
+
+constexpr uint32_t kTextFileNotWritten = 56640;
+constexpr uint32_t kTextWhileCreating = 56641;
+constexpr uint32_t kTextWhileWriting = 56642;
+constexpr uint32_t kTextWhileSyncing = 56643;
+constexpr uint32_t kTextWhileNaming = 56644;
+constexpr uint32_t kTextRemovedWhileWritten = 56645;
+constexpr uint32_t kTextNothingMoreWritten = 56646;
+constexpr uint32_t kTextWriterFileNotWhole = 56647;
+constexpr uint32_t kTextNotPlaced = 56648;
+
+} // namespace language
