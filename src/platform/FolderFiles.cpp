@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "core/CodePage.h"
 #include "platform/DurableFiles.h"
 
 namespace platform {
@@ -74,20 +76,24 @@ std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, Fold
         if (why) *why = error;
         return std::nullopt;
     }
+    std::optional<QByteArray> bytes = readOpenFile(fd, limit, why);
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why) {
     QByteArray bytes;
     char block[65536];
     while (bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        const ssize_t n = ::pread(fd, block, sizeof block, off_t(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (why) *why = FolderFileError::system(errno);
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
         bytes.append(block, qsizetype(std::min<qint64>(n, limit + 1 - bytes.size())));
     }
-    ::close(fd);
     if (why) *why = {};
     return bytes;
 }
@@ -217,13 +223,25 @@ int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteAr
     return ::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
 }
 
+QByteArray newHiddenName(const QByteArray& kind) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = ".autojob-" + kind + ".tmp";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+QByteArray hiddenNameKind(const QByteArray& name) {
+    static constexpr qsizetype kPrefix = 9; // ".autojob-"
+    const qsizetype tmp = name.size() - 10;
+    if (!name.startsWith(".autojob-") || tmp <= kPrefix || name.mid(tmp, 4) != ".tmp") return QByteArray();
+    return name.mid(kPrefix, tmp - kPrefix);
+}
+
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = ".autojob-new.tmp";
-        for (int i = 0; i < 6; ++i)
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const QByteArray name = newHiddenName("new");
         const int fd = ::openat(folder.fd(), name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
@@ -251,15 +269,21 @@ QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix)
     return n <= 1 ? stem + suffix : stem + " (" + QByteArray::number(n) + ')' + suffix;
 }
 
-std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
-                                         const QByteArray& stem, const QByteArray& suffix, int last,
-                                         FolderFileError& why) {
+QByteArray fittedName(const QByteArray& prefix, const QByteArray& stem, int n, qsizetype suffixBytes) {
+    const qsizetype room = kMaxNameBytes - prefix.size() - numberedName({}, n, {}).size() - suffixBytes;
+    qsizetype cut = std::clamp<qsizetype>(room, 1, stem.size());
+    if (cut < stem.size() && core::isValidUtf8(stem))
+        while (cut > 1 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+    return numberedName(prefix + stem.left(cut), n, {});
+}
+
+std::optional<int> claimNumbered(int last, const std::function<int(int n)>& claim, FolderFileError& why) {
     for (int n = 1; n <= last; ++n) {
-        const QByteArray name = numberedName(stem, n, suffix);
-        const int error = renameNoReplace(folder, hidden, folder, name);
+        const int error = claim(n);
         if (error == 0) {
             why = {};
-            return name;
+            return n;
         }
         if (error != EEXIST) {
             why = FolderFileError::system(error);
@@ -270,11 +294,23 @@ std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByte
     return std::nullopt;
 }
 
+std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
+                                         const QByteArray& stem, const QByteArray& suffix, FolderFileError& why,
+                                         int last) {
+    QByteArray name;
+    const auto claim = [&](int n) {
+        name = fittedName({}, stem, n, suffix.size()) + suffix;
+        return renameNoReplace(folder, hidden, folder, name);
+    };
+    if (!claimNumbered(last, claim, why)) return std::nullopt;
+    return name;
+}
+
 std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
                                        const QByteArray& bytes, FolderFileError& why, int last) {
     const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
     if (!hidden) return std::nullopt;
-    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, last, why);
+    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, why, last);
     if (!name) removeFolderFile(folder, *hidden);
     return name;
 }
@@ -297,10 +333,65 @@ void removeStaleHiddenFiles(const QString& path) {
     const FolderHandle folder = openFolder(path, why);
     if (!folder) return;
     for (const FolderEntry& entry : listFolder(path)) {
-        const qsizetype tmp = entry.name.lastIndexOf(".tmp");
-        if (entry.name.startsWith(".autojob-") && tmp > 9 && tmp == entry.name.size() - 10)
-            removeFolderFile(folder, entry.name);
+        const QByteArray kind = hiddenNameKind(entry.name);
+        // A taken job is no leftover: it is recovered, or kept where it could not be filed.
+        if (!kind.isEmpty() && kind != kTakenKind) removeFolderFile(folder, entry.name);
     }
+}
+
+namespace {
+
+// fd when it is a regular file that this process could lock alone, else -1 with why (fd closed).
+int lockedRegular(int fd, FolderFileError& why) {
+    if (fd < 0) {
+        why = FolderFileError::system(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = FolderFileError::system(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = kindOf(st);
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = FolderFileError::system(errno);
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        why = {};
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+int openNoFollow(const FolderHandle& folder, const QByteArray& name) {
+    return ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+} // namespace
+
+int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
+                   FolderFileError& why) {
+    // Locked before the rename: another taker that opened the same file meanwhile finds it held.
+    const int fd = lockedRegular(openNoFollow(folder, name), why);
+    if (fd < 0) return -1;
+    struct stat own {};
+    ::fstat(fd, &own);
+    if (const int error = renameNoReplace(folder, name, folder, hidden)) {
+        ::close(fd);
+        why = FolderFileError::system(error);
+        return -1;
+    }
+    struct stat there {};
+    if (::fstatat(folder.fd(), hidden.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+        return fd;
+    // A newer file came under the name between the open and the rename: that one is taken.
+    ::close(fd);
+    return holdTakenFile(folder, hidden, why);
+}
+
+int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {
+    return lockedRegular(openNoFollow(folder, hidden), why);
 }
 
 } // namespace platform

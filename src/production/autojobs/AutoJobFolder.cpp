@@ -83,6 +83,15 @@ QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
+const QByteArray kReasonSuffix = ".reason.txt";
+
+// A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
+std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0) return {name, QByteArray()};
+    return {name.left(dot), name.mid(dot)};
+}
+
 } // namespace
 
 QByteArray autoJobMarkLine(const QString& name, const std::optional<AutoJobFileMark>& mark) {
@@ -138,6 +147,27 @@ bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now) {
            (mark.inode == 0 || now.inode == 0 || mark.inode == now.inode);
 }
 
+namespace {
+constexpr char kTakenState[] = "taken";
+constexpr char kOutputState[] = "output";
+} // namespace
+
+QByteArray autoJobTakenLine(const AutoJobTaken& job) {
+    return QByteArray(job.output ? kOutputState : kTakenState) + '\t' + job.hidden + '\t' + escapedName(job.name) +
+           '\n';
+}
+
+std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
+    if (line.endsWith('\r')) line.chop(1);
+    const QList<QByteArray> fields = line.toByteArray().split('\t');
+    if (fields.size() != 3 || (fields[0] != kTakenState && fields[0] != kOutputState) ||
+        platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
+        return std::nullopt;
+    AutoJobTaken job{fields[1], unescapedName(fields[2]), fields[0] == kOutputState};
+    if (!platform::isBareFileName(job.name)) return std::nullopt;
+    return job;
+}
+
 QString folderFileReason(const platform::FolderFileError& why) {
     switch (why.kind) {
     case platform::FolderFileError::Link:
@@ -180,8 +210,9 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
         if (folder != folder_) {
             unmovable_.clear();
             held_.clear();
-            runningHeld_.clear();
-            running_ = false;
+            cameAs_.clear();
+            others_.clear();
+            onDisk_.clear();
             folder_ = folder;
         }
         if (folder.isEmpty()) {
@@ -232,44 +263,102 @@ void AutoJobFolder::refused(const QString& path, const platform::FolderFileError
     if (hooks_.say) hooks_.say(line);
 }
 
+AutoJobFolder::~AutoJobFolder() {
+    releaseJob();
+}
+
 QByteArray AutoJobFolder::heldLines() const {
     QByteArray bytes;
-    for (const QString& name : held_)
-        if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
+    for (const QString& name : held_) {
+        // A kept job keeps its line of output: the next start files it as interrupted by the name it came with.
+        if (const auto came = cameAs_.find(name); came != cameAs_.end())
+            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, true});
+        else if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
             bytes += autoJobMarkLine(name, mark->second);
+    }
     return bytes;
 }
 
-bool AutoJobFolder::markRunning(const QString& name, platform::FolderFileError* error) {
-    if (running_) return true;
-    const QString mark = runningMarkPath(where_());
-    platform::FolderFileError why;
-    running_ = platform::replaceFolderFile(mark, heldLines() + autoJobMarkLine(name, std::nullopt), &why);
-    if (!running_) refused(mark, why);
-    if (error) *error = why;
-    return running_;
+QByteArray AutoJobFolder::runningLines() const {
+    QByteArray lines = heldLines() + others_;
+    // A job kept under its hidden name is in the held lines already.
+    if (job_ && !held_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
+    return lines;
 }
 
-void AutoJobFolder::storeRunning(const QByteArray& held) {
+bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileError* error) {
+    if (lines == onDisk_ && !lines.isEmpty()) return true;
     const QString mark = runningMarkPath(where_());
-    const QByteArray name = QFile::encodeName(mark);
-    bool written = false;
-    if (held.isEmpty()) {
-        // Only a regular file is the program's mark to remove.
-        written = platform::removeFolderFile(mark);
-    } else {
-        platform::FolderFileError why;
-        written = platform::replaceFolderFile(mark, held, &why);
-        if (!written) refused(mark, why);
+    platform::FolderFileError why;
+    // Only a regular file is the program's mark to remove.
+    const bool written = lines.isEmpty() ? platform::removeFolderFile(mark)
+                                         : platform::replaceFolderFile(mark, lines, &why);
+    if (!written) refused(mark, why);
+    if (written) onDisk_ = lines;
+    if (error) *error = why;
+    return written;
+}
+
+AutoJobFolder::TakeJob AutoJobFolder::takeJob(const QString& name, platform::FolderFileError& why) {
+    releaseJob();
+    job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name, false};
+    // Named on the disk before it is taken: a stop right after leaves a job the next start finds.
+    if (!storeRunning(runningLines(), &why)) {
+        job_.reset();
+        return TakeJob::Unmarked;
     }
-    if (written) runningHeld_ = held;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    jobFile_ = top ? platform::takeFolderFile(top, QFile::encodeName(name), job_->hidden, why) : -1;
+    if (jobFile_ >= 0) return TakeJob::Taken;
+    job_.reset();
+    storeRunning(runningLines());
+    return TakeJob::Gone;
+}
+
+AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
+    releaseJob();
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    jobFile_ = top ? platform::holdTakenFile(top, job.hidden, why) : -1;
+    if (jobFile_ < 0)
+        return why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK ? Resume::Live
+                                                                                        : Resume::Gone;
+    job_ = job;
+    return Resume::Resumed;
+}
+
+void AutoJobFolder::releaseJob() {
+    if (jobFile_ >= 0) ::close(jobFile_);
+    jobFile_ = -1;
+    job_.reset();
+}
+
+bool AutoJobFolder::giveBack() {
+    if (!job_) return false;
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    const QByteArray name = QFile::encodeName(job_->name);
+    const auto [stem, suffix] = stemAndSuffix(name);
+    const bool back = top && platform::nameHiddenFile(top, job_->hidden, stem, suffix, why).has_value();
+    if (back) releaseJob();
+    return back;
+}
+
+bool AutoJobFolder::markRunning(platform::FolderFileError* why) {
+    if (!job_) {
+        if (why) *why = platform::FolderFileError::system(ENOENT);
+        return false;
+    }
+    if (job_->output) return true;
+    job_->output = true;
+    if (storeRunning(runningLines(), why)) return true;
+    job_->output = false;
+    return false;
 }
 
 void AutoJobFolder::clearRunning() {
-    const QByteArray held = heldLines();
-    if (!running_ && held == runningHeld_) return;
-    running_ = false;
-    storeRunning(held);
+    releaseJob();
+    storeRunning(runningLines());
 }
 
 std::optional<QByteArray> AutoJobFolder::readRunning(qint64 limit) {
@@ -284,12 +373,10 @@ std::optional<QByteArray> AutoJobFolder::readRunning(qint64 limit) {
     return bytes;
 }
 
-void AutoJobFolder::settleRunning(const QByteArray& onDisk) {
-    const QByteArray held = heldLines();
-    if (held != onDisk)
-        storeRunning(held);
-    else
-        runningHeld_ = held;
+void AutoJobFolder::settleRunning(const QByteArray& onDisk, const QByteArray& others) {
+    others_ = others;
+    onDisk_ = onDisk;
+    storeRunning(runningLines());
 }
 
 bool AutoJobFolder::loadUnfiled() {
@@ -360,6 +447,7 @@ bool AutoJobFolder::loadUnfiled() {
 
 bool AutoJobFolder::keep(const QString& name) {
     if (const std::optional<AutoJobFileMark> mark = autoJobMarkOf(path(name))) unmovable_[name] = *mark;
+    if (job_ && QFile::encodeName(name) == job_->hidden) cameAs_[name] = job_->name;
     // On the disk before the running mark goes: no later start runs it again.
     // Where the list cannot take it, the running mark keeps it (see clearRunning).
     const bool listed = loadUnfiled();
@@ -374,44 +462,15 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
     return now && sameAutoJobFile(known->second, *now);
 }
 
-namespace {
-
-constexpr qsizetype kMaxNameBytes = 255;
-const QByteArray kReasonSuffix = ".reason.txt";
-
-// A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
-std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0) return {name, QByteArray()};
-    return {name.left(dot), name.mid(dot)};
-}
-
-// stem cut to room bytes, at a character's start when the stem reads as UTF-8.
-QByteArray fitted(const QByteArray& stem, qsizetype room) {
-    if (stem.size() <= room) return stem;
-    qsizetype cut = std::max<qsizetype>(room, 1);
-    if (core::isValidUtf8(stem))
-        while (cut > 1 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
-            --cut;
-    return stem.left(cut);
-}
-
-QString systemReason(const platform::FolderFileError& why) {
-    return why.kind == platform::FolderFileError::System ? QString::fromLocal8Bit(std::strerror(why.error))
-                                                         : folderFileReason(why);
-}
-
-} // namespace
-
-std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& name,
-                                                            const QByteArray& stamp,
+std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
+                                                            const QByteArray& name, const QByteArray& stamp,
                                                             const std::optional<QByteArray>& reason, QString& why) {
     why.clear();
     platform::FolderFileError error;
     platform::FolderHandle top;
     const platform::FolderHandle into = openSub(sub, top, error);
     if (!into) {
-        why = systemReason(error);
+        why = folderFileReason(error);
         return std::nullopt;
     }
     const auto [stem, suffix] = stemAndSuffix(name);
@@ -419,36 +478,39 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     std::optional<QByteArray> hidden;
     if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
     const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
-    for (int n = 1; n < platform::kMaxNumberedNames; ++n) {
-        const qsizetype number = n == 1 ? 0 : platform::numberedName({}, n, {}).size();
-        const QByteArray base =
-            platform::numberedName(stamp + fitted(stem, kMaxNameBytes - stamp.size() - number - longest), n, {});
+    Filed filed;
+    const auto claim = [&](int n) {
+        const QByteArray base = platform::fittedName(stamp, stem, n, longest);
         QByteArray reasonName;
         if (hidden) {
             reasonName = base + kReasonSuffix;
             const int placed = platform::renameNoReplace(into, *hidden, into, reasonName);
-            if (placed == EEXIST) continue;
+            if (placed == EEXIST) return EEXIST;
             if (placed != 0) {
                 platform::removeFolderFile(into, *hidden);
                 hidden.reset();
                 reasonName.clear();
             }
         }
-        const int moved = platform::renameNoReplace(top, name, into, base + suffix);
-        if (moved == 0) return Filed{base + suffix, !reasonName.isEmpty()};
+        const int moved = platform::renameNoReplace(top, from, into, base + suffix);
+        if (moved == 0) {
+            filed = Filed{base + suffix, !reasonName.isEmpty()};
+            return 0;
+        }
         // The reason waits hidden again for the next number, or goes with the job staying.
         if (!reasonName.isEmpty() && platform::renameNoReplace(into, reasonName, into, *hidden) != 0) {
             platform::removeFolderFile(into, reasonName);
             hidden.reset();
         }
-        if (moved != EEXIST) {
-            why = QString::fromLocal8Bit(std::strerror(moved));
-            break;
-        }
+        return moved;
+    };
+    const bool moved = platform::claimNumbered(platform::kMaxNumberedNames, claim, error).has_value();
+    if (hidden && !moved) platform::removeFolderFile(into, *hidden);
+    if (!moved) {
+        why = folderFileReason(error);
+        return std::nullopt;
     }
-    if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(EEXIST));
-    if (hidden) platform::removeFolderFile(into, *hidden);
-    return std::nullopt;
+    return filed;
 }
 
 platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderHandle& top,
@@ -487,8 +549,7 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
             name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;
         else
             // Room kept for a number (" (9999)").
-            name = platform::nameHiddenFile(into, *hidden, fitted(stem, kMaxNameBytes - suffix.size() - 7), suffix,
-                                            platform::kMaxNumberedNames, why);
+            name = platform::nameHiddenFile(into, *hidden, stem, suffix, why);
     }
     if (!name) {
         platform::removeFolderFile(into, *hidden);

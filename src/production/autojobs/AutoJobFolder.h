@@ -1,8 +1,8 @@
 #pragma once
 // The watched folder while a source (the folder route or the serial source)
-// serves it: the lock that makes it this program's, the running mark of the
-// job whose output has started and the list of files that printed but could
-// not be filed. One object owns all three and lets them go on every way out.
+// serves it: the lock that makes it this program's, the job taken from it, the
+// running mark of that job and the list of files that printed but could not be
+// filed. One object owns them all and lets them go on every way out.
 //
 // Whoever can drop a file into the folder can put anything under these names:
 // each is opened without following a link and without waiting, only a regular
@@ -41,6 +41,18 @@ std::optional<AutoJobMarkEntry> parseAutoJobMarkLine(QByteArrayView line);
 std::optional<AutoJobFileMark> autoJobMarkOf(const QString& path);
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
 
+// A job taken from the folder: the hidden name it lies under, the name it came
+// with (for every word about it), and whether its output may have begun.
+struct AutoJobTaken {
+    QByteArray hidden;
+    QString name;
+    bool output = false;
+};
+// Its line of the running mark: "taken" or "output", TAB, the hidden name, TAB,
+// the name it came with (escaped as a mark line's name).
+QByteArray autoJobTakenLine(const AutoJobTaken& job);
+std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
+
 // Why a name was refused, in the language chosen.
 QString folderFileReason(const platform::FolderFileError& why);
 
@@ -55,6 +67,7 @@ class AutoJobFolder {
     };
     // where: the folder the options name now.
     explicit AutoJobFolder(std::function<QString()> where) : where_(std::move(where)) {}
+    ~AutoJobFolder();
     Hooks& hooks() { return hooks_; }
 
     static QString lockPath(const QString& folder);
@@ -72,22 +85,42 @@ class AutoJobFolder {
     void release();
     bool held() const { return lock_.held(); }
 
-    // The running mark: the job whose output starts now, beside the files it holds
+    // Takes the job name for this program alone: the running mark names it first
+    // (Unmarked with why when it cannot), then it is renamed, never replacing, to
+    // a hidden name of its own and held open until the job ends. Gone: another
+    // program took it first, or it is no regular file any more.
+    enum class TakeJob { Taken, Gone, Unmarked };
+    TakeJob takeJob(const QString& name, platform::FolderFileError& why);
+    // A taken job that a stopped program left, held again for this one. Live:
+    // its taker still runs it; Gone: it was filed or kept meanwhile.
+    enum class Resume { Resumed, Gone, Live };
+    Resume resumeJob(const AutoJobTaken& job);
+    // The job held (null: none) and its file, open.
+    const AutoJobTaken* job() const { return job_ ? &*job_ : nullptr; }
+    int jobFile() const { return jobFile_; }
+    // Lets the job taken go, filed or kept; the running mark is written at the next change.
+    void releaseJob();
+    // The job held goes back under the name it came with (or the next free " (n)"),
+    // as if never taken; false when it could not.
+    bool giveBack();
+    // The output of the job held starts now: the running mark says so first
     // (why: what kept it from the disk).
-    bool markRunning(const QString& name, platform::FolderFileError* why = nullptr);
-    // The job ended: what stays is the marks the list could not take.
+    bool markRunning(platform::FolderFileError* why = nullptr);
+    // The job ended: it is let go, and what stays of the running mark is the marks
+    // the list could not take.
     void clearRunning();
     // The running mark as it lies on the disk (bounded); nothing when there is none or it is refused.
     std::optional<QByteArray> readRunning(qint64 limit);
-    // After a recovery from onDisk: the running mark keeps only what it must.
-    void settleRunning(const QByteArray& onDisk);
+    // After a recovery from onDisk: the running mark keeps only what it must, with
+    // others, the lines of jobs that live takers hold.
+    void settleRunning(const QByteArray& onDisk, const QByteArray& others);
 
     // The marks on the disk joined with those of this run, without files gone
     // or changed; true when the list on the disk holds them all.
     bool loadUnfiled();
-    // name printed (or may have) and stays in the folder: marked on the disk
-    // before the running mark goes; true when the list took it, else the
-    // running mark keeps it.
+    // name printed (or may have) and stays in the folder (the job held stays under
+    // its hidden name): marked on the disk before the running mark goes; true when
+    // the list took it, else the running mark keeps it.
     bool keep(const QString& name);
     // A file marked as unfiled that lies there unchanged.
     bool isUnfiled(const QString& name) const;
@@ -95,7 +128,7 @@ class AutoJobFolder {
     // The subfolders jobs are filed into; never followed when they are links.
     static constexpr const char* kPrinted = "Printed";
     static constexpr const char* kError = "Error";
-    // Moves name of the folder into its subfolder sub under stamp + its stem
+    // Moves from (of the folder) into its subfolder sub under stamp + the stem of name
     // (with " (2)", " (3)" … for a name taken) + its suffix, never replacing a
     // name. With reason, the reason file stamp + the same stem + ".reason.txt"
     // stands beside it, claimed the same way; a name too long for the file
@@ -104,8 +137,8 @@ class AutoJobFolder {
         QByteArray name;
         bool reasonPlaced = false;
     };
-    std::optional<Filed> fileAway(const char* sub, const QByteArray& name, const QByteArray& stamp,
-                                  const std::optional<QByteArray>& reason, QString& why);
+    std::optional<Filed> fileAway(const char* sub, const QByteArray& from, const QByteArray& name,
+                                  const QByteArray& stamp, const std::optional<QByteArray>& reason, QString& why);
     // Bytes under a new name in subfolder sub (empty: the folder itself): stem + suffix,
     // numbered when taken (numbered false: that name only). The name, or nothing with why.
     std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
@@ -120,7 +153,9 @@ class AutoJobFolder {
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }
     QByteArray heldLines() const;
-    void storeRunning(const QByteArray& held);
+    // What the running mark holds now: the held lines, others' jobs, the job held.
+    QByteArray runningLines() const;
+    bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
     // The subfolder sub of the folder, never through a link; top holds the folder.
@@ -137,9 +172,15 @@ class AutoJobFolder {
     std::map<QString, AutoJobFileMark> unmovable_;
     // Of those, the ones whose mark the list could not take: the running mark keeps them.
     std::set<QString> held_;
-    // What the running mark holds of them on the disk.
-    QByteArray runningHeld_;
-    bool running_ = false;
+    // The names kept jobs came with, by their hidden names.
+    std::map<QString, QString> cameAs_;
+    // The job taken, its file held open and locked.
+    std::optional<AutoJobTaken> job_;
+    int jobFile_ = -1;
+    // Lines of the running mark for jobs that other programs hold.
+    QByteArray others_;
+    // What the running mark holds on the disk.
+    QByteArray onDisk_;
 };
 
 } // namespace labels

@@ -322,7 +322,7 @@ class TAutoJobProcess::Run {
         DeleteTextRow(TextList->rowCount() - 1);
         // The mark goes down before anything can reach the output.
         platform::FolderFileError why;
-        if (!noArchive_ && !p_.folder_.markRunning(p_.JobFileName, &why)) {
+        if (!noArchive_ && !p_.folder_.markRunning(&why)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
             // A full disk is the place's fault, not the job's: nothing printed, it waits for room.
             if (prints_ == 0 && platform::isNoSpace(why)) {
@@ -523,7 +523,7 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
     const QString line = QStringLiteral("FEHLER! ") + shown + QStringLiteral(": ") + reason;
     QString why;
     const std::optional<labels::AutoJobFolder::Filed> filed =
-        folder_.fileAway(labels::AutoJobFolder::kError, name, stampBytes(),
+        folder_.fileAway(labels::AutoJobFolder::kError, name, name, stampBytes(),
                          (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
     if (filed) {
         AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QString::fromUtf8(filed->name), reason));
@@ -541,12 +541,37 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     if (!bytes) return false;
     bool found = false;
     bool stopped = false;
+    // Lines of jobs that live programs run, or that wait for the next look.
+    QByteArray others;
+    std::optional<labels::AutoJobTaken> toRun;
     folder_.loadUnfiled();
     for (const QByteArray& line : bytes->split('\n')) {
+        if (const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(line)) {
+            // A job kept where it could not be filed stays as it is.
+            if (folder_.isUnfiled(QFile::decodeName(taken->hidden))) continue;
+            if (toRun) {
+                others += line + '\n';
+                continue;
+            }
+            const labels::AutoJobFolder::Resume resumed = folder_.resumeJob(*taken);
+            if (resumed == labels::AutoJobFolder::Resume::Live) others += line + '\n';
+            if (resumed != labels::AutoJobFolder::Resume::Resumed) continue;
+            // Its output may have begun: never printed again. Otherwise it runs as it would have.
+            if (!taken->output) {
+                toRun = *taken;
+                continue;
+            }
+            stopped = true;
+            JobFileName = taken->name;
+            FileAsFailed(text(labels::kTextAutoJobInterrupted));
+            folder_.releaseJob();
+            found = true;
+            continue;
+        }
         const auto entry = labels::parseAutoJobMarkLine(line);
         if (!entry) continue;
         const auto& [name, mark] = *entry;
-        // A line without a mark is the output a stop cut off.
+        // A line without a mark is the output a stop cut off (a line of an older program).
         stopped = stopped || !mark;
         const std::optional<labels::AutoJobFileMark> now =
             labels::autoJobMarkOf(watchedFolder() + u'/' + name);
@@ -559,7 +584,14 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     }
     // The stopped output's hidden PDF, with any other that no running output holds.
     if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
-    folder_.settleRunning(*bytes);
+    folder_.settleRunning(*bytes, others);
+    if (toRun) {
+        JobFileName = toRun->name;
+        ClearStatusLines();
+        AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+        AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
+        RunJobFile(false);
+    }
     return found;
 }
 
@@ -568,7 +600,7 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     QString why;
     const QString name = QFileInfo(unfiledListPath()).fileName();
     // Left where it is, it is said once and tried again at the next look.
-    if (!moveIntoError(name, reason, why)) {
+    if (!moveIntoError(QFile::encodeName(name), name, reason, why)) {
         addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason + QStringLiteral(" (") +
                       why + u')');
         return false;
@@ -581,24 +613,33 @@ void TAutoJobProcess::addStatusOnce(const QString& line) {
     if (status_.isEmpty() || status_.last() != line) AddStatusLine(line);
 }
 
+QByteArray TAutoJobProcess::jobSource() const {
+    const labels::AutoJobTaken* job = folder_.job();
+    return job && job->name == JobFileName ? job->hidden : QFile::encodeName(JobFileName);
+}
+
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
-    const bool listed = folder_.keep(JobFileName);
+    const QString kept = QFile::decodeName(jobSource());
+    const bool listed = folder_.keep(kept);
     const QString line =
-        listed ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
-               : text(labels::kTextAutoJobUnfiledHeld)
-                     .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
-                          JobFileName);
+        !listed ? text(labels::kTextAutoJobUnfiledHeld)
+                      .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
+                           JobFileName)
+        : kept == JobFileName
+            ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
+            : text(labels::kTextAutoJobUnfiledAs).arg(what, QFileInfo(folder).fileName(), why, kept, JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
     const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
     platform::FolderFileError unplaced;
-    if (!folder_.placeNew("", stem, ".reason.txt", bytes, unplaced, false))
+    // Several kept jobs may have come under one name: each gets a reason of its own.
+    if (!folder_.placeNew("", stem, ".reason.txt", bytes, unplaced, kept != JobFileName))
         folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, ".reason.txt", bytes, unplaced);
 }
 
-bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, QString& why) {
-    const QByteArray bytes = QFile::encodeName(name);
+bool TAutoJobProcess::moveIntoError(const QByteArray& from, const QString& name, const QString& reason,
+                                    QString& why) {
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     // The reason an earlier start left beside the file goes with it, when it goes whole.
     const QFileInfo info(name);
@@ -612,7 +653,7 @@ bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, 
     if (beside && beside->size() != besideSize) beside.reset();
     if (beside) reasonBytes += *beside;
     const std::optional<labels::AutoJobFolder::Filed> filed =
-        folder_.fileAway(labels::AutoJobFolder::kError, bytes, stampBytes(), reasonBytes, why);
+        folder_.fileAway(labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
     if (!filed) return false;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
@@ -625,7 +666,7 @@ bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, 
 
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     QString why;
-    const bool moved = moveIntoError(JobFileName, reason, why);
+    const bool moved = moveIntoError(jobSource(), JobFileName, reason, why);
     if (moved)
         moved_ = true;
     else
@@ -700,7 +741,22 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     const QStringList statusBefore = status_;
     const QString path = watchedFolder() + u'/' + JobFileName;
     // Whatever lies under the name but a folder is run; what is no regular file fails unopened.
-    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
+    std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
+    // Unattended, a job is taken before it is read: the file taken is the file read,
+    // printed and filed, and whatever comes under its name meanwhile is a new job.
+    using TakeJob = labels::AutoJobFolder::TakeJob;
+    std::optional<TakeJob> take;
+    platform::FolderFileError unmarked;
+    const labels::AutoJobTaken* left = folder_.job();
+    if (!noArchive && left && left->name == JobFileName)
+        take = TakeJob::Taken; // left by a stop before its output began, and taken again
+    else if (!noArchive && ProgramOptions && platform::isBareFileName(JobFileName) && st && S_ISREG(st->st_mode))
+        take = folder_.takeJob(JobFileName, unmarked);
+    struct stat own {};
+    if (take == TakeJob::Taken)
+        st = ::fstat(folder_.jobFile(), &own) == 0 ? std::optional(own) : std::nullopt;
+    else if (take == TakeJob::Gone)
+        st.reset(); // another program took it first
     if (ProgramOptions && platform::isBareFileName(JobFileName) && st && !S_ISDIR(st->st_mode)) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
         // Unattended, every message of the run (the layout reader's, the output's)
@@ -715,13 +771,23 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         QString reason;
         QString printedBefore;
         // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge = S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
+        const bool tooLarge = take != TakeJob::Unmarked && S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
         platform::FolderFileError unread;
-        const std::optional<QByteArray> bytes =
-            tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
+        std::optional<QByteArray> bytes;
+        if (take == TakeJob::Taken)
+            bytes = tooLarge ? std::nullopt : platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread);
+        else if (take != TakeJob::Unmarked)
+            bytes = tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
+        jobBytes_ = bytes.value_or(QByteArray());
         const labels::AutoJobFileState state =
             bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
-        if (tooLarge) {
+        if (take == TakeJob::Unmarked) {
+            // Nothing is taken that the running mark does not name; a full disk lets the job wait for room.
+            reason = platform::isNoSpace(unmarked) ? labels::folderFileReason(unmarked)
+                                                   : text(labels::kTextAutoJobNoJournal).arg(journalPath());
+            outcome = platform::isNoSpace(unmarked) ? Outcome::NoSpace : Outcome::Failed;
+            if (outcome == Outcome::Failed) AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+        } else if (tooLarge) {
             reason = text(labels::kTextAutoJobTooLarge).arg(st->st_size).arg(kMaxFileBytes / (1024 * 1024));
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             if (noArchive)
@@ -761,6 +827,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             }
             addStatusOnce(text(labels::kTextAutoJobNoSpace).arg(JobFileName, reason));
             waitingForSpace_ = JobFileName;
+            // Nothing printed: it waits under its own name, as if never taken.
+            folder_.giveBack();
             // The files after it would find no room either: the next look starts again from the oldest.
             queue_.clear();
         } else if (waitedBefore) {
@@ -877,7 +945,21 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
 
 bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     QString why;
-    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
+    // A file rewritten after it was read is filed as it printed; what it holds now is a new job.
+    if (const labels::AutoJobTaken* job = folder_.job(); job && job->name == JobFileName) {
+        const std::optional<QByteArray> now = platform::readOpenFile(folder_.jobFile(), kMaxFileBytes);
+        const QFileInfo name(JobFileName);
+        platform::FolderFileError unplaced;
+        if (now && *now != jobBytes_ &&
+            folder_.placeNew(labels::AutoJobFolder::kPrinted, QFile::encodeName(stamp + u' ' + name.completeBaseName()),
+                             QFile::encodeName(name.suffix().isEmpty() ? QString() : u'.' + name.suffix()), jobBytes_,
+                             unplaced) &&
+            folder_.giveBack()) {
+            moved_ = true;
+            return true;
+        }
+    }
+    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, jobSource(), QFile::encodeName(JobFileName),
                          QFile::encodeName(stamp + u' '), std::nullopt, why)) {
         moved_ = true;
         return true;

@@ -173,9 +173,11 @@ class TAutoJobProcess {
     // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
     // backslash): into "Error" by its bytes with the reason, else said once.
     void fileBadName(const QByteArray& name);
-    // Moves name of the watched folder into "Error" under its stamped name with
-    // its reason beside it; why: what kept it.
-    bool moveIntoError(const QString& name, const QString& reason, QString& why);
+    // Moves from (of the watched folder) into "Error" under the stamped name it came
+    // with (name), its reason beside it; why: what kept it.
+    bool moveIntoError(const QByteArray& from, const QString& name, const QString& reason, QString& why);
+    // Where the running job lies in the watched folder: its hidden name once taken, else its name.
+    QByteArray jobSource() const;
     // A file in "Error" (or kept): counted, with the summary in the status list.
     void countFailure(const QString& name, const QString& reason);
     // The top-left square of the loaded layout's stored preview on the window colour.
@@ -211,6 +213,8 @@ class TAutoJobProcess {
     bool archived_ = false;
     bool readToEnd_ = false;
     bool moved_ = false;
+    // The bytes of the running file as they were read, and run.
+    QByteArray jobBytes_;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -298,5 +302,6 @@ constexpr uint32_t kTextAutoJobBadName = 56565;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;
+constexpr uint32_t kTextAutoJobUnfiledAs = 56602;
 
 } // namespace labels
