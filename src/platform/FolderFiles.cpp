@@ -295,8 +295,8 @@ std::optional<int> claimNumbered(int last, const std::function<int(int n)>& clai
 }
 
 std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
-                                         const QByteArray& stem, const QByteArray& suffix, FolderFileError& why,
-                                         int last) {
+                                         const QByteArray& stem, const QByteArray& suffix,
+                                         FolderFileError& why, int last) {
     QByteArray name;
     const auto claim = [&](int n) {
         name = fittedName({}, stem, n, suffix.size()) + suffix;

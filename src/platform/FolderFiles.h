@@ -8,8 +8,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -112,8 +112,8 @@ std::optional<int> claimNumbered(int last, const std::function<int(int n)>& clai
 // up to last that nobody holds (a dangling link holds its name too), never replacing
 // what comes meanwhile: the name, or nothing with why (the hidden file then stays as it is).
 std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
-                                         const QByteArray& stem, const QByteArray& suffix, FolderFileError& why,
-                                         int last = kMaxNumberedNames);
+                                         const QByteArray& stem, const QByteArray& suffix,
+                                         FolderFileError& why, int last = kMaxNumberedNames);
 // Claims a new name for bytes in folder, as nameHiddenFile does for a hidden file of them.
 std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
                                        const QByteArray& bytes, FolderFileError& why,

@@ -153,8 +153,8 @@ constexpr char kOutputState[] = "output";
 } // namespace
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
-    return QByteArray(job.output ? kOutputState : kTakenState) + '\t' + job.hidden + '\t' + escapedName(job.name) +
-           '\n';
+    return QByteArray(job.output ? kOutputState : kTakenState) + '\t' + job.hidden + '\t' +
+           escapedName(job.name) + '\n';
 }
 
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
@@ -270,7 +270,7 @@ AutoJobFolder::~AutoJobFolder() {
 QByteArray AutoJobFolder::heldLines() const {
     QByteArray bytes;
     for (const QString& name : held_) {
-        // A kept job keeps its line of output: the next start files it as interrupted by the name it came with.
+        // A kept job keeps its line of output: the next start files it as interrupted.
         if (const auto came = cameAs_.find(name); came != cameAs_.end())
             bytes += autoJobTakenLine({QFile::encodeName(name), came->second, true});
         else if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
@@ -291,8 +291,8 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
     const QString mark = runningMarkPath(where_());
     platform::FolderFileError why;
     // Only a regular file is the program's mark to remove.
-    const bool written = lines.isEmpty() ? platform::removeFolderFile(mark)
-                                         : platform::replaceFolderFile(mark, lines, &why);
+    const bool written =
+        lines.isEmpty() ? platform::removeFolderFile(mark) : platform::replaceFolderFile(mark, lines, &why);
     if (!written) refused(mark, why);
     if (written) onDisk_ = lines;
     if (error) *error = why;
@@ -322,7 +322,7 @@ AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
     jobFile_ = top ? platform::holdTakenFile(top, job.hidden, why) : -1;
     if (jobFile_ < 0)
         return why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK ? Resume::Live
-                                                                                        : Resume::Gone;
+                                                                                         : Resume::Gone;
     job_ = job;
     return Resume::Resumed;
 }
@@ -464,7 +464,8 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
 
 std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
                                                             const QByteArray& name, const QByteArray& stamp,
-                                                            const std::optional<QByteArray>& reason, QString& why) {
+                                                            const std::optional<QByteArray>& reason,
+                                                            QString& why) {
     why.clear();
     platform::FolderFileError error;
     platform::FolderHandle top;

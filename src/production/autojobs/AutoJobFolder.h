@@ -138,7 +138,8 @@ class AutoJobFolder {
         bool reasonPlaced = false;
     };
     std::optional<Filed> fileAway(const char* sub, const QByteArray& from, const QByteArray& name,
-                                  const QByteArray& stamp, const std::optional<QByteArray>& reason, QString& why);
+                                  const QByteArray& stamp, const std::optional<QByteArray>& reason,
+                                  QString& why);
     // Bytes under a new name in subfolder sub (empty: the folder itself): stem + suffix,
     // numbered when taken (numbered false: that name only). The name, or nothing with why.
     std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,

@@ -627,7 +627,8 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
                            JobFileName)
         : kept == JobFileName
             ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
-            : text(labels::kTextAutoJobUnfiledAs).arg(what, QFileInfo(folder).fileName(), why, kept, JobFileName);
+            : text(labels::kTextAutoJobUnfiledAs)
+                  .arg(what, QFileInfo(folder).fileName(), why, kept, JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
@@ -652,8 +653,8 @@ bool TAutoJobProcess::moveIntoError(const QByteArray& from, const QString& name,
     if (besideSize >= 0 && besideSize <= kMaxFileBytes) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
     if (beside && beside->size() != besideSize) beside.reset();
     if (beside) reasonBytes += *beside;
-    const std::optional<labels::AutoJobFolder::Filed> filed =
-        folder_.fileAway(labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
+    const std::optional<labels::AutoJobFolder::Filed> filed = folder_.fileAway(
+        labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
     if (!filed) return false;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
@@ -750,7 +751,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     const labels::AutoJobTaken* left = folder_.job();
     if (!noArchive && left && left->name == JobFileName)
         take = TakeJob::Taken; // left by a stop before its output began, and taken again
-    else if (!noArchive && ProgramOptions && platform::isBareFileName(JobFileName) && st && S_ISREG(st->st_mode))
+    else if (!noArchive && ProgramOptions && platform::isBareFileName(JobFileName) && st &&
+             S_ISREG(st->st_mode))
         take = folder_.takeJob(JobFileName, unmarked);
     struct stat own {};
     if (take == TakeJob::Taken)
@@ -771,11 +773,13 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         QString reason;
         QString printedBefore;
         // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge = take != TakeJob::Unmarked && S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
+        const bool tooLarge =
+            take != TakeJob::Unmarked && S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
         platform::FolderFileError unread;
         std::optional<QByteArray> bytes;
         if (take == TakeJob::Taken)
-            bytes = tooLarge ? std::nullopt : platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread);
+            bytes =
+                tooLarge ? std::nullopt : platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread);
         else if (take != TakeJob::Unmarked)
             bytes = tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
         jobBytes_ = bytes.value_or(QByteArray());
@@ -951,9 +955,10 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         const QFileInfo name(JobFileName);
         platform::FolderFileError unplaced;
         if (now && *now != jobBytes_ &&
-            folder_.placeNew(labels::AutoJobFolder::kPrinted, QFile::encodeName(stamp + u' ' + name.completeBaseName()),
-                             QFile::encodeName(name.suffix().isEmpty() ? QString() : u'.' + name.suffix()), jobBytes_,
-                             unplaced) &&
+            folder_.placeNew(labels::AutoJobFolder::kPrinted,
+                             QFile::encodeName(stamp + u' ' + name.completeBaseName()),
+                             QFile::encodeName(name.suffix().isEmpty() ? QString() : u'.' + name.suffix()),
+                             jobBytes_, unplaced) &&
             folder_.giveBack()) {
             moved_ = true;
             return true;

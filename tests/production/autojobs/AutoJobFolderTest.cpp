@@ -233,7 +233,8 @@ TEST_F(AutoJobFolderTest, AnyFileNameIsHandledOnce) {
             ASSERT_EQ(printed.size(), 1u);
             if (stopped) {
                 // The job lay under the hidden name it was taken to.
-                const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(running.trimmed());
+                const std::optional<labels::AutoJobTaken> taken =
+                    labels::parseAutoJobTakenLine(running.trimmed());
                 ASSERT_TRUE(taken.has_value()) << running.constData();
                 EXPECT_EQ(taken->name, name);
                 const QString filed = archived(QStringLiteral("05-03-2026 14-07 ") + name);

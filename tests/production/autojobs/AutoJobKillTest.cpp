@@ -184,7 +184,8 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     // Jobs still to run: under their names, or taken and not yet filed.
     const auto vpjLeft = [&] {
         return QDir(watchedFolder)
-            .entryList({QStringLiteral("*.vpj"), QStringLiteral(".autojob-taken.tmp*")}, QDir::Files | QDir::Hidden)
+            .entryList({QStringLiteral("*.vpj"), QStringLiteral(".autojob-taken.tmp*")},
+                       QDir::Files | QDir::Hidden)
             .size();
     };
 

@@ -240,7 +240,8 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
         if (mark.open(QIODevice::ReadOnly)) markDuringOutput = QString::fromUtf8(mark.readAll()).trimmed();
     };
     logic.TimerStep();
-    const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(markDuringOutput.toUtf8());
+    const std::optional<labels::AutoJobTaken> taken =
+        labels::parseAutoJobTakenLine(markDuringOutput.toUtf8());
     ASSERT_TRUE(taken.has_value()) << markDuringOutput.toStdString();
     EXPECT_EQ(taken->name, QStringLiteral("one.vpj"));
     EXPECT_TRUE(taken->output);
@@ -328,11 +329,11 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
             EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
         }
         // Said where the operator looks: beside the file, with what happened and why.
-        const QString said =
-            c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
-                                .arg(c.what, QLatin1String(c.blocked), notAFolder, name)
-                          : GetLanguageText(labels::kTextAutoJobUnfiledAs)
-                                .arg(c.what, QLatin1String(c.blocked), notAFolder, takenNames().value(0), name);
+        const QString said = c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
+                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder, name)
+                                           : GetLanguageText(labels::kTextAutoJobUnfiledAs)
+                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder,
+                                                      takenNames().value(0), name);
         EXPECT_EQ(readText(watched(QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"))),
                   name + QStringLiteral(": ") + said + u'\n');
         QFile::remove(blocker);
@@ -676,7 +677,8 @@ TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     EXPECT_EQ(keptBytes, sent);
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("SerialJob.vpj"))));
     for (const QString& reason : reasons)
-        EXPECT_TRUE(readText(watched(reason)).startsWith(QStringLiteral("SerialJob.vpj: "))) << reason.toStdString();
+        EXPECT_TRUE(readText(watched(reason)).startsWith(QStringLiteral("SerialJob.vpj: ")))
+            << reason.toStdString();
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
 }

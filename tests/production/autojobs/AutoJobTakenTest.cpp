@@ -1,0 +1,252 @@
+// A job is the file that was taken: renamed to a hidden name of the program's
+// own before it is read, and read, printed and filed from there. Whatever a
+// producer writes under the name meanwhile is a new job; a second program that
+// serves the folder once the lock is gone never runs a job taken by the first.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AutoJobFixture.h"
+#include "language/LanguageText.h"
+
+namespace {
+
+using autojobtest::jobBytes;
+using labels::AutoJobWindowLogic;
+
+constexpr char kStamp[] = "05-03-2026 14-07 ";
+
+class AutoJobTakenTest : public autojobtest::AutoJobFixture {
+  protected:
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // A producer that always writes one name: a whole file renamed in over it.
+    static void renameInOver(const QString& path, const QByteArray& bytes) {
+        writeBytes(path + QStringLiteral(".part"), bytes);
+        ASSERT_EQ(::rename((path + QStringLiteral(".part")).toUtf8(), path.toUtf8()), 0);
+    }
+    QStringList printedRows() const {
+        QStringList rows;
+        for (const auto& p : printed)
+            rows += p.rows;
+        return rows;
+    }
+    QStringList namesIn(const char* sub) const {
+        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
+            .entryList(QDir::Files, QDir::Name);
+    }
+    QString filed(const char* sub, const QString& name) const {
+        return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
+    }
+    QStringList jobsLeft() const {
+        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
+    }
+};
+
+// A producer writes the job's name again while the job prints: the file that
+// printed is the file filed, and the new content prints once as a job of its own.
+TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const QString& path, int heldOpen)> write;
+    } cases[] = {
+        {"a new file renamed in over the name", "same.vpj",
+         [](const QString& path, int) { renameInOver(path, jobBytes(QStringLiteral("second"))); }},
+        {"the file truncated and rewritten by its name", "inplace.vpj",
+         [](const QString& path, int) { writeBytes(path, jobBytes(QStringLiteral("second"))); }},
+        {"the file rewritten through a descriptor opened before it was taken", "open.vpj",
+         [](const QString&, int fd) {
+             const QByteArray bytes = jobBytes(QStringLiteral("second"));
+             ASSERT_EQ(::ftruncate(fd, 0), 0);
+             ASSERT_EQ(::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = watched(name);
+        writeBytes(path, jobBytes(QStringLiteral("first")));
+        const int fd = ::open(path.toUtf8().constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        duringOutput = [&] {
+            if (printed.size() == 1) c.write(path, fd);
+        };
+        watchSteps(3);
+        duringOutput = nullptr;
+        ::close(fd);
+        EXPECT_EQ(printedRows(), (QStringList{"first", "second"}));
+        const QString stem = QFileInfo(name).completeBaseName();
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted),
+                  (QStringList{kStamp + stem + QStringLiteral(" (2).vpj"), kStamp + name}));
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, name)), jobBytes(QStringLiteral("first")));
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, stem + QStringLiteral(" (2).vpj"))),
+                  jobBytes(QStringLiteral("second")));
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    }
+}
+
+// Two programs on one folder; while the first one's job is in a slow step, the
+// lock is removed or replaced and the second one takes the folder at its next
+// look. The job the first one took prints once, by the first one.
+TEST_F(AutoJobTakenTest, AJobPrintsOnceWhenTheLockGoesDuringIt) {
+    const autojobtest::HangGuard guard("a look of the second program");
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the lock replaced by a file of its own" : "the lock removed");
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        TAutoJobProcess second;
+        second.hooks().runOutput = [this] { return record(); };
+        second.hooks().now = [this] { return now; };
+        bool secondActive = false;
+        AutoJobWindowLogic other(std::make_unique<autojobtest::FakeTimer>(&secondActive), nullptr, &second);
+        AutoJobWindowLogic first(fakeTimer());
+        writeBytes(watched(QStringLiteral("j1.vpj")), jobBytes(QStringLiteral("j1")));
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        bool looked = false;
+        // The slow step: the first program's job is taken and on its way to the output.
+        duringOutput = [&] {
+            if (looked) return;
+            looked = true;
+            ASSERT_EQ(::unlink(TAutoJobProcess::lockPath().toUtf8()), 0);
+            if (replaced) writeBytes(TAutoJobProcess::lockPath(), {});
+            other.TimerStep();
+            EXPECT_TRUE(second.HoldsFolder()) << "the second program serves the folder now";
+        };
+        first.TimerStep();
+        ASSERT_TRUE(looked);
+        for (int step = 0; step < 3; ++step) {
+            other.TimerStep();
+            first.TimerStep();
+        }
+        EXPECT_EQ(printedRows(), QStringList{"j1"});
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("j1.vpj")});
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        second.ReleaseFolder();
+    }
+}
+
+// What a stop leaves is found by the name the job was taken to, never by the
+// name it came with: a new job under that name runs.
+TEST_F(AutoJobTakenTest, AStopLeavesMarksOfTheFileTakenOnly) {
+    const QString interrupted = GetLanguageText(labels::kTextAutoJobInterrupted);
+    // The running mark as the output saw it, and the job's hidden name then.
+    QByteArray mark;
+    QString hidden;
+    duringOutput = [&] {
+        mark = readBytes(TAutoJobProcess::journalPath());
+        hidden = takenNames().value(0);
+    };
+
+    // Stopped after the job was filed, before its mark went: the producer's next
+    // job under the same name prints.
+    writeBytes(watched(QStringLiteral("SerialJob.vpj")), jobBytes(QStringLiteral("s1")));
+    watchSteps(1);
+    ASSERT_FALSE(mark.isEmpty());
+    writeBytes(TAutoJobProcess::journalPath(), mark);
+    writeBytes(watched(QStringLiteral("SerialJob.vpj")), jobBytes(QStringLiteral("s2")));
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), (QStringList{"s1", "s2"}));
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // Stopped during the output: filed as interrupted by the name it came with;
+    // removed there and dropped anew, it prints.
+    printed.clear();
+    writeBytes(watched(QStringLiteral("cut.vpj")), jobBytes(QStringLiteral("c1")));
+    watchSteps(1);
+    ASSERT_FALSE(hidden.isEmpty());
+    ASSERT_TRUE(
+        QFile::rename(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("cut.vpj")), watched(hidden)));
+    writeBytes(TAutoJobProcess::journalPath(), mark);
+    restart();
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), QStringList{"c1"});
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("cut.vpj: ") + interrupted);
+    ASSERT_TRUE(QFile::remove(filed(labels::AutoJobFolder::kError, QStringLiteral("cut.vpj"))));
+    writeBytes(watched(QStringLiteral("cut.vpj")), jobBytes(QStringLiteral("c1")));
+    restart();
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), (QStringList{"c1", "c1"}));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+    EXPECT_TRUE(takenNames().isEmpty());
+}
+
+// A taken job that a stop left: run as it would have been when its output had
+// not begun, else filed as interrupted; either way by the name it came with.
+TEST_F(AutoJobTakenTest, ATakenJobLeftByAStopIsRecovered) {
+    const struct {
+        const char* state;
+        QStringList rows;
+        const char* into;
+    } cases[] = {
+        {"taken", {"left"}, labels::AutoJobFolder::kPrinted},
+        {"output", {}, labels::AutoJobFolder::kError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        printed.clear();
+        writeBytes(watched(QStringLiteral(".autojob-taken.tmpAb12Cd")), jobBytes(QStringLiteral("left")));
+        writeBytes(TAutoJobProcess::journalPath(),
+                   QByteArray(c.state) + "\t.autojob-taken.tmpAb12Cd\tleft.vpj\n");
+        restart();
+        watchSteps(1);
+        EXPECT_EQ(printedRows(), c.rows);
+        EXPECT_TRUE(namesIn(c.into).contains(kStamp + QStringLiteral("left.vpj")))
+            << namesIn(c.into).join(u'|').toStdString();
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    }
+}
+
+// A printed job that cannot be filed stays under its hidden name: never run
+// again, and a new job under its old name (even of the same size and time on
+// the same inode) is simply a new job.
+TEST_F(AutoJobTakenTest, AKeptJobLeavesItsNameToTheNext) {
+    writeBytes(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"), {});
+    writeBytes(watched(QStringLiteral("k.vpj")), jobBytes(QStringLiteral("k1")));
+    watchSteps(1);
+    ASSERT_EQ(printedRows(), QStringList{"k1"});
+    ASSERT_EQ(takenNames().size(), 1);
+    const QString kept = watched(takenNames().value(0));
+    struct stat before {};
+    ASSERT_EQ(::stat(kept.toUtf8().constData(), &before), 0);
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), QStringList{"k1"}) << "never run again";
+    // Removed, and a job of the same size and time made under its name.
+    ASSERT_TRUE(QFile::remove(kept));
+    writeBytes(watched(QStringLiteral("k.vpj")), jobBytes(QStringLiteral("k2")));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, watched(QStringLiteral("k.vpj")).toUtf8().constData(), times, 0), 0);
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), (QStringList{"k1", "k2"}));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+}
+
+} // namespace
