@@ -19,18 +19,6 @@ namespace platform {
 
 namespace {
 
-// 0 once all of bytes went into fd, else the errno (a full disk: ENOSPC).
-int writeWhole(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        written += n;
-    }
-    return 0;
-}
-
 FolderFileError kindOf(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
     if (!S_ISREG(st.st_mode)) return {FolderFileError::NotRegular, 0};
@@ -38,6 +26,19 @@ FolderFileError kindOf(const struct stat& st) {
 }
 
 } // namespace
+
+std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
+
+int writeWhole(int fd, QByteArrayView bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
 
 int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why, struct stat* st) {
     const QByteArray name = QFile::encodeName(path);
@@ -219,6 +220,44 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     return 0;
 }
 
+std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
+                                         const FolderHandle& into, FolderFileError& why) {
+    const int source = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (source < 0 || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = source < 0 ? FolderFileError::system(errno) : kindOf(st);
+        if (source >= 0) ::close(source);
+        return std::nullopt;
+    }
+    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(into, why);
+    if (!made) {
+        ::close(source);
+        return std::nullopt;
+    }
+    const auto& [hidden, fd] = *made;
+    int error = 0;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(source, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        if ((error = writeWhole(fd, QByteArrayView(block, n))) != 0) break;
+    }
+    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    ::close(fd);
+    ::close(source);
+    if (error) {
+        ::unlinkat(into.fd(), hidden.constData(), 0);
+        why = FolderFileError::system(error);
+        return std::nullopt;
+    }
+    why = {};
+    return hidden;
+}
+
 int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target) {
     return ::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
 }
@@ -238,31 +277,36 @@ QByteArray hiddenNameKind(const QByteArray& name) {
     return name.mid(kPrefix, tmp - kPrefix);
 }
 
-std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
-                                          FolderFileError& why) {
+std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = newHiddenName("new");
         const int fd = ::openat(folder.fd(), name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            why = FolderFileError::system(errno);
-            return std::nullopt;
-        }
-        int error = writeWhole(fd, bytes);
-        // An empty file is a place for bytes written later, which reach the disk then.
-        if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
-        ::close(fd);
-        if (error) {
-            ::unlinkat(folder.fd(), name.constData(), 0);
-            why = FolderFileError::system(error);
-            return std::nullopt;
-        }
+        if (fd < 0) break;
+        if (hiddenFileMadeHook) hiddenFileMadeHook(folder, name);
         why = {};
-        return name;
+        return std::pair(name, fd);
     }
-    why = FolderFileError::system(EEXIST);
+    why = FolderFileError::system(errno);
     return std::nullopt;
+}
+
+std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
+                                          FolderFileError& why) {
+    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
+    if (!made) return std::nullopt;
+    const auto& [name, fd] = *made;
+    int error = writeWhole(fd, bytes);
+    // An empty file is a place for bytes written later, which reach the disk then.
+    if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
+    ::close(fd);
+    if (error) {
+        ::unlinkat(folder.fd(), name.constData(), 0);
+        why = FolderFileError::system(error);
+        return std::nullopt;
+    }
+    return name;
 }
 
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {

@@ -82,6 +82,10 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 // Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target);
+// A copy of the regular file name of from in a new hidden file of into, on the disk
+// (for a rename that cannot cross file systems): its name, or nothing with why.
+std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
+                                         const FolderHandle& into, FolderFileError& why);
 // Renames over whatever holds target (the program's own file of an earlier step): 0, or the errno.
 int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target);
 // The one scheme of the program's hidden names: ".autojob-" + kind + ".tmp" and six
@@ -91,6 +95,12 @@ QByteArray newHiddenName(const QByteArray& kind);
 // The kind of a name of that scheme; empty for any other name.
 QByteArray hiddenNameKind(const QByteArray& name);
 inline constexpr char kTakenKind[] = "taken";
+// For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
+extern std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
+// Writes all of bytes into fd: 0, or the errno (a full disk: ENOSPC).
+int writeWhole(int fd, QByteArrayView bytes);
+// A new hidden file of folder (of the kind "new"), open for writing: its name and descriptor.
+std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why);
 // The bytes in a new hidden file of folder (of the kind "new"), on the disk: its name.
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why);

@@ -11,11 +11,13 @@
 #include "model/FontRepair.h"
 #include "model/Globals.h"
 #include "model/ObjectRecord.h"
-#include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/SelectionKeptOut.h"
 #include "model/WrittenPicture.h"
+#include "model/files/PlateFileHeader.h"
+#include "platform/DurableFiles.h"
+#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -77,7 +79,7 @@ class ScopedFlag {
 
 } // namespace
 
-bool TQVJob::SaveJob() {
+bool TQVJob::SaveJob(int fd) {
     PlateFileEnvironment& env = plateFileEnvironment();
     PlateFileBusyGuard busy;
 
@@ -118,11 +120,11 @@ bool TQVJob::SaveJob() {
     QSaveFile file(path);
     BinaryWriter w(kWriteChunk + kWriteChunk / 4);
     auto flush = [&] {
-        const bool ok = file.write(w.data()) == w.size();
+        const bool ok = fd >= 0 ? platform::writeWhole(fd, w.data()) == 0 : file.write(w.data()) == w.size();
         w.clear();
         return ok;
     };
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = fd >= 0 || file.open(QIODevice::WriteOnly);
     if (ok) {
         WriteJobHeader(w, d);
         w.writeInt32(Count());
@@ -130,10 +132,10 @@ bool TQVJob::SaveJob() {
             ok = Items(i)->WriteObjectRecord(w, d.Record);
             if (ok && w.size() >= kWriteChunk) ok = flush();
         }
-        ok = ok && flush() && file.commit();
+        ok = ok && flush() && (fd >= 0 ? platform::syncToDisk(fd) : file.commit());
     }
     if (!ok) {
-        file.cancelWriting();
+        if (fd < 0) file.cancelWriting();
         Saved = 0;
         showError(GetLanguageText(10) + QStringLiteral("\n") + path);
         return false;

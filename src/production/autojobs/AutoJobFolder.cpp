@@ -480,6 +480,8 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
     const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
     Filed filed;
+    // Where the rename cannot cross into another file system, a copy on the disk is named instead.
+    std::optional<QByteArray> copy;
     const auto claim = [&](int n) {
         const QByteArray base = platform::fittedName(stamp, stem, n, longest);
         QByteArray reasonName;
@@ -493,8 +495,15 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
                 reasonName.clear();
             }
         }
-        const int moved = platform::renameNoReplace(top, from, into, base + suffix);
+        int moved = copy ? EXDEV : platform::renameNoReplace(top, from, into, base + suffix);
+        if (moved == EXDEV && !copy) {
+            copy = platform::copyIntoHidden(top, from, into, error);
+            if (!copy) moved = error.kind == platform::FolderFileError::System ? error.error : EXDEV;
+        }
+        if (copy) moved = platform::renameNoReplace(into, *copy, into, base + suffix);
         if (moved == 0) {
+            // Only once the copy is named on the disk does the job leave the folder.
+            if (copy) platform::removeFolderFile(top, from);
             filed = Filed{base + suffix, !reasonName.isEmpty()};
             return 0;
         }
@@ -507,6 +516,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     };
     const bool moved = platform::claimNumbered(platform::kMaxNumberedNames, claim, error).has_value();
     if (hidden && !moved) platform::removeFolderFile(into, *hidden);
+    if (copy && !moved) platform::removeFolderFile(into, *copy);
     if (!moved) {
         why = folderFileReason(error);
         return std::nullopt;
@@ -535,16 +545,21 @@ std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteAr
 }
 
 QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
-                                  const QByteArray& known, const std::function<bool(const QString&)>& write) {
+                                  const QByteArray& known,
+                                  const std::function<bool(int fd, const QString& path)>& write) {
     platform::FolderFileError why;
     platform::FolderHandle top;
     const platform::FolderHandle into = openSub(sub, top, why);
     if (!into) return QString();
-    const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, {}, why);
-    if (!hidden) return QString();
+    const std::optional<std::pair<QByteArray, int>> made = platform::makeHiddenFile(into, why);
+    if (!made) return QString();
+    const std::optional<QByteArray> hidden = made->first;
     const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
+    // Written through the file made in the folder held open, whatever its path leads to now.
+    const bool written = write(made->second, folder + QFile::decodeName(*hidden));
+    ::close(made->second);
     std::optional<QByteArray> name;
-    if (write(folder + QFile::decodeName(*hidden))) {
+    if (written) {
         // The run's own file of an earlier step is written again under its name.
         if (!known.isEmpty())
             name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;

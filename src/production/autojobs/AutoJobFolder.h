@@ -145,11 +145,12 @@ class AutoJobFolder {
     std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
                                        const QByteArray& bytes, platform::FolderFileError& why,
                                        bool numbered = true);
-    // A file of a run written into sub by write(path of a fresh hidden file of ours)
-    // and then named: the first time a new name claimed from stem + suffix, later the
-    // name given (known) again. The path named, or empty when it failed.
-    QString writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix, const QByteArray& known,
-                       const std::function<bool(const QString&)>& write);
+    // A file of a run written into sub by write(a fresh hidden file of ours, open, and
+    // the path it has now) and then named: the first time a new name claimed from
+    // stem + suffix, later the name given (known) again. The path named, or empty when it failed.
+    QString writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
+                       const QByteArray& known,
+                       const std::function<bool(int fd, const QString& path)>& write);
 
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }

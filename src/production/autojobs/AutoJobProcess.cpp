@@ -27,6 +27,7 @@
 #include "model/ScopedFlag.h"
 #include "model/TextGrid.h"
 #include "model/files/PlateFileHeader.h"
+#include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
@@ -981,10 +982,11 @@ void TAutoJobProcess::ArchiveJobFile() {
     const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
     QString saved;
     if (ProgramOptions->AutoJobCreateJobFile)
-        saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
-            CurrentJob->FileName = path;
-            return CurrentJob->SaveJob();
-        });
+        saved =
+            archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
+                CurrentJob->FileName = path;
+                return CurrentJob->SaveJob(fd);
+            });
     // The job is the archive's from here on, saved or not (never the hidden name it was written under).
     CurrentJob->FileName =
         saved.isEmpty() ? archiveFolder() + u'/' + stamp + u' ' + job.completeBaseName() + jobSuffix : saved;
@@ -993,14 +995,15 @@ void TAutoJobProcess::ArchiveJobFile() {
         // The summary of other files' failures is no part of this file's protocol.
         for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
             bytes += core::toCp1252(line) + "\r\n";
-        archiveFile(stamp + QStringLiteral("Protokol"), QString(),
-                    [&bytes](const QString& path) { return platform::replaceFolderFile(path, bytes); });
+        archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes](int fd, const QString&) {
+            return platform::writeWhole(fd, bytes) == 0 && platform::syncToDisk(fd);
+        });
     }
     archived_ = true;
 }
 
 QString TAutoJobProcess::archiveFile(const QString& stem, const QString& suffix,
-                                     const std::function<bool(const QString&)>& write) {
+                                     const std::function<bool(int fd, const QString& path)>& write) {
     const QString key = stem + suffix;
     const auto taken = runNames_.find(key);
     const QByteArray known = taken == runNames_.end() ? QByteArray() : taken->second;

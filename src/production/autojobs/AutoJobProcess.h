@@ -189,10 +189,11 @@ class TAutoJobProcess {
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QFileInfo& file);
     QString failureSummary() const;
-    // A file of this run's archive steps written into "Printed" by write under a name
-    // claimed there (a name taken earlier by the same file is written again); its path, or empty.
+    // A file of this run's archive steps written into "Printed" by write (into the open
+    // file, named by path for now) under a name claimed there (a name taken earlier by
+    // the same file is written again); its path, or empty.
     QString archiveFile(const QString& stem, const QString& suffix,
-                        const std::function<bool(const QString&)>& write);
+                        const std::function<bool(int fd, const QString& path)>& write);
 
     TAutoJobHooks hooks_;
     QStringList status_;

@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,6 +251,65 @@ TEST_F(AutoJobTakenTest, AKeptJobLeavesItsNameToTheNext) {
     watchSteps(1);
     EXPECT_EQ(printedRows(), (QStringList{"k1", "k2"}));
     EXPECT_TRUE(jobsLeft().isEmpty());
+}
+
+// "Printed" replaced by a link to a folder outside at the moment the saved job's
+// hidden file is made in it: the job is written into the folder the program
+// opened, and nothing goes where the link leads.
+TEST_F(AutoJobTakenTest, WhatIsFiledIsWrittenThroughTheFolderHeldOpen) {
+    ProgramOptions->AutoJobCreateJobFile = true;
+    ProgramOptions->AutoJobCreateProtocolFile = true;
+    const QString outside = folder + QStringLiteral("/outside");
+    const QString printedFolder = watched(QStringLiteral("Printed"));
+    const QString movedAway = watched(QStringLiteral("Printed.moved"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(printedFolder));
+    struct stat printedAt {};
+    ASSERT_EQ(::stat(printedFolder.toUtf8().constData(), &printedAt), 0);
+    bool swapped = false;
+    platform::hiddenFileMadeHook = [&](const platform::FolderHandle& in, const QByteArray&) {
+        struct stat st {};
+        if (swapped || ::fstat(in.fd(), &st) != 0 || st.st_ino != printedAt.st_ino) return;
+        swapped = true;
+        ASSERT_EQ(::rename(printedFolder.toUtf8().constData(), movedAway.toUtf8().constData()), 0);
+        ASSERT_EQ(::symlink(outside.toUtf8().constData(), printedFolder.toUtf8().constData()), 0);
+    };
+    writeBytes(watched(QStringLiteral("p.vpj")), jobBytes(QStringLiteral("p")));
+    watchSteps(1);
+    platform::hiddenFileMadeHook = nullptr;
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(printedRows(), QStringList{"p"});
+    EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QFileInfo saved(movedAway + u'/' + kStamp + QStringLiteral("plate.bxf"));
+    EXPECT_TRUE(saved.exists());
+    EXPECT_GT(saved.size(), 1000);
+    EXPECT_EQ(readBytes(movedAway + u'/' + kStamp + QStringLiteral("p.vpj")), jobBytes(QStringLiteral("p")));
+}
+
+// "Printed" on another file system (a small tmpfs mounted there): the job is
+// copied into a name claimed there, on the disk before it leaves the watched
+// folder; one that does not fit stays, kept, with nothing left half-copied.
+TEST_F(AutoJobTakenTest, AJobIsFiledAcrossFileSystems) {
+    const QByteArray printedFolder = watched(QStringLiteral("Printed")).toUtf8();
+    ASSERT_EQ(::mkdir(printedFolder.constData(), 0755), 0);
+    if (::mount("tmpfs", printedFolder.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        printedFolder.constData(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    writeBytes(watched(QStringLiteral("good.vpj")), jobBytes(QStringLiteral("good")));
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), QStringList{"good"});
+    EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("good.vpj"))),
+              jobBytes(QStringLiteral("good")));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+    EXPECT_TRUE(takenNames().isEmpty());
+
+    writeBytes(watched(QStringLiteral("big.vpj")), jobBytes(QString(1500000, u'x')));
+    watchSteps(1);
+    EXPECT_EQ(printed.size(), 2u);
+    EXPECT_EQ(takenNames().size(), 1) << "kept where it could not be filed";
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("good.vpj")});
+    EXPECT_TRUE(QDir(QString::fromUtf8(printedFolder)).entryList(QDir::Hidden | QDir::Files).size() == 1);
 }
 
 } // namespace
