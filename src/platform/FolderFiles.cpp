@@ -372,14 +372,29 @@ bool removeFolderFile(const QString& path) {
     return folder && removeFolderFile(folder, QFile::encodeName(where.fileName()));
 }
 
-void removeStaleHiddenFiles(const QString& path) {
+void removeStaleHiddenFiles(const QString& path, std::initializer_list<const char*> subs) {
     FolderFileError why;
     const FolderHandle folder = openFolder(path, why);
     if (!folder) return;
-    for (const FolderEntry& entry : listFolder(path)) {
-        const QByteArray kind = hiddenNameKind(entry.name);
-        // A taken job is no leftover: it is recovered, or kept where it could not be filed.
-        if (!kind.isEmpty() && kind != kTakenKind) removeFolderFile(folder, entry.name);
+    const auto clean = [](const FolderHandle& in) {
+        // Listed through its own descriptor: the folder cleaned is the one opened.
+        DIR* dir = ::fdopendir(::dup(in.fd()));
+        if (!dir) return;
+        std::vector<QByteArray> stale;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray kind = hiddenNameKind(QByteArray(entry->d_name));
+            // A taken job is no leftover: it is recovered, or kept where it could not be filed.
+            if (!kind.isEmpty() && kind != kTakenKind) stale.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+        for (const QByteArray& name : stale)
+            removeFolderFile(in, name);
+    };
+    clean(folder);
+    for (const char* sub : subs) {
+        const FolderHandle inside(
+            ::openat(folder.fd(), sub, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inside) clean(inside);
     }
 }
 

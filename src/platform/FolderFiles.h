@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -131,8 +132,9 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);
-// Hidden files that a stopped write left behind in folder: every kind but a taken job.
-void removeStaleHiddenFiles(const QString& folder);
+// Hidden files that a stopped write left behind in folder, and in those of its
+// subfolders subs that are there (never through a link): every kind but a taken job.
+void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const char*> subs = {});
 
 // Takes the regular file name of folder for this process alone: renames it, never
 // replacing, to hidden, and holds it open and locked (flock) until the descriptor

@@ -236,7 +236,7 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     }
     if (fresh) {
         // What a stopped write left behind; nobody else writes these while the folder is held.
-        platform::removeStaleHiddenFiles(folder);
+        platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
     }
     return Take::Taken;
 }

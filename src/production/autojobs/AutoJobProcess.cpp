@@ -51,6 +51,9 @@ constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
 constexpr int kMaxColumn = 1000;
 
+// The reason file beside a job: its stem and this.
+const QByteArray kReasonSuffix = ".reason.txt";
+
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
@@ -442,7 +445,13 @@ void TAutoJobProcess::ClearStatusLines() {
 }
 
 QString TAutoJobProcess::failureSummary() const {
-    return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+    // "Error" is named only while it holds every failed file with its reason.
+    if (failedInError_ == failedFiles_)
+        return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+    return text(labels::kTextAutoJobFailedSomeInError)
+        .arg(failedFiles_)
+        .arg(failedInError_)
+        .arg(lastFailure_);
 }
 
 bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
@@ -528,7 +537,7 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
                          (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
     if (filed) {
         AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QString::fromUtf8(filed->name), reason));
-        countFailure(shown, reason);
+        countFailure(shown, reason, filed->reasonPlaced);
         return;
     }
     // Left where it is, it is said once.
@@ -601,12 +610,14 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     QString why;
     const QString name = QFileInfo(unfiledListPath()).fileName();
     // Left where it is, it is said once and tried again at the next look.
-    if (!moveIntoError(QFile::encodeName(name), name, reason, why)) {
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        moveIntoError(QFile::encodeName(name), name, reason, why);
+    if (!filed) {
         addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason + QStringLiteral(" (") +
                       why + u')');
         return false;
     }
-    countFailure(name, reason);
+    countFailure(name, reason, filed->reasonPlaced);
     return true;
 }
 
@@ -636,17 +647,23 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
     platform::FolderFileError unplaced;
     // Several kept jobs may have come under one name: each gets a reason of its own.
-    if (!folder_.placeNew("", stem, ".reason.txt", bytes, unplaced, kept != JobFileName))
-        folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, ".reason.txt", bytes, unplaced);
+    if (!folder_.placeNew("", stem, kReasonSuffix, bytes, unplaced, kept != JobFileName))
+        folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, kReasonSuffix, bytes, unplaced);
 }
 
-bool TAutoJobProcess::moveIntoError(const QByteArray& from, const QString& name, const QString& reason,
-                                    QString& why) {
+std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const QByteArray& from,
+                                                                           const QString& name,
+                                                                           const QString& reason,
+                                                                           QString& why) {
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     // The reason an earlier start left beside the file goes with it, when it goes whole.
     const QFileInfo info(name);
     const bool hidden = info.completeBaseName().isEmpty() || info.suffix().isEmpty();
-    const QString besidePath = watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
+    const QString besidePath =
+        watchedFolder() + u'/' +
+        QFile::decodeName(
+            platform::fittedName({}, QFile::encodeName(info.completeBaseName()), 1, kReasonSuffix.size()) +
+            kReasonSuffix);
     std::optional<QByteArray> beside;
     const labels::AutoJobFileMark besideMark =
         (hidden ? std::nullopt : labels::autoJobMarkOf(besidePath)).value_or(labels::AutoJobFileMark{});
@@ -656,29 +673,31 @@ bool TAutoJobProcess::moveIntoError(const QByteArray& from, const QString& name,
     if (beside) reasonBytes += *beside;
     const std::optional<labels::AutoJobFolder::Filed> filed = folder_.fileAway(
         labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
-    if (!filed) return false;
+    if (!filed) return std::nullopt;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
         const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
         if (now && *now == besideMark) platform::removeFolderFile(besidePath);
     }
     AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFile::decodeName(filed->name), reason));
-    return true;
+    return filed;
 }
 
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     QString why;
-    const bool moved = moveIntoError(jobSource(), JobFileName, reason, why);
-    if (moved)
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        moveIntoError(jobSource(), JobFileName, reason, why);
+    if (filed)
         moved_ = true;
     else
         keepUnfiled(reason, errorFolder(), why);
-    countFailure(JobFileName, reason);
-    return moved;
+    countFailure(JobFileName, reason, filed && filed->reasonPlaced);
+    return filed.has_value();
 }
 
-void TAutoJobProcess::countFailure(const QString& name, const QString& reason) {
+void TAutoJobProcess::countFailure(const QString& name, const QString& reason, bool inError) {
     ++failedFiles_;
+    if (inError) ++failedInError_;
     lastFailure_ = name + QStringLiteral(": ") + reason;
     if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
     AddStatusLine(failureSummary());

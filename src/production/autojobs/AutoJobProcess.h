@@ -96,7 +96,7 @@ class TAutoJobProcess {
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
     // A job that failed where it could not be filed (a received job that cannot be written): counted and said.
-    void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason); }
+    void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason, false); }
     // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
     const QString& WaitingForSpace() const { return waitingForSpace_; }
     // What the folder route and the serial source place and file in the folder.
@@ -175,11 +175,13 @@ class TAutoJobProcess {
     void fileBadName(const QByteArray& name);
     // Moves from (of the watched folder) into "Error" under the stamped name it came
     // with (name), its reason beside it; why: what kept it.
-    bool moveIntoError(const QByteArray& from, const QString& name, const QString& reason, QString& why);
+    std::optional<labels::AutoJobFolder::Filed> moveIntoError(const QByteArray& from, const QString& name,
+                                                              const QString& reason, QString& why);
     // Where the running job lies in the watched folder: its hidden name once taken, else its name.
     QByteArray jobSource() const;
-    // A file in "Error" (or kept): counted, with the summary in the status list.
-    void countFailure(const QString& name, const QString& reason);
+    // A file in "Error" with its reason (inError), or kept elsewhere: counted, with the summary in the status
+    // list.
+    void countFailure(const QString& name, const QString& reason, bool inError);
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -228,6 +230,7 @@ class TAutoJobProcess {
     std::map<QString, Waiting> waiting_;
     QString waitingForSpace_;
     int failedFiles_ = 0;
+    int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
     bool summaryOnTop_ = false;
 };
@@ -304,5 +307,6 @@ constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;
 constexpr uint32_t kTextAutoJobUnfiledAs = 56602;
+constexpr uint32_t kTextAutoJobFailedSomeInError = 56603;
 
 } // namespace labels

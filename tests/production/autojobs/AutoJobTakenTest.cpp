@@ -312,4 +312,41 @@ TEST_F(AutoJobTakenTest, AJobIsFiledAcrossFileSystems) {
     EXPECT_TRUE(QDir(QString::fromUtf8(printedFolder)).entryList(QDir::Hidden | QDir::Files).size() == 1);
 }
 
+// What a stopped filing left in "Printed" or "Error" goes when the folder is
+// taken; a kept job with a long name keeps its reason beside it, cut as filing
+// cuts; and a summary names "Error" only while it holds every failed file.
+TEST_F(AutoJobTakenTest, LeftoversReasonsAndTheSummary) {
+    for (const char* sub : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError}) {
+        ASSERT_TRUE(QDir().mkpath(watched(QLatin1String(sub))));
+        writeBytes(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd")),
+                   QByteArray(40000, 'j'));
+    }
+    watchSteps(1);
+    for (const char* sub : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError})
+        EXPECT_FALSE(
+            QFileInfo::exists(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd"))))
+            << sub;
+
+    QDir(watched(QStringLiteral("Printed"))).removeRecursively();
+    writeBytes(watched(QStringLiteral("Printed")), {});
+    const QString longName = QString(246, u'n') + QStringLiteral(".vpj");
+    writeBytes(watched(longName), jobBytes(QStringLiteral("long")));
+    watchSteps(1);
+    ASSERT_EQ(printedRows(), QStringList{"long"});
+    const QString reason = watched(QString(244, u'n') + QStringLiteral(".reason.txt"));
+    EXPECT_TRUE(readBytes(reason).startsWith((longName + QStringLiteral(": ")).toUtf8()))
+        << "kept with its reason";
+
+    QDir(watched(QStringLiteral("Error"))).removeRecursively();
+    writeBytes(watched(QStringLiteral("Error")), {});
+    writeBytes(watched(QStringLiteral("bad.vpj")),
+               jobBytes(QStringLiteral("bad")).replace("plate.bxf", "none.bxf"));
+    watchSteps(1);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+    EXPECT_EQ(AutoJobProcessor->StatusLines().last(), GetLanguageText(labels::kTextAutoJobFailedSomeInError)
+                                                          .arg(1)
+                                                          .arg(0)
+                                                          .arg(AutoJobProcessor->LastFailure()));
+}
+
 } // namespace
