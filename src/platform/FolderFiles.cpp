@@ -110,10 +110,13 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
         if (const FolderFileError kind = kindOf(*there)) return fail(kind);
         if (!(there->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return fail(FolderFileError::system(EACCES));
     }
-    // mkstemp makes a new regular file of its own (O_EXCL): nothing lies in its way.
-    QByteArray temporary = name + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail(FolderFileError::system(errno));
+    FolderFileError error;
+    const FolderHandle folder = openFolder(QFileInfo(path).path(), error);
+    // A new hidden file of its own (O_EXCL): nothing lies in its way.
+    const std::optional<std::pair<QByteArray, int>> made =
+        folder ? makeHiddenFile(folder, error) : std::nullopt;
+    if (!made) return fail(error);
+    const auto& [temporary, fd] = *made;
     // The file it replaces keeps its permissions (another account may share it); a new one gets the usual.
     ::fchmod(
         fd, there ? there->st_mode & 07777 : 0666 & ~[] {
@@ -121,15 +124,14 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
             ::umask(mask);
             return mask;
         }());
-    int error = writeWhole(fd, bytes);
-    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
-    const bool whole = error == 0;
+    int written = writeWhole(fd, bytes);
+    if (!written && !syncToDisk(fd)) written = errno ? errno : EIO;
     ::close(fd);
     // rename replaces the name, never a file a link points to.
-    if (!whole || std::rename(temporary.constData(), name.constData()) != 0) {
-        const int renameError = whole ? errno : error;
-        ::unlink(temporary.constData());
-        return fail(FolderFileError::system(renameError ? renameError : EIO));
+    if (!written) written = renameOver(folder, temporary, QFile::encodeName(QFileInfo(path).fileName()));
+    if (written) {
+        ::unlinkat(folder.fd(), temporary.constData(), 0);
+        return fail(FolderFileError::system(written));
     }
     if (why) *why = {};
     return true;

@@ -39,8 +39,8 @@ int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError&
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why = nullptr);
 // The same of a file held open, from its start.
 std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why = nullptr);
-// Writes bytes under a temporary name beside path, on the disk, and renames it
-// over path. A name held by anything but a regular file, or by a read-only
+// Writes bytes into a new hidden file beside path (of the kind "new"), on the
+// disk, and renames it over path. A name held by anything but a regular file, or by a read-only
 // one (kept as it is, whoever runs the program), is left alone: false.
 bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileError* why = nullptr);
 // What lies under path, the link itself for a link; nothing when nothing does.

@@ -200,16 +200,16 @@ QString AutoJobFolder::unfiledListPath(const QString& folder) {
 
 AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     const QString folder = where_();
-    // A folder moved away or replaced while held: the hold is on a lock nobody
+    // A folder moved away or replaced while locked: the lock is on a lock nobody
     // finds any more, so it is let go and the folder taken anew like by anyone.
     bool fresh = true;
-    if (lock_.held() && folder_ == folder && lock_.stillAt(lockPath(folder))) fresh = false;
+    if (lock_.locked() && folder_ == folder && lock_.stillAt(lockPath(folder))) fresh = false;
     if (fresh) {
         lock_.release();
         // The marks known are of the folder they were made in.
         if (folder != folder_) {
             unmovable_.clear();
-            held_.clear();
+            keptInRunning_.clear();
             cameAs_.clear();
             others_.clear();
             onDisk_.clear();
@@ -221,7 +221,8 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
         }
         platform::FolderFileError why;
         if (!lock_.take(lockPath(folder), platform::processOwner() + '\n', holder, why)) {
-            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) return Take::Held;
+            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK)
+                return Take::ServedElsewhere;
             reason = why.kind == platform::FolderFileError::System
                          ? folderFileReason(why)
                          : QFileInfo(lockPath(folder)).fileName() + u' ' + folderFileReason(why);
@@ -235,7 +236,7 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
         return Take::Unsafe;
     }
     if (fresh) {
-        // What a stopped write left behind; nobody else writes these while the folder is held.
+        // What a stopped write left behind; nobody else writes these while the folder is locked.
         platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
     }
     return Take::Taken;
@@ -267,9 +268,9 @@ AutoJobFolder::~AutoJobFolder() {
     releaseJob();
 }
 
-QByteArray AutoJobFolder::heldLines() const {
+QByteArray AutoJobFolder::keptLines() const {
     QByteArray bytes;
-    for (const QString& name : held_) {
+    for (const QString& name : keptInRunning_) {
         // A kept job keeps its line of output: the next start files it as interrupted.
         if (const auto came = cameAs_.find(name); came != cameAs_.end())
             bytes += autoJobTakenLine({QFile::encodeName(name), came->second, true});
@@ -280,9 +281,9 @@ QByteArray AutoJobFolder::heldLines() const {
 }
 
 QByteArray AutoJobFolder::runningLines() const {
-    QByteArray lines = heldLines() + others_;
-    // A job kept under its hidden name is in the held lines already.
-    if (job_ && !held_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
+    QByteArray lines = keptLines() + others_;
+    // A job kept under its hidden name is in the kept lines already.
+    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
     return lines;
 }
 
@@ -429,7 +430,7 @@ bool AutoJobFolder::loadUnfiled() {
         ++it;
     }
     unmovable_ = std::move(marks);
-    std::erase_if(held_, [this](const QString& name) { return !unmovable_.count(name); });
+    std::erase_if(keptInRunning_, [this](const QString& name) { return !unmovable_.count(name); });
     bool onDisk = usable;
     if (usable && bytes != before) {
         if (bytes.isEmpty()) {
@@ -441,7 +442,7 @@ bool AutoJobFolder::loadUnfiled() {
         }
     }
     // The list holds them now: the running mark need not.
-    if (onDisk) held_.clear();
+    if (onDisk) keptInRunning_.clear();
     return onDisk;
 }
 
@@ -451,7 +452,7 @@ bool AutoJobFolder::keep(const QString& name) {
     // On the disk before the running mark goes: no later start runs it again.
     // Where the list cannot take it, the running mark keeps it (see clearRunning).
     const bool listed = loadUnfiled();
-    if (!listed) held_.insert(name);
+    if (!listed) keptInRunning_.insert(name);
     return listed;
 }
 
@@ -555,7 +556,7 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
     if (!made) return QString();
     const std::optional<QByteArray> hidden = made->first;
     const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
-    // Written through the file made in the folder held open, whatever its path leads to now.
+    // Written through the file made in the folder kept open, whatever its path leads to now.
     const bool written = write(made->second, folder + QFile::decodeName(*hidden));
     ::close(made->second);
     std::optional<QByteArray> name;
@@ -564,7 +565,6 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
         if (!known.isEmpty())
             name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;
         else
-            // Room kept for a number (" (9999)").
             name = platform::nameHiddenFile(into, *hidden, stem, suffix, why);
     }
     if (!name) {

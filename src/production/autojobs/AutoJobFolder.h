@@ -75,35 +75,35 @@ class AutoJobFolder {
     static QString unfiledListPath(const QString& folder);
 
     // Takes the folder with an exclusive lock on its hidden lock file (kept
-    // until release), releasing any other folder held before. Held: another
+    // until release), releasing any other folder locked before. ServedElsewhere: another
     // program holds it (holder names it); Refused: it cannot be locked (reason
     // says why); Unsafe: "Printed" or "Error" is a link (reason says which), so
     // it is not served. The next call tries again.
-    enum class Take { Taken, Held, Refused, Unsafe };
+    enum class Take { Taken, ServedElsewhere, Refused, Unsafe };
     Take take(QString& holder, QString& reason);
     // Lets the folder go; the marks known of it stay for a later take.
     void release();
-    bool held() const { return lock_.held(); }
+    bool locked() const { return lock_.locked(); }
 
     // Takes the job name for this program alone: the running mark names it first
     // (Unmarked with why when it cannot), then it is renamed, never replacing, to
-    // a hidden name of its own and held open until the job ends. Gone: another
+    // a hidden name of its own and kept open until the job ends. Gone: another
     // program took it first, or it is no regular file any more.
     enum class TakeJob { Taken, Gone, Unmarked };
     TakeJob takeJob(const QString& name, platform::FolderFileError& why);
-    // A taken job that a stopped program left, held again for this one. Live:
+    // A taken job that a stopped program left, taken again by this one. Live:
     // its taker still runs it; Gone: it was filed or kept meanwhile.
     enum class Resume { Resumed, Gone, Live };
     Resume resumeJob(const AutoJobTaken& job);
-    // The job held (null: none) and its file, open.
+    // The job taken (null: none) and its file, open.
     const AutoJobTaken* job() const { return job_ ? &*job_ : nullptr; }
     int jobFile() const { return jobFile_; }
     // Lets the job taken go, filed or kept; the running mark is written at the next change.
     void releaseJob();
-    // The job held goes back under the name it came with (or the next free " (n)"),
+    // The job taken goes back under the name it came with (or the next free " (n)"),
     // as if never taken; false when it could not.
     bool giveBack();
-    // The output of the job held starts now: the running mark says so first
+    // The output of the job taken starts now: the running mark says so first
     // (why: what kept it from the disk).
     bool markRunning(platform::FolderFileError* why = nullptr);
     // The job ended: it is let go, and what stays of the running mark is the marks
@@ -118,7 +118,7 @@ class AutoJobFolder {
     // The marks on the disk joined with those of this run, without files gone
     // or changed; true when the list on the disk holds them all.
     bool loadUnfiled();
-    // name printed (or may have) and stays in the folder (the job held stays under
+    // name printed (or may have) and stays in the folder (the job taken stays under
     // its hidden name): marked on the disk before the running mark goes; true when
     // the list took it, else the running mark keeps it.
     bool keep(const QString& name);
@@ -154,8 +154,8 @@ class AutoJobFolder {
 
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }
-    QByteArray heldLines() const;
-    // What the running mark holds now: the held lines, others' jobs, the job held.
+    QByteArray keptLines() const;
+    // What the running mark holds now: the kept lines, others' jobs, the job taken.
     QByteArray runningLines() const;
     bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
     // Says that a hidden name is refused.
@@ -173,10 +173,10 @@ class AutoJobFolder {
     // Files that could not be moved out of the folder, with their marks.
     std::map<QString, AutoJobFileMark> unmovable_;
     // Of those, the ones whose mark the list could not take: the running mark keeps them.
-    std::set<QString> held_;
+    std::set<QString> keptInRunning_;
     // The names kept jobs came with, by their hidden names.
     std::map<QString, QString> cameAs_;
-    // The job taken, its file held open and locked.
+    // The job taken, its file kept open and locked.
     std::optional<AutoJobTaken> job_;
     int jobFile_ = -1;
     // Lines of the running mark for jobs that other programs hold.

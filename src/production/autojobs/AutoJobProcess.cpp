@@ -141,6 +141,22 @@ QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
+// Why an unattended run refuses a file in state; keywords: the file holds ":#" at all.
+uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords) {
+    switch (state) {
+    case labels::AutoJobFileState::OpenBlock:
+        return labels::kTextAutoJobOpenBlock;
+    case labels::AutoJobFileState::BeginsInBlock:
+        return labels::kTextAutoJobBeginsInBlock;
+    case labels::AutoJobFileState::Incomplete:
+        return keywords ? labels::kTextAutoJobIncomplete : labels::kTextAutoJobForeign;
+    case labels::AutoJobFileState::Complete:
+    case labels::AutoJobFileState::Foreign:
+        break;
+    }
+    return labels::kTextAutoJobForeign;
+}
+
 } // namespace
 
 // One run of one file: the lines, the position and the way out.
@@ -633,14 +649,15 @@ QByteArray TAutoJobProcess::jobSource() const {
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
     const QString kept = QFile::decodeName(jobSource());
     const bool listed = folder_.keep(kept);
-    const QString line =
-        !listed ? text(labels::kTextAutoJobUnfiledHeld)
-                      .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
-                           JobFileName)
-        : kept == JobFileName
-            ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
-            : text(labels::kTextAutoJobUnfiledAs)
-                  .arg(what, QFileInfo(folder).fileName(), why, kept, JobFileName);
+    const QString into = QFileInfo(folder).fileName();
+    QString line;
+    if (!listed)
+        line = text(labels::kTextAutoJobUnfiledHeld)
+                   .arg(what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName);
+    else if (kept != JobFileName)
+        line = text(labels::kTextAutoJobUnfiledAs).arg(what, into, why, kept, JobFileName);
+    else
+        line = text(labels::kTextAutoJobUnfiled).arg(what, into, why, JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
@@ -711,11 +728,11 @@ bool TAutoJobProcess::TakeFolder() {
     QString holder, reason;
     const labels::AutoJobFolder::Take taken = folder_.take(holder, reason);
     const QString folder = watchedFolder();
-    if (taken == labels::AutoJobFolder::Take::Held) {
+    if (taken == labels::AutoJobFolder::Take::ServedElsewhere) {
         // The holder's name is for the status list of a program that finds the folder taken.
         const QString line =
             text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
-        if (!heldSaid_.contains(line)) heldSaid_ << line;
+        if (!servedElsewhereSaid_.contains(line)) servedElsewhereSaid_ << line;
         addStatusOnce(line);
         return false;
     }
@@ -727,9 +744,9 @@ bool TAutoJobProcess::TakeFolder() {
         return false;
     }
     // Taken over: the list no longer says that another program serves it.
-    if (!heldSaid_.isEmpty()) {
+    if (!servedElsewhereSaid_.isEmpty()) {
         bool removed = false;
-        for (const QString& line : std::exchange(heldSaid_, {}))
+        for (const QString& line : std::exchange(servedElsewhereSaid_, {}))
             removed = status_.removeAll(line) > 0 || removed;
         if (removed && hooks_.statusChanged) hooks_.statusChanged();
     }
@@ -828,11 +845,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             outcome = Outcome::Failed;
         } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
             const bool keywords = bytes->contains(":#");
-            reason = text(state == labels::AutoJobFileState::OpenBlock       ? labels::kTextAutoJobOpenBlock
-                          : state == labels::AutoJobFileState::BeginsInBlock ? labels::kTextAutoJobBeginsInBlock
-                          : state == labels::AutoJobFileState::Incomplete && keywords
-                              ? labels::kTextAutoJobIncomplete
-                              : labels::kTextAutoJobForeign);
+            reason = text(refusedStateText(state, keywords));
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             outcome = Outcome::Failed;
         } else {

@@ -81,7 +81,7 @@ class TAutoJobProcess {
     // no longer says that another program serves it.
     bool TakeFolder();
     void ReleaseFolder();
-    bool HoldsFolder() const { return folder_.held(); }
+    bool HoldsFolder() const { return folder_.locked(); }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
@@ -204,7 +204,7 @@ class TAutoJobProcess {
     // The watched folder while this program serves it: lock, running mark, unfiled list.
     labels::AutoJobFolder folder_;
     // What the status list says while another program holds the folder.
-    QStringList heldSaid_;
+    QStringList servedElsewhereSaid_;
     // Names that could not be filed by their bytes, said once.
     std::set<QByteArray> badNamesSaid_;
     // The running file is unattended (archived): nothing may ask a person.
