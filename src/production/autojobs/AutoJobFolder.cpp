@@ -238,6 +238,7 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     if (fresh) {
         // What a stopped write left behind; nobody else writes these while the folder is locked.
         platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
+        takenAfresh_ = true;
     }
     return Take::Taken;
 }
@@ -326,6 +327,13 @@ AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
                                                                                          : Resume::Gone;
     job_ = job;
     return Resume::Resumed;
+}
+
+std::vector<QByteArray> AutoJobFolder::takenJobsThere() const {
+    std::vector<QByteArray> names;
+    for (const platform::FolderEntry& entry : platform::listFolder(where_()))
+        if (platform::hiddenNameKind(entry.name) == platform::kTakenKind) names.push_back(entry.name);
+    return names;
 }
 
 void AutoJobFolder::releaseJob() {

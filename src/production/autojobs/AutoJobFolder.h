@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/FolderFiles.h"
 #include "platform/LockFile.h"
@@ -95,6 +96,10 @@ class AutoJobFolder {
     // its taker still runs it; Gone: it was filed or kept meanwhile.
     enum class Resume { Resumed, Gone, Live };
     Resume resumeJob(const AutoJobTaken& job);
+    // Whether the folder was locked afresh since the last call (the first look of a start or a take-over).
+    bool takenAfresh() { return std::exchange(takenAfresh_, false); }
+    // The hidden names of taken jobs that lie in the folder, whoever took them.
+    std::vector<QByteArray> takenJobsThere() const;
     // The job taken (null: none) and its file, open.
     const AutoJobTaken* job() const { return job_ ? &*job_ : nullptr; }
     int jobFile() const { return jobFile_; }
@@ -183,6 +188,7 @@ class AutoJobFolder {
     QByteArray others_;
     // What the running mark holds on the disk.
     QByteArray onDisk_;
+    bool takenAfresh_ = false;
 };
 
 } // namespace labels

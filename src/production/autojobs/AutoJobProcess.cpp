@@ -564,15 +564,19 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     if (running_ || watchedFolder().isEmpty() || !TakeFolder()) return false;
     // Anyone who can write the folder can write the mark: read no more than a job.
     const std::optional<QByteArray> bytes = folder_.readRunning(kMaxFileBytes);
-    if (!bytes) return false;
+    // Taken jobs that no mark names are looked for once, when the folder is taken afresh.
+    const bool afresh = folder_.takenAfresh();
+    if (!bytes && !afresh) return false;
+    std::set<QByteArray> named;
     bool found = false;
     bool stopped = false;
     // Lines of jobs that live programs run, or that wait for the next look.
     QByteArray others;
     std::optional<labels::AutoJobTaken> toRun;
     folder_.loadUnfiled();
-    for (const QByteArray& line : bytes->split('\n')) {
+    for (const QByteArray& line : bytes.value_or(QByteArray()).split('\n')) {
         if (const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(line)) {
+            named.insert(taken->hidden);
             // A job kept where it could not be filed stays as it is.
             if (folder_.isUnfiled(QFile::decodeName(taken->hidden))) continue;
             if (toRun) {
@@ -608,9 +612,21 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
         FileAsFailed(text(labels::kTextAutoJobInterrupted));
         found = true;
     }
+    // One that no mark names (the mark removed meanwhile) may have printed: filed as interrupted,
+    // by its hidden name, the name it came with being unknown.
+    for (const QByteArray& hidden : afresh ? folder_.takenJobsThere() : std::vector<QByteArray>{}) {
+        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
+        if (named.count(hidden) || folder_.isUnfiled(QFile::decodeName(hidden)) ||
+            folder_.resumeJob({hidden, name, true}) != labels::AutoJobFolder::Resume::Resumed)
+            continue;
+        JobFileName = name;
+        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+        folder_.releaseJob();
+        found = true;
+    }
     // The stopped output's hidden PDF, with any other that no running output holds.
     if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
-    folder_.settleRunning(*bytes, others);
+    if (bytes) folder_.settleRunning(*bytes, others);
     if (toRun) {
         JobFileName = toRun->name;
         ClearStatusLines();

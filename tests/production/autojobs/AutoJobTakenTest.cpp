@@ -199,29 +199,34 @@ TEST_F(AutoJobTakenTest, AStopLeavesMarksOfTheFileTakenOnly) {
     EXPECT_TRUE(takenNames().isEmpty());
 }
 
-// A taken job that a stop left: run as it would have been when its output had
-// not begun, else filed as interrupted; either way by the name it came with.
+// A taken job left by a stop: run as it would have been when its output had
+// not begun, else filed as interrupted, by the name it came with; one that no
+// mark names (the mark removed meanwhile) is filed as interrupted by its own.
 TEST_F(AutoJobTakenTest, ATakenJobLeftByAStopIsRecovered) {
     const struct {
-        const char* state;
+        const char* mark;
         QStringList rows;
         const char* into;
+        const char* filedAs;
     } cases[] = {
-        {"taken", {"left"}, labels::AutoJobFolder::kPrinted},
-        {"output", {}, labels::AutoJobFolder::kError},
+        {"taken\t.autojob-taken.tmpAb12Cd\tleft.vpj\n",
+         {"left"},
+         labels::AutoJobFolder::kPrinted,
+         "left.vpj"},
+        {"output\t.autojob-taken.tmpAb12Cd\tleft.vpj\n", {}, labels::AutoJobFolder::kError, "left.vpj"},
+        {nullptr, {}, labels::AutoJobFolder::kError, "autojob-taken.tmpAb12Cd.vpj"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(c.mark ? c.mark : "no mark");
         QDir(ProgramOptions->DirAutoJob).removeRecursively();
         QDir().mkpath(ProgramOptions->DirAutoJob);
         printed.clear();
         writeBytes(watched(QStringLiteral(".autojob-taken.tmpAb12Cd")), jobBytes(QStringLiteral("left")));
-        writeBytes(TAutoJobProcess::journalPath(),
-                   QByteArray(c.state) + "\t.autojob-taken.tmpAb12Cd\tleft.vpj\n");
+        if (c.mark) writeBytes(TAutoJobProcess::journalPath(), c.mark);
         restart();
         watchSteps(1);
         EXPECT_EQ(printedRows(), c.rows);
-        EXPECT_TRUE(namesIn(c.into).contains(kStamp + QStringLiteral("left.vpj")))
+        EXPECT_TRUE(namesIn(c.into).contains(kStamp + QLatin1String(c.filedAs)))
             << namesIn(c.into).join(u'|').toStdString();
         EXPECT_TRUE(takenNames().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
