@@ -137,7 +137,9 @@ class AutoJobFolder {
     // (with " (2)", " (3)" … for a name taken) + its suffix, never replacing a
     // name. With reason, the reason file stamp + the same stem + ".reason.txt"
     // stands beside it, claimed the same way; a name too long for the file
-    // system is shortened in both alike. The name filed, or nothing with why.
+    // system is shortened in both alike. A subfolder on another file system
+    // gets a copy, named there on the disk before from goes. The name filed,
+    // or nothing with why.
     struct Filed {
         QByteArray name;
         bool reasonPlaced = false;
