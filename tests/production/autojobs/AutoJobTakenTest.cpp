@@ -2,12 +2,17 @@
 // own before it is read, and read, printed and filed from there. Whatever a
 // producer writes under the name meanwhile is a new job; a second program that
 // serves the folder once the lock is gone never runs a job taken by the first.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -22,6 +27,8 @@ using autojobtest::jobBytes;
 using labels::AutoJobWindowLogic;
 
 constexpr char kStamp[] = "05-03-2026 14-07 ";
+const char* const kSharedVariable = "QV_AUTOJOB_TWO_FOLDER";
+const char* const kSlowVariable = "QV_AUTOJOB_SLOW_MS";
 
 class AutoJobTakenTest : public autojobtest::AutoJobFixture {
   protected:
@@ -104,6 +111,89 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
         EXPECT_TRUE(takenNames().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
     }
+}
+
+// A program serving the shared folder until it is killed: each output notes that
+// it started, takes kSlowVariable ms (a slow disk) and appends its label to
+// "printed.log" in one write.
+TEST_F(AutoJobTakenTest, DISABLED_ServeTheSharedFolder) {
+    const QString shared = qEnvironmentVariable(kSharedVariable);
+    if (shared.isEmpty()) GTEST_SKIP() << "run by AJobPrintsOnceWhenAnotherProgramTakesTheFolderDuringIt";
+    ProgramOptions->DirAutoJob = shared + QStringLiteral("/auto");
+    const int slowMs = qEnvironmentVariableIntValue(kSlowVariable);
+    AutoJobProcessor->hooks().runOutput = [&] {
+        writeBytes(shared + QStringLiteral("/started"), {});
+        QThread::msleep(ulong(slowMs));
+        const QByteArray line = TextList->cell(1, 1).toLatin1() + '\n';
+        const int fd = ::open((shared + QStringLiteral("/printed.log")).toLocal8Bit().constData(),
+                              O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size()) return false;
+        ::close(fd);
+        ++CurrentJob->PrintedCounter;
+        return true;
+    };
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    for (;;) {
+        logic.TimerStep();
+        QThread::msleep(20);
+    }
+}
+
+// Two programs as two processes: the first one's job is in a slow step when
+// the lock file is removed, and the second one, started then, takes the folder.
+// The job prints once; every wait is bounded.
+TEST_F(AutoJobTakenTest, AJobPrintsOnceWhenAnotherProgramTakesTheFolderDuringIt) {
+    const QString shared = folder + QStringLiteral("/shared");
+    const QString auto_ = shared + QStringLiteral("/auto");
+    ASSERT_TRUE(QDir().mkpath(auto_));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/childtmp")));
+    const auto start = [&](QProcess& child, int slowMs) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSharedVariable), shared);
+        env.insert(QString::fromLatin1(kSlowVariable), QString::number(slowMs));
+        env.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/childtmp"));
+        child.setProcessEnvironment(env);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                            QStringLiteral("--gtest_filter=AutoJobTakenTest.DISABLED_ServeTheSharedFolder")});
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start();
+        return child.waitForStarted();
+    };
+    const auto waitFor = [](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QThread::msleep(10);
+        return done();
+    };
+    writeBytes(auto_ + QStringLiteral("/j1.vpj"), jobBytes(QStringLiteral("j1")));
+    QProcess first, second;
+    ASSERT_TRUE(start(first, 2500));
+    const bool started =
+        waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/started")); }, 15000);
+    if (started) {
+        ASSERT_EQ(::unlink((auto_ + QStringLiteral("/.autojob-lock")).toUtf8().constData()), 0);
+        ASSERT_TRUE(start(second, 0));
+    }
+    const bool done =
+        started && waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/printed.log")); }, 15000);
+    // The second program looks a few more times after the first one's job ended.
+    QThread::msleep(500);
+    const QByteArray secondPid = QByteArray::number(second.processId());
+    first.kill();
+    second.kill();
+    first.waitForFinished();
+    second.waitForFinished();
+    ASSERT_TRUE(started) << "the first program's output never began";
+    ASSERT_TRUE(done) << "the first program's output never ended";
+    EXPECT_TRUE(readBytes(auto_ + QStringLiteral("/.autojob-lock")).trimmed().endsWith(':' + secondPid))
+        << "the second program served the folder";
+    EXPECT_EQ(readBytes(shared + QStringLiteral("/printed.log")), QByteArray("j1\n"));
+    EXPECT_EQ(QDir(auto_ + QStringLiteral("/Printed")).entryList(QDir::Files),
+              QStringList{kStamp + QStringLiteral("j1.vpj")});
 }
 
 // Two programs on one folder; while the first one's job is in a slow step, the
