@@ -284,6 +284,8 @@ std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& fol
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) break;
+        // Locked while it is open: a clean-up of another program leaves it alone.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         if (hiddenFileMadeHook) hiddenFileMadeHook(folder, name);
         why = {};
         return std::pair(name, fd);
@@ -387,8 +389,14 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
             if (!kind.isEmpty() && kind != kTakenKind) stale.emplace_back(entry->d_name);
         }
         ::closedir(dir);
-        for (const QByteArray& name : stale)
-            removeFolderFile(in, name);
+        for (const QByteArray& name : stale) {
+            // One that a live program still writes is locked.
+            const int fd =
+                ::openat(in.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const bool inUse = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0) ::close(fd);
+            if (!inUse) removeFolderFile(in, name);
+        }
     };
     clean(folder);
     for (const char* sub : subs) {

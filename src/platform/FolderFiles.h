@@ -133,7 +133,8 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);
 // Hidden files that a stopped write left behind in folder, and in those of its
-// subfolders subs that are there (never through a link): every kind but a taken job.
+// subfolders subs that are there (never through a link): every kind but a taken
+// job, and none that a live program holds open (makeHiddenFile locks what it makes).
 void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const char*> subs = {});
 
 // Takes the regular file name of folder for this process alone: renames it, never

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +97,15 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         ASSERT_EQ(::symlink("/nonexistent", (folder + "/.autojob-link.tmpAb12Cd").constData()), 0);
+        // One that a live program still writes.
+        const int writing =
+            ::open((folder + "/.autojob-new.tmpLive00").constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(writing, 0);
+        ASSERT_EQ(::flock(writing, LOCK_EX), 0);
         platform::removeStaleHiddenFiles(QFile::decodeName(top), {"Printed", "Error"});
+        EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-new.tmpLive00").has_value())
+            << "one being written stays";
+        ::close(writing);
         for (const auto& c : cases)
             EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
         EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value())
