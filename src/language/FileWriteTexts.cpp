@@ -1,16 +1,16 @@
 #include "language/FileWriteTexts.h"
 
 #include <QDir>
-#include <cstring>
 
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 
 namespace language {
 
 QString fileWriteReason(const platform::FileWriteResult& result) {
     using Step = platform::FileWriteResult::Step;
     const auto system = [&result](uint32_t step) {
-        return QString::fromLocal8Bit(std::strerror(result.error)) + QStringLiteral(" (") +
+        return systemErrorText(result.error) + QStringLiteral(" (") +
                GetLanguageText(step) + u')';
     };
     switch (result.failed) {
@@ -29,7 +29,7 @@ QString fileWriteReason(const platform::FileWriteResult& result) {
     case Step::NotWhole:
         // Why the writer's file was cut, where the file system told.
         return result.error ? GetLanguageText(kTextWriterFileNotWhole) + QStringLiteral(": ") +
-                                  QString::fromLocal8Bit(std::strerror(result.error))
+                                  systemErrorText(result.error)
                             : GetLanguageText(kTextWriterFileNotWhole);
     }
     return QString();

@@ -238,7 +238,9 @@ class TQVJob : public model::JobFields {
     // --- Plate file ---
     // Writes the job under FileName in the layout JobVersionTag and JobFormatLevel
     // choose; the old file stays whole when anything fails (the error is shown).
-    bool SaveJob();
+    // With fd, the file is written into that open file (one the caller made through
+    // the folder it holds open) and synced, instead of being put under FileName.
+    bool SaveJob(int fd = -1);
     // The same under FileName with ".bak" and the fixed 2 x 2 text table, over a
     // backup of that name in any letter case; never over one that another plate
     // of this name in another letter case may own (then nothing is written, with

@@ -5,29 +5,17 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "core/CodePage.h"
 #include "platform/DurableFiles.h"
 
 namespace platform {
 
 namespace {
-
-// 0 once all of bytes went into fd, else the errno (a full disk: ENOSPC).
-int writeWhole(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        written += n;
-    }
-    return 0;
-}
 
 FolderFileError kindOf(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
@@ -36,6 +24,19 @@ FolderFileError kindOf(const struct stat& st) {
 }
 
 } // namespace
+
+std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
+
+int writeWhole(int fd, QByteArrayView bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
 
 int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why, struct stat* st) {
     const QByteArray name = QFile::encodeName(path);
@@ -74,20 +75,24 @@ std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, Fold
         if (why) *why = error;
         return std::nullopt;
     }
+    std::optional<QByteArray> bytes = readOpenFile(fd, limit, why);
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why) {
     QByteArray bytes;
     char block[65536];
     while (bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        const ssize_t n = ::pread(fd, block, sizeof block, off_t(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (why) *why = FolderFileError::system(errno);
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
         bytes.append(block, qsizetype(std::min<qint64>(n, limit + 1 - bytes.size())));
     }
-    ::close(fd);
     if (why) *why = {};
     return bytes;
 }
@@ -103,10 +108,13 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
         if (const FolderFileError kind = kindOf(*there)) return fail(kind);
         if (!(there->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return fail(FolderFileError::system(EACCES));
     }
-    // mkstemp makes a new regular file of its own (O_EXCL): nothing lies in its way.
-    QByteArray temporary = name + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail(FolderFileError::system(errno));
+    FolderFileError error;
+    const FolderHandle folder = openFolder(QFileInfo(path).path(), error);
+    // A new hidden file of its own (O_EXCL): nothing lies in its way.
+    const std::optional<std::pair<QByteArray, int>> made =
+        folder ? makeHiddenFile(folder, error) : std::nullopt;
+    if (!made) return fail(error);
+    const auto& [temporary, fd] = *made;
     // The file it replaces keeps its permissions (another account may share it); a new one gets the usual.
     ::fchmod(
         fd, there ? there->st_mode & 07777 : 0666 & ~[] {
@@ -114,15 +122,14 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
             ::umask(mask);
             return mask;
         }());
-    int error = writeWhole(fd, bytes);
-    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
-    const bool whole = error == 0;
+    int written = writeWhole(fd, bytes);
+    if (!written && !syncToDisk(fd)) written = errno ? errno : EIO;
     ::close(fd);
     // rename replaces the name, never a file a link points to.
-    if (!whole || std::rename(temporary.constData(), name.constData()) != 0) {
-        const int renameError = whole ? errno : error;
-        ::unlink(temporary.constData());
-        return fail(FolderFileError::system(renameError ? renameError : EIO));
+    if (!written) written = renameOver(folder, temporary, QFile::encodeName(QFileInfo(path).fileName()));
+    if (written) {
+        ::unlinkat(folder.fd(), temporary.constData(), 0);
+        return fail(FolderFileError::system(written));
     }
     if (why) *why = {};
     return true;
@@ -213,53 +220,116 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     return 0;
 }
 
+std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
+                                         const FolderHandle& into, FolderFileError& why) {
+    const int source = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (source < 0 || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = source < 0 ? FolderFileError::system(errno) : kindOf(st);
+        if (source >= 0) ::close(source);
+        return std::nullopt;
+    }
+    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(into, why);
+    if (!made) {
+        ::close(source);
+        return std::nullopt;
+    }
+    const auto& [hidden, fd] = *made;
+    int error = 0;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(source, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        if ((error = writeWhole(fd, QByteArrayView(block, n))) != 0) break;
+    }
+    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    ::close(fd);
+    ::close(source);
+    if (error) {
+        ::unlinkat(into.fd(), hidden.constData(), 0);
+        why = FolderFileError::system(error);
+        return std::nullopt;
+    }
+    why = {};
+    return hidden;
+}
+
 int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target) {
     return ::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
 }
 
-std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
-                                          FolderFileError& why) {
+QByteArray newHiddenName(const QByteArray& kind) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = ".autojob-" + kind + ".tmp";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+QByteArray hiddenNameKind(const QByteArray& name) {
+    static constexpr qsizetype kPrefix = 9; // ".autojob-"
+    const qsizetype tmp = name.size() - 10;
+    if (!name.startsWith(".autojob-") || tmp <= kPrefix || name.mid(tmp, 4) != ".tmp") return QByteArray();
+    return name.mid(kPrefix, tmp - kPrefix);
+}
+
+std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = ".autojob-new.tmp";
-        for (int i = 0; i < 6; ++i)
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const QByteArray name = newHiddenName("new");
         const int fd = ::openat(folder.fd(), name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            why = FolderFileError::system(errno);
-            return std::nullopt;
-        }
-        int error = writeWhole(fd, bytes);
-        // An empty file is a place for bytes written later, which reach the disk then.
-        if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
-        ::close(fd);
-        if (error) {
-            ::unlinkat(folder.fd(), name.constData(), 0);
-            why = FolderFileError::system(error);
-            return std::nullopt;
-        }
+        if (fd < 0) break;
+        // Locked while it is open: a clean-up of another program leaves it alone.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        if (hiddenFileMadeHook) hiddenFileMadeHook(folder, name);
         why = {};
-        return name;
+        return std::pair(name, fd);
     }
-    why = FolderFileError::system(EEXIST);
+    why = FolderFileError::system(errno);
     return std::nullopt;
+}
+
+std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
+                                          FolderFileError& why) {
+    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
+    if (!made) return std::nullopt;
+    const auto& [name, fd] = *made;
+    int error = writeWhole(fd, bytes);
+    // An empty file is a place for bytes written later, which reach the disk then.
+    if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
+    ::close(fd);
+    if (error) {
+        ::unlinkat(folder.fd(), name.constData(), 0);
+        why = FolderFileError::system(error);
+        return std::nullopt;
+    }
+    return name;
 }
 
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {
     return n <= 1 ? stem + suffix : stem + " (" + QByteArray::number(n) + ')' + suffix;
 }
 
-std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
-                                         const QByteArray& stem, const QByteArray& suffix, int last,
-                                         FolderFileError& why) {
+QByteArray fittedName(const QByteArray& prefix, const QByteArray& stem, int n, qsizetype suffixBytes) {
+    const qsizetype room = kMaxNameBytes - prefix.size() - numberedName({}, n, {}).size() - suffixBytes;
+    qsizetype cut = std::clamp<qsizetype>(room, 1, stem.size());
+    if (cut < stem.size() && core::isValidUtf8(stem))
+        while (cut > 1 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+    return numberedName(prefix + stem.left(cut), n, {});
+}
+
+std::optional<int> claimNumbered(int last, const std::function<int(int n)>& claim, FolderFileError& why) {
     for (int n = 1; n <= last; ++n) {
-        const QByteArray name = numberedName(stem, n, suffix);
-        const int error = renameNoReplace(folder, hidden, folder, name);
+        const int error = claim(n);
         if (error == 0) {
             why = {};
-            return name;
+            return n;
         }
         if (error != EEXIST) {
             why = FolderFileError::system(error);
@@ -270,11 +340,23 @@ std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByte
     return std::nullopt;
 }
 
+std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
+                                         const QByteArray& stem, const QByteArray& suffix,
+                                         FolderFileError& why, int last) {
+    QByteArray name;
+    const auto claim = [&](int n) {
+        name = fittedName({}, stem, n, suffix.size()) + suffix;
+        return renameNoReplace(folder, hidden, folder, name);
+    };
+    if (!claimNumbered(last, claim, why)) return std::nullopt;
+    return name;
+}
+
 std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
                                        const QByteArray& bytes, FolderFileError& why, int last) {
     const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
     if (!hidden) return std::nullopt;
-    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, last, why);
+    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, why, last);
     if (!name) removeFolderFile(folder, *hidden);
     return name;
 }
@@ -292,15 +374,91 @@ bool removeFolderFile(const QString& path) {
     return folder && removeFolderFile(folder, QFile::encodeName(where.fileName()));
 }
 
-void removeStaleHiddenFiles(const QString& path) {
+void removeStaleHiddenFiles(const QString& path, std::initializer_list<const char*> subs) {
     FolderFileError why;
     const FolderHandle folder = openFolder(path, why);
     if (!folder) return;
-    for (const FolderEntry& entry : listFolder(path)) {
-        const qsizetype tmp = entry.name.lastIndexOf(".tmp");
-        if (entry.name.startsWith(".autojob-") && tmp > 9 && tmp == entry.name.size() - 10)
-            removeFolderFile(folder, entry.name);
+    const auto clean = [](const FolderHandle& in) {
+        // Listed through its own descriptor: the folder cleaned is the one opened.
+        DIR* dir = ::fdopendir(::dup(in.fd()));
+        if (!dir) return;
+        std::vector<QByteArray> stale;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray kind = hiddenNameKind(QByteArray(entry->d_name));
+            // A taken job is no leftover: it is recovered, or kept where it could not be filed.
+            if (!kind.isEmpty() && kind != kTakenKind) stale.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+        for (const QByteArray& name : stale) {
+            // One that a live program still writes is locked.
+            const int fd =
+                ::openat(in.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const bool inUse = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0) ::close(fd);
+            if (!inUse) removeFolderFile(in, name);
+        }
+    };
+    clean(folder);
+    for (const char* sub : subs) {
+        const FolderHandle inside(
+            ::openat(folder.fd(), sub, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inside) clean(inside);
     }
+}
+
+namespace {
+
+// fd when it is a regular file that this process could lock alone, else -1 with why (fd closed).
+int lockedRegular(int fd, FolderFileError& why) {
+    if (fd < 0) {
+        why = FolderFileError::system(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = FolderFileError::system(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = kindOf(st);
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = FolderFileError::system(errno);
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        why = {};
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+int openNoFollow(const FolderHandle& folder, const QByteArray& name) {
+    return ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+} // namespace
+
+int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
+                   FolderFileError& why) {
+    // Locked before the rename: another taker that opened the same file meanwhile finds it held.
+    const int fd = lockedRegular(openNoFollow(folder, name), why);
+    if (fd < 0) return -1;
+    struct stat own {};
+    ::fstat(fd, &own);
+    if (const int error = renameNoReplace(folder, name, folder, hidden)) {
+        ::close(fd);
+        why = FolderFileError::system(error);
+        return -1;
+    }
+    struct stat there {};
+    if (::fstatat(folder.fd(), hidden.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+        return fd;
+    // A newer file came under the name between the open and the rename: that one is taken.
+    ::close(fd);
+    return holdTakenFile(folder, hidden, why);
+}
+
+int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {
+    return lockedRegular(openNoFollow(folder, hidden), why);
 }
 
 } // namespace platform

@@ -6,9 +6,11 @@
 // is ever written through a link into a file elsewhere.
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <optional>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,8 +37,10 @@ int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError&
                    struct stat* st = nullptr);
 // Up to limit + 1 bytes of a regular file (more than limit: too large for the caller).
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why = nullptr);
-// Writes bytes under a temporary name beside path, on the disk, and renames it
-// over path. A name held by anything but a regular file, or by a read-only
+// The same of a file held open, from its start.
+std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why = nullptr);
+// Writes bytes into a new hidden file beside path (of the kind "new"), on the
+// disk, and renames it over path. A name held by anything but a regular file, or by a read-only
 // one (kept as it is, whoever runs the program), is left alone: false.
 bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileError* why = nullptr);
 // What lies under path, the link itself for a link; nothing when nothing does.
@@ -79,21 +83,48 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 // Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target);
+// A copy of the regular file name of from in a new hidden file of into, on the disk
+// (for a rename that cannot cross file systems): its name, or nothing with why.
+std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
+                                         const FolderHandle& into, FolderFileError& why);
 // Renames over whatever holds target (the program's own file of an earlier step): 0, or the errno.
 int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target);
-// The bytes in a new hidden file of folder (".autojob-new.tmpXXXXXX"), on the disk: its name.
+// The one scheme of the program's hidden names: ".autojob-" + kind + ".tmp" and six
+// random letters. What a stopped write leaves is of the kind "new"; a taken job lies
+// under one of the kind "taken".
+QByteArray newHiddenName(const QByteArray& kind);
+// The kind of a name of that scheme; empty for any other name.
+QByteArray hiddenNameKind(const QByteArray& name);
+inline constexpr char kTakenKind[] = "taken";
+// For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
+extern std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
+// Writes all of bytes into fd: 0, or the errno (a full disk: ENOSPC).
+int writeWhole(int fd, QByteArrayView bytes);
+// A new hidden file of folder (of the kind "new"), open for writing: its name and descriptor.
+std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why);
+// The bytes in a new hidden file of folder (of the kind "new"), on the disk: its name.
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why);
-// Numbered names tried for one new name before it is given up.
+// Numbered names tried for one new name before it is given up: " (10000)" is the last.
 constexpr int kMaxNumberedNames = 10000;
+// The longest name a folder takes, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
 // The candidates for a new name: stem + suffix, then stem + " (2)" + suffix and on.
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix);
-// Gives the hidden file of folder the first of numberedName(stem, 1 .. last, suffix) that
-// nobody holds (a dangling link holds its name too), never replacing what comes meanwhile:
-// the name, or nothing with why (the hidden file then stays as it is).
+// Candidate n as a name of at most kMaxNameBytes with a suffix of suffixBytes
+// still to come: prefix + stem + " (n)", the stem cut (at a character's start
+// when it reads as UTF-8) where the whole would be too long.
+QByteArray fittedName(const QByteArray& prefix, const QByteArray& stem, int n, qsizetype suffixBytes);
+// The one way a new name is numbered: claim(n) for n = 1 .. last in turn, until
+// it gives 0 (claimed) or an errno other than EEXIST (given up). The number
+// claimed, or nothing with why.
+std::optional<int> claimNumbered(int last, const std::function<int(int n)>& claim, FolderFileError& why);
+// Gives the hidden file of folder the first fitted numbered name of stem and suffix
+// up to last that nobody holds (a dangling link holds its name too), never replacing
+// what comes meanwhile: the name, or nothing with why (the hidden file then stays as it is).
 std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
-                                         const QByteArray& stem, const QByteArray& suffix, int last,
-                                         FolderFileError& why);
+                                         const QByteArray& stem, const QByteArray& suffix,
+                                         FolderFileError& why, int last = kMaxNumberedNames);
 // Claims a new name for bytes in folder, as nameHiddenFile does for a hidden file of them.
 std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
                                        const QByteArray& bytes, FolderFileError& why,
@@ -101,7 +132,18 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);
-// Hidden files ".autojob-*.tmpXXXXXX" that a stopped write left behind in folder.
-void removeStaleHiddenFiles(const QString& folder);
+// Hidden files that a stopped write left behind in folder, and in those of its
+// subfolders subs that are there (never through a link): every kind but a taken
+// job, and none that a live program holds open (makeHiddenFile locks what it makes).
+void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const char*> subs = {});
+
+// Takes the regular file name of folder for this process alone: renames it, never
+// replacing, to hidden, and holds it open and locked (flock) until the descriptor
+// is closed. The descriptor, or -1 with why (ENOENT or EWOULDBLOCK: another took it).
+int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
+                   FolderFileError& why);
+// The taken file hidden of folder, held open and locked for this process: -1 with
+// why EWOULDBLOCK while a live taker holds it (its lock goes with its process).
+int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why);
 
 } // namespace platform

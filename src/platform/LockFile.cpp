@@ -63,8 +63,9 @@ bool LockFile::take(const QString& path, const QByteArray& who, QString& holder,
         why = FolderFileError::system(error);
         return false;
     }
-    if (writable && ::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.constData(), size_t(who.size()), 0) < 0) {
-        // Only a name for others to read; the lock holds without it.
+    // The holder's name is only for others to read: the lock holds without it.
+    if (writable && ::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t named = ::pwrite(fd, who.constData(), size_t(who.size()), 0);
     }
     fd_ = fd;
     why = {};

@@ -24,8 +24,8 @@ class LockFile {
     // a FIFO, a hard link or a file of other content is neither written nor locked.
     bool take(const QString& path, const QByteArray& who, QString& holder, FolderFileError& why);
     void release();
-    bool held() const { return fd_ >= 0; }
-    // Whether the file held is still the one under path: a folder moved away or
+    bool locked() const { return fd_ >= 0; }
+    // Whether the file locked is still the one under path: a folder moved away or
     // replaced leaves the hold on a file that nobody else finds.
     bool stillAt(const QString& path) const;
 

@@ -15,6 +15,7 @@
 #include "devices/PrinterScript.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "platform/DurableFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -69,7 +70,7 @@ TEST(DeviceFilesTest, AFileIsWholeOrTheOldOneStaysWithTheReason) {
                 platform::setBeforeNamingHook({});
             }
             EXPECT_TRUE(reason.contains(fault == FullDisk
-                                            ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                            ? language::systemErrorText(EFBIG)
                                             : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << reason.toStdString();
             EXPECT_EQ(readAll(path), QByteArray("old"));

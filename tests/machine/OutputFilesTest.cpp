@@ -15,6 +15,7 @@
 #include "MachineFixture.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "machine/SpoolHandOff.h"
 #include "machine/UsbJob.h"
 #include "platform/DurableFiles.h"
@@ -80,7 +81,7 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
             EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
             EXPECT_EQ(QDir(send).entryList(QDir::Files | QDir::Hidden), QStringList())
                 << "nothing half, nothing hidden";
-            const QString why = fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+            const QString why = fault == FullDisk ? language::systemErrorText(EFBIG)
                                                   : GetLanguageText(language::kTextRemovedWhileWritten);
             // The spooler's files say it in a message; the USB job's caller says its result.
             const QString said =

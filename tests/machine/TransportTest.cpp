@@ -10,6 +10,7 @@
 
 #include "MachineFixture.h"
 #include "language/FileWriteTexts.h"
+#include "language/SystemErrorText.h"
 #include "SocatPair.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
@@ -196,7 +197,7 @@ TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
             const QString said = prompts_->lastMessage();
             EXPECT_TRUE(said.startsWith(GetLanguageText(39101).arg(target) + u'\n')) << said.toStdString();
             EXPECT_TRUE(said.contains(fault == FullDisk
-                                          ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                          ? language::systemErrorText(EFBIG)
                                           : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << said.toStdString();
             if (old)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,22 @@ TEST(FolderFiles, ANewNameReplacesNothing) {
         EXPECT_FALSE(e.name.startsWith('.')) << e.name.constData();
 }
 
+// Numbered names run to " (10000)", and no further.
+TEST(FolderFiles, NumberedNamesRunTo10000) {
+    const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
+    for (int n = 1; n < platform::kMaxNumberedNames; ++n) {
+        const int fd = ::open((folder + '/' + platform::numberedName("S", n, ".vpj")).constData(),
+                              O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+    EXPECT_EQ(platform::placeNewFile(top, "S", ".vpj", "job", why), QByteArray("S (10000).vpj"));
+    EXPECT_FALSE(platform::placeNewFile(top, "S", ".vpj", "job", why).has_value());
+    EXPECT_EQ(why.error, EEXIST);
+}
+
 // A subfolder under a link is never followed; a missing one is made.
 TEST(FolderFiles, ASubfolderIsNeverALink) {
     const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
@@ -59,27 +76,41 @@ TEST(FolderFiles, ASubfolderIsNeverALink) {
     EXPECT_EQ(platform::renameNoReplace(top, "Error", top, "Printed"), EEXIST);
 }
 
-// What a stopped write left (".autojob-*.tmpXXXXXX") goes; every other name stays.
+// What a stopped write left (".autojob-*.tmpXXXXXX") goes, in the folder and in
+// the subfolders named; a taken job and every other name stays.
 TEST(FolderFiles, StaleHiddenFilesGo) {
-    const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
-    const struct {
-        const char* name;
-        bool stays;
-    } cases[] = {
-        {".autojob-unfiled.tmpAb12Cd", false}, {".autojob-running.tmpzzzzzz", false},
-        {".autojob-new.tmp123456", false},     {".autojob-unfiled", true},
-        {".autojob-notes.tmp", true},          {"job.vpj.tmpAb12Cd", true},
-        {".autojob-x.tmpAb12Cd.vpj", true},
-    };
-    for (const auto& c : cases) {
-        QFile f(QFile::decodeName(folder + '/' + c.name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray top = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
+    for (const QByteArray& folder : {top, top + "/Printed", top + "/Error"}) {
+        SCOPED_TRACE(folder.constData());
+        ASSERT_TRUE(folder == top || ::mkdir(folder.constData(), 0755) == 0);
+        const struct {
+            const char* name;
+            bool stays;
+        } cases[] = {
+            {".autojob-unfiled.tmpAb12Cd", false}, {".autojob-running.tmpzzzzzz", false},
+            {".autojob-new.tmp123456", false},     {".autojob-unfiled", true},
+            {".autojob-notes.tmp", true},          {"job.vpj.tmpAb12Cd", true},
+            {".autojob-x.tmpAb12Cd.vpj", true},    {".autojob-taken.tmpAb12Cd", true},
+        };
+        for (const auto& c : cases) {
+            QFile f(QFile::decodeName(folder + '/' + c.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(::symlink("/nonexistent", (folder + "/.autojob-link.tmpAb12Cd").constData()), 0);
+        // One that a live program still writes.
+        const int writing =
+            ::open((folder + "/.autojob-new.tmpLive00").constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(writing, 0);
+        ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+        platform::removeStaleHiddenFiles(QFile::decodeName(top), {"Printed", "Error"});
+        EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-new.tmpLive00").has_value())
+            << "one being written stays";
+        ::close(writing);
+        for (const auto& c : cases)
+            EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
+        EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value())
+            << "a link is left alone";
     }
-    ASSERT_EQ(::symlink("/nonexistent", (folder + "/.autojob-link.tmpAb12Cd").constData()), 0);
-    platform::removeStaleHiddenFiles(QFile::decodeName(folder));
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
-    EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value()) << "a link is left alone";
 }
 
 } // namespace

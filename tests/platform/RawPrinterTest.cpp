@@ -9,6 +9,7 @@
 
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
@@ -85,7 +86,7 @@ TEST(RawPrinterTest, ASinkFileIsWholeOrNotThere) {
         }
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.sinkFile.isEmpty());
-        EXPECT_TRUE(r.error.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+        EXPECT_TRUE(r.error.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
                                                        : GetLanguageText(language::kTextRemovedWhileWritten)))
             << r.error.toStdString();
         EXPECT_EQ(QDir(sink).entryList(QDir::Files | QDir::Hidden), QStringList());

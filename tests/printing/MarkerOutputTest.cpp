@@ -12,6 +12,7 @@
 #include "devices/Spooler.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "platform/DurableFiles.h"
@@ -201,7 +202,7 @@ TEST_F(MarkerOutputTest, AMarkerFileThatIsNotWholeIsNoPrint) {
         const QString said = prompts_->lastMessage();
         EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextMarkerFileNotWritten)))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+        EXPECT_TRUE(said.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();
         EXPECT_NE(said, GetLanguageText(printing::kTextOutputComplete));

@@ -17,6 +17,7 @@
 #include "devices/Globals.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
@@ -648,7 +649,7 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
             EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
             EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
             if (fault == Fault::FullDisk)
-                EXPECT_EQ(said.filter(QString::fromLocal8Bit(std::strerror(EFBIG))).size(), 1);
+                EXPECT_EQ(said.filter(language::systemErrorText(EFBIG)).size(), 1);
             EXPECT_EQ(CurrentJob->PrintedCounter, 7) << "no label counted";
             EXPECT_EQ(OutputBusy, 0);
         }

@@ -16,6 +16,7 @@
 #include "core/FormatFloat.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/MatrixObj.h"
 #include "model/ScreenFactors.h"
 #include "model/SheetFit.h"
@@ -289,7 +290,7 @@ TEST_F(PreviewOutputTest, ARasterFileThatIsNotWholeIsNotWritten) {
         const QString said = prompts_->lastMessage();
         EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextRasterFileNotWritten).arg(path)))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+        EXPECT_TRUE(said.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();
         EXPECT_EQ(OutputBusy, 0);

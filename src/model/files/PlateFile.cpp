@@ -3,6 +3,7 @@
 // fresh objects and takes them over only when the whole file was read.
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "core/BinaryStream.h"
@@ -18,6 +19,7 @@
 #include "model/SelectionKeptOut.h"
 #include "model/WrittenPicture.h"
 #include "platform/DurableFiles.h"
+#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 
@@ -81,7 +83,7 @@ class ScopedFlag {
 
 } // namespace
 
-bool TQVJob::SaveJob() {
+bool TQVJob::SaveJob(int fd) {
     PlateFileEnvironment& env = plateFileEnvironment();
     PlateFileBusyGuard busy;
 
@@ -122,13 +124,23 @@ bool TQVJob::SaveJob() {
     // Whole on the disk under its name, or the old file stays: a failed write, sync or rename is no save.
     platform::DurableFile file(path);
     BinaryWriter w(kWriteChunk + kWriteChunk / 4);
+    // With fd the caller's open file takes the bytes; the first failure there is kept as the file's would be.
+    platform::FileWriteResult fdWritten;
+    fdWritten.path = path;
     auto flush = [&] {
-        const bool ok = file.write(w.data());
+        bool ok = true;
+        if (fd < 0) {
+            ok = file.write(w.data());
+        } else if (const int error = platform::writeWhole(fd, w.data()); error != 0) {
+            fdWritten.failed = platform::FileWriteResult::Step::Write;
+            fdWritten.error = error;
+            ok = false;
+        }
         w.clear();
         return ok;
     };
     bool records = true;
-    if (file.open()) {
+    if (fd >= 0 || file.open()) {
         WriteJobHeader(w, d);
         w.writeInt32(Count());
         for (int i = 0; records && i < Count(); ++i) {
@@ -139,7 +151,12 @@ bool TQVJob::SaveJob() {
     }
     // A record that cannot be written leaves the hidden file unnamed, as a failed write does.
     platform::FileWriteResult written;
-    if (records) written = file.finish();
+    if (records && fd >= 0 && fdWritten && !platform::syncToDisk(fd)) {
+        fdWritten.failed = platform::FileWriteResult::Step::Sync;
+        fdWritten.error = errno;
+    }
+    if (records && fd >= 0) platform::reportFileWrite(fdWritten);
+    if (records) written = fd >= 0 ? fdWritten : file.finish();
     if (!records || !written) {
         Saved = 0;
         showError(language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written));

@@ -11,6 +11,7 @@
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "production/autojobs/AutoJobProcess.h"
 
@@ -84,6 +85,15 @@ QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
+const QByteArray kReasonSuffix = ".reason.txt";
+
+// A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
+std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0) return {name, QByteArray()};
+    return {name.left(dot), name.mid(dot)};
+}
+
 } // namespace
 
 QByteArray autoJobMarkLine(const QString& name, const std::optional<AutoJobFileMark>& mark) {
@@ -139,6 +149,27 @@ bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now) {
            (mark.inode == 0 || now.inode == 0 || mark.inode == now.inode);
 }
 
+namespace {
+constexpr char kTakenState[] = "taken";
+constexpr char kOutputState[] = "output";
+} // namespace
+
+QByteArray autoJobTakenLine(const AutoJobTaken& job) {
+    return QByteArray(job.output ? kOutputState : kTakenState) + '\t' + job.hidden + '\t' +
+           escapedName(job.name) + '\n';
+}
+
+std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
+    if (line.endsWith('\r')) line.chop(1);
+    const QList<QByteArray> fields = line.toByteArray().split('\t');
+    if (fields.size() != 3 || (fields[0] != kTakenState && fields[0] != kOutputState) ||
+        platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
+        return std::nullopt;
+    AutoJobTaken job{fields[1], unescapedName(fields[2]), fields[0] == kOutputState};
+    if (!platform::isBareFileName(job.name)) return std::nullopt;
+    return job;
+}
+
 QString folderFileReason(const platform::FolderFileError& why) {
     switch (why.kind) {
     case platform::FolderFileError::Link:
@@ -171,18 +202,19 @@ QString AutoJobFolder::unfiledListPath(const QString& folder) {
 
 AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
     const QString folder = where_();
-    // A folder moved away or replaced while held: the hold is on a lock nobody
+    // A folder moved away or replaced while locked: the lock is on a lock nobody
     // finds any more, so it is let go and the folder taken anew like by anyone.
     bool fresh = true;
-    if (lock_.held() && folder_ == folder && lock_.stillAt(lockPath(folder))) fresh = false;
+    if (lock_.locked() && folder_ == folder && lock_.stillAt(lockPath(folder))) fresh = false;
     if (fresh) {
         lock_.release();
         // The marks known are of the folder they were made in.
         if (folder != folder_) {
             unmovable_.clear();
-            held_.clear();
-            runningHeld_.clear();
-            running_ = false;
+            keptInRunning_.clear();
+            cameAs_.clear();
+            others_.clear();
+            onDisk_.clear();
             folder_ = folder;
         }
         if (folder.isEmpty()) {
@@ -191,7 +223,8 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
         }
         platform::FolderFileError why;
         if (!lock_.take(lockPath(folder), platform::processOwner() + '\n', holder, why)) {
-            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) return Take::Held;
+            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK)
+                return Take::ServedElsewhere;
             reason = why.kind == platform::FolderFileError::System
                          ? folderFileReason(why)
                          : QFileInfo(lockPath(folder)).fileName() + u' ' + folderFileReason(why);
@@ -205,8 +238,9 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
         return Take::Unsafe;
     }
     if (fresh) {
-        // What a stopped write left behind; nobody else writes these while the folder is held.
-        platform::removeStaleHiddenFiles(folder);
+        // What a stopped write left behind; nobody else writes these while the folder is locked.
+        platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
+        takenAfresh_ = true;
     }
     return Take::Taken;
 }
@@ -233,44 +267,109 @@ void AutoJobFolder::refused(const QString& path, const platform::FolderFileError
     if (hooks_.say) hooks_.say(line);
 }
 
-QByteArray AutoJobFolder::heldLines() const {
+AutoJobFolder::~AutoJobFolder() {
+    releaseJob();
+}
+
+QByteArray AutoJobFolder::keptLines() const {
     QByteArray bytes;
-    for (const QString& name : held_)
-        if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
+    for (const QString& name : keptInRunning_) {
+        // A kept job keeps its line of output: the next start files it as interrupted.
+        if (const auto came = cameAs_.find(name); came != cameAs_.end())
+            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, true});
+        else if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
             bytes += autoJobMarkLine(name, mark->second);
+    }
     return bytes;
 }
 
-bool AutoJobFolder::markRunning(const QString& name, platform::FolderFileError* error) {
-    if (running_) return true;
-    const QString mark = runningMarkPath(where_());
-    platform::FolderFileError why;
-    running_ = platform::replaceFolderFile(mark, heldLines() + autoJobMarkLine(name, std::nullopt), &why);
-    if (!running_) refused(mark, why);
-    if (error) *error = why;
-    return running_;
+QByteArray AutoJobFolder::runningLines() const {
+    QByteArray lines = keptLines() + others_;
+    // A job kept under its hidden name is in the kept lines already.
+    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
+    return lines;
 }
 
-void AutoJobFolder::storeRunning(const QByteArray& held) {
+bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileError* error) {
+    if (lines == onDisk_ && !lines.isEmpty()) return true;
     const QString mark = runningMarkPath(where_());
-    const QByteArray name = QFile::encodeName(mark);
-    bool written = false;
-    if (held.isEmpty()) {
-        // Only a regular file is the program's mark to remove.
-        written = platform::removeFolderFile(mark);
-    } else {
-        platform::FolderFileError why;
-        written = platform::replaceFolderFile(mark, held, &why);
-        if (!written) refused(mark, why);
+    platform::FolderFileError why;
+    // Only a regular file is the program's mark to remove.
+    const bool written =
+        lines.isEmpty() ? platform::removeFolderFile(mark) : platform::replaceFolderFile(mark, lines, &why);
+    if (!written) refused(mark, why);
+    if (written) onDisk_ = lines;
+    if (error) *error = why;
+    return written;
+}
+
+AutoJobFolder::TakeJob AutoJobFolder::takeJob(const QString& name, platform::FolderFileError& why) {
+    releaseJob();
+    job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name, false};
+    // Named on the disk before it is taken: a stop right after leaves a job the next start finds.
+    if (!storeRunning(runningLines(), &why)) {
+        job_.reset();
+        return TakeJob::Unmarked;
     }
-    if (written) runningHeld_ = held;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    jobFile_ = top ? platform::takeFolderFile(top, QFile::encodeName(name), job_->hidden, why) : -1;
+    if (jobFile_ >= 0) return TakeJob::Taken;
+    job_.reset();
+    storeRunning(runningLines());
+    return TakeJob::Gone;
+}
+
+AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
+    releaseJob();
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    jobFile_ = top ? platform::holdTakenFile(top, job.hidden, why) : -1;
+    if (jobFile_ < 0)
+        return why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK ? Resume::Live
+                                                                                         : Resume::Gone;
+    job_ = job;
+    return Resume::Resumed;
+}
+
+std::vector<QByteArray> AutoJobFolder::takenJobsThere() const {
+    std::vector<QByteArray> names;
+    for (const platform::FolderEntry& entry : platform::listFolder(where_()))
+        if (platform::hiddenNameKind(entry.name) == platform::kTakenKind) names.push_back(entry.name);
+    return names;
+}
+
+void AutoJobFolder::releaseJob() {
+    if (jobFile_ >= 0) ::close(jobFile_);
+    jobFile_ = -1;
+    job_.reset();
+}
+
+bool AutoJobFolder::giveBack() {
+    if (!job_) return false;
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    const QByteArray name = QFile::encodeName(job_->name);
+    const auto [stem, suffix] = stemAndSuffix(name);
+    const bool back = top && platform::nameHiddenFile(top, job_->hidden, stem, suffix, why).has_value();
+    if (back) releaseJob();
+    return back;
+}
+
+bool AutoJobFolder::markRunning(platform::FolderFileError* why) {
+    if (!job_) {
+        if (why) *why = platform::FolderFileError::system(ENOENT);
+        return false;
+    }
+    if (job_->output) return true;
+    job_->output = true;
+    if (storeRunning(runningLines(), why)) return true;
+    job_->output = false;
+    return false;
 }
 
 void AutoJobFolder::clearRunning() {
-    const QByteArray held = heldLines();
-    if (!running_ && held == runningHeld_) return;
-    running_ = false;
-    storeRunning(held);
+    releaseJob();
+    storeRunning(runningLines());
 }
 
 std::optional<QByteArray> AutoJobFolder::readRunning(qint64 limit) {
@@ -285,12 +384,10 @@ std::optional<QByteArray> AutoJobFolder::readRunning(qint64 limit) {
     return bytes;
 }
 
-void AutoJobFolder::settleRunning(const QByteArray& onDisk) {
-    const QByteArray held = heldLines();
-    if (held != onDisk)
-        storeRunning(held);
-    else
-        runningHeld_ = held;
+void AutoJobFolder::settleRunning(const QByteArray& onDisk, const QByteArray& others) {
+    others_ = others;
+    onDisk_ = onDisk;
+    storeRunning(runningLines());
 }
 
 bool AutoJobFolder::loadUnfiled() {
@@ -343,7 +440,7 @@ bool AutoJobFolder::loadUnfiled() {
         ++it;
     }
     unmovable_ = std::move(marks);
-    std::erase_if(held_, [this](const QString& name) { return !unmovable_.count(name); });
+    std::erase_if(keptInRunning_, [this](const QString& name) { return !unmovable_.count(name); });
     bool onDisk = usable;
     if (usable && bytes != before) {
         if (bytes.isEmpty()) {
@@ -355,16 +452,17 @@ bool AutoJobFolder::loadUnfiled() {
         }
     }
     // The list holds them now: the running mark need not.
-    if (onDisk) held_.clear();
+    if (onDisk) keptInRunning_.clear();
     return onDisk;
 }
 
 bool AutoJobFolder::keep(const QString& name) {
     if (const std::optional<AutoJobFileMark> mark = autoJobMarkOf(path(name))) unmovable_[name] = *mark;
+    if (job_ && QFile::encodeName(name) == job_->hidden) cameAs_[name] = job_->name;
     // On the disk before the running mark goes: no later start runs it again.
     // Where the list cannot take it, the running mark keeps it (see clearRunning).
     const bool listed = loadUnfiled();
-    if (!listed) held_.insert(name);
+    if (!listed) keptInRunning_.insert(name);
     return listed;
 }
 
@@ -375,44 +473,16 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
     return now && sameAutoJobFile(known->second, *now);
 }
 
-namespace {
-
-constexpr qsizetype kMaxNameBytes = 255;
-const QByteArray kReasonSuffix = ".reason.txt";
-
-// A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
-std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0) return {name, QByteArray()};
-    return {name.left(dot), name.mid(dot)};
-}
-
-// stem cut to room bytes, at a character's start when the stem reads as UTF-8.
-QByteArray fitted(const QByteArray& stem, qsizetype room) {
-    if (stem.size() <= room) return stem;
-    qsizetype cut = std::max<qsizetype>(room, 1);
-    if (core::isValidUtf8(stem))
-        while (cut > 1 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
-            --cut;
-    return stem.left(cut);
-}
-
-QString systemReason(const platform::FolderFileError& why) {
-    return why.kind == platform::FolderFileError::System ? language::systemErrorText(why.error)
-                                                         : folderFileReason(why);
-}
-
-} // namespace
-
-std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& name,
-                                                            const QByteArray& stamp,
-                                                            const std::optional<QByteArray>& reason, QString& why) {
+std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
+                                                            const QByteArray& name, const QByteArray& stamp,
+                                                            const std::optional<QByteArray>& reason,
+                                                            QString& why) {
     why.clear();
     platform::FolderFileError error;
     platform::FolderHandle top;
     const platform::FolderHandle into = openSub(sub, top, error);
     if (!into) {
-        why = systemReason(error);
+        why = folderFileReason(error);
         return std::nullopt;
     }
     const auto [stem, suffix] = stemAndSuffix(name);
@@ -420,36 +490,49 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     std::optional<QByteArray> hidden;
     if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
     const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
-    for (int n = 1; n < platform::kMaxNumberedNames; ++n) {
-        const qsizetype number = n == 1 ? 0 : platform::numberedName({}, n, {}).size();
-        const QByteArray base =
-            platform::numberedName(stamp + fitted(stem, kMaxNameBytes - stamp.size() - number - longest), n, {});
+    Filed filed;
+    // Where the rename cannot cross into another file system, a copy on the disk is named instead.
+    std::optional<QByteArray> copy;
+    const auto claim = [&](int n) {
+        const QByteArray base = platform::fittedName(stamp, stem, n, longest);
         QByteArray reasonName;
         if (hidden) {
             reasonName = base + kReasonSuffix;
             const int placed = platform::renameNoReplace(into, *hidden, into, reasonName);
-            if (placed == EEXIST) continue;
+            if (placed == EEXIST) return EEXIST;
             if (placed != 0) {
                 platform::removeFolderFile(into, *hidden);
                 hidden.reset();
                 reasonName.clear();
             }
         }
-        const int moved = platform::renameNoReplace(top, name, into, base + suffix);
-        if (moved == 0) return Filed{base + suffix, !reasonName.isEmpty()};
+        int moved = copy ? EXDEV : platform::renameNoReplace(top, from, into, base + suffix);
+        if (moved == EXDEV && !copy) {
+            copy = platform::copyIntoHidden(top, from, into, error);
+            if (!copy) moved = error.kind == platform::FolderFileError::System ? error.error : EXDEV;
+        }
+        if (copy) moved = platform::renameNoReplace(into, *copy, into, base + suffix);
+        if (moved == 0) {
+            // Only once the copy is named on the disk does the job leave the folder.
+            if (copy) platform::removeFolderFile(top, from);
+            filed = Filed{base + suffix, !reasonName.isEmpty()};
+            return 0;
+        }
         // The reason waits hidden again for the next number, or goes with the job staying.
         if (!reasonName.isEmpty() && platform::renameNoReplace(into, reasonName, into, *hidden) != 0) {
             platform::removeFolderFile(into, reasonName);
             hidden.reset();
         }
-        if (moved != EEXIST) {
-            why = language::systemErrorText(moved);
-            break;
-        }
+        return moved;
+    };
+    const bool moved = platform::claimNumbered(platform::kMaxNumberedNames, claim, error).has_value();
+    if (hidden && !moved) platform::removeFolderFile(into, *hidden);
+    if (copy && !moved) platform::removeFolderFile(into, *copy);
+    if (!moved) {
+        why = folderFileReason(error);
+        return std::nullopt;
     }
-    if (why.isEmpty()) why = language::systemErrorText(EEXIST);
-    if (hidden) platform::removeFolderFile(into, *hidden);
-    return std::nullopt;
+    return filed;
 }
 
 platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderHandle& top,
@@ -473,23 +556,40 @@ std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteAr
 }
 
 QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
-                                  const QByteArray& known, const std::function<bool(const QString&)>& write) {
+                                  const QByteArray& known,
+                                  const std::function<bool(int fd, const QString& path)>& write) {
     platform::FolderFileError why;
     platform::FolderHandle top;
     const platform::FolderHandle into = openSub(sub, top, why);
     if (!into) return QString();
-    const std::optional<QByteArray> hidden = platform::writeHiddenFile(into, {}, why);
-    if (!hidden) return QString();
+    const std::optional<std::pair<QByteArray, int>> made = platform::makeHiddenFile(into, why);
+    if (!made) return QString();
+    const std::optional<QByteArray> hidden = made->first;
     const QString folder = where_() + u'/' + QLatin1String(sub) + u'/';
+    // Written through the file made in the folder kept open, whatever its path leads to now.
+    bool written = write(made->second, folder + QFile::decodeName(*hidden));
+    if (written) {
+        // A clean-up tool may have taken the hidden file meanwhile: then nothing whole is named.
+        platform::beforeNaming(folder + QFile::decodeName(*hidden));
+        struct stat mine {}, now {};
+        if (::fstat(made->second, &mine) != 0 ||
+            ::fstatat(into.fd(), hidden->constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            mine.st_dev != now.st_dev || mine.st_ino != now.st_ino) {
+            platform::FileWriteResult removed;
+            removed.failed = platform::FileWriteResult::Step::Removed;
+            removed.path = folder + QFile::decodeName(known.isEmpty() ? stem + suffix : known);
+            platform::reportFileWrite(removed);
+            written = false;
+        }
+    }
+    ::close(made->second);
     std::optional<QByteArray> name;
-    if (write(folder + QFile::decodeName(*hidden))) {
+    if (written) {
         // The run's own file of an earlier step is written again under its name.
         if (!known.isEmpty())
             name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;
         else
-            // Room kept for a number (" (9999)").
-            name = platform::nameHiddenFile(into, *hidden, fitted(stem, kMaxNameBytes - suffix.size() - 7), suffix,
-                                            platform::kMaxNumberedNames, why);
+            name = platform::nameHiddenFile(into, *hidden, stem, suffix, why);
     }
     if (!name) {
         platform::removeFolderFile(into, *hidden);

@@ -22,6 +22,7 @@
 #include "devices/AutoJobEndRule.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -29,6 +30,7 @@
 #include "model/TextGrid.h"
 #include "model/files/KeptPlate.h"
 #include "model/files/PlateFileHeader.h"
+#include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
@@ -51,6 +53,9 @@ namespace {
 constexpr int kPreviewSquare = 69;
 // Column numbers beyond this are refused rather than allocated.
 constexpr int kMaxColumn = 1000;
+
+// The reason file beside a job: its stem and this.
+const QByteArray kReasonSuffix = ".reason.txt";
 
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
@@ -137,6 +142,22 @@ bool sameOrInside(const QString& path, const QString& folder) {
 
 QString text(uint32_t id) {
     return GetLanguageText(id);
+}
+
+// Why an unattended run refuses a file in state; keywords: the file holds ":#" at all.
+uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords) {
+    switch (state) {
+    case labels::AutoJobFileState::OpenBlock:
+        return labels::kTextAutoJobOpenBlock;
+    case labels::AutoJobFileState::BeginsInBlock:
+        return labels::kTextAutoJobBeginsInBlock;
+    case labels::AutoJobFileState::Incomplete:
+        return keywords ? labels::kTextAutoJobIncomplete : labels::kTextAutoJobForeign;
+    case labels::AutoJobFileState::Complete:
+    case labels::AutoJobFileState::Foreign:
+        break;
+    }
+    return labels::kTextAutoJobForeign;
 }
 
 } // namespace
@@ -328,7 +349,7 @@ class TAutoJobProcess::Run {
         DeleteTextRow(TextList->rowCount() - 1);
         // The mark goes down before anything can reach the output.
         platform::FolderFileError why;
-        if (!noArchive_ && !p_.folder_.markRunning(p_.JobFileName, &why)) {
+        if (!noArchive_ && !p_.folder_.markRunning(&why)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
             // A full disk is the place's fault, not the job's: nothing printed, it waits for room.
             if (prints_ == 0 && platform::isNoSpace(why)) {
@@ -457,7 +478,13 @@ void TAutoJobProcess::ClearStatusLines() {
 }
 
 QString TAutoJobProcess::failureSummary() const {
-    return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+    // "Error" is named only while it holds every failed file with its reason.
+    if (failedInError_ == failedFiles_)
+        return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
+    return text(labels::kTextAutoJobFailedSomeInError)
+        .arg(failedFiles_)
+        .arg(failedInError_)
+        .arg(lastFailure_);
 }
 
 bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
@@ -551,11 +578,11 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
     const QString line = QStringLiteral("FEHLER! ") + shown + QStringLiteral(": ") + reason;
     QString why;
     const std::optional<labels::AutoJobFolder::Filed> filed =
-        folder_.fileAway(labels::AutoJobFolder::kError, name, stampBytes(),
+        folder_.fileAway(labels::AutoJobFolder::kError, name, name, stampBytes(),
                          (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
     if (filed) {
         AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QString::fromUtf8(filed->name), reason));
-        countFailure(shown, reason);
+        countFailure(shown, reason, filed->reasonPlaced);
         return;
     }
     // Left where it is, it is said once.
@@ -566,15 +593,44 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     if (running_ || watchedFolder().isEmpty() || !TakeFolder()) return false;
     // Anyone who can write the folder can write the mark: read no more than a job.
     const std::optional<QByteArray> bytes = folder_.readRunning(kMaxFileBytes);
-    if (!bytes) return false;
+    // Taken jobs that no mark names are looked for once, when the folder is taken afresh.
+    const bool afresh = folder_.takenAfresh();
+    if (!bytes && !afresh) return false;
+    std::set<QByteArray> named;
     bool found = false;
     bool stopped = false;
+    // Lines of jobs that live programs run, or that wait for the next look.
+    QByteArray others;
+    std::optional<labels::AutoJobTaken> toRun;
     folder_.loadUnfiled();
-    for (const QByteArray& line : bytes->split('\n')) {
+    for (const QByteArray& line : bytes.value_or(QByteArray()).split('\n')) {
+        if (const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(line)) {
+            named.insert(taken->hidden);
+            // A job kept where it could not be filed stays as it is.
+            if (folder_.isUnfiled(QFile::decodeName(taken->hidden))) continue;
+            if (toRun) {
+                others += line + '\n';
+                continue;
+            }
+            const labels::AutoJobFolder::Resume resumed = folder_.resumeJob(*taken);
+            if (resumed == labels::AutoJobFolder::Resume::Live) others += line + '\n';
+            if (resumed != labels::AutoJobFolder::Resume::Resumed) continue;
+            // Its output may have begun: never printed again. Otherwise it runs as it would have.
+            if (!taken->output) {
+                toRun = *taken;
+                continue;
+            }
+            stopped = true;
+            JobFileName = taken->name;
+            FileAsFailed(text(labels::kTextAutoJobInterrupted));
+            folder_.releaseJob();
+            found = true;
+            continue;
+        }
         const auto entry = labels::parseAutoJobMarkLine(line);
         if (!entry) continue;
         const auto& [name, mark] = *entry;
-        // A line without a mark is the output a stop cut off.
+        // A line without a mark is the output a stop cut off (a line of an older program).
         stopped = stopped || !mark;
         const std::optional<labels::AutoJobFileMark> now =
             labels::autoJobMarkOf(watchedFolder() + u'/' + name);
@@ -585,9 +641,28 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
         FileAsFailed(text(labels::kTextAutoJobInterrupted));
         found = true;
     }
+    // One that no mark names (the mark removed meanwhile) may have printed: filed as interrupted,
+    // by its hidden name, the name it came with being unknown.
+    for (const QByteArray& hidden : afresh ? folder_.takenJobsThere() : std::vector<QByteArray>{}) {
+        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
+        if (named.count(hidden) || folder_.isUnfiled(QFile::decodeName(hidden)) ||
+            folder_.resumeJob({hidden, name, true}) != labels::AutoJobFolder::Resume::Resumed)
+            continue;
+        JobFileName = name;
+        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+        folder_.releaseJob();
+        found = true;
+    }
     // The stopped output's hidden PDF, with any other that no running output holds.
     if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
-    folder_.settleRunning(*bytes);
+    if (bytes) folder_.settleRunning(*bytes, others);
+    if (toRun) {
+        JobFileName = toRun->name;
+        ClearStatusLines();
+        AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+        AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
+        RunJobFile(false);
+    }
     return found;
 }
 
@@ -596,12 +671,14 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     QString why;
     const QString name = QFileInfo(unfiledListPath()).fileName();
     // Left where it is, it is said once and tried again at the next look.
-    if (!moveIntoError(name, reason, why)) {
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        moveIntoError(QFile::encodeName(name), name, reason, why);
+    if (!filed) {
         addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason + QStringLiteral(" (") +
                       why + u')');
         return false;
     }
-    countFailure(name, reason);
+    countFailure(name, reason, filed->reasonPlaced);
     return true;
 }
 
@@ -609,29 +686,46 @@ void TAutoJobProcess::addStatusOnce(const QString& line) {
     if (status_.isEmpty() || status_.last() != line) AddStatusLine(line);
 }
 
+QByteArray TAutoJobProcess::jobSource() const {
+    const labels::AutoJobTaken* job = folder_.job();
+    return job && job->name == JobFileName ? job->hidden : QFile::encodeName(JobFileName);
+}
+
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
-    const bool listed = folder_.keep(JobFileName);
-    const QString line =
-        listed ? text(labels::kTextAutoJobUnfiled).arg(what, QFileInfo(folder).fileName(), why, JobFileName)
-               : text(labels::kTextAutoJobUnfiledHeld)
-                     .arg(what, QFileInfo(folder).fileName(), why, QFileInfo(unfiledListPath()).fileName(),
-                          JobFileName);
+    const QString kept = QFile::decodeName(jobSource());
+    const bool listed = folder_.keep(kept);
+    const QString into = QFileInfo(folder).fileName();
+    QString line;
+    if (!listed)
+        line = text(labels::kTextAutoJobUnfiledHeld)
+                   .arg(what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName);
+    else if (kept != JobFileName)
+        line = text(labels::kTextAutoJobUnfiledAs).arg(what, into, why, kept, JobFileName);
+    else
+        line = text(labels::kTextAutoJobUnfiled).arg(what, into, why, JobFileName);
     AddStatusLine(QStringLiteral("FEHLER! ") + line);
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
     const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
     platform::FolderFileError unplaced;
-    if (!folder_.placeNew("", stem, ".reason.txt", bytes, unplaced, false))
-        folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, ".reason.txt", bytes, unplaced);
+    // Several kept jobs may have come under one name: each gets a reason of its own.
+    if (!folder_.placeNew("", stem, kReasonSuffix, bytes, unplaced, kept != JobFileName))
+        folder_.placeNew(labels::AutoJobFolder::kError, stampBytes() + stem, kReasonSuffix, bytes, unplaced);
 }
 
-bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, QString& why) {
-    const QByteArray bytes = QFile::encodeName(name);
+std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const QByteArray& from,
+                                                                           const QString& name,
+                                                                           const QString& reason,
+                                                                           QString& why) {
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     // The reason an earlier start left beside the file goes with it, when it goes whole.
     const QFileInfo info(name);
     const bool hidden = info.completeBaseName().isEmpty() || info.suffix().isEmpty();
-    const QString besidePath = watchedFolder() + u'/' + info.completeBaseName() + QStringLiteral(".reason.txt");
+    const QString besidePath =
+        watchedFolder() + u'/' +
+        QFile::decodeName(
+            platform::fittedName({}, QFile::encodeName(info.completeBaseName()), 1, kReasonSuffix.size()) +
+            kReasonSuffix);
     std::optional<QByteArray> beside;
     const labels::AutoJobFileMark besideMark =
         (hidden ? std::nullopt : labels::autoJobMarkOf(besidePath)).value_or(labels::AutoJobFileMark{});
@@ -639,31 +733,33 @@ bool TAutoJobProcess::moveIntoError(const QString& name, const QString& reason, 
     if (besideSize >= 0 && besideSize <= kMaxFileBytes) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
     if (beside && beside->size() != besideSize) beside.reset();
     if (beside) reasonBytes += *beside;
-    const std::optional<labels::AutoJobFolder::Filed> filed =
-        folder_.fileAway(labels::AutoJobFolder::kError, bytes, stampBytes(), reasonBytes, why);
-    if (!filed) return false;
+    const std::optional<labels::AutoJobFolder::Filed> filed = folder_.fileAway(
+        labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
+    if (!filed) return std::nullopt;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
         const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
         if (now && *now == besideMark) platform::removeFolderFile(besidePath);
     }
     AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFile::decodeName(filed->name), reason));
-    return true;
+    return filed;
 }
 
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     QString why;
-    const bool moved = moveIntoError(JobFileName, reason, why);
-    if (moved)
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        moveIntoError(jobSource(), JobFileName, reason, why);
+    if (filed)
         moved_ = true;
     else
         keepUnfiled(reason, errorFolder(), why);
-    countFailure(JobFileName, reason);
-    return moved;
+    countFailure(JobFileName, reason, filed && filed->reasonPlaced);
+    return filed.has_value();
 }
 
-void TAutoJobProcess::countFailure(const QString& name, const QString& reason) {
+void TAutoJobProcess::countFailure(const QString& name, const QString& reason, bool inError) {
     ++failedFiles_;
+    if (inError) ++failedInError_;
     lastFailure_ = name + QStringLiteral(": ") + reason;
     if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
     AddStatusLine(failureSummary());
@@ -677,11 +773,11 @@ bool TAutoJobProcess::TakeFolder() {
     QString holder, reason;
     const labels::AutoJobFolder::Take taken = folder_.take(holder, reason);
     const QString folder = watchedFolder();
-    if (taken == labels::AutoJobFolder::Take::Held) {
+    if (taken == labels::AutoJobFolder::Take::ServedElsewhere) {
         // The holder's name is for the status list of a program that finds the folder taken.
         const QString line =
             text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
-        if (!heldSaid_.contains(line)) heldSaid_ << line;
+        if (!servedElsewhereSaid_.contains(line)) servedElsewhereSaid_ << line;
         addStatusOnce(line);
         return false;
     }
@@ -693,9 +789,9 @@ bool TAutoJobProcess::TakeFolder() {
         return false;
     }
     // Taken over: the list no longer says that another program serves it.
-    if (!heldSaid_.isEmpty()) {
+    if (!servedElsewhereSaid_.isEmpty()) {
         bool removed = false;
-        for (const QString& line : std::exchange(heldSaid_, {}))
+        for (const QString& line : std::exchange(servedElsewhereSaid_, {}))
             removed = status_.removeAll(line) > 0 || removed;
         if (removed && hooks_.statusChanged) hooks_.statusChanged();
     }
@@ -728,7 +824,23 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     const QStringList statusBefore = status_;
     const QString path = watchedFolder() + u'/' + JobFileName;
     // Whatever lies under the name but a folder is run; what is no regular file fails unopened.
-    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
+    std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
+    // Unattended, a job is taken before it is read: the file taken is the file read,
+    // printed and filed, and whatever comes under its name meanwhile is a new job.
+    using TakeJob = labels::AutoJobFolder::TakeJob;
+    std::optional<TakeJob> take;
+    platform::FolderFileError unmarked;
+    const labels::AutoJobTaken* left = folder_.job();
+    if (!noArchive && left && left->name == JobFileName)
+        take = TakeJob::Taken; // left by a stop before its output began, and taken again
+    else if (!noArchive && ProgramOptions && platform::isBareFileName(JobFileName) && st &&
+             S_ISREG(st->st_mode))
+        take = folder_.takeJob(JobFileName, unmarked);
+    struct stat own {};
+    if (take == TakeJob::Taken)
+        st = ::fstat(folder_.jobFile(), &own) == 0 ? std::optional(own) : std::nullopt;
+    else if (take == TakeJob::Gone)
+        st.reset(); // another program took it first
     if (ProgramOptions && platform::isBareFileName(JobFileName) && st && !S_ISDIR(st->st_mode)) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
         // Unattended, every message of the run (the layout reader's, the output's)
@@ -743,13 +855,25 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         QString reason;
         QString printedBefore;
         // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge = S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
+        const bool tooLarge =
+            take != TakeJob::Unmarked && S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
         platform::FolderFileError unread;
-        const std::optional<QByteArray> bytes =
-            tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
+        std::optional<QByteArray> bytes;
+        if (take == TakeJob::Taken)
+            bytes =
+                tooLarge ? std::nullopt : platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread);
+        else if (take != TakeJob::Unmarked)
+            bytes = tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
+        jobBytes_ = bytes.value_or(QByteArray());
         const labels::AutoJobFileState state =
             bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
-        if (tooLarge) {
+        if (take == TakeJob::Unmarked) {
+            // Nothing is taken that the running mark does not name; a full disk lets the job wait for room.
+            reason = platform::isNoSpace(unmarked) ? labels::folderFileReason(unmarked)
+                                                   : text(labels::kTextAutoJobNoJournal).arg(journalPath());
+            outcome = platform::isNoSpace(unmarked) ? Outcome::NoSpace : Outcome::Failed;
+            if (outcome == Outcome::Failed) AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+        } else if (tooLarge) {
             reason = text(labels::kTextAutoJobTooLarge).arg(st->st_size).arg(kMaxFileBytes / (1024 * 1024));
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             if (noArchive)
@@ -766,11 +890,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             outcome = Outcome::Failed;
         } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
             const bool keywords = bytes->contains(":#");
-            reason = text(state == labels::AutoJobFileState::OpenBlock       ? labels::kTextAutoJobOpenBlock
-                          : state == labels::AutoJobFileState::BeginsInBlock ? labels::kTextAutoJobBeginsInBlock
-                          : state == labels::AutoJobFileState::Incomplete && keywords
-                              ? labels::kTextAutoJobIncomplete
-                              : labels::kTextAutoJobForeign);
+            reason = text(refusedStateText(state, keywords));
             AddStatusLine(QStringLiteral("FEHLER! ") + reason);
             outcome = Outcome::Failed;
         } else {
@@ -789,6 +909,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             }
             addStatusOnce(text(labels::kTextAutoJobNoSpace).arg(JobFileName, reason));
             waitingForSpace_ = JobFileName;
+            // Nothing printed: it waits under its own name, as if never taken.
+            folder_.giveBack();
             // The files after it would find no room either: the next look starts again from the oldest.
             queue_.clear();
         } else if (waitedBefore) {
@@ -921,7 +1043,22 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
 
 bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     QString why;
-    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
+    // A file rewritten after it was read is filed as it printed; what it holds now is a new job.
+    if (const labels::AutoJobTaken* job = folder_.job(); job && job->name == JobFileName) {
+        const std::optional<QByteArray> now = platform::readOpenFile(folder_.jobFile(), kMaxFileBytes);
+        const QFileInfo name(JobFileName);
+        platform::FolderFileError unplaced;
+        if (now && *now != jobBytes_ &&
+            folder_.placeNew(labels::AutoJobFolder::kPrinted,
+                             QFile::encodeName(stamp + u' ' + name.completeBaseName()),
+                             QFile::encodeName(name.suffix().isEmpty() ? QString() : u'.' + name.suffix()),
+                             jobBytes_, unplaced) &&
+            folder_.giveBack()) {
+            moved_ = true;
+            return true;
+        }
+    }
+    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, jobSource(), QFile::encodeName(JobFileName),
                          QFile::encodeName(stamp + u' '), std::nullopt, why)) {
         moved_ = true;
         return true;
@@ -945,10 +1082,13 @@ QString TAutoJobProcess::ArchiveJobFile() {
     };
     if (ProgramOptions->AutoJobCreateJobFile) {
         platform::FileWriteWatch files;
-        saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](const QString& path) {
+        // The plate is the job's own: a copy that failed is no unsaved work of the user's.
+        const uint8_t savedBefore = CurrentJob->Saved;
+        saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
             CurrentJob->FileName = path;
-            return CurrentJob->SaveJob();
+            return CurrentJob->SaveJob(fd);
         });
+        if (saved.isEmpty()) CurrentJob->Saved = savedBefore;
         if (saved.isEmpty())
             notWritten(stamp + u' ' + job.completeBaseName() + jobSuffix,
                        files.failure() ? language::fileWriteReason(*files.failure()) : QString());
@@ -961,18 +1101,21 @@ QString TAutoJobProcess::ArchiveJobFile() {
         // The summary of other files' failures is no part of this file's protocol.
         for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
             bytes += core::toCp1252(line) + "\r\n";
-        platform::FolderFileError why;
-        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &why](const QString& path) {
-                return platform::replaceFolderFile(path, bytes, &why);
+        int error = 0;
+        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &error](int fd, const QString&) {
+                error = platform::writeWhole(fd, bytes);
+                if (error == 0 && !platform::syncToDisk(fd)) error = errno;
+                return error == 0;
             }).isEmpty())
-            notWritten(stamp + QStringLiteral("Protokol"), labels::folderFileReason(why));
+            notWritten(stamp + QStringLiteral("Protokol"),
+                       error ? language::systemErrorText(error) : QString());
     }
     archived_ = true;
     return failed;
 }
 
 QString TAutoJobProcess::archiveFile(const QString& stem, const QString& suffix,
-                                     const std::function<bool(const QString&)>& write) {
+                                     const std::function<bool(int fd, const QString& path)>& write) {
     const QString key = stem + suffix;
     const auto taken = runNames_.find(key);
     const QByteArray known = taken == runNames_.end() ? QByteArray() : taken->second;

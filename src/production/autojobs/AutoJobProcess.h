@@ -82,7 +82,7 @@ class TAutoJobProcess {
     // no longer says that another program serves it.
     bool TakeFolder();
     void ReleaseFolder();
-    bool HoldsFolder() const { return folder_.held(); }
+    bool HoldsFolder() const { return folder_.locked(); }
 
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
@@ -97,7 +97,7 @@ class TAutoJobProcess {
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
     // A job put into "Error" beside the processor's own filing (a received job never run): counted and said.
-    void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason); }
+    void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason, true); }
     // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
     const QString& WaitingForSpace() const { return waitingForSpace_; }
     // What the folder route and the serial source place and file in the folder.
@@ -176,11 +176,15 @@ class TAutoJobProcess {
     // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
     // backslash): into "Error" by its bytes with the reason, else said once.
     void fileBadName(const QByteArray& name);
-    // Moves name of the watched folder into "Error" under its stamped name with
-    // its reason beside it; why: what kept it.
-    bool moveIntoError(const QString& name, const QString& reason, QString& why);
-    // A file in "Error" (or kept): counted, with the summary in the status list.
-    void countFailure(const QString& name, const QString& reason);
+    // Moves from (of the watched folder) into "Error" under the stamped name it came
+    // with (name), its reason beside it; why: what kept it.
+    std::optional<labels::AutoJobFolder::Filed> moveIntoError(const QByteArray& from, const QString& name,
+                                                              const QString& reason, QString& why);
+    // Where the running job lies in the watched folder: its hidden name once taken, else its name.
+    QByteArray jobSource() const;
+    // A file in "Error" with its reason (inError), or kept elsewhere: counted, with the summary in the status
+    // list.
+    void countFailure(const QString& name, const QString& reason, bool inError);
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -192,10 +196,11 @@ class TAutoJobProcess {
     // A file without its end line, last changed at modified and seen unchanged for so long, is done.
     bool quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const;
     QString failureSummary() const;
-    // A file of this run's archive steps written into "Printed" by write under a name
-    // claimed there (a name taken earlier by the same file is written again); its path, or empty.
+    // A file of this run's archive steps written into "Printed" by write (into the open
+    // file, named by path for now) under a name claimed there (a name taken earlier by
+    // the same file is written again); its path, or empty.
     QString archiveFile(const QString& stem, const QString& suffix,
-                        const std::function<bool(const QString&)>& write);
+                        const std::function<bool(int fd, const QString& path)>& write);
 
     TAutoJobHooks hooks_;
     QStringList status_;
@@ -204,7 +209,7 @@ class TAutoJobProcess {
     // The watched folder while this program serves it: lock, running mark, unfiled list.
     labels::AutoJobFolder folder_;
     // What the status list says while another program holds the folder.
-    QStringList heldSaid_;
+    QStringList servedElsewhereSaid_;
     // Names that could not be filed by their bytes, said once.
     std::set<QByteArray> badNamesSaid_;
     // The running file is unattended (archived): nothing may ask a person.
@@ -216,6 +221,8 @@ class TAutoJobProcess {
     bool archived_ = false;
     bool readToEnd_ = false;
     bool moved_ = false;
+    // The bytes of the running file as they were read, and run.
+    QByteArray jobBytes_;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -228,6 +235,7 @@ class TAutoJobProcess {
     std::map<QString, Waiting> waiting_;
     QString waitingForSpace_;
     int failedFiles_ = 0;
+    int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
     bool summaryOnTop_ = false;
 };
@@ -303,6 +311,8 @@ constexpr uint32_t kTextAutoJobBadName = 56565;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;
+constexpr uint32_t kTextAutoJobUnfiledAs = 56602;
+constexpr uint32_t kTextAutoJobFailedSomeInError = 56603;
 constexpr uint32_t kTextAutoJobReceivedNotPrinted = 56660;
 constexpr uint32_t kTextAutoJobReceivedLost = 56661;
 

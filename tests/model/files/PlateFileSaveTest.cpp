@@ -16,6 +16,7 @@
 #include "core/Real48.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/files/PlateFileHeader.h"
@@ -517,7 +518,7 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             if (route.says) {
                 ASSERT_EQ(prompts_->messageCount(), 1);
                 EXPECT_TRUE(prompts_->lastMessage().contains(
-                    fault == FullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                    fault == FullDisk ? language::systemErrorText(EFBIG)
                                       : GetLanguageText(language::kTextRemovedWhileWritten)))
                     << prompts_->lastMessage().toStdString();
             }

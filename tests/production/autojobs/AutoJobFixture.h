@@ -156,6 +156,14 @@ class AutoJobFixture : public testsupport::RenderFixture {
         return path;
     }
     QString watched(const QString& name) const { return ProgramOptions->DirAutoJob + u'/' + name; }
+    // The hidden names that taken jobs lie under in the watched folder, sorted.
+    static QStringList takenNames() {
+        QStringList names;
+        for (const platform::FolderEntry& e : platform::listFolder(ProgramOptions->DirAutoJob))
+            if (platform::hiddenNameKind(e.name) == platform::kTakenKind) names << QFile::decodeName(e.name);
+        names.sort();
+        return names;
+    }
     // A socket file under path, as another program serving on it would leave one.
     static bool makeSocket(const QString& path) {
         const QByteArray name = QFile::encodeName(path);

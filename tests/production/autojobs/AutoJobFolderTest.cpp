@@ -233,9 +233,13 @@ TEST_F(AutoJobFolderTest, AnyFileNameIsHandledOnce) {
             }
             ASSERT_EQ(printed.size(), 1u);
             if (stopped) {
-                ASSERT_FALSE(running.isEmpty());
+                // The job lay under the hidden name it was taken to.
+                const std::optional<labels::AutoJobTaken> taken =
+                    labels::parseAutoJobTakenLine(running.trimmed());
+                ASSERT_TRUE(taken.has_value()) << running.constData();
+                EXPECT_EQ(taken->name, name);
                 const QString filed = archived(QStringLiteral("05-03-2026 14-07 ") + name);
-                ASSERT_TRUE(QFile::rename(filed, watched(name)));
+                ASSERT_TRUE(QFile::rename(filed, watched(QFile::decodeName(taken->hidden))));
                 writeBytes(TAutoJobProcess::journalPath(), running);
             }
             for (int start = 0; start < 2; ++start) {
@@ -247,7 +251,9 @@ TEST_F(AutoJobFolderTest, AnyFileNameIsHandledOnce) {
                 EXPECT_FALSE(QFileInfo::exists(watched(name)));
                 EXPECT_TRUE(errorNames().contains(QStringLiteral("05-03-2026 14-07 ") + name));
             } else {
-                EXPECT_TRUE(QFileInfo::exists(watched(name)));
+                // Kept under its hidden name: its own name is free for a new job.
+                EXPECT_FALSE(QFileInfo::exists(watched(name)));
+                EXPECT_EQ(takenNames().size(), 1);
             }
         }
     }

@@ -181,8 +181,12 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
         ++kills;
         start();
     };
+    // Jobs still to run: under their names, or taken and not yet filed.
     const auto vpjLeft = [&] {
-        return QDir(watchedFolder).entryList({QStringLiteral("*.vpj")}, QDir::Files).size();
+        return QDir(watchedFolder)
+            .entryList({QStringLiteral("*.vpj"), QStringLiteral(".autojob-taken.tmp*")},
+                       QDir::Files | QDir::Hidden)
+            .size();
     };
 
     QElapsedTimer clock;

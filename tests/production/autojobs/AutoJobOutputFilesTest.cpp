@@ -12,6 +12,7 @@
 #include "AutoJobFixture.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "platform/DurableFiles.h"
 #include "platform/Printers.h"
 #include "platform/RawPrinter.h"
@@ -76,7 +77,7 @@ class AutoJobOutputFilesTest : public autojobtest::AutoJobFixture {
 };
 
 TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToError) {
-    const QString noRoom = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString noRoom = language::systemErrorText(EFBIG);
     const QString removed = GetLanguageText(language::kTextRemovedWhileWritten);
     const QString printedOne = GetLanguageText(labels::kTextAutoJobPrintedBefore).arg(1).arg(2).arg(1);
     struct Case {
@@ -206,7 +207,7 @@ TEST_F(AutoJobOutputFilesTest, ASavedJobOrProtocolThatIsNotWholeStopsTheFile) {
     } cases[] = {
         {"saved job removed while written", true, false, 0,
          GetLanguageText(language::kTextRemovedWhileWritten)},
-        {"protocol on a full disk", false, true, 400, QString::fromLocal8Bit(std::strerror(EFBIG))},
+        {"protocol on a full disk", false, true, 400, language::systemErrorText(EFBIG)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -283,7 +283,9 @@ TEST_F(AutoJobProcessTest, AFileThatCannotMoveIsNotRunAgain) {
     blocker.close();
     EXPECT_EQ(AutoJobProcessor->FindFirstJobFile(), QStringLiteral("stuck.vpj"));
     ASSERT_EQ(run(QStringLiteral("stuck.vpj"), false), Outcome::Done);
-    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("stuck.vpj"))));
+    // It stays under the hidden name it was taken to, which no look takes as a job.
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("stuck.vpj"))));
+    EXPECT_EQ(takenNames().size(), 1);
     EXPECT_TRUE(AutoJobProcessor->FindFirstJobFile().isEmpty());
     EXPECT_TRUE(AutoJobProcessor->StatusLines().last().endsWith(QStringLiteral("stuck.vpj")));
 }

@@ -304,7 +304,11 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
         if (mark.open(QIODevice::ReadOnly)) markDuringOutput = QString::fromUtf8(mark.readAll()).trimmed();
     };
     logic.TimerStep();
-    EXPECT_EQ(markDuringOutput, QStringLiteral("one.vpj"));
+    const std::optional<labels::AutoJobTaken> taken =
+        labels::parseAutoJobTakenLine(markDuringOutput.toUtf8());
+    ASSERT_TRUE(taken.has_value()) << markDuringOutput.toStdString();
+    EXPECT_EQ(taken->name, QStringLiteral("one.vpj"));
+    EXPECT_TRUE(taken->output);
     EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
 
     // A program stopped during the output left its mark and the file: the next
@@ -383,15 +387,22 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
             logic.TimerStep();
             logic.TimerStep();
             EXPECT_EQ(printed.size(), c.interrupted ? 0u : 1u);
-            EXPECT_TRUE(QFileInfo::exists(watched(name)));
+            // A job taken stays under its hidden name; one named by an older mark was never taken.
+            EXPECT_EQ(QFileInfo::exists(watched(name)), c.interrupted);
+            EXPECT_EQ(takenNames().size(), c.interrupted ? 0 : 1);
             EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
         }
         // Said where the operator looks: beside the file, with what happened and why.
-        const QString said = GetLanguageText(labels::kTextAutoJobUnfiled)
-                                 .arg(c.what, QLatin1String(c.blocked), notAFolder, name);
+        const QString said = c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
+                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder, name)
+                                           : GetLanguageText(labels::kTextAutoJobUnfiledAs)
+                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder,
+                                                      takenNames().value(0), name);
         EXPECT_EQ(readText(watched(QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"))),
                   name + QStringLiteral(": ") + said + u'\n');
         QFile::remove(blocker);
+        for (const QString& taken : takenNames())
+            QFile::remove(watched(taken));
     }
     // The first start said it in its status list too.
     restart();
@@ -404,10 +415,11 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
     logic.TimerStep();
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rows, QStringList{"u2"});
+    ASSERT_EQ(takenNames().size(), 1);
     EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
-        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobUnfiled)
+        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobUnfiledAs)
                                          .arg(GetLanguageText(labels::kTextAutoJobPrinted),
-                                              QStringLiteral("Printed"), notAFolder,
+                                              QStringLiteral("Printed"), notAFolder, takenNames().value(0),
                                               QStringLiteral("u2.vpj"))));
     // A new file under the name is a new job; filed once the folder is mended.
     QFile::remove(auto_ + QStringLiteral("/Printed"));
@@ -446,7 +458,8 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         printed.clear();
         watchSteps(2);
         ASSERT_EQ(printed.size(), 1u);
-        EXPECT_TRUE(QFileInfo::exists(watched(name)));
+        EXPECT_FALSE(QFileInfo::exists(watched(name)));
+        EXPECT_EQ(takenNames().size(), 1);
         EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "the running mark keeps it";
         EXPECT_EQ(readText(watched(QStringLiteral("l2.reason.txt"))),
                   name + QStringLiteral(": ") +
@@ -816,18 +829,24 @@ TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     blockPrinted();
     AutoJobWindowLogic logic(fakeTimer());
     ASSERT_TRUE(serveSerialPair(pair, logic));
-    const QStringList kept{"SerialJob.vpj", "SerialJob (2).vpj", "SerialJob (3).vpj"};
-    for (qsizetype i = 0; i < kept.size(); ++i) {
+    // Each is kept under a hidden name of its own, which leaves the serial job's name free.
+    const QStringList reasons{"SerialJob.reason.txt", "SerialJob (2).reason.txt", "SerialJob (3).reason.txt"};
+    QStringList sent;
+    for (qsizetype i = 0; i < reasons.size(); ++i) {
         const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1));
+        sent << QString::fromLatin1(bytes);
         ASSERT_TRUE(pair.answer(bytes));
         ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == size_t(i + 1); }, 5000));
     }
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        SCOPED_TRACE(kept[i].toStdString());
-        EXPECT_EQ(readText(watched(kept[i])), QString::fromLatin1(autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1))));
-        EXPECT_TRUE(readText(watched(QFileInfo(kept[i]).completeBaseName() + QStringLiteral(".reason.txt")))
-                        .startsWith(kept[i] + QStringLiteral(": ")));
-    }
+    QStringList keptBytes;
+    for (const QString& taken : takenNames())
+        keptBytes << readText(watched(taken));
+    keptBytes.sort();
+    EXPECT_EQ(keptBytes, sent);
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("SerialJob.vpj"))));
+    for (const QString& reason : reasons)
+        EXPECT_TRUE(readText(watched(reason)).startsWith(QStringLiteral("SerialJob.vpj: ")))
+            << reason.toStdString();
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
 }

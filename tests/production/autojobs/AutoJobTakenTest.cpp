@@ -1,0 +1,447 @@
+// A job is the file that was taken: renamed to a hidden name of the program's
+// own before it is read, and read, printed and filed from there. Whatever a
+// producer writes under the name meanwhile is a new job; a second program that
+// serves the folder once the lock is gone never runs a job taken by the first.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AutoJobFixture.h"
+#include "language/LanguageText.h"
+
+namespace {
+
+using autojobtest::jobBytes;
+using labels::AutoJobWindowLogic;
+
+constexpr char kStamp[] = "05-03-2026 14-07 ";
+const char* const kSharedVariable = "QV_AUTOJOB_TWO_FOLDER";
+const char* const kSlowVariable = "QV_AUTOJOB_SLOW_MS";
+
+class AutoJobTakenTest : public autojobtest::AutoJobFixture {
+  protected:
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // A producer that always writes one name: a whole file renamed in over it.
+    static void renameInOver(const QString& path, const QByteArray& bytes) {
+        writeBytes(path + QStringLiteral(".part"), bytes);
+        ASSERT_EQ(::rename((path + QStringLiteral(".part")).toUtf8(), path.toUtf8()), 0);
+    }
+    QStringList printedRows() const {
+        QStringList rows;
+        for (const auto& p : printed)
+            rows += p.rows;
+        return rows;
+    }
+    QStringList namesIn(const char* sub) const {
+        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
+            .entryList(QDir::Files, QDir::Name);
+    }
+    QString filed(const char* sub, const QString& name) const {
+        return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
+    }
+    QStringList jobsLeft() const {
+        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
+    }
+};
+
+// A producer writes the job's name again while the job prints: the file that
+// printed is the file filed, and the new content prints once as a job of its own.
+TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const QString& path, int heldOpen)> write;
+    } cases[] = {
+        {"a new file renamed in over the name", "same.vpj",
+         [](const QString& path, int) { renameInOver(path, jobBytes(QStringLiteral("second"))); }},
+        {"the file truncated and rewritten by its name", "inplace.vpj",
+         [](const QString& path, int) { writeBytes(path, jobBytes(QStringLiteral("second"))); }},
+        {"the file rewritten through a descriptor opened before it was taken", "open.vpj",
+         [](const QString&, int fd) {
+             const QByteArray bytes = jobBytes(QStringLiteral("second"));
+             ASSERT_EQ(::ftruncate(fd, 0), 0);
+             ASSERT_EQ(::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = watched(name);
+        writeBytes(path, jobBytes(QStringLiteral("first")));
+        const int fd = ::open(path.toUtf8().constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        duringOutput = [&] {
+            if (printed.size() == 1) c.write(path, fd);
+        };
+        watchSteps(3);
+        duringOutput = nullptr;
+        ::close(fd);
+        EXPECT_EQ(printedRows(), (QStringList{"first", "second"}));
+        const QString stem = QFileInfo(name).completeBaseName();
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted),
+                  (QStringList{kStamp + stem + QStringLiteral(" (2).vpj"), kStamp + name}));
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, name)), jobBytes(QStringLiteral("first")));
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, stem + QStringLiteral(" (2).vpj"))),
+                  jobBytes(QStringLiteral("second")));
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    }
+}
+
+// A program serving the shared folder until it is killed: each output notes that
+// it started, takes kSlowVariable ms (a slow disk) and appends its label to
+// "printed.log" in one write.
+TEST_F(AutoJobTakenTest, DISABLED_ServeTheSharedFolder) {
+    const QString shared = qEnvironmentVariable(kSharedVariable);
+    if (shared.isEmpty()) GTEST_SKIP() << "run by AJobPrintsOnceWhenAnotherProgramTakesTheFolderDuringIt";
+    ProgramOptions->DirAutoJob = shared + QStringLiteral("/auto");
+    const int slowMs = qEnvironmentVariableIntValue(kSlowVariable);
+    AutoJobProcessor->hooks().runOutput = [&] {
+        writeBytes(shared + QStringLiteral("/started"), {});
+        QThread::msleep(ulong(slowMs));
+        const QByteArray line = TextList->cell(1, 1).toLatin1() + '\n';
+        const int fd = ::open((shared + QStringLiteral("/printed.log")).toLocal8Bit().constData(),
+                              O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size()) return false;
+        ::close(fd);
+        ++CurrentJob->PrintedCounter;
+        return true;
+    };
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    for (;;) {
+        logic.TimerStep();
+        QThread::msleep(20);
+    }
+}
+
+// Two programs as two processes: the first one's job is in a slow step when
+// the lock file is removed, and the second one, started then, takes the folder.
+// The job prints once; every wait is bounded.
+TEST_F(AutoJobTakenTest, AJobPrintsOnceWhenAnotherProgramTakesTheFolderDuringIt) {
+    const QString shared = folder + QStringLiteral("/shared");
+    const QString auto_ = shared + QStringLiteral("/auto");
+    ASSERT_TRUE(QDir().mkpath(auto_));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/childtmp")));
+    const auto start = [&](QProcess& child, int slowMs) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSharedVariable), shared);
+        env.insert(QString::fromLatin1(kSlowVariable), QString::number(slowMs));
+        env.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/childtmp"));
+        child.setProcessEnvironment(env);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                            QStringLiteral("--gtest_filter=AutoJobTakenTest.DISABLED_ServeTheSharedFolder")});
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start();
+        return child.waitForStarted();
+    };
+    const auto waitFor = [](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QThread::msleep(10);
+        return done();
+    };
+    writeBytes(auto_ + QStringLiteral("/j1.vpj"), jobBytes(QStringLiteral("j1")));
+    QProcess first, second;
+    ASSERT_TRUE(start(first, 2500));
+    const bool started =
+        waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/started")); }, 15000);
+    if (started) {
+        ASSERT_EQ(::unlink((auto_ + QStringLiteral("/.autojob-lock")).toUtf8().constData()), 0);
+        ASSERT_TRUE(start(second, 0));
+    }
+    const bool done =
+        started && waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/printed.log")); }, 15000);
+    // The second program looks a few more times after the first one's job ended.
+    QThread::msleep(500);
+    const QByteArray secondPid = QByteArray::number(second.processId());
+    first.kill();
+    second.kill();
+    first.waitForFinished();
+    second.waitForFinished();
+    ASSERT_TRUE(started) << "the first program's output never began";
+    ASSERT_TRUE(done) << "the first program's output never ended";
+    EXPECT_TRUE(readBytes(auto_ + QStringLiteral("/.autojob-lock")).trimmed().endsWith(':' + secondPid))
+        << "the second program served the folder";
+    EXPECT_EQ(readBytes(shared + QStringLiteral("/printed.log")), QByteArray("j1\n"));
+    EXPECT_EQ(QDir(auto_ + QStringLiteral("/Printed")).entryList(QDir::Files),
+              QStringList{kStamp + QStringLiteral("j1.vpj")});
+}
+
+// Two programs on one folder; while the first one's job is in a slow step, the
+// lock is removed or replaced and the second one takes the folder at its next
+// look. The job the first one took prints once, by the first one.
+TEST_F(AutoJobTakenTest, AJobPrintsOnceWhenTheLockGoesDuringIt) {
+    const autojobtest::HangGuard guard("a look of the second program");
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the lock replaced by a file of its own" : "the lock removed");
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        TAutoJobProcess second;
+        second.hooks().runOutput = [this] { return record(); };
+        second.hooks().now = [this] { return now; };
+        bool secondActive = false;
+        AutoJobWindowLogic other(std::make_unique<autojobtest::FakeTimer>(&secondActive), nullptr, &second);
+        AutoJobWindowLogic first(fakeTimer());
+        writeBytes(watched(QStringLiteral("j1.vpj")), jobBytes(QStringLiteral("j1")));
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        bool looked = false;
+        // The slow step: the first program's job is taken and on its way to the output.
+        duringOutput = [&] {
+            if (looked) return;
+            looked = true;
+            ASSERT_EQ(::unlink(TAutoJobProcess::lockPath().toUtf8()), 0);
+            if (replaced) writeBytes(TAutoJobProcess::lockPath(), {});
+            other.TimerStep();
+            EXPECT_TRUE(second.HoldsFolder()) << "the second program serves the folder now";
+        };
+        first.TimerStep();
+        ASSERT_TRUE(looked);
+        for (int step = 0; step < 3; ++step) {
+            other.TimerStep();
+            first.TimerStep();
+        }
+        EXPECT_EQ(printedRows(), QStringList{"j1"});
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("j1.vpj")});
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        second.ReleaseFolder();
+    }
+}
+
+// What a stop leaves is found by the name the job was taken to, never by the
+// name it came with: a new job under that name runs.
+TEST_F(AutoJobTakenTest, AStopLeavesMarksOfTheFileTakenOnly) {
+    const QString interrupted = GetLanguageText(labels::kTextAutoJobInterrupted);
+    // The running mark as the output saw it, and the job's hidden name then.
+    QByteArray mark;
+    QString hidden;
+    duringOutput = [&] {
+        mark = readBytes(TAutoJobProcess::journalPath());
+        hidden = takenNames().value(0);
+    };
+
+    // Stopped after the job was filed, before its mark went: the producer's next
+    // job under the same name prints.
+    writeBytes(watched(QStringLiteral("SerialJob.vpj")), jobBytes(QStringLiteral("s1")));
+    watchSteps(1);
+    ASSERT_FALSE(mark.isEmpty());
+    writeBytes(TAutoJobProcess::journalPath(), mark);
+    writeBytes(watched(QStringLiteral("SerialJob.vpj")), jobBytes(QStringLiteral("s2")));
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), (QStringList{"s1", "s2"}));
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+
+    // Stopped during the output: filed as interrupted by the name it came with;
+    // removed there and dropped anew, it prints.
+    printed.clear();
+    writeBytes(watched(QStringLiteral("cut.vpj")), jobBytes(QStringLiteral("c1")));
+    watchSteps(1);
+    ASSERT_FALSE(hidden.isEmpty());
+    ASSERT_TRUE(
+        QFile::rename(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("cut.vpj")), watched(hidden)));
+    writeBytes(TAutoJobProcess::journalPath(), mark);
+    restart();
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), QStringList{"c1"});
+    EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("cut.vpj: ") + interrupted);
+    ASSERT_TRUE(QFile::remove(filed(labels::AutoJobFolder::kError, QStringLiteral("cut.vpj"))));
+    writeBytes(watched(QStringLiteral("cut.vpj")), jobBytes(QStringLiteral("c1")));
+    restart();
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), (QStringList{"c1", "c1"}));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+    EXPECT_TRUE(takenNames().isEmpty());
+}
+
+// A taken job left by a stop: run as it would have been when its output had
+// not begun, else filed as interrupted, by the name it came with; one that no
+// mark names (the mark removed meanwhile) is filed as interrupted by its own.
+TEST_F(AutoJobTakenTest, ATakenJobLeftByAStopIsRecovered) {
+    const struct {
+        const char* mark;
+        QStringList rows;
+        const char* into;
+        const char* filedAs;
+    } cases[] = {
+        {"taken\t.autojob-taken.tmpAb12Cd\tleft.vpj\n",
+         {"left"},
+         labels::AutoJobFolder::kPrinted,
+         "left.vpj"},
+        {"output\t.autojob-taken.tmpAb12Cd\tleft.vpj\n", {}, labels::AutoJobFolder::kError, "left.vpj"},
+        {nullptr, {}, labels::AutoJobFolder::kError, "autojob-taken.tmpAb12Cd.vpj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark ? c.mark : "no mark");
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        printed.clear();
+        writeBytes(watched(QStringLiteral(".autojob-taken.tmpAb12Cd")), jobBytes(QStringLiteral("left")));
+        if (c.mark) writeBytes(TAutoJobProcess::journalPath(), c.mark);
+        restart();
+        watchSteps(1);
+        EXPECT_EQ(printedRows(), c.rows);
+        EXPECT_TRUE(namesIn(c.into).contains(kStamp + QLatin1String(c.filedAs)))
+            << namesIn(c.into).join(u'|').toStdString();
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    }
+}
+
+// A printed job that cannot be filed stays under its hidden name: never run
+// again, and a new job under its old name (even of the same size and time on
+// the same inode) is simply a new job.
+TEST_F(AutoJobTakenTest, AKeptJobLeavesItsNameToTheNext) {
+    writeBytes(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"), {});
+    writeBytes(watched(QStringLiteral("k.vpj")), jobBytes(QStringLiteral("k1")));
+    watchSteps(1);
+    ASSERT_EQ(printedRows(), QStringList{"k1"});
+    ASSERT_EQ(takenNames().size(), 1);
+    const QString kept = watched(takenNames().value(0));
+    struct stat before {};
+    ASSERT_EQ(::stat(kept.toUtf8().constData(), &before), 0);
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), QStringList{"k1"}) << "never run again";
+    // Removed, and a job of the same size and time made under its name.
+    ASSERT_TRUE(QFile::remove(kept));
+    writeBytes(watched(QStringLiteral("k.vpj")), jobBytes(QStringLiteral("k2")));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, watched(QStringLiteral("k.vpj")).toUtf8().constData(), times, 0), 0);
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), (QStringList{"k1", "k2"}));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+}
+
+// "Printed" replaced by a link to a folder outside at the moment the saved job's
+// hidden file is made in it: the job is written into the folder the program
+// opened, and nothing goes where the link leads.
+TEST_F(AutoJobTakenTest, WhatIsFiledIsWrittenThroughTheFolderHeldOpen) {
+    ProgramOptions->AutoJobCreateJobFile = true;
+    ProgramOptions->AutoJobCreateProtocolFile = true;
+    const QString outside = folder + QStringLiteral("/outside");
+    const QString printedFolder = watched(QStringLiteral("Printed"));
+    const QString movedAway = watched(QStringLiteral("Printed.moved"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(printedFolder));
+    struct stat printedAt {};
+    ASSERT_EQ(::stat(printedFolder.toUtf8().constData(), &printedAt), 0);
+    bool swapped = false;
+    platform::hiddenFileMadeHook = [&](const platform::FolderHandle& in, const QByteArray&) {
+        struct stat st {};
+        if (swapped || ::fstat(in.fd(), &st) != 0 || st.st_ino != printedAt.st_ino) return;
+        swapped = true;
+        ASSERT_EQ(::rename(printedFolder.toUtf8().constData(), movedAway.toUtf8().constData()), 0);
+        ASSERT_EQ(::symlink(outside.toUtf8().constData(), printedFolder.toUtf8().constData()), 0);
+    };
+    writeBytes(watched(QStringLiteral("p.vpj")), jobBytes(QStringLiteral("p")));
+    watchSteps(1);
+    platform::hiddenFileMadeHook = nullptr;
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(printedRows(), QStringList{"p"});
+    EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QFileInfo saved(movedAway + u'/' + kStamp + QStringLiteral("plate.bxf"));
+    EXPECT_TRUE(saved.exists());
+    EXPECT_GT(saved.size(), 1000);
+    EXPECT_EQ(readBytes(movedAway + u'/' + kStamp + QStringLiteral("p.vpj")), jobBytes(QStringLiteral("p")));
+}
+
+// "Printed" on another file system (a small tmpfs mounted there): the job is
+// copied into a name claimed there, on the disk before it leaves the watched
+// folder; one that does not fit stays, kept, with nothing left half-copied.
+TEST_F(AutoJobTakenTest, AJobIsFiledAcrossFileSystems) {
+    const QByteArray printedFolder = watched(QStringLiteral("Printed")).toUtf8();
+    ASSERT_EQ(::mkdir(printedFolder.constData(), 0755), 0);
+    if (::mount("tmpfs", printedFolder.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        printedFolder.constData(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    writeBytes(watched(QStringLiteral("good.vpj")), jobBytes(QStringLiteral("good")));
+    watchSteps(1);
+    EXPECT_EQ(printedRows(), QStringList{"good"});
+    EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("good.vpj"))),
+              jobBytes(QStringLiteral("good")));
+    EXPECT_TRUE(jobsLeft().isEmpty());
+    EXPECT_TRUE(takenNames().isEmpty());
+
+    writeBytes(watched(QStringLiteral("big.vpj")), jobBytes(QString(1500000, u'x')));
+    watchSteps(1);
+    EXPECT_EQ(printed.size(), 2u);
+    EXPECT_EQ(takenNames().size(), 1) << "kept where it could not be filed";
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("good.vpj")});
+    EXPECT_TRUE(QDir(QString::fromUtf8(printedFolder)).entryList(QDir::Hidden | QDir::Files).size() == 1);
+}
+
+// What a stopped filing left in "Printed" or "Error" goes when the folder is
+// taken; a kept job with a long name keeps its reason beside it, cut as filing
+// cuts; and a summary names "Error" only while it holds every failed file.
+TEST_F(AutoJobTakenTest, LeftoversReasonsAndTheSummary) {
+    for (const char* sub : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError}) {
+        ASSERT_TRUE(QDir().mkpath(watched(QLatin1String(sub))));
+        writeBytes(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd")),
+                   QByteArray(40000, 'j'));
+    }
+    watchSteps(1);
+    for (const char* sub : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError})
+        EXPECT_FALSE(
+            QFileInfo::exists(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd"))))
+            << sub;
+
+    QDir(watched(QStringLiteral("Printed"))).removeRecursively();
+    writeBytes(watched(QStringLiteral("Printed")), {});
+    const QString longName = QString(246, u'n') + QStringLiteral(".vpj");
+    writeBytes(watched(longName), jobBytes(QStringLiteral("long")));
+    watchSteps(1);
+    ASSERT_EQ(printedRows(), QStringList{"long"});
+    const QString reason = watched(QString(244, u'n') + QStringLiteral(".reason.txt"));
+    EXPECT_TRUE(readBytes(reason).startsWith((longName + QStringLiteral(": ")).toUtf8()))
+        << "kept with its reason";
+
+    QDir(watched(QStringLiteral("Error"))).removeRecursively();
+    writeBytes(watched(QStringLiteral("Error")), {});
+    writeBytes(watched(QStringLiteral("bad.vpj")),
+               jobBytes(QStringLiteral("bad")).replace("plate.bxf", "none.bxf"));
+    watchSteps(1);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+    EXPECT_EQ(AutoJobProcessor->StatusLines().last(), GetLanguageText(labels::kTextAutoJobFailedSomeInError)
+                                                          .arg(1)
+                                                          .arg(0)
+                                                          .arg(AutoJobProcessor->LastFailure()));
+}
+
+} // namespace
