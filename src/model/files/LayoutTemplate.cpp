@@ -10,6 +10,7 @@
 #include "model/files/TemplateCodeTable.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 
@@ -125,8 +126,13 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
 
 bool TQVJob::ReadLayoutIni(const QString& fileName) {
     TQVObject* plate = PlateObject();
+    const QString path = platform::nativePath(fileName);
+    const std::optional<QByteArray> bytes =
+        plate ? platform::readNamedFile(path, platform::limits::kIni) : std::nullopt;
+    if (!bytes) return false;
     core::IniFile ini;
-    if (!plate || !ini.load(platform::nativePath(fileName))) return false;
+    ini.setFileName(path);
+    ini.loadFromBytes(*bytes);
 
     TemplateValues v;
     v.MaterialType = int16_t(ini.readInteger(kMaterial, QStringLiteral("TYPE"), 0));

@@ -1,0 +1,137 @@
+#include "platform/NamedFiles.h"
+
+#include <QFile>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+NamedFileError kindOf(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return FolderFileError{FolderFileError::Link, 0};
+    if (!S_ISREG(st.st_mode)) return FolderFileError{FolderFileError::NotRegular, 0};
+    return {};
+}
+
+// Keeps fd only when it holds a regular file; a read of one waits as reads always do.
+int takeRegular(int fd, NamedFileError& why, struct stat* st) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) {
+        why = FolderFileError::system(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (const NamedFileError kind = kindOf(own)) {
+        why = kind;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (st) *st = own;
+    why = {};
+    return fd;
+}
+
+// Why an open failed: O_NOFOLLOW says ELOOP for a link and a socket says ENXIO, so name what lies there.
+NamedFileError openFailure(int error, const std::optional<struct stat>& there) {
+    if (error == ELOOP && there && S_ISLNK(there->st_mode)) return FolderFileError{FolderFileError::Link, 0};
+    if (error == ENXIO && there && !S_ISREG(there->st_mode)) return kindOf(*there);
+    return FolderFileError::system(error);
+}
+
+// O_NONBLOCK: a FIFO's open would wait for a writer. O_NOCTTY: a terminal never becomes ours.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+} // namespace
+
+int openNamedFile(const QString& path, Links links, NamedFileError& why, struct stat* st) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), kReadFlags | (links == Links::NoFollow ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        const int error = errno;
+        struct stat there {};
+        const bool known = (links == Links::NoFollow ? ::lstat(name.constData(), &there)
+                                                     : ::stat(name.constData(), &there)) == 0;
+        why = openFailure(error, known ? std::optional(there) : std::nullopt);
+        return -1;
+    }
+    return takeRegular(fd, why, st);
+}
+
+int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why, struct stat* st) {
+    const int fd = ::openat(folder.fd(), name.constData(), kReadFlags | O_NOFOLLOW);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat there {};
+        const bool known = ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+        why = openFailure(error, known ? std::optional(there) : std::nullopt);
+        return -1;
+    }
+    return takeRegular(fd, why, st);
+}
+
+FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray& name, NamedFileError& why) {
+    const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat there {};
+        const bool known = ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+        why = known && S_ISLNK(there.st_mode) ? FolderFileError{FolderFileError::Link, 0}
+              : known && !S_ISDIR(there.st_mode) ? FolderFileError{FolderFileError::NotRegular, 0}
+                                                 : FolderFileError::system(error);
+        return FolderHandle();
+    }
+    why = {};
+    return FolderHandle(fd);
+}
+
+std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why) {
+    const auto fail = [fd, why](NamedFileError error) {
+        if (why) *why = error;
+        ::close(fd);
+        return std::nullopt;
+    };
+    struct stat st {};
+    // A size the file states beyond the limit is refused unread.
+    if (::fstat(fd, &st) == 0 && st.st_size > limit) return fail(NamedFileError::tooLarge(limit));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::clamp<qint64>(st.st_size, 0, limit)));
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(FolderFileError::system(errno));
+        if (n == 0) break;
+        // A file that grows while it is read (or a /proc file that states no size) stops at the limit.
+        if (n > limit - bytes.size()) return fail(NamedFileError::tooLarge(limit));
+        bytes.append(block, qsizetype(n));
+    }
+    ::close(fd);
+    if (why) *why = {};
+    return bytes;
+}
+
+std::optional<QByteArray> readNamedFile(const QString& path, qint64 limit, NamedFileError* why, Links links) {
+    NamedFileError error;
+    const int fd = openNamedFile(path, links, error);
+    if (fd < 0) {
+        if (why) *why = error;
+        return std::nullopt;
+    }
+    return readWholeFile(fd, limit, why);
+}
+
+std::optional<QByteArray> readNamedFileAt(const FolderHandle& folder, const QByteArray& name, qint64 limit,
+                                          NamedFileError* why) {
+    NamedFileError error;
+    const int fd = openNamedFileAt(folder, name, error);
+    if (fd < 0) {
+        if (why) *why = error;
+        return std::nullopt;
+    }
+    return readWholeFile(fd, limit, why);
+}
+
+} // namespace platform

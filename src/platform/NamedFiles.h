@@ -1,0 +1,63 @@
+#pragma once
+// Files read by a name that someone gives (a job, a table cell, a plate, a
+// list, a user): whatever lies under it may be a FIFO, whose open waits for a
+// writer for good, or a device such as /dev/zero that never ends. Every such
+// read goes through here: the open never waits, only a regular file is read,
+// and never more than its format can hold.
+#include <QByteArray>
+#include <QString>
+#include <cerrno>
+#include <optional>
+
+#include "platform/FolderFiles.h"
+
+namespace platform {
+
+// Whether a link under the name is followed: one that the user chose is; one
+// inside a folder that others write (the watched folder) is not.
+enum class Links { Follow, NoFollow };
+
+// Why a named file was not read: what lies under the name (a link, not a
+// regular file), a system error, or more bytes than the format allows.
+struct NamedFileError : FolderFileError {
+    qint64 limit = 0; // more bytes than this: too large (EFBIG)
+    NamedFileError() = default;
+    NamedFileError(const FolderFileError& e) : FolderFileError(e) {}
+    static NamedFileError tooLarge(qint64 limit) {
+        NamedFileError e(FolderFileError::system(EFBIG));
+        e.limit = limit;
+        return e;
+    }
+    bool isTooLarge() const { return limit > 0; }
+};
+
+// The descriptor of the regular file under path, opened read-only without
+// waiting (its stat in st), or -1 with why.
+int openNamedFile(const QString& path, Links links, NamedFileError& why, struct stat* st = nullptr);
+// The same for name inside folder, never following a link.
+int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why,
+                    struct stat* st = nullptr);
+
+// The whole file under path, at most limit bytes; otherwise nothing, with why.
+std::optional<QByteArray> readNamedFile(const QString& path, qint64 limit, NamedFileError* why = nullptr,
+                                        Links links = Links::Follow);
+// The whole file name inside folder (never through a link), at most limit bytes.
+std::optional<QByteArray> readNamedFileAt(const FolderHandle& folder, const QByteArray& name, qint64 limit,
+                                          NamedFileError* why = nullptr);
+// The existing subfolder name of folder, never through a link and never made.
+FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray& name, NamedFileError& why);
+// Reads the open descriptor to its end, at most limit bytes; closes it.
+std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why = nullptr);
+
+// Size limits of the kinds of named files the program reads.
+namespace limits {
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kPlateFile = 256 * kMiB;   // plates, layouts, templates, backups, symbols
+constexpr qint64 kPicture = 512 * kMiB;     // graphic imports, variable graphics
+constexpr qint64 kTable = 256 * kMiB;       // tables and text imports, workbooks
+constexpr qint64 kDrawing = 256 * kMiB;     // vector imports (DXF, HPGL, EPS, plot files)
+constexpr qint64 kScript = 16 * kMiB;       // printer scripts
+constexpr qint64 kIni = 16 * kMiB;          // templates and other settings files a user names
+} // namespace limits
+
+} // namespace platform
