@@ -16,10 +16,6 @@
 #include "model/SheetLayout.h"
 #include "model/EngraveParameters.h"
 
-namespace platform {
-enum class Links;
-}
-
 namespace core {
 class BinaryReader;
 class BinaryWriter;
@@ -249,8 +245,6 @@ class TQVJob : public model::JobFields {
     // as the job's file name, only when the whole file was read; a wrong or
     // damaged file changes nothing, its name included, so that no later save
     // writes over it.
-    // links: NoFollow for a name inside a folder that others write.
-    bool LoadJob(const QString& path, platform::Links links);
     bool LoadJob(const QString& path);
     // The same for the bytes of a file already read, which become the job's file openedName.
     bool LoadJobFrom(const QByteArray& bytes, const QString& openedName);

@@ -1,6 +1,8 @@
 #include "platform/NamedFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,10 +46,30 @@ NamedFileError openFailure(int error, const std::optional<struct stat>& there) {
 // O_NONBLOCK: a FIFO's open would wait for a writer. O_NOCTTY: a terminal never becomes ours.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+std::function<QString()>& folderOthersWrite() {
+    static std::function<QString()> folder;
+    return folder;
+}
+
 } // namespace
+
+void setFolderOthersWrite(std::function<QString()> folder) {
+    folderOthersWrite() = std::move(folder);
+}
+
+bool insideFolderOthersWrite(const QString& path) {
+    const QString folder = folderOthersWrite() ? folderOthersWrite()() : QString();
+    if (folder.isEmpty()) return false;
+    // Compared as the file system resolves both, so that another spelling of the folder is the folder too.
+    const QString shared = QFileInfo(folder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (shared.isEmpty() || parent.isEmpty()) return false;
+    return parent == shared || parent.startsWith(shared + u'/');
+}
 
 int openNamedFile(const QString& path, Links links, NamedFileError& why, struct stat* st) {
     const QByteArray name = QFile::encodeName(path);
+    if (links == Links::Follow && insideFolderOthersWrite(path)) links = Links::NoFollow;
     const int fd = ::open(name.constData(), kReadFlags | (links == Links::NoFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int error = errno;

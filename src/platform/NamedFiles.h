@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "platform/FolderFiles.h"
@@ -16,6 +17,11 @@ namespace platform {
 // Whether a link under the name is followed: one that the user chose is; one
 // inside a folder that others write (the watched folder) is not.
 enum class Links { Follow, NoFollow };
+
+// The folder that others write (the watched folder), asked at each read: a
+// name inside it is never followed, whoever names it.
+void setFolderOthersWrite(std::function<QString()> folder);
+bool insideFolderOthersWrite(const QString& path);
 
 // Why a named file was not read: what lies under the name (a link, not a
 // regular file), a system error, or more bytes than the format allows.
@@ -39,6 +45,7 @@ int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFil
                     struct stat* st = nullptr);
 
 // The whole file under path, at most limit bytes; otherwise nothing, with why.
+// A link is followed only when links says so and the name lies outside the folder others write.
 std::optional<QByteArray> readNamedFile(const QString& path, qint64 limit, NamedFileError* why = nullptr,
                                         Links links = Links::Follow);
 // The whole file name inside folder (never through a link), at most limit bytes.

@@ -115,3 +115,27 @@ TEST(NamedFiles, NoMoreThanTheLimitIsRead) {
 }
 
 } // namespace
+
+namespace {
+
+// Inside the folder that others write, a link is not followed even where the
+// reader would follow one the user chose, however the folder is spelled.
+TEST(NamedFiles, NoLinkIsFollowedInTheFolderOthersWrite) {
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("namedshared"));
+    const QByteArray f = QFile::encodeName(folder);
+    ASSERT_EQ(::mkdir(f + "/auto", 0755), 0);
+    ASSERT_TRUE(write(folder + QStringLiteral("/plate.bxf"), "plate"));
+    ASSERT_EQ(::symlink("../plate.bxf", f + "/auto/l.bxf"), 0);
+    ASSERT_EQ(::symlink("auto", f + "/spelled"), 0);
+    platform::setFolderOthersWrite([&folder] { return folder + QStringLiteral("/auto"); });
+    NamedFileError why;
+    EXPECT_FALSE(platform::readNamedFile(folder + QStringLiteral("/auto/l.bxf"), 100, &why));
+    EXPECT_EQ(why.kind, FolderFileError::Link);
+    EXPECT_FALSE(platform::readNamedFile(folder + QStringLiteral("/spelled/l.bxf"), 100, &why));
+    EXPECT_EQ(why.kind, FolderFileError::Link);
+    platform::setFolderOthersWrite({});
+    EXPECT_EQ(platform::readNamedFile(folder + QStringLiteral("/auto/l.bxf"), 100, &why).value_or("<none>"),
+              QByteArray("plate"));
+}
+
+} // namespace

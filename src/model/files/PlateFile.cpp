@@ -160,15 +160,11 @@ bool TQVJob::SaveBackup() {
 }
 
 bool TQVJob::LoadJob(const QString& openedName) {
-    return LoadJob(openedName, platform::Links::Follow);
-}
-
-bool TQVJob::LoadJob(const QString& openedName, platform::Links links) {
     // The job is saved where it was opened: the name stored inside may name
     // another file, a folder that is gone or another system's path.
     const QString path = platform::nativePath(openedName);
     platform::NamedFileError why;
-    const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPlateFile, &why, links);
+    const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPlateFile, &why);
     if (!bytes) {
         showError(language::namedFileMessage(path, why));
         return false;

@@ -28,7 +28,6 @@
 #include "model/TextGrid.h"
 #include "model/files/PlateFileHeader.h"
 #include "platform/FolderFiles.h"
-#include "platform/NamedFiles.h"
 #include "platform/Folders.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
@@ -824,10 +823,8 @@ bool TAutoJobProcess::LoadLayout() {
         AddStatusLine(QStringLiteral("FEHLER! ") + message);
         return false;
     }
-    // The reader shows why a missing or damaged layout could not be read. Inside
-    // the watched folder anyone may have put a link under the name: it is not followed.
-    const bool inWatchedFolder = QDir::cleanPath(path).startsWith(QDir::cleanPath(watchedFolder()) + u'/');
-    if (!CurrentJob->LoadJob(path.left(255), inWatchedFolder ? platform::Links::NoFollow : platform::Links::Follow)) {
+    // The reader shows why a missing or damaged layout could not be read.
+    if (!CurrentJob->LoadJob(path.left(255))) {
         AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
         return false;
     }
