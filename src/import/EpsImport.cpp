@@ -19,6 +19,8 @@
 #include "platform/Folders.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace import {
 namespace {
@@ -273,9 +275,11 @@ EpsBuildResult buildEpsObjects(const std::vector<TEpsRecord>& records) {
 EpsImportResult ImportEpsFile(const QString& path, platform::ProgressService* progress, int timeLimitMs) {
     EpsImportResult result;
     const QString native = platform::nativePath(path);
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(GetLanguageText(kTextCannotOpen) + u'\n' + path);
+    // Ghostscript reads the file itself; what it is given is a regular file that was there a moment ago.
+    QFile file;
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(file, native, &why)) {
+        say(language::namedFileMessage(path, why, kTextCannotOpen));
         return result;
     }
     if (!looksLikeEps(file.read(4))) {

@@ -17,9 +17,9 @@ QString namedFileReason(const platform::NamedFileError& why) {
     }
 }
 
-QString namedFileMessage(const QString& path, const platform::NamedFileError& why) {
+QString namedFileMessage(const QString& path, const platform::NamedFileError& why, uint32_t openText) {
     const QString reason = namedFileReason(why);
-    return GetLanguageText(9) + QStringLiteral("\n") + path + (reason.isEmpty() ? QString() : u'\n' + reason);
+    return GetLanguageText(openText) + QStringLiteral("\n") + path + (reason.isEmpty() ? QString() : u'\n' + reason);
 }
 
 } // namespace language

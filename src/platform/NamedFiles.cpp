@@ -1,8 +1,11 @@
 #include "platform/NamedFiles.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,6 +110,41 @@ FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray&
     }
     why = {};
     return FolderHandle(fd);
+}
+
+bool openNamedFile(QFile& file, const QString& path, NamedFileError* why, QIODevice::OpenMode mode) {
+    NamedFileError error;
+    const int fd = openNamedFile(path, Links::Follow, error);
+    if (why) *why = error;
+    if (fd < 0) return false;
+    file.setFileName(path);
+    if (file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    if (why) *why = FolderFileError::system(EIO);
+    return false;
+}
+
+QImage readNamedPicture(const QString& path, const char* format, NamedFileError* why) {
+    std::optional<QByteArray> bytes = readNamedFile(path, limits::kPicture, why);
+    if (!bytes) return QImage();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The named format first; without one, what the content says, then what the name's suffix says.
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(!format);
+    QImage picture = reader.read();
+    if (picture.isNull() && !format && buffer.seek(0)) {
+        QImageReader bySuffix(&buffer, QFileInfo(path).suffix().toLatin1());
+        picture = bySuffix.read();
+    }
+    return picture;
+}
+
+bool loadNamedIni(core::IniFile& ini, const QString& path, NamedFileError* why) {
+    const std::optional<QByteArray> bytes = readNamedFile(path, limits::kIni, why);
+    ini.setFileName(path);
+    ini.loadFromBytes(bytes.value_or(QByteArray()));
+    return bytes.has_value();
 }
 
 std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why) {

@@ -5,12 +5,18 @@
 // read goes through here: the open never waits, only a regular file is read,
 // and never more than its format can hold.
 #include <QByteArray>
+#include <QFile>
+#include <QImage>
 #include <QString>
 #include <cerrno>
 #include <functional>
 #include <optional>
 
 #include "platform/FolderFiles.h"
+
+namespace core {
+class IniFile;
+}
 
 namespace platform {
 
@@ -53,6 +59,17 @@ std::optional<QByteArray> readNamedFileAt(const FolderHandle& folder, const QByt
                                           NamedFileError* why = nullptr);
 // The existing subfolder name of folder, never through a link and never made.
 FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray& name, NamedFileError& why);
+// The regular file under path opened as file (read-only with mode's other flags,
+// without waiting), for readers that stream; false with why.
+bool openNamedFile(QFile& file, const QString& path, NamedFileError* why = nullptr,
+                   QIODevice::OpenMode mode = QIODevice::ReadOnly);
+// The picture under path, read whole within the picture limit; format as Qt's
+// image reader names it (null: by content, then by the name's suffix). A null
+// image: why is set when the file was not read, and clear when it holds no picture.
+QImage readNamedPicture(const QString& path, const char* format = nullptr, NamedFileError* why = nullptr);
+// An INI file that a user, a plate or a setting names, read as IniFile::load reads
+// (a file that cannot be read leaves an empty profile under that name).
+bool loadNamedIni(core::IniFile& ini, const QString& path, NamedFileError* why = nullptr);
 // Reads the open descriptor to its end, at most limit bytes; closes it.
 std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why = nullptr);
 
@@ -64,6 +81,7 @@ constexpr qint64 kPicture = 512 * kMiB;     // graphic imports, variable graphic
 constexpr qint64 kTable = 256 * kMiB;       // tables and text imports, workbooks
 constexpr qint64 kDrawing = 256 * kMiB;     // vector imports (DXF, HPGL, EPS, plot files)
 constexpr qint64 kScript = 16 * kMiB;       // printer scripts
+constexpr qint64 kPrintFile = 1024 * kMiB;  // a file sent to the printer as it is
 constexpr qint64 kIni = 16 * kMiB;          // templates and other settings files a user names
 } // namespace limits
 

@@ -126,13 +126,8 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
 
 bool TQVJob::ReadLayoutIni(const QString& fileName) {
     TQVObject* plate = PlateObject();
-    const QString path = platform::nativePath(fileName);
-    const std::optional<QByteArray> bytes =
-        plate ? platform::readNamedFile(path, platform::limits::kIni) : std::nullopt;
-    if (!bytes) return false;
     core::IniFile ini;
-    ini.setFileName(path);
-    ini.loadFromBytes(*bytes);
+    if (!plate || !platform::loadNamedIni(ini, platform::nativePath(fileName))) return false;
 
     TemplateValues v;
     v.MaterialType = int16_t(ini.readInteger(kMaterial, QStringLiteral("TYPE"), 0));
