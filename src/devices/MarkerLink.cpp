@@ -52,7 +52,8 @@ FirmwareResult UpdateFirmware(const QString& path) {
     if (!MarkerDevice || !Spooler) return FirmwareResult::Cancelled;
     const QString caption = GetLanguageText(kTextFirmwareCaption);
     // The whole file is read and checked before the marker hears of it.
-    const QByteArray bytes = platform::readNamedFile(path, platform::limits::kPrintFile).value_or(QByteArray());
+    const QByteArray bytes =
+        platform::readNamedFile(path, platform::limits::kPrintFile).value_or(QByteArray());
     if (bytes.isEmpty()) {
         platform::showMessage(GetLanguageText(kTextFirmwareUnreadable).arg(QFileInfo(path).fileName()),
                               caption, platform::PromptIcon::Error);

@@ -359,8 +359,9 @@ bool ImportPexarJob(const QString& fileName) {
     platform::NamedFileError why;
     const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPlateFile, &why);
     if (!bytes) {
-        platform::prompts().message(language::namedFileMessage(path, why, kTextCannotOpen), GetLanguageText(51),
-                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
+        platform::prompts().message(language::namedFileMessage(path, why, kTextCannotOpen),
+                                    GetLanguageText(51), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
         return false;
     }
     const import::ForeignJobResult result = import::importForeignJob(*bytes);

@@ -6,7 +6,8 @@ namespace language {
 
 QString namedFileReason(const platform::NamedFileError& why) {
     if (why.isTooLarge())
-        return GetLanguageText(kTextNamedFileTooLarge).arg(QString::number(why.limit / platform::limits::kMiB));
+        return GetLanguageText(kTextNamedFileTooLarge)
+            .arg(QString::number(why.limit / platform::limits::kMiB));
     switch (why.kind) {
     case platform::FolderFileError::Link:
         return GetLanguageText(kTextNamedFileIsLink);
@@ -19,7 +20,8 @@ QString namedFileReason(const platform::NamedFileError& why) {
 
 QString namedFileMessage(const QString& path, const platform::NamedFileError& why, uint32_t openText) {
     const QString reason = namedFileReason(why);
-    return GetLanguageText(openText) + QStringLiteral("\n") + path + (reason.isEmpty() ? QString() : u'\n' + reason);
+    return GetLanguageText(openText) + QStringLiteral("\n") + path +
+           (reason.isEmpty() ? QString() : u'\n' + reason);
 }
 
 } // namespace language

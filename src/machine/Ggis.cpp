@@ -159,7 +159,8 @@ bool GGISSendFile(const QString& fileName) {
 }
 
 bool GGISSendFile(const QString& fileName, platform::TSerial& serial) {
-    const QByteArray data = platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
+    const QByteArray data =
+        platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
 
     OutputUi& ui = outputUi();
     ui.beginProgress(GetLanguageText(152), GetLanguageText(153), data.size());

@@ -117,7 +117,8 @@ QString deliveryNote() {
 }
 
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol) {
-    const QByteArray data = platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
+    const QByteArray data =
+        platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
 
     const platform::SerialLine::Settings settings = machineLine();
     platform::SerialLine line;

@@ -85,7 +85,8 @@ int openNamedFile(const QString& path, Links links, NamedFileError& why, struct 
     return takeRegular(fd, why, st);
 }
 
-int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why, struct stat* st) {
+int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why,
+                    struct stat* st) {
     const int fd = ::openat(folder.fd(), name.constData(), kReadFlags | O_NOFOLLOW);
     if (fd < 0) {
         const int error = errno;
@@ -103,7 +104,7 @@ FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray&
         const int error = errno;
         struct stat there {};
         const bool known = ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-        why = known && S_ISLNK(there.st_mode) ? FolderFileError{FolderFileError::Link, 0}
+        why = known && S_ISLNK(there.st_mode)    ? FolderFileError{FolderFileError::Link, 0}
               : known && !S_ISDIR(there.st_mode) ? FolderFileError{FolderFileError::NotRegular, 0}
                                                  : FolderFileError::system(error);
         return FolderHandle();

@@ -76,13 +76,12 @@ std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* wh
 // Size limits of the kinds of named files the program reads.
 namespace limits {
 constexpr qint64 kMiB = qint64(1) << 20;
-constexpr qint64 kPlateFile = 256 * kMiB;   // plates, layouts, templates, backups, symbols
-constexpr qint64 kPicture = 512 * kMiB;     // graphic imports, variable graphics
-constexpr qint64 kTable = 256 * kMiB;       // tables and text imports, workbooks
-constexpr qint64 kDrawing = 256 * kMiB;     // vector imports (DXF, HPGL, EPS, plot files)
-constexpr qint64 kScript = 16 * kMiB;       // printer scripts
-constexpr qint64 kPrintFile = 1024 * kMiB;  // a file sent to the printer as it is
-constexpr qint64 kIni = 16 * kMiB;          // templates and other settings files a user names
+constexpr qint64 kPlateFile = 256 * kMiB;  // plates, layouts, templates, backups, symbols
+constexpr qint64 kPicture = 512 * kMiB;    // graphic imports, variable graphics
+constexpr qint64 kTable = 256 * kMiB;      // tables and text imports, workbooks
+constexpr qint64 kDrawing = 256 * kMiB;    // vector imports (DXF, HPGL, EPS, plot files)
+constexpr qint64 kPrintFile = 1024 * kMiB; // a file sent to the printer as it is
+constexpr qint64 kIni = 16 * kMiB;         // templates and other settings files a user names
 } // namespace limits
 
 } // namespace platform

@@ -138,7 +138,8 @@ GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot, bool forWrite)
         // whether the numbers of that run were stored.
         const QString path = counterFilePath(slot);
         core::IniFile ini;
-        if (QFileInfo::exists(path) && platform::loadNamedIni(ini, path) && ini.readBool(kCounter, kInUse, false)) {
+        if (QFileInfo::exists(path) && platform::loadNamedIni(ini, path) &&
+            ini.readBool(kCounter, kInUse, false)) {
             if (locked) lock->unlock();
             if (!askRetry(slot)) return Claim::Cancelled;
             continue;
@@ -238,7 +239,8 @@ bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QStrin
     const QString folder = platform::nativePath(s.Folder);
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
     core::IniFile ini;
-    platform::loadNamedIni(ini, from); // a missing file starts empty; the keys below are written in their order
+    platform::loadNamedIni(ini,
+                           from); // a missing file starts empty; the keys below are written in their order
     ini.writeInteger(kCounter, kCounter, s.StoredValue);
     ini.writeBool(kCounter, kInUse, false);
     ini.writeInteger(kOptions, kDigits, s.Digits);

@@ -66,7 +66,8 @@ class XlsWorkbook : public Workbook {
   public:
     bool open(const QString& fileName, QString& error) {
         platform::NamedFileError why;
-        const std::optional<QByteArray> bytes = platform::readNamedFile(fileName, platform::limits::kTable, &why);
+        const std::optional<QByteArray> bytes =
+            platform::readNamedFile(fileName, platform::limits::kTable, &why);
         if (!bytes) {
             error = why.kind == platform::FolderFileError::System && !why.isTooLarge()
                         ? QString::fromLocal8Bit(std::strerror(why.error))
@@ -100,11 +101,12 @@ class XlsWorkbook : public Workbook {
 
 // --- .xlsx ---
 
-// The archive is opened through the named-file reader: a FIFO or device under the name is never opened as one.
+// The archive is opened through the named-file reader: a FIFO or device under the name is never opened as
+// one.
 voidpf ZCALLBACK openNamedArchive(voidpf, const void* name, int) {
     platform::NamedFileError why;
-    const int fd =
-        platform::openNamedFile(QFile::decodeName(static_cast<const char*>(name)), platform::Links::Follow, why);
+    const int fd = platform::openNamedFile(QFile::decodeName(static_cast<const char*>(name)),
+                                           platform::Links::Follow, why);
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);

@@ -11,12 +11,12 @@
 namespace calltest {
 
 struct Call {
-    QByteArray call;   // open, openat64, fopen, renameat2, sys_renameat2, ...
-    qint64 flags = 0;  // open flags, or the rename or link flags
-    char kind = '-';   // what lay under the (second) name: f d p c b s l, or - for nothing
-    QString path;      // the name, made absolute
-    QString second;    // a rename's or link's target
-    QString line;      // the line as recorded
+    QByteArray call;  // open, openat64, fopen, renameat2, sys_renameat2, ...
+    qint64 flags = 0; // open flags, or the rename or link flags
+    char kind = '-';  // what lay under the (second) name: f d p c b s l, or - for nothing
+    QString path;     // the name, made absolute
+    QString second;   // a rename's or link's target
+    QString line;     // the line as recorded
 };
 
 struct Fault {

@@ -108,7 +108,7 @@ TEST_F(CallDrop, DISABLED_PlantedBypasses) {
     startRecording(w);
     {
         const autojobtest::HangGuard guard("The planted bypasses");
-        QFile job(w + QStringLiteral("/job.vpj"));           // follows a link and may wait
+        QFile job(w + QStringLiteral("/job.vpj")); // follows a link and may wait
         job.open(QIODevice::ReadOnly);
         std::rename(wb + "/.autojob-mine", wb + "/job.vpj"); // replaces a job's name
         const int zero = ::open("/dev/zero", O_RDONLY);      // may wait at a device
@@ -143,8 +143,9 @@ ShimRun runUnderShim(const QString& filter, const QString& program = QString(), 
     if (fromStart) env.insert(QStringLiteral("QV_CALL_RECORD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-                {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_also_run_disabled_tests")});
+    child.start(
+        program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+        {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_also_run_disabled_tests")});
     run.finished = child.waitForFinished(45000);
     if (!run.finished) {
         child.kill();

@@ -61,7 +61,8 @@ TEST_F(NamedImportsTest, NoImportWaitsAtAFifoOrReadsADevice) {
                 EXPECT_FALSE(i.import(path));
             }
             ASSERT_EQ(prompts_->messageCount(), 1);
-            EXPECT_TRUE(prompts_->lastMessage().contains(notRegular)) << prompts_->lastMessage().toStdString();
+            EXPECT_TRUE(prompts_->lastMessage().contains(notRegular))
+                << prompts_->lastMessage().toStdString();
             EXPECT_EQ(CurrentJob->Count(), before);
         }
     }

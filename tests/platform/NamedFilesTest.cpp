@@ -29,7 +29,8 @@ bool makeSocket(const QByteArray& name) {
     if (size_t(name.size()) >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) ::close(fd);
     return bound;
 }
@@ -76,7 +77,8 @@ TEST(NamedFiles, OnlyARegularFileIsReadAndNothingWaits) {
             NamedFileError why;
             const std::optional<QByteArray> bytes = platform::readNamedFile(path, 100, &why, links);
             EXPECT_EQ(why.kind, wanted);
-            EXPECT_EQ(bytes.value_or("<none>"), wanted == regular ? QByteArray("plate") : QByteArray("<none>"));
+            EXPECT_EQ(bytes.value_or("<none>"),
+                      wanted == regular ? QByteArray("plate") : QByteArray("<none>"));
         }
         NamedFileError why;
         const std::optional<QByteArray> bytes = platform::readNamedFileAt(handle, c.name, 100, &why);

@@ -39,10 +39,13 @@ bool openPrintedJob(const QString& fileName) {
     std::optional<QByteArray> bytes;
     if (const platform::FolderHandle watched = platform::openFolder(TAutoJobProcess::watchedFolder(), why)) {
         const platform::FolderHandle printed = platform::openExistingSubfolder(watched, "Printed", why);
-        if (printed) bytes = platform::readNamedFileAt(printed, QFile::encodeName(fileName), platform::limits::kPlateFile, &why);
+        if (printed)
+            bytes = platform::readNamedFileAt(printed, QFile::encodeName(fileName),
+                                              platform::limits::kPlateFile, &why);
     }
     if (!bytes) {
-        platform::showMessage(language::namedFileMessage(path, why), GetLanguageText(51), platform::PromptIcon::Error);
+        platform::showMessage(language::namedFileMessage(path, why), GetLanguageText(51),
+                              platform::PromptIcon::Error);
         return false;
     }
     ClearTextTable(true);

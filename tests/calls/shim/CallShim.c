@@ -25,11 +25,11 @@ static atomic_int recording;
 static int logFd = -1;
 
 /* The next definition of name: glibc's own. */
-#define REAL(name, type)                                                                                      \
-    ({                                                                                                        \
-        static type next;                                                                                     \
-        if (!next) next = (type)dlsym(RTLD_NEXT, #name);                                                      \
-        next;                                                                                                 \
+#define REAL(name, type)                                                                                     \
+    ({                                                                                                       \
+        static type next;                                                                                    \
+        if (!next) next = (type)dlsym(RTLD_NEXT, #name);                                                     \
+        next;                                                                                                \
     })
 
 typedef int (*open_t)(const char*, int, ...);
@@ -233,7 +233,9 @@ int creat64(const char* name, mode_t mode) {
 
 /* The open flags an fopen mode stands for; fopen never asks for O_NOFOLLOW or O_NONBLOCK. */
 static int fopenFlags(const char* mode) {
-    int flags = mode[0] == 'r' ? O_RDONLY : mode[0] == 'w' ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_CREAT | O_APPEND;
+    int flags = mode[0] == 'r'   ? O_RDONLY
+                : mode[0] == 'w' ? O_WRONLY | O_CREAT | O_TRUNC
+                                 : O_WRONLY | O_CREAT | O_APPEND;
     for (const char* m = mode + 1; *m && *m != ','; ++m) {
         if (*m == '+') flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
         if (*m == 'e') flags |= O_CLOEXEC;

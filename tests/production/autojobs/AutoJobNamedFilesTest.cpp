@@ -47,8 +47,10 @@ TEST_F(AutoJobNamedFilesTest, ALayoutThatIsNoRegularFileFailsItsJobAndTheNextPri
         return ::symlink(to, QFile::encodeName(path)) == 0;
     };
     const std::vector<Case> cases{
-        {"a FIFO in the watched folder", [&] { return fifo(auto_ + "/f.bxf"); }, auto_ + "/f.bxf", notRegular},
-        {"a FIFO in the layout folder", [&] { return fifo(jobs + "/f.bxf"); }, QStringLiteral("f.bxf"), notRegular},
+        {"a FIFO in the watched folder", [&] { return fifo(auto_ + "/f.bxf"); }, auto_ + "/f.bxf",
+         notRegular},
+        {"a FIFO in the layout folder", [&] { return fifo(jobs + "/f.bxf"); }, QStringLiteral("f.bxf"),
+         notRegular},
         {"a device", [] { return true; }, QStringLiteral("/dev/zero"), notRegular},
         {"a folder", [&] { return QDir().mkpath(jobs + "/d.bxf"); }, QStringLiteral("d.bxf"), notRegular},
         {"a link in the watched folder", [&] { return link("../jobs/plate.bxf", auto_ + "/l.bxf"); },
