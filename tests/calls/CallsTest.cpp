@@ -9,8 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLockFile>
 #include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,29 +103,85 @@ TEST_F(CallDrop, DISABLED_HostileDrop) {
     EXPECT_EQ(printed.front().rows, QStringList{QStringLiteral("good")});
 }
 
-// One of each kind of bypass, made the ways code elsewhere would make it.
+// One bypass each, made the ways code elsewhere would make them (most of them
+// ways a check of the spelling misses), each on a name of its own, with the
+// rules its calls break; the last ones are made as the program makes them.
+struct Bypass {
+    const char* name; // the start of the name it touches
+    std::function<void(const QString& watched, const QString& outside)> make;
+    QStringList rules;
+};
+
+const std::vector<Bypass>& bypasses() {
+    using calltest::kFollowsInFolder;
+    using calltest::kReplacesInFolder;
+    using calltest::kWaitsAtNoFile;
+    using calltest::kWaitsInFolder;
+    static const std::vector<Bypass> list{
+        {"qfile.vpj",
+         [](const QString& w, const QString&) { QFile(w + "/qfile.vpj").open(QIODevice::ReadOnly); },
+         {kFollowsInFolder, kWaitsInFolder}},
+        // Made in its folder without a name first: the folder is opened by its path.
+        {"Printed",
+         [](const QString& w, const QString&) { QTemporaryFile(w + "/Printed/temporary-XXXXXX.vpj").open(); },
+         {kFollowsInFolder}},
+        {"lock.lck", [](const QString& w, const QString&) { QLockFile(w + "/lock.lck").tryLock(0); },
+         {kFollowsInFolder, kWaitsInFolder}},
+        {"stream.vpj",
+         [](const QString& w, const QString&) { std::ifstream(QFile::encodeName(w + "/stream.vpj").toStdString()); },
+         {kFollowsInFolder, kWaitsInFolder}},
+        {"picture.png",
+         [](const QString& w, const QString&) {
+             QImage picture(1, 1, QImage::Format_RGB32);
+             picture.save(w + "/picture.png");
+         },
+         {kFollowsInFolder, kWaitsInFolder}},
+        {"filesystem.vpj",
+         [](const QString& w, const QString&) {
+             std::error_code ignored;
+             const std::string folder = QFile::encodeName(w).toStdString();
+             std::filesystem::rename(folder + "/.autojob-mine", folder + "/filesystem.vpj", ignored);
+         },
+         {kReplacesInFolder}},
+        {"saved.vpj",
+         [](const QString& w, const QString&) {
+             QSaveFile file(w + "/saved.vpj");
+             if (file.open(QIODevice::WriteOnly)) file.write("x");
+             file.commit();
+         },
+         {kReplacesInFolder}},
+        {"zero", [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); }, {kWaitsAtNoFile}},
+        // Read and write: a FIFO's open returns at once, yet the call did not say so.
+        {"fifo",
+         [](const QString&, const QString& outside) {
+             ::close(::open(QFile::encodeName(outside + "/fifo").constData(), O_RDWR));
+         },
+         {kWaitsAtNoFile}},
+        // A rename that never replaces, and the program's own reads and hidden names.
+        {"qdir.vpj", [](const QString& w, const QString&) { QDir(w).rename("qfile.vpj", "qdir.vpj"); }, {}},
+        {".autojob-taken",
+         [](const QString& w, const QString&) {
+             std::rename(QFile::encodeName(w + "/qdir.vpj").constData(),
+                         QFile::encodeName(w + "/.autojob-taken").constData());
+             platform::FolderFileError why;
+             ::close(platform::openFolderFile(w + "/.autojob-taken", O_RDONLY, 0, why));
+         },
+         {}},
+    };
+    return list;
+}
+
 TEST_F(CallDrop, DISABLED_PlantedBypasses) {
     const QString w = ProgramOptions->DirAutoJob;
-    const QByteArray wb = QFile::encodeName(w);
-    writeJob(QStringLiteral("job.vpj"), job(QStringLiteral("plate.bxf"), QStringLiteral("x")));
-    writeJob(QStringLiteral(".autojob-mine"), {});
-    writeJob(QStringLiteral(".autojob-taken"), {});
-    const QByteArray fifo = QFile::encodeName(folder) + "/fifo";
-    ASSERT_EQ(::mkfifo(fifo, 0644), 0);
+    for (const char* name : {"qfile.vpj", "stream.vpj", "filesystem.vpj", "saved.vpj", ".autojob-mine"})
+        writeJob(QString::fromLatin1(name), job(QStringLiteral("plate.bxf"), QStringLiteral("x")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo"), 0644), 0);
+    ASSERT_TRUE(QDir(w).mkdir(QStringLiteral("Printed")));
     startRecording(w);
     {
         const autojobtest::HangGuard guard("The planted bypasses");
-        QFile job(w + QStringLiteral("/job.vpj")); // follows a link and may wait
-        job.open(QIODevice::ReadOnly);
-        std::rename(wb + "/.autojob-mine", wb + "/job.vpj"); // replaces a job's name
-        const int zero = ::open("/dev/zero", O_RDONLY);      // may wait at a device
-        const int both = ::open(fifo, O_RDWR);               // may wait at a FIFO (read and write: returns)
-        // Made as the program makes them: none is a fault.
-        std::rename(wb + "/job.vpj", wb + "/.autojob-taken");
-        platform::FolderFileError why;
-        const int safe = platform::openFolderFile(w + QStringLiteral("/.autojob-taken"), O_RDONLY, 0, why);
-        for (const int fd : {zero, both, safe})
-            if (fd >= 0) ::close(fd);
+        for (const Bypass& b : bypasses())
+            b.make(w, folder);
     }
     stopRecording();
 }
@@ -179,26 +242,28 @@ TEST(WatchedFolderCalls, AHostileDropMakesOnlySafeCalls) {
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
-// The check finds each planted bypass, and only those.
+// The check finds each planted bypass by the rules it breaks, and nothing else.
 TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
     const ShimRun run = runUnderShim(QStringLiteral("CallDrop.DISABLED_PlantedBypasses"));
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const std::vector<Fault> faults = calltest::judgeCalls(run.calls, run.watched);
-    QStringList found;
-    for (const Fault& f : faults)
-        found << f.rule + QStringLiteral(": ") +
-                     (f.call.second.isEmpty() ? f.call.path : f.call.second).section(u'/', -1);
-    found.sort();
-    QStringList wanted{
-        calltest::kFollowsInFolder + QStringLiteral(": job.vpj"),
-        calltest::kWaitsInFolder + QStringLiteral(": job.vpj"),
-        calltest::kReplacesInFolder + QStringLiteral(": job.vpj"),
-        calltest::kWaitsAtNoFile + QStringLiteral(": zero"),
-        calltest::kWaitsAtNoFile + QStringLiteral(": fifo"),
-    };
-    wanted.sort();
-    EXPECT_EQ(found, wanted) << described(faults).toStdString();
+    std::vector<Fault> faults = calltest::judgeCalls(run.calls, run.watched);
+    for (const Bypass& b : bypasses()) {
+        SCOPED_TRACE(b.name);
+        QStringList found;
+        const auto mine = [&b](const Fault& f) {
+            const QString& name = f.call.second.isEmpty() ? f.call.path : f.call.second;
+            return name.section(u'/', -1).startsWith(QLatin1String(b.name));
+        };
+        for (const Fault& f : faults)
+            if (mine(f) && !found.contains(f.rule)) found << f.rule;
+        std::erase_if(faults, mine);
+        found.sort();
+        QStringList wanted = b.rules;
+        wanted.sort();
+        EXPECT_EQ(found.join(u'|').toStdString(), wanted.join(u'|').toStdString());
+    }
+    EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
 // The watched folder's own tests, which plant links, FIFOs and sockets under
