@@ -125,10 +125,13 @@ const std::vector<Bypass>& bypasses() {
         {"Printed",
          [](const QString& w, const QString&) { QTemporaryFile(w + "/Printed/temporary-XXXXXX.vpj").open(); },
          {kFollowsInFolder}},
-        {"lock.lck", [](const QString& w, const QString&) { QLockFile(w + "/lock.lck").tryLock(0); },
+        {"lock.lck",
+         [](const QString& w, const QString&) { QLockFile(w + "/lock.lck").tryLock(0); },
          {kFollowsInFolder, kWaitsInFolder}},
         {"stream.vpj",
-         [](const QString& w, const QString&) { std::ifstream(QFile::encodeName(w + "/stream.vpj").toStdString()); },
+         [](const QString& w, const QString&) {
+             std::ifstream(QFile::encodeName(w + "/stream.vpj").toStdString());
+         },
          {kFollowsInFolder, kWaitsInFolder}},
         {"picture.png",
          [](const QString& w, const QString&) {
@@ -150,7 +153,9 @@ const std::vector<Bypass>& bypasses() {
              file.commit();
          },
          {kReplacesInFolder}},
-        {"zero", [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); }, {kWaitsAtNoFile}},
+        {"zero",
+         [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); },
+         {kWaitsAtNoFile}},
         // Read and write: a FIFO's open returns at once, yet the call did not say so.
         {"fifo",
          [](const QString&, const QString& outside) {
