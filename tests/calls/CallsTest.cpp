@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,35 @@ TEST(WatchedFolderCalls, TheWatchedFolderTestsWaitAtNothing) {
     EXPECT_GT(run.calls.size(), 1000u);
     const std::vector<Fault> faults = calltest::judgeCalls(run.calls, QString());
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
+}
+
+// The named readers' own tests, which hand every reader a FIFO, a device and a
+// folder: no call anywhere opens them in a way that waits.
+TEST(WatchedFolderCalls, TheNamedReadersWaitAtNothing) {
+    const struct {
+        const char* binary;
+        const char* filter;
+    } runs[] = {
+        {"test_platform", "NamedFiles.*"},         {"test_model", "NamedPlateFiles*"},
+        {"test_import", "NamedImports*"},          {"test_texttable", "NamedTables*"},
+        {"test_production", "AutoJobNamedFiles*"}, {"test_ui", "NamedOpen*"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.binary);
+        const ShimRun run = runUnderShim(
+            QLatin1String(r.filter), QStringLiteral(QV_TEST_HELPER_DIR "/") + QLatin1String(r.binary), true);
+        ASSERT_TRUE(run.finished) << run.output.right(4000).toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.right(4000).toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ]")) << run.output.right(4000).toStdString();
+        // The readers met the FIFOs and the devices, and the record holds those opens.
+        const auto met = [&run](char kind) {
+            return std::any_of(run.calls.begin(), run.calls.end(),
+                               [kind](const Call& c) { return c.kind == kind; });
+        };
+        EXPECT_TRUE(met('p') && met('c'));
+        const std::vector<Fault> faults = calltest::judgeCalls(run.calls, QString());
+        EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
+    }
 }
 
 } // namespace
