@@ -11,6 +11,7 @@
 #include "platform/PromptService.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
+#include "platform/NamedFiles.h"
 
 namespace labels {
 
@@ -51,10 +52,9 @@ FirmwareResult UpdateFirmware(const QString& path) {
     if (!MarkerDevice || !Spooler) return FirmwareResult::Cancelled;
     const QString caption = GetLanguageText(kTextFirmwareCaption);
     // The whole file is read and checked before the marker hears of it.
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    if (bytes.isEmpty() || file.error() != QFileDevice::NoError) {
+    const QByteArray bytes =
+        platform::readNamedFile(path, platform::limits::kPrintFile).value_or(QByteArray());
+    if (bytes.isEmpty()) {
         platform::showMessage(GetLanguageText(kTextFirmwareUnreadable).arg(QFileInfo(path).fileName()),
                               caption, platform::PromptIcon::Error);
         return FirmwareResult::Unreadable;

@@ -8,6 +8,8 @@
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PictureFormats.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 
@@ -177,8 +179,12 @@ QString TPCXImage::LoadFromBytes(const QByteArray& bytes) {
 }
 
 QString TPCXImage::LoadFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+    QFile f;
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(f, path, &why)) {
+        const QString reason = language::namedFileReason(why);
+        return reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(why.error)) : reason;
+    }
     return LoadFromStream(f);
 }
 

@@ -26,6 +26,8 @@
 #include "render/Engrave.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace import {
 namespace {
@@ -920,13 +922,14 @@ DxfImportResult ReadDXF(const QByteArray& data, const DxfImportOptions& options)
 
 bool ImportDXF(const QString& fileName) {
     if (!CurrentJob || !CurrentSelection) return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(9, fileName);
+    platform::NamedFileError why;
+    std::optional<QByteArray> read = platform::readNamedFile(fileName, platform::limits::kDrawing, &why);
+    if (!read) {
+        const QString reason = language::namedFileReason(why);
+        say(9, reason.isEmpty() ? fileName : fileName + u'\n' + reason);
         return false;
     }
-    QByteArray data = file.readAll();
-    file.close();
+    QByteArray data = std::move(*read);
 
     DxfImportOptions options;
     options.factor = ProgramOptions && ProgramOptions->MSystem == 3 ? 2540.0 : 100.0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
+
 #include "core/FormatFloat.h"
 #include "core/Rounding.h"
 #include "import/ImportGroup.h"
@@ -19,6 +21,8 @@
 #include "platform/Folders.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace import {
 namespace {
@@ -273,24 +277,30 @@ EpsBuildResult buildEpsObjects(const std::vector<TEpsRecord>& records) {
 EpsImportResult ImportEpsFile(const QString& path, platform::ProgressService* progress, int timeLimitMs) {
     EpsImportResult result;
     const QString native = platform::nativePath(path);
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(GetLanguageText(kTextCannotOpen) + u'\n' + path);
+    // Ghostscript is handed the regular file opened here (as /dev/fd/N), never the name, which may
+    // have become a FIFO or a device meanwhile.
+    QFile file;
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(file, native, &why)) {
+        say(language::namedFileMessage(path, why, kTextCannotOpen));
         return result;
     }
-    if (!looksLikeEps(file.read(4))) {
+    if (!looksLikeEps(file.read(4)) || !file.seek(0)) {
         result.outcome = EpsOutcome::NotEps;
         say(GetLanguageText(kTextNotEps).arg(path));
         return result;
     }
-    file.close();
+    const int fd = file.handle();
 
     if (progress) progress->start(GetLanguageText(kTextCaption), GetLanguageText(kTextMeasuring), 0, 0, true);
     QProcess gs;
     gs.setProgram(ghostscriptProgram());
-    gs.setArguments(ghostscriptArguments(native));
+    gs.setArguments(ghostscriptArguments(QStringLiteral("/dev/fd/") + QString::number(fd)));
     gs.setProcessChannelMode(QProcess::SeparateChannels);
+    // Only this start inherits the file.
+    ::fcntl(fd, F_SETFD, 0);
     gs.start(QIODevice::ReadOnly);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (!gs.waitForStarted(10000)) {
         if (progress) progress->finish();
         result.outcome = EpsOutcome::NotStarted;

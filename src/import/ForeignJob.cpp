@@ -17,6 +17,8 @@
 #include "model/TextBlockLayout.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 
@@ -354,14 +356,15 @@ ForeignJobResult importForeignJob(const QByteArray& bytes) {
 
 bool ImportPexarJob(const QString& fileName) {
     const QString path = platform::nativePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::prompts().message(GetLanguageText(kTextCannotOpen) + QStringLiteral("\n") + path,
+    platform::NamedFileError why;
+    const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPlateFile, &why);
+    if (!bytes) {
+        platform::prompts().message(language::namedFileMessage(path, why, kTextCannotOpen),
                                     GetLanguageText(51), platform::PromptIcon::Error,
                                     platform::PromptButtons::Ok);
         return false;
     }
-    const import::ForeignJobResult result = import::importForeignJob(file.readAll());
+    const import::ForeignJobResult result = import::importForeignJob(*bytes);
     if (result.complete) return true;
     platform::prompts().message(GetLanguageText(kTextReadStopped).arg(result.line).arg(result.token),
                                 GetLanguageText(51), platform::PromptIcon::Error,

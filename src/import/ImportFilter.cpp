@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <algorithm>
 #include <memory>
 
@@ -13,12 +12,14 @@
 #include "import/WmfReader.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/NamedFileText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/ProgressService.h"
 #include "platform/PromptService.h"
 #include "render/ScreenBitmap.h"
@@ -69,9 +70,12 @@ QString logoText(uint32_t id) {
     return text;
 }
 
-QImage loadPicture(const QString& path, ImportKind kind) {
-    QImageReader reader(path, kind == ImportKind::Bmp ? "BMP" : "JPG");
-    return reader.read();
+QImage loadPicture(const QString& path, ImportKind kind, platform::NamedFileError* why) {
+    return platform::readNamedPicture(path, kind == ImportKind::Bmp ? "BMP" : "JPG", why);
+}
+
+QString cannotOpen(const QString& name, const platform::NamedFileError& why) {
+    return language::namedFileMessage(name, why, kTextCannotOpen);
 }
 
 } // namespace
@@ -139,9 +143,10 @@ bool ImportFilter::open() {
 
 bool ImportFilter::openPlot() {
     // Read as it is interpreted: the objects, not the file's text, take the memory.
-    QFile file(platform::nativePath(FileName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
+    QFile file;
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(file, platform::nativePath(FileName), &why, QIODevice::Unbuffered)) {
+        say(cannotOpen(FileName, why));
         return false;
     }
 
@@ -181,13 +186,15 @@ bool ImportFilter::openPlot() {
 }
 
 bool ImportFilter::openLogo() {
-    QFile file(platform::nativePath(FileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
+    platform::NamedFileError why;
+    const std::optional<QByteArray> bytes =
+        platform::readNamedFile(platform::nativePath(FileName), platform::limits::kDrawing, &why);
+    if (!bytes) {
+        say(cannotOpen(FileName, why));
         return false;
     }
     // A file that ends early still gives the outlines read whole before its end.
-    ReadDahlgrenFont(file.readAll(), FileName.right(3), logo_);
+    ReadDahlgrenFont(*bytes, FileName.right(3), logo_);
     logoState_ = DahlgrenImportState{};
     platform::ProgressService& progress = platform::progress();
     const QByteArray& characters = DahlgrenCharacterSet();
@@ -224,12 +231,14 @@ bool ImportFilter::placeLogo() {
 }
 
 bool ImportFilter::openMetafile() {
-    QFile file(platform::nativePath(FileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(GetLanguageText(kTextCannotOpen) + u'\n' + FileName);
+    platform::NamedFileError why;
+    std::optional<QByteArray> bytes =
+        platform::readNamedFile(platform::nativePath(FileName), platform::limits::kDrawing, &why);
+    if (!bytes) {
+        say(cannotOpen(FileName, why));
         return false;
     }
-    metafile_ = file.readAll();
+    metafile_ = std::move(*bytes);
     WmfHeader header;
     if (!readWmfHeader(metafile_, header) || header.inch == 0) {
         say(GetLanguageText(kTextNotPlaceable).arg(FileName));
@@ -263,9 +272,10 @@ bool ImportFilter::placeMetafile() {
 }
 
 bool ImportFilter::measurePicture() {
-    const QImage picture = loadPicture(platform::nativePath(FileName), Kind);
+    platform::NamedFileError why;
+    const QImage picture = loadPicture(platform::nativePath(FileName), Kind, &why);
     if (picture.isNull()) {
-        say(GetLanguageText(kTextNoPicture).arg(FileName));
+        say(why ? cannotOpen(FileName, why) : GetLanguageText(kTextNoPicture).arg(FileName));
         return false;
     }
     MeasuredWidth = picture.width();
@@ -312,9 +322,10 @@ bool ImportFilter::ok() {
     }
     if (Kind == ImportKind::Wmf) return placeMetafile();
     if (Kind == ImportKind::Dahlgren) return placeLogo();
-    const QImage picture = loadPicture(platform::nativePath(FileName), Kind);
+    platform::NamedFileError why;
+    const QImage picture = loadPicture(platform::nativePath(FileName), Kind, &why);
     if (picture.isNull()) {
-        say(GetLanguageText(kTextNoPicture).arg(FileName));
+        say(why ? cannotOpen(FileName, why) : GetLanguageText(kTextNoPicture).arg(FileName));
         return false;
     }
     return placePicture(picture);

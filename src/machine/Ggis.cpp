@@ -11,6 +11,7 @@
 #include "platform/Serial.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "platform/NamedFiles.h"
 
 namespace machine {
 
@@ -158,10 +159,8 @@ bool GGISSendFile(const QString& fileName) {
 }
 
 bool GGISSendFile(const QString& fileName, platform::TSerial& serial) {
-    QFile file(fileName);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
-    file.close();
+    const QByteArray data =
+        platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
 
     OutputUi& ui = outputUi();
     ui.beginProgress(GetLanguageText(152), GetLanguageText(153), data.size());

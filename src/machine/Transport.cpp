@@ -18,6 +18,7 @@
 #include "platform/DurableFiles.h"
 #include "platform/PromptService.h"
 #include "platform/SerialLine.h"
+#include "platform/NamedFiles.h"
 
 namespace machine {
 
@@ -118,10 +119,8 @@ QString deliveryNote() {
 }
 
 bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protocol) {
-    QFile file(fileName);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
-    file.close();
+    const QByteArray data =
+        platform::readNamedFile(fileName, platform::limits::kPrintFile).value_or(QByteArray());
 
     const platform::SerialLine::Settings settings = machineLine();
     platform::SerialLine line;

@@ -251,6 +251,8 @@ class TQVJob : public model::JobFields {
     // damaged file changes nothing, its name included, so that no later save
     // writes over it.
     bool LoadJob(const QString& path);
+    // The same for the bytes of a file already read, which become the job's file openedName.
+    bool LoadJobFrom(const QByteArray& bytes, const QString& openedName);
     // The file named by FileName.
     bool LoadJob() { return LoadJob(QString(FileName)); }
     // True for one of the 34 tags or the current one; an empty tag first becomes the current tag.

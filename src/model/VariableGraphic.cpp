@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 
 namespace model {
 
@@ -21,9 +22,7 @@ QString ruleFile(const QString& name, const QString& extension) {
 }
 
 QImage readPicture(const QString& path, const char* format) {
-    QImage image;
-    image.load(path, format);
-    return image;
+    return platform::readNamedPicture(path, format);
 }
 
 } // namespace

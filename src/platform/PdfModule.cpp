@@ -1,6 +1,7 @@
 #include "platform/PdfModule.h"
 
 #include "platform/Modules.h"
+#include "platform/NamedFiles.h"
 
 namespace platform {
 
@@ -11,6 +12,12 @@ const PdfModule* pdfModule() {
         return entry ? entry() : nullptr;
     }();
     return module;
+}
+
+std::unique_ptr<PdfDocument> openNamedPdf(const QString& path) {
+    const PdfModule* module = pdfModule();
+    const std::optional<QByteArray> bytes = module ? readNamedFile(path, limits::kDrawing) : std::nullopt;
+    return bytes ? module->openData(*bytes) : nullptr;
 }
 
 } // namespace platform

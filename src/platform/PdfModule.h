@@ -32,6 +32,8 @@ class PdfModule {
     // lower-left corner kept; empty when either cannot be read.
     virtual std::string stampOnto(const std::string& backgroundPath, const std::string& page, double pageWidth,
                                   double pageHeight) const = 0;
+    // The same as open for the bytes of a file already read.
+    virtual std::unique_ptr<PdfDocument> openData(const QByteArray& bytes) const = 0;
 
   protected:
     ~PdfModule() = default;
@@ -39,6 +41,8 @@ class PdfModule {
 
 // The module, loaded at the first call; null when it cannot be loaded.
 const PdfModule* pdfModule();
+// A PDF file that a user or a setting names, read through the named-file reader; null as open.
+std::unique_ptr<PdfDocument> openNamedPdf(const QString& path);
 
 } // namespace platform
 

@@ -1,4 +1,5 @@
 #include "platform/PictureFormats.h"
+#include "platform/NamedFiles.h"
 
 #include <QFileInfo>
 
@@ -36,8 +37,8 @@ QList<PictureFormat> pictureFormats() {
 
 QString loadPicture(const QString& path, QImage& picture) {
     if (const PictureFormat* f = formatFor(path); f && f->load) return f->load(path, picture);
-    QImage read;
-    if (!read.load(path)) return QStringLiteral("%1: no picture").arg(path);
+    const QImage read = readNamedPicture(path);
+    if (read.isNull()) return QStringLiteral("%1: no picture").arg(path);
     picture = read;
     return {};
 }

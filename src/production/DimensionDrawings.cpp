@@ -43,6 +43,7 @@
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "model/TextGrid.h"
+#include "platform/NamedFiles.h"
 
 namespace labels {
 
@@ -186,8 +187,7 @@ LabelFit fitLabelDrawing(int32_t extentWidth, int32_t extentHeight, int32_t plat
 // --- Frame and legend ---
 
 QImage renderFramePdf(const QString& fileName, int dpi) {
-    const platform::PdfModule* pdf = platform::pdfModule();
-    const std::unique_ptr<platform::PdfDocument> document = pdf ? pdf->open(fileName) : nullptr;
+    const std::unique_ptr<platform::PdfDocument> document = platform::openNamedPdf(fileName);
     return document ? document->render(0, dpi, dpi) : QImage();
 }
 
@@ -216,12 +216,12 @@ bool prepareDrawing(const DrawingSettings& settings, DrawingFrame& frame, std::v
             return false;
         }
     } else if (frame.kind == FrameKind::Wmf) {
-        QFile file(f.frameCaption);
-        if (!file.open(QIODevice::ReadOnly)) {
+        std::optional<QByteArray> bytes = platform::readNamedFile(f.frameCaption, platform::limits::kDrawing);
+        if (!bytes) {
             error = fileErrorText(f.frameCaption);
             return false;
         }
-        frame.metafile = file.readAll();
+        frame.metafile = std::move(*bytes);
         if (import::wmfScreenSize(frame.metafile).isEmpty()) {
             error = fileErrorText(f.frameCaption);
             return false;

@@ -139,8 +139,7 @@ QString HelpDocCenterLogic::selectedDocumentPath() const {
 void HelpDocCenterLogic::ShowDocButtonClick() {
     const QString path = selectedDocumentPath();
     if (path.isEmpty()) return;
-    const platform::PdfModule* pdf = platform::pdfModule();
-    std::unique_ptr<platform::PdfDocument> loaded = pdf ? pdf->open(path) : nullptr;
+    std::unique_ptr<platform::PdfDocument> loaded = platform::openNamedPdf(path);
     if (!loaded) {
         tell(GetLanguageText(kTextCannotShow).arg(QDir::toNativeSeparators(path)));
         return;

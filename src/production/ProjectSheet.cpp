@@ -13,6 +13,8 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "printing/SheetLayoutRules.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace labels {
 
@@ -351,9 +353,13 @@ QString ProjectSheet::projectNameOf(const QString& path) {
 
 bool ProjectSheet::load(const QString& path, QString& error) {
     core::IniFile ini;
-    if (QFileInfo::exists(path) && !ini.load(path)) {
-        error = GetLanguageText(kTextNotRead).arg(path);
-        return false;
+    if (QFileInfo::exists(path)) {
+        platform::NamedFileError why;
+        if (!platform::loadNamedIni(ini, path, &why)) {
+            const QString reason = language::namedFileReason(why);
+            error = GetLanguageText(kTextNotRead).arg(path) + (reason.isEmpty() ? QString() : u'\n' + reason);
+            return false;
+        }
     }
     for (const SectionOrder& s : writeOrder()) {
         const QString section = QLatin1String(s.section);

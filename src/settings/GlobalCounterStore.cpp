@@ -13,6 +13,7 @@
 #include "platform/PromptService.h"
 #include "settings/PasswordHash.h"
 #include "settings/SettingsTextIds.h"
+#include "platform/NamedFiles.h"
 
 namespace settings {
 
@@ -137,7 +138,8 @@ GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot, bool forWrite)
         // whether the numbers of that run were stored.
         const QString path = counterFilePath(slot);
         core::IniFile ini;
-        if (QFileInfo::exists(path) && ini.load(path) && ini.readBool(kCounter, kInUse, false)) {
+        if (QFileInfo::exists(path) && platform::loadNamedIni(ini, path) &&
+            ini.readBool(kCounter, kInUse, false)) {
             if (locked) lock->unlock();
             if (!askRetry(slot)) return Claim::Cancelled;
             continue;
@@ -176,7 +178,7 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
         v.CountCopies = false;
     } else {
         core::IniFile ini;
-        if (!ini.load(path) || numberDamaged(ini, kCounter, kCounter)) {
+        if (!platform::loadNamedIni(ini, path) || numberDamaged(ini, kCounter, kCounter)) {
             dropTransient();
             showError(GetLanguageText(kTextCounterNotRead).arg(path));
             return false;
@@ -237,7 +239,8 @@ bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QStrin
     const QString folder = platform::nativePath(s.Folder);
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
     core::IniFile ini;
-    ini.load(from); // a missing file starts empty; the keys below are written in their order
+    platform::loadNamedIni(ini,
+                           from); // a missing file starts empty; the keys below are written in their order
     ini.writeInteger(kCounter, kCounter, s.StoredValue);
     ini.writeBool(kCounter, kInUse, false);
     ini.writeInteger(kOptions, kDigits, s.Digits);
@@ -321,7 +324,7 @@ void GlobalCounterStore::ReleaseGlobalCounterClaim(int slot) {
     const QString path = counterFilePath(slot);
     if (QFileInfo::exists(path)) {
         core::IniFile ini;
-        if (ini.load(path)) {
+        if (platform::loadNamedIni(ini, path)) {
             ini.writeBool(kCounter, kInUse, false);
             if (!ini.save()) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
         }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/ModelHooks.h"
+#include "platform/NamedFiles.h"
 #include "settings/ModelOptionSources.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
@@ -30,6 +31,8 @@ TProgramOption& createProgramOptions(const TOptionPaths& paths) {
     ProgramOptions = nullptr;
     owner() = std::make_unique<TProgramOption>(paths);
     ProgramOptions = owner().get();
+    // Whoever names a file in the watched folder, a link there is not followed.
+    platform::setFolderOthersWrite([] { return ProgramOptions ? ProgramOptions->DirAutoJob : QString(); });
     return *ProgramOptions;
 }
 

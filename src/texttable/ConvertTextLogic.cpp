@@ -11,6 +11,7 @@
 #include "language/LanguageText.h"
 #include "model/TextGrid.h"
 #include "texttable/Workbook.h"
+#include "platform/NamedFiles.h"
 
 namespace texttable {
 
@@ -39,10 +40,9 @@ QStringList linesOf(const QString& text) {
 }
 
 bool readWholeFile(const QString& fileName, QByteArray& bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    std::optional<QByteArray> read = platform::readNamedFile(fileName, platform::limits::kTable);
+    if (read) bytes = std::move(*read);
+    return read.has_value();
 }
 
 ImportStatus notWholeNumber(const QString& text) {

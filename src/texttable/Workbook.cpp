@@ -7,11 +7,16 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include <minizip/unzip.h>
 
 #include "texttable/PlainXmlReader.h"
 #include "texttable/XlsCells.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace texttable {
 
@@ -60,12 +65,16 @@ class CellCollector {
 class XlsWorkbook : public Workbook {
   public:
     bool open(const QString& fileName, QString& error) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
+        platform::NamedFileError why;
+        const std::optional<QByteArray> bytes =
+            platform::readNamedFile(fileName, platform::limits::kTable, &why);
+        if (!bytes) {
+            error = why.kind == platform::FolderFileError::System && !why.isTooLarge()
+                        ? QString::fromLocal8Bit(std::strerror(why.error))
+                        : language::namedFileReason(why);
             return false;
         }
-        if (!book_.open(file.readAll())) {
+        if (!book_.open(*bytes)) {
             error = QStringLiteral("no BIFF8 workbook");
             return false;
         }
@@ -92,9 +101,31 @@ class XlsWorkbook : public Workbook {
 
 // --- .xlsx ---
 
+// The archive is opened through the named-file reader: a FIFO or device under the name is never opened as
+// one.
+voidpf ZCALLBACK openNamedArchive(voidpf, const void* name, int) {
+    platform::NamedFileError why;
+    const int fd = platform::openNamedFile(QFile::decodeName(static_cast<const char*>(name)),
+                                           platform::Links::Follow, why);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+zlib_filefunc64_def namedArchiveFunctions() {
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = openNamedArchive;
+    return functions;
+}
+
 class ZipArchive {
   public:
-    explicit ZipArchive(const QString& fileName) : zip_(unzOpen64(QFile::encodeName(fileName).constData())) {}
+    explicit ZipArchive(const QString& fileName) {
+        zlib_filefunc64_def functions = namedArchiveFunctions();
+        zip_ = unzOpen2_64(QFile::encodeName(fileName).constData(), &functions);
+    }
     ~ZipArchive() {
         if (zip_) unzClose(zip_);
     }

@@ -49,8 +49,10 @@ class SocatPair {
     QString portPath() const { return port_; }
     // What the machine says: written at the other end.
     bool answer(const QByteArray& bytes) const {
-        const int fd = ::open(peer_.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+        // Opened as the program opens a port, without waiting; the write then waits as writes do.
+        const int fd = ::open(peer_.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) return false;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const bool all = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
         ::close(fd);
         return all;

@@ -24,6 +24,8 @@
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace model {
 
@@ -233,13 +235,13 @@ bool TQVJob::SaveSymbolFile(const QString& fileName) {
 
 bool TQVJob::LoadSymbolFile(const QString& fileName, bool previewOnly, QImage* preview) {
     const QString path = platform::nativePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!previewOnly) showError(GetLanguageText(9) + QStringLiteral("\n") + path);
+    platform::NamedFileError why;
+    const std::optional<QByteArray> read = platform::readNamedFile(path, platform::limits::kPlateFile, &why);
+    if (!read) {
+        if (!previewOnly) showError(language::namedFileMessage(path, why));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = *read;
 
     PlateFileEnvironment& env = plateFileEnvironment();
     SymbolContents contents;

@@ -10,6 +10,7 @@
 #include "model/files/TemplateCodeTable.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
 bool TQVJob::ReadLayoutIni(const QString& fileName) {
     TQVObject* plate = PlateObject();
     core::IniFile ini;
-    if (!plate || !ini.load(platform::nativePath(fileName))) return false;
+    if (!plate || !platform::loadNamedIni(ini, platform::nativePath(fileName))) return false;
 
     TemplateValues v;
     v.MaterialType = int16_t(ini.readInteger(kMaterial, QStringLiteral("TYPE"), 0));

@@ -9,6 +9,7 @@
 #include "core/BinaryStream.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/NamedFileText.h"
 #include "model/FontRepair.h"
 #include "model/Globals.h"
 #include "model/ObjectRecord.h"
@@ -21,6 +22,7 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/PromptService.h"
 
 using core::BinaryReader;
@@ -196,17 +198,21 @@ bool TQVJob::SaveBackup() {
 }
 
 bool TQVJob::LoadJob(const QString& openedName) {
-    PlateFileEnvironment& env = plateFileEnvironment();
     // The job is saved where it was opened: the name stored inside may name
     // another file, a folder that is gone or another system's path.
     const QString path = platform::nativePath(openedName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(GetLanguageText(9) + QStringLiteral("\n") + path);
+    platform::NamedFileError why;
+    const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPlateFile, &why);
+    if (!bytes) {
+        showError(language::namedFileMessage(path, why));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    return LoadJobFrom(*bytes, openedName);
+}
+
+bool TQVJob::LoadJobFrom(const QByteArray& bytes, const QString& openedName) {
+    PlateFileEnvironment& env = plateFileEnvironment();
+    const QString path = platform::nativePath(openedName);
     env.refreshOptions();
 
     // Everything is read into copies; what an older file lacks keeps the value it had.

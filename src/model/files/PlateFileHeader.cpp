@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "model/TextGrid.h"
 #include "model/TextTableBlock.h"
+#include "platform/NamedFiles.h"
 
 using core::BinaryReader;
 using core::BinaryWriter;
@@ -83,9 +84,10 @@ QByteArray emptyTextTableBlock() {
 }
 
 bool readPlateFilePreview(const QString& path, TQVJob& job, QImage& preview) {
-    QFile file(platform::nativePath(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    const std::optional<QByteArray> read =
+        platform::readNamedFile(platform::nativePath(path), platform::limits::kPlateFile);
+    if (!read) return false;
+    const QByteArray& bytes = *read;
     PlateFileHeaderData header;
     header.Settings = plateFileEnvironment().settings();
     try {

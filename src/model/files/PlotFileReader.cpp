@@ -12,6 +12,7 @@
 #include "model/NumericChecks.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 
 namespace model {
 namespace {
@@ -253,8 +254,7 @@ bool readPlotData(TQVObject& object, const QByteArray& data, const PlotFitOption
 } // namespace model
 
 bool TQVObject::ImportPltFile(const QString& fileName) {
-    QFile file(platform::nativePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
-    return model::readPlotData(*this, data, model::currentPlotFitOptions());
+    const std::optional<QByteArray> data =
+        platform::readNamedFile(platform::nativePath(fileName), platform::limits::kDrawing);
+    return data && model::readPlotData(*this, *data, model::currentPlotFitOptions());
 }

@@ -35,7 +35,14 @@ class PopplerDocument final : public platform::PdfDocument {
 class Module final : public platform::PdfModule {
   public:
     std::unique_ptr<platform::PdfDocument> open(const QString& path) const override {
-        std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        return opened(Poppler::Document::load(path));
+    }
+
+    std::unique_ptr<platform::PdfDocument> openData(const QByteArray& bytes) const override {
+        return opened(Poppler::Document::loadFromData(bytes));
+    }
+
+    static std::unique_ptr<platform::PdfDocument> opened(std::unique_ptr<Poppler::Document> document) {
         if (!document || document->isLocked() || document->numPages() < 1) return nullptr;
         document->setRenderHint(Poppler::Document::Antialiasing);
         document->setRenderHint(Poppler::Document::TextAntialiasing);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,10 @@
 #include "production/autojobs/AutoJobWindowLogic.h"
 #include "model/Globals.h"
 #include "model/QVJob.h"
+#include "language/LanguageText.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
+#include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -27,10 +32,26 @@ namespace labels {
 
 bool openPrintedJob(const QString& fileName) {
     if (fileName.isEmpty() || !CurrentJob) return false;
+    // The list was read through the folder; by now anyone may have put a link or
+    // a FIFO under the name. Read through the folder too: nothing followed, nothing waited for.
+    const QString path = TAutoJobProcess::archiveFolder() + u'/' + fileName;
+    platform::NamedFileError why;
+    std::optional<QByteArray> bytes;
+    if (const platform::FolderHandle watched = platform::openFolder(TAutoJobProcess::watchedFolder(), why)) {
+        const platform::FolderHandle printed = platform::openExistingSubfolder(watched, "Printed", why);
+        if (printed)
+            bytes = platform::readNamedFileAt(printed, QFile::encodeName(fileName),
+                                              platform::limits::kPlateFile, &why);
+    }
+    if (!bytes) {
+        platform::showMessage(language::namedFileMessage(path, why), GetLanguageText(51),
+                              platform::PromptIcon::Error);
+        return false;
+    }
     ClearTextTable(true);
     CurrentJob->Clear();
     texttable::forgetReadTable();
-    if (!CurrentJob->LoadJob(TAutoJobProcess::archiveFolder() + u'/' + fileName)) return false;
+    if (!CurrentJob->LoadJobFrom(*bytes, path)) return false;
     CurrentJob->Saved = 1;
     RestoreJobPrinter();
     texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);

@@ -19,6 +19,8 @@
 #include "platform/SerialLine.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace labels {
 
@@ -526,18 +528,19 @@ QByteArray AutoJobSerialLogic::DownloadBytes(const QString& fileName, const QByt
 bool AutoJobSerialLogic::DownloadFile() {
     const QString path = platform::prompts().openFileName(QString(), QString(), QString());
     if (path.isEmpty()) return false;
-    QFile file(path);
     // A file far beyond the buffer is not read whole to be refused.
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(GetLanguageText(kTextFileNotRead).arg(path));
+    platform::NamedFileError why;
+    const std::optional<QByteArray> content = platform::readNamedFile(path, kDownloadBufferSize, &why);
+    if (!content && why.isTooLarge()) {
+        fail(GetLanguageText(kTextDownloadTooLong).arg(QFileInfo(path).size()).arg(kDownloadBufferSize));
         return false;
     }
-    if (file.size() > kDownloadBufferSize) {
-        fail(GetLanguageText(kTextDownloadTooLong).arg(file.size()).arg(kDownloadBufferSize));
+    if (!content) {
+        const QString reason = language::namedFileReason(why);
+        fail(GetLanguageText(kTextFileNotRead).arg(path) + (reason.isEmpty() ? QString() : u'\n' + reason));
         return false;
     }
-    const QByteArray content = file.readAll();
-    return send(DownloadBytes(path, content), kDownloadBufferSize);
+    return send(DownloadBytes(path, *content), kDownloadBufferSize);
 }
 
 bool AutoJobSerialLogic::SaveDefaults() {

@@ -16,6 +16,7 @@
 #include "render/steps/ZintBarcode.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 
@@ -426,7 +427,7 @@ void LoadListPicture(TQVObject& p, const QString& fileName,
     if (loadVariableGraphic)
         loadVariableGraphic(fileName, picture);
     else
-        picture.load(fileName);
+        picture = platform::readNamedPicture(fileName);
     // The copy still carries the list object's box and rotation.
     const int32_t listWidth = p.Width, listHeight = p.Height;
     p.Part.edit().Picture = picture;

@@ -15,6 +15,7 @@
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
 #include "texttable/ConvertTextLogic.h"
+#include "platform/NamedFiles.h"
 
 namespace texttable {
 
@@ -34,11 +35,7 @@ enum : uint32_t {
 };
 
 std::optional<QByteArray> readBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    return platform::readNamedFile(fileName, platform::limits::kTable);
 }
 } // namespace
 

@@ -66,6 +66,7 @@
 #include "ui/plate/SplitPlateWin.h"
 #include "ui/text/TextTablePanel.h"
 #include "ui/mainwindow/ToolbarLayout.h"
+#include "platform/NamedFiles.h"
 
 namespace ui {
 
@@ -177,9 +178,8 @@ class MainWindowMatrixHost : public model::MatrixHost {
     int32_t startLabel() const override { return std::max(1, printing::printPanelValues().startLabel); }
     // Metafiles are played by our own player.
     QImage metafilePicture(const QString& path, int32_t resolution) override {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return import::wmfPicture(file.readAll(), resolution);
+        const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kDrawing);
+        return bytes ? import::wmfPicture(*bytes, resolution) : QImage();
     }
 
   private:

@@ -25,6 +25,8 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/common/JobLock.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace ui {
 
@@ -157,15 +159,16 @@ void SetSendLayout(SendLayout layout) {
 
 bool SendFileToPrinter(const QString& path) {
     if (!Spooler || Spooler->RefuseWhileSpooling()) return false;
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        message(GetLanguageText(kTextFileNotRead).arg(path), QString(), platform::PromptIcon::Error);
+    platform::NamedFileError why;
+    const std::optional<QByteArray> bytes = platform::readNamedFile(path, platform::limits::kPrintFile, &why);
+    if (!bytes) {
+        const QString reason = language::namedFileReason(why);
+        message(GetLanguageText(kTextFileNotRead).arg(path) + (reason.isEmpty() ? QString() : u'\n' + reason),
+                QString(), platform::PromptIcon::Error);
         return false;
     }
     Spooler->Clear();
-    Spooler->AddString(bytes);
+    Spooler->AddString(*bytes);
     return gRoutes.printRaw && gRoutes.printRaw();
 }
 

@@ -17,6 +17,7 @@
 #include "settings/ProgramOption.h"
 #include "ui/common/Globals.h"
 #include "ui/common/MainWindowLifeCycle.h"
+#include "platform/NamedFiles.h"
 
 namespace ui {
 
@@ -146,9 +147,7 @@ void PlateDialogLogic::searchMaterialCode(const QString& text, const MaterialCat
 }
 
 bool PlateDialogLogic::loadBackgroundPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
+    QImage picture = platform::readNamedPicture(path);
     if (picture.isNull()) {
         refuse(kTextPictureUnreadable, QFileInfo(path).fileName());
         return false;

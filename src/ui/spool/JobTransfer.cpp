@@ -23,6 +23,7 @@
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
 #include "ui/common/LoadedJob.h"
+#include "platform/NamedFiles.h"
 
 namespace ui {
 
@@ -34,10 +35,9 @@ JobTransferOutput& outputHook() {
 }
 
 bool readFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    std::optional<QByteArray> read = platform::readNamedFile(path, platform::limits::kPrintFile);
+    if (read) bytes = std::move(*read);
+    return read.has_value();
 }
 
 } // namespace

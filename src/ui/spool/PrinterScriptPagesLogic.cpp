@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/CodePage.h"
 #include "core/IniFile.h"
@@ -18,6 +19,8 @@
 #include "printing/SheetLayoutRules.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
+#include "language/NamedFileText.h"
+#include "platform/NamedFiles.h"
 
 namespace ui::script {
 
@@ -283,9 +286,13 @@ void HexDump::close() {
 
 bool HexDump::open(const QString& path, QString* error) {
     close();
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        if (error) *error = file->errorString();
+    auto file = std::make_unique<QFile>();
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(*file, path, &why)) {
+        if (error) {
+            const QString reason = language::namedFileReason(why);
+            *error = reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(why.error)) : reason;
+        }
         return false;
     }
     const qint64 size = file->size();

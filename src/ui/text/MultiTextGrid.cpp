@@ -26,6 +26,7 @@
 #include "settings/ProgramOption.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/common/Globals.h"
+#include "platform/NamedFiles.h"
 
 namespace {
 constexpr uint32_t kTextUnreadableFile = 41206;
@@ -47,10 +48,9 @@ constexpr qint64 kMaxTextFile = 64 * 1024 * 1024;
 // Lines of a text file: UTF-8 (with or without a byte-order mark) when it
 // decodes cleanly, else Windows-1252.
 bool readTextLines(const QString& path, QStringList& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFile) return false;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+    const std::optional<QByteArray> read = platform::readNamedFile(path, kMaxTextFile);
+    if (!read) return false;
+    const QByteArray& data = *read;
     QString text;
     QStringDecoder utf8(QStringDecoder::Utf8);
     text = utf8.decode(data);
