@@ -13,6 +13,7 @@
 #include "language/LanguageText.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/PdfModule.h"
 #include "platform/PromptService.h"
 
@@ -276,7 +277,7 @@ PdfCopyResult copyPdfFolder(const QString& source, const QString& target) {
         QFile in(sourcePath);
         platform::DurableFile out(targetPath);
         bool ok =
-            QDir().mkpath(QFileInfo(targetPath).absolutePath()) && in.open(QIODevice::ReadOnly) && out.open();
+            QDir().mkpath(QFileInfo(targetPath).absolutePath()) && platform::openNamedFile(in, sourcePath) && out.open();
         while (ok && !in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
             ok = !chunk.isEmpty() && out.write(chunk);

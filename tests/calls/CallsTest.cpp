@@ -64,6 +64,7 @@ TEST_F(CallDrop, DISABLED_HostileDrop) {
     const QString outside = folder + QStringLiteral("/outside");
     QDir().mkpath(outside);
     saveLayout(outside + QStringLiteral("/other.bxf"));
+    ProgramOptions->AutoJobCreateJobFile = true;
     ProgramOptions->AutoJobCreateProtocolFile = true;
     writeJob(QStringLiteral("good.vpj"), job(QStringLiteral("plate.bxf"), QStringLiteral("good")));
     ASSERT_EQ(::mkfifo(wb + "/f.bxf", 0644), 0);

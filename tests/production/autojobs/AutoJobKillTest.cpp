@@ -366,9 +366,11 @@ TEST_F(AutoJobKillTest, AKillDuringAPdfPrintLeavesNoHiddenFile) {
     child.setProcessEnvironment(env);
     child.start();
     ASSERT_TRUE(child.waitForStarted());
+    // A taken job lies under a hidden name until it is filed: done is when it is in "Printed".
     const bool workedOff = waitFor([&] {
         return QDir(watchedFolder).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty() &&
-               !filesIn(QStringLiteral("*.pdf")).isEmpty();
+               !filesIn(QStringLiteral("*.pdf")).isEmpty() &&
+               QFileInfo::exists(watchedFolder + QStringLiteral("/Printed/05-03-2026 14-07 u2.vpj"));
     });
     child.kill();
     child.waitForFinished();
