@@ -15,15 +15,30 @@
 
 namespace platform {
 
-namespace {
-
-FolderFileError kindOf(const struct stat& st) {
+FolderFileError fileKindError(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
     if (!S_ISREG(st.st_mode)) return {FolderFileError::NotRegular, 0};
     return {};
 }
 
-} // namespace
+int keepRegularFile(int fd, FolderFileError& why, struct stat* st) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) {
+        why = FolderFileError::system(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (const FolderFileError kind = fileKindError(own)) {
+        why = kind;
+        ::close(fd);
+        return -1;
+    }
+    // Reads and writes of a regular file wait as they always do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (st) *st = own;
+    why = {};
+    return fd;
+}
 
 std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
 
@@ -47,25 +62,10 @@ int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError&
         // A name this account may not open keeps its error (a read-only open may follow).
         const std::optional<struct stat> there = statNoFollow(name);
         const bool denied = error == EACCES || error == EPERM || error == EROFS;
-        why = there && !S_ISREG(there->st_mode) && !denied ? kindOf(*there) : FolderFileError::system(error);
+        why = there && !S_ISREG(there->st_mode) && !denied ? fileKindError(*there) : FolderFileError::system(error);
         return -1;
     }
-    struct stat own {};
-    if (::fstat(fd, &own) != 0) {
-        why = FolderFileError::system(errno);
-        ::close(fd);
-        return -1;
-    }
-    if (const FolderFileError kind = kindOf(own)) {
-        why = kind;
-        ::close(fd);
-        return -1;
-    }
-    // Reads and writes of a regular file wait as they always do.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (st) *st = own;
-    why = {};
-    return fd;
+    return keepRegularFile(fd, why, st);
 }
 
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why) {
@@ -105,7 +105,7 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
     };
     const std::optional<struct stat> there = statNoFollow(name);
     if (there) {
-        if (const FolderFileError kind = kindOf(*there)) return fail(kind);
+        if (const FolderFileError kind = fileKindError(*there)) return fail(kind);
         if (!(there->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return fail(FolderFileError::system(EACCES));
     }
     FolderFileError error;
@@ -225,7 +225,7 @@ std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteAr
     const int source = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (source < 0 || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = source < 0 ? FolderFileError::system(errno) : kindOf(st);
+        why = source < 0 ? FolderFileError::system(errno) : fileKindError(st);
         if (source >= 0) ::close(source);
         return std::nullopt;
     }
@@ -418,7 +418,7 @@ int lockedRegular(int fd, FolderFileError& why) {
     if (::fstat(fd, &st) != 0) {
         why = FolderFileError::system(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        why = kindOf(st);
+        why = fileKindError(st);
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         why = FolderFileError::system(errno);
     } else {

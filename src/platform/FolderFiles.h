@@ -35,6 +35,11 @@ struct FolderFileError {
 // stat in st), or -1 with why.
 int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why,
                    struct stat* st = nullptr);
+// What a stat says against a file to read or write: a link, not a regular file, or nothing.
+FolderFileError fileKindError(const struct stat& st);
+// Keeps the open fd only when it holds a regular file, and then lets its reads wait
+// as reads of a file do: fd (its stat in st), or -1 with why (fd closed).
+int keepRegularFile(int fd, FolderFileError& why, struct stat* st = nullptr);
 // Up to limit + 1 bytes of a regular file (more than limit: too large for the caller).
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why = nullptr);
 // The same of a file held open, from its start.

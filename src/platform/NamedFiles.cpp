@@ -14,35 +14,10 @@ namespace platform {
 
 namespace {
 
-NamedFileError kindOf(const struct stat& st) {
-    if (S_ISLNK(st.st_mode)) return FolderFileError{FolderFileError::Link, 0};
-    if (!S_ISREG(st.st_mode)) return FolderFileError{FolderFileError::NotRegular, 0};
-    return {};
-}
-
-// Keeps fd only when it holds a regular file; a read of one waits as reads always do.
-int takeRegular(int fd, NamedFileError& why, struct stat* st) {
-    struct stat own {};
-    if (::fstat(fd, &own) != 0) {
-        why = FolderFileError::system(errno);
-        ::close(fd);
-        return -1;
-    }
-    if (const NamedFileError kind = kindOf(own)) {
-        why = kind;
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (st) *st = own;
-    why = {};
-    return fd;
-}
-
 // Why an open failed: O_NOFOLLOW says ELOOP for a link and a socket says ENXIO, so name what lies there.
 NamedFileError openFailure(int error, const std::optional<struct stat>& there) {
     if (error == ELOOP && there && S_ISLNK(there->st_mode)) return FolderFileError{FolderFileError::Link, 0};
-    if (error == ENXIO && there && !S_ISREG(there->st_mode)) return kindOf(*there);
+    if (error == ENXIO && there && !S_ISREG(there->st_mode)) return fileKindError(*there);
     return FolderFileError::system(error);
 }
 
@@ -82,7 +57,10 @@ int openNamedFile(const QString& path, Links links, NamedFileError& why, struct 
         why = openFailure(error, known ? std::optional(there) : std::nullopt);
         return -1;
     }
-    return takeRegular(fd, why, st);
+    FolderFileError error;
+    const int kept = keepRegularFile(fd, error, st);
+    why = error;
+    return kept;
 }
 
 int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why,
@@ -95,7 +73,10 @@ int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFil
         why = openFailure(error, known ? std::optional(there) : std::nullopt);
         return -1;
     }
-    return takeRegular(fd, why, st);
+    FolderFileError error;
+    const int kept = keepRegularFile(fd, error, st);
+    why = error;
+    return kept;
 }
 
 FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray& name, NamedFileError& why) {

@@ -10,6 +10,7 @@
 
 #include "platform/NamedFiles.h"
 #include "support/HangGuard.h"
+#include "support/TestFiles.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -23,17 +24,6 @@ bool write(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-bool makeSocket(const QByteArray& name) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound =
-        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) ::close(fd);
-    return bound;
-}
 
 // What may lie under a name that a job or a user gives, and what the reader makes
 // of it, followed and not: only a regular file is read, and nothing waits.
@@ -42,7 +32,7 @@ TEST(NamedFiles, OnlyARegularFileIsReadAndNothingWaits) {
     const QByteArray f = QFile::encodeName(folder);
     ASSERT_TRUE(write(folder + QStringLiteral("/plate.bxf"), "plate"));
     ASSERT_EQ(::mkfifo(f + "/fifo.bxf", 0644), 0);
-    ASSERT_TRUE(makeSocket(f + "/socket.bxf"));
+    ASSERT_TRUE(testsupport::makeSocketFile(folder + QStringLiteral("/socket.bxf")));
     ASSERT_EQ(::mkdir(f + "/folder.bxf", 0755), 0);
     ASSERT_EQ(::symlink("plate.bxf", f + "/link.bxf"), 0);
     ASSERT_EQ(::symlink("fifo.bxf", f + "/fifolink.bxf"), 0);

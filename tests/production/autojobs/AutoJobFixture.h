@@ -27,8 +27,10 @@
 #include "printing/JobPrinter.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/HangGuard.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "texttable/Globals.h"
 #include "model/TextGrid.h"
 
@@ -40,35 +42,7 @@ inline QByteArray jobBytes(const QString& label) {
            "\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n";
 }
 
-// Ends the test program with a message when what it guards has not returned
-// within seconds: an open that waits at a FIFO would otherwise never come back.
-class HangGuard {
-  public:
-    explicit HangGuard(const char* what)
-        : thread_([this, what] {
-              std::unique_lock lock(mutex_);
-              if (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
-                  std::fprintf(stderr, "%s did not return\n", what);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~HangGuard() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        returned_.notify_one();
-        thread_.join();
-    }
-    HangGuard(const HangGuard&) = delete;
-    HangGuard& operator=(const HangGuard&) = delete;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    bool done_ = false;
-    std::thread thread_; // last: it starts once the rest is made
-};
+using testsupport::HangGuard;
 
 // The window's step timer, its state in a flag the test reads.
 class FakeTimer : public labels::AutoJobStepTimer {
@@ -164,19 +138,6 @@ class AutoJobFixture : public testsupport::RenderFixture {
         names.sort();
         return names;
     }
-    // A socket file under path, as another program serving on it would leave one.
-    static bool makeSocket(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (size_t(name.size()) >= sizeof address.sun_path) return false;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound =
-            fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        if (fd >= 0) ::close(fd);
-        return bound;
-    }
     QString archived(const QString& name) const {
         return ProgramOptions->DirAutoJob + QStringLiteral("/Printed/") + name;
     }
@@ -198,7 +159,7 @@ class AutoJobFixture : public testsupport::RenderFixture {
             {"a dangling link", [name] { return ::symlink("../outside/none.vpj", name.constData()) == 0; }, S_IFLNK,
              isLink},
             {"a FIFO", [name] { return ::mkfifo(name.constData(), 0666) == 0; }, S_IFIFO, notRegular},
-            {"a socket", [path] { return makeSocket(path); }, S_IFSOCK, notRegular},
+            {"a socket", [path] { return testsupport::makeSocketFile(path); }, S_IFSOCK, notRegular},
         };
     }
 
