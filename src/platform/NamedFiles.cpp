@@ -21,6 +21,14 @@ NamedFileError openFailure(int error, const std::optional<struct stat>& there) {
     return FolderFileError::system(error);
 }
 
+// The open fd when it holds a regular file; why in the reader's terms.
+int keptRegular(int fd, NamedFileError& why, struct stat* st) {
+    FolderFileError error;
+    const int kept = keepRegularFile(fd, error, st);
+    why = error;
+    return kept;
+}
+
 // O_NONBLOCK: a FIFO's open would wait for a writer. O_NOCTTY: a terminal never becomes ours.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -57,10 +65,7 @@ int openNamedFile(const QString& path, Links links, NamedFileError& why, struct 
         why = openFailure(error, known ? std::optional(there) : std::nullopt);
         return -1;
     }
-    FolderFileError error;
-    const int kept = keepRegularFile(fd, error, st);
-    why = error;
-    return kept;
+    return keptRegular(fd, why, st);
 }
 
 int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFileError& why,
@@ -73,10 +78,7 @@ int openNamedFileAt(const FolderHandle& folder, const QByteArray& name, NamedFil
         why = openFailure(error, known ? std::optional(there) : std::nullopt);
         return -1;
     }
-    FolderFileError error;
-    const int kept = keepRegularFile(fd, error, st);
-    why = error;
-    return kept;
+    return keptRegular(fd, why, st);
 }
 
 FolderHandle openExistingSubfolder(const FolderHandle& folder, const QByteArray& name, NamedFileError& why) {
