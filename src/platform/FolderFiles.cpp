@@ -82,6 +82,8 @@ std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, Fold
 
 std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why) {
     QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(qsizetype(std::min<qint64>(st.st_size, limit + 1)));
     char block[65536];
     while (bytes.size() <= limit) {
         const ssize_t n = ::pread(fd, block, sizeof block, off_t(bytes.size()));

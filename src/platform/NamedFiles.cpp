@@ -140,18 +140,11 @@ std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* wh
     struct stat st {};
     // A size the file states beyond the limit is refused unread.
     if (::fstat(fd, &st) == 0 && st.st_size > limit) return fail(NamedFileError::tooLarge(limit));
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::clamp<qint64>(st.st_size, 0, limit)));
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(FolderFileError::system(errno));
-        if (n == 0) break;
-        // A file that grows while it is read (or a /proc file that states no size) stops at the limit.
-        if (n > limit - bytes.size()) return fail(NamedFileError::tooLarge(limit));
-        bytes.append(block, qsizetype(n));
-    }
+    FolderFileError error;
+    std::optional<QByteArray> bytes = readOpenFile(fd, limit, &error);
+    if (!bytes) return fail(error);
+    // A file that grows while it is read (or a /proc file that states no size) stops at the limit.
+    if (bytes->size() > limit) return fail(NamedFileError::tooLarge(limit));
     ::close(fd);
     if (why) *why = {};
     return bytes;
