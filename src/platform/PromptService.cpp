@@ -140,7 +140,9 @@ void showMessage(const QString& text, const QString& caption, PromptIcon icon) {
 
 QWidget* promptParent() {
     QWidget* window = QApplication::activeWindow();
-    if (!window) window = QApplication::activeModalWidget();
+    // Right after a modal window closes, the window system may not have moved the
+    // activation yet: the modal window left below it is the one the box belongs to.
+    if (!window || !window->isVisible()) window = QApplication::activeModalWidget();
     if (!window)
         if (QWidget* focus = QApplication::focusWidget()) window = focus->window();
     // A box over a tool window or a popup belongs to the window that owns it.
