@@ -485,7 +485,10 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    const auto [stem, suffix] = stemAndSuffix(name);
+    // Named apart, not bound: clang 14 (the fuzz build) lets no lambda capture a structured binding.
+    const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
+    const QByteArray& stem = parts.first;
+    const QByteArray& suffix = parts.second;
     // Written first under a hidden name; without room for it the job is filed all the same.
     std::optional<QByteArray> hidden;
     if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
