@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FolderFiles.h"
 #include "platform/Printers.h"
 
 namespace platform {
@@ -47,23 +48,6 @@ FileWriteWatch* gWatch = nullptr;
 std::function<void(const QString&)> gBeforeNaming;
 std::function<QString(const FileWriteResult&)> gReasonText;
 
-// 0, or the errno; never replaces what holds to.
-int renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: a second name, then the hidden one goes.
-    if (::link(from.constData(), to.constData()) != 0) return errno;
-    ::unlink(from.constData());
-    return 0;
-}
-
-bool sameFile(int fd, const QByteArray& path) {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // The folder's entry of a new name reaches the disk too; a file system that cannot sync folders is let be.
 int syncFolder(const QString& path) {
     const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
@@ -89,7 +73,7 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
     const QByteArray hiddenName = QFile::encodeName(hidden);
     if (!syncToDisk(fd)) return failure(Step::Sync, errno ? errno : EIO, path);
     beforeNaming(hidden);
-    if (!sameFile(fd, hiddenName)) return failure(Step::Removed, 0, path);
+    if (!stillNamed(fd, hiddenName)) return failure(Step::Removed, 0, path);
     QString target = path;
     if (naming == Naming::Replace) {
         if (::rename(hiddenName.constData(), QFile::encodeName(target).constData()) != 0)
@@ -98,8 +82,13 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
         const QFileInfo file(path);
         const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
         const QString stem = file.fileName().chopped(suffix.size());
+        // The hidden file lies beside the name it takes.
+        FolderFileError why;
+        const FolderHandle folder = openFolder(file.absolutePath(), why);
+        if (!folder) return failure(Step::Rename, why.error ? why.error : ENOTDIR, path);
         for (int attempt = 0;; ++attempt) {
-            const int error = renameNoReplace(hiddenName, QFile::encodeName(target));
+            const int error = renameNoReplace(folder, QFile::encodeName(QFileInfo(hidden).fileName()), folder,
+                                              QFile::encodeName(QFileInfo(target).fileName()));
             if (error == 0) break;
             if (error != EEXIST || naming == Naming::NewOnly || attempt >= 100)
                 return failure(Step::Rename, error, path);
@@ -127,7 +116,7 @@ DurableFile::DurableFile(QString path, Naming naming) : path_(std::move(path)), 
 
 DurableFile::~DurableFile() {
     if (fd_ >= 0) {
-        if (!hidden_.isEmpty() && sameFile(fd_, QFile::encodeName(hidden_)))
+        if (!hidden_.isEmpty() && stillNamed(fd_, QFile::encodeName(hidden_)))
             ::unlink(QFile::encodeName(hidden_).constData());
         ::close(fd_);
     }

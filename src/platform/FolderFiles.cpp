@@ -21,6 +21,27 @@ FolderFileError fileKindError(const struct stat& st) {
     return {};
 }
 
+namespace {
+
+bool sameOpenFile(int fd, const struct stat& named) {
+    struct stat open {};
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+bool stillNamed(int fd, const QByteArray& path) {
+    struct stat named {};
+    return fd >= 0 && ::lstat(path.constData(), &named) == 0 && sameOpenFile(fd, named);
+}
+
+bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
+    struct stat named {};
+    return fd >= 0 && ::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameOpenFile(fd, named);
+}
+
 int keepRegularFile(int fd, FolderFileError& why, struct stat* st) {
     struct stat own {};
     if (::fstat(fd, &own) != 0) {
@@ -443,17 +464,12 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
     // Locked before the rename: another taker that opened the same file meanwhile finds it held.
     const int fd = lockedRegular(openNoFollow(folder, name), why);
     if (fd < 0) return -1;
-    struct stat own {};
-    ::fstat(fd, &own);
     if (const int error = renameNoReplace(folder, name, folder, hidden)) {
         ::close(fd);
         why = FolderFileError::system(error);
         return -1;
     }
-    struct stat there {};
-    if (::fstatat(folder.fd(), hidden.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-        there.st_dev == own.st_dev && there.st_ino == own.st_ino)
-        return fd;
+    if (stillNamedAt(folder, hidden, fd)) return fd;
     // A newer file came under the name between the open and the rename: that one is taken.
     ::close(fd);
     return holdTakenFile(folder, hidden, why);

@@ -40,6 +40,9 @@ FolderFileError fileKindError(const struct stat& st);
 // Keeps the open fd only when it holds a regular file, and then lets its reads wait
 // as reads of a file do: fd (its stat in st), or -1 with why (fd closed).
 int keepRegularFile(int fd, FolderFileError& why, struct stat* st = nullptr);
+// Whether the name (never through a link at its last part) still holds the file
+// open as fd: a clean-up tool may have removed or replaced it meanwhile.
+bool stillNamed(int fd, const QByteArray& path);
 // Up to limit + 1 bytes of a regular file (more than limit: too large for the caller).
 std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, FolderFileError* why = nullptr);
 // The same of a file held open, from its start.
@@ -85,6 +88,8 @@ FolderHandle openFolder(const QString& path, FolderFileError& why);
 // The subfolder name of parent, made when missing; a link under the name is never followed.
 FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why);
 
+// The same for name of folder.
+bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
 // Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target);

@@ -73,10 +73,7 @@ bool LockFile::take(const QString& path, const QByteArray& who, QString& holder,
 }
 
 bool LockFile::stillAt(const QString& path) const {
-    struct stat own {};
-    const std::optional<struct stat> there = statNoFollow(QFile::encodeName(path));
-    return fd_ >= 0 && there && ::fstat(fd_, &own) == 0 && own.st_dev == there->st_dev &&
-           own.st_ino == there->st_ino;
+    return stillNamed(fd_, QFile::encodeName(path));
 }
 
 void LockFile::release() {

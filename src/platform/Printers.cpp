@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/DurableFiles.h"
+#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 
 namespace platform {
@@ -107,13 +108,6 @@ QString setUpPrinter(QPrinter& printer, const QString& name, const QString& docu
 
 namespace {
 
-bool samePath(int fd, const QByteArray& path) {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
 // The temporary file, made and locked before the printer opens it; -1 when it
 // could not be locked (the print goes on unlocked).
 int makeLockedFile(const QString& path) {
@@ -126,7 +120,7 @@ int makeLockedFile(const QString& path) {
             return -1;
         }
         // A sweep may have removed the name between the open and the lock.
-        if (samePath(fd, name)) return fd;
+        if (stillNamed(fd, name)) return fd;
         ::close(fd);
     }
     return -1;
@@ -152,7 +146,7 @@ int removeStalePrintouts(const QString& folder) {
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
         // A running output holds its lock; a stopped program's lock went with it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && samePath(fd, name) && ::unlink(name.constData()) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name) && ::unlink(name.constData()) == 0)
             ++removed;
         ::close(fd);
     }
@@ -175,7 +169,7 @@ TemporaryPrintout::TemporaryPrintout(QPrinter& printer) {
 
 TemporaryPrintout::~TemporaryPrintout() {
     // Only the file this output wrote, not one that took its name meanwhile.
-    if (!temporary_.isEmpty() && (lock_ < 0 || samePath(lock_, QFile::encodeName(temporary_))))
+    if (!temporary_.isEmpty() && (lock_ < 0 || stillNamed(lock_, QFile::encodeName(temporary_))))
         QFile::remove(temporary_);
     if (lock_ >= 0) ::close(lock_);
 }
@@ -223,7 +217,7 @@ FileWriteResult TemporaryPrintout::keep() {
     result.path = final_;
     const int fd =
         lock_ >= 0 ? lock_ : ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || (fd == lock_ && !samePath(fd, QFile::encodeName(temporary_)))) {
+    if (fd < 0 || (fd == lock_ && !stillNamed(fd, QFile::encodeName(temporary_)))) {
         result.failed = FileWriteResult::Step::Removed;
         result.error = fd < 0 && errno != ENOENT ? errno : 0;
     } else if (!pdfIsWhole(fd)) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/Folders.h"
 
@@ -12,10 +13,6 @@ namespace {
 bool isPlateSuffix(const QString& suffix) {
     return suffix.compare(QLatin1String("bxf"), Qt::CaseInsensitive) == 0 ||
            suffix.compare(QLatin1String("vtp"), Qt::CaseInsensitive) == 0;
-}
-
-bool held(const QString& path) {
-    return !nameOnDisk(path).isEmpty();
 }
 
 } // namespace
@@ -31,10 +28,15 @@ QString nameOnDisk(const QString& path) {
 
 QString freePlateName(const QString& folder, const QString& stem) {
     const QDir dir(folder);
+    // One read of the folder, not one per name tried; a dangling link holds its name too.
+    QSet<QString> held;
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        held.insert(entry.toCaseFolded());
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(n);
-        const QString plate = dir.filePath(name + QStringLiteral(".bxf"));
-        if (!held(plate) && !held(dir.filePath(name + QStringLiteral(".bak")))) return plate;
+        if (!held.contains((name + QStringLiteral(".bxf")).toCaseFolded()) &&
+            !held.contains((name + QStringLiteral(".bak")).toCaseFolded()))
+            return dir.filePath(name + QStringLiteral(".bxf"));
     }
 }
 

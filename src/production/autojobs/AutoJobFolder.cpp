@@ -574,10 +574,7 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
     if (written) {
         // A clean-up tool may have taken the hidden file meanwhile: then nothing whole is named.
         platform::beforeNaming(folder + QFile::decodeName(*hidden));
-        struct stat mine {}, now {};
-        if (::fstat(made->second, &mine) != 0 ||
-            ::fstatat(into.fd(), hidden->constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            mine.st_dev != now.st_dev || mine.st_ino != now.st_ino) {
+        if (!platform::stillNamedAt(into, *hidden, made->second)) {
             platform::FileWriteResult removed;
             removed.failed = platform::FileWriteResult::Step::Removed;
             removed.path = folder + QFile::decodeName(known.isEmpty() ? stem + suffix : known);
