@@ -818,6 +818,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     moved_ = false;
     runNames_.clear();
     unattendedRun_ = !noArchive;
+    layoutLoaded_ = false;
     Outcome outcome = Outcome::Missing;
     // A job waiting for room is tried at every look; its list keeps the one line that says so.
     const bool waitedBefore = !noArchive && waitingForSpace_ == JobFileName;
@@ -939,6 +940,9 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         }
         folder_.clearRunning();
     }
+    // A plate the run loaded is the job's: what its printing changed (a counter, the
+    // archive's name) is no unsaved work of the user's to keep aside before the next job.
+    if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
     // Every way out leaves single copies and no scanned text for the next output.
     unattendedRun_ = false;
     ScannedText.clear();
@@ -995,6 +999,7 @@ bool TAutoJobProcess::LoadLayout() {
         return false;
     }
     CurrentJob->Saved = 1;
+    layoutLoaded_ = true;
     // Unattended, the labels never go to whatever printer happens to be current.
     const QString printer = jobPrinterName(*CurrentJob);
     if (unattendedRun_ && !printer.isEmpty() && !SelectJobPrinter()) {
@@ -1082,13 +1087,10 @@ QString TAutoJobProcess::ArchiveJobFile() {
     };
     if (ProgramOptions->AutoJobCreateJobFile) {
         platform::FileWriteWatch files;
-        // The plate is the job's own: a copy that failed is no unsaved work of the user's.
-        const uint8_t savedBefore = CurrentJob->Saved;
         saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
             CurrentJob->FileName = path;
             return CurrentJob->SaveJob(fd);
         });
-        if (saved.isEmpty()) CurrentJob->Saved = savedBefore;
         if (saved.isEmpty())
             notWritten(stamp + u' ' + job.completeBaseName() + jobSuffix,
                        files.failure() ? language::fileWriteReason(*files.failure()) : QString());

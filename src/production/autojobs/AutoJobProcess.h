@@ -214,6 +214,8 @@ class TAutoJobProcess {
     std::set<QByteArray> badNamesSaid_;
     // The running file is unattended (archived): nothing may ask a person.
     bool unattendedRun_ = false;
+    // This run loaded its layout as the current plate.
+    bool layoutLoaded_ = false;
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
     QString layoutFailure_;
     // The state of the running file.

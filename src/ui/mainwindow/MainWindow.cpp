@@ -835,6 +835,11 @@ void TForm1::Beenden2Click() {
 }
 
 void TForm1::MarkTBXItemClick() {
+    SelectMarkTool();
+    activateWindow();
+}
+
+void TForm1::SelectMarkTool() {
     SetToolInUse(ui::ToolSelect);
     // The roll-up shows what is selected, whatever state the tool before left it in.
     if (CurrentSelection && CurrentSelection->SelectedObjectCount() > 0)
@@ -842,7 +847,6 @@ void TForm1::MarkTBXItemClick() {
     else
         ui::RollUpToolCommand(ui::ToolSelect);
     MarkTBXItem->setChecked(true);
-    activateWindow();
     Zeichenflaeche->setCursor(Qt::CrossCursor);
 }
 

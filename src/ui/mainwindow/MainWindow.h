@@ -105,6 +105,9 @@ class TForm1 : public QMainWindow,
     void HatchTBXItemClick();
     void Beenden2Click();
     void MarkTBXItemClick();
+    // The same without taking the activation: a load or an output that a window beside
+    // the main window started (an auto-job, a transfer) leaves that window active.
+    void SelectMarkTool();
     void SelectUserMenuItemClick();
     void AlsStandardS1Click();
     // Shows or hides the object-properties roll-up; the option and the check follow.

@@ -130,7 +130,7 @@ class MainWindowPlateFileEnvironment : public model::PlateFileEnvironment {
         if (Form1 && Form1->Zeichenflaeche) ZoomToFit(width, height, Form1->Zeichenflaeche->size());
     }
     void selectTool() override {
-        if (Form1) Form1->MarkTBXItemClick();
+        if (Form1) Form1->SelectMarkTool();
     }
     void applyMaterial(int16_t color, int16_t type, uint8_t layoutDatabase) override {
         ensureOptionsDialogs();
@@ -197,7 +197,7 @@ class MainWindowRenderUi : public render::RenderUi {
     }
     void selectMarkTool() override {
         if (CurrentSelection) CurrentSelection->RecalcBox();
-        if (Form1) Form1->MarkTBXItemClick();
+        if (Form1) Form1->SelectMarkTool();
     }
     void scheduleRepaint() override {
         if (Form1 && Form1->Zeichenflaeche)

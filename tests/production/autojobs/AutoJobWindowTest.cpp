@@ -712,6 +712,12 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
     writeJob(QStringLiteral("b.vpj"), job(QStringLiteral("b")));
     setModified(QStringLiteral("a.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    // A print may change the job's plate (its objects put in output order): that is no work of the user's.
+    const std::function<bool()> print = AutoJobProcessor->hooks().runOutput;
+    AutoJobProcessor->hooks().runOutput = [print] {
+        CurrentJob->Saved = 0;
+        return print();
+    };
     AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
     logic.TimerStep();

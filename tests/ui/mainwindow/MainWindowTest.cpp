@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -724,6 +725,26 @@ TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
     EXPECT_EQ(CurrentJob->FileName, path);
     EXPECT_TRUE(CurrentJob->Saved);
     EXPECT_EQ(prompts->messageCount(), 0);
+}
+
+// A load that a window beside the main window started (an auto-job, a transfer)
+// leaves that window active, so that Escape or the window manager's close still
+// reaches it; the select tool chosen on the toolbar takes the main window.
+TEST_F(MainWindowTest, ALoadLeavesTheActiveWindowActive) {
+    start();
+    addRectangle(2000, 2000, 4000, 3000);
+    const QString path = testsupport::makeTempFolder(QStringLiteral("plates")) + QStringLiteral("/sign.bxf");
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    QDialog beside(window.get());
+    beside.show();
+    beside.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&beside));
+    ASSERT_TRUE(CurrentJob->LoadJob(path));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &beside);
+    window->MarkTBXItem->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 // A copy of a plate stores the original's name inside; saving the opened copy
