@@ -24,6 +24,7 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "platform/PromptService.h"
+#include "platform/WindowClose.h"
 
 namespace labels {
 
@@ -369,6 +370,7 @@ void TMarkerHardwareDialog::OKButtonClick() {
 }
 
 void TMarkerHardwareDialog::CancelButtonClick() {
+    platform::dropFocusedEdit(this);
     logic_.cancel();
     QDialog::reject();
 }

@@ -40,6 +40,7 @@ void AddTextColumn() {
 
 void ClearTextTable(bool clearObjectValues) {
     TextList->reset();
+    if (auto& cleared = texttable::textTableHooks().tableCleared) cleared();
     if (!clearObjectValues) return;
     if (auto& clear = texttable::textTableHooks().clearAssignedObjectValues)
         clear();

@@ -105,6 +105,28 @@ TEST(MarkerDialogs, EveryCloseOfTheHardwareDialogTakesItsEditsBack) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(d.m.Data().TapeFix, before);
     }
+    // Also while the field typed into still holds the focus: it sends nothing after the take-back.
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        Dialogs d;
+        TMarkerHardwareDialog dialog(d.m);
+        dialog.show();
+        dialog.FormShow();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        const QString shown = dialog.BackwardsCorrEdit->text();
+        dialog.BackwardsCorrEdit->setFocus();
+        ASSERT_TRUE(dialog.BackwardsCorrEdit->hasFocus());
+        dialog.BackwardsCorrEdit->selectAll();
+        QTest::keyClicks(dialog.BackwardsCorrEdit, QStringLiteral("9,99"));
+        c.close(dialog);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        dialog.show();
+        dialog.FormShow();
+        EXPECT_EQ(dialog.BackwardsCorrEdit->text(), shown);
+        EXPECT_EQ(d.prompts->messageCount(), 0);
+    }
 }
 
 TEST(MarkerDialogs, TheHardwareDialogSwitchesDevicesAndCancels) {

@@ -474,6 +474,8 @@ void TAutoJobProcess::ClearStatusLines() {
     // The failed files stay in sight while the next ones run.
     summaryOnTop_ = failedFiles_ > 0;
     if (summaryOnTop_) status_ << failureSummary();
+    status_ << keptLines_;
+    keptOnTop_ = keptLines_.size();
     if (hooks_.statusChanged) hooks_.statusChanged();
 }
 
@@ -943,6 +945,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     // A plate the run loaded is the job's: what its printing changed (a counter, the
     // archive's name) is no unsaved work of the user's to keep aside before the next job.
     if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
+    if (layoutLoaded_ && hooks_.plateReplaced) hooks_.plateReplaced();
     // Every way out leaves single copies and no scanned text for the next output.
     unattendedRun_ = false;
     ScannedText.clear();
@@ -967,8 +970,10 @@ bool TAutoJobProcess::LoadLayout() {
         AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
         return false;
     }
-    if (!kept.path.isEmpty())
-        AddStatusLine(text(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path)));
+    if (!kept.path.isEmpty()) {
+        keptLines_ << text(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path));
+        AddStatusLine(keptLines_.last());
+    }
     if (CurrentSelection) CurrentSelection->DeselectAll();
     ClearTextTable(true);
     CurrentJob->Clear();
@@ -1101,7 +1106,7 @@ QString TAutoJobProcess::ArchiveJobFile() {
     if (ProgramOptions->AutoJobCreateProtocolFile) {
         QByteArray bytes;
         // The summary of other files' failures is no part of this file's protocol.
-        for (const QString& line : status_.mid(summaryOnTop_ ? 1 : 0))
+        for (const QString& line : status_.mid((summaryOnTop_ ? 1 : 0) + keptOnTop_))
             bytes += core::toCp1252(line) + "\r\n";
         int error = 0;
         if (archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &error](int fd, const QString&) {

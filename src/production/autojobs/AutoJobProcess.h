@@ -29,6 +29,8 @@ struct TAutoJobHooks {
     std::function<void()> statusChanged;
     // The layout preview changed.
     std::function<void()> previewChanged;
+    // A run that loaded its layout has ended: the plate, its table and its name (the archive's) are the job's.
+    std::function<void()> plateReplaced;
     // Local time of the archive stamps; unset: the system clock.
     std::function<QDateTime()> now;
     // A steady clock in milliseconds that bounds the quiet time of unfinished files; unset: the system's.
@@ -240,6 +242,9 @@ class TAutoJobProcess {
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
     bool summaryOnTop_ = false;
+    // The lines that say where unsaved plates were kept: they stay on top of every later list.
+    QStringList keptLines_;
+    qsizetype keptOnTop_ = 0;
 };
 
 // The one processor of the program; null until created.

@@ -1,5 +1,6 @@
 #include "production/autojobs/AutoJobSerialLogic.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -12,6 +13,9 @@
 #include "devices/ValentinConvert.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "model/Globals.h"
+#include "model/QVJob.h"
+#include "model/files/KeptPlate.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
@@ -38,6 +42,8 @@ constexpr uint32_t kTextPrintingOff = 50803;
 constexpr uint32_t kTextNotPrinted = 50804;
 constexpr uint32_t kTextOptionsSaved = 224;
 constexpr uint32_t kTextInformationCaption = 51;
+constexpr uint32_t kTextPlateKept = 56689;
+constexpr uint32_t kTextPlateNotKept = 56690;
 
 constexpr uint32_t kTextCaption = 55000;
 constexpr uint32_t kTextRequestCaption = 55025;
@@ -303,19 +309,38 @@ void AutoJobSerialLogic::quietTimeout() {
 }
 
 bool AutoJobSerialLogic::Simulate(const QStringList& lines, bool print) {
+    // The window runs beside the main window: unsaved work there is saved aside before the job replaces it.
+    if (CurrentJob) {
+        const model::KeptPlate kept =
+            model::keepUnsavedPlate(*CurrentJob, ProgramOptions ? ProgramOptions->DirJobs : QString());
+        const QString plate = QDir::toNativeSeparators(CurrentJob->FileName);
+        if (!kept.ok) {
+            statusLines << GetLanguageText(kTextPlateNotKept).arg(plate);
+            changed();
+            return false;
+        }
+        if (!kept.path.isEmpty()) {
+            statusLines << GetLanguageText(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path));
+            changed();
+        }
+    }
     TImportCAB importer;
     const TImportCAB::Result result = importer.ImportCabLines(lines);
     if (!result.notes.isEmpty()) {
         statusLines << result.notes;
         changed();
     }
+    // The plate is the job's: neither the import nor its print is unsaved work of the user's.
+    if (CurrentJob) CurrentJob->Saved = 1;
     if (hooks_.repaint) hooks_.repaint();
     if (!result.ok) {
         fail(result.message);
         return false;
     }
-    if (print && AutoJobProcessor) return AutoJobProcessor->PrintCurrentJob();
-    return true;
+    if (!print || !AutoJobProcessor) return true;
+    const bool printed = AutoJobProcessor->PrintCurrentJob();
+    if (CurrentJob) CurrentJob->Saved = 1;
+    return printed;
 }
 
 QString AutoJobSerialLogic::handOffPath(const char* name) {

@@ -16,6 +16,7 @@
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
+#include "platform/WindowClose.h"
 
 using texttable::AutoNoLogic;
 
@@ -224,6 +225,7 @@ void TAutoNoDialog::OKButtonClick() {
 }
 
 void TAutoNoDialog::CancelButtonClick() {
+    platform::dropFocusedEdit(this);
     logic_.NumberingResult.clear();
     logic_.ResetGrid();
     QDialog::reject();

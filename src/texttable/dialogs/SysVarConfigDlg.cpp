@@ -17,6 +17,7 @@
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
 #include "platform/PromptService.h"
+#include "platform/WindowClose.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -586,6 +587,7 @@ void TSysVarConfigDlg::OkButtonClick() {
 }
 
 void TSysVarConfigDlg::CancelButtonClick() {
+    platform::dropFocusedEdit(this);
     result_ = logic_.entryText();
     QDialog::reject();
 }

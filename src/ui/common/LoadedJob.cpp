@@ -21,6 +21,7 @@ void afterJobLoaded() {
     printing::followFilledTableLabels();
     const MainWindowHooks& hooks = mainWindowHooks();
     callHook(hooks.updatePrintPanel);
+    callHook(hooks.updateTablePanel);
     callHook(hooks.repaintSurface);
 }
 

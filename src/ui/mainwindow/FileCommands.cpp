@@ -1,7 +1,10 @@
 #include "ui/mainwindow/FileCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <sys/stat.h>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -13,8 +16,11 @@
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "model/files/PlateNames.h"
+#include "platform/FolderFiles.h"
+#include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
+#include "production/autojobs/AutoJobFolder.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -46,6 +52,7 @@ enum : uint32_t {
     kTextBarcodeNotice = 2167,
     kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
     kTextReplaceOtherCase = 56692,
+    kTextNotSavedInFiling = 56697,
 };
 
 // The plate file's two layouts, chosen by their index.
@@ -180,7 +187,42 @@ void FileCommands::New() {
     host_.updatePlateInfo();
 }
 
+namespace {
+
+// The watched folder's "Printed" or "Error" that holds path, or nothing.
+QString filingFolderOf(const QString& path) {
+    const QString folder = QFileInfo(platform::nativePath(path)).absolutePath();
+    if (options().DirAutoJob.isEmpty()) return QString();
+    const QString watched = QDir::cleanPath(QFileInfo(platform::nativePath(options().DirAutoJob)).absoluteFilePath());
+    for (const char* name : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError})
+        if (QDir::cleanPath(folder) == watched + u'/' + QLatin1String(name)) return folder;
+    return QString();
+}
+
+// A filing folder is never followed, and nothing there is replaced but the plate's own file.
+bool mayWriteInFilingFolder(const QString& folder, const QString& file) {
+    const std::optional<struct stat> dir = platform::statNoFollow(QFile::encodeName(folder));
+    if (!dir || !S_ISDIR(dir->st_mode)) return false;
+    const std::optional<struct stat> held = platform::statNoFollow(QFile::encodeName(file));
+    return !held || S_ISREG(held->st_mode);
+}
+
+} // namespace
+
 bool FileCommands::writePlate(bool withBackup) {
+    const QString filing = filingFolderOf(CurrentJob->FileName);
+    if (!filing.isEmpty()) {
+        // A plate an archived job run named after its archive: its own file there, and no backup beside it.
+        const QString file = platform::nativePath(CurrentJob->FileName);
+        if (!mayWriteInFilingFolder(filing, file)) {
+            platform::prompts().message(GetLanguageText(kTextNotSavedInFiling)
+                                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(filing)),
+                                        GetLanguageText(kTextCaption), platform::PromptIcon::Error,
+                                        platform::PromptButtons::Ok);
+            return false;
+        }
+        withBackup = false;
+    }
     host_.showWholePlate();
     host_.setWaitCursor(true);
     bool ok = CurrentJob->SaveJob();

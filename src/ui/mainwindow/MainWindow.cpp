@@ -203,6 +203,7 @@ TForm1::~TForm1() {
         ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
         printing::resetOutputDispatch();
         if (Spooler) Spooler->setHooks({}); // its components go with this window
+        if (AutoJobProcessor) AutoJobProcessor->hooks().plateReplaced = nullptr;
         if (ProgramOptions) ProgramOptions->ReleaseFiles();
         Form1 = nullptr;
         SendProgressWin = nullptr;
@@ -241,7 +242,11 @@ void TForm1::FormCreate() {
     ProgramClosing = false;
     model::createModelGlobals();
     texttable::createTextTableGlobals();
-    labels::createAutoJobProcessor(); // after the table globals: the scan variable reads it
+    // After the table globals: the scan variable reads it.
+    labels::createAutoJobProcessor().hooks().plateReplaced = [this] {
+        UpdatePlateInfo();
+        if (TabPanel) TabPanel->showReplacedTable();
+    };
     CurrentJob->FileName = ui::untitledJobName();
     CurrentJob->Saved = 1;
 
@@ -592,6 +597,7 @@ void TForm1::ApplyLanguage() {
 
 void TForm1::ApplyLanguageTexts() {
     captionControls();
+    tools_.ShowToolStatusAgain();
 }
 
 void TForm1::TBXItem10Click() {
@@ -660,6 +666,9 @@ void TForm1::FormShow() {
                 else
                     ObjektSettings->hideAside();
             });
+        ObjektSettings->closedByWindowManager = [this] {
+            if (ProgramOptions->ShowObjPropWin) ShowObjeguClick();
+        };
         if (ProgramOptions->ShowObjPropWin) ObjektSettings->show();
         if (ProgramOptions->ObjPropWinUp) ObjektSettings->RollUp();
     }

@@ -30,6 +30,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/surface/DrawingSurface.h"
+#include "ui/common/Edition.h"
 #include "ui/common/Globals.h"
 #include "ui/surface/GraphGrid.h"
 #include "ui/surface/InfoBars.h"
@@ -667,6 +668,9 @@ void TForm1::UpdatePlateInfo() {
     ColLabel->setText(info.Columns);
     MultipleEngrave->setText(info.Matrix);
     FileNameLabel->setText(info.FileName);
+    // The title names the file Save will write, as the information bar does.
+    const QString caption = ui::editionMainWindowCaption(EditionIndex);
+    setWindowTitle(info.FileName.isEmpty() ? caption : caption + QStringLiteral(" - ") + info.FileName);
     MaterialLabel->setText(info.Material);
     MaterialCommentLabel->setText(info.MaterialComment);
     MaterialComment2Label->setText(info.MaterialComment2);

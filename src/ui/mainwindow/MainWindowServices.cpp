@@ -268,6 +268,9 @@ void connectMainWindowHooks() {
     hooks.updatePrintPanel = [] {
         if (Form1) Form1->UpdatePrintPanel();
     };
+    hooks.updateTablePanel = [] {
+        if (Form1 && Form1->TabPanel) Form1->TabPanel->showReplacedTable();
+    };
     hooks.updateWindow = [] {
         if (Form1) Form1->update();
     };
@@ -323,6 +326,7 @@ void removeMainWindowServices() {
     model::setPlateFileEnvironment(nullptr);
     texttable::textTableHooks().diameterColumn = nullptr;
     texttable::textTableHooks().markedRowsViewChanged = nullptr;
+    texttable::textTableHooks().tableCleared = nullptr;
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);

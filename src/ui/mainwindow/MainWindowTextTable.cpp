@@ -60,6 +60,9 @@ void TForm1::buildTextTablePanel() {
     texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->followMarkedRowsView();
     };
+    texttable::textTableHooks().tableCleared = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
+        if (panel) panel->tableCleared();
+    };
 
     QMenu* tableMenu = ModifyMenu;
     tableMenu->addSeparator();

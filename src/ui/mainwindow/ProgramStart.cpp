@@ -46,6 +46,7 @@
 #include "ui/spool/PrinterScriptEditorDlg.h"
 #include "ui/output/SendProgressWin.h"
 #include "ui/text/TextEdit.h"
+#include "ui/common/DialogActivation.h"
 #include "ui/common/DialogPlacement.h"
 #include "ui/text/TextEntryDialog.h"
 #include "ui/text/TextTablePanel.h"
@@ -101,6 +102,7 @@ std::unique_ptr<TForm1> ProgramBlock(const QStringList& arguments) {
     platform::deferStandardIcons();
     auto mainWindow = std::make_unique<TForm1>();
     ui::installDialogPlacement(mainWindow.get());
+    ui::installDialogActivation(mainWindow.get());
 
     LoadLanguageFiles();
     LoadMessageTexts();

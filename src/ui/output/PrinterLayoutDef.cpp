@@ -1,6 +1,7 @@
 #include "ui/output/PrinterLayoutDef.h"
 
 #include <QButtonGroup>
+#include <QHideEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -551,6 +552,13 @@ void TPrinterLayoutDef::run(const std::function<bool()>& rule) {
 
 void TPrinterLayoutDef::Apply() {
     run([this] { return logic.apply(*CurrentJob, options(), catalogue_); });
+}
+
+void TPrinterLayoutDef::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous()) return; // minimised with its window: they go along
+    for (QDialog* opened : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (opened->isVisible()) opened->close();
 }
 
 void TPrinterLayoutDef::OkButtonClick() {

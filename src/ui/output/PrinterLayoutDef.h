@@ -106,6 +106,10 @@ class TPrinterLayoutDef : public QDialog {
     // Loads the job into the controls, as every showing does.
     void ShowLayout();
 
+  protected:
+    // The windows opened from it (the printer test, the extras) close with it, each by its own close.
+    void hideEvent(QHideEvent* event) override;
+
   private:
     std::vector<std::pair<QLabel*, uint32_t>> captions_;
     std::vector<QLabel*> unitLabels_; // beside each length edit: the job's display unit

@@ -30,6 +30,7 @@ enum : uint32_t {
     kTextDate = 33003,
     kTextMaterial = 33004,
     kTextShowHint = 33005,
+    kTextSearchCode = 33006,
     kTextOk = 42165,
     kTextCancel = 42166,
 };
@@ -50,7 +51,8 @@ TLayoutDatabaseDialog::TLayoutDatabaseDialog(QWidget* parent)
       MaterialCommentLabel(new QLabel(this)), LayoutCodeLabel(new QLabel(this)),
       LayoutCode2Label(new QLabel(this)), LightBarrierLabel(new QLabel(this)),
       OKButton(new QPushButton(this)), CancelButton(new QPushButton(this)),
-      customerCaption_(new QLabel(this)), dateCaption_(new QLabel(this)), materialCaption_(new QLabel(this)) {
+      customerCaption_(new QLabel(this)), dateCaption_(new QLabel(this)), materialCaption_(new QLabel(this)),
+      searchCaption_(new QLabel(this)) {
     setObjectName(QStringLiteral("LayoutDatabaseDialog"));
     SearchForMaterialCodeEdit->setObjectName(QStringLiteral("SearchForMaterialCodeEdit"));
     auto* grid = new QGridLayout;
@@ -63,7 +65,7 @@ TLayoutDatabaseDialog::TLayoutDatabaseDialog(QWidget* parent)
     grid->addWidget(materialCaption_, row, 0);
     grid->addWidget(MaterialTypeComboBox, row, 1);
     grid->addWidget(MaterialColorComboBox, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("?"), this), row, 0);
+    grid->addWidget(searchCaption_, row, 0);
     grid->addWidget(SearchForMaterialCodeEdit, row++, 1, 1, 2);
     for (QLabel* l : {MaterialCommentLabel, LayoutCodeLabel, LayoutCode2Label, LightBarrierLabel})
         grid->addWidget(l, row++, 0, 1, 3);
@@ -104,6 +106,7 @@ void TLayoutDatabaseDialog::ApplyLanguageTexts() {
     customerCaption_->setText(GetLanguageText(kTextCustomer));
     dateCaption_->setText(GetLanguageText(kTextDate));
     materialCaption_->setText(GetLanguageText(kTextMaterial));
+    searchCaption_->setText(GetLanguageText(kTextSearchCode));
     ShowCommentHintCheckBox->setText(GetLanguageText(kTextShowHint));
     OKButton->setText(GetLanguageText(kTextOk));
     CancelButton->setText(GetLanguageText(kTextCancel));

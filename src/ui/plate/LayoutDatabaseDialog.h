@@ -54,6 +54,7 @@ class TLayoutDatabaseDialog : public QDialog {
     QLabel* customerCaption_;
     QLabel* dateCaption_;
     QLabel* materialCaption_;
+    QLabel* searchCaption_;
 };
 
 // Opens the dialog modally for the current job; true after OK.

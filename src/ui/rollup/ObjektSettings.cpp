@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -300,6 +301,8 @@ TObjektSettings::TObjektSettings(QWidget* mainWindow, std::unique_ptr<ui::RollUp
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       pointerPosition([] { return QCursor::pos(); }), timer_(std::move(timer)) {
     setObjectName(QStringLiteral("ObjektSettings"));
+    // Shown again beside the main window (after a dialog, a preview), it leaves the keys where they are.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // Whichever roll-up is the program's one lends its list to the other windows.
     ui::setRollUpFontSource([]() -> const QStringList* {
         return ::ObjektSettings ? &::ObjektSettings->EngravingFontList : nullptr;
@@ -619,6 +622,15 @@ void TObjektSettings::ApplyLanguageTexts() {
 void TObjektSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !showingAgain_) FormShow();
+}
+
+void TObjektSettings::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && closedByWindowManager) {
+        event->ignore();
+        closedByWindowManager();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TObjektSettings::setVisible(bool visible) {

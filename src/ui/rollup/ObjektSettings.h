@@ -73,6 +73,9 @@ class TObjektSettings : public QWidget {
     void hideAside();
     void showAgain();
     void setVisible(bool visible) override;
+    // The window manager's close (Alt+F4) runs this instead of hiding the window:
+    // the main window switches the roll-up off as View > "Object properties" does.
+    std::function<void()> closedByWindowManager;
     // Fills both font lists for kind 0 (engraving) or 1 (TrueType) and selects the name.
     void SetFontList(int kind, const QString& name);
     void ShowRefPoint(int n);
@@ -212,6 +215,7 @@ class TObjektSettings : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

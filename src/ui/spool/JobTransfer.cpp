@@ -93,7 +93,7 @@ void JobTransferRun::note(uint32_t id, const QString& german) {
 
 TransferResult JobTransferRun::process(const QString& path) {
     log.clear();
-    shownLog.clear();
+    shownLog = keptLines;
     note(kTextPreparing, QStringLiteral("Datenaufbereitung ..."));
     note(QString());
     QByteArray bytes;
@@ -150,8 +150,10 @@ TransferResult JobTransferRun::process(const QString& path) {
         note(GetLanguageText(kTextPlateNotKept).arg(plate));
         return TransferResult::Failed;
     }
-    if (!kept.path.isEmpty())
+    if (!kept.path.isEmpty()) {
         note(GetLanguageText(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path)));
+        keptLines << shownLog.last();
+    }
     // The layout replaces the job only when it was read whole.
     if (CurrentSelection) CurrentSelection->DeselectAll();
     if (!CurrentJob->LoadJob(job.layoutFile.left(255))) {
@@ -200,7 +202,11 @@ bool JobTransferRun::runOutput() {
     if (!outputHook()) return false;
     // The print name only titles the print document; the job keeps its own file name.
     const bool named = !job.printName.isEmpty() && job.printName != u":END";
+    // What the print changes on the plate (its objects put in output order) is no
+    // work of the user's: a plate the transfer loaded stays saved after its run.
+    const uint8_t saved = CurrentJob->Saved;
     outputHook()(named ? job.printName : CurrentJob->FileName);
+    CurrentJob->Saved = saved;
     return true;
 }
 

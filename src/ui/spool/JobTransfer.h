@@ -34,6 +34,8 @@ class JobTransferRun {
     // as the window shows it, in the chosen language.
     QStringList log;
     QStringList shownLog;
+    // The lines that said where unsaved plates were kept: the shown log of every later transfer starts with them.
+    QStringList keptLines;
     QString jobLabel;
     QString countLabel;
     QString sizeLabel;

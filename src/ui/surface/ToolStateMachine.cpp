@@ -240,14 +240,25 @@ void ToolStateMachine::ShowCursorPosition(int32_t x, int32_t y) {
         return QStringLiteral("(") + shownLength(ScreenToWorld(px - offsetX())) + u'/' +
                shownLength(ScreenToWorld(py - offsetY())) + u')';
     };
+    toolStatus_.reset();
     host_.showStatus(0, QString());
     host_.showStatus(1, point(x, y));
     if (!MouseButtonDown && !PolylineActive) return;
     const TSurfaceBand& b = RubberBand;
-    host_.showStatus(0, toolLabel(PolylineActive ? uint8_t(ToolPolyline) : ToolInUse) + u' ' +
-                            shownLength(ScreenToWorld(std::abs(b.X2 - b.X1))) + QStringLiteral(" x ") +
-                            shownLength(ScreenToWorld(std::abs(b.Y2 - b.Y1))));
+    toolStatus_ = ToolStatus{PolylineActive ? uint8_t(ToolPolyline) : ToolInUse,
+                             ScreenToWorld(std::abs(b.X2 - b.X1)), ScreenToWorld(std::abs(b.Y2 - b.Y1))};
+    showToolStatus();
     host_.showStatus(1, point(b.X1, b.Y1) + u' ' + point(b.X2, b.Y2));
+}
+
+void ToolStateMachine::showToolStatus() {
+    if (!toolStatus_) return;
+    host_.showStatus(0, toolLabel(toolStatus_->tool) + u' ' + shownLength(toolStatus_->width) +
+                            QStringLiteral(" x ") + shownLength(toolStatus_->height));
+}
+
+void ToolStateMachine::ShowToolStatusAgain() {
+    showToolStatus();
 }
 
 Qt::CursorShape ToolStateMachine::hitCursor(uint8_t hit, bool dragging) const {

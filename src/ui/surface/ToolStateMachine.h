@@ -4,6 +4,7 @@
 // the drag feedback is kept here and painted by the surface as an overlay.
 // Coordinates are surface pixels: world w lies at WorldToScreen(w) + OffsetX
 // (x) or + OffsetY (y), y downward.
+#include <optional>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
@@ -125,6 +126,8 @@ class ToolStateMachine : public KeyboardSurface {
     // The world rectangle between DragStart and the release point.
     QRect NormalizeRubberBand(int32_t ux, int32_t uy) const;
     void ShowCursorPosition(int32_t x, int32_t y);
+    // The status bar's drag line again, in the language now chosen.
+    void ShowToolStatusAgain();
 
     // What the surface paints over the job while a drag runs.
     struct Feedback {
@@ -153,6 +156,14 @@ class ToolStateMachine : public KeyboardSurface {
     TQVObject* PolylineObject = nullptr;
 
   private:
+    // The drag line the status bar shows: its tool and its world width and height.
+    struct ToolStatus {
+        uint8_t tool = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    std::optional<ToolStatus> toolStatus_;
+    void showToolStatus();
     bool gatesPass() const;
     bool polylineInJob() const;
     void startPolyline();

@@ -11,6 +11,7 @@
 
 #include "import/ImportFilter.h"
 #include "language/LanguageText.h"
+#include "platform/WindowClose.h"
 
 namespace ui {
 namespace {
@@ -168,6 +169,7 @@ void TImportFilterDialog::accept() {
 }
 
 void TImportFilterDialog::reject() {
+    platform::dropFocusedEdit(this);
     filter_.cancel();
     QDialog::reject();
 }

@@ -334,6 +334,21 @@ void TextTablePanel::syncCurrentToView() {
     view_->setCurrentIndex(model_.index(TextList->currentRow() - 1, TextList->currentColumn() - 1));
 }
 
+void TextTablePanel::tableCleared() {
+    cleared_ = true;
+    name_->setText(QStringLiteral(" ---------- "));
+}
+
+void TextTablePanel::showReplacedTable() {
+    if (cleared_) {
+        const QString name = CurrentJob ? CurrentJob->JobInformation.value(kNameLine) : QString();
+        if (!name.isEmpty()) name_->setText(name);
+        cleared_ = false;
+    }
+    model_.reload();
+    syncCurrentToView();
+}
+
 void TextTablePanel::insertRow() {
     if (busy()) return;
     syncCurrentFromView();
@@ -595,6 +610,7 @@ void TextTablePanel::showImportDialog(const QString& tableName) {
     dialog.showLoaded();
     NumberModuleRows();
     name_->setText(tableName);
+    cleared_ = false;
 }
 
 void TextTablePanel::importDone() {

@@ -49,6 +49,11 @@ class TextTablePanel : public QWidget {
     // The current cell of TextList follows the view's and back.
     void syncCurrentFromView();
     void syncCurrentToView();
+    // The table was emptied: the name no longer names it.
+    void tableCleared();
+    // After a load, a transfer or a job: the grid shows the table at once; where the table was
+    // replaced, the name field shows the name the plate holds for it (the empty line for none).
+    void showReplacedTable();
 
     // Commands (all refused while an output runs).
     void insertRow();
@@ -131,6 +136,7 @@ class TextTablePanel : public QWidget {
     TextTableModel model_;
     QTableView* view_ = nullptr;
     QLineEdit* name_ = nullptr;
+    bool cleared_ = false; // the table was emptied since the name was last set
     QLineEdit* search_ = nullptr;
     QAction* showSelected_ = nullptr;
     language::FormTextList texts_;

@@ -30,6 +30,7 @@
 #include "texttable/ReadTable.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
+#include "support/ReadmeExamples.h"
 
 namespace {
 
@@ -730,6 +731,8 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(QDir(jobs).entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Schild (2).bxf"), QStringLiteral("plate.bxf")}));
+    // The line that says where the work was kept stays in the list while the next jobs run.
+    EXPECT_EQ(AutoJobProcessor->StatusLines().filter(QStringLiteral("Schild (2).bxf")).size(), 1);
     // The kept file holds the plate and the table as they were.
     TextList->reset();
     texttable::forgetReadTable();
@@ -737,6 +740,48 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     EXPECT_EQ(CurrentJob->Count(), objects);
     texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("typed"));
+}
+
+// After an archived run the plate is the archive's copy: the main window learns
+// its new name once the run has ended, so that it shows the name Save writes.
+TEST_F(AutoJobWindowTest, AfterAnArchivedRunThePlateIsNamedAfterItsArchive) {
+    ProgramOptions->AutoJobCreateJobFile = true;
+    now = QDateTime(QDate(2026, 12, 17), QTime(9, 39));
+    QStringList names;
+    AutoJobProcessor->hooks().plateReplaced = [&] { names << CurrentJob->FileName; };
+    writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
+    setModified(QStringLiteral("a.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u);
+    const QString archived = TAutoJobProcess::archiveFolder() + QStringLiteral("/17-12-2026 09-39 plate.bxf");
+    EXPECT_EQ(names, QStringList{archived});
+    EXPECT_TRUE(QFileInfo(archived).isFile());
+    EXPECT_TRUE(CurrentJob->Saved);
+}
+
+// The auto-job file that README gives a newcomer, saved as it stands, prints its
+// two labels from the plate "Schild.bxf" and is filed under "Printed".
+TEST_F(AutoJobWindowTest, TheReadmesExampleJobPrintsItsTwoLabels) {
+    const QByteArray example = testsupport::readmeExample(QStringLiteral("Beispiel.vpj"));
+    ASSERT_TRUE(example.startsWith(":#layoutfile Schild.bxf;")) << example.toStdString();
+    saveLayout(ProgramOptions->DirJobs + QStringLiteral("/Schild.bxf"));
+    {
+        QFile file(watched(QStringLiteral("Beispiel.vpj")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(example);
+    }
+    setModified(QStringLiteral("Beispiel.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    ASSERT_EQ(printed.size(), 1u) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_EQ(printed[0].rows, (QStringList{QStringLiteral("Anna|1"), QStringLiteral("Bernd|2")}));
+    EXPECT_EQ(printed[0].copies, 1);
+    EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("Beispiel.vpj"))));
+    EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::archiveFolder() + u'/' +
+                                  TAutoJobProcess::archiveStamp(now) + QStringLiteral(" Beispiel.vpj")));
 }
 
 TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {

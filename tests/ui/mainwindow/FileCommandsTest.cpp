@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "devices/Globals.h"
 #include "devices/Marker.h"
@@ -23,6 +24,7 @@
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "platform/PrinterObject.h"
+#include "production/autojobs/AutoJobProcess.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -770,6 +772,65 @@ TEST_F(FileCommandsTest, CreateOrderNamesTheJobsNewFileInTheInfoBar) {
     ASSERT_EQ(CurrentJob->FileName, path(QStringLiteral("Auftrag.bxf")));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Auftrag.bxf"))));
     EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("Auftrag.bxf"));
+}
+
+// After an archived job run the plate is the archive's copy in "Printed": the
+// information bar and the title name that file, and Save writes it there by the
+// folder's rules: its own file only, no backup beside it, nothing through a link
+// and nothing over a name that holds anything but a file.
+TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingFolderRules) {
+    ProgramOptions->SaveBackup = true;
+    ProgramOptions->DirAutoJob = path(QStringLiteral("auto"));
+    const QString printed = path(QStringLiteral("auto/Printed"));
+    ASSERT_TRUE(QDir().mkpath(printed));
+    const QString name = QStringLiteral("17-12-2026 09-39 Schild.bxf");
+    const QString archived = printed + u'/' + name;
+    addRectangle(2000, 2000, 4000, 3000);
+    CurrentJob->FileName = archived;
+    ASSERT_TRUE(CurrentJob->SaveJob()); // as the run wrote it
+    AutoJobProcessor->hooks().plateReplaced();
+    EXPECT_EQ(window->FileNameLabel->text(), name);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + name)) << window->windowTitle().toStdString();
+
+    CurrentJob->Items(1)->Rotation = 900;
+    CurrentJob->Saved = 0;
+    window->Speichern2->trigger();
+    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_EQ(QDir(printed).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+    ASSERT_TRUE(CurrentJob->LoadJob(archived));
+    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 900);
+
+    // A link under the name, or "Printed" itself a link: nothing is written through or over it.
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Case {
+        const char* how;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a link under the plate's name",
+         [&] {
+             ASSERT_TRUE(QFile::remove(archived));
+             ASSERT_TRUE(QFile::link(elsewhere + u'/' + name, archived));
+         }},
+        {"\"Printed\" a link",
+         [&] {
+             ASSERT_TRUE(QDir(printed).removeRecursively());
+             ASSERT_TRUE(QFile::link(elsewhere, printed));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.arrange();
+        prompts->clear();
+        CurrentJob->FileName = archived;
+        CurrentJob->Saved = 0;
+        window->Speichern2->trigger();
+        EXPECT_FALSE(CurrentJob->Saved);
+        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(56697).arg(archived, printed));
+        EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        EXPECT_TRUE(QFileInfo(printed).isSymLink() || QFileInfo(archived).isSymLink());
+    }
 }
 
 } // namespace

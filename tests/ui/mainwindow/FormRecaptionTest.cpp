@@ -388,6 +388,8 @@ TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {
          formTexts<TMarkerHardwareDialog>(),
          {"Übertragungsrate (BAUD):", "IP - Adresse:", "Option Wickler", "Spendeposition Wickler "}},
         {"TForm1", formTexts<TForm1>(), {"mit Maschine ..."}},
+        // The material code search had no caption of its own.
+        {"TLayoutDatabaseDialog", formTexts<ui::TLayoutDatabaseDialog>(), {"?", "Materialcode suchen:"}},
         {"TextTablePanel",
          formTexts<ui::TextTablePanel>(),
          {"InsertRow", "DelelteAll", "Selectall", "Deselectall", "ShowSelected", "Layoutorder", "LoadText",

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +40,7 @@
 #include "ui/options/OptionsDialogs.h"
 #include "ui/output/PrintPanel.h"
 #include "ui/output/PrinterLayoutDef.h"
+#include "ui/surface/DrawingTools.h"
 #include "ui/text/TextEdit.h"
 #include "ui/text/TextEntryDialog.h"
 #include "ui/text/TextTablePanel.h"
@@ -180,6 +182,24 @@ TEST_F(MainWindowLanguageTest, TheLanguageDialogSwitchesTheMainWindowAndItsPanel
                                      QStringLiteral("&Rechteck"), QStringLiteral("Materiallayout einrichten"),
                                      QStringLiteral("Rahmen")}));
     EXPECT_TRUE(w.PrintPanel->MaxNoLabel->text().contains(QStringLiteral("Gedruckt werden:")));
+}
+
+// The status bar's line of a drawn rectangle follows a switch, with the same lengths.
+TEST_F(MainWindowLanguageTest, TheStatusBarsDrawingLineFollowsASwitch) {
+    ProgramOptions->Language = language::kGerman;
+    ApplyLanguage();
+    window->SetToolInUse(ui::ToolRectangle);
+    QWidget* surface = window->Zeichenflaeche;
+    const QPoint from = surface->rect().center();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(surface, from + QPoint(40, 0));
+    const QString german = window->statusPanel(0)->text();
+    ASSERT_TRUE(german.startsWith(QStringLiteral("Rechteck "))) << german.toStdString();
+    ProgramOptions->Language = language::kEnglish;
+    ApplyLanguage();
+    EXPECT_EQ(window->statusPanel(0)->text(),
+              QStringLiteral("Rectangle ") + german.mid(QStringLiteral("Rechteck ").size()));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
 }
 
 TEST_F(MainWindowLanguageTest, PanelsAndShortCaptionsOutsideTheMainWindowFollowASwitchBothWays) {

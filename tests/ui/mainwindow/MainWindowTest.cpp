@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -134,7 +136,8 @@ TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
     EXPECT_EQ(Form1, window.get());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(EditionIndex, 1);
-    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(1));
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(1) + QStringLiteral(" - ") +
+                                          QFileInfo(ui::untitledJobName()).fileName());
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_TRUE(CurrentJob->Saved);
@@ -480,7 +483,8 @@ TEST_F(MainWindowTest, TheMainWindowAndTheRollUpOpenWithinTheScreenClearOfTheMen
 TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
     start({QStringLiteral("OEM0")});
     EXPECT_EQ(EditionIndex, 0);
-    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(0));
+    EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(0) + QStringLiteral(" - ") +
+                                          QFileInfo(ui::untitledJobName()).fileName());
     EXPECT_EQ(CurrentJob->Count(), 1);
     window.reset();
 
@@ -745,6 +749,55 @@ TEST_F(MainWindowTest, ALoadLeavesTheActiveWindowActive) {
     EXPECT_EQ(QApplication::activeWindow(), &beside);
     window->MarkTBXItem->trigger();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+// However a dialog over the main window closes, the keys go back to the main
+// window, also when the roll-up shows again as the dialog goes: the roll-up never
+// takes the activation by being shown. The window manager's close of the roll-up
+// switches it off as View > "Object properties" does, and the menu check follows.
+TEST_F(MainWindowTest, AfterADialogClosesTheMainWindowHasTheKeysAndTheRollUpNeverTakesThem) {
+    start();
+    ASSERT_TRUE(ObjektSettings && ObjektSettings->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    struct Close {
+        const char* how;
+        std::function<void(QDialog&)> close;
+    };
+    const Close closes[] = {
+        {"Cancel", [](QDialog& d) { d.reject(); }},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close(), as the window manager", [](QDialog& d) { d.close(); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        QDialog dialog(window.get());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // Shown again while the dialog goes, as after a dialog it had stepped aside for.
+        ObjektSettings->hide();
+        QObject::connect(&dialog, &QDialog::finished, ObjektSettings, &QWidget::show);
+        c.close(dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 2000))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        EXPECT_TRUE(ObjektSettings->isVisible());
+    }
+    ObjektSettings->hide();
+    ObjektSettings->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+
+    ASSERT_TRUE(window->ShowObjEgu->isChecked());
+    ASSERT_TRUE(ObjektSettings->windowHandle());
+    ObjektSettings->windowHandle()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(ObjektSettings->isVisible());
+    EXPECT_FALSE(window->ShowObjEgu->isChecked());
+    EXPECT_FALSE(ProgramOptions->ShowObjPropWin);
+    window->ShowObjEgu->trigger();
+    EXPECT_TRUE(ObjektSettings->isVisible());
+    EXPECT_TRUE(ProgramOptions->ShowObjPropWin);
 }
 
 // A copy of a plate stores the original's name inside; saving the opened copy

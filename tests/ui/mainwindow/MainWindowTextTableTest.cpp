@@ -808,10 +808,17 @@ TEST_F(LoadedJobTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
         TextList->reset();
         if (c.tableBefore) fillTable(others, otherCodes);
         panel->model().reload();
+        panel->nameEdit()->setText(QStringLiteral("raeume.csv"));
         prompts->clear();
         c.load();
         if (HasFatalFailure()) return;
         ASSERT_EQ(variableTextCount(), 2);
+        // The panel shows the table the plate now holds without a click, and its name field
+        // names it: a table kept keeps its name, a table replaced takes the plate's (here none).
+        EXPECT_EQ(panel->view()->verticalHeader()->count(), TextList->rowCount() - 1);
+        EXPECT_EQ(panel->view()->horizontalHeader()->count(), TextList->columnCount() - 1);
+        EXPECT_EQ(panel->nameEdit()->text(),
+                  c.first == others ? QStringLiteral("raeume.csv") : QStringLiteral(" ---------- "));
 
         std::map<QString, QStringList> shown = boundTexts();
         EXPECT_EQ(shown[QStringLiteral("1")].join(u'|').toStdString(), c.first.join(u'|').toStdString());

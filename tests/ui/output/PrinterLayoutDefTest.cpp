@@ -5,15 +5,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "language/LanguageText.h"
 #include "model/QVObject.h"
+#include "printing/dialogs/Printer_Test.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "support/GridTyping.h"
@@ -124,6 +128,33 @@ TEST_F(PrinterLayoutDefTest, ClosingWithTheFocusInAnEditIsSafe) {
         record.reset();
     }
     EXPECT_EQ(CurrentJob->PrintLayout.PageWidth, 9000);
+}
+
+// The printer test opened from the dialog closes with it, by its own close, however the dialog closes.
+TEST_F(PrinterLayoutDefTest, ThePrinterTestClosesWithTheDialog) {
+    struct Close {
+        const char* how;
+        std::function<void(TPrinterLayoutDef&)> close;
+    };
+    const Close closes[] = {
+        {"OK", [](TPrinterLayoutDef& d) { d.OkButton->click(); }},
+        {"Escape", [](TPrinterLayoutDef& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close(), as the window manager", [](TPrinterLayoutDef& d) { d.close(); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.how);
+        TPrinterLayoutDef dialog;
+        dialog.show();
+        dialog.ShowLayout();
+        dialog.PrinterInfoButton->click();
+        QPointer<TPrinter_Test> test = dialog.findChild<TPrinter_Test*>();
+        ASSERT_TRUE(test && test->isVisible());
+        ASSERT_TRUE(test->ShowMetrics);
+        c.close(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(!test || !test->isVisible());
+        if (test) EXPECT_FALSE(test->ShowMetrics) << "closed by its own close";
+    }
 }
 
 TEST_F(PrinterLayoutDefTest, EnterInAFieldTakesTheValueAndPressesOk) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/ReadmeExamples.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/ReadTable.h"
@@ -137,6 +139,35 @@ TEST_F(JobTransferTest, TransferLoadsFillsPlacesAndPrintsOnce) {
     EXPECT_TRUE(QFile::exists(saved));
 }
 
+// The "laserinfo.txt" that README gives a newcomer, with "/home/anna" changed to
+// the user's home folder as it says, loads its layout, fills the table and prints.
+TEST_F(JobTransferTest, TheReadmesExampleTransferLoadsAndPrints) {
+    QByteArray example = testsupport::readmeExample(QStringLiteral("laserinfo.txt"));
+    ASSERT_TRUE(example.startsWith(":START\n")) << example.toStdString();
+    const QString home = folder.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/Documents/Quorvel");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/TEXT")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/JOBS")));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("layout.bxf")), data + QStringLiteral("/JOBS/Schild.bxf")));
+    writeFile(data + QStringLiteral("/TEXT/liste.txt"), "Anna | 1\nBernd | 2\n");
+    example.replace("/home/anna", QFile::encodeName(home));
+    const QString path = data + QStringLiteral("/TEXT/laserinfo.txt");
+    writeFile(path, example);
+    QStringList titles;
+    ui::setJobTransferOutput([&](const QString& title) { titles << title; });
+    ui::JobTransferRun run;
+    EXPECT_EQ(run.process(path), ui::TransferResult::Printed) << run.shownLog.join(u'\n').toStdString();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Beispiel")});
+    EXPECT_EQ(CurrentJob->FileName, data + QStringLiteral("/JOBS/Schild.bxf"));
+    EXPECT_EQ(run.job.labelCount, QStringLiteral("2"));
+    EXPECT_EQ(run.job.plateSize, QStringLiteral("100 x 50"));
+    EXPECT_FALSE(run.job.logo);
+    EXPECT_FALSE(run.job.diagram);
+    EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("Anna"));
+    EXPECT_EQ(TextList->cell(2, 2), QStringLiteral("2"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(JobTransferTest, TheWindowShowsTheLogInTheLanguageAndTheProtocolKeepsItsGermanLines) {
     language::setLanguageIndex(language::kEnglish);
     LoadLanguageFiles();
@@ -212,7 +243,8 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
     const QString jobs = folder.filePath(QStringLiteral("jobs"));
     QDir().mkpath(jobs);
     QFile(jobs + QStringLiteral("/notausgang.BXF")).open(QIODevice::WriteOnly);
-    ui::setJobTransferOutput([](const QString&) {});
+    // The real print changes the plate (its objects put in output order): no work of the user's.
+    ui::setJobTransferOutput([](const QString&) { CurrentJob->Saved = 0; });
     const QString own = jobs + QStringLiteral("/Notausgang.bxf");
     CurrentJob->FileName = own;
     CurrentJob->Saved = 0;
@@ -228,14 +260,24 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
 
     ProgramOptions->DirJobs = jobs;
+    ui::JobTransferRun run;
     for (int transfer = 0; transfer < 2; ++transfer) {
         SCOPED_TRACE(transfer);
-        ui::JobTransferRun run;
         EXPECT_EQ(run.process(transferFile({})), ui::TransferResult::Printed);
-        EXPECT_EQ(run.shownLog.filter(QStringLiteral("Notausgang (2).bxf")).size(), transfer == 0 ? 1 : 0);
+        // The window keeps the line that says where, while later transfers run; their protocols do not.
+        EXPECT_EQ(run.shownLog.filter(QStringLiteral("Notausgang (2).bxf")).size(), 1);
+        EXPECT_EQ(run.log.filter(QStringLiteral("Notausgang (2).bxf")).size(), transfer == 0 ? 1 : 0);
         EXPECT_EQ(QDir(jobs).entryList(QDir::Files, QDir::Name),
                   (QStringList{QStringLiteral("Notausgang (2).bxf"), QStringLiteral("notausgang.BXF")}));
+        EXPECT_TRUE(CurrentJob->Saved) << "the plate the transfer loaded counts as saved after its print";
+        // A repeat prints the plate as it stands: a change the user made meanwhile stays unsaved.
+        ASSERT_TRUE(run.repeat(folder.path(), QDateTime::currentDateTime()));
+        EXPECT_TRUE(CurrentJob->Saved);
     }
+    CurrentJob->Saved = 0;
+    ui::JobTransferRun changed;
+    ASSERT_TRUE(changed.repeat(folder.path(), QDateTime::currentDateTime()));
+    EXPECT_FALSE(CurrentJob->Saved);
     const QString kept = jobs + QStringLiteral("/Notausgang (2).bxf");
     TextList->reset();
     texttable::forgetReadTable();
