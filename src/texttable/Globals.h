@@ -54,8 +54,6 @@ struct TextTableHooks {
     std::function<QString(const QString&)> textToVisualOrder;
     // The marked-rows view was entered or left (the panel's show-selected button follows).
     std::function<void()> markedRowsViewChanged;
-    // The table was emptied to be replaced (a load that takes the file's table, a transfer, a job).
-    std::function<void()> tableCleared;
 };
 TextTableHooks& textTableHooks();
 

@@ -1,3 +1,4 @@
+#include "texttable/TableCleared.h"
 #include "texttable/TextTable.h"
 
 #include "model/Globals.h"
@@ -40,7 +41,7 @@ void AddTextColumn() {
 
 void ClearTextTable(bool clearObjectValues) {
     TextList->reset();
-    if (auto& cleared = texttable::textTableHooks().tableCleared) cleared();
+    if (const std::function<void()> cleared = texttable::tableClearedHook()) cleared();
     if (!clearObjectValues) return;
     if (auto& clear = texttable::textTableHooks().clearAssignedObjectValues)
         clear();

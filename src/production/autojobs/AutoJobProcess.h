@@ -29,7 +29,7 @@ struct TAutoJobHooks {
     std::function<void()> statusChanged;
     // The layout preview changed.
     std::function<void()> previewChanged;
-    // A run that loaded its layout has ended: the plate, its table and its name (the archive's) are the job's.
+    // A run that loaded its layout has ended: the plate, its table and its name are the job's.
     std::function<void()> plateReplaced;
     // Local time of the archive stamps; unset: the system clock.
     std::function<QDateTime()> now;

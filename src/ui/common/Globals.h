@@ -63,8 +63,6 @@ struct MainWindowHooks {
     std::function<void()> updatePlateInfo;
     std::function<void()> updateObjectInfo;
     std::function<void()> updatePrintPanel;
-    // The text-table panel after its table was replaced (a load, a transfer, a job).
-    std::function<void()> updateTablePanel;
     // The whole window repainted.
     std::function<void()> updateWindow;
     // The print panel's printer set-up.

@@ -13,6 +13,11 @@ void refillVariableTexts() {
     if (CurrentJob && TextList && !OutputBusy) ApplyTextTableToLayout(1, TextList->rowCount() - 1, 0);
 }
 
+std::function<void()>& tablePanelRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
+
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
     refillVariableTexts();
@@ -21,7 +26,7 @@ void afterJobLoaded() {
     printing::followFilledTableLabels();
     const MainWindowHooks& hooks = mainWindowHooks();
     callHook(hooks.updatePrintPanel);
-    callHook(hooks.updateTablePanel);
+    callHook(tablePanelRefresh());
     callHook(hooks.repaintSurface);
 }
 

@@ -193,7 +193,8 @@ namespace {
 QString filingFolderOf(const QString& path) {
     const QString folder = QFileInfo(platform::nativePath(path)).absolutePath();
     if (options().DirAutoJob.isEmpty()) return QString();
-    const QString watched = QDir::cleanPath(QFileInfo(platform::nativePath(options().DirAutoJob)).absoluteFilePath());
+    const QString watched =
+        QDir::cleanPath(QFileInfo(platform::nativePath(options().DirAutoJob)).absoluteFilePath());
     for (const char* name : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError})
         if (QDir::cleanPath(folder) == watched + u'/' + QLatin1String(name)) return folder;
     return QString();
@@ -215,10 +216,10 @@ bool FileCommands::writePlate(bool withBackup) {
         // A plate an archived job run named after its archive: its own file there, and no backup beside it.
         const QString file = platform::nativePath(CurrentJob->FileName);
         if (!mayWriteInFilingFolder(filing, file)) {
-            platform::prompts().message(GetLanguageText(kTextNotSavedInFiling)
-                                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(filing)),
-                                        GetLanguageText(kTextCaption), platform::PromptIcon::Error,
-                                        platform::PromptButtons::Ok);
+            platform::prompts().message(
+                GetLanguageText(kTextNotSavedInFiling)
+                    .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(filing)),
+                GetLanguageText(kTextCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
             return false;
         }
         withBackup = false;

@@ -43,6 +43,7 @@
 #include "settings/Globals.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
+#include "texttable/TableCleared.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/LowerRoomLinks.h"
@@ -51,6 +52,7 @@
 #include "ui/options/AboutDlg.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/mainwindow/FormRecaption.h"
+#include "ui/common/LoadedJob.h"
 #include "ui/common/Globals.h"
 #include "ui/common/JobDefaults.h"
 #include "ui/spool/LaserSpoolerWin.h"
@@ -268,7 +270,7 @@ void connectMainWindowHooks() {
     hooks.updatePrintPanel = [] {
         if (Form1) Form1->UpdatePrintPanel();
     };
-    hooks.updateTablePanel = [] {
+    tablePanelRefresh() = [] {
         if (Form1 && Form1->TabPanel) Form1->TabPanel->showReplacedTable();
     };
     hooks.updateWindow = [] {
@@ -326,7 +328,8 @@ void removeMainWindowServices() {
     model::setPlateFileEnvironment(nullptr);
     texttable::textTableHooks().diameterColumn = nullptr;
     texttable::textTableHooks().markedRowsViewChanged = nullptr;
-    texttable::textTableHooks().tableCleared = nullptr;
+    texttable::tableClearedHook() = nullptr;
+    tablePanelRefresh() = nullptr;
     render::setRenderUi(nullptr);
     model::setMatrixHost(nullptr);
     platform::setProgressService(nullptr);

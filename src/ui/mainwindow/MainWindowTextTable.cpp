@@ -13,6 +13,7 @@
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/TableCleared.h"
 #include "texttable/ColumnAssignment.h"
 #include "texttable/Globals.h"
 #include "texttable/TextTable.h"
@@ -60,7 +61,7 @@ void TForm1::buildTextTablePanel() {
     texttable::textTableHooks().markedRowsViewChanged = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->followMarkedRowsView();
     };
-    texttable::textTableHooks().tableCleared = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
+    texttable::tableClearedHook() = [panel = QPointer<ui::TextTablePanel>(TabPanel)] {
         if (panel) panel->tableCleared();
     };
 

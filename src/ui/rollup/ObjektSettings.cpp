@@ -1,6 +1,7 @@
 #include "ui/rollup/ObjektSettings.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -649,6 +650,11 @@ void TObjektSettings::hideAside() {
 void TObjektSettings::showAgain() {
     if (!hiddenAside_) return;
     hiddenAside_ = false;
+    // A modal window open now would lie below it: it comes back as that window goes.
+    if (QApplication::activeModalWidget()) {
+        hiddenForModal_ = true;
+        return;
+    }
     changingAside_ = true;
     showingAgain_ = true;
     show();

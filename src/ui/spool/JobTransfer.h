@@ -34,7 +34,7 @@ class JobTransferRun {
     // as the window shows it, in the chosen language.
     QStringList log;
     QStringList shownLog;
-    // The lines that said where unsaved plates were kept: the shown log of every later transfer starts with them.
+    // The lines that said where unsaved plates were kept: every later shown log starts with them.
     QStringList keptLines;
     QString jobLabel;
     QString countLabel;

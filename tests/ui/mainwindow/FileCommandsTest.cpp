@@ -39,6 +39,7 @@
 #include "ui/text/ImportFilterDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/plate/NewDialog.h"
+#include "ui/rollup/ObjektSettings.h"
 #include "ui/plate/OpenDialogPreview.h"
 #include "ui/output/OutputDlg.h"
 #include "ui/output/PrintPanel.h"
@@ -584,6 +585,8 @@ void answerImportDialog(bool ok, const QString& width, int tries = 200) {
             answerImportDialog(ok, width, tries - 1);
             return;
         }
+        // Whatever it stepped aside for meanwhile, the roll-up never lies over the modal dialog.
+        EXPECT_FALSE(ObjektSettings && ObjektSettings->isVisible());
         const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
         ASSERT_FALSE(edits.isEmpty());
         if (!width.isEmpty()) {
@@ -790,7 +793,8 @@ TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingF
     ASSERT_TRUE(CurrentJob->SaveJob()); // as the run wrote it
     AutoJobProcessor->hooks().plateReplaced();
     EXPECT_EQ(window->FileNameLabel->text(), name);
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + name)) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + name))
+        << window->windowTitle().toStdString();
 
     CurrentJob->Items(1)->Rotation = 900;
     CurrentJob->Saved = 0;

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(EditionIndex, 1);
     EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(1) + QStringLiteral(" - ") +
-                                          QFileInfo(ui::untitledJobName()).fileName());
+                                         QFileInfo(ui::untitledJobName()).fileName());
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_TRUE(CurrentJob->Saved);
@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, EditionZeroAndTheIndexKeywordOpenNothing) {
     start({QStringLiteral("OEM0")});
     EXPECT_EQ(EditionIndex, 0);
     EXPECT_EQ(window->windowTitle(), ui::editionMainWindowCaption(0) + QStringLiteral(" - ") +
-                                          QFileInfo(ui::untitledJobName()).fileName());
+                                         QFileInfo(ui::untitledJobName()).fileName());
     EXPECT_EQ(CurrentJob->Count(), 1);
     window.reset();
 
@@ -780,13 +780,27 @@ TEST_F(MainWindowTest, AfterADialogClosesTheMainWindowHasTheKeysAndTheRollUpNeve
         QObject::connect(&dialog, &QDialog::finished, ObjektSettings, &QWidget::show);
         c.close(dialog);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 2000))
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : "none");
         EXPECT_TRUE(ObjektSettings->isVisible());
     }
     ObjektSettings->hide();
     ObjektSettings->show();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), window.get());
+
+    // Stepped aside before a modal dialog showed, it does not come back over that dialog, but as it goes.
+    {
+        ObjektSettings->hideAside();
+        QDialog modal(window.get());
+        modal.setModal(true);
+        modal.show();
+        ObjektSettings->showAgain();
+        EXPECT_FALSE(ObjektSettings->isVisible());
+        modal.reject();
+        QApplication::processEvents();
+        EXPECT_TRUE(ObjektSettings->isVisible());
+    }
 
     ASSERT_TRUE(window->ShowObjEgu->isChecked());
     ASSERT_TRUE(ObjektSettings->windowHandle());

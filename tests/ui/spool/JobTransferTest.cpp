@@ -148,7 +148,8 @@ TEST_F(JobTransferTest, TheReadmesExampleTransferLoadsAndPrints) {
     const QString data = home + QStringLiteral("/Documents/Quorvel");
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/TEXT")));
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/JOBS")));
-    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("layout.bxf")), data + QStringLiteral("/JOBS/Schild.bxf")));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("layout.bxf")),
+                            data + QStringLiteral("/JOBS/Schild.bxf")));
     writeFile(data + QStringLiteral("/TEXT/liste.txt"), "Anna | 1\nBernd | 2\n");
     example.replace("/home/anna", QFile::encodeName(home));
     const QString path = data + QStringLiteral("/TEXT/laserinfo.txt");
