@@ -597,7 +597,6 @@ void TForm1::ApplyLanguage() {
 
 void TForm1::ApplyLanguageTexts() {
     captionControls();
-    tools_.ShowToolStatusAgain();
 }
 
 void TForm1::TBXItem10Click() {

@@ -315,7 +315,11 @@ void connectMainWindowHooks() {
         Form1->ToolWidthEdit->setText(core::formatFloat(format, ProgramOptions->DrillCutter / unit));
     };
     hooks.spellUiLanguage = setSpellUiLanguage;
-    hooks.recaptionForms = recaptionForms;
+    hooks.recaptionForms = [] {
+        recaptionForms();
+        // Built from the message texts, which the forms' routines load anew.
+        if (Form1) Form1->tools().ShowToolStatusAgain();
+    };
     installMainWindowHooks(std::move(hooks));
 }
 
