@@ -626,7 +626,8 @@ void TObjektSettings::showEvent(QShowEvent* event) {
 }
 
 void TObjektSettings::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous() && closedByWindowManager) {
+    // Nothing in the program closes it: a close comes from the window manager (Alt+F4).
+    if (closedByWindowManager) {
         event->ignore();
         closedByWindowManager();
         return;
