@@ -547,9 +547,9 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsDamagedAndAddsNothing) {
         "0\nSECTION\n2\nTABLES\n",
         "0\nSECTION\n",
         line.left(line.indexOf("ENDSEC") - 5),
-        // A polyline whose data ends at a vertex, after its groups or a stray line, or inside a block.
+        // A polyline whose data ends at a vertex or inside one, in the entities or in a block.
         "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX",
-        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n0\nVERTEX\nlayer?\n0\n",
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n0\nVERTEX \r\n",
         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$P\n0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n",
         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$P\n0\nPOLYLINE\n0\nVERTEX\n",
     };
