@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FuzzEntries.h"
@@ -92,6 +94,40 @@ std::vector<qsizetype> cutsOf(qsizetype size, qsizetype most) {
     return cuts;
 }
 
+// Planted faults, one at one cut each, for the test that the watch catches them.
+int hangsAt3(const uint8_t*, size_t size) {
+    while (size == 3)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    return 0;
+}
+int failsAt4(const uint8_t*, size_t size) {
+    fuzzsupport::check(size != 4, "planted");
+    return 0;
+}
+int takes2GiBAt5(const uint8_t*, size_t size) {
+    if (size == 5) {
+        std::vector<char> room(size_t(2) << 30, 'x');
+        return room.back();
+    }
+    return 0;
+}
+int leavesAFileAt6(const uint8_t*, size_t size) {
+    if (size == 6)
+        QFile(fuzzsupport::sandboxFolder() + QStringLiteral("/input/planted")).open(QIODevice::WriteOnly);
+    return 0;
+}
+int leavesATemporaryAt7(const uint8_t*, size_t size) {
+    if (size == 7) QFile(QDir::tempPath() + QStringLiteral("/planted")).open(QIODevice::WriteOnly);
+    return 0;
+}
+const FuzzEntry kPlanted[] = {
+    {"(hangs at 3)", hangsAt3},
+    {"(fails at 4)", failsAt4},
+    {"(takes 2 GiB at 5)", takes2GiBAt5},
+    {"(leaves a file at 6)", leavesAFileAt6},
+    {"(leaves a temporary at 7)", leavesATemporaryAt7},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +143,8 @@ int main(int argc, char** argv) {
 
     const FuzzEntry* entry = nullptr;
     for (const FuzzEntry& e : kFuzzEntries)
+        if (target == e.name) entry = &e;
+    for (const FuzzEntry& e : kPlanted)
         if (target == e.name) entry = &e;
     if (!entry) {
         std::fprintf(stderr, "no fuzz target %s\n", target.c_str());
