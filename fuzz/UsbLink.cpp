@@ -28,6 +28,8 @@ int listener() {
         const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            fuzzsupport::fail("the socket's path is too long");
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(s, 4) != 0)

@@ -336,7 +336,10 @@ bool DxfReader::nextGroup(Group& g, bool displacement) {
         return true;
     }
     if (!nextPair(g.code, g.value)) {
+        // No group is left: the one read before must not stand in for a group
+        // read now, or a loop that looks at it (a VERTEX) would never end.
         ended_ = true;
+        g = Group();
         return false;
     }
     g.isPoint = false;

@@ -11,6 +11,7 @@
 #include "model/TextBlockLayout.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/HangGuard.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -546,9 +547,15 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsDamagedAndAddsNothing) {
         "0\nSECTION\n2\nTABLES\n",
         "0\nSECTION\n",
         line.left(line.indexOf("ENDSEC") - 5),
+        // A polyline whose data ends at a vertex or inside one, in the entities or in a block.
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX",
+        "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n0\nVERTEX \r\n",
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$P\n0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n",
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA$P\n0\nPOLYLINE\n0\nVERTEX\n",
     };
     for (const QByteArray& data : cases) {
         SCOPED_TRACE(data.toStdString());
+        const testsupport::HangGuard guard("the reading of a cut drawing");
         const import::DxfImportResult result = read(data);
         EXPECT_TRUE(result.read);
         EXPECT_TRUE(result.cut);
