@@ -273,7 +273,7 @@ struct Route {
     double copyCommandFile() const {
         const QString copied = folder.path() + QStringLiteral("/Copied.plt");
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = machine::CopyFileToTarget(machine::CommandFile, copied, false);
+        const bool ok = machine::CopyFileToTarget(CommandFile, copied, false);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return ok ? ms : -1.0;
