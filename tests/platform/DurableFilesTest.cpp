@@ -273,8 +273,8 @@ TEST(DurableFilesTest, AFifoOrDeviceIsWrittenInPlaceAndNeverWaitedAt) {
             });
         int started = 0, finished = 0;
         const int cancelAfter = c.reader == ReadsNothing ? 3 : 1 << 30;
-        auto previous =
-            platform::setProgressService(std::make_unique<CancellingProgress>(cancelAfter, started, finished));
+        auto previous = platform::setProgressService(
+            std::make_unique<CancellingProgress>(cancelAfter, started, finished));
         const platform::FileWriteResult result = platform::writeFileDurably(path, bytes);
         platform::setProgressService(std::move(previous));
         if (reading.joinable()) reading.join();
