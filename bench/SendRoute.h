@@ -19,12 +19,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchHarness.h"
 #include "core/IniFile.h"
 #include "machine/OutputState.h"
+#include "machine/Transport.h"
 #include "model/Globals.h"
 #include "model/MatrixHost.h"
 #include "model/MatrixObj.h"
@@ -38,9 +41,9 @@
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ProgramStart.h"
 #include "ui/output/OutputCommands.h"
 #include "ui/surface/DrawingSurface.h"
-#include "ui/mainwindow/ProgramStart.h"
 
 namespace sendroute {
 
@@ -241,17 +244,40 @@ struct Route {
         if (f.exists() && f.open(QIODevice::ReadWrite)) f.write(&kMark, 1);
     }
 
-    // Writing the program's bytes as a plain program writes a new file. Not
-    // over a file written before: ext4 writes a file cut to nothing and filled
-    // again out to disk at its close, and what that costs falls on whatever
-    // touches the file next.
+    // The floor: the program's bytes as durably as the Send writes them, each
+    // system call once: a new file beside the target written and synced,
+    // renamed over the one before, and the folder synced. False when a step failed.
     QString samePath() const { return folder.path() + QStringLiteral("/Same.plt"); }
-    void writeSameBytes(const QByteArray& bytes) const {
-        QFile same(samePath());
-        same.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        benchmark::DoNotOptimize(same.write(bytes));
+    bool writeSameBytes(const QByteArray& bytes) const {
+        const QByteArray hidden = QFile::encodeName(folder.path() + QStringLiteral("/.Same.plt.part"));
+        const int fd = ::open(hidden.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+        bool ok = fd >= 0;
+        for (qsizetype done = 0; ok && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            ok = n > 0;
+            done += n;
+        }
+        ok = ok && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        ok = ok && ::rename(hidden.constData(), QFile::encodeName(samePath()).constData()) == 0;
+        const int dir =
+            ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0) ::close(dir);
+        return ok;
     }
     void removeSameBytes() const { QFile::remove(samePath()); }
+
+    // The Send's own copy of its command file into a file of that name,
+    // durably, as the Send ends; its time in ms, or a negative one when it failed.
+    double copyCommandFile() const {
+        const QString copied = folder.path() + QStringLiteral("/Copied.plt");
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = machine::CopyFileToTarget(CommandFile, copied, false);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return ok ? ms : -1.0;
+    }
 };
 
 inline Route& route() {
@@ -260,12 +286,12 @@ inline Route& route() {
 }
 
 // The Send of the protocol's machine through the window, first and repeated,
-// up to the window's events after it, against writing the same bytes
-// ("ratio") and, side by side, against the same Send without the window's
-// services ("windowless_ms", "window_x"); of the window's Send, the menu item's
-// own time ("menu_item_ms", "menu_item_x") and the events after it, the
-// window enabled and painted again ("after_ms"). The program's digest is
-// checked against the one kept.
+// up to the window's events after it, against writing the same bytes as
+// durably ("ratio"); the Send's copy of its command file into the target alone
+// ("copy_ms", its share of the Send "copy_share"); and, side by side, against the same Send without the
+// window's services ("windowless_ms", "window_x"); of the window's Send, the menu item's own time
+// ("menu_item_ms", "menu_item_x") and the events after it, the window enabled and painted again ("after_ms").
+// The program's digest is checked against the one kept.
 inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t protocol) {
     Route& r = route();
     if (!r.error.empty()) return qvbench::fail(state, r.error);
@@ -274,8 +300,8 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     QAction* item = r.menuItem(machine);
     if (!item) return qvbench::fail(state, "the machine menu has no item for the machine");
     QByteArray bytes;
-    std::vector<double> windowless, triggered, events;
-    bool windowlessOk = true;
+    std::vector<double> windowless, triggered, events, copies;
+    bool windowlessOk = true, floorOk = true;
     qvbench::Routine send;
     send.run = [&] {
         const bool sent = r.send(item);
@@ -288,20 +314,21 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
             double ms = 0.0;
             windowlessOk = r.sendWithoutWindow(machine, ms) && windowlessOk;
             windowless.push_back(ms);
+            if (const double copy = r.copyCommandFile(); copy >= 0.0) copies.push_back(copy);
         }
-        r.removeSameBytes(); // the last run's, so that the next is written new
     };
     send.baseline = [&] {
         if (bytes.isEmpty()) {
             QFile f(r.target);
             if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
         }
-        r.writeSameBytes(bytes);
+        floorOk = r.writeSameBytes(bytes) && floorOk;
     };
     qvbench::timeRoutine(state, name, send);
     r.removeSameBytes();
     if (state.error_occurred()) return;
     if (!windowlessOk) return qvbench::fail(state, "a Send without the window failed");
+    if (!floorOk) return qvbench::fail(state, "the floor could not write its file durably");
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
@@ -312,6 +339,10 @@ inline void sendBenchmark(benchmark::State& state, const char* name, uint8_t pro
     state.counters["menu_item_ms"] = median(triggered);
     state.counters["menu_item_x"] = median(triggered) / std::max(1e-6, windowlessMs);
     state.counters["after_ms"] = median(events);
+    if (!copies.empty()) {
+        state.counters["copy_ms"] = median(copies);
+        state.counters["copy_share"] = median(copies) / std::max(1e-6, double(state.counters["median_ms"]));
+    }
     if (!r.send(item)) return qvbench::fail(state, "the last Send failed");
     qvbench::checkKept(state, name, qvbench::fileDigest(r.target));
     state.SetBytesProcessed(state.iterations() * QFileInfo(r.target).size());

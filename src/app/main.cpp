@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 
 #include "texttable/LowerRoomLinks.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -6,6 +7,9 @@
 #include "ui/mainwindow/ProgramStart.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) is then a write that fails with EFBIG, said
+    // with its reason, instead of a signal that ends the program mid-output.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     texttable::connectLowerRooms();

@@ -4,6 +4,8 @@
 
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
+#include "platform/PromptService.h"
+#include "platform/UnattendedPrompts.h"
 
 namespace language {
 
@@ -16,6 +18,8 @@ QString fileWriteReason(const platform::FileWriteResult& result) {
     switch (result.failed) {
     case Step::None:
         return QString();
+    case Step::Open:
+        return system(kTextWhileOpening);
     case Step::Create:
         return system(kTextWhileCreating);
     case Step::Write:
@@ -43,6 +47,19 @@ QString fileWriteMessage(const platform::FileWriteResult& result) {
 QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result) {
     const QString reason = fileWriteReason(result);
     return reason.isEmpty() ? message : message + u'\n' + reason;
+}
+
+QString fileWriteWarning(const platform::FileWriteResult& result) {
+    if (!result || !result.unsynced) return QString();
+    return GetLanguageText(kTextNameNotSynced)
+        .arg(QDir::toNativeSeparators(result.path), systemErrorText(result.unsynced));
+}
+
+void sayFileWriteWarning(const platform::FileWriteResult& result) {
+    // The output went on: on an unattended route its job printed, and the status line says no error.
+    platform::showMessage(fileWriteWarning(result), QString(),
+                          platform::unattended() ? platform::PromptIcon::Information
+                                                 : platform::PromptIcon::Warning);
 }
 
 } // namespace language

@@ -14,6 +14,10 @@ QString fileWriteReason(const platform::FileWriteResult& result);
 QString fileWriteMessage(const platform::FileWriteResult& result);
 // A route's own message with the reason on a line below.
 QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result);
+// The warning of a file in place whose name the folder's sync did not confirm; empty otherwise.
+QString fileWriteWarning(const platform::FileWriteResult& result);
+// Says that warning: a box for the user, a status line (no error) on an unattended route.
+void sayFileWriteWarning(const platform::FileWriteResult& result);
 
 constexpr uint32_t kTextFileNotWritten = 56640;
 constexpr uint32_t kTextWhileCreating = 56641;
@@ -24,5 +28,7 @@ constexpr uint32_t kTextRemovedWhileWritten = 56645;
 constexpr uint32_t kTextNothingMoreWritten = 56646;
 constexpr uint32_t kTextWriterFileNotWhole = 56647;
 constexpr uint32_t kTextNotPlaced = 56648;
+constexpr uint32_t kTextWhileOpening = 56670;
+constexpr uint32_t kTextNameNotSynced = 56671;
 
 } // namespace language

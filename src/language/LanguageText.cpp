@@ -134,6 +134,7 @@ void LoadLanguageFiles() {
     s.loaded = true;
     // The platform's writers say their failures in the language's words.
     platform::setFileWriteReasonText(fileWriteReason);
+    platform::setFileWriteWarning(sayFileWriteWarning);
 }
 
 QString GetLanguageText(uint32_t id) {

@@ -1,6 +1,7 @@
 #include "language/NamedFileText.h"
 
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 
 namespace language {
 
@@ -16,6 +17,11 @@ QString namedFileReason(const platform::NamedFileError& why) {
     default:
         return QString();
     }
+}
+
+QString namedFileCause(const platform::NamedFileError& why) {
+    const QString reason = namedFileReason(why);
+    return reason.isEmpty() ? systemErrorText(why.error ? why.error : EIO) : reason;
 }
 
 QString namedFileMessage(const QString& path, const platform::NamedFileError& why, uint32_t openText) {

@@ -31,6 +31,12 @@ uint32_t textOf(int error) {
         return 56687;
     case ENAMETOOLONG:
         return 56688;
+    case ENXIO:
+        return 56672;
+    case EAGAIN:
+        return 56673;
+    case ECANCELED:
+        return 56674;
     default:
         return 0;
     }

@@ -8,7 +8,6 @@
 #include <QTime>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "language/FileWriteTexts.h"
@@ -189,18 +188,21 @@ bool SendFileToSerialPort(const QString& fileName, uint8_t port, uint8_t protoco
 
 namespace {
 
-// Copies the rest of from into to: 0, or the errno of the step that failed
-// (0 with written short of the source: the target took no more bytes). The
+// Copies the rest of from into out: 0, or the errno of the step that failed
+// (0 with the copy short of the source: the target took no more bytes). The
 // kernel copies file to file without the bytes passing through here; where it
-// cannot (another file system, a device), the bytes go through a block.
-int copyAll(int from, int to, bool& whole) {
+// cannot (another file system, a FIFO or device written in place), the bytes
+// go through a block and the writer, which waits for a device that takes
+// nothing yet with a cancel.
+int copyAll(int from, platform::DurableFile& out, bool& whole) {
     OutputUi& ui = outputUi();
     whole = false;
-    bool inKernel = true;
+    bool inKernel = !out.inPlace();
     QByteArray block;
     for (;;) {
         if (inKernel) {
-            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(kKernelCopyBlock), 0);
+            const ssize_t n =
+                ::copy_file_range(from, nullptr, out.handle(), nullptr, size_t(kKernelCopyBlock), 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                           errno == EBADF)) {
@@ -222,26 +224,11 @@ int copyAll(int from, int to, bool& whole) {
         ui.processEvents();
         if (n < 0) return readError;
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, block.constData() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return w < 0 ? errno : 0;
-            done += w;
-        }
+        if (!out.write(block.constData(), n)) return 0; // the writer keeps its own reason
         ui.processEvents();
     }
     whole = true;
     return 0;
-}
-
-// A device (a port, a printer's device file) or a FIFO is written in place:
-// it has no name to swap.
-bool copyToDevice(QFile& in, const QString& to) {
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool whole = false;
-    copyAll(in.handle(), fd, whole);
-    return ::close(fd) == 0 && whole;
 }
 
 } // namespace
@@ -254,28 +241,21 @@ bool CopyFileToTarget(const QString& source, const QString& target, bool useNetw
     }
     QFile in(source);
     const bool read = in.open(QIODevice::ReadOnly);
-    struct stat st {};
-    const bool device = ::stat(QFile::encodeName(to).constData(), &st) == 0 && !S_ISREG(st.st_mode);
-    bool ok = false;
-    if (device) {
-        ok = read && copyToDevice(in, to);
-        if (!ok) errorText(GetLanguageText(39101).arg(to));
-    } else {
-        // A file is whole under its name or not there: the machine never runs half a program.
-        platform::DurableFile out(to);
-        if (!read) {
-            out.failWrite(EIO);
-        } else if (out.open()) {
-            bool whole = false;
-            const int error = copyAll(in.handle(), out.handle(), whole);
-            if (!whole) out.failWrite(error);
-        }
-        const platform::FileWriteResult written = out.finish();
-        ok = bool(written);
-        if (!ok)
-            errorText(read ? language::withFileWriteReason(GetLanguageText(39101).arg(to), written)
-                           : GetLanguageText(39101).arg(to));
+    // A file is whole under its name or not there: the machine never runs half a program. A
+    // device (a port, a printer's device file) or a FIFO is written in place, never waited at.
+    platform::DurableFile out(to);
+    if (!read) {
+        out.failWrite(EIO);
+    } else if (out.open()) {
+        bool whole = false;
+        const int error = copyAll(in.handle(), out, whole);
+        if (!whole) out.failWrite(error); // the writer's own reason, when it has one, stays
     }
+    const platform::FileWriteResult written = out.finish();
+    const bool ok = bool(written);
+    if (!ok)
+        errorText(read ? language::withFileWriteReason(GetLanguageText(39101).arg(to), written)
+                       : GetLanguageText(39101).arg(to));
     // A send to file says where it went, as a send to a port does; the laser spool has its own window.
     if (ok && !useNetwork) {
         gDelivery.bytes += in.size();

@@ -1,19 +1,24 @@
 #include "platform/DurableFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FolderFiles.h"
 #include "platform/Printers.h"
+#include "platform/ProgressService.h"
 
 namespace platform {
 
@@ -46,7 +51,9 @@ namespace {
 
 FileWriteWatch* gWatch = nullptr;
 std::function<void(const QString&)> gBeforeNaming;
+std::function<int(const QString&)> gAfterNaming;
 std::function<QString(const FileWriteResult&)> gReasonText;
+std::function<void(const FileWriteResult&)> gWarning;
 
 // The folder's entry of a new name reaches the disk too; a file system that cannot sync folders is let be.
 int syncFolder(const QString& path) {
@@ -66,7 +73,37 @@ FileWriteResult failure(FileWriteResult::Step step, int error, const QString& pa
     return r;
 }
 
+// A FIFO whose reader went away says EPIPE here instead of ending the program with SIGPIPE.
+ssize_t writeWithoutSigpipe(int fd, const char* data, size_t size) {
+    sigset_t pipe, old, pendingBefore;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    sigpending(&pendingBefore);
+    const ssize_t n = ::write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+        const timespec now{};
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return n;
+}
+
+// A FIFO or device has nothing of ours to put on the disk.
+bool nothingToSync(int error) {
+    return error == EINVAL || error == EROFS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 } // namespace
+
+int replaceRefused(const QString& path) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0) return 0;
+    // Nothing under the name: the folder alone decides.
+    return errno == ENOENT ? 0 : errno;
+}
 
 FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QString& path, Naming naming) {
     using Step = FileWriteResult::Step;
@@ -76,6 +113,8 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
     if (!stillNamed(fd, hiddenName)) return failure(Step::Removed, 0, path);
     QString target = path;
     if (naming == Naming::Replace) {
+        // Protected meanwhile: the hidden file goes, the old one stays.
+        if (const int refused = replaceRefused(path)) return failure(Step::Open, refused, path);
         if (::rename(hiddenName.constData(), QFile::encodeName(target).constData()) != 0)
             return failure(Step::Rename, errno, path);
     } else {
@@ -95,9 +134,11 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
             target = unusedFilePath(file.path(), stem, suffix);
         }
     }
-    if (const int error = syncFolder(target)) return failure(Step::Sync, error, target);
+    // The file stands under its name from here on: a folder that cannot be synced is a warning.
     FileWriteResult done;
     done.path = target;
+    done.unsynced = gAfterNaming ? gAfterNaming(target) : 0;
+    if (!done.unsynced) done.unsynced = syncFolder(target);
     return done;
 }
 
@@ -130,6 +171,18 @@ void DurableFile::fail(FileWriteResult::Step step, int error) {
 }
 
 bool DurableFile::open() {
+    using Step = FileWriteResult::Step;
+    if (naming_ == Naming::Replace) {
+        struct stat there {};
+        if (::stat(QFile::encodeName(target_).constData(), &there) == 0 && !S_ISREG(there.st_mode) &&
+            !S_ISDIR(there.st_mode)) {
+            if (openInPlace()) return true;
+            if (!result_) return false;
+        } else if (const int refused = replaceRefused(target_)) {
+            fail(Step::Open, refused);
+            return false;
+        }
+    }
     const QFileInfo file(target_);
     QByteArray name = QFile::encodeName(file.fileName());
     // Room for the dot and the ending within the 255 bytes of a name.
@@ -159,22 +212,71 @@ bool DurableFile::open() {
     return true;
 }
 
+// A FIFO or device has no name to swap: it is written in place. Opened
+// without waiting, so that a FIFO without a reader says so (ENXIO) at once.
+bool DurableFile::openInPlace() {
+    fd_ = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(FileWriteResult::Step::Open, errno);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd_, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        inPlace_ = true;
+        return true;
+    }
+    // A file came under the name meanwhile: it is replaced as a file is.
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+}
+
+// The FIFO or device takes no bytes now: it is waited for a tenth of a second
+// at a time, the progress display offering a cancel; false once cancelled.
+bool DurableFile::waitForRoom(bool& progressShown) {
+    if (!progressShown) {
+        const FileWriteResult waiting = failure(FileWriteResult::Step::Write, EAGAIN, path_);
+        progress().start(path_, fileWriteReasonText(waiting), 0, 0, true);
+        progressShown = true;
+    }
+    pollfd room{fd_, POLLOUT, 0};
+    ::poll(&room, 1, 100);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    return !progress().cancelled();
+}
+
 bool DurableFile::write(const char* data, qint64 size) {
     if (!result_ || fd_ < 0) return false;
+    bool progressShown = false;
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(size));
+        const ssize_t n =
+            inPlace_ ? writeWithoutSigpipe(fd_, data, size_t(size)) : ::write(fd_, data, size_t(size));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && inPlace_ && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (waitForRoom(progressShown)) continue;
+            fail(FileWriteResult::Step::Write, ECANCELED);
+            break;
+        }
         if (n <= 0) {
             fail(FileWriteResult::Step::Write, n < 0 ? errno : 0);
-            return false;
+            break;
         }
         data += n;
         size -= n;
     }
-    return true;
+    if (progressShown) progress().finish();
+    return bool(result_);
 }
 
 FileWriteResult DurableFile::finish() {
+    if (inPlace_) {
+        if (result_ && !syncToDisk(fd_) && !nothingToSync(errno)) fail(FileWriteResult::Step::Sync, errno);
+        if (::close(fd_) != 0 && result_) fail(FileWriteResult::Step::Write, errno);
+        fd_ = -1;
+        result_.path = path_;
+        reportFileWrite(result_);
+        return result_;
+    }
     if (result_ && fd_ < 0) fail(FileWriteResult::Step::Create, EBADF);
     if (result_) result_ = nameHiddenFileDurably(fd_, hidden_, target_, naming_);
     result_.path = naming_ == Naming::Replace ? path_ : result_.path;
@@ -225,10 +327,19 @@ void FileWriteWatch::take(const FileWriteResult& result) {
 
 void reportFileWrite(const FileWriteResult& result) {
     if (gWatch) gWatch->take(result);
+    if (result && result.unsynced && gWarning) gWarning(result);
+}
+
+void setFileWriteWarning(std::function<void(const FileWriteResult&)> warn) {
+    gWarning = std::move(warn);
 }
 
 void setBeforeNamingHook(std::function<void(const QString& hidden)> hook) {
     gBeforeNaming = std::move(hook);
+}
+
+void setAfterNamingHook(std::function<int(const QString& path)> hook) {
+    gAfterNaming = std::move(hook);
 }
 
 void beforeNaming(const QString& hidden) {

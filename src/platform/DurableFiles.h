@@ -9,6 +9,11 @@
 // failed sync, a hidden file that someone removed meanwhile or a failed
 // rename is a failure with its step and the system's error. Unlike QSaveFile,
 // a failed last flush or sync is never taken for success.
+//
+// A file the user may not write is never replaced, as an editor refuses it
+// (the rename would replace whatever the folder allows). A FIFO or device
+// under the name has no name to swap: it is written in place, opened without
+// waiting, and while it takes no bytes the progress display offers a cancel.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,6 +34,8 @@ bool renameSynced(const QString& from, const QString& to);
 struct FileWriteResult {
     enum class Step {
         None,     // whole on the disk under path
+        Open,     // the file under the name may not be written (a protected file) or not opened (a FIFO
+                  // without a reader, a socket)
         Create,   // the hidden file could not be made
         Write,    // a write failed (error) or wrote nothing more (error 0)
         Sync,     // the data or the folder could not be put on the disk
@@ -39,6 +46,9 @@ struct FileWriteResult {
     Step failed = Step::None;
     int error = 0; // errno of the failed step; 0 where there is none
     QString path;  // the final name (the one taken when it was numbered)
+    // Written and named, but the folder's sync after the rename failed with this errno: the
+    // file is in place, only its name may not survive a power cut. A warning, not a failure.
+    int unsynced = 0;
     explicit operator bool() const { return failed == Step::None; }
     // Failed for want of room (a full disk, a quota, a size limit): the place's fault, not the content's.
     bool noSpace() const;
@@ -62,7 +72,7 @@ class DurableFile {
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;
 
-    // Makes the hidden file; false with the reason in finish().
+    // Makes the hidden file (or opens the FIFO or device in place); false with the reason in finish().
     bool open();
     // Every byte or false; after a failure every later call is refused too.
     bool write(const char* data, qint64 size);
@@ -73,17 +83,22 @@ class DurableFile {
     const QString& hiddenPath() const { return hidden_; }
     // For a writer that copies into the hidden file itself (copy_file_range):
     // its descriptor, and how it tells a failed write (errno; 0: nothing more written).
+    // A FIFO or device written in place does not wait: it takes only write().
     int handle() const { return fd_; }
+    bool inPlace() const { return inPlace_; }
     void failWrite(int error) { fail(FileWriteResult::Step::Write, error); }
 
   private:
     void fail(FileWriteResult::Step step, int error);
+    bool openInPlace();
+    bool waitForRoom(bool& progressShown);
 
     QString path_;
     QString target_; // path_, or where the link under it leads
     QString hidden_;
     Naming naming_;
     int fd_ = -1;
+    bool inPlace_ = false;
     FileWriteResult result_;
 };
 
@@ -122,12 +137,24 @@ class FileWriteWatch {
     std::optional<FileWriteResult> failure_;
     FileWriteWatch* outer_;
 };
-// Tells the innermost watch how a file output ended.
+// Tells the innermost watch how a file output ended, and says the warning of
+// a file in place whose name may not survive a power cut.
 void reportFileWrite(const FileWriteResult& result);
+
+// 0 when the user may replace the file under path (or nothing is there), else
+// why not (EACCES): checked as the kernel checks a write, so root may.
+int replaceRefused(const QString& path);
 
 // Called with the hidden file's path just before it is checked and named:
 // the moment a clean-up tool could remove it (tests). Empty: nothing.
 void setBeforeNamingHook(std::function<void(const QString& hidden)> hook);
 void beforeNaming(const QString& hidden);
+// Called with the final name just after the rename; an errno it returns stands
+// for a failed sync of the folder (tests: no file system here fails one). Empty: 0.
+void setAfterNamingHook(std::function<int(const QString& path)> hook);
+
+// What is said of a file written whose name the folder's sync did not confirm
+// (FileWriteResult::unsynced): the language layer installs it at start; until then nothing.
+void setFileWriteWarning(std::function<void(const FileWriteResult&)> warn);
 
 } // namespace platform

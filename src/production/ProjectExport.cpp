@@ -191,6 +191,8 @@ bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row
     std::map<int, QByteArray> texts;
     for (const auto& [column, text] : row)
         texts.emplace(column, text.toUtf8());
+    // Renamed over the old workbook at the end: one the user may not write stays, as the durable writer's.
+    if (platform::replaceRefused(path)) return false;
     const QFileInfo target(path);
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());

@@ -8,13 +8,15 @@
 #include "core/IniFile.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/NamedFileText.h"
 #include "model/ModelHooks.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "printing/SheetLayoutRules.h"
-#include "language/NamedFileText.h"
+#include "platform/DurableFiles.h"
 #include "platform/NamedFiles.h"
+#include "printing/SheetLayoutRules.h"
 
 namespace labels {
 
@@ -351,16 +353,21 @@ QString ProjectSheet::projectNameOf(const QString& path) {
     return stem.isEmpty() ? QString::fromUtf16(kUnknownProject) : stem;
 }
 
+namespace {
+// The project file under path as the sheet reads it (nothing there: an empty one); false with the message.
+bool readProjectFile(const QString& path, core::IniFile& ini, QString& error) {
+    if (!QFileInfo::exists(path)) return true;
+    platform::NamedFileError why;
+    if (platform::loadNamedIni(ini, path, &why)) return true;
+    const QString reason = language::namedFileReason(why);
+    error = GetLanguageText(kTextNotRead).arg(path) + (reason.isEmpty() ? QString() : u'\n' + reason);
+    return false;
+}
+} // namespace
+
 bool ProjectSheet::load(const QString& path, QString& error) {
     core::IniFile ini;
-    if (QFileInfo::exists(path)) {
-        platform::NamedFileError why;
-        if (!platform::loadNamedIni(ini, path, &why)) {
-            const QString reason = language::namedFileReason(why);
-            error = GetLanguageText(kTextNotRead).arg(path) + (reason.isEmpty() ? QString() : u'\n' + reason);
-            return false;
-        }
-    }
+    if (!readProjectFile(path, ini, error)) return false;
     for (const SectionOrder& s : writeOrder()) {
         const QString section = QLatin1String(s.section);
         for (const char* key : s.keys)
@@ -380,11 +387,9 @@ bool ProjectSheet::load(const QString& path, QString& error) {
 }
 
 bool ProjectSheet::save(const QString& path, QString& error) {
+    // What the file holds beside the sheet's keys stays.
     core::IniFile ini;
-    if (QFileInfo::exists(path) && !ini.load(path)) {
-        error = GetLanguageText(kTextNotRead).arg(path);
-        return false;
-    }
+    if (!readProjectFile(path, ini, error)) return false;
     for (const SectionOrder& s : writeOrder()) {
         const QString section = QLatin1String(s.section);
         for (const char* key : s.keys)
@@ -398,8 +403,8 @@ bool ProjectSheet::save(const QString& path, QString& error) {
         for (qsizetype i = lines.size() + 1; ini.valueExists(section, remarkKey(i)); ++i)
             ini.deleteKey(section, remarkKey(i));
     }
-    if (!ini.saveAs(path)) {
-        error = GetLanguageText(kTextNotWritten).arg(path);
+    if (const platform::FileWriteResult written = platform::writeFileDurably(path, ini.toBytes()); !written) {
+        error = language::withFileWriteReason(GetLanguageText(kTextNotWritten).arg(path), written);
         return false;
     }
     projectName = projectNameOf(path);
@@ -412,7 +417,11 @@ bool ProjectSheet::searchTool(int tool, const QString& cataloguePath, const TQVJ
     const int32_t w = plate ? plate->Width : 0, h = plate ? plate->Height : 0;
     const int64_t radius = plate ? plate->Part->Radius : 0;
     core::IniFile ini;
-    if (QFileInfo::exists(cataloguePath)) ini.load(cataloguePath);
+    platform::NamedFileError why;
+    if (QFileInfo::exists(cataloguePath) && !platform::loadNamedIni(ini, cataloguePath, &why)) {
+        message = language::namedFileMessage(cataloguePath, why);
+        return false;
+    }
 
     const std::optional<int64_t> count =
         catalogueNumber(ini, QStringLiteral("GENERAL"), "NOOFTOOLS", message);

@@ -86,7 +86,8 @@ class ProjectSheet {
 
     // The first catalogue tool that fits the job, for tool 1 or 2: its fields
     // filled and the status caption set. The message to show is returned;
-    // false when a catalogue number is no whole number (nothing changed).
+    // false when a catalogue number is no whole number or the catalogue cannot
+    // be read (nothing changed).
     bool searchTool(int tool, const QString& cataloguePath, const TQVJob& job, QString& message);
 
   private:

@@ -9,9 +9,10 @@
 
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
+#include "language/NamedFileText.h"
 #include "model/TextGrid.h"
-#include "texttable/Workbook.h"
 #include "platform/NamedFiles.h"
+#include "texttable/Workbook.h"
 
 namespace texttable {
 
@@ -39,10 +40,15 @@ QStringList linesOf(const QString& text) {
     return lines;
 }
 
-bool readWholeFile(const QString& fileName, QByteArray& bytes) {
-    std::optional<QByteArray> read = platform::readNamedFile(fileName, platform::limits::kTable);
-    if (read) bytes = std::move(*read);
-    return read.has_value();
+bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& why) {
+    platform::NamedFileError error;
+    std::optional<QByteArray> read = platform::readNamedFile(fileName, platform::limits::kTable, &error);
+    if (!read) {
+        why = language::namedFileCause(error);
+        return false;
+    }
+    bytes = std::move(*read);
+    return true;
 }
 
 ImportStatus notWholeNumber(const QString& text) {
@@ -180,7 +186,8 @@ ImportStatus ConvertTextLogic::readError(const QString& detail) const {
 
 ImportStatus ConvertTextLogic::LoadTextFile() {
     QByteArray bytes;
-    if (!readWholeFile(SourceFileName, bytes)) return readError(QFile(SourceFileName).errorString());
+    QString why;
+    if (!readWholeFile(SourceFileName, bytes, why)) return readError(why);
     ImportLines = decodeTextLines(bytes);
     SourceIsClipboard = false;
     SourceIsText = true;
@@ -192,7 +199,8 @@ ImportStatus ConvertTextLogic::LoadTextFile() {
 
 ImportStatus ConvertTextLogic::LoadDelimitedFile() {
     QByteArray bytes;
-    if (!readWholeFile(SourceFileName, bytes)) return readError(QFile(SourceFileName).errorString());
+    QString why;
+    if (!readWholeFile(SourceFileName, bytes, why)) return readError(why);
     QStringList lines;
     bool first = true;
     splitLines(bytes, [&](QByteArray line) {

@@ -69,9 +69,7 @@ class XlsWorkbook : public Workbook {
         const std::optional<QByteArray> bytes =
             platform::readNamedFile(fileName, platform::limits::kTable, &why);
         if (!bytes) {
-            error = why.kind == platform::FolderFileError::System && !why.isTooLarge()
-                        ? QString::fromLocal8Bit(std::strerror(why.error))
-                        : language::namedFileReason(why);
+            error = language::namedFileCause(why);
             return false;
         }
         if (!book_.open(*bytes)) {

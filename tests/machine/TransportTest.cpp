@@ -1,22 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <optional>
-#include <cerrno>
+#include <sys/stat.h>
 
 #include "MachineFixture.h"
+#include "SocatPair.h"
 #include "language/FileWriteTexts.h"
 #include "language/SystemErrorText.h"
-#include "SocatPair.h"
 #include "machine/OutputState.h"
 #include "machine/OutputUi.h"
 #include "machine/Transport.h"
 #include "platform/DurableFiles.h"
 #include "platform/SerialLine.h"
+#include "support/HangGuard.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -137,20 +141,32 @@ TEST_F(TransportTest, CopyToFile) {
     EXPECT_EQ(machinetest::readFile(target), bytes);
 }
 
+platform::FileWriteResult failedAt(platform::FileWriteResult::Step step, int error) {
+    platform::FileWriteResult r;
+    r.failed = step;
+    r.error = error;
+    return r;
+}
+
 TEST_F(TransportTest, FailedCopyIsReported) {
+    using Step = platform::FileWriteResult::Step;
     const QString source = program(sample(5000));
-    platform::FileWriteResult noFolder;
-    noFolder.failed = platform::FileWriteResult::Step::Create;
-    noFolder.error = ENOENT;
+    const QString fifo = folder_ + QStringLiteral("/fifo.plt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const testsupport::HangGuard guard("a Send to a FIFO nobody reads");
     struct Case {
         QString from, to;
         bool network;
         uint32_t message;
         QString reason; // the file's step and the system's words, on a line below
     } cases[] = {
-        {source, QStringLiteral("/dev/full"), false, 39101, {}}, // a device written in place: disk full
+        // A device written in place: disk full.
+        {source, QStringLiteral("/dev/full"), false, 39101,
+         language::fileWriteReason(failedAt(Step::Write, ENOSPC))},
+        // A FIFO nobody reads: said at once, never waited at.
+        {source, fifo, false, 39101, language::fileWriteReason(failedAt(Step::Open, ENXIO))},
         {source, folder_ + QStringLiteral("/missing/out.plt"), false, 39101,
-         language::fileWriteReason(noFolder)},
+         language::fileWriteReason(failedAt(Step::Create, ENOENT))},
         {folder_ + QStringLiteral("/none.pro"), folder_ + QStringLiteral("/x.plt"), false, 39101, {}},
         {source, folder_ + QStringLiteral("/x.plt"), true, 39102, {}}, // no spool file in this run
     };
@@ -209,6 +225,54 @@ TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
             EXPECT_TRUE(machine::deliveryNote().isEmpty());
         }
     }
+}
+
+// A program file the user made read-only keeps its program, as an editor
+// refuses it; run as a user who is not root, since root writes through modes.
+TEST_F(TransportTest, SendToFileKeepsAProgramTheUserProtected) {
+    QTemporaryDir dir; // where the other user reaches
+    const QString source =
+        testsupport::writeTestFile(dir.path(), QStringLiteral("program.pro"), sample(5000));
+    const QString target = testsupport::writeTestFile(dir.path(), QStringLiteral("kept.plt"), "old program");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QString expected =
+        GetLanguageText(39101).arg(target) + u'\n' +
+        language::fileWriteReason(failedAt(platform::FileWriteResult::Step::Open, EACCES));
+    const std::optional<QByteArray> said = testsupport::runAsOtherUser({dir.path(), source, target}, [&] {
+        prompts_->clear();
+        const bool sent = machine::CopyFileToTarget(source, target, false);
+        return QByteArray(sent ? "sent" : "refused") + '\n' + prompts_->lastMessage().toUtf8();
+    });
+    ASSERT_TRUE(said.has_value()) << "the Send did not run as another user";
+    EXPECT_EQ(QString::fromUtf8(*said), QStringLiteral("refused\n") + expected);
+    EXPECT_EQ(machinetest::readFile(target), QByteArray("old program"));
+}
+
+// A device is written in place and stays a device; a folder whose sync fails
+// after the rename leaves the program sent, with a warning.
+TEST_F(TransportTest, SendToADeviceOrAnUnsyncedFolderArrives) {
+    const QByteArray bytes = sample(5000);
+    machine::clearDeliveryNote();
+    EXPECT_TRUE(machine::CopyFileToTarget(program(bytes), QStringLiteral("/dev/null"), false));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(prompts_->messageCount(), 0);
+
+    const QString target = testsupport::writeTestFile(folder_, QStringLiteral("job.plt"), "old program");
+    platform::FileWriteResult unsynced;
+    unsynced.path = target;
+    unsynced.unsynced = EIO;
+    const QString warning = language::fileWriteWarning(unsynced);
+    platform::setAfterNamingHook([](const QString&) { return EIO; });
+    const bool sent = machine::CopyFileToTarget(program(bytes), target, false);
+    platform::setAfterNamingHook({});
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(machinetest::readFile(target), bytes);
+    ASSERT_EQ(prompts_->messageCount(), 1);
+    EXPECT_EQ(prompts_->asked().back().text, warning);
+    EXPECT_EQ(prompts_->asked().back().icon, platform::PromptIcon::Warning);
+    EXPECT_TRUE(machine::deliveryNote().contains(QDir::toNativeSeparators(target)));
 }
 
 TEST(PageTargetName, LaterPagesCountBeforePlt) {

@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QLocale>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/CodePage.h"
-#include "production/ProjectSheet.h"
+#include "language/NamedFileText.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "production/ProjectSheet.h"
+#include "support/HangGuard.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -179,6 +184,36 @@ TEST_F(ProjectSheetTest, AProjectFileThatCannotBeWrittenLeavesTheSheetAsItWas) {
     EXPECT_TRUE(error.contains(QStringLiteral("p.vkp"))) << error.toStdString();
     EXPECT_EQ(sheet.projectName, QStringLiteral("Unbekannt"));
     EXPECT_EQ(sheet.value(QStringLiteral("SNoEdit")), QStringLiteral("S-9"));
+}
+
+// The project file a save keeps the other keys of, and the tool catalogue, are
+// read as every named file is: a FIFO or device under the name is refused at
+// once with why, never waited at and never replaced.
+TEST_F(ProjectSheetTest, AFifoOrDeviceAsProjectFileOrCatalogueIsRefusedAtOnce) {
+    const QString fifo = file(QStringLiteral("fifo.vkp"));
+    const QString device = file(QStringLiteral("zero.vkp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(device).constData()), 0);
+    platform::NamedFileError notRegular;
+    notRegular.kind = platform::FolderFileError::NotRegular;
+    for (const QString& path : {fifo, device}) {
+        SCOPED_TRACE(path.toStdString());
+        const testsupport::HangGuard guard("a project file that is a FIFO or device");
+        ProjectSheet sheet;
+        sheet.setValue(QStringLiteral("SNoEdit"), QStringLiteral("S-9"));
+        QString error;
+        EXPECT_FALSE(sheet.save(path, error));
+        EXPECT_TRUE(error.endsWith(u'\n' + language::namedFileReason(notRegular))) << error.toStdString();
+        EXPECT_EQ(sheet.projectName, QStringLiteral("Unbekannt"));
+        QString message;
+        EXPECT_FALSE(sheet.searchTool(1, path, *CurrentJob, message));
+        EXPECT_EQ(message, language::namedFileMessage(path, notRegular));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(ProjectSheetTest, TheProjectNameIsTheFileNameCutAtItsFirstDot) {

@@ -1,0 +1,58 @@
+#pragma once
+// Runs a piece of a test as a user who is not root: root writes through file
+// modes, so a file the user made read-only shows only to someone else. Under
+// root the piece runs in a forked child that drops to "nobody" (uid and gid
+// 65534); the files and folders named are given to that user first.
+// Otherwise it runs here.
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <functional>
+#include <grp.h>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/HangGuard.h"
+
+namespace testsupport {
+
+constexpr uid_t kNobody = 65534;
+
+// What piece returned, or nothing when the child failed to drop root or to answer.
+inline std::optional<QByteArray> runAsOtherUser(const QStringList& owned,
+                                                const std::function<QByteArray()>& piece) {
+    if (::geteuid() != 0) return piece();
+    for (const QString& path : owned)
+        if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0) return std::nullopt;
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        const QByteArray answer = piece();
+        qsizetype done = 0;
+        while (done < answer.size()) {
+            const ssize_t n = ::write(channel[1], answer.constData() + done, size_t(answer.size() - done));
+            if (n <= 0) ::_exit(3);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    const HangGuard guard("the child running as another user");
+    QByteArray answer;
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(channel[0], block, sizeof block)) > 0)
+        answer.append(block, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return answer;
+}
+
+} // namespace testsupport
