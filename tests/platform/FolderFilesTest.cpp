@@ -91,6 +91,7 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
             {".autojob-new.tmp123456", false},     {".autojob-unfiled", true},
             {".autojob-notes.tmp", true},          {"job.vpj.tmpAb12Cd", true},
             {".autojob-x.tmpAb12Cd.vpj", true},    {".autojob-taken.tmpAb12Cd", true},
+            {".autojob-mark.tmpAb12Cd", true},
         };
         for (const auto& c : cases) {
             QFile f(QFile::decodeName(folder + '/' + c.name));
