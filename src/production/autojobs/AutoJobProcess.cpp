@@ -1,3 +1,8 @@
+// The auto-job processor: the lines of a job run on the current plate, its
+// table and the output (Run), and one job of the watched folder from its name to
+// its filing (RunJobFile: take, read, run, file; RecoverInterruptedJob: what a
+// stop left). What lies on the disk at each step, and each step's failures, are
+// AutoJobFolder's; the words said about them are this file's.
 #include "production/autojobs/AutoJobProcess.h"
 
 #include <QDir>
@@ -816,6 +821,24 @@ void TAutoJobProcess::refusedTake(const QString& reason) {
     countFailure(JobFileName, line, false);
 }
 
+std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
+    jobBytes_.clear();
+    // Outside input is never read blindly: a file far larger than any job is refused unread.
+    if (S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes) {
+        why = text(labels::kTextAutoJobTooLarge).arg(st.st_size).arg(kMaxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    platform::FolderFileError unread;
+    std::optional<QByteArray> bytes = folder_.job() ? platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread)
+                                                    : platform::readFolderFile(path, kMaxFileBytes, &unread);
+    if (bytes && bytes->size() > kMaxFileBytes) bytes.reset();
+    jobBytes_ = bytes.value_or(QByteArray());
+    const bool kind =
+        unread.kind == platform::FolderFileError::Link || unread.kind == platform::FolderFileError::NotRegular;
+    if (!bytes) why = kind ? labels::folderFileReason(unread) : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+    return bytes;
+}
+
 TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes, const QString& unread,
                                                    bool noArchive, QString& reason, QString& printedBefore) {
     const auto refuse = [&](const QString& why) {
@@ -898,20 +921,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
             unattended.emplace(*this);
             collector.emplace();
         }
-        // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge = S_ISREG(taken.file->st_mode) && taken.file->st_size > kMaxFileBytes;
-        platform::FolderFileError unread;
-        std::optional<QByteArray> bytes;
-        if (!tooLarge)
-            bytes = folder_.job() ? platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread)
-                                  : platform::readFolderFile(path, kMaxFileBytes, &unread);
-        if (bytes && bytes->size() > kMaxFileBytes) bytes.reset();
-        jobBytes_ = bytes.value_or(QByteArray());
-        const QString why =
-            tooLarge ? text(labels::kTextAutoJobTooLarge).arg(taken.file->st_size).arg(kMaxFileBytes / (1024 * 1024))
-            : unread.kind == platform::FolderFileError::Link || unread.kind == platform::FolderFileError::NotRegular
-                ? labels::folderFileReason(unread)
-                : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+        QString why;
+        const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
         outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
     if (outcome == Outcome::Waits && waitText_) {

@@ -201,6 +201,8 @@ class TAutoJobProcess {
     // The steps of an unattended run around its lines (see AutoJobFolder for the states).
     struct Taken;
     Taken takeForRun(const QString& path);
+    // The bytes of the job (the file taken, or under its name), or nothing with why.
+    std::optional<QByteArray> readJob(const QString& path, const struct stat& st, QString& why);
     // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
     Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
                      QString& reason, QString& printedBefore);
