@@ -172,7 +172,8 @@ TEST(FolderFiles, ATakeIsOnePlainRename) {
             EXPECT_EQ(why.error, c.error);
         }
         EXPECT_EQ(platform::statNoFollow(job).has_value(), c.job && !c.taken);
-        if (c.hiddenHeld) EXPECT_EQ(contentOf(folder + '/' + hidden), QByteArray("someone's"));
+        if (c.hiddenHeld)
+            EXPECT_EQ(contentOf(folder + '/' + hidden), QByteArray("someone's"));
         else
             EXPECT_EQ(platform::statNoFollow(folder + '/' + hidden).has_value(), c.taken);
         if (producer >= 0) ::close(producer);

@@ -461,7 +461,8 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     const std::vector<QByteArray> taken = afresh ? takenJobsThere() : std::vector<QByteArray>{};
     std::vector<QByteArray> marks;
     for (const platform::FolderEntry& e : platform::listFolder(where_()))
-        if (platform::hiddenNameKind(e.name) == platform::kMarkKind && e.name != markName_) marks.push_back(e.name);
+        if (platform::hiddenNameKind(e.name) == platform::kMarkKind && e.name != markName_)
+            marks.push_back(e.name);
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
     std::set<QByteArray> named;
@@ -470,9 +471,11 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
         const int held = platform::holdTakenFile(top, mark, why);
         if (held < 0) {
             if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) {
-                const std::optional<QByteArray> lines = platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
+                const std::optional<QByteArray> lines =
+                    platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
                 for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
-                    if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
+                    if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line))
+                        named.insert(job->hidden);
             } else if (mark == shared) {
                 refused(sharedMarkPath(where_()), why);
             }
@@ -600,7 +603,8 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     for (const QByteArray& other : names)
         if (top && platform::stillNamedAt(top, other, jobFile_)) platform::removeFolderFile(top, other);
     // A stranger put under the hidden name is judged like any other file, under the job's name.
-    if (top && result.from != job_->hidden && platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
+    if (top && result.from != job_->hidden &&
+        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
         !platform::stillNamedAt(top, job_->hidden, jobFile_))
         nameJobFile(top, job_->hidden, job_->name);
     return result;
@@ -695,7 +699,8 @@ namespace {
 // file of into, when there is one) claim their names together, number by number.
 class Filing {
   public:
-    Filing(const platform::FolderHandle& top, const platform::FolderHandle& into, const QByteArray& from, int held)
+    Filing(const platform::FolderHandle& top, const platform::FolderHandle& into, const QByteArray& from,
+           int held)
         : top_(top), into_(into), from_(from), held_(held) {}
     ~Filing() {
         // What did not go stays nowhere: a reason never named, a copy never used.
@@ -781,7 +786,8 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     // Written first under a hidden name; without room for it the job is filed all the same.
     if (reason) filing.reason_ = platform::writeHiddenFile(into, *reason, error);
     const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
-    const qsizetype longest = std::max(parts.second.size(), filing.reason_ ? kReasonSuffix.size() : qsizetype(0));
+    const qsizetype longest =
+        std::max(parts.second.size(), filing.reason_ ? kReasonSuffix.size() : qsizetype(0));
     const auto claim = [&](int n) {
         return filing.claim(platform::fittedName(stamp, parts.first, n, longest), parts.second);
     };

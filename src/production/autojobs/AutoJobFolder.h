@@ -33,8 +33,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "platform/FolderFiles.h"

@@ -66,8 +66,8 @@ const QByteArray kReasonSuffix = ".reason.txt";
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
 // The bytes of an auto-job file, read by its name: nothing for a file that cannot
-// be read or is larger than an auto-job can be. Whoever writes the watched folder may put a link or a FIFO under the name:
-// it is opened without following or waiting, and only a regular file is read.
+// be read or is larger than an auto-job can be. Whoever writes the watched folder may put a link or a FIFO
+// under the name: it is opened without following or waiting, and only a regular file is read.
 std::optional<QByteArray> readBytes(const QString& path, platform::FolderFileError* why = nullptr) {
     std::optional<QByteArray> bytes = platform::readFolderFile(path, TAutoJobProcess::kMaxFileBytes, why);
     if (bytes && bytes->size() > TAutoJobProcess::kMaxFileBytes) return std::nullopt;
@@ -184,7 +184,8 @@ class TAutoJobProcess::Run {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
             }
-            if (!steps(line)) return waitText_ ? TAutoJobProcess::Outcome::Waits : TAutoJobProcess::Outcome::Failed;
+            if (!steps(line))
+                return waitText_ ? TAutoJobProcess::Outcome::Waits : TAutoJobProcess::Outcome::Failed;
             if (ended_) {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
@@ -360,7 +361,8 @@ class TAutoJobProcess::Run {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
             // A mark that cannot be written is the place's fault, not the job's: nothing printed, it waits.
             if (prints_ == 0) {
-                waitText_ = platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
+                waitText_ =
+                    platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
                 reason_ = labels::folderFileReason(why);
                 return false;
             }
@@ -519,7 +521,8 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
         quiet_[name] = mark;
         return true;
     }
-    const std::optional<QByteArray> bytes = platform::readFolderFile(watchedFolder() + u'/' + name, kMaxFileBytes);
+    const std::optional<QByteArray> bytes =
+        platform::readFolderFile(watchedFolder() + u'/' + name, kMaxFileBytes);
     // What cannot be read is run, and its run says why it failed.
     if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
         waiting_.erase(name);
@@ -562,7 +565,8 @@ QString TAutoJobProcess::FindFirstJobFile() {
     }
     for (qsizetype i = 0; i < queue_.size();) {
         const QString name = queue_[i];
-        const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(watchedFolder() + u'/' + name));
+        const std::optional<struct stat> st =
+            platform::statNoFollow(QFile::encodeName(watchedFolder() + u'/' + name));
         // The manual window's standard job is its template, never a job of the folder.
         if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) || labels::isManualJobFile(name)) {
             waiting_.erase(name);
@@ -702,8 +706,8 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     QString why;
     const labels::AutoJobTaken* job = folder_.job();
-    const std::optional<labels::AutoJobFolder::Filed> filed =
-        moveIntoError(jobSource(), JobFileName, reason, why, job && job->name == JobFileName ? folder_.jobFile() : -1);
+    const std::optional<labels::AutoJobFolder::Filed> filed = moveIntoError(
+        jobSource(), JobFileName, reason, why, job && job->name == JobFileName ? folder_.jobFile() : -1);
     if (filed)
         moved_ = true;
     else
@@ -738,10 +742,10 @@ bool TAutoJobProcess::TakeFolder() {
         return false;
     }
     if (taken == Serve::Refused || taken == Serve::Unsafe) {
-        addStatusOnce(QStringLiteral("FEHLER! ") +
-                      text(taken == Serve::Refused ? labels::kTextAutoJobFolderNotLocked
-                                                   : labels::kTextAutoJobFolderNotServed)
-                          .arg(folder, reason));
+        addStatusOnce(QStringLiteral("FEHLER! ") + text(taken == Serve::Refused
+                                                            ? labels::kTextAutoJobFolderNotLocked
+                                                            : labels::kTextAutoJobFolderNotServed)
+                                                       .arg(folder, reason));
         return false;
     }
     // Taken over: the list no longer says that another program serves it.
@@ -777,7 +781,8 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
     const labels::AutoJobTaken* left = folder_.job();
     const bool regular = taken.file && S_ISREG(taken.file->st_mode);
     // Read by its name: a run that files nothing, or what is no regular file (its run files it unopened).
-    if (!unattendedRun_ || !platform::isBareFileName(JobFileName) || (!regular && !(left && left->name == JobFileName)))
+    if (!unattendedRun_ || !platform::isBareFileName(JobFileName) ||
+        (!regular && !(left && left->name == JobFileName)))
         return taken;
     using Take = labels::AutoJobFolder::Take;
     Take take = Take::Taken;
@@ -785,7 +790,8 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
     // A job a stopped program left before its output began is held already.
     if (!left || left->name != JobFileName) {
         const auto quiet = quiet_.find(JobFileName);
-        take = folder_.takeJob(JobFileName, quiet == quiet_.end() ? std::nullopt : std::optional(quiet->second), why);
+        take = folder_.takeJob(JobFileName,
+                               quiet == quiet_.end() ? std::nullopt : std::optional(quiet->second), why);
     }
     struct stat own {};
     switch (take) {
@@ -800,7 +806,8 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         break;
     case Take::Unmarked: // nothing is taken that the running mark does not name: it waits where it is
         taken.ends = Outcome::Waits;
-        taken.waitText = platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
+        taken.waitText =
+            platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
         taken.reason = labels::folderFileReason(why);
         break;
     case Take::Refused:
@@ -812,7 +819,8 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
 }
 
 void TAutoJobProcess::refusedTake(const QString& reason) {
-    const std::optional<labels::AutoJobFileMark> mark = labels::autoJobMarkOf(watchedFolder() + u'/' + JobFileName);
+    const std::optional<labels::AutoJobFileMark> mark =
+        labels::autoJobMarkOf(watchedFolder() + u'/' + JobFileName);
     const auto said = refusedSaid_.find(JobFileName);
     if (said != refusedSaid_.end() && mark && said->second == *mark) return;
     if (mark) refusedSaid_[JobFileName] = *mark;
@@ -829,22 +837,26 @@ std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const st
         return std::nullopt;
     }
     platform::FolderFileError unread;
-    std::optional<QByteArray> bytes = folder_.job() ? platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread)
-                                                    : platform::readFolderFile(path, kMaxFileBytes, &unread);
+    std::optional<QByteArray> bytes = folder_.job()
+                                          ? platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread)
+                                          : platform::readFolderFile(path, kMaxFileBytes, &unread);
     if (bytes && bytes->size() > kMaxFileBytes) bytes.reset();
     jobBytes_ = bytes.value_or(QByteArray());
-    const bool kind =
-        unread.kind == platform::FolderFileError::Link || unread.kind == platform::FolderFileError::NotRegular;
-    if (!bytes) why = kind ? labels::folderFileReason(unread) : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+    const bool kind = unread.kind == platform::FolderFileError::Link ||
+                      unread.kind == platform::FolderFileError::NotRegular;
+    if (!bytes)
+        why = kind ? labels::folderFileReason(unread) : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
     return bytes;
 }
 
-TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes, const QString& unread,
-                                                   bool noArchive, QString& reason, QString& printedBefore) {
+TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes,
+                                                   const QString& unread, bool noArchive, QString& reason,
+                                                   QString& printedBefore) {
     const auto refuse = [&](const QString& why) {
         reason = why;
         AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-        if (noArchive) platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        if (noArchive)
+            platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return Outcome::Failed;
     };
     if (!bytes) return refuse(unread);
@@ -868,7 +880,8 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     const std::vector<platform::MessageCollector::Message> messages = collector->take();
     collector.reset();
     for (const platform::MessageCollector::Message& m : messages)
-        if (!status_.contains(QStringLiteral("FEHLER! ") + m.text)) AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
+        if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
+            AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
     if (outcome != Outcome::Failed) return;
     const auto add = [&reason](const QString& cause) {
         if (cause.isEmpty() || reason.contains(cause)) return;
@@ -1052,7 +1065,8 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     const labels::AutoJobTaken* job = folder_.job();
     if (!job || job->name != JobFileName) {
         if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
-                             QFile::encodeName(JobFileName), QFile::encodeName(stamp + u' '), std::nullopt, why)) {
+                             QFile::encodeName(JobFileName), QFile::encodeName(stamp + u' '), std::nullopt,
+                             why)) {
             moved_ = true;
             return true;
         }

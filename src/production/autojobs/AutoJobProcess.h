@@ -192,7 +192,8 @@ class TAutoJobProcess {
     // Moves from (of the watched folder) into "Error" under the stamped name it came
     // with (name), its reason beside it; why: what kept it. With held, only that file.
     std::optional<labels::AutoJobFolder::Filed> moveIntoError(const QByteArray& from, const QString& name,
-                                                              const QString& reason, QString& why, int held = -1);
+                                                              const QString& reason, QString& why,
+                                                              int held = -1);
     // Where the running job lies in the watched folder: its hidden name once taken, else its name.
     QByteArray jobSource() const;
     // A file in "Error" with its reason (inError), or kept elsewhere: counted, with the summary in the status

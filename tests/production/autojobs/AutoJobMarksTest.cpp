@@ -42,7 +42,8 @@ class AutoJobMarksTest : public autojobtest::AutoJobFixture {
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
     QStringList namesIn(const char* sub) const {
-        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub)).entryList(QDir::Files, QDir::Name);
+        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
+            .entryList(QDir::Files, QDir::Name);
     }
     // The running marks in the watched folder, whoever wrote them.
     QStringList marks() const {
@@ -104,8 +105,8 @@ TEST_F(AutoJobMarksTest, TwoProgramsKeepTheirOwnMarks) {
     const QString interrupted = GetLanguageText(labels::kTextAutoJobInterrupted);
     const struct {
         const char* pause;
-        QStringList rows;       // what the second program printed
-        QStringList inPrinted;  // and what lies in "Printed"
+        QStringList rows;      // what the second program printed
+        QStringList inPrinted; // and what lies in "Printed"
         QStringList inError;
     } cases[] = {
         {"taken", {"j2", "j1"}, {kStamp + QStringLiteral("j1.vpj"), kStamp + QStringLiteral("j2.vpj")}, {}},
@@ -136,7 +137,8 @@ TEST_F(AutoJobMarksTest, TwoProgramsKeepTheirOwnMarks) {
         first.setStandardErrorFile(QProcess::nullDevice());
         first.start();
         ASSERT_TRUE(first.waitForStarted());
-        const bool paused = waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/paused")); }, 15000);
+        const bool paused =
+            waitFor([&] { return QFileInfo::exists(shared + QStringLiteral("/paused")); }, 15000);
         const QStringList firstMarks = marks();
         const QByteArray firstMark =
             firstMarks.size() == 1 ? readBytes(watched(firstMarks.first())) : QByteArray();
@@ -162,10 +164,12 @@ TEST_F(AutoJobMarksTest, TwoProgramsKeepTheirOwnMarks) {
         EXPECT_EQ(printedRows(), c.rows);
         EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), c.inPrinted);
         EXPECT_EQ(namesIn(labels::AutoJobFolder::kError), c.inError);
-        if (!c.inError.isEmpty()) EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("j1.vpj: ") + interrupted);
+        if (!c.inError.isEmpty())
+            EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("j1.vpj: ") + interrupted);
         EXPECT_TRUE(marks().isEmpty());
         EXPECT_TRUE(takenNames().isEmpty());
-        EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(
+            QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
     }
 }
 
@@ -188,7 +192,8 @@ TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
     const QString waits = GetLanguageText(labels::kTextAutoJobMarkWaits)
                               .arg(QStringLiteral("ro.vpj"),
                                    labels::folderFileReason(platform::FolderFileError::system(EROFS)));
-    EXPECT_EQ(AutoJobProcessor->StatusLines().count(waits), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_EQ(AutoJobProcessor->StatusLines().count(waits), 1)
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("ro.vpj"))));

@@ -170,7 +170,7 @@ TEST_F(AutoJobTakenTest, AJobIsJudgedOnTheFileTaken) {
     const QByteArray half = p2.left(p2.size() / 2);
     const struct {
         const char* what;
-        bool locked; // its producer holds flock on it
+        bool locked;  // its producer holds flock on it
         bool inPlace; // rewritten through its name (O_TRUNC) instead of renamed in
     } cases[] = {
         {"a new file locked by its producer", true, false},
@@ -236,16 +236,19 @@ TEST_F(AutoJobTakenTest, TheHiddenFileTouchedWhileItPrints) {
          [this](const QString& hidden) { renameInOver(watched(hidden), jobBytes(QStringLiteral("x2"))); },
          {"j1", "x2"},
          {kStamp + QStringLiteral("j1 (2).vpj"), kStamp + QStringLiteral("j1.vpj")}},
-        {"renamed back", [this](const QString& hidden) { ASSERT_TRUE(QFile::rename(watched(hidden), watched("j1.vpj"))); },
+        {"renamed back",
+         [this](const QString& hidden) { ASSERT_TRUE(QFile::rename(watched(hidden), watched("j1.vpj"))); },
          {"j1"},
          {kStamp + QStringLiteral("j1.vpj")}},
         {"linked under a second name",
          [this](const QString& hidden) {
-             ASSERT_EQ(::link(watched(hidden).toUtf8().constData(), watched("k1.vpj").toUtf8().constData()), 0);
+             ASSERT_EQ(::link(watched(hidden).toUtf8().constData(), watched("k1.vpj").toUtf8().constData()),
+                       0);
          },
          {"j1"},
          {kStamp + QStringLiteral("j1.vpj")}},
-        {"removed", [this](const QString& hidden) { ASSERT_TRUE(QFile::remove(watched(hidden))); },
+        {"removed",
+         [this](const QString& hidden) { ASSERT_TRUE(QFile::remove(watched(hidden))); },
          {"j1"},
          {kStamp + QStringLiteral("j1.vpj")}},
     };
@@ -286,7 +289,9 @@ TEST_F(AutoJobTakenTest, TheHiddenFileTouchedWhileItPrints) {
         EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
         EXPECT_TRUE(jobsLeft().isEmpty());
         EXPECT_TRUE(takenNames().isEmpty());
-        EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.reason.txt")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob)
+                        .entryList({QStringLiteral("*.reason.txt")}, QDir::Files)
+                        .isEmpty());
         for (const QString& line : AutoJobProcessor->StatusLines() + second.StatusLines())
             EXPECT_FALSE(line.startsWith(QStringLiteral("FEHLER!"))) << line.toStdString();
         first.ToggleFolderWatch();

@@ -401,7 +401,8 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
             // A job taken stays under its hidden name; one named by an older mark was never taken.
             EXPECT_EQ(QFileInfo::exists(watched(name)), c.interrupted);
             EXPECT_EQ(takenNames().size(), c.interrupted ? 0 : 1);
-            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()) || QFileInfo::exists(olderMarkPath()));
+            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()) ||
+                         QFileInfo::exists(olderMarkPath()));
         }
         // Said where the operator looks: beside the file, with what happened and why.
         const QString said = c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
