@@ -478,8 +478,9 @@ int openNoFollow(const FolderHandle& folder, const QByteArray& name) {
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
                    FolderFileError& why, bool& taken) {
     taken = false;
+    // Empty and of no permissions: what a stop between the two steps leaves is known for a placeholder.
     const int placeholder = ::openat(folder.fd(), hidden.constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (placeholder < 0) {
         why = FolderFileError::system(errno);
         return -1;
@@ -492,6 +493,10 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
     }
     taken = true;
     return holdTakenFile(folder, hidden, why);
+}
+
+bool isTakePlaceholder(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0;
 }
 
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {

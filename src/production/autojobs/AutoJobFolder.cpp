@@ -1,5 +1,6 @@
 #include "production/autojobs/AutoJobFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -460,9 +461,11 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     // Listed before the marks are read: a taker names its file in its mark before it takes it.
     const std::vector<QByteArray> taken = afresh ? takenJobsThere() : std::vector<QByteArray>{};
     std::vector<QByteArray> marks;
-    for (const platform::FolderEntry& e : platform::listFolder(where_()))
-        if (platform::hiddenNameKind(e.name) == platform::kMarkKind && e.name != markName_)
-            marks.push_back(e.name);
+    // Names alone, at every look: whatever lies under one is judged when it is opened.
+    const QStringList found = QDir(where_()).entryList({QStringLiteral(".autojob-mark.tmp*")},
+                                                       QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& name : found)
+        if (QFile::encodeName(name) != markName_) marks.push_back(QFile::encodeName(name));
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
     std::set<QByteArray> named;
@@ -491,21 +494,21 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
     for (const QByteArray& hidden : r.run ? std::vector<QByteArray>{} : taken) {
-        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden))) continue;
+        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden)) continue;
         const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
         if (resumeJob({hidden, name, true}) != Resume::Resumed) continue;
-        const std::optional<AutoJobFileMark> file = autoJobMarkOfFile(jobFile_);
-        if (file && file->size == 0) {
-            // A name reserved for a take that never came: nothing to print or lose.
-            platform::removeFolderFile(top, hidden);
-        } else {
-            r.found = true;
-            if (hooks_.interrupted) hooks_.interrupted(name);
-        }
+        r.found = true;
+        if (hooks_.interrupted) hooks_.interrupted(name);
         releaseJob();
     }
     if (!r.run) storeRunning(runningLines());
     return r;
+}
+
+bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden) {
+    // Judged by what lies there, unopened: a placeholder opens for nobody.
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
+    return top && st && platform::isTakePlaceholder(*st) && platform::removeFolderFile(top, hidden);
 }
 
 bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named) {
@@ -515,13 +518,14 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
             named.insert(taken->hidden);
             // A job kept where it could not be filed stays as it is.
-            if (isUnfiled(QFile::decodeName(taken->hidden)) || resumeJob(*taken) != Resume::Resumed) continue;
+            if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
+            platform::FolderFileError why;
+            if (!taken->output && removedPlaceholder(platform::openFolder(where_(), why), taken->hidden)) continue;
+            if (resumeJob(*taken) != Resume::Resumed) continue;
             struct stat st {};
-            const bool known = ::fstat(jobFile_, &st) == 0;
-            if (!taken->output && known && (st.st_size == 0 || st.st_nlink > 1)) {
-                // A name reserved for a take that never came, or a job given back whose hidden
-                // name a stop left beside its own: the hidden name goes, nothing printed.
-                platform::FolderFileError why;
+            if (!taken->output && ::fstat(jobFile_, &st) == 0 && st.st_nlink > 1) {
+                // A job given back whose hidden name a stop left beside its own: the hidden
+                // name goes, nothing printed; the other name is judged like any file.
                 const platform::FolderHandle top = platform::openFolder(where_(), why);
                 if (top && platform::stillNamedAt(top, taken->hidden, jobFile_))
                     platform::removeFolderFile(top, taken->hidden);

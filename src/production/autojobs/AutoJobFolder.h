@@ -243,6 +243,8 @@ class AutoJobFolder {
     // The lines of one stopped program's mark (held locked by this one); false
     // when a job of it waits for the next look (one runs at a time).
     bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
+    // A name reserved for a take that a stop cut off before its rename: removed, nothing to print or lose.
+    bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden);
     // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
     bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
     // Says that a hidden name is refused.

@@ -533,6 +533,11 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
     return false;
 }
 
+void TAutoJobProcess::TakeAsWritten(const QString& name) {
+    if (const std::optional<labels::AutoJobFileMark> mark = labels::autoJobMarkOf(watchedFolder() + u'/' + name))
+        quiet_[name] = *mark;
+}
+
 bool TAutoJobProcess::quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const {
     // From the last change the file system keeps, so that no restart begins the wait again.
     // A change that lies ahead of the clock (a clock set back) waits no longer than this

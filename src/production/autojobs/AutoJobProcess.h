@@ -74,6 +74,9 @@ class TAutoJobProcess {
     // SeenApartMs apart found it unchanged (size, time, inode). Files that could not
     // be moved out of the folder earlier in this run are passed over.
     QString FindFirstJobFile();
+    // A job the serial source wrote into the folder: its framing judged it whole or cut, so
+    // it is taken as it lies, and its run refuses it when it is cut.
+    void TakeAsWritten(const QString& name);
     // Runs JobFileName of the watched folder; false when that file does not exist or
     // another file is being run (that one is left untouched). With archiving (the
     // unattended routes) nothing is asked: a file that fails goes to "Error".

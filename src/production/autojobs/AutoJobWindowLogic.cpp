@@ -464,6 +464,7 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
 TAutoJobProcess::Outcome AutoJobWindowLogic::runWrittenSerialJob(const QString& name) {
     TAutoJobProcess& p = processor();
     p.JobFileName = name;
+    p.TakeAsWritten(name);
     const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
     p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
     const UnattendedStatus unattended(p);

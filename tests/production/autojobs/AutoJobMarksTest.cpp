@@ -184,6 +184,7 @@ TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
         at.constData(), [](const char* where) { ::umount2(where, MNT_DETACH); });
     labels::AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
+    logic.TimerStep();
     ASSERT_TRUE(AutoJobProcessor->HoldsFolder());
     writeBytes(watched(QStringLiteral("ro.vpj")), jobBytes(QStringLiteral("ro")));
     ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
@@ -223,6 +224,13 @@ TEST_F(AutoJobMarksTest, AJobThatCannotBeTakenIsSaidOnce) {
         ::close(fd);
         GTEST_SKIP() << "no immutable files here (" << std::strerror(errno) << ")";
     }
+    // The file system's own word for the rename it refuses.
+    const int refused = ::rename(path.toUtf8().constData(), (path + QStringLiteral(".x")).toUtf8().constData()) == 0 ? 0 : errno;
+    // Every line said, also those a later look clears from the list.
+    QStringList said;
+    AutoJobProcessor->hooks().statusChanged = [&] {
+        if (!AutoJobProcessor->StatusLines().isEmpty()) said << AutoJobProcessor->StatusLines().last();
+    };
     labels::AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
     for (int i = 0; i < 3; ++i)
@@ -230,14 +238,12 @@ TEST_F(AutoJobMarksTest, AJobThatCannotBeTakenIsSaidOnce) {
     const bool released = setImmutable(false);
     ::close(fd);
     ASSERT_TRUE(released);
+    ASSERT_NE(refused, 0);
     const QString line = QStringLiteral("FEHLER! fixed.vpj: ") +
                          GetLanguageText(labels::kTextAutoJobNotTaken)
-                             .arg(labels::folderFileReason(platform::FolderFileError::system(EPERM)));
-    QStringList said;
-    for (const QString& l : AutoJobProcessor->StatusLines())
-        if (l == line) said << l;
-    EXPECT_EQ(said.size(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
-    EXPECT_FALSE(AutoJobProcessor->StatusLines().contains(QStringLiteral("FEHLER! Datei nicht gefunden")));
+                             .arg(labels::folderFileReason(platform::FolderFileError::system(refused)));
+    EXPECT_EQ(said.count(line), 1) << said.join(u'\n').toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("FEHLER! Datei nicht gefunden")));
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
     EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(takenNames().isEmpty());
