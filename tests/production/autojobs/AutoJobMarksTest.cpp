@@ -178,16 +178,18 @@ TEST_F(AutoJobMarksTest, TwoProgramsKeepTheirOwnMarks) {
 // one status line, nothing filed or counted, and prints once the mark can be written.
 TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
     const QByteArray at = QFile::encodeName(ProgramOptions->DirAutoJob);
-    if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    const std::unique_ptr<const char, void (*)(const char*)> unmount(
-        at.constData(), [](const char* where) { ::umount2(where, MNT_DETACH); });
     labels::AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
     logic.TimerStep();
     ASSERT_TRUE(AutoJobProcessor->HoldsFolder());
     writeBytes(watched(QStringLiteral("ro.vpj")), jobBytes(QStringLiteral("ro")));
-    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    // The folder made read-only where the program names it, its lock held open all the while.
+    if (::mount(at.constData(), at.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount can be made here (" << std::strerror(errno) << ")";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        at.constData(), [](const char* where) { ::umount2(where, MNT_DETACH); });
+    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
     for (int i = 0; i < 3; ++i)
         logic.TimerStep();
     const QString waits = GetLanguageText(labels::kTextAutoJobMarkWaits)
@@ -199,7 +201,7 @@ TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("ro.vpj"))));
     EXPECT_TRUE(takenNames().isEmpty());
-    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT, nullptr), 0);
+    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0) << std::strerror(errno);
     logic.TimerStep();
     logic.TimerStep();
     EXPECT_EQ(printedRows(), QStringList{"ro"});
