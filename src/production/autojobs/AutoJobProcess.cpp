@@ -902,6 +902,20 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     FileAsFailed(reason);
 }
 
+void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList* statusBefore) {
+    // A job that waited at the look before keeps the one line that says so.
+    if (statusBefore) {
+        status_ = *statusBefore;
+        if (hooks_.statusChanged) hooks_.statusChanged();
+    }
+    addStatusOnce(text(waitText_).arg(JobFileName, reason));
+    waitingJob_ = JobFileName;
+    // Nothing printed: it waits under its own name, as if never taken.
+    folder_.giveBack();
+    // The files after it would find no room either: the next look starts again from the oldest.
+    queue_.clear();
+}
+
 TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     if (running_) return Outcome::Busy;
     // An unattended run files into the folder and its marks: only the program that serves it.
@@ -943,20 +957,10 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
         outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
-    if (outcome == Outcome::Waits && waitText_) {
-        if (waitedBefore) {
-            status_ = statusBefore;
-            if (hooks_.statusChanged) hooks_.statusChanged();
-        }
-        addStatusOnce(text(waitText_).arg(JobFileName, reason));
-        waitingJob_ = JobFileName;
-        // Nothing printed: it waits under its own name, as if never taken.
-        folder_.giveBack();
-        // The files after it would find no room either: the next look starts again from the oldest.
-        queue_.clear();
-    } else if (waitedBefore) {
+    if (outcome == Outcome::Waits && waitText_)
+        waitUnderName(reason, waitedBefore ? &statusBefore : nullptr);
+    else if (waitedBefore)
         waitingJob_.clear();
-    }
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
     if (!noArchive) folder_.clearRunning();
     // A plate the run loaded is the job's: what its printing changed (a counter, the

@@ -210,6 +210,8 @@ class TAutoJobProcess {
     // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
     Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
                      QString& reason, QString& printedBefore);
+    // Nothing printed: the job waits under its name with one status line (waitText_ with reason).
+    void waitUnderName(const QString& reason, const QStringList* statusBefore);
     // The messages an unattended run collected go to the status list; a failed job into "Error".
     void endUnattended(Outcome outcome, QString reason, const QString& printedBefore,
                        std::optional<platform::MessageCollector>& collector,
