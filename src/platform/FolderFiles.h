@@ -156,11 +156,11 @@ void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const c
 
 // Takes the file name of folder for this process alone by one plain rename to
 // hidden, a name reserved first (O_EXCL, an empty file of no permissions: see
-// isTakePlaceholder) so that the rename can only replace that empty file of ours: of two takers exactly one wins, on every POSIX file system.
-// The file taken is then held open and locked (flock) until the descriptor is
-// closed. The descriptor, or -1 with why; taken then says whether the file lies
-// under hidden (another holds it locked: EWOULDBLOCK, or it is no regular file)
-// or still where it was (ENOENT: another took it first; or the rename's refusal).
+// isTakePlaceholder) so that the rename can only replace that empty file of ours: of two takers exactly one
+// wins, on every POSIX file system. The file taken is then held open and locked (flock) until the descriptor
+// is closed. The descriptor, or -1 with why; taken then says whether the file lies under hidden (another
+// holds it locked: EWOULDBLOCK, or it is no regular file) or still where it was (ENOENT: another took it
+// first; or the rename's refusal).
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
                    FolderFileError& why, bool& taken);
 // What a take stopped before its rename leaves under the hidden name.

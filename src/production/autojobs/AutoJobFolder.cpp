@@ -494,7 +494,8 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
     for (const QByteArray& hidden : r.run ? std::vector<QByteArray>{} : taken) {
-        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden)) continue;
+        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
+            continue;
         const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
         if (resumeJob({hidden, name, true}) != Resume::Resumed) continue;
         r.found = true;
@@ -507,7 +508,8 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
 
 bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden) {
     // Judged by what lies there, unopened: a placeholder opens for nobody.
-    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
+    const std::optional<struct stat> st =
+        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
     return top && st && platform::isTakePlaceholder(*st) && platform::removeFolderFile(top, hidden);
 }
 
@@ -520,7 +522,8 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
             // A job kept where it could not be filed stays as it is.
             if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
             platform::FolderFileError why;
-            if (!taken->output && removedPlaceholder(platform::openFolder(where_(), why), taken->hidden)) continue;
+            if (!taken->output && removedPlaceholder(platform::openFolder(where_(), why), taken->hidden))
+                continue;
             if (resumeJob(*taken) != Resume::Resumed) continue;
             struct stat st {};
             if (!taken->output && ::fstat(jobFile_, &st) == 0 && st.st_nlink > 1) {

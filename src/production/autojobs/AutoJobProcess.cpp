@@ -534,7 +534,8 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
 }
 
 void TAutoJobProcess::TakeAsWritten(const QString& name) {
-    if (const std::optional<labels::AutoJobFileMark> mark = labels::autoJobMarkOf(watchedFolder() + u'/' + name))
+    if (const std::optional<labels::AutoJobFileMark> mark =
+            labels::autoJobMarkOf(watchedFolder() + u'/' + name))
         quiet_[name] = *mark;
 }
 

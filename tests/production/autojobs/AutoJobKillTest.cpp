@@ -238,11 +238,9 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     }
     child.kill();
     child.waitForFinished();
-    ASSERT_EQ(vpjLeft(), 0) << "the folder was not worked off in time: "
-                            << QDir(watchedFolder)
-                                   .entryList(QDir::Files | QDir::Hidden)
-                                   .join(u' ')
-                                   .toStdString();
+    ASSERT_EQ(vpjLeft(), 0)
+        << "the folder was not worked off in time: "
+        << QDir(watchedFolder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 
     // Count.
     std::map<QString, int> prints;

@@ -201,7 +201,8 @@ TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("ro.vpj"))));
     EXPECT_TRUE(takenNames().isEmpty());
-    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0)
+        << std::strerror(errno);
     logic.TimerStep();
     logic.TimerStep();
     EXPECT_EQ(printedRows(), QStringList{"ro"});
@@ -227,7 +228,9 @@ TEST_F(AutoJobMarksTest, AJobThatCannotBeTakenIsSaidOnce) {
         GTEST_SKIP() << "no immutable files here (" << std::strerror(errno) << ")";
     }
     // The file system's own word for the rename it refuses.
-    const int refused = ::rename(path.toUtf8().constData(), (path + QStringLiteral(".x")).toUtf8().constData()) == 0 ? 0 : errno;
+    const int refused =
+        ::rename(path.toUtf8().constData(), (path + QStringLiteral(".x")).toUtf8().constData()) == 0 ? 0
+                                                                                                     : errno;
     // Every line said, also those a later look clears from the list.
     QStringList said;
     AutoJobProcessor->hooks().statusChanged = [&] {
