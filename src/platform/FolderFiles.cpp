@@ -334,6 +334,21 @@ std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByt
     return name;
 }
 
+int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
+                  FolderFileError& why) {
+    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
+    if (!made) return -1;
+    const auto& [hidden, fd] = *made;
+    int error = writeWhole(fd, bytes);
+    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    if (!error) error = renameOver(folder, hidden, name);
+    if (!error) return fd;
+    ::close(fd);
+    ::unlinkat(folder.fd(), hidden.constData(), 0);
+    why = FolderFileError::system(error);
+    return -1;
+}
+
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {
     return n <= 1 ? stem + suffix : stem + " (" + QByteArray::number(n) + ')' + suffix;
 }
@@ -408,8 +423,9 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
         std::vector<QByteArray> stale;
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArray kind = hiddenNameKind(QByteArray(entry->d_name));
-            // A taken job is no leftover: it is recovered, or kept where it could not be filed.
-            if (!kind.isEmpty() && kind != kTakenKind) stale.emplace_back(entry->d_name);
+            // A taken job is no leftover: it is recovered, or kept where it could not be filed;
+            // a running mark is read by the recovery first.
+            if (!kind.isEmpty() && kind != kTakenKind && kind != kMarkKind) stale.emplace_back(entry->d_name);
         }
         ::closedir(dir);
         for (const QByteArray& name : stale) {
@@ -460,19 +476,27 @@ int openNoFollow(const FolderHandle& folder, const QByteArray& name) {
 } // namespace
 
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
-                   FolderFileError& why) {
-    // Locked before the rename: another taker that opened the same file meanwhile finds it held.
-    const int fd = lockedRegular(openNoFollow(folder, name), why);
-    if (fd < 0) return -1;
-    if (const int error = renameNoReplace(folder, name, folder, hidden)) {
-        ::close(fd);
-        why = FolderFileError::system(error);
+                   FolderFileError& why, bool& taken) {
+    taken = false;
+    // Empty and of no permissions: what a stop between the two steps leaves is known for a placeholder.
+    const int placeholder = ::openat(folder.fd(), hidden.constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (placeholder < 0) {
+        why = FolderFileError::system(errno);
         return -1;
     }
-    if (stillNamedAt(folder, hidden, fd)) return fd;
-    // A newer file came under the name between the open and the rename: that one is taken.
-    ::close(fd);
+    ::close(placeholder);
+    if (::renameat(folder.fd(), name.constData(), folder.fd(), hidden.constData()) != 0) {
+        why = FolderFileError::system(errno);
+        ::unlinkat(folder.fd(), hidden.constData(), 0);
+        return -1;
+    }
+    taken = true;
     return holdTakenFile(folder, hidden, why);
+}
+
+bool isTakePlaceholder(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0;
 }
 
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {

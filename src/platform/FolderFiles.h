@@ -106,6 +106,8 @@ QByteArray newHiddenName(const QByteArray& kind);
 // The kind of a name of that scheme; empty for any other name.
 QByteArray hiddenNameKind(const QByteArray& name);
 inline constexpr char kTakenKind[] = "taken";
+// The running mark of one program, locked while that program lives.
+inline constexpr char kMarkKind[] = "mark";
 // For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
 extern std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
 // Writes all of bytes into fd: 0, or the errno (a full disk: ENOSPC).
@@ -115,6 +117,10 @@ std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& fol
 // The bytes in a new hidden file of folder (of the kind "new"), on the disk: its name.
 std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
                                           FolderFileError& why);
+// The bytes in a new hidden file of folder, on the disk, renamed over name (a name
+// of this process's own): the file's descriptor, held locked, or -1 with why.
+int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
+                  FolderFileError& why);
 // Numbered names tried for one new name before it is given up: " (10000)" is the last.
 constexpr int kMaxNumberedNames = 10000;
 // The longest name a folder takes, in bytes.
@@ -144,14 +150,21 @@ bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);
 // Hidden files that a stopped write left behind in folder, and in those of its
 // subfolders subs that are there (never through a link): every kind but a taken
-// job, and none that a live program holds open (makeHiddenFile locks what it makes).
+// job and a running mark, and none that a live program holds open (makeHiddenFile
+// locks what it makes).
 void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const char*> subs = {});
 
-// Takes the regular file name of folder for this process alone: renames it, never
-// replacing, to hidden, and holds it open and locked (flock) until the descriptor
-// is closed. The descriptor, or -1 with why (ENOENT or EWOULDBLOCK: another took it).
+// Takes the file name of folder for this process alone by one plain rename to
+// hidden, a name reserved first (O_EXCL, an empty file of no permissions: see
+// isTakePlaceholder) so that the rename can only replace that empty file of ours: of two takers exactly one
+// wins, on every POSIX file system. The file taken is then held open and locked (flock) until the descriptor
+// is closed. The descriptor, or -1 with why; taken then says whether the file lies under hidden (another
+// holds it locked: EWOULDBLOCK, or it is no regular file) or still where it was (ENOENT: another took it
+// first; or the rename's refusal).
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
-                   FolderFileError& why);
+                   FolderFileError& why, bool& taken);
+// What a take stopped before its rename leaves under the hidden name.
+bool isTakePlaceholder(const struct stat& st);
 // The taken file hidden of folder, held open and locked for this process: -1 with
 // why EWOULDBLOCK while a live taker holds it (its lock goes with its process).
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why);

@@ -91,6 +91,7 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
             {".autojob-new.tmp123456", false},     {".autojob-unfiled", true},
             {".autojob-notes.tmp", true},          {"job.vpj.tmpAb12Cd", true},
             {".autojob-x.tmpAb12Cd.vpj", true},    {".autojob-taken.tmpAb12Cd", true},
+            {".autojob-mark.tmpAb12Cd", true},
         };
         for (const auto& c : cases) {
             QFile f(QFile::decodeName(folder + '/' + c.name));
@@ -110,6 +111,72 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
             EXPECT_EQ(platform::statNoFollow(folder + '/' + c.name).has_value(), c.stays) << c.name;
         EXPECT_TRUE(platform::statNoFollow(folder + "/.autojob-link.tmpAb12Cd").has_value())
             << "a link is left alone";
+    }
+}
+
+// A take is one plain rename to a name reserved first: the file taken keeps its
+// one name (no second one, ever), and what the take could not have lies where it
+// was, or, taken and then found held by another, under the hidden name for the
+// caller to give back.
+TEST(FolderFiles, ATakeIsOnePlainRename) {
+    const struct {
+        const char* what;
+        bool job;           // a job lies under the name
+        bool lockedByOther; // its producer holds flock on it
+        bool hiddenHeld;    // the hidden name holds something already
+        int error;          // 0: taken
+        bool taken;         // the file lies under the hidden name afterwards
+    } cases[] = {
+        {"a job", true, false, false, 0, true},
+        {"a job its producer holds locked", true, true, false, EWOULDBLOCK, true},
+        {"no job under the name", false, false, false, ENOENT, false},
+        {"a hidden name held already", true, false, true, EEXIST, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("take")));
+        const QByteArray job = folder + "/j.vpj";
+        const QByteArray hidden = platform::newHiddenName(platform::kTakenKind);
+        int producer = -1;
+        struct stat before {};
+        if (c.job) {
+            producer = ::open(job.constData(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(producer, 0);
+            ASSERT_EQ(::write(producer, "job", 3), 3);
+            ASSERT_EQ(::fstat(producer, &before), 0);
+            if (c.lockedByOther) ASSERT_EQ(::flock(producer, LOCK_EX), 0);
+        }
+        if (c.hiddenHeld) {
+            QFile f(QFile::decodeName(folder + '/' + hidden));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("someone's");
+        }
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+        bool taken = false;
+        const int fd = platform::takeFolderFile(top, "j.vpj", hidden, why, taken);
+        EXPECT_EQ(taken, c.taken);
+        if (c.error == 0) {
+            ASSERT_GE(fd, 0);
+            struct stat own {};
+            ASSERT_EQ(::fstat(fd, &own), 0);
+            EXPECT_EQ(own.st_ino, before.st_ino) << "the very file that lay under the name";
+            EXPECT_EQ(own.st_nlink, 1u);
+            EXPECT_TRUE(platform::stillNamedAt(top, hidden, fd));
+            // Held: a second taker finds it locked.
+            EXPECT_LT(platform::holdTakenFile(top, hidden, why), 0);
+            EXPECT_EQ(why.error, EWOULDBLOCK);
+            ::close(fd);
+        } else {
+            EXPECT_LT(fd, 0);
+            EXPECT_EQ(why.error, c.error);
+        }
+        EXPECT_EQ(platform::statNoFollow(job).has_value(), c.job && !c.taken);
+        if (c.hiddenHeld)
+            EXPECT_EQ(contentOf(folder + '/' + hidden), QByteArray("someone's"));
+        else
+            EXPECT_EQ(platform::statNoFollow(folder + '/' + hidden).has_value(), c.taken);
+        if (producer >= 0) ::close(producer);
     }
 }
 

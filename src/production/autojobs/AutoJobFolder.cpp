@@ -1,5 +1,6 @@
 #include "production/autojobs/AutoJobFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -9,11 +10,11 @@
 #include <unistd.h>
 
 #include "core/CodePage.h"
+#include "devices/AutoJobEndRule.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
-#include "production/autojobs/AutoJobProcess.h"
 
 namespace labels {
 
@@ -134,14 +135,34 @@ std::optional<AutoJobMarkEntry> parseAutoJobMarkLine(QByteArrayView line) {
     return AutoJobMarkEntry{name, mark};
 }
 
+AutoJobFileMark autoJobMarkOf(const struct stat& st) {
+    AutoJobFileMark mark;
+    mark.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    mark.size = st.st_size;
+    mark.inode = st.st_ino;
+    return mark;
+}
+
 std::optional<AutoJobFileMark> autoJobMarkOf(const QString& path) {
     const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
     if (!st || !S_ISREG(st->st_mode)) return std::nullopt;
-    AutoJobFileMark mark;
-    mark.modifiedMs = qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000;
-    mark.size = st->st_size;
-    mark.inode = st->st_ino;
-    return mark;
+    return autoJobMarkOf(*st);
+}
+
+std::optional<AutoJobFileMark> autoJobMarkOfFile(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return autoJobMarkOf(st);
+}
+
+AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
+    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
+    if (bytes.contains('\0')) return AutoJobFileState::Foreign;
+    // The serial line's framing ends its jobs by the same rule.
+    AutoJobEndRule rule;
+    if (rule.readFile(bytes))
+        return rule.beganInBlock() ? AutoJobFileState::BeginsInBlock : AutoJobFileState::Complete;
+    return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now) {
@@ -192,15 +213,19 @@ QString AutoJobFolder::lockPath(const QString& folder) {
     return folder + QStringLiteral("/.autojob-lock");
 }
 
-QString AutoJobFolder::runningMarkPath(const QString& folder) {
+QString AutoJobFolder::sharedMarkPath(const QString& folder) {
     return folder + QStringLiteral("/.autojob-running");
+}
+
+QString AutoJobFolder::markPath() const {
+    return markName_.isEmpty() ? QString() : path(QFile::decodeName(markName_));
 }
 
 QString AutoJobFolder::unfiledListPath(const QString& folder) {
     return folder + QStringLiteral("/.autojob-unfiled");
 }
 
-AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
+AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
     const QString folder = where_();
     // A folder moved away or replaced while locked: the lock is on a lock nobody
     // finds any more, so it is let go and the folder taken anew like by anyone.
@@ -213,36 +238,38 @@ AutoJobFolder::Take AutoJobFolder::take(QString& holder, QString& reason) {
             unmovable_.clear();
             keptInRunning_.clear();
             cameAs_.clear();
-            others_.clear();
             onDisk_.clear();
+            if (markFile_ >= 0) ::close(markFile_);
+            markFile_ = -1;
+            markName_.clear();
             folder_ = folder;
         }
         if (folder.isEmpty()) {
             reason = language::systemErrorText(ENOENT);
-            return Take::Refused;
+            return Serve::Refused;
         }
         platform::FolderFileError why;
         if (!lock_.take(lockPath(folder), platform::processOwner() + '\n', holder, why)) {
             if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK)
-                return Take::ServedElsewhere;
+                return Serve::ServedElsewhere;
             reason = why.kind == platform::FolderFileError::System
                          ? folderFileReason(why)
                          : QFileInfo(lockPath(folder)).fileName() + u' ' + folderFileReason(why);
-            return Take::Refused;
+            return Serve::Refused;
         }
     }
     // Jobs filed through a link would land elsewhere, in another program's watched folder even.
     reason = linkedSubfolder(folder);
     if (!reason.isEmpty()) {
         lock_.release();
-        return Take::Unsafe;
+        return Serve::Unsafe;
     }
     if (fresh) {
         // What a stopped write left behind; nobody else writes these while the folder is locked.
         platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
         takenAfresh_ = true;
     }
-    return Take::Taken;
+    return Serve::Served;
 }
 
 QString AutoJobFolder::linkedSubfolder(const QString& folder) const {
@@ -269,6 +296,7 @@ void AutoJobFolder::refused(const QString& path, const platform::FolderFileError
 
 AutoJobFolder::~AutoJobFolder() {
     releaseJob();
+    if (markFile_ >= 0) ::close(markFile_);
 }
 
 QByteArray AutoJobFolder::keptLines() const {
@@ -284,39 +312,90 @@ QByteArray AutoJobFolder::keptLines() const {
 }
 
 QByteArray AutoJobFolder::runningLines() const {
-    QByteArray lines = keptLines() + others_;
+    QByteArray lines = keptLines();
     // A job kept under its hidden name is in the kept lines already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
     return lines;
 }
 
 bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileError* error) {
-    if (lines == onDisk_ && !lines.isEmpty()) return true;
-    const QString mark = runningMarkPath(where_());
     platform::FolderFileError why;
-    // Only a regular file is the program's mark to remove.
-    const bool written =
-        lines.isEmpty() ? platform::removeFolderFile(mark) : platform::replaceFolderFile(mark, lines, &why);
-    if (!written) refused(mark, why);
-    if (written) onDisk_ = lines;
     if (error) *error = why;
-    return written;
+    if (lines == onDisk_ && (lines.isEmpty() || markFile_ >= 0)) return true;
+    platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) {
+        if (error) *error = why;
+        return false;
+    }
+    if (markName_.isEmpty()) markName_ = platform::newHiddenName(platform::kMarkKind);
+    if (lines.isEmpty()) {
+        // Only a regular file is the program's mark to remove; it goes before its lock.
+        const bool removed = platform::removeFolderFile(top, markName_);
+        if (removed) {
+            if (markFile_ >= 0) ::close(markFile_);
+            markFile_ = -1;
+            onDisk_.clear();
+        }
+        return removed;
+    }
+    // The new mark is locked before it is named, and the old one let go only after:
+    // another program finds this one's mark locked all the while it lives.
+    const int held = platform::writeHeldFile(top, markName_, lines, why);
+    if (held < 0) {
+        refused(markPath(), why);
+        if (error) *error = why;
+        return false;
+    }
+    if (markFile_ >= 0) ::close(markFile_);
+    markFile_ = held;
+    onDisk_ = lines;
+    return true;
 }
 
-AutoJobFolder::TakeJob AutoJobFolder::takeJob(const QString& name, platform::FolderFileError& why) {
+bool AutoJobFolder::nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden,
+                                const QString& name) {
+    platform::FolderFileError why;
+    const auto [stem, suffix] = stemAndSuffix(QFile::encodeName(name));
+    return platform::nameHiddenFile(folder, hidden, stem, suffix, why).has_value();
+}
+
+AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
+                                           platform::FolderFileError& why) {
     releaseJob();
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return Take::Gone;
+    const QByteArray bytes = QFile::encodeName(name);
+    // A file its producer holds locked, or that a living program holds taken, is left as it is.
+    const int look = platform::holdTakenFile(top, bytes, why);
+    if (look < 0) {
+        if (why.kind != platform::FolderFileError::System || why.error == ENOENT) return Take::Gone;
+        return why.error == EWOULDBLOCK ? Take::Back : Take::Refused;
+    }
+    ::close(look);
     job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name, false};
     // Named on the disk before it is taken: a stop right after leaves a job the next start finds.
     if (!storeRunning(runningLines(), &why)) {
         job_.reset();
-        return TakeJob::Unmarked;
+        return Take::Unmarked;
     }
-    const platform::FolderHandle top = platform::openFolder(where_(), why);
-    jobFile_ = top ? platform::takeFolderFile(top, QFile::encodeName(name), job_->hidden, why) : -1;
-    if (jobFile_ >= 0) return TakeJob::Taken;
-    job_.reset();
+    bool renamed = false;
+    jobFile_ = platform::takeFolderFile(top, bytes, job_->hidden, why, renamed);
+    std::optional<QByteArray> content;
+    if (jobFile_ >= 0) content = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
+    // Judged on the file taken: a file that is not complete waits, unless a look found it quiet.
+    const bool complete = !content || content->size() > kMaxAutoJobFileBytes ||
+                          examineAutoJobBytes(*content) != AutoJobFileState::Incomplete ||
+                          (quiet && autoJobMarkOfFile(jobFile_) == quiet);
+    if (jobFile_ >= 0 && complete) return Take::Taken;
+    const platform::FolderFileError refusal = why;
+    const AutoJobTaken taken = *job_;
+    releaseJob();
+    // Held by another or not complete: under its name again (the next free " (n)"), it waits.
+    const bool back = renamed && nameJobFile(top, taken.hidden, taken.name);
     storeRunning(runningLines());
-    return TakeJob::Gone;
+    if (renamed) return back ? Take::Back : Take::Gone;
+    why = refusal;
+    return why.kind == platform::FolderFileError::System && why.error == ENOENT ? Take::Gone : Take::Refused;
 }
 
 AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
@@ -328,6 +407,8 @@ AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
         return why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK ? Resume::Live
                                                                                          : Resume::Gone;
     job_ = job;
+    // This program's mark names it before the stopped one's goes.
+    storeRunning(runningLines());
     return Resume::Resumed;
 }
 
@@ -348,14 +429,13 @@ bool AutoJobFolder::giveBack() {
     if (!job_) return false;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    const QByteArray name = QFile::encodeName(job_->name);
-    const auto [stem, suffix] = stemAndSuffix(name);
-    const bool back = top && platform::nameHiddenFile(top, job_->hidden, stem, suffix, why).has_value();
+    const bool back = top && platform::stillNamedAt(top, job_->hidden, jobFile_) &&
+                      nameJobFile(top, job_->hidden, job_->name);
     if (back) releaseJob();
     return back;
 }
 
-bool AutoJobFolder::markRunning(platform::FolderFileError* why) {
+bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
     if (!job_) {
         if (why) *why = platform::FolderFileError::system(ENOENT);
         return false;
@@ -372,22 +452,169 @@ void AutoJobFolder::clearRunning() {
     storeRunning(runningLines());
 }
 
-std::optional<QByteArray> AutoJobFolder::readRunning(qint64 limit) {
-    const QString mark = runningMarkPath(where_());
+AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
+    Recovered r;
+    const bool afresh = std::exchange(takenAfresh_, false);
     platform::FolderFileError why;
-    std::optional<QByteArray> bytes = platform::readFolderFile(mark, limit, &why);
-    if (!bytes) {
-        refused(mark, why);
-        return std::nullopt;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return r;
+    // Listed before the marks are read: a taker names its file in its mark before it takes it.
+    const std::vector<QByteArray> taken = afresh ? takenJobsThere() : std::vector<QByteArray>{};
+    std::vector<QByteArray> marks;
+    // Names alone, at every look: whatever lies under one is judged when it is opened.
+    const QStringList found = QDir(where_()).entryList({QStringLiteral(".autojob-mark.tmp*")},
+                                                       QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& name : found)
+        if (QFile::encodeName(name) != markName_) marks.push_back(QFile::encodeName(name));
+    const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
+    marks.push_back(shared);
+    std::set<QByteArray> named;
+    for (const QByteArray& mark : marks) {
+        // A mark its program holds locked is a living program's: only the jobs it names are noted.
+        const int held = platform::holdTakenFile(top, mark, why);
+        if (held < 0) {
+            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) {
+                const std::optional<QByteArray> lines =
+                    platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
+                for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
+                    if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line))
+                        named.insert(job->hidden);
+            } else if (mark == shared) {
+                refused(sharedMarkPath(where_()), why);
+            }
+            continue;
+        }
+        const std::optional<QByteArray> lines = platform::readOpenFile(held, kMaxAutoJobFileBytes);
+        const bool settled = lines && recoverLines(lines->left(kMaxAutoJobFileBytes), r, named);
+        // Every line handled: a stopped program's mark goes, while this one holds it.
+        if (settled && platform::stillNamedAt(top, mark, held)) platform::removeFolderFile(top, mark);
+        ::close(held);
+        if (r.run) break;
     }
-    bytes->truncate(limit);
-    return bytes;
+    // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
+    // interrupted, by their hidden names, the names they came with being unknown.
+    for (const QByteArray& hidden : r.run ? std::vector<QByteArray>{} : taken) {
+        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
+            continue;
+        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
+        if (resumeJob({hidden, name, true}) != Resume::Resumed) continue;
+        r.found = true;
+        if (hooks_.interrupted) hooks_.interrupted(name);
+        releaseJob();
+    }
+    if (!r.run) storeRunning(runningLines());
+    return r;
 }
 
-void AutoJobFolder::settleRunning(const QByteArray& onDisk, const QByteArray& others) {
-    others_ = others;
-    onDisk_ = onDisk;
-    storeRunning(runningLines());
+bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden) {
+    // Judged by what lies there, unopened: a placeholder opens for nobody.
+    const std::optional<struct stat> st =
+        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
+    return top && st && platform::isTakePlaceholder(*st) && platform::removeFolderFile(top, hidden);
+}
+
+bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named) {
+    for (const QByteArray& line : lines.split('\n')) {
+        // One job runs at a time: the rest of this mark waits for the next look.
+        if (r.run) return false;
+        if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
+            named.insert(taken->hidden);
+            // A job kept where it could not be filed stays as it is.
+            if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
+            platform::FolderFileError why;
+            if (!taken->output && removedPlaceholder(platform::openFolder(where_(), why), taken->hidden))
+                continue;
+            if (resumeJob(*taken) != Resume::Resumed) continue;
+            struct stat st {};
+            if (!taken->output && ::fstat(jobFile_, &st) == 0 && st.st_nlink > 1) {
+                // A job given back whose hidden name a stop left beside its own: the hidden
+                // name goes, nothing printed; the other name is judged like any file.
+                const platform::FolderHandle top = platform::openFolder(where_(), why);
+                if (top && platform::stillNamedAt(top, taken->hidden, jobFile_))
+                    platform::removeFolderFile(top, taken->hidden);
+                releaseJob();
+                continue;
+            }
+            // Its output had not begun: it runs as it would have.
+            if (!taken->output) {
+                r.run = true;
+                continue;
+            }
+            r.outputCut = true;
+            r.found = true;
+            if (hooks_.interrupted) hooks_.interrupted(taken->name);
+            releaseJob();
+            continue;
+        }
+        const std::optional<AutoJobMarkEntry> entry = parseAutoJobMarkLine(line);
+        if (!entry) continue;
+        const auto& [name, mark] = *entry;
+        // A line without a mark is the output a stop cut off (a line of an older program).
+        r.outputCut = r.outputCut || !mark;
+        // A file already moved on before the stop has printed and been filed; one
+        // marked as unfiled stays as it is; a new file under the name is a new job.
+        const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
+        if (!now || (mark && !sameAutoJobFile(*mark, *now)) || isUnfiled(name)) continue;
+        r.found = true;
+        if (hooks_.interrupted) hooks_.interrupted(name);
+    }
+    return true;
+}
+
+std::vector<QByteArray> AutoJobFolder::namesOfJob() const {
+    std::vector<QByteArray> names;
+    struct stat own {};
+    if (!job_ || ::fstat(jobFile_, &own) != 0) return names;
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return names;
+    if (platform::stillNamedAt(top, job_->hidden, jobFile_)) names.push_back(job_->hidden);
+    // Renamed back, or linked under another name meanwhile.
+    if (own.st_nlink > names.size())
+        for (const platform::FolderEntry& e : platform::listFolder(where_()))
+            if (e.name != job_->hidden && S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev &&
+                e.st.st_ino == own.st_ino)
+                names.push_back(e.name);
+    return names;
+}
+
+AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, const QByteArray& bytes) {
+    FiledPrinted result;
+    if (!job_) return result;
+    const QByteArray name = QFile::encodeName(job_->name);
+    const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
+    const bool unchanged = now && *now == bytes;
+    std::vector<QByteArray> names = namesOfJob();
+    platform::FolderFileError error;
+    const platform::FolderHandle top = platform::openFolder(where_(), error);
+    // The file read, unchanged, goes into "Printed" from a name that still holds it.
+    if (!names.empty()) result.from = names.front();
+    if (unchanged && !names.empty()) {
+        const std::optional<Filed> filed =
+            fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_);
+        if (!filed) return result;
+        result.kind = FiledPrinted::Moved;
+        result.from.clear();
+        names.erase(names.begin());
+    } else {
+        // "Printed" gets the bytes that printed; the file is left as it is now.
+        const auto [stem, suffix] = stemAndSuffix(name);
+        if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
+            result.why = folderFileReason(error);
+            return result;
+        }
+        result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
+        if (!names.empty()) names.erase(names.begin());
+    }
+    // Its other names hold the same file, filed now: none of them is a job any more.
+    for (const QByteArray& other : names)
+        if (top && platform::stillNamedAt(top, other, jobFile_)) platform::removeFolderFile(top, other);
+    // A stranger put under the hidden name is judged like any other file, under the job's name.
+    if (top && result.from != job_->hidden &&
+        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
+        !platform::stillNamedAt(top, job_->hidden, jobFile_))
+        nameJobFile(top, job_->hidden, job_->name);
+    return result;
 }
 
 bool AutoJobFolder::loadUnfiled() {
@@ -395,7 +622,7 @@ bool AutoJobFolder::loadUnfiled() {
     const QString listPath = unfiledListPath(where_());
     const QByteArray listName = QFile::encodeName(listPath);
     const std::optional<struct stat> st = platform::statNoFollow(listName);
-    const qint64 limit = TAutoJobProcess::kMaxFileBytes;
+    const qint64 limit = kMaxAutoJobFileBytes;
     bool usable = true;
     QByteArray before;
     if (st && !S_ISREG(st->st_mode)) {
@@ -473,10 +700,87 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
     return now && sameAutoJobFile(known->second, *now);
 }
 
+namespace {
+
+// One filing into a subfolder: the job (from, of top) and its reason (a hidden
+// file of into, when there is one) claim their names together, number by number.
+class Filing {
+  public:
+    Filing(const platform::FolderHandle& top, const platform::FolderHandle& into, const QByteArray& from,
+           int held)
+        : top_(top), into_(into), from_(from), held_(held) {}
+    ~Filing() {
+        // What did not go stays nowhere: a reason never named, a copy never used.
+        if (reason_) platform::removeFolderFile(into_, *reason_);
+        if (copy_) platform::removeFolderFile(into_, *copy_);
+    }
+    std::optional<QByteArray> reason_;
+
+    // Claims base + suffix for the job (base + the reason suffix for its reason): 0, or the errno.
+    int claim(const QByteArray& base, const QByteArray& suffix) {
+        QByteArray reasonName;
+        if (reason_) {
+            reasonName = base + kReasonSuffix;
+            const int placed = platform::renameNoReplace(into_, *reason_, into_, reasonName);
+            if (placed == EEXIST) return EEXIST;
+            // The job is filed all the same, without its reason.
+            if (placed != 0) {
+                platform::removeFolderFile(into_, *reason_);
+                reason_.reset();
+                reasonName.clear();
+            }
+        }
+        const int moved = moveJob(base + suffix);
+        if (moved == 0) {
+            filed = base + suffix;
+            reasonPlaced = !reasonName.isEmpty();
+            reason_.reset();
+            return 0;
+        }
+        // The reason waits hidden again for the next number, or goes with the job staying.
+        if (!reasonName.isEmpty() && platform::renameNoReplace(into_, reasonName, into_, *reason_) != 0) {
+            platform::removeFolderFile(into_, reasonName);
+            reason_.reset();
+        }
+        return moved;
+    }
+
+    QByteArray filed;
+    bool reasonPlaced = false;
+
+  private:
+    int moveJob(const QByteArray& target) {
+        // A file moved away or put in its place meanwhile is not the job.
+        if (held_ >= 0 && !platform::stillNamedAt(top_, from_, held_)) return ENOENT;
+        int moved = copy_ ? EXDEV : platform::renameNoReplace(top_, from_, into_, target);
+        // Where the rename cannot cross into another file system, a copy on the disk is named instead.
+        if (moved == EXDEV && !copy_) {
+            platform::FolderFileError error;
+            copy_ = platform::copyIntoHidden(top_, from_, into_, error);
+            if (!copy_) return error.kind == platform::FolderFileError::System ? error.error : EXDEV;
+        }
+        if (copy_) moved = platform::renameNoReplace(into_, *copy_, into_, target);
+        // Only once the copy is named on the disk does the job leave the folder.
+        if (copy_ && moved == 0) {
+            copy_.reset();
+            platform::removeFolderFile(top_, from_);
+        }
+        return moved;
+    }
+
+    const platform::FolderHandle& top_;
+    const platform::FolderHandle& into_;
+    const QByteArray from_;
+    const int held_;
+    std::optional<QByteArray> copy_;
+};
+
+} // namespace
+
 std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
                                                             const QByteArray& name, const QByteArray& stamp,
                                                             const std::optional<QByteArray>& reason,
-                                                            QString& why) {
+                                                            QString& why, int held) {
     why.clear();
     platform::FolderFileError error;
     platform::FolderHandle top;
@@ -485,57 +789,20 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    // Named apart, not bound: clang 14 (the fuzz build) lets no lambda capture a structured binding.
-    const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
-    const QByteArray& stem = parts.first;
-    const QByteArray& suffix = parts.second;
+    Filing filing(top, into, from, held);
     // Written first under a hidden name; without room for it the job is filed all the same.
-    std::optional<QByteArray> hidden;
-    if (reason) hidden = platform::writeHiddenFile(into, *reason, error);
-    const qsizetype longest = std::max(suffix.size(), hidden ? kReasonSuffix.size() : qsizetype(0));
-    Filed filed;
-    // Where the rename cannot cross into another file system, a copy on the disk is named instead.
-    std::optional<QByteArray> copy;
+    if (reason) filing.reason_ = platform::writeHiddenFile(into, *reason, error);
+    const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
+    const qsizetype longest =
+        std::max(parts.second.size(), filing.reason_ ? kReasonSuffix.size() : qsizetype(0));
     const auto claim = [&](int n) {
-        const QByteArray base = platform::fittedName(stamp, stem, n, longest);
-        QByteArray reasonName;
-        if (hidden) {
-            reasonName = base + kReasonSuffix;
-            const int placed = platform::renameNoReplace(into, *hidden, into, reasonName);
-            if (placed == EEXIST) return EEXIST;
-            if (placed != 0) {
-                platform::removeFolderFile(into, *hidden);
-                hidden.reset();
-                reasonName.clear();
-            }
-        }
-        int moved = copy ? EXDEV : platform::renameNoReplace(top, from, into, base + suffix);
-        if (moved == EXDEV && !copy) {
-            copy = platform::copyIntoHidden(top, from, into, error);
-            if (!copy) moved = error.kind == platform::FolderFileError::System ? error.error : EXDEV;
-        }
-        if (copy) moved = platform::renameNoReplace(into, *copy, into, base + suffix);
-        if (moved == 0) {
-            // Only once the copy is named on the disk does the job leave the folder.
-            if (copy) platform::removeFolderFile(top, from);
-            filed = Filed{base + suffix, !reasonName.isEmpty()};
-            return 0;
-        }
-        // The reason waits hidden again for the next number, or goes with the job staying.
-        if (!reasonName.isEmpty() && platform::renameNoReplace(into, reasonName, into, *hidden) != 0) {
-            platform::removeFolderFile(into, reasonName);
-            hidden.reset();
-        }
-        return moved;
+        return filing.claim(platform::fittedName(stamp, parts.first, n, longest), parts.second);
     };
-    const bool moved = platform::claimNumbered(platform::kMaxNumberedNames, claim, error).has_value();
-    if (hidden && !moved) platform::removeFolderFile(into, *hidden);
-    if (copy && !moved) platform::removeFolderFile(into, *copy);
-    if (!moved) {
+    if (!platform::claimNumbered(platform::kMaxNumberedNames, claim, error)) {
         why = folderFileReason(error);
         return std::nullopt;
     }
-    return filed;
+    return Filed{filing.filed, filing.reasonPlaced};
 }
 
 platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderHandle& top,

@@ -1,9 +1,29 @@
 #pragma once
 // The watched folder while a source (the folder route or the serial source)
-// serves it: the lock that makes it this program's, the job taken from it, the
-// running mark of that job and the list of files that printed but could not be
-// filed. One object owns them all and lets them go on every way out.
+// serves it, and the way of one job through it. A job is always in one of
+// these states, each of them what lies on the disk:
 //
+//   under its name  "j.vpj", a file like any other, judged by every look;
+//   taken           ".autojob-taken.tmpXXXXXX": renamed there by one plain
+//                   rename, held open and locked by its taker, and named
+//                   "taken" in the taker's running mark first;
+//   output begun    the same file, its line in the mark saying "output";
+//   in "Printed"    stamped, with the bytes that printed;
+//   in "Error"      stamped, its reason beside it.
+//
+// takeJob:     under its name -> taken. A file that its producer holds locked,
+//              that is not complete, or that a living program holds taken goes
+//              back under its name and waits; a mark that cannot be written
+//              leaves it where it is (it waits); a refused rename is said.
+// markOutput:  taken -> output begun; refused, the job goes back and waits.
+// filePrinted: output begun -> "Printed", checked by device and inode; a file
+//              changed meanwhile goes on into "Error" (changed while it printed).
+// fileAway:    any state -> "Error" (or "Printed"), never replacing a name.
+// recoverStopped: what a stopped program's mark names: a taken job runs as it
+//              would have, one whose output began goes into "Error" as interrupted.
+//
+// Every program has a running mark of its own (".autojob-mark.tmpXXXXXX"),
+// locked while it lives: no program rewrites or removes a living one's mark.
 // Whoever can drop a file into the folder can put anything under these names:
 // each is opened without following a link and without waiting, only a regular
 // file is read or written, and what is refused is said with its reason.
@@ -13,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -20,6 +41,16 @@
 #include "platform/LockFile.h"
 
 namespace labels {
+
+// A file larger than this is refused unread: no auto-job comes near it.
+constexpr qint64 kMaxAutoJobFileBytes = 4 * 1024 * 1024;
+
+// Texts of the folder's own words.
+constexpr uint32_t kTextAutoJobNameIsLink = 56560;
+constexpr uint32_t kTextAutoJobNameNotRegular = 56561;
+constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
+constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
+constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
 
 // What names a file beside its name: a new file under a kept name, even one
 // with the same time (a copy that keeps times), is a new job.
@@ -40,6 +71,20 @@ QByteArray autoJobMarkLine(const QString& name, const std::optional<AutoJobFileM
 std::optional<AutoJobMarkEntry> parseAutoJobMarkLine(QByteArrayView line);
 // The mark of a regular file (a link is none); nothing when there is no such file.
 std::optional<AutoJobFileMark> autoJobMarkOf(const QString& path);
+// The mark a stat gives, and the mark of a file held open.
+AutoJobFileMark autoJobMarkOf(const struct stat& st);
+std::optional<AutoJobFileMark> autoJobMarkOfFile(int fd);
+
+// What the bytes of an auto-job file show before it is run.
+enum class AutoJobFileState {
+    Complete,      // a line ":#eof;" after every data block closed
+    Incomplete,    // no ":#eof;" line (yet)
+    OpenBlock,     // ":#eof;" arrives inside a data block
+    BeginsInBlock, // complete, but a block closes before any opened: the tail of a cut job
+    Foreign,       // zero bytes: UTF-16 or binary, no auto-job file
+};
+// By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
+AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
 
 // A job taken from the folder: the hidden name it lies under, the name it came
@@ -65,6 +110,9 @@ class AutoJobFolder {
         std::function<void(const QString&)> say;
         // A list larger than any job: set it aside unread; true when it went.
         std::function<bool(qint64 size)> setAsideList;
+        // A job a stopped program left with its output begun (held as the job
+        // taken), or a file its mark kept: into "Error" as interrupted.
+        std::function<void(const QString& name)> interrupted;
     };
     // where: the folder the options name now.
     explicit AutoJobFolder(std::function<QString()> where) : where_(std::move(where)) {}
@@ -72,34 +120,39 @@ class AutoJobFolder {
     Hooks& hooks() { return hooks_; }
 
     static QString lockPath(const QString& folder);
-    static QString runningMarkPath(const QString& folder);
+    // The running mark that programs before the marks of their own wrote; read, never written.
+    static QString sharedMarkPath(const QString& folder);
     static QString unfiledListPath(const QString& folder);
+    // This program's own running mark.
+    QString markPath() const;
 
     // Takes the folder with an exclusive lock on its hidden lock file (kept
     // until release), releasing any other folder locked before. ServedElsewhere: another
     // program holds it (holder names it); Refused: it cannot be locked (reason
     // says why); Unsafe: "Printed" or "Error" is a link (reason says which), so
     // it is not served. The next call tries again.
-    enum class Take { Taken, ServedElsewhere, Refused, Unsafe };
-    Take take(QString& holder, QString& reason);
+    enum class Serve { Served, ServedElsewhere, Refused, Unsafe };
+    Serve serve(QString& holder, QString& reason);
     // Lets the folder go; the marks known of it stay for a later take.
     void release();
     bool locked() const { return lock_.locked(); }
 
-    // Takes the job name for this program alone: the running mark names it first
-    // (Unmarked with why when it cannot), then it is renamed, never replacing, to
-    // a hidden name of its own and kept open until the job ends. Gone: another
-    // program took it first, or it is no regular file any more.
-    enum class TakeJob { Taken, Gone, Unmarked };
-    TakeJob takeJob(const QString& name, platform::FolderFileError& why);
+    // How a take of a job under its name ended (see the states above).
+    enum class Take {
+        Taken,    // it lies under its hidden name, held
+        Gone,     // another took it first, or nothing lies there any more
+        Back,     // held by another, or not complete: under its name again, it waits
+        Unmarked, // the running mark cannot be written: not taken, it waits (why)
+        Refused,  // the file system or the file refuses the rename (why)
+    };
+    // quiet: the mark of the file as a look found it quiet (unchanged long enough):
+    // such a file is taken even when it is not complete, and its run refuses it.
+    Take takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
+                 platform::FolderFileError& why);
     // A taken job that a stopped program left, taken again by this one. Live:
     // its taker still runs it; Gone: it was filed or kept meanwhile.
     enum class Resume { Resumed, Gone, Live };
     Resume resumeJob(const AutoJobTaken& job);
-    // Whether the folder was locked afresh since the last call (the first look of a start or a take-over).
-    bool takenAfresh() { return std::exchange(takenAfresh_, false); }
-    // The hidden names of taken jobs that lie in the folder, whoever took them.
-    std::vector<QByteArray> takenJobsThere() const;
     // The job taken (null: none) and its file, open.
     const AutoJobTaken* job() const { return job_ ? &*job_ : nullptr; }
     int jobFile() const { return jobFile_; }
@@ -110,15 +163,31 @@ class AutoJobFolder {
     bool giveBack();
     // The output of the job taken starts now: the running mark says so first
     // (why: what kept it from the disk).
-    bool markRunning(platform::FolderFileError* why = nullptr);
+    bool markOutput(platform::FolderFileError* why = nullptr);
     // The job ended: it is let go, and what stays of the running mark is the marks
     // the list could not take.
     void clearRunning();
-    // The running mark as it lies on the disk (bounded); nothing when there is none or it is refused.
-    std::optional<QByteArray> readRunning(qint64 limit);
-    // After a recovery from onDisk: the running mark keeps only what it must, with
-    // others, the lines of jobs that live takers hold.
-    void settleRunning(const QByteArray& onDisk, const QByteArray& others);
+
+    // What stopped programs left: the jobs their marks name (each handed to the
+    // interrupted hook, or the one to run now, held as the job taken), and, when
+    // the folder was taken afresh, taken files that no mark names.
+    struct Recovered {
+        bool found = false;     // something went to the interrupted hook
+        bool outputCut = false; // an output was cut off by a stop
+        bool run = false;       // the job taken runs now, as it would have
+    };
+    Recovered recoverStopped();
+
+    // The job taken printed bytes: filed into "Printed" under stamp + its name,
+    // checked by device and inode. Where the file no longer holds those bytes,
+    // or lies nowhere in the folder, "Printed" gets the bytes themselves and what
+    // the file holds now is left under from (Changed) for the caller to file.
+    struct FiledPrinted {
+        enum Kind { Moved, BytesOnly, Changed, NotFiled } kind = NotFiled;
+        QByteArray from; // Changed: where the changed file lies
+        QString why;     // NotFiled: why
+    };
+    FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes);
 
     // The marks on the disk joined with those of this run, without files gone
     // or changed; true when the list on the disk holds them all.
@@ -138,7 +207,8 @@ class AutoJobFolder {
     // name. With reason, the reason file stamp + the same stem + ".reason.txt"
     // stands beside it, claimed the same way; a name too long for the file
     // system is shortened in both alike. A subfolder on another file system
-    // gets a copy, named there on the disk before from goes. The name filed,
+    // gets a copy, named there on the disk before from goes. With held (a file
+    // open), from is moved only while it still holds that file. The name filed,
     // or nothing with why.
     struct Filed {
         QByteArray name;
@@ -146,7 +216,7 @@ class AutoJobFolder {
     };
     std::optional<Filed> fileAway(const char* sub, const QByteArray& from, const QByteArray& name,
                                   const QByteArray& stamp, const std::optional<QByteArray>& reason,
-                                  QString& why);
+                                  QString& why, int held = -1);
     // Bytes under a new name in subfolder sub (empty: the folder itself): stem + suffix,
     // numbered when taken (numbered false: that name only). The name, or nothing with why.
     std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
@@ -162,9 +232,21 @@ class AutoJobFolder {
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }
     QByteArray keptLines() const;
-    // What the running mark holds now: the kept lines, others' jobs, the job taken.
+    // What the running mark holds now: the kept lines and the job taken.
     QByteArray runningLines() const;
+    // This program's mark holds lines (none: it goes), on the disk and locked.
     bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
+    // The hidden names of taken jobs that lie in the folder, whoever took them.
+    std::vector<QByteArray> takenJobsThere() const;
+    // The names in the folder that hold the job taken, its hidden name first.
+    std::vector<QByteArray> namesOfJob() const;
+    // The lines of one stopped program's mark (held locked by this one); false
+    // when a job of it waits for the next look (one runs at a time).
+    bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
+    // A name reserved for a take that a stop cut off before its rename: removed, nothing to print or lose.
+    bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden);
+    // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
+    bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
     // The subfolder sub of the folder, never through a link; top holds the folder.
@@ -186,8 +268,9 @@ class AutoJobFolder {
     // The job taken, its file kept open and locked.
     std::optional<AutoJobTaken> job_;
     int jobFile_ = -1;
-    // Lines of the running mark for jobs that other programs hold.
-    QByteArray others_;
+    // This program's running mark: its name, and the file held locked while it holds lines.
+    QByteArray markName_;
+    int markFile_ = -1;
     // What the running mark holds on the disk.
     QByteArray onDisk_;
     bool takenAfresh_ = false;

@@ -1,3 +1,8 @@
+// The auto-job processor: the lines of a job run on the current plate, its
+// table and the output (Run), and one job of the watched folder from its name to
+// its filing (RunJobFile: take, read, run, file; RecoverInterruptedJob: what a
+// stop left). What lies on the disk at each step, and each step's failures, are
+// AutoJobFolder's; the words said about them are this file's.
 #include "production/autojobs/AutoJobProcess.h"
 
 #include <QDir>
@@ -60,9 +65,9 @@ const QByteArray kReasonSuffix = ".reason.txt";
 // A warning for a file that reads as UTF-8 but has no byte-order mark.
 constexpr uint32_t kTextLooksUtf8 = 50800;
 
-// Nothing for a file that cannot be read or is larger than an auto-job can be.
-// Whoever writes the watched folder may put a link or a FIFO under the name:
-// it is opened without following or waiting, and only a regular file is read.
+// The bytes of an auto-job file, read by its name: nothing for a file that cannot
+// be read or is larger than an auto-job can be. Whoever writes the watched folder may put a link or a FIFO
+// under the name: it is opened without following or waiting, and only a regular file is read.
 std::optional<QByteArray> readBytes(const QString& path, platform::FolderFileError* why = nullptr) {
     std::optional<QByteArray> bytes = platform::readFolderFile(path, TAutoJobProcess::kMaxFileBytes, why);
     if (bytes && bytes->size() > TAutoJobProcess::kMaxFileBytes) return std::nullopt;
@@ -179,7 +184,8 @@ class TAutoJobProcess::Run {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
             }
-            if (!steps(line)) return noSpace_ ? TAutoJobProcess::Outcome::NoSpace : TAutoJobProcess::Outcome::Failed;
+            if (!steps(line))
+                return waitText_ ? TAutoJobProcess::Outcome::Waits : TAutoJobProcess::Outcome::Failed;
             if (ended_) {
                 p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
                 break;
@@ -203,6 +209,8 @@ class TAutoJobProcess::Run {
 
     // Why the file stopped (empty: a step that reported for itself).
     const QString& reason() const { return reason_; }
+    // It waits: the text that says so (a job name and the reason to fill in).
+    uint32_t waitText() const { return waitText_; }
     // What printed before the file stopped ("after 1 of 3 entries printed (5 labels)"); empty for nothing.
     QString printedBefore() const {
         if (prints_ == 0) return QString();
@@ -349,11 +357,12 @@ class TAutoJobProcess::Run {
         DeleteTextRow(TextList->rowCount() - 1);
         // The mark goes down before anything can reach the output.
         platform::FolderFileError why;
-        if (!noArchive_ && !p_.folder_.markRunning(&why)) {
+        if (!noArchive_ && !p_.folder_.markOutput(&why)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
-            // A full disk is the place's fault, not the job's: nothing printed, it waits for room.
-            if (prints_ == 0 && platform::isNoSpace(why)) {
-                noSpace_ = true;
+            // A mark that cannot be written is the place's fault, not the job's: nothing printed, it waits.
+            if (prints_ == 0) {
+                waitText_ =
+                    platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
                 reason_ = labels::folderFileReason(why);
                 return false;
             }
@@ -368,7 +377,7 @@ class TAutoJobProcess::Run {
         // An output file that found no room before anything printed waits as the running mark does.
         if (!completed && !noArchive_ && prints_ == 0 && files.written() == 0 &&
             CurrentJob->PrintedCounter == counterBefore && files.failure() && files.failure()->noSpace()) {
-            noSpace_ = true;
+            waitText_ = labels::kTextAutoJobNoSpace;
             reason_ = language::fileWriteReason(*files.failure());
             p_.status_.resize(std::min(linesBefore, p_.status_.size())); // the output's error lines: it waits
             return false;
@@ -404,7 +413,7 @@ class TAutoJobProcess::Run {
     const QStringList* lines_ = nullptr;
     qsizetype at_ = 0;
     bool ended_ = false; // the file ended inside a block
-    bool noSpace_ = false; // stopped before any output for want of room
+    uint32_t waitText_ = 0; // stopped before any output, waiting: the text that says why
     int prints_ = 0;
     int entries_ = 0;              // ":#layoutfile" lines before ":#eof"
     int entry_ = 0;                // the entry being run
@@ -419,6 +428,10 @@ TAutoJobProcess::TAutoJobProcess() : folder_([] { return watchedFolder(); }) {
         if (!status_.contains(line)) AddStatusLine(line);
     };
     folder_.hooks().setAsideList = [this](qint64 size) { return setAsideList(size); };
+    folder_.hooks().interrupted = [this](const QString& name) {
+        JobFileName = name;
+        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+    };
 }
 
 TAutoJobProcess::~TAutoJobProcess() {
@@ -438,7 +451,8 @@ QString TAutoJobProcess::errorFolder() {
 }
 
 QString TAutoJobProcess::journalPath() {
-    return labels::AutoJobFolder::runningMarkPath(watchedFolder());
+    const QString own = AutoJobProcessor ? AutoJobProcessor->folder_.markPath() : QString();
+    return own.isEmpty() ? labels::AutoJobFolder::sharedMarkPath(watchedFolder()) : own;
 }
 
 QString TAutoJobProcess::unfiledListPath() {
@@ -489,36 +503,42 @@ QString TAutoJobProcess::failureSummary() const {
         .arg(lastFailure_);
 }
 
-bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
-    // Size and time before the bytes: a file growing meanwhile is read again next time.
-    const qint64 size = file.size();
-    const QDateTime modified = file.lastModified();
+bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
+    const labels::AutoJobFileMark mark = labels::autoJobMarkOf(st);
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(mark.modifiedMs);
     const qint64 now = elapsedNow();
-    const auto seen = waiting_.find(file.fileName());
+    quiet_.erase(name);
+    const auto seen = waiting_.find(name);
     // A file too large for an auto-job is run at once, and its run refuses it.
-    if (size > kMaxFileBytes) {
+    if (mark.size > kMaxFileBytes) {
         if (seen != waiting_.end()) waiting_.erase(seen);
         return true;
     }
     // Unchanged since it was read without its end line: not read again, only timed.
-    if (seen != waiting_.end() && seen->second.size == size && seen->second.modified == modified) {
-        if (!quietLongEnough(modified, now - seen->second.since)) return false;
+    if (seen != waiting_.end() && seen->second.mark == mark) {
+        const qint64 unchanged = now - seen->second.since;
+        // Its own time alone is not enough: a clock that lags makes a file being written look old.
+        if (unchanged < SeenApartMs || !quietLongEnough(modified, unchanged)) return false;
         waiting_.erase(seen);
+        quiet_[name] = mark;
         return true;
     }
-    const std::optional<QByteArray> bytes = platform::readFolderFile(file.filePath(), kMaxFileBytes);
+    const std::optional<QByteArray> bytes =
+        platform::readFolderFile(watchedFolder() + u'/' + name, kMaxFileBytes);
     // What cannot be read is run, and its run says why it failed.
     if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
-        waiting_.erase(file.fileName());
+        waiting_.erase(name);
         return true;
     }
-    // Still being written, or cut short: wait until it has been quiet for QuietMs.
-    if (quietLongEnough(modified, 0)) {
-        waiting_.erase(file.fileName());
-        return true;
-    }
-    waiting_[file.fileName()] = Waiting{size, modified, now};
+    // Still being written, or cut short: it waits until it is quiet.
+    waiting_[name] = Waiting{mark, now};
     return false;
+}
+
+void TAutoJobProcess::TakeAsWritten(const QString& name) {
+    if (const std::optional<labels::AutoJobFileMark> mark =
+            labels::autoJobMarkOf(watchedFolder() + u'/' + name))
+        quiet_[name] = *mark;
 }
 
 bool TAutoJobProcess::quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const {
@@ -553,8 +573,8 @@ QString TAutoJobProcess::FindFirstJobFile() {
     }
     for (qsizetype i = 0; i < queue_.size();) {
         const QString name = queue_[i];
-        const QFileInfo file(watchedFolder() + u'/' + name);
-        const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(file.filePath()));
+        const std::optional<struct stat> st =
+            platform::statNoFollow(QFile::encodeName(watchedFolder() + u'/' + name));
         // The manual window's standard job is its template, never a job of the folder.
         if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) || labels::isManualJobFile(name)) {
             waiting_.erase(name);
@@ -562,7 +582,7 @@ QString TAutoJobProcess::FindFirstJobFile() {
             continue;
         }
         // A link, FIFO, socket or device is no job: its run files it with the reason, unopened.
-        if (!S_ISREG(st->st_mode) || readyToRun(file)) {
+        if (!S_ISREG(st->st_mode) || readyToRun(name, *st)) {
             queue_.removeAt(i);
             return name;
         }
@@ -593,79 +613,18 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
 
 bool TAutoJobProcess::RecoverInterruptedJob() {
     if (running_ || watchedFolder().isEmpty() || !TakeFolder()) return false;
-    // Anyone who can write the folder can write the mark: read no more than a job.
-    const std::optional<QByteArray> bytes = folder_.readRunning(kMaxFileBytes);
-    // Taken jobs that no mark names are looked for once, when the folder is taken afresh.
-    const bool afresh = folder_.takenAfresh();
-    if (!bytes && !afresh) return false;
-    std::set<QByteArray> named;
-    bool found = false;
-    bool stopped = false;
-    // Lines of jobs that live programs run, or that wait for the next look.
-    QByteArray others;
-    std::optional<labels::AutoJobTaken> toRun;
     folder_.loadUnfiled();
-    for (const QByteArray& line : bytes.value_or(QByteArray()).split('\n')) {
-        if (const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(line)) {
-            named.insert(taken->hidden);
-            // A job kept where it could not be filed stays as it is.
-            if (folder_.isUnfiled(QFile::decodeName(taken->hidden))) continue;
-            if (toRun) {
-                others += line + '\n';
-                continue;
-            }
-            const labels::AutoJobFolder::Resume resumed = folder_.resumeJob(*taken);
-            if (resumed == labels::AutoJobFolder::Resume::Live) others += line + '\n';
-            if (resumed != labels::AutoJobFolder::Resume::Resumed) continue;
-            // Its output may have begun: never printed again. Otherwise it runs as it would have.
-            if (!taken->output) {
-                toRun = *taken;
-                continue;
-            }
-            stopped = true;
-            JobFileName = taken->name;
-            FileAsFailed(text(labels::kTextAutoJobInterrupted));
-            folder_.releaseJob();
-            found = true;
-            continue;
-        }
-        const auto entry = labels::parseAutoJobMarkLine(line);
-        if (!entry) continue;
-        const auto& [name, mark] = *entry;
-        // A line without a mark is the output a stop cut off (a line of an older program).
-        stopped = stopped || !mark;
-        const std::optional<labels::AutoJobFileMark> now =
-            labels::autoJobMarkOf(watchedFolder() + u'/' + name);
-        // A file already moved on before the stop has printed and been filed; one
-        // marked as unfiled stays as it is; a new file under the name is a new job.
-        if (!now || (mark && !labels::sameAutoJobFile(*mark, *now)) || folder_.isUnfiled(name)) continue;
-        JobFileName = name;
-        FileAsFailed(text(labels::kTextAutoJobInterrupted));
-        found = true;
-    }
-    // One that no mark names (the mark removed meanwhile) may have printed: filed as interrupted,
-    // by its hidden name, the name it came with being unknown.
-    for (const QByteArray& hidden : afresh ? folder_.takenJobsThere() : std::vector<QByteArray>{}) {
-        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
-        if (named.count(hidden) || folder_.isUnfiled(QFile::decodeName(hidden)) ||
-            folder_.resumeJob({hidden, name, true}) != labels::AutoJobFolder::Resume::Resumed)
-            continue;
-        JobFileName = name;
-        FileAsFailed(text(labels::kTextAutoJobInterrupted));
-        folder_.releaseJob();
-        found = true;
-    }
+    const labels::AutoJobFolder::Recovered recovered = folder_.recoverStopped();
     // The stopped output's hidden PDF, with any other that no running output holds.
-    if (stopped) platform::removeStalePrintouts(platform::printoutFolder());
-    if (bytes) folder_.settleRunning(*bytes, others);
-    if (toRun) {
-        JobFileName = toRun->name;
+    if (recovered.outputCut) platform::removeStalePrintouts(platform::printoutFolder());
+    if (recovered.run) {
+        JobFileName = folder_.job()->name;
         ClearStatusLines();
         AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
         AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
         RunJobFile(false);
     }
-    return found;
+    return recovered.found;
 }
 
 bool TAutoJobProcess::setAsideList(qint64 size) {
@@ -694,7 +653,12 @@ QByteArray TAutoJobProcess::jobSource() const {
 }
 
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why) {
-    const QString kept = QFile::decodeName(jobSource());
+    keepUnfiled(what, folder, why, jobSource());
+}
+
+void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why,
+                                  const QByteArray& keptName) {
+    const QString kept = QFile::decodeName(keptName);
     const bool listed = folder_.keep(kept);
     const QString into = QFileInfo(folder).fileName();
     QString line;
@@ -718,7 +682,7 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
 std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const QByteArray& from,
                                                                            const QString& name,
                                                                            const QString& reason,
-                                                                           QString& why) {
+                                                                           QString& why, int held) {
     QByteArray reasonBytes = (name + QStringLiteral(": ") + reason + u'\n').toUtf8();
     // The reason an earlier start left beside the file goes with it, when it goes whole.
     const QFileInfo info(name);
@@ -736,7 +700,7 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
     if (beside && beside->size() != besideSize) beside.reset();
     if (beside) reasonBytes += *beside;
     const std::optional<labels::AutoJobFolder::Filed> filed = folder_.fileAway(
-        labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why);
+        labels::AutoJobFolder::kError, from, QFile::encodeName(name), stampBytes(), reasonBytes, why, held);
     if (!filed) return std::nullopt;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
@@ -749,8 +713,9 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
 
 bool TAutoJobProcess::FileAsFailed(const QString& reason) {
     QString why;
-    const std::optional<labels::AutoJobFolder::Filed> filed =
-        moveIntoError(jobSource(), JobFileName, reason, why);
+    const labels::AutoJobTaken* job = folder_.job();
+    const std::optional<labels::AutoJobFolder::Filed> filed = moveIntoError(
+        jobSource(), JobFileName, reason, why, job && job->name == JobFileName ? folder_.jobFile() : -1);
     if (filed)
         moved_ = true;
     else
@@ -773,9 +738,10 @@ QString TAutoJobProcess::lockPath() {
 
 bool TAutoJobProcess::TakeFolder() {
     QString holder, reason;
-    const labels::AutoJobFolder::Take taken = folder_.take(holder, reason);
+    using Serve = labels::AutoJobFolder::Serve;
+    const Serve taken = folder_.serve(holder, reason);
     const QString folder = watchedFolder();
-    if (taken == labels::AutoJobFolder::Take::ServedElsewhere) {
+    if (taken == Serve::ServedElsewhere) {
         // The holder's name is for the status list of a program that finds the folder taken.
         const QString line =
             text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
@@ -783,11 +749,11 @@ bool TAutoJobProcess::TakeFolder() {
         addStatusOnce(line);
         return false;
     }
-    if (taken == labels::AutoJobFolder::Take::Refused || taken == labels::AutoJobFolder::Take::Unsafe) {
-        addStatusOnce(QStringLiteral("FEHLER! ") +
-                      text(taken == labels::AutoJobFolder::Take::Refused ? labels::kTextAutoJobFolderNotLocked
-                                                                          : labels::kTextAutoJobFolderNotServed)
-                          .arg(folder, reason));
+    if (taken == Serve::Refused || taken == Serve::Unsafe) {
+        addStatusOnce(QStringLiteral("FEHLER! ") + text(taken == Serve::Refused
+                                                            ? labels::kTextAutoJobFolderNotLocked
+                                                            : labels::kTextAutoJobFolderNotServed)
+                                                       .arg(folder, reason));
         return false;
     }
     // Taken over: the list no longer says that another program serves it.
@@ -809,6 +775,150 @@ bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
     return outcome != Outcome::Missing && outcome != Outcome::Busy;
 }
 
+// How a take ended for the run: the file to read (taken, or under its name), or how the run ends.
+struct TAutoJobProcess::Taken {
+    std::optional<Outcome> ends;
+    std::optional<struct stat> file;
+    uint32_t waitText = 0; // Waits with a line: the text that says why
+    QString reason;
+};
+
+TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
+    Taken taken;
+    taken.file = platform::statNoFollow(QFile::encodeName(path));
+    const labels::AutoJobTaken* left = folder_.job();
+    const bool regular = taken.file && S_ISREG(taken.file->st_mode);
+    // Read by its name: a run that files nothing, or what is no regular file (its run files it unopened).
+    if (!unattendedRun_ || !platform::isBareFileName(JobFileName) ||
+        (!regular && !(left && left->name == JobFileName)))
+        return taken;
+    using Take = labels::AutoJobFolder::Take;
+    Take take = Take::Taken;
+    platform::FolderFileError why;
+    // A job a stopped program left before its output began is held already.
+    if (!left || left->name != JobFileName) {
+        const auto quiet = quiet_.find(JobFileName);
+        take = folder_.takeJob(JobFileName,
+                               quiet == quiet_.end() ? std::nullopt : std::optional(quiet->second), why);
+    }
+    struct stat own {};
+    switch (take) {
+    case Take::Taken:
+        taken.file = ::fstat(folder_.jobFile(), &own) == 0 ? std::optional(own) : std::nullopt;
+        break;
+    case Take::Gone: // another program took it first
+        taken.ends = Outcome::Missing;
+        break;
+    case Take::Back: // held by its producer or a living program, or not complete: it waits as it is
+        taken.ends = Outcome::Waits;
+        break;
+    case Take::Unmarked: // nothing is taken that the running mark does not name: it waits where it is
+        taken.ends = Outcome::Waits;
+        taken.waitText =
+            platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
+        taken.reason = labels::folderFileReason(why);
+        break;
+    case Take::Refused:
+        refusedTake(labels::folderFileReason(why));
+        taken.ends = Outcome::Failed;
+        break;
+    }
+    return taken;
+}
+
+void TAutoJobProcess::refusedTake(const QString& reason) {
+    const std::optional<labels::AutoJobFileMark> mark =
+        labels::autoJobMarkOf(watchedFolder() + u'/' + JobFileName);
+    const auto said = refusedSaid_.find(JobFileName);
+    if (said != refusedSaid_.end() && mark && said->second == *mark) return;
+    if (mark) refusedSaid_[JobFileName] = *mark;
+    const QString line = text(labels::kTextAutoJobNotTaken).arg(reason);
+    AddStatusLine(QStringLiteral("FEHLER! ") + JobFileName + QStringLiteral(": ") + line);
+    countFailure(JobFileName, line, false);
+}
+
+std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
+    jobBytes_.clear();
+    // Outside input is never read blindly: a file far larger than any job is refused unread.
+    if (S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes) {
+        why = text(labels::kTextAutoJobTooLarge).arg(st.st_size).arg(kMaxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    platform::FolderFileError unread;
+    std::optional<QByteArray> bytes = folder_.job()
+                                          ? platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread)
+                                          : platform::readFolderFile(path, kMaxFileBytes, &unread);
+    if (bytes && bytes->size() > kMaxFileBytes) bytes.reset();
+    jobBytes_ = bytes.value_or(QByteArray());
+    const bool kind = unread.kind == platform::FolderFileError::Link ||
+                      unread.kind == platform::FolderFileError::NotRegular;
+    if (!bytes)
+        why = kind ? labels::folderFileReason(unread) : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+    return bytes;
+}
+
+TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes,
+                                                   const QString& unread, bool noArchive, QString& reason,
+                                                   QString& printedBefore) {
+    const auto refuse = [&](const QString& why) {
+        reason = why;
+        AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+        if (noArchive)
+            platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        return Outcome::Failed;
+    };
+    if (!bytes) return refuse(unread);
+    const labels::AutoJobFileState state = labels::examineAutoJobBytes(*bytes);
+    if (!noArchive && state != labels::AutoJobFileState::Complete)
+        return refuse(text(refusedStateText(state, bytes->contains(":#"))));
+    Run run(*this, noArchive);
+    bool looksUtf8 = false;
+    const QStringList lines = splitLines(*bytes, &looksUtf8);
+    if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
+    const Outcome outcome = run.go(lines);
+    reason = run.reason();
+    printedBefore = run.printedBefore();
+    if (outcome == Outcome::Waits) waitText_ = run.waitText();
+    return outcome;
+}
+
+void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QString& printedBefore,
+                                    std::optional<platform::MessageCollector>& collector,
+                                    std::optional<labels::UnattendedStatus>& unattended) {
+    const std::vector<platform::MessageCollector::Message> messages = collector->take();
+    collector.reset();
+    for (const platform::MessageCollector::Message& m : messages)
+        if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
+            AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
+    if (outcome != Outcome::Failed) return;
+    const auto add = [&reason](const QString& cause) {
+        if (cause.isEmpty() || reason.contains(cause)) return;
+        reason = reason.isEmpty() ? cause : reason + QStringLiteral(" – ") + cause;
+    };
+    // What would have asked a person, or the reader's or the output's own words, say most.
+    add(unattended->reason());
+    if (!messages.empty()) add(messages.front().text);
+    // Dropped again, the file would print those again.
+    add(printedBefore);
+    unattended.reset();
+    waitingJob_.clear();
+    FileAsFailed(reason);
+}
+
+void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList* statusBefore) {
+    // A job that waited at the look before keeps the one line that says so.
+    if (statusBefore) {
+        status_ = *statusBefore;
+        if (hooks_.statusChanged) hooks_.statusChanged();
+    }
+    addStatusOnce(text(waitText_).arg(JobFileName, reason));
+    waitingJob_ = JobFileName;
+    // Nothing printed: it waits under its own name, as if never taken.
+    folder_.giveBack();
+    // The files after it would find no room either: the next look starts again from the oldest.
+    queue_.clear();
+}
+
 TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     if (running_) return Outcome::Busy;
     // An unattended run files into the folder and its marks: only the program that serves it.
@@ -821,127 +931,41 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     runNames_.clear();
     unattendedRun_ = !noArchive;
     layoutLoaded_ = false;
-    Outcome outcome = Outcome::Missing;
+    waitText_ = 0;
     // A job waiting for room is tried at every look; its list keeps the one line that says so.
-    const bool waitedBefore = !noArchive && waitingForSpace_ == JobFileName;
+    const bool waitedBefore = !noArchive && waitingJob_ == JobFileName;
     const QStringList statusBefore = status_;
     const QString path = watchedFolder() + u'/' + JobFileName;
-    // Whatever lies under the name but a folder is run; what is no regular file fails unopened.
-    std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
     // Unattended, a job is taken before it is read: the file taken is the file read,
     // printed and filed, and whatever comes under its name meanwhile is a new job.
-    using TakeJob = labels::AutoJobFolder::TakeJob;
-    std::optional<TakeJob> take;
-    platform::FolderFileError unmarked;
-    const labels::AutoJobTaken* left = folder_.job();
-    if (!noArchive && left && left->name == JobFileName)
-        take = TakeJob::Taken; // left by a stop before its output began, and taken again
-    else if (!noArchive && ProgramOptions && platform::isBareFileName(JobFileName) && st &&
-             S_ISREG(st->st_mode))
-        take = folder_.takeJob(JobFileName, unmarked);
-    struct stat own {};
-    if (take == TakeJob::Taken)
-        st = ::fstat(folder_.jobFile(), &own) == 0 ? std::optional(own) : std::nullopt;
-    else if (take == TakeJob::Gone)
-        st.reset(); // another program took it first
-    if (ProgramOptions && platform::isBareFileName(JobFileName) && st && !S_ISDIR(st->st_mode)) {
+    Taken taken = takeForRun(path);
+    Outcome outcome = taken.ends.value_or(Outcome::Missing);
+    QString reason = taken.reason;
+    waitText_ = taken.waitText;
+    QString printedBefore;
+    const bool runs = !taken.ends && ProgramOptions && platform::isBareFileName(JobFileName) && taken.file &&
+                      !S_ISDIR(taken.file->st_mode);
+    // Unattended, every message of the run (the layout reader's, the output's)
+    // goes to the status list instead of waiting for a person, and what would
+    // have asked one becomes the file's reason.
+    std::optional<labels::UnattendedStatus> unattended;
+    std::optional<platform::MessageCollector> collector;
+    if (runs) {
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
-        // Unattended, every message of the run (the layout reader's, the output's)
-        // goes to the status list instead of waiting for a person, and what would
-        // have asked one becomes the file's reason.
-        std::optional<labels::UnattendedStatus> unattended;
-        std::optional<platform::MessageCollector> collector;
         if (!noArchive) {
             unattended.emplace(*this);
             collector.emplace();
         }
-        QString reason;
-        QString printedBefore;
-        // Outside input is never read blindly: a file far larger than any job is refused unread.
-        const bool tooLarge =
-            take != TakeJob::Unmarked && S_ISREG(st->st_mode) && st->st_size > kMaxFileBytes;
-        platform::FolderFileError unread;
-        std::optional<QByteArray> bytes;
-        if (take == TakeJob::Taken)
-            bytes =
-                tooLarge ? std::nullopt : platform::readOpenFile(folder_.jobFile(), kMaxFileBytes, &unread);
-        else if (take != TakeJob::Unmarked)
-            bytes = tooLarge ? std::nullopt : platform::readFolderFile(path, kMaxFileBytes, &unread);
-        jobBytes_ = bytes.value_or(QByteArray());
-        const labels::AutoJobFileState state =
-            bytes ? labels::examineAutoJobBytes(*bytes) : labels::AutoJobFileState::Complete;
-        if (take == TakeJob::Unmarked) {
-            // Nothing is taken that the running mark does not name; a full disk lets the job wait for room.
-            reason = platform::isNoSpace(unmarked) ? labels::folderFileReason(unmarked)
-                                                   : text(labels::kTextAutoJobNoJournal).arg(journalPath());
-            outcome = platform::isNoSpace(unmarked) ? Outcome::NoSpace : Outcome::Failed;
-            if (outcome == Outcome::Failed) AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-        } else if (tooLarge) {
-            reason = text(labels::kTextAutoJobTooLarge).arg(st->st_size).arg(kMaxFileBytes / (1024 * 1024));
-            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-            if (noArchive)
-                platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
-            outcome = Outcome::Failed;
-        } else if (!bytes || bytes->size() > kMaxFileBytes) {
-            reason = unread.kind == platform::FolderFileError::Link ||
-                             unread.kind == platform::FolderFileError::NotRegular
-                         ? labels::folderFileReason(unread)
-                         : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
-            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-            if (noArchive)
-                platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
-            outcome = Outcome::Failed;
-        } else if (!noArchive && state != labels::AutoJobFileState::Complete) {
-            const bool keywords = bytes->contains(":#");
-            reason = text(refusedStateText(state, keywords));
-            AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-            outcome = Outcome::Failed;
-        } else {
-            Run run(*this, noArchive);
-            bool looksUtf8 = false;
-            const QStringList lines = splitLines(*bytes, &looksUtf8);
-            if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
-            outcome = run.go(lines);
-            reason = run.reason();
-            printedBefore = run.printedBefore();
-        }
-        if (outcome == Outcome::NoSpace) {
-            if (waitedBefore) {
-                status_ = statusBefore;
-                if (hooks_.statusChanged) hooks_.statusChanged();
-            }
-            addStatusOnce(text(labels::kTextAutoJobNoSpace).arg(JobFileName, reason));
-            waitingForSpace_ = JobFileName;
-            // Nothing printed: it waits under its own name, as if never taken.
-            folder_.giveBack();
-            // The files after it would find no room either: the next look starts again from the oldest.
-            queue_.clear();
-        } else if (waitedBefore) {
-            waitingForSpace_.clear();
-        }
-        if (collector) {
-            const std::vector<platform::MessageCollector::Message> messages = collector->take();
-            collector.reset();
-            for (const platform::MessageCollector::Message& m : messages)
-                if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
-                    AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
-            if (outcome == Outcome::Failed) {
-                const auto add = [&reason](const QString& cause) {
-                    if (cause.isEmpty() || reason.contains(cause)) return;
-                    reason = reason.isEmpty() ? cause : reason + QStringLiteral(" – ") + cause;
-                };
-                // What would have asked a person, or the reader's or the output's own words, say most.
-                add(unattended->reason());
-                if (!messages.empty()) add(messages.front().text);
-                // Dropped again, the file would print those again.
-                add(printedBefore);
-                unattended.reset();
-                waitingForSpace_.clear();
-                FileAsFailed(reason);
-            }
-        }
-        folder_.clearRunning();
+        QString why;
+        const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
+        outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
+    if (outcome == Outcome::Waits && waitText_)
+        waitUnderName(reason, waitedBefore ? &statusBefore : nullptr);
+    else if (waitedBefore)
+        waitingJob_.clear();
+    if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
+    if (!noArchive) folder_.clearRunning();
     // A plate the run loaded is the job's: what its printing changed (a counter, the
     // archive's name) is no unsaved work of the user's to keep aside before the next job.
     if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
@@ -1053,28 +1077,40 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
 
 bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     QString why;
-    // A file rewritten after it was read is filed as it printed; what it holds now is a new job.
-    if (const labels::AutoJobTaken* job = folder_.job(); job && job->name == JobFileName) {
-        const std::optional<QByteArray> now = platform::readOpenFile(folder_.jobFile(), kMaxFileBytes);
-        const QFileInfo name(JobFileName);
-        platform::FolderFileError unplaced;
-        if (now && *now != jobBytes_ &&
-            folder_.placeNew(labels::AutoJobFolder::kPrinted,
-                             QFile::encodeName(stamp + u' ' + name.completeBaseName()),
-                             QFile::encodeName(name.suffix().isEmpty() ? QString() : u'.' + name.suffix()),
-                             jobBytes_, unplaced) &&
-            folder_.giveBack()) {
+    const labels::AutoJobTaken* job = folder_.job();
+    if (!job || job->name != JobFileName) {
+        if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
+                             QFile::encodeName(JobFileName), QFile::encodeName(stamp + u' '), std::nullopt,
+                             why)) {
             moved_ = true;
             return true;
         }
+        keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), why);
+        return false;
     }
-    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, jobSource(), QFile::encodeName(JobFileName),
-                         QFile::encodeName(stamp + u' '), std::nullopt, why)) {
-        moved_ = true;
-        return true;
+    using Filed = labels::AutoJobFolder::FiledPrinted;
+    const Filed filed = folder_.filePrinted(QFile::encodeName(stamp + u' '), jobBytes_);
+    if (filed.kind == Filed::NotFiled) {
+        // Where the file still lies it is kept; where nothing does, only the words are left.
+        if (!filed.from.isEmpty()) {
+            keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), filed.why, filed.from);
+        } else {
+            AddStatusLine(QStringLiteral("FEHLER! ") +
+                          text(language::kTextFileNotWritten)
+                              .arg(archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
+        }
+        return false;
     }
-    keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), why);
-    return false;
+    moved_ = true;
+    if (filed.kind == Filed::Changed) {
+        // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
+        const QString reason = text(labels::kTextAutoJobChanged);
+        const std::optional<labels::AutoJobFolder::Filed> inError =
+            moveIntoError(filed.from, JobFileName, reason, why, folder_.jobFile());
+        if (!inError) keepUnfiled(reason, errorFolder(), why, filed.from);
+        countFailure(JobFileName, reason, inError && inError->reasonPlaced);
+    }
+    return true;
 }
 
 QString TAutoJobProcess::ArchiveJobFile() {
@@ -1233,16 +1269,6 @@ TAutoJobProcess& createAutoJobProcessor() {
 void destroyAutoJobProcessor() {
     owner().reset();
     AutoJobProcessor = nullptr;
-}
-
-AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
-    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
-    if (bytes.contains('\0')) return AutoJobFileState::Foreign;
-    // The serial line's framing ends its jobs by the same rule.
-    AutoJobEndRule rule;
-    if (rule.readFile(bytes))
-        return rule.beganInBlock() ? AutoJobFileState::BeginsInBlock : AutoJobFileState::Complete;
-    return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
 std::optional<QStringList> readAutoJobLines(const QString& path, platform::FolderFileError* why) {

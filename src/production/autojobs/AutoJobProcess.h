@@ -17,8 +17,16 @@
 
 #include "production/autojobs/AutoJobFolder.h"
 
+#include <sys/stat.h>
+
 class QFileInfo;
 class QTextStream;
+namespace platform {
+class MessageCollector;
+}
+namespace labels {
+class UnattendedStatus;
+}
 
 // What the processor needs of the windows above it; each has a harmless default.
 struct TAutoJobHooks {
@@ -47,8 +55,8 @@ class TAutoJobProcess {
         Failed,  // stopped by an error or an output that did not complete; an unattended
                  // run (with archiving) has moved the file into "Error", another leaves it
         Busy,    // another file is being run; this one is left untouched
-        NoSpace, // unattended, the disk had no room for the running mark: nothing printed,
-                 // the file stays and waits for room
+        Waits,   // unattended, nothing printed: the running mark or an output found no room or
+                 // could not be written, or the file is held or not complete; it waits under its name
     };
 
     TAutoJobProcess();
@@ -63,10 +71,14 @@ class TAutoJobProcess {
 
     // The oldest "*.vpj" of the watched folder that is ready to run (by modification
     // time, then name); empty when none. A file without its ":#eof;" line waits until
-    // the line arrives or the file has been unchanged for QuietMs by its modification
-    // time (a time ahead of the clock: QuietMs after this program saw it). Files that could not
+    // the line arrives or it is quiet: its modification time QuietMs old (a time ahead
+    // of the clock: QuietMs after this program saw it so), and two looks at least
+    // SeenApartMs apart found it unchanged (size, time, inode). Files that could not
     // be moved out of the folder earlier in this run are passed over.
     QString FindFirstJobFile();
+    // A job the serial source wrote into the folder: its framing judged it whole or cut, so
+    // it is taken as it lies, and its run refuses it when it is cut.
+    void TakeAsWritten(const QString& name);
     // Runs JobFileName of the watched folder; false when that file does not exist or
     // another file is being run (that one is left untouched). With archiving (the
     // unattended routes) nothing is asked: a file that fails goes to "Error".
@@ -74,7 +86,7 @@ class TAutoJobProcess {
     // The same, telling how the run ended.
     Outcome RunJobFile(bool noArchive);
     // A file larger than this is refused unread: no auto-job comes near it.
-    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = labels::kMaxAutoJobFileBytes;
     bool Running() const { return running_; }
 
     // One program serves one watched folder: takes it with an exclusive lock on
@@ -89,8 +101,11 @@ class TAutoJobProcess {
     // A file still without ":#eof;" after this long unchanged is damaged.
     static constexpr qint64 kQuietMs = 30000;
     qint64 QuietMs = kQuietMs;
-    // A job that the journal shows as started when the program stopped goes to
-    // "Error" as interrupted, never printed again; true when there was one.
+    // Two looks that found a file unchanged this far apart: a clock that lags cannot make it quiet alone.
+    static constexpr qint64 kSeenApartMs = 2000;
+    qint64 SeenApartMs = kSeenApartMs;
+    // What a stopped program left: a job whose output had begun goes to "Error" as
+    // interrupted, never printed again, one taken before runs now; true when one went to "Error".
     bool RecoverInterruptedJob();
     // Moves JobFileName of the watched folder into "Error" under its stamped name with
     // the reason in a text file beside it, and counts it; false when it could not move
@@ -101,7 +116,7 @@ class TAutoJobProcess {
     // A job put into "Error" beside the processor's own filing (a received job never run): counted and said.
     void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason, true); }
     // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
-    const QString& WaitingForSpace() const { return waitingForSpace_; }
+    const QString& WaitingJob() const { return waitingJob_; }
     // What the folder route and the serial source place and file in the folder.
     labels::AutoJobFolder& Folder() { return folder_; }
     const QString& LastFailure() const { return lastFailure_; }
@@ -148,7 +163,7 @@ class TAutoJobProcess {
     static QString watchedFolder();
     static QString archiveFolder();
     static QString errorFolder();
-    // The mark of the job whose output has started, beside "Printed" and "Error".
+    // This program's running mark: the job it took and whether its output began.
     static QString journalPath();
     // Files that printed (or may have, or failed) but could not be moved into
     // "Printed" or "Error": they stay in the watched folder, and while one lies
@@ -173,20 +188,40 @@ class TAutoJobProcess {
     // JobFileName could not be moved into folder (why): marked so that no later
     // start runs it again, and said in the status list and a reason file.
     void keepUnfiled(const QString& what, const QString& folder, const QString& why);
+    void keepUnfiled(const QString& what, const QString& folder, const QString& why, const QByteArray& kept);
     // A list larger than any job file is no list of ours: into "Error" with its reason, unread.
     bool setAsideList(qint64 size);
     // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
     // backslash): into "Error" by its bytes with the reason, else said once.
     void fileBadName(const QByteArray& name);
     // Moves from (of the watched folder) into "Error" under the stamped name it came
-    // with (name), its reason beside it; why: what kept it.
+    // with (name), its reason beside it; why: what kept it. With held, only that file.
     std::optional<labels::AutoJobFolder::Filed> moveIntoError(const QByteArray& from, const QString& name,
-                                                              const QString& reason, QString& why);
+                                                              const QString& reason, QString& why,
+                                                              int held = -1);
     // Where the running job lies in the watched folder: its hidden name once taken, else its name.
     QByteArray jobSource() const;
     // A file in "Error" with its reason (inError), or kept elsewhere: counted, with the summary in the status
     // list.
     void countFailure(const QString& name, const QString& reason, bool inError);
+    // The steps of an unattended run around its lines (see AutoJobFolder for the states).
+    struct Taken;
+    Taken takeForRun(const QString& path);
+    // The bytes of the job (the file taken, or under its name), or nothing with why.
+    std::optional<QByteArray> readJob(const QString& path, const struct stat& st, QString& why);
+    // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
+    Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
+                     QString& reason, QString& printedBefore);
+    // Nothing printed: the job waits under its name with one status line (waitText_ with reason).
+    void waitUnderName(const QString& reason, const QStringList* statusBefore);
+    // The messages an unattended run collected go to the status list; a failed job into "Error".
+    void endUnattended(Outcome outcome, QString reason, const QString& printedBefore,
+                       std::optional<platform::MessageCollector>& collector,
+                       std::optional<labels::UnattendedStatus>& unattended);
+    // The job printed: into "Printed", and what it holds beyond the bytes printed into "Error".
+    bool filePrinted(const QString& stamp);
+    // Said once (by its mark) and counted: a file the folder refuses to give up.
+    void refusedTake(const QString& reason);
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -194,7 +229,7 @@ class TAutoJobProcess {
     QByteArray stampBytes() const;
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
-    bool readyToRun(const QFileInfo& file);
+    bool readyToRun(const QString& name, const struct stat& st);
     // A file without its end line, last changed at modified and seen unchanged for so long, is done.
     bool quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const;
     QString failureSummary() const;
@@ -230,14 +265,19 @@ class TAutoJobProcess {
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
-    // Files waiting for their ":#eof;" line: size and time as last seen, and since when (steady clock).
+    // Files waiting for their ":#eof;" line: their mark as last seen, and since when (steady clock).
     struct Waiting {
-        qint64 size = -1;
-        QDateTime modified;
+        labels::AutoJobFileMark mark;
         qint64 since = 0;
     };
     std::map<QString, Waiting> waiting_;
-    QString waitingForSpace_;
+    // Files found quiet by the last look, with their marks: taken as they are.
+    std::map<QString, labels::AutoJobFileMark> quiet_;
+    // Files the folder refused to give up, with their marks: said once.
+    std::map<QString, labels::AutoJobFileMark> refusedSaid_;
+    QString waitingJob_;
+    // The run waits: the text that says why (0: it does not, or says nothing).
+    uint32_t waitText_ = 0;
     int failedFiles_ = 0;
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
@@ -255,17 +295,6 @@ namespace labels {
 // Fresh processor (at start and in tests); the scan variable reads its ScannedText.
 TAutoJobProcess& createAutoJobProcessor();
 void destroyAutoJobProcessor();
-
-// What the bytes of an auto-job file show before it is run.
-enum class AutoJobFileState {
-    Complete,      // a line ":#eof;" after every data block closed
-    Incomplete,    // no ":#eof;" line (yet)
-    OpenBlock,     // ":#eof;" arrives inside a data block
-    BeginsInBlock, // complete, but a block closes before any opened: the tail of a cut job
-    Foreign,       // zero bytes: UTF-16 or binary, no auto-job file
-};
-// By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
-AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
 
 // The lines of an auto-job file (CR LF or LF, 8-bit text); nothing when it
 // cannot be read, and why says what lies under the name when it is no
@@ -309,11 +338,6 @@ constexpr uint32_t kTextAutoJobUnfiledHeld = 56540;
 constexpr uint32_t kTextAutoJobFolderHeld = 56541;
 constexpr uint32_t kTextAutoJobFolderNotLocked = 56542;
 constexpr uint32_t kTextAutoJobSerialTooLarge = 56543;
-constexpr uint32_t kTextAutoJobNameIsLink = 56560;
-constexpr uint32_t kTextAutoJobNameNotRegular = 56561;
-constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
-constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
-constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
 constexpr uint32_t kTextAutoJobBadName = 56565;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
@@ -322,5 +346,8 @@ constexpr uint32_t kTextAutoJobUnfiledAs = 56602;
 constexpr uint32_t kTextAutoJobFailedSomeInError = 56603;
 constexpr uint32_t kTextAutoJobReceivedNotPrinted = 56660;
 constexpr uint32_t kTextAutoJobReceivedLost = 56661;
+constexpr uint32_t kTextAutoJobMarkWaits = 56566;
+constexpr uint32_t kTextAutoJobChanged = 56567;
+constexpr uint32_t kTextAutoJobNotTaken = 56568;
 
 } // namespace labels

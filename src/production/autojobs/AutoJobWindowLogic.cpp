@@ -358,7 +358,7 @@ void AutoJobWindowLogic::folderStep() {
         return;
     }
     // A job waiting for room keeps the list that says so.
-    if (p.WaitingForSpace() != p.JobFileName) {
+    if (p.WaitingJob() != p.JobFileName) {
         p.ClearStatusLines();
         p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
         p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
@@ -464,6 +464,7 @@ void AutoJobWindowLogic::runSerialJob(const QByteArray& bytes) {
 TAutoJobProcess::Outcome AutoJobWindowLogic::runWrittenSerialJob(const QString& name) {
     TAutoJobProcess& p = processor();
     p.JobFileName = name;
+    p.TakeAsWritten(name);
     const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
     p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
     const UnattendedStatus unattended(p);
@@ -482,7 +483,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
     bool stuck = false;
     // Written jobs that waited for room on the disk run again first; a stop meanwhile ends the loops.
     while (!stuck && route_ == Route::Serial && !waitingJobs_.isEmpty()) {
-        stuck = runWrittenSerialJob(waitingJobs_.first()) == TAutoJobProcess::Outcome::NoSpace;
+        stuck = runWrittenSerialJob(waitingJobs_.first()) == TAutoJobProcess::Outcome::Waits;
         if (!stuck) waitingJobs_.removeFirst();
     }
     while (!stuck && route_ == Route::Serial && !heldJobs_.empty()) {
@@ -514,7 +515,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
         }
         heldJobs_.pop_front();
         const QString name = QFile::decodeName(*written);
-        stuck = runWrittenSerialJob(name) == TAutoJobProcess::Outcome::NoSpace;
+        stuck = runWrittenSerialJob(name) == TAutoJobProcess::Outcome::Waits;
         if (stuck) waitingJobs_ << name;
     }
     serialBusy_ = false;

@@ -130,6 +130,10 @@ class AutoJobFixture : public testsupport::RenderFixture {
         return path;
     }
     QString watched(const QString& name) const { return ProgramOptions->DirAutoJob + u'/' + name; }
+    // The one running mark that programs before marks of their own wrote for all.
+    static QString olderMarkPath() {
+        return labels::AutoJobFolder::sharedMarkPath(ProgramOptions->DirAutoJob);
+    }
     // The hidden names that taken jobs lie under in the watched folder, sorted.
     static QStringList takenNames() {
         QStringList names;

@@ -109,7 +109,8 @@ TEST_F(AutoJobFolderTest, AFifoUnderAnyNameBlocksNothing) {
         bool prints;     // the job beside it prints
         uint32_t reason; // the text that says why, in the status list
     } cases[] = {
-        {".autojob-running", false, labels::kTextAutoJobHiddenRefused},
+        // The running mark of programs before marks of their own: read, never written; jobs go on.
+        {".autojob-running", true, labels::kTextAutoJobHiddenRefused},
         {".autojob-unfiled", true, labels::kTextAutoJobHiddenRefused},
         {".autojob-lock", false, labels::kTextAutoJobFolderNotLocked},
         {"f.vpj", true, labels::kTextAutoJobMovedToError},

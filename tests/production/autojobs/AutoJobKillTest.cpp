@@ -69,6 +69,7 @@ TEST_F(AutoJobKillTest, DISABLED_ServeTheFolderUntilKilled) {
     const QByteArray log = (shared + QStringLiteral("/printed.log")).toLocal8Bit();
     TAutoJobProcess& p = *AutoJobProcessor;
     p.QuietMs = kQuietMs;
+    p.SeenApartMs = kQuietMs / 10;
     p.hooks().runOutput = [&] {
         QThread::usleep(1500);
         const QByteArray line = TextList->cell(1, 1).toLatin1() + '\n';
@@ -93,6 +94,7 @@ TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
     const bool hold = qEnvironmentVariableIsSet(kHoldVariable);
     TAutoJobProcess& p = *AutoJobProcessor;
     p.QuietMs = kQuietMs;
+    p.SeenApartMs = kQuietMs / 10;
     p.hooks().runOutput = [&] {
         QPrinter printer;
         platform::setUpPrinter(printer, platform::pdfPrinterName(), TextList->cell(1, 1));
@@ -236,7 +238,9 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     }
     child.kill();
     child.waitForFinished();
-    ASSERT_EQ(vpjLeft(), 0) << "the folder was not worked off in time";
+    ASSERT_EQ(vpjLeft(), 0)
+        << "the folder was not worked off in time: "
+        << QDir(watchedFolder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 
     // Count.
     std::map<QString, int> prints;

@@ -87,7 +87,7 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
         TAutoJobProcess::Outcome outcome;
         QStringList reasonHolds; // the reason beside the job in "Error"
     } cases[] = {
-        {"full disk at the first output", 1, 1, 0, TAutoJobProcess::Outcome::NoSpace, {}},
+        {"full disk at the first output", 1, 1, 0, TAutoJobProcess::Outcome::Waits, {}},
         {"full disk after one entry printed",
          2,
          2,
@@ -110,12 +110,12 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
         EXPECT_EQ(run(name, false), c.outcome);
         EXPECT_EQ(sinkFiles().size(), c.entries - 1) << sinkFiles().join(u',').toStdString();
         const QStringList lines = AutoJobProcessor->StatusLines();
-        if (c.outcome == TAutoJobProcess::Outcome::NoSpace) {
+        if (c.outcome == TAutoJobProcess::Outcome::Waits) {
             // Nothing filed or counted; one line says it waits and why; the output's error is no failure.
             EXPECT_TRUE(QFileInfo::exists(watched(name)));
             EXPECT_TRUE(namesIn(QStringLiteral("Error")).isEmpty());
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), failed);
-            EXPECT_EQ(AutoJobProcessor->WaitingForSpace(), name);
+            EXPECT_EQ(AutoJobProcessor->WaitingJob(), name);
             const QString waits = GetLanguageText(labels::kTextAutoJobNoSpace)
                                       .arg(name, language::fileWriteReason([] {
                                                platform::FileWriteResult r;
@@ -130,7 +130,7 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
             EXPECT_EQ(run(name, false), TAutoJobProcess::Outcome::Done);
             EXPECT_EQ(sinkFiles().size(), 1);
             EXPECT_FALSE(QFileInfo::exists(watched(name)));
-            EXPECT_TRUE(AutoJobProcessor->WaitingForSpace().isEmpty());
+            EXPECT_TRUE(AutoJobProcessor->WaitingJob().isEmpty());
         } else {
             ++failed;
             EXPECT_FALSE(QFileInfo::exists(watched(name)));
@@ -177,7 +177,7 @@ TEST_F(AutoJobOutputFilesTest, APdfPrintThatIsNotWholeIsNoPrintedJob) {
         ":#layoutfile pdf.bxf;", ":#textdata;", "one", ":#enddata;", ":#print;", ":#eof;"};
 
     writeJob(QStringLiteral("waits.vpj"), lines);
-    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::NoSpace);
+    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Waits);
     EXPECT_EQ(pdfs(), before);
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("waits.vpj"))));
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);

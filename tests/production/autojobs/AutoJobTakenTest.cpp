@@ -1,7 +1,9 @@
 // A job is the file that was taken: renamed to a hidden name of the program's
-// own before it is read, and read, printed and filed from there. Whatever a
-// producer writes under the name meanwhile is a new job; a second program that
-// serves the folder once the lock is gone never runs a job taken by the first.
+// own before it is read, judged, read, printed and filed from there. Whatever a
+// producer writes under the name meanwhile is a new job; whatever the file taken
+// holds beyond the bytes printed goes into "Error", never printed again; a
+// second program that serves the folder once the lock is gone never runs a job
+// taken by the first.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,18 +73,12 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
     const struct {
         const char* what;
         const char* name;
-        std::function<void(const QString& path, int heldOpen)> write;
+        std::function<void(const QString& path)> write;
     } cases[] = {
         {"a new file renamed in over the name", "same.vpj",
-         [](const QString& path, int) { renameInOver(path, jobBytes(QStringLiteral("second"))); }},
+         [](const QString& path) { renameInOver(path, jobBytes(QStringLiteral("second"))); }},
         {"the file truncated and rewritten by its name", "inplace.vpj",
-         [](const QString& path, int) { writeBytes(path, jobBytes(QStringLiteral("second"))); }},
-        {"the file rewritten through a descriptor opened before it was taken", "open.vpj",
-         [](const QString&, int fd) {
-             const QByteArray bytes = jobBytes(QStringLiteral("second"));
-             ASSERT_EQ(::ftruncate(fd, 0), 0);
-             ASSERT_EQ(::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
-         }},
+         [](const QString& path) { writeBytes(path, jobBytes(QStringLiteral("second"))); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,14 +89,11 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
         const QString name = QString::fromLatin1(c.name);
         const QString path = watched(name);
         writeBytes(path, jobBytes(QStringLiteral("first")));
-        const int fd = ::open(path.toUtf8().constData(), O_RDWR);
-        ASSERT_GE(fd, 0);
         duringOutput = [&] {
-            if (printed.size() == 1) c.write(path, fd);
+            if (printed.size() == 1) c.write(path);
         };
         watchSteps(3);
         duringOutput = nullptr;
-        ::close(fd);
         EXPECT_EQ(printedRows(), (QStringList{"first", "second"}));
         const QString stem = QFileInfo(name).completeBaseName();
         EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted),
@@ -109,7 +103,200 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
                   jobBytes(QStringLiteral("second")));
         EXPECT_TRUE(jobsLeft().isEmpty());
         EXPECT_TRUE(takenNames().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    }
+}
+
+// The file taken changes while it prints, through a descriptor its producer kept:
+// it printed once from the bytes read, "Printed" gets those bytes, and what it
+// holds now goes into "Error" under the job's name, never printed by itself.
+TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
+    const QByteArray a = jobBytes(QStringLiteral("A"));
+    const struct {
+        const char* what;
+        QByteArray first;
+        std::function<void(int fd)> change;
+        QByteArray after;
+    } cases[] = {
+        {"a second job appended", a,
+         [](int fd) {
+             const QByteArray b = jobBytes(QStringLiteral("B"));
+             ASSERT_EQ(::write(fd, b.constData(), size_t(b.size())), b.size());
+         },
+         a + jobBytes(QStringLiteral("B"))},
+        {"the final line end arriving late", a.chopped(2),
+         [](int fd) { ASSERT_EQ(::write(fd, "\r\n", 2), 2); }, a},
+        {"rewritten in place", a,
+         [](int fd) {
+             const QByteArray b = jobBytes(QStringLiteral("B"));
+             ASSERT_EQ(::ftruncate(fd, 0), 0);
+             ASSERT_EQ(::pwrite(fd, b.constData(), size_t(b.size()), 0), b.size());
+         },
+         jobBytes(QStringLiteral("B"))},
+    };
+    const QString changed = GetLanguageText(labels::kTextAutoJobChanged);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        const QString path = watched(QStringLiteral("e1.vpj"));
+        writeBytes(path, c.first);
+        // The producer's descriptor, kept open from before the take, writing at the end.
+        const int fd = ::open(path.toUtf8().constData(), O_RDWR | O_APPEND);
+        ASSERT_GE(fd, 0);
+        duringOutput = [&] { c.change(fd); };
+        watchSteps(3);
+        duringOutput = nullptr;
+        ::close(fd);
+        EXPECT_EQ(printedRows(), QStringList{"A"});
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("e1.vpj")});
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("e1.vpj"))), c.first);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.vpj"))), c.after);
+        EXPECT_TRUE(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.reason.txt")))
+                        .startsWith(("e1.vpj: " + changed).toUtf8()));
+        EXPECT_EQ(AutoJobProcessor->LastFailure(), QStringLiteral("e1.vpj: ") + changed);
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+    }
+}
+
+// Between the look that found a job ready and its take, the name gets a new
+// file its producer still writes: the file taken is judged, goes back under its
+// name and waits, and prints once it is whole.
+TEST_F(AutoJobTakenTest, AJobIsJudgedOnTheFileTaken) {
+    const QByteArray p2 = jobBytes(QStringLiteral("P2"));
+    const QByteArray half = p2.left(p2.size() / 2);
+    const struct {
+        const char* what;
+        bool locked;  // its producer holds flock on it
+        bool inPlace; // rewritten through its name (O_TRUNC) instead of renamed in
+    } cases[] = {
+        {"a new file locked by its producer", true, false},
+        {"a half-written new file", false, false},
+        {"a rewrite in place before the take", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        const QString path = watched(QStringLiteral("p.vpj"));
+        writeBytes(path, jobBytes(QStringLiteral("P1")));
+        int producer = -1;
+        // The take's first step makes the running mark: the look has judged the file by then.
+        bool armed = true;
+        platform::hiddenFileMadeHook = [&](const platform::FolderHandle&, const QByteArray&) {
+            if (!std::exchange(armed, false)) return;
+            if (c.inPlace) {
+                producer = ::open(path.toUtf8().constData(), O_WRONLY | O_TRUNC);
+            } else {
+                const QString part = path + QStringLiteral(".part");
+                producer = ::open(part.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ASSERT_EQ(::rename(part.toUtf8().constData(), path.toUtf8().constData()), 0);
+            }
+            ASSERT_GE(producer, 0);
+            if (c.locked) ASSERT_EQ(::flock(producer, LOCK_EX), 0);
+            ASSERT_EQ(::write(producer, half.constData(), size_t(half.size())), half.size());
+        };
+        watchSteps(2);
+        platform::hiddenFileMadeHook = nullptr;
+        ASSERT_FALSE(armed) << "the take began";
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(readBytes(path), half) << "back under its name";
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_TRUE(takenNames().isEmpty());
+        ASSERT_EQ(::write(producer, p2.constData() + half.size(), size_t(p2.size() - half.size())),
+                  p2.size() - half.size());
+        ::close(producer);
+        watchSteps(2);
+        EXPECT_EQ(printedRows(), QStringList{"P2"});
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("p.vpj"))), p2);
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+    }
+}
+
+// The hidden file of a job that prints is replaced, renamed back, linked or
+// removed: "Printed" gets the bytes that printed, a stranger is judged like any
+// other file, no name of the file taken is taken again while it prints (by this
+// program or a second one), and no reason says that a file lies where none does.
+TEST_F(AutoJobTakenTest, TheHiddenFileTouchedWhileItPrints) {
+    const QByteArray j1 = jobBytes(QStringLiteral("j1"));
+    const struct {
+        const char* what;
+        std::function<void(const QString& hidden)> touch;
+        QStringList rows;
+        QStringList inPrinted;
+    } cases[] = {
+        {"replaced by a job of its own",
+         [this](const QString& hidden) { renameInOver(watched(hidden), jobBytes(QStringLiteral("x2"))); },
+         {"j1", "x2"},
+         {kStamp + QStringLiteral("j1 (2).vpj"), kStamp + QStringLiteral("j1.vpj")}},
+        {"renamed back",
+         [this](const QString& hidden) { ASSERT_TRUE(QFile::rename(watched(hidden), watched("j1.vpj"))); },
+         {"j1"},
+         {kStamp + QStringLiteral("j1.vpj")}},
+        {"linked under a second name",
+         [this](const QString& hidden) {
+             ASSERT_EQ(::link(watched(hidden).toUtf8().constData(), watched("k1.vpj").toUtf8().constData()),
+                       0);
+         },
+         {"j1"},
+         {kStamp + QStringLiteral("j1.vpj")}},
+        {"removed",
+         [this](const QString& hidden) { ASSERT_TRUE(QFile::remove(watched(hidden))); },
+         {"j1"},
+         {kStamp + QStringLiteral("j1.vpj")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+        TAutoJobProcess second;
+        second.hooks().runOutput = [this] { return record(); };
+        second.hooks().now = [this] { return now; };
+        bool secondActive = false;
+        AutoJobWindowLogic other(std::make_unique<autojobtest::FakeTimer>(&secondActive), nullptr, &second);
+        writeBytes(watched(QStringLiteral("j1.vpj")), j1);
+        AutoJobWindowLogic first(fakeTimer());
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        duringOutput = [&] {
+            if (printed.size() != 1) return;
+            const QStringList hidden = takenNames();
+            ASSERT_EQ(hidden.size(), 1);
+            c.touch(hidden.first());
+            // A second program that serves the folder once its lock is gone looks now.
+            ASSERT_EQ(::unlink(TAutoJobProcess::lockPath().toUtf8()), 0);
+            other.TimerStep();
+            EXPECT_EQ(printed.size(), 1u) << "nothing else printed while j1 prints";
+        };
+        first.TimerStep();
+        duringOutput = nullptr;
+        for (int step = 0; step < 3; ++step) {
+            other.TimerStep();
+            first.TimerStep();
+        }
+        EXPECT_EQ(printedRows(), c.rows);
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), c.inPrinted);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("j1.vpj"))), j1);
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob)
+                        .entryList({QStringLiteral("*.reason.txt")}, QDir::Files)
+                        .isEmpty());
+        for (const QString& line : AutoJobProcessor->StatusLines() + second.StatusLines())
+            EXPECT_FALSE(line.startsWith(QStringLiteral("FEHLER!"))) << line.toStdString();
+        first.ToggleFolderWatch();
+        other.ToggleFolderWatch();
+        second.ReleaseFolder();
     }
 }
 

@@ -234,22 +234,26 @@ TEST_F(AutoJobWindowTest, AFileStillBeingWrittenWaitsForItsEnd) {
     EXPECT_TRUE(timerActive);
 }
 
-// The 30 s of quiet of a file without its end line count from its last change
-// as the file system keeps it, so programs that restart every few seconds do
-// not begin them again; a change that lies ahead of the clock (a clock set
-// back) waits no longer than 30 s of the program's own steady time.
-TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsThirtySecondsByItsOwnTime) {
+// A file without its end line is quiet when its own time is 30 s old and two
+// looks some seconds apart found it unchanged (size, time, inode). The 30 s count
+// from its last change as the file system keeps it, so programs that restart
+// every few seconds do not begin them again; a share whose clock lags makes no
+// file being written look quiet; a change that lies ahead of the clock (a clock
+// set back) waits no longer than 30 s of the program's own steady time.
+TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsUntilItIsQuiet) {
     struct Case {
         const char* name;
         qint64 changedSecs;   // the file's last change, from the clock (negative: before it)
         qint64 stepSecs;      // clock and steady time between two looks
-        bool restartEachLook; // a fresh program for every look
+        int looksPerProgram;  // a fresh program after so many looks (0: none)
+        int growsUntilLook;   // written on before each look up to this one, its time lagging as it was
         int looksUntilFiled;  // the look that files it into "Error"
     } cases[] = {
-        {"changed 31 s before a start", -31, 0, true, 1},
-        {"changed 10 s before, restarts every 5 s", -10, 5, true, 5},
-        {"unchanged, looks every 5 s", -10, 5, false, 5},
-        {"changed an hour ahead of a clock set back", 3600, 5, false, 7},
+        {"changed 31 s before a start", -31, 5, 0, 0, 2},
+        {"changed 10 s before, a restart after every two looks", -10, 5, 2, 0, 6},
+        {"unchanged, looks every 5 s", -10, 5, 0, 0, 5},
+        {"changed an hour ahead of a clock set back", 3600, 5, 0, 0, 7},
+        {"written on a share whose clock lags 60 s", -60, 5, 0, 4, 5},
     };
     const QDateTime start = now;
     const QByteArray half = job(QStringLiteral("half")).join(QStringLiteral("\r\n")).toLatin1().left(40);
@@ -274,13 +278,20 @@ TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsThirtySecondsByItsOwnTime) {
                 now = now.addSecs(c.stepSecs);
                 steady += c.stepSecs * 1000;
             }
-            if (looks > 0 && c.restartEachLook) {
+            if (looks > 0 && c.looksPerProgram > 0 && looks % c.looksPerProgram == 0) {
                 logic.reset();
                 restart();
                 steady = 0; // a new program's steady clock starts afresh
                 AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
                 logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
                 logic->ToggleFolderWatch();
+            }
+            if (looks > 0 && looks < c.growsUntilLook) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                f.write("x");
+                f.close();
+                setModified(QStringLiteral("half.vpj"), now.addSecs(c.changedSecs));
             }
             logic->TimerStep();
             ++looks;
@@ -318,7 +329,7 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
     writeJob(QStringLiteral("next.vpj"), job(QStringLiteral("next")));
     setModified(QStringLiteral("cut.vpj"), QDateTime::currentDateTime().addSecs(-10));
     {
-        QFile mark(TAutoJobProcess::journalPath());
+        QFile mark(olderMarkPath());
         ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
         mark.write("cut.vpj\n");
     }
@@ -329,16 +340,16 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("cut.vpj"))));
     EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 cut.vpj")));
     EXPECT_EQ(AutoJobProcessor->LastFailure(), "cut.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted));
-    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    EXPECT_FALSE(QFileInfo::exists(olderMarkPath()));
 
     // A mark whose file had already been filed before the stop is simply cleared.
     {
-        QFile mark(TAutoJobProcess::journalPath());
+        QFile mark(olderMarkPath());
         ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
         mark.write("gone.vpj\n");
     }
     EXPECT_FALSE(AutoJobProcessor->RecoverInterruptedJob());
-    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+    EXPECT_FALSE(QFileInfo::exists(olderMarkPath()));
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
 }
 
@@ -375,7 +386,7 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
         QFile(blocker).open(QIODevice::WriteOnly);
         writeJob(name, job(name));
         if (c.interrupted) {
-            QFile mark(TAutoJobProcess::journalPath());
+            QFile mark(olderMarkPath());
             ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
             mark.write(c.name + QByteArray("\n"));
         }
@@ -391,7 +402,8 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
             // A job taken stays under its hidden name; one named by an older mark was never taken.
             EXPECT_EQ(QFileInfo::exists(watched(name)), c.interrupted);
             EXPECT_EQ(takenNames().size(), c.interrupted ? 0 : 1);
-            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()) ||
+                         QFileInfo::exists(olderMarkPath()));
         }
         // Said where the operator looks: beside the file, with what happened and why.
         const QString said = c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
@@ -508,7 +520,7 @@ TEST_F(AutoJobWindowTest, TwoProgramsOnOneFolderPrintEveryJobOnce) {
     duringOutput = [&] {
         if (looked) return;
         looked = true;
-        ASSERT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath()));
+        ASSERT_TRUE(QFileInfo::exists(second.Folder().markPath()));
         logic.TimerStep();
     };
     other.TimerStep();
