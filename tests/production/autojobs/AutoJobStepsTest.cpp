@@ -265,7 +265,15 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
   protected:
     void SetUp() override {
         AutoJobFixture::SetUp();
-        log = QFile::encodeName(folder + QStringLiteral("/printed.log"));
+        // On a memory file system where there is one: the route syncs what it writes,
+        // and a thousand cases of syncs on a busy disk take minutes.
+        char memory[] = "/dev/shm/quorvel-steps-XXXXXX";
+        if (::mkdtemp(memory)) {
+            inMemory = QFile::decodeName(memory);
+            ProgramOptions->DirAutoJob = inMemory + QStringLiteral("/auto");
+            QDir().mkpath(ProgramOptions->DirAutoJob);
+        }
+        log = QFile::encodeName((inMemory.isEmpty() ? folder : inMemory) + QStringLiteral("/printed.log"));
         char real[PATH_MAX];
         ASSERT_NE(::realpath(QFile::encodeName(ProgramOptions->DirAutoJob).constData(), real), nullptr);
         numbering.root = real;
@@ -275,6 +283,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     }
     void TearDown() override {
         platform::folderCallHook = nullptr;
+        if (!inMemory.isEmpty()) QDir(inMemory).removeRecursively();
         AutoJobFixture::TearDown();
     }
 
@@ -330,7 +339,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         ::lstat(s.path(QString::fromLatin1(kJob)).constData(), &s.dropped);
         s.keptFd = ::open(s.path(QString::fromLatin1(kJob)).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
         int childStatus = 0;
-        bool hung = false;
+        bool failedChild = false;
         s.secondProgram = [&] {
             const int status = inChild([&] {
                 numbering.counting = false;
@@ -343,7 +352,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                     other.TimerStep();
                 ::_exit(0);
             });
-            hung = hung || status == -1;
+            failedChild = failedChild || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
         };
         freshProgram();
         Cell cell;
@@ -359,9 +368,11 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         std::unique_ptr<AutoJobWindowLogic> logic;
         if (w && w->inChild) {
             childStatus = inChild(firstLook);
-            hung = childStatus == -1;
-            s.killed = WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGKILL && !hung;
-            acted = s.killed;
+            s.killed = childStatus != -1 && WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGKILL;
+            // One that ended without reaching the step had nothing to act on.
+            failedChild = childStatus == -1 ||
+                          (!s.killed && !(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0));
+            acted = s.killed || failedChild;
             numbering.counting = false;
             freshProgram();
             logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
@@ -384,34 +395,40 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             ::flock(s.halfFd, LOCK_UN);
             ::close(s.halfFd);
         }
+        // Quiet: no job left under a name, none taken.
         for (int look = 0; look < kQuietLooks; ++look) {
             skewMs += kLookApartMs;
             logic->TimerStep();
+            if (s.takenName().isEmpty() &&
+                QDir(s.folder).entryList({QStringLiteral("*.vpj")}, QDir::Files | QDir::System).isEmpty())
+                break;
         }
         const QStringList status = AutoJobProcessor->StatusLines();
         logic->ToggleFolderWatch();
         logic.reset();
         ::close(s.keptFd);
-        judge(s, status, hung, cell);
+        judge(s, status, failedChild, cell);
         return cell;
     }
 
     // The checks after a case: each distinct content printed at most once; each owed one
     // printed once, in "Error" or still waiting; "Printed" holds only bytes that printed;
     // no hidden file of the program left; every reason true.
-    void judge(Scene& s, const QStringList& status, bool hung, Cell& cell) const {
+    void judge(Scene& s, const QStringList& status, bool failedChild, Cell& cell) const {
         std::map<QString, int> prints;
         QFile printedLog(QFile::decodeName(log));
         if (printedLog.open(QIODevice::ReadOnly))
             for (const QByteArray& line : printedLog.readAll().split('\n'))
                 if (!line.isEmpty()) ++prints[QString::fromLatin1(line)];
         std::set<char> marks;
+        std::set<std::string> said;
         std::ostringstream details;
         const auto fail = [&](char mark, const QString& what) {
             marks.insert(mark);
-            details << ' ' << mark << ": " << what.toStdString() << ';';
+            const std::string line = std::string(1, mark) + ": " + what.toStdString();
+            if (said.insert(line).second) details << ' ' << line << ';';
         };
-        if (hung) fail('!', QStringLiteral("a child process hung"));
+        if (failedChild) fail('!', QStringLiteral("a child process hung or failed"));
         const auto filesIn = [](const QString& dir) {
             std::map<QString, QByteArray> files;
             for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -427,7 +444,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         for (const auto& [label, times] : prints)
             if (times > 1) fail('2', label + QStringLiteral(" printed %1 times").arg(times));
         for (const Content& c : s.contents) {
-            if (!c.owed || prints[c.label] == 1) continue;
+            // Printed twice is said above.
+            if (!c.owed || prints[c.label] >= 1) continue;
             const auto holds = [&](const std::map<QString, QByteArray>& files, bool visibleOnly) {
                 return std::any_of(files.begin(), files.end(), [&](const auto& f) {
                     return (!visibleOnly || !f.first.startsWith(u'.')) &&
@@ -469,7 +487,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             {labels::kTextAutoJobBeginsInBlock, labels::AutoJobFileState::BeginsInBlock},
             {labels::kTextAutoJobForeign, labels::AutoJobFileState::Foreign},
         };
-        QStringList said = status;
+        QStringList texts = status;
         for (const auto& [name, bytes] : errorFiles) {
             if (!name.endsWith(QStringLiteral(".vpj"))) continue;
             const QString reasonName = name.chopped(4) + QStringLiteral(".reason.txt");
@@ -478,7 +496,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 continue;
             }
             const QString reason = QString::fromUtf8(errorFiles.at(reasonName)).trimmed();
-            said << reason;
+            texts << reason;
             if (name.contains(QStringLiteral("autojob-")) ||
                 reason.section(QStringLiteral(": "), 0, 0).contains(QStringLiteral("autojob-")))
                 fail('R', QStringLiteral("Error/") + name + QStringLiteral(" filed under a hidden name"));
@@ -492,10 +510,10 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                               QStringLiteral(" says interrupted, and no program stopped"));
         }
         for (const auto& [name, bytes] : watchedFiles)
-            if (name.endsWith(QStringLiteral(".reason.txt"))) said << QString::fromUtf8(bytes);
+            if (name.endsWith(QStringLiteral(".reason.txt"))) texts << QString::fromUtf8(bytes);
         // A hidden name said to hold a job lies there.
         static const QRegularExpression hiddenName(QStringLiteral("\\.autojob-taken\\.tmp\\w{6}"));
-        for (const QString& line : said)
+        for (const QString& line : texts)
             for (const QRegularExpressionMatch& m : hiddenName.globalMatch(line))
                 if (!watchedFiles.count(m.captured()))
                     fail('R', QStringLiteral("says ") + m.captured() +
@@ -508,60 +526,66 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         cell.details = details.str();
     }
 
+    void everyWriterAtEveryStep(bool nfs);
+
+    QString inMemory; // the folder on the memory file system, if any
     QByteArray log;
     Numbering numbering;
     qint64 skewMs = 0;
     QElapsedTimer steady;
 };
 
-// Every writer at every step, with the no-replace rename and without it.
-TEST_F(AutoJobStepsTest, EveryWriterAtEveryStep) {
+// Every writer at every numbered call of one job's route; the table is printed
+// whatever it shows, and every cell must hold.
+void AutoJobStepsTest::everyWriterAtEveryStep(bool nfs) {
     steady.start();
     const std::vector<Writer>& table = writers();
+    const char* fs = nfs ? "no-replace rename refused (NFS)" : "no-replace rename present";
+    // The dry run: one job through take, print and filing, every call numbered.
+    std::vector<std::string> steps;
+    std::vector<bool> takenAt;
+    const Cell dry = runCase(nfs, 0, nullptr, &steps, &takenAt);
+    EXPECT_EQ(dry.marks, ".") << fs << ": a job alone:" << dry.details;
+    ASSERT_GT(steps.size(), 5u) << fs << ": the folder layer saw no calls";
+    std::ostringstream report, failures;
+    report << "\nSteps x writers, " << fs << " (" << steps.size() << " calls; . held, - nothing to act on,\n"
+           << "2 printed twice, L lost, P \"Printed\" holds bytes that did not print, H hidden file left,\n"
+           << "R a reason not true or missing, ! a child process hung or failed):\n     ";
+    for (const Writer& w : table)
+        report << ' ' << w.column;
+    report << '\n';
     int cases = 0, failed = 0;
-    std::ostringstream report;
-    for (const bool nfs : {false, true}) {
-        const char* fs = nfs ? "no-replace rename refused (NFS)" : "no-replace rename present";
-        // The dry run: one job through take, print and filing, every call numbered.
-        std::vector<std::string> steps;
-        std::vector<bool> takenAt;
-        const Cell dry = runCase(nfs, 0, nullptr, &steps, &takenAt);
-        EXPECT_EQ(dry.marks, ".") << fs << ": a job alone:" << dry.details;
-        ASSERT_GT(steps.size(), 5u) << fs << ": the folder layer saw no calls";
-        report
-            << "\nSteps x writers, " << fs << " (" << steps.size() << " calls; . held, - nothing to act on,\n"
-            << "2 printed twice, L lost, P \"Printed\" holds bytes that did not print, H hidden file left,\n"
-            << "R a reason not true or missing, ! a child hung):\n     ";
-        for (const Writer& w : table)
-            report << ' ' << w.column;
-        report << '\n';
-        std::ostringstream failures;
-        for (int at = 1; at <= int(steps.size()); ++at) {
-            std::ostringstream row;
-            for (const Writer& w : table) {
-                const Cell cell = w.onTaken && !takenAt[size_t(at - 1)] ? Cell() : runCase(nfs, at, &w);
-                if (cell.marks != "-") ++cases;
-                if (cell.marks != "-" && cell.marks != ".") {
-                    ++failed;
-                    failures << "  step " << at << " (" << steps[size_t(at - 1)] << ") x " << w.column << " ["
-                             << (nfs ? "NFS" : "no-replace") << "]:" << cell.details << '\n';
-                }
-                row << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ')
-                    << cell.marks.substr(0, 3);
+    for (int at = 1; at <= int(steps.size()); ++at) {
+        report << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at;
+        for (const Writer& w : table) {
+            const Cell cell = w.onTaken && !takenAt[size_t(at - 1)] ? Cell() : runCase(nfs, at, &w);
+            cases += cell.marks != "-";
+            if (cell.marks != "-" && cell.marks != ".") {
+                ++failed;
+                failures << "  step " << at << " (" << steps[size_t(at - 1)] << ") x " << w.column << ":"
+                         << cell.details << '\n';
             }
-            report << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at << row.str()
-                   << "  " << steps[size_t(at - 1)] << '\n';
+            report << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ')
+                   << cell.marks.substr(0, 3);
         }
-        report << failures.str();
+        report << "  " << steps[size_t(at - 1)] << '\n';
     }
-    report << "\nWriters: ";
+    report << failures.str() << "Writers: ";
     for (const Writer& w : table)
         report << w.column << " = " << w.what << "; ";
-    report << "\n" << cases << " cases, " << failed << " failed\n";
+    report << '\n' << fs << ": " << cases << " cases, " << failed << " failed\n";
     std::cout << report.str() << std::flush;
     RecordProperty("cases", cases);
     RecordProperty("failed", failed);
     EXPECT_EQ(failed, 0) << "see the table above";
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterAtEveryStepWithTheNoReplaceRename) {
+    everyWriterAtEveryStep(false);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterAtEveryStepWithoutItAsOnNfs) {
+    everyWriterAtEveryStep(true);
 }
 
 } // namespace
