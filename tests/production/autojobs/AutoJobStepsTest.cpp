@@ -329,6 +329,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     // Runs one case: step at (0: none) with writer w (null: none). The calls' names go to steps.
     Cell runCase(bool nfs, int at, const Writer* w, std::vector<std::string>* steps = nullptr,
                  std::vector<bool>* taken = nullptr) {
+        const autojobtest::HangGuard guard("a case of the every-writer test", std::chrono::seconds(60));
         QDir(ProgramOptions->DirAutoJob).removeRecursively();
         QDir().mkpath(ProgramOptions->DirAutoJob);
         ::unlink(log.constData());
