@@ -15,6 +15,14 @@
 
 namespace platform {
 
+std::function<int(const char* call, int fd, const char* name)> folderCallHook;
+
+bool failedByHookCalled(const char* call, int fd, const char* name) {
+    const int error = folderCallHook(call, fd, name);
+    if (error) errno = error;
+    return error != 0;
+}
+
 FolderFileError fileKindError(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return {FolderFileError::Link, 0};
     if (!S_ISREG(st.st_mode)) return {FolderFileError::NotRegular, 0};
@@ -23,9 +31,69 @@ FolderFileError fileKindError(const struct stat& st) {
 
 namespace {
 
+// Every call this layer makes on names and files passes the test's hook first.
+namespace hooked {
+int open(const char* path, int flags, mode_t mode = 0) {
+    return failedByHook("open", AT_FDCWD, path) ? -1 : ::open(path, flags, mode);
+}
+int openat(int dir, const char* name, int flags, mode_t mode = 0) {
+    return failedByHook(flags & O_CREAT ? "create" : "openat", dir, name) ? -1
+                                                                          : ::openat(dir, name, flags, mode);
+}
+int fstat(int fd, struct stat* st) {
+    return failedByHook("fstat", fd) ? -1 : ::fstat(fd, st);
+}
+int lstat(const char* path, struct stat* st) {
+    return failedByHook("lstat", AT_FDCWD, path) ? -1 : ::lstat(path, st);
+}
+int fstatat(int dir, const char* name, struct stat* st, int flags) {
+    return failedByHook("fstatat", dir, name) ? -1 : ::fstatat(dir, name, st, flags);
+}
+ssize_t write(int fd, const void* bytes, size_t size) {
+    return failedByHook("write", fd) ? -1 : ::write(fd, bytes, size);
+}
+ssize_t read(int fd, void* bytes, size_t size) {
+    return failedByHook("read", fd) ? -1 : ::read(fd, bytes, size);
+}
+ssize_t pread(int fd, void* bytes, size_t size, off_t at) {
+    return failedByHook("pread", fd) ? -1 : ::pread(fd, bytes, size, at);
+}
+bool sync(int fd) {
+    return !failedByHook("fsync", fd) && syncToDisk(fd);
+}
+int renameat(int from, const char* name, int into, const char* target) {
+    return failedByHook("rename", from, name) ? -1 : ::renameat(from, name, into, target);
+}
+int renameat2(int from, const char* name, int into, const char* target, unsigned flags) {
+    return failedByHook("rename-noreplace", from, name) ? -1 : ::renameat2(from, name, into, target, flags);
+}
+int linkat(int from, const char* name, int into, const char* target, int flags) {
+    return failedByHook("link", from, name) ? -1 : ::linkat(from, name, into, target, flags);
+}
+int unlinkat(int dir, const char* name, int flags) {
+    return failedByHook("unlink", dir, name) ? -1 : ::unlinkat(dir, name, flags);
+}
+int mkdirat(int dir, const char* name, mode_t mode) {
+    return failedByHook("mkdir", dir, name) ? -1 : ::mkdirat(dir, name, mode);
+}
+int flock(int fd, int how) {
+    return failedByHook("flock", fd) ? -1 : ::flock(fd, how);
+}
+DIR* opendir(const char* path) {
+    return failedByHook("list", AT_FDCWD, path) ? nullptr : ::opendir(path);
+}
+DIR* fdopendir(int fd) {
+    if (failedByHook("list", fd)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return ::fdopendir(fd);
+}
+} // namespace hooked
+
 bool sameOpenFile(int fd, const struct stat& named) {
     struct stat open {};
-    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && open.st_dev == named.st_dev &&
+    return hooked::fstat(fd, &open) == 0 && open.st_nlink > 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
 
@@ -33,18 +101,18 @@ bool sameOpenFile(int fd, const struct stat& named) {
 
 bool stillNamed(int fd, const QByteArray& path) {
     struct stat named {};
-    return fd >= 0 && ::lstat(path.constData(), &named) == 0 && sameOpenFile(fd, named);
+    return fd >= 0 && hooked::lstat(path.constData(), &named) == 0 && sameOpenFile(fd, named);
 }
 
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
     struct stat named {};
-    return fd >= 0 && ::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return fd >= 0 && hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            sameOpenFile(fd, named);
 }
 
 int keepRegularFile(int fd, FolderFileError& why, struct stat* st) {
     struct stat own {};
-    if (::fstat(fd, &own) != 0) {
+    if (hooked::fstat(fd, &own) != 0) {
         why = FolderFileError::system(errno);
         ::close(fd);
         return -1;
@@ -66,7 +134,7 @@ std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFi
 int writeWhole(int fd, QByteArrayView bytes) {
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
+        const ssize_t n = hooked::write(fd, bytes.data() + written, size_t(bytes.size() - written));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         written += n;
@@ -76,7 +144,7 @@ int writeWhole(int fd, QByteArrayView bytes) {
 
 int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError& why, struct stat* st) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    const int fd = hooked::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
         // O_NOFOLLOW says ELOOP for a link, a socket says ENXIO: name what lies there.
@@ -104,10 +172,11 @@ std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, Fold
 std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why) {
     QByteArray bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(qsizetype(std::min<qint64>(st.st_size, limit + 1)));
+    if (hooked::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(qsizetype(std::min<qint64>(st.st_size, limit + 1)));
     char block[65536];
     while (bytes.size() <= limit) {
-        const ssize_t n = ::pread(fd, block, sizeof block, off_t(bytes.size()));
+        const ssize_t n = hooked::pread(fd, block, sizeof block, off_t(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (why) *why = FolderFileError::system(errno);
@@ -146,12 +215,12 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
             return mask;
         }());
     int written = writeWhole(fd, bytes);
-    if (!written && !syncToDisk(fd)) written = errno ? errno : EIO;
+    if (!written && !hooked::sync(fd)) written = errno ? errno : EIO;
     ::close(fd);
     // rename replaces the name, never a file a link points to.
     if (!written) written = renameOver(folder, temporary, QFile::encodeName(QFileInfo(path).fileName()));
     if (written) {
-        ::unlinkat(folder.fd(), temporary.constData(), 0);
+        hooked::unlinkat(folder.fd(), temporary.constData(), 0);
         return fail(FolderFileError::system(written));
     }
     if (why) *why = {};
@@ -160,14 +229,14 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
 
 std::optional<struct stat> statNoFollow(const QByteArray& path) {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return std::nullopt;
+    if (hooked::lstat(path.constData(), &st) != 0) return std::nullopt;
     return st;
 }
 
 std::vector<FolderEntry> listFolder(const QString& path) {
     std::vector<FolderEntry> entries;
     const QByteArray folder = QFile::encodeName(path);
-    DIR* dir = ::opendir(folder.constData());
+    DIR* dir = hooked::opendir(folder.constData());
     if (!dir) return entries;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
@@ -175,7 +244,7 @@ std::vector<FolderEntry> listFolder(const QString& path) {
         if (name == "." || name == "..") continue;
         FolderEntry e;
         e.name = name;
-        if (::fstatat(fd, entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (hooked::fstatat(fd, entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         entries.push_back(std::move(e));
     }
     ::closedir(dir);
@@ -204,18 +273,19 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
 }
 
 FolderHandle openFolder(const QString& path, FolderFileError& why) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = hooked::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     why = fd < 0 ? FolderFileError::system(errno) : FolderFileError{};
     return FolderHandle(fd);
 }
 
 FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why) {
     const auto open = [&] {
-        return ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return hooked::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     };
     int fd = open();
     // EEXIST: made by another meanwhile.
-    if (fd < 0 && errno == ENOENT && (::mkdirat(parent.fd(), name.constData(), 0777) == 0 || errno == EEXIST))
+    if (fd < 0 && errno == ENOENT &&
+        (hooked::mkdirat(parent.fd(), name.constData(), 0777) == 0 || errno == EEXIST))
         fd = open();
     if (fd >= 0) {
         why = {};
@@ -224,7 +294,7 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
     const int error = errno;
     struct stat st {};
     // O_NOFOLLOW says ELOOP for a link: name it.
-    if (::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    if (hooked::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
         why = {FolderFileError::Link, 0};
     else
         why = FolderFileError::system(error);
@@ -233,21 +303,23 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target) {
-    if (::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (hooked::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOSYS) return error;
     // A file system without that kind of rename (NFS, SMB): a second name never
     // replaces one either; the first then goes.
-    if (::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
-    ::unlinkat(from.fd(), name.constData(), 0);
+    if (hooked::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
+    hooked::unlinkat(from.fd(), name.constData(), 0);
     return 0;
 }
 
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
                                          const FolderHandle& into, FolderFileError& why) {
-    const int source = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int source =
+        hooked::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (source < 0 || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (source < 0 || hooked::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = source < 0 ? FolderFileError::system(errno) : fileKindError(st);
         if (source >= 0) ::close(source);
         return std::nullopt;
@@ -261,7 +333,7 @@ std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteAr
     int error = 0;
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(source, block, sizeof block);
+        const ssize_t n = hooked::read(source, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : 0;
@@ -269,11 +341,11 @@ std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteAr
         }
         if ((error = writeWhole(fd, QByteArrayView(block, n))) != 0) break;
     }
-    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    if (!error && !hooked::sync(fd)) error = errno ? errno : EIO;
     ::close(fd);
     ::close(source);
     if (error) {
-        ::unlinkat(into.fd(), hidden.constData(), 0);
+        hooked::unlinkat(into.fd(), hidden.constData(), 0);
         why = FolderFileError::system(error);
         return std::nullopt;
     }
@@ -282,7 +354,7 @@ std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteAr
 }
 
 int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteArray& target) {
-    return ::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
+    return hooked::renameat(folder.fd(), name.constData(), folder.fd(), target.constData()) == 0 ? 0 : errno;
 }
 
 QByteArray newHiddenName(const QByteArray& kind) {
@@ -303,12 +375,13 @@ QByteArray hiddenNameKind(const QByteArray& name) {
 std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = newHiddenName("new");
-        const int fd = ::openat(folder.fd(), name.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int fd =
+            hooked::openat(folder.fd(), name.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) break;
         // Locked while it is open: a clean-up of another program leaves it alone.
-        ::flock(fd, LOCK_EX | LOCK_NB);
+        hooked::flock(fd, LOCK_EX | LOCK_NB);
         if (hiddenFileMadeHook) hiddenFileMadeHook(folder, name);
         why = {};
         return std::pair(name, fd);
@@ -324,10 +397,10 @@ std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByt
     const auto& [name, fd] = *made;
     int error = writeWhole(fd, bytes);
     // An empty file is a place for bytes written later, which reach the disk then.
-    if (!error && !bytes.isEmpty() && !syncToDisk(fd)) error = errno ? errno : EIO;
+    if (!error && !bytes.isEmpty() && !hooked::sync(fd)) error = errno ? errno : EIO;
     ::close(fd);
     if (error) {
-        ::unlinkat(folder.fd(), name.constData(), 0);
+        hooked::unlinkat(folder.fd(), name.constData(), 0);
         why = FolderFileError::system(error);
         return std::nullopt;
     }
@@ -401,8 +474,9 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
 
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
     struct stat st {};
-    if (::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode) && (::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT);
+    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) &&
+           (hooked::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT);
 }
 
 bool removeFolderFile(const QString& path) {
@@ -418,7 +492,7 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
     if (!folder) return;
     const auto clean = [](const FolderHandle& in) {
         // Listed through its own descriptor: the folder cleaned is the one opened.
-        DIR* dir = ::fdopendir(::dup(in.fd()));
+        DIR* dir = hooked::fdopendir(::dup(in.fd()));
         if (!dir) return;
         std::vector<QByteArray> stale;
         while (const dirent* entry = ::readdir(dir)) {
@@ -431,8 +505,8 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
         for (const QByteArray& name : stale) {
             // One that a live program still writes is locked.
             const int fd =
-                ::openat(in.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            const bool inUse = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                hooked::openat(in.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const bool inUse = fd >= 0 && hooked::flock(fd, LOCK_EX | LOCK_NB) != 0;
             if (fd >= 0) ::close(fd);
             if (!inUse) removeFolderFile(in, name);
         }
@@ -440,7 +514,7 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
     clean(folder);
     for (const char* sub : subs) {
         const FolderHandle inside(
-            ::openat(folder.fd(), sub, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            hooked::openat(folder.fd(), sub, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (inside) clean(inside);
     }
 }
@@ -454,11 +528,11 @@ int lockedRegular(int fd, FolderFileError& why) {
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (hooked::fstat(fd, &st) != 0) {
         why = FolderFileError::system(errno);
     } else if (!S_ISREG(st.st_mode)) {
         why = fileKindError(st);
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    } else if (hooked::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         why = FolderFileError::system(errno);
     } else {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -470,7 +544,7 @@ int lockedRegular(int fd, FolderFileError& why) {
 }
 
 int openNoFollow(const FolderHandle& folder, const QByteArray& name) {
-    return ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return hooked::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 } // namespace

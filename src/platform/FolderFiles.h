@@ -110,6 +110,15 @@ inline constexpr char kTakenKind[] = "taken";
 inline constexpr char kMarkKind[] = "mark";
 // For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
 extern std::function<void(const FolderHandle& folder, const QByteArray& name)> hiddenFileMadeHook;
+// For tests: called before each call this layer makes on a name or a file (the
+// call's kind: "open", "create", "rename-noreplace", "write", ...; the descriptor
+// it is made at, AT_FDCWD for a path; the name or path, null for a descriptor
+// alone). An errno it gives fails the call with it. Unset in the program.
+extern std::function<int(const char* call, int fd, const char* name)> folderCallHook;
+bool failedByHookCalled(const char* call, int fd, const char* name);
+inline bool failedByHook(const char* call, int fd, const char* name = nullptr) {
+    return folderCallHook && failedByHookCalled(call, fd, name);
+}
 // Writes all of bytes into fd: 0, or the errno (a full disk: ENOSPC).
 int writeWhole(int fd, QByteArrayView bytes);
 // A new hidden file of folder (of the kind "new"), open for writing: its name and descriptor.

@@ -53,10 +53,10 @@ bool LockFile::take(const QString& path, const QByteArray& who, QString& holder,
     // A second name of another file would have that file emptied.
     if (st.st_nlink != 1) return refuse(FolderFileError::ManyLinks);
     char text[kMaxHolderBytes + 1];
-    const ssize_t n = made ? 0 : ::pread(fd, text, sizeof text, 0);
+    const ssize_t n = made ? 0 : failedByHook("pread", fd) ? -1 : ::pread(fd, text, sizeof text, 0);
     if (n < 0 || !holderLine(QByteArray(text, qsizetype(n)))) return refuse(FolderFileError::NotOurs);
     // Each open is a lock of its own, even within one program.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (failedByHook("flock", fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK && n > 0) holder = QString::fromUtf8(text, n).trimmed();
@@ -64,7 +64,7 @@ bool LockFile::take(const QString& path, const QByteArray& who, QString& holder,
         return false;
     }
     // The holder's name is only for others to read: the lock holds without it.
-    if (writable && ::ftruncate(fd, 0) == 0) {
+    if (writable && !failedByHook("write", fd) && ::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t named = ::pwrite(fd, who.constData(), size_t(who.size()), 0);
     }
     fd_ = fd;
