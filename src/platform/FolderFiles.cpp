@@ -413,11 +413,11 @@ int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByt
     if (!made) return -1;
     const auto& [hidden, fd] = *made;
     int error = writeWhole(fd, bytes);
-    if (!error && !syncToDisk(fd)) error = errno ? errno : EIO;
+    if (!error && !hooked::sync(fd)) error = errno ? errno : EIO;
     if (!error) error = renameOver(folder, hidden, name);
     if (!error) return fd;
     ::close(fd);
-    ::unlinkat(folder.fd(), hidden.constData(), 0);
+    hooked::unlinkat(folder.fd(), hidden.constData(), 0);
     why = FolderFileError::system(error);
     return -1;
 }
@@ -553,16 +553,16 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
                    FolderFileError& why, bool& taken) {
     taken = false;
     // Empty and of no permissions: what a stop between the two steps leaves is known for a placeholder.
-    const int placeholder = ::openat(folder.fd(), hidden.constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    const int placeholder = hooked::openat(folder.fd(), hidden.constData(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (placeholder < 0) {
         why = FolderFileError::system(errno);
         return -1;
     }
     ::close(placeholder);
-    if (::renameat(folder.fd(), name.constData(), folder.fd(), hidden.constData()) != 0) {
+    if (hooked::renameat(folder.fd(), name.constData(), folder.fd(), hidden.constData()) != 0) {
         why = FolderFileError::system(errno);
-        ::unlinkat(folder.fd(), hidden.constData(), 0);
+        hooked::unlinkat(folder.fd(), hidden.constData(), 0);
         return -1;
     }
     taken = true;
