@@ -488,9 +488,13 @@ QString TAutoJobProcess::failureSummary() const {
 }
 
 bool TAutoJobProcess::readyToRun(const QFileInfo& file) {
-    // Size and time before the bytes: a file growing meanwhile is read again next time.
-    const qint64 size = file.size();
-    const QDateTime modified = file.lastModified();
+    // Size and time before the bytes, of the name itself (never through a link put there
+    // meanwhile): a file growing meanwhile is read again next time.
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(file.filePath()));
+    if (!st) return true; // gone or unreadable: its run says why
+    const qint64 size = st->st_size;
+    const QDateTime modified =
+        QDateTime::fromMSecsSinceEpoch(qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000);
     const qint64 now = elapsedNow();
     const auto seen = waiting_.find(file.fileName());
     // A file too large for an auto-job is run at once, and its run refuses it.
