@@ -302,8 +302,10 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             }
         } else if (isRemoval(c.call)) {
             const OwnFile* own = ownFile(c.path, watched);
-            const bool mayGo =
-                hiddenOfTheProgram(c.path) || (own && own->removedByDesign) || filed[key].contains(c.path);
+            const auto read = readAt[key].constFind(c.path);
+            const bool justFiled = filed[key].contains(c.path) ||
+                                   (read != readAt[key].constEnd() && lastFiledAt.value(key) > *read);
+            const bool mayGo = hiddenOfTheProgram(c.path) || (own && own->removedByDesign) || justFiled;
             if (inside(c.path) && !mayGo) fault(kRemovesInFolder);
         } else if (isFolderMade(c.call)) {
             const bool filingFolder =

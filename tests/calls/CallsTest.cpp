@@ -121,11 +121,16 @@ struct Bypass {
     const char* name; // the start of the name it touches
     std::function<void(const QString& watched, const QString& outside)> make;
     QStringList rules;
+    bool atTheFolder = false; // what it makes unnamed at the watched folder itself is its too
 };
 
 const std::vector<Bypass>& bypasses() {
     using calltest::kFollowsInFolder;
+    using calltest::kLinksInFolder;
+    using calltest::kLooksThroughLinkInFolder;
+    using calltest::kRemovesInFolder;
     using calltest::kReplacesInFolder;
+    using calltest::kUnnamedInFolder;
     using calltest::kWaitsAtNoFile;
     using calltest::kWaitsInFolder;
     static const std::vector<Bypass> list{
@@ -135,10 +140,11 @@ const std::vector<Bypass>& bypasses() {
         // Made in its folder without a name first: the folder is opened by its path.
         {"Printed",
          [](const QString& w, const QString&) { QTemporaryFile(w + "/Printed/temporary-XXXXXX.vpj").open(); },
-         {kFollowsInFolder}},
+         {kFollowsInFolder, kUnnamedInFolder}},
+        // Made and, when the lock goes, removed.
         {"lock.lck",
          [](const QString& w, const QString&) { QLockFile(w + "/lock.lck").tryLock(0); },
-         {kFollowsInFolder, kWaitsInFolder}},
+         {kFollowsInFolder, kWaitsInFolder, kRemovesInFolder}},
         {"stream.vpj",
          [](const QString& w, const QString&) {
              std::ifstream(QFile::encodeName(w + "/stream.vpj").toStdString());
@@ -157,13 +163,15 @@ const std::vector<Bypass>& bypasses() {
              std::filesystem::rename(folder + "/.autojob-mine", folder + "/filesystem.vpj", ignored);
          },
          {kReplacesInFolder}},
+        // Made unnamed in the folder, linked in under a name of its own, and renamed over the name.
         {"saved.vpj",
          [](const QString& w, const QString&) {
              QSaveFile file(w + "/saved.vpj");
              if (file.open(QIODevice::WriteOnly)) file.write("x");
              file.commit();
          },
-         {kReplacesInFolder}},
+         {kReplacesInFolder, kLinksInFolder, kLooksThroughLinkInFolder, kUnnamedInFolder},
+         true},
         {"zero",
          [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); },
          {kWaitsAtNoFile}},
@@ -173,8 +181,12 @@ const std::vector<Bypass>& bypasses() {
              ::close(::open(QFile::encodeName(outside + "/fifo").constData(), O_RDWR));
          },
          {kWaitsAtNoFile}},
-        // A rename that never replaces, and the program's own reads and hidden names.
-        {"qdir.vpj", [](const QString& w, const QString&) { QDir(w).rename("qfile.vpj", "qdir.vpj"); }, {}},
+        // Qt's rename never replaces, yet looks at the new name through a link first.
+        {"qdir.vpj",
+         [](const QString& w, const QString&) { QDir(w).rename("qfile.vpj", "qdir.vpj"); },
+         {kLooksThroughLinkInFolder}},
+        // A hidden-looking name is no allowance: only the program's own files, named one by one, are
+        // written anew by a rename over them; the program's own read of a name breaks no rule.
         {".autojob-taken",
          [](const QString& w, const QString&) {
              std::rename(QFile::encodeName(w + "/qdir.vpj").constData(),
@@ -182,7 +194,7 @@ const std::vector<Bypass>& bypasses() {
              platform::FolderFileError why;
              ::close(platform::openFolderFile(w + "/.autojob-taken", O_RDONLY, 0, why));
          },
-         {}},
+         {kReplacesInFolder}},
     };
     return list;
 }
@@ -299,7 +311,8 @@ TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
         QStringList found;
         const auto mine = [&b](const Fault& f) {
             const QString& name = f.call.second.isEmpty() ? f.call.path : f.call.second;
-            return name.section(u'/', -1).startsWith(QLatin1String(b.name));
+            return name.section(u'/', -1).startsWith(QLatin1String(b.name)) ||
+                   (b.atTheFolder && name == f.call.watched);
         };
         for (const Fault& f : faults)
             if (mine(f) && !found.contains(f.rule)) found << f.rule;
