@@ -255,8 +255,8 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
         const QString key = QString::number(c.process) + u' ' + c.scenario;
         const auto intoFilingFolder = [&watched](const QString& path) {
             const QString folder = path.section(u'/', 0, -2);
-            return !watched.isEmpty() &&
-                   (folder == watched + QLatin1String("/Printed") || folder == watched + QLatin1String("/Error"));
+            return !watched.isEmpty() && (folder == watched + QLatin1String("/Printed") ||
+                                          folder == watched + QLatin1String("/Error"));
         };
         const auto fault = [&](const QString& rule) { faults.push_back({rule, c}); };
         if (isListing(c.call)) {
@@ -285,10 +285,13 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
                 // step (a name it claimed in this run), each from a hidden file of its own.
                 const OwnFile* own = ownFile(c.second, watched);
                 const bool usersFile =
-                    owners && std::any_of(routesWritingTheUsersFile().begin(), routesWritingTheUsersFile().end(),
-                                          [&](const char* route) { return owners->madeWithin(c, QLatin1String(route)); });
-                const bool byDesign = hiddenOfTheProgram(c.path) && ((own && own->replacedByDesign) ||
-                                                                     claimed[key].contains(c.second) || usersFile);
+                    owners && std::any_of(routesWritingTheUsersFile().begin(),
+                                          routesWritingTheUsersFile().end(), [&](const char* route) {
+                                              return owners->madeWithin(c, QLatin1String(route));
+                                          });
+                const bool byDesign =
+                    hiddenOfTheProgram(c.path) &&
+                    ((own && own->replacedByDesign) || claimed[key].contains(c.second) || usersFile);
                 if (!byDesign) fault(kReplacesInFolder);
             }
         } else if (isSymlink(c.call)) {

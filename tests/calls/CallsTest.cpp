@@ -329,8 +329,8 @@ TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
 std::map<QString, int> callsInFolders(const std::vector<Call>& calls, const calltest::CodeOwners& owners) {
     std::map<QString, int> counts;
     for (const Call& c : calls) {
-        const bool inFolder = !c.watched.isEmpty() && (c.path.startsWith(c.watched + u'/') ||
-                                                       c.second.startsWith(c.watched + u'/'));
+        const bool inFolder = !c.watched.isEmpty() &&
+                              (c.path.startsWith(c.watched + u'/') || c.second.startsWith(c.watched + u'/'));
         if (inFolder && !owners.madeByTheTest(c)) ++counts[c.scenario];
     }
     return counts;
@@ -373,6 +373,21 @@ TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
         const auto found = inFolder.find(QLatin1String(route));
         EXPECT_TRUE(found != inFolder.end() && found->second > 0) << route;
     }
+    // The rarer steps were judged too: a taken job given back under a name of the folder, and
+    // the list of jobs kept unfiled written anew.
+    const auto happened = [&](const std::function<bool(const Call&)>& what) {
+        return std::any_of(run.calls.begin(), run.calls.end(),
+                           [&](const Call& c) { return !owners.madeByTheTest(c) && what(c); });
+    };
+    const auto name = [](const QString& path) { return QFile::encodeName(path.section(u'/', -1)); };
+    EXPECT_TRUE(happened([&](const Call& c) {
+        return c.call.contains("rename") && platform::hiddenNameKind(name(c.path)) == platform::kTakenKind &&
+               c.second.section(u'/', 0, -2) == c.watched &&
+               platform::hiddenNameKind(name(c.second)).isEmpty();
+    })) << "a taken job given back";
+    EXPECT_TRUE(happened([](const Call& c) {
+        return c.call.contains("rename") && c.second == c.watched + QLatin1String("/.autojob-unfiled");
+    })) << "a job kept unfiled";
     const std::vector<Fault> faults = calltest::judgeCalls(run.calls, &owners);
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
