@@ -224,7 +224,7 @@ struct ShimRun {
 };
 
 struct ShimOptions {
-    QString program;         // this test binary when empty
+    QString program;         // this test binary (and its disabled tests) when empty
     bool fromStart = false;  // recording from the first call
     QStringList arguments;   // more arguments of the run
     QStringList environment; // more NAME=value of the run
@@ -243,10 +243,10 @@ ShimRun runUnderShim(const QString& filter, const ShimOptions& options = {}) {
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("--gtest_filter=") + filter};
+    if (options.program.isEmpty()) arguments << QStringLiteral("--gtest_also_run_disabled_tests");
     child.start(options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program,
-                QStringList{QStringLiteral("--gtest_filter=") + filter,
-                            QStringLiteral("--gtest_also_run_disabled_tests")} +
-                    options.arguments);
+                arguments + options.arguments);
     run.program = options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program;
     run.finished = child.waitForFinished(100000);
     if (!run.finished) {
@@ -254,7 +254,8 @@ ShimRun runUnderShim(const QString& filter, const ShimOptions& options = {}) {
         child.waitForFinished();
     }
     run.exitCode = child.exitCode();
-    run.output = child.readAll();
+    // Shown on a failure: a child's line of a skipped test would make the test runner take it as skipped.
+    run.output = child.readAll().replace("[  SKIPPED ]", "[  skipped ]");
     run.calls = calltest::readCallLog(log, &run.watched);
     return run;
 }
