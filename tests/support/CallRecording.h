@@ -19,10 +19,4 @@ class ProducerCalls {
     ProducerCalls& operator=(const ProducerCalls&) = delete;
 };
 
-// Runs what as the test's own calls.
-template <typename What> decltype(auto) asProducer(What&& what) {
-    const ProducerCalls producer;
-    return what();
-}
-
 } // namespace testsupport
