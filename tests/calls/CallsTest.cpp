@@ -1,8 +1,9 @@
-// Judges the calls the program really makes, whichever room makes them: the
-// test binary starts itself again with the call-recording shim preloaded, runs
-// a drop of hostile jobs through the watched folder (and the printed-jobs list
-// and File > Open of a FIFO and a device), and reads back every open, rename
-// and link it made.
+// Judges the calls the program really makes, whichever room makes them: test
+// binaries are started again with the call-recording shim preloaded, run the
+// watched folder's scenarios (each naming its folder), a drop of hostile jobs
+// (and the printed-jobs list and File > Open of a FIFO and a device) and the
+// named readers' tests, and every open, look, listing, rename, link, removal
+// and folder made is read back and judged.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,19 +17,23 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <dlfcn.h>
-#include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CallLog.h"
+#include "platform/FolderFiles.h"
 #include "production/autojobs/AutoJobArchivePages.h"
 #include "production/autojobs/AutoJobFixture.h"
 #include "production/autojobs/AutoJobWindowLogic.h"
-#include "platform/FolderFiles.h"
+#include "support/CallRecording.h"
+#include "support/PlantedBypasses.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -62,6 +67,7 @@ TEST_F(CallDrop, DISABLED_HostileDrop) {
     const QString w = ProgramOptions->DirAutoJob;
     const QByteArray wb = QFile::encodeName(w);
     const QString outside = folder + QStringLiteral("/outside");
+    std::optional<testsupport::ProducerCalls> producer(std::in_place);
     QDir().mkpath(outside);
     saveLayout(outside + QStringLiteral("/other.bxf"));
     ProgramOptions->AutoJobCreateJobFile = true;
@@ -79,6 +85,7 @@ TEST_F(CallDrop, DISABLED_HostileDrop) {
         ASSERT_TRUE(named.make()) << named.what;
     }
     QFile(outside + QStringLiteral("/x.vpj")).open(QIODevice::WriteOnly);
+    producer.reset();
 
     startRecording(w);
     {
@@ -90,8 +97,10 @@ TEST_F(CallDrop, DISABLED_HostileDrop) {
         logic.ToggleFolderWatch();
         // Names on the printed-jobs list that have become a link and a FIFO.
         const QByteArray printed = wb + "/Printed";
+        producer.emplace();
         ::symlink("../../outside/other.bxf", printed + "/link.bxf");
         ::mkfifo(printed + "/fifo.bxf", 0644);
+        producer.reset();
         EXPECT_FALSE(labels::openPrintedJob(QStringLiteral("link.bxf")));
         EXPECT_FALSE(labels::openPrintedJob(QStringLiteral("fifo.bxf")));
         for (const QString& name : labels::AutoJobWindowLogic::PrintedJobFiles())
@@ -112,11 +121,16 @@ struct Bypass {
     const char* name; // the start of the name it touches
     std::function<void(const QString& watched, const QString& outside)> make;
     QStringList rules;
+    bool atTheFolder = false; // what it makes unnamed at the watched folder itself is its too
 };
 
 const std::vector<Bypass>& bypasses() {
     using calltest::kFollowsInFolder;
+    using calltest::kLinksInFolder;
+    using calltest::kLooksThroughLinkInFolder;
+    using calltest::kRemovesInFolder;
     using calltest::kReplacesInFolder;
+    using calltest::kUnnamedInFolder;
     using calltest::kWaitsAtNoFile;
     using calltest::kWaitsInFolder;
     static const std::vector<Bypass> list{
@@ -126,10 +140,11 @@ const std::vector<Bypass>& bypasses() {
         // Made in its folder without a name first: the folder is opened by its path.
         {"Printed",
          [](const QString& w, const QString&) { QTemporaryFile(w + "/Printed/temporary-XXXXXX.vpj").open(); },
-         {kFollowsInFolder}},
+         {kFollowsInFolder, kUnnamedInFolder}},
+        // Made and, when the lock goes, removed.
         {"lock.lck",
          [](const QString& w, const QString&) { QLockFile(w + "/lock.lck").tryLock(0); },
-         {kFollowsInFolder, kWaitsInFolder}},
+         {kFollowsInFolder, kWaitsInFolder, kRemovesInFolder}},
         {"stream.vpj",
          [](const QString& w, const QString&) {
              std::ifstream(QFile::encodeName(w + "/stream.vpj").toStdString());
@@ -148,13 +163,15 @@ const std::vector<Bypass>& bypasses() {
              std::filesystem::rename(folder + "/.autojob-mine", folder + "/filesystem.vpj", ignored);
          },
          {kReplacesInFolder}},
+        // Made unnamed in the folder, linked in under a name of its own, and renamed over the name.
         {"saved.vpj",
          [](const QString& w, const QString&) {
              QSaveFile file(w + "/saved.vpj");
              if (file.open(QIODevice::WriteOnly)) file.write("x");
              file.commit();
          },
-         {kReplacesInFolder}},
+         {kReplacesInFolder, kLinksInFolder, kLooksThroughLinkInFolder, kUnnamedInFolder},
+         true},
         {"zero",
          [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); },
          {kWaitsAtNoFile}},
@@ -164,8 +181,12 @@ const std::vector<Bypass>& bypasses() {
              ::close(::open(QFile::encodeName(outside + "/fifo").constData(), O_RDWR));
          },
          {kWaitsAtNoFile}},
-        // A rename that never replaces, and the program's own reads and hidden names.
-        {"qdir.vpj", [](const QString& w, const QString&) { QDir(w).rename("qfile.vpj", "qdir.vpj"); }, {}},
+        // Qt's rename never replaces, yet looks at the new name through a link first.
+        {"qdir.vpj",
+         [](const QString& w, const QString&) { QDir(w).rename("qfile.vpj", "qdir.vpj"); },
+         {kLooksThroughLinkInFolder}},
+        // A hidden-looking name is no allowance: only the program's own files, named one by one, are
+        // written anew by a rename over them; the program's own read of a name breaks no rule.
         {".autojob-taken",
          [](const QString& w, const QString&) {
              std::rename(QFile::encodeName(w + "/qdir.vpj").constData(),
@@ -173,7 +194,7 @@ const std::vector<Bypass>& bypasses() {
              platform::FolderFileError why;
              ::close(platform::openFolderFile(w + "/.autojob-taken", O_RDONLY, 0, why));
          },
-         {}},
+         {kReplacesInFolder}},
     };
     return list;
 }
@@ -194,6 +215,7 @@ TEST_F(CallDrop, DISABLED_PlantedBypasses) {
 }
 
 struct ShimRun {
+    QString program;
     bool finished = false;
     int exitCode = -1;
     QByteArray output;
@@ -201,36 +223,66 @@ struct ShimRun {
     std::vector<Call> calls;
 };
 
-// A test binary (this one by default), running the tests of filter with the shim preloaded;
-// fromStart: recording from its first call.
-ShimRun runUnderShim(const QString& filter, const QString& program = QString(), bool fromStart = false) {
+struct ShimOptions {
+    QString program;         // this test binary (and its disabled tests) when empty
+    bool fromStart = false;  // recording from the first call
+    QStringList arguments;   // more arguments of the run
+    QStringList environment; // more NAME=value of the run
+};
+
+// A test binary running the tests of filter with the shim preloaded.
+ShimRun runUnderShim(const QString& filter, const ShimOptions& options = {}) {
     ShimRun run;
     const QString log = testsupport::makeTempFolder(QStringLiteral("calls")) + QStringLiteral("/calls.log");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_CALL_SHIM));
     env.insert(QStringLiteral("QV_CALL_LOG"), log);
-    if (fromStart) env.insert(QStringLiteral("QV_CALL_RECORD"), QStringLiteral("1"));
+    if (options.fromStart) env.insert(QStringLiteral("QV_CALL_RECORD"), QStringLiteral("1"));
+    for (const QString& variable : options.environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-        {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_also_run_disabled_tests")});
-    run.finished = child.waitForFinished(45000);
+    QStringList arguments{QStringLiteral("--gtest_filter=") + filter};
+    if (options.program.isEmpty()) arguments << QStringLiteral("--gtest_also_run_disabled_tests");
+    child.start(options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program,
+                arguments + options.arguments);
+    run.program = options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program;
+    run.finished = child.waitForFinished(100000);
     if (!run.finished) {
         child.kill();
         child.waitForFinished();
     }
     run.exitCode = child.exitCode();
-    run.output = child.readAll();
+    // Shown on a failure: a child's line of a skipped test would make the test runner take it as skipped.
+    run.output = child.readAll().replace("[  SKIPPED ]", "[  skipped ]");
     run.calls = calltest::readCallLog(log, &run.watched);
     return run;
+}
+
+ShimRun runUnderShim(const QString& filter, const QString& program, bool fromStart) {
+    ShimOptions options;
+    options.program = program;
+    options.fromStart = fromStart;
+    return runUnderShim(filter, options);
+}
+
+// Whose code each call of a run came from: the tests' own calls are theirs.
+calltest::CodeOwners ownersOf(const ShimRun& run) {
+    calltest::CodeOwners owners(run.program, QStringLiteral(QV_SOURCE_DIR "/tests"));
+    EXPECT_TRUE(owners.loaded()) << "no functions read from " << run.program.toStdString();
+    return owners;
+}
+
+std::vector<Fault> judged(const ShimRun& run) {
+    const calltest::CodeOwners owners = ownersOf(run);
+    return calltest::judgeCalls(run.calls, &owners);
 }
 
 QString described(const std::vector<Fault>& faults) {
     QString text;
     for (const Fault& f : faults)
-        text += f.rule + QStringLiteral(": ") + f.call.line + u'\n';
+        text += f.call.scenario + QStringLiteral(": ") + f.rule + QStringLiteral(": ") + f.call.line + u'\n';
     return text;
 }
 
@@ -245,7 +297,7 @@ TEST(WatchedFolderCalls, AHostileDropMakesOnlySafeCalls) {
     for (const Call& c : run.calls)
         inFolder += c.path.startsWith(run.watched + u'/');
     EXPECT_GT(inFolder, 10);
-    const std::vector<Fault> faults = calltest::judgeCalls(run.calls, run.watched);
+    const std::vector<Fault> faults = judged(run);
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
@@ -254,13 +306,14 @@ TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
     const ShimRun run = runUnderShim(QStringLiteral("CallDrop.DISABLED_PlantedBypasses"));
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    std::vector<Fault> faults = calltest::judgeCalls(run.calls, run.watched);
+    std::vector<Fault> faults = calltest::judgeCalls(run.calls);
     for (const Bypass& b : bypasses()) {
         SCOPED_TRACE(b.name);
         QStringList found;
         const auto mine = [&b](const Fault& f) {
             const QString& name = f.call.second.isEmpty() ? f.call.path : f.call.second;
-            return name.section(u'/', -1).startsWith(QLatin1String(b.name));
+            return name.section(u'/', -1).startsWith(QLatin1String(b.name)) ||
+                   (b.atTheFolder && name == f.call.watched);
         };
         for (const Fault& f : faults)
             if (mine(f) && !found.contains(f.rule)) found << f.rule;
@@ -273,18 +326,148 @@ TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
-// The watched folder's own tests, which plant links, FIFOs and sockets under
-// every name the folder holds: nothing anywhere is opened in a way that waits
-// unless it is a regular file. (Their fixtures write the folder by path
-// themselves, so the rules of the folder are judged on the drop above.)
-TEST(WatchedFolderCalls, TheWatchedFolderTestsWaitAtNothing) {
-    const ShimRun run = runUnderShim(QStringLiteral("AutoJob*:JobEditor*"),
-                                     QStringLiteral(QV_TEST_HELPER_DIR "/test_production"), true);
+// The program's calls on names in a scenario's watched folder, by scenario.
+std::map<QString, int> callsInFolders(const std::vector<Call>& calls, const calltest::CodeOwners& owners) {
+    std::map<QString, int> counts;
+    for (const Call& c : calls) {
+        const bool inFolder = !c.watched.isEmpty() &&
+                              (c.path.startsWith(c.watched + u'/') || c.second.startsWith(c.watched + u'/'));
+        if (inFolder && !owners.madeByTheTest(c)) ++counts[c.scenario];
+    }
+    return counts;
+}
+
+// Every scenario of the watched folder's own tests (the folder's looks, the manual window, the
+// job editor, the serial source and the other routes below among them), which plant links,
+// FIFOs and sockets under every name the folder holds, judged with its folder named: the
+// program's calls keep the folder's rules, and nothing anywhere is opened in a way that waits
+// unless it is a regular file. What a test writes as a producer of the folder is its own.
+TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
+    ShimOptions options;
+    options.program = QStringLiteral(QV_TEST_HELPER_DIR "/test_production");
+    options.fromStart = true;
+    const ShimRun run = runUnderShim(QStringLiteral("AutoJob*:JobEditor*"), options);
     ASSERT_TRUE(run.finished) << run.output.right(4000).toStdString();
-    ASSERT_EQ(run.exitCode, 0) << run.output.right(4000).toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.right(4000).toStdString();
     EXPECT_GT(run.calls.size(), 1000u);
-    const std::vector<Fault> faults = calltest::judgeCalls(run.calls, QString());
+    // Each route that reaches the folder ran as a scenario of its own and made its calls there
+    // (unless its test found no way to stage it here, as a file system of its own to mount).
+    const calltest::CodeOwners owners = ownersOf(run);
+    const std::map<QString, int> inFolder = callsInFolders(run.calls, owners);
+    const char* routes[] = {
+        "AutoJobWindowTest.FolderStepsRunOneFileEachOldestFirst",             // the folder's looks
+        "AutoJobManualTest.ScanSequences",                                    // the manual window's scans
+        "AutoJobManualTest.TheStandardJobIsRewrittenInPlaceAndRunFromThere",  // its standard job
+        "JobEditorTest.SaveAddsTheExtensionAndPrintRunsTheFileWithBareNames", // the job editor's save
+        "AutoJobFilingTest.AReceivedJobClaimsAFreeName",                      // a received serial job
+        "AutoJobFilingTest.AReceivedJobThatCannotBeWrittenIsKept",            // held and waiting jobs
+        "AutoJobFilingTest.StopEndsEveryRouteAndKeepsAHeldJob",               // the filing at Stop
+        "AutoJobTakenTest.ATakenJobLeftByAStopIsRecovered",                   // recovery after a stop
+        "AutoJobWindowTest.AJobCutOffByAStopIsFiledNotPrintedAgain",          // the same, interrupted
+        "AutoJobTakenTest.WhatComesUnderTheNameWhileAJobPrintsIsANewJob",     // a job given back, a new one
+        "AutoJobWindowTest.AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart", // kept unfiled
+        "AutoJobTakenTest.AKeptJobLeavesItsNameToTheNext",                          // kept, its name free
+        "AutoJobTakenTest.AJobIsFiledAcrossFileSystems",         // filed onto another file system
+        "AutoJobFilingTest.AReplacedFolderIsServedByOneProgram", // the lock taken afresh
+    };
+    for (const char* route : routes) {
+        const auto found = inFolder.find(QLatin1String(route));
+        EXPECT_TRUE(found != inFolder.end() && found->second > 0) << route;
+    }
+    // The rarer steps were judged too: a taken job given back under a name of the folder, and
+    // the list of jobs kept unfiled written anew.
+    const auto happened = [&](const std::function<bool(const Call&)>& what) {
+        return std::any_of(run.calls.begin(), run.calls.end(),
+                           [&](const Call& c) { return !owners.madeByTheTest(c) && what(c); });
+    };
+    const auto name = [](const QString& path) { return QFile::encodeName(path.section(u'/', -1)); };
+    EXPECT_TRUE(happened([&](const Call& c) {
+        return c.call.contains("rename") && platform::hiddenNameKind(name(c.path)) == platform::kTakenKind &&
+               c.second.section(u'/', 0, -2) == c.watched &&
+               platform::hiddenNameKind(name(c.second)).isEmpty();
+    })) << "a taken job given back";
+    EXPECT_TRUE(happened([](const Call& c) {
+        return c.call.contains("rename") && c.second == c.watched + QLatin1String("/.autojob-unfiled");
+    })) << "a job kept unfiled";
+    const std::vector<Fault> faults = calltest::judgeCalls(run.calls, &owners);
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
+}
+
+// Each planted bypass, put in turn into the manual window's look for a job file and into the
+// serial source's writing of a received job, is caught in a real run of that route's scenario
+// by the rules it breaks, and only by them.
+TEST(WatchedFolderCalls, EachBypassPlantedInARouteIsCaughtWhereItRuns) {
+    using namespace calltest;
+    // The rules each breaks in the manual window, where the job file is there, and in the serial
+    // source, where a dangling link lies under the received job's name (when they differ).
+    const QStringList opens{kFollowsInFolder, kWaitsInFolder};
+    struct Rules {
+        QStringList manual, serial;
+    };
+    const std::map<QString, Rules> rulesOf{
+        {"QTemporaryFile", {{kUnnamedInFolder}, {}}},
+        {"QLockFile", {opens + QStringList{kRemovesInFolder}, {}}},
+        {"std::filesystem::remove", {{kRemovesInFolder}, {}}},
+        {"std::filesystem::rename", {{kReplacesInFolder}, {}}},
+        {"QDirIterator", {{kListsInFolder}, {kListsInFolder, kLooksThroughLinkInFolder}}},
+        {"QFileInfo::isFile", {{kLooksThroughLinkInFolder}, {}}},
+        {"QFile through a pointer", {opens, {}}},
+        {"open", {opens, {}}},
+        {"rename", {{kReplacesInFolder}, {}}},
+        {"fopen", {opens, {}}},
+        {"std::ofstream", {opens, {}}},
+        {"QDir::remove", {{kRemovesInFolder}, {}}},
+        {"QImage::save", {opens, {}}},
+        {"unusedFilePath", {{kLooksThroughLinkInFolder, kListsInFolder}, {kLooksThroughLinkInFolder}}},
+        {"SaveJob", {opens + QStringList{kLooksThroughLinkInFolder, kReplacesInFolder}, {}}},
+        // Copied from a job that is there: made unnamed, then linked in.
+        {"QFile::copy",
+         {opens + QStringList{kLooksThroughLinkInFolder, kUnnamedInFolder, kLinksInFolder},
+          opens + QStringList{kLooksThroughLinkInFolder}}},
+        {"unlink after \"//\" in a text", {{kRemovesInFolder}, {}}},
+        {"QFile::exists", {{kLooksThroughLinkInFolder}, {}}},
+    };
+    const std::vector<testsupport::PlantedBypass>& planted = testsupport::plantedBypasses();
+    ASSERT_EQ(planted.size(), 18u);
+    const struct {
+        const char* route;
+        const char* scenario;
+        bool serial;
+    } routes[] = {
+        {"the manual window", "AutoJobManualTest.ScanSequences", false},
+        {"the serial source", "AutoJobFilingTest.AReceivedJobClaimsAFreeName", true},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        ShimOptions options;
+        options.program = QStringLiteral(QV_TEST_HELPER_DIR "/test_production");
+        options.environment << QStringLiteral("QV_PLANTED_BYPASSES=1");
+        options.arguments << QStringLiteral("--gtest_repeat=%1").arg(planted.size());
+        const ShimRun run = runUnderShim(QLatin1String(r.scenario), options);
+        // A bypass may well spoil its run; what counts is that the run ended and was judged.
+        ASSERT_TRUE(run.finished) << run.output.right(4000).toStdString();
+        const calltest::CodeOwners owners = ownersOf(run);
+        const std::vector<Fault> faults = calltest::judgeCalls(run.calls, &owners);
+        const std::map<QString, int> inFolder = callsInFolders(run.calls, owners);
+        int caught = 0;
+        for (const testsupport::PlantedBypass& b : planted) {
+            SCOPED_TRACE(b.name);
+            const QString scenario =
+                QLatin1String(r.scenario) + QStringLiteral(" / ") + QLatin1String(b.name);
+            EXPECT_TRUE(inFolder.count(scenario)) << "the route ran with the bypass planted";
+            QStringList found;
+            for (const Fault& f : faults)
+                if (f.call.scenario == scenario && !found.contains(f.rule)) found << f.rule;
+            found.sort();
+            const auto& rules = rulesOf.at(QLatin1String(b.name));
+            QStringList wanted = r.serial && !rules.serial.isEmpty() ? rules.serial : rules.manual;
+            wanted.sort();
+            EXPECT_EQ(found.join(u'|').toStdString(), wanted.join(u'|').toStdString())
+                << described(faults).toStdString();
+            caught += !found.isEmpty();
+        }
+        EXPECT_EQ(caught, 18);
+    }
 }
 
 // The named readers' own tests, which hand every reader a FIFO, a device and a
@@ -311,7 +494,7 @@ TEST(WatchedFolderCalls, TheNamedReadersWaitAtNothing) {
                                [kind](const Call& c) { return c.kind == kind; });
         };
         EXPECT_TRUE(met('p') && met('c'));
-        const std::vector<Fault> faults = calltest::judgeCalls(run.calls, QString());
+        const std::vector<Fault> faults = judged(run);
         EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
     }
 }

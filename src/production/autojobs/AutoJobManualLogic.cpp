@@ -18,6 +18,8 @@
 
 namespace labels {
 
+std::function<void(const QString& path)> jobFileLookHook;
+
 namespace {
 
 const QLatin1String kCopies(":#copies");
@@ -55,8 +57,9 @@ std::optional<int32_t> wholeNumberFromOne(const QString& typed) {
 // link or FIFO there counts as a job too, so that its run says why it is refused.
 bool jobFileExists(const QString& fileName) {
     if (!platform::isBareFileName(fileName)) return false;
-    const std::optional<struct stat> st =
-        platform::statNoFollow(QFile::encodeName(TAutoJobProcess::watchedFolder() + u'/' + fileName));
+    const QString path = TAutoJobProcess::watchedFolder() + u'/' + fileName;
+    if (jobFileLookHook) jobFileLookHook(path);
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(path));
     return st && !S_ISDIR(st->st_mode);
 }
 

@@ -20,6 +20,9 @@ std::optional<QStringList> rewriteStandardJob(const QStringList& lines, const QS
 // The scan window's step: one table row from a scanned value, split at the scan separator.
 void addScannedRow(const QString& scanned);
 
+// For tests: called with the path of the watched folder's job file the window looks for, before it looks.
+extern std::function<void(const QString& path)> jobFileLookHook;
+
 class AutoJobManualLogic {
   public:
     // "Jobdaten": where the job of a scanned run comes from.

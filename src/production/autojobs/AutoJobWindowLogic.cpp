@@ -35,6 +35,8 @@ const QString AutoJobWindowLogic::kRunningSerial =
     QStringLiteral(u"Status: Verarbeitung läuft ... (Datenquelle: Serielle Schnittstelle)");
 const QString AutoJobWindowLogic::kStopped = QStringLiteral("Status: Verarbeitung gestoppt!");
 
+std::function<void(const QString& path)> serialJobWriteHook;
+
 namespace {
 
 class QtStepTimer : public AutoJobStepTimer {
@@ -493,6 +495,8 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
         // The folder is this program's (taken when the line opened); a job is never written
         // into another's, and its name is one that nobody held, a link included.
         const QFileInfo serialName{QLatin1String(kSerialJobName)};
+        if (serialJobWriteHook)
+            serialJobWriteHook(TAutoJobProcess::watchedFolder() + u'/' + QLatin1String(kSerialJobName));
         platform::FolderFileError why;
         const std::optional<QByteArray> written =
             p.TakeFolder() ? p.Folder().placeNew("", QFile::encodeName(serialName.completeBaseName()),

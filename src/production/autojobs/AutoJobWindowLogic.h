@@ -55,6 +55,9 @@ struct AutoJobSerialChoices {
 // The six strings of the record applied to a port (not opened).
 void applyAutoJobSerialSettings(platform::TSerial& port, const TAutoJobSerialPort& record);
 
+// For tests: called with the path of the watched folder a received job is about to be written under.
+extern std::function<void(const QString& path)> serialJobWriteHook;
+
 class AutoJobWindowLogic : public QObject {
     Q_OBJECT
   public:

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "production/autojobs/AutoJobManualLogic.h"
 #include "production/autojobs/AutoJobProcess.h"
 #include "production/autojobs/AutoJobWindowLogic.h"
 #include "machine/SocatPair.h"
@@ -27,7 +28,9 @@
 #include "printing/JobPrinter.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/CallRecording.h"
 #include "support/HangGuard.h"
+#include "support/PlantedBypasses.h"
 #include "support/RenderFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -78,6 +81,16 @@ class AutoJobFixture : public testsupport::RenderFixture {
         ProgramOptions->DirAutoJob = folder + QStringLiteral("/auto");
         QDir().mkpath(ProgramOptions->DirJobs);
         QDir().mkpath(ProgramOptions->DirAutoJob);
+        // Under the call check, what the program does from here is judged by the folder's rules;
+        // a run that plants a bypass puts it into the routes that look for a job file.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString scenario = QString::fromLatin1(test->test_suite_name()) + u'.' + QLatin1String(test->name());
+        if (const testsupport::PlantedBypass* planted = testsupport::nextPlantedBypass()) {
+            scenario += QStringLiteral(" / ") + QLatin1String(planted->name);
+            labels::jobFileLookHook = planted->make;
+            labels::serialJobWriteHook = planted->make;
+        }
+        testsupport::callScenario(scenario, ProgramOptions->DirAutoJob);
         platform::resetPrinterObject();
         platform::printerObject().setPrinters({QStringLiteral("Buero")}, 0);
         TAutoJobProcess& p = labels::createAutoJobProcessor();
@@ -87,12 +100,16 @@ class AutoJobFixture : public testsupport::RenderFixture {
     }
     void TearDown() override {
         labels::destroyAutoJobProcessor();
+        labels::jobFileLookHook = nullptr;
+        labels::serialJobWriteHook = nullptr;
+        testsupport::callScenario(QString(), QString());
         platform::resetPrinterObject();
         settings::destroyProgramOptions();
         RenderFixture::TearDown();
     }
 
     static void saveLayout(const QString& path) {
+        const testsupport::ProducerCalls producer;
         QDir().mkpath(QFileInfo(path).absolutePath());
         CurrentJob->FileName = path;
         ASSERT_TRUE(CurrentJob->SaveJob());
@@ -121,6 +138,7 @@ class AutoJobFixture : public testsupport::RenderFixture {
 
     // Writes an auto-job file of these lines (CR LF) into the watched folder.
     QString writeJob(const QString& name, const QStringList& lines, bool finalLineEnd = true) const {
+        const testsupport::ProducerCalls producer;
         const QString path = watched(name);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return QString();
