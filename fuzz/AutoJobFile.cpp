@@ -3,6 +3,7 @@
 // bare name, and leaves single copies and no scanned text behind.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "PlateSetup.h"
 #include "Sandbox.h"
@@ -35,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.ScannedText = QStringLiteral("scan");
     p.JobFileName = QStringLiteral("in.vpj");
     const TAutoJobProcess::Outcome outcome = p.RunJobFile(false);
+    // A file not yet whole goes back under its name and waits for its writer.
+    const bool waits = outcome == TAutoJobProcess::Outcome::Waits &&
+                       QFileInfo(ProgramOptions->DirAutoJob + QStringLiteral("/in.vpj")).isFile();
     fuzzsupport::check(outcome == TAutoJobProcess::Outcome::Done ||
-                           outcome == TAutoJobProcess::Outcome::Failed,
-                       "a file in the folder was not run");
+                           outcome == TAutoJobProcess::Outcome::Failed || waits,
+                       "a file in the folder was neither run nor left waiting under its name");
     fuzzsupport::check(ProgramOptions->Copies == 1 && p.ScannedText.isEmpty(),
                        "the run left copies or a scan");
     p.JobFileName = ProgramOptions->DirAutoJob + QStringLiteral("/in.vpj");

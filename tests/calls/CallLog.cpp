@@ -36,7 +36,7 @@ const QString kListsInFolder =
 const std::vector<OwnFile>& ownFiles() {
     // Kept in one place: the names a change of the folder's marks changes here.
     static const std::vector<OwnFile> files{
-        {".autojob-running", true, true}, // the running mark, written anew at each step, gone when idle
+        {".autojob-running", false, true}, // an older program's shared running mark: read and removed, never written
         {".autojob-unfiled", true, true}, // the list of jobs kept unfiled
         {".autojob-lock", false, false},  // the folder's lock: made once, never replaced or removed
     };
@@ -236,6 +236,8 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
     // What the program made in the folder in each scenario: the names it claimed (its own files
     // of an earlier step, written anew under their names) and the names it filed under another.
     QHash<QString, QSet<QString>> claimed, filed;
+    // The names the program made itself with O_EXCL in this run: only such a name is its own to replace.
+    QHash<QString, QSet<QString>> madeExclusively;
     // When each name was last read, and when a name was last claimed in a filing folder: a name
     // read and then carried into a filing folder (a copy, a reason carried along) has just been filed.
     QHash<QString, QHash<QString, qsizetype>> readAt;
@@ -274,6 +276,8 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
                                 c.path != QLatin1String("/dev/null");
             if (noFile && !cannotWait) fault(kWaitsAtNoFile);
             if (inside(c.path) && (c.flags & O_ACCMODE) == O_RDONLY) readAt[key][c.path] = index;
+            if (inside(c.path) && (c.flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
+                madeExclusively[key] << c.path;
         } else if (isLook(c.call)) {
             if (inside(c.path) && !(c.flags & AT_SYMLINK_NOFOLLOW)) fault(kLooksThroughLinkInFolder);
         } else if (isRename(c.call)) {
@@ -289,9 +293,15 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
                                           routesWritingTheUsersFile().end(), [&](const char* route) {
                                               return owners->madeWithin(c, QLatin1String(route));
                                           });
+                const QByteArray kind = platform::hiddenNameKind(QFile::encodeName(fileName(c.second)));
+                // The take: a job's name onto the reservation the program made just before.
+                const bool take = kind == platform::kTakenKind && madeExclusively[key].contains(c.second);
+                // A program's own running mark, written anew from a hidden file at each step.
+                const bool mark = kind == platform::kMarkKind && hiddenOfTheProgram(c.path);
                 const bool byDesign =
-                    hiddenOfTheProgram(c.path) &&
-                    ((own && own->replacedByDesign) || claimed[key].contains(c.second) || usersFile);
+                    take || mark ||
+                    (hiddenOfTheProgram(c.path) &&
+                     ((own && own->replacedByDesign) || claimed[key].contains(c.second) || usersFile));
                 if (!byDesign) fault(kReplacesInFolder);
             }
         } else if (isSymlink(c.call)) {

@@ -462,10 +462,9 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     const std::vector<QByteArray> taken = afresh ? takenJobsThere() : std::vector<QByteArray>{};
     std::vector<QByteArray> marks;
     // Names alone, at every look: whatever lies under one is judged when it is opened.
-    const QStringList found = QDir(where_()).entryList({QStringLiteral(".autojob-mark.tmp*")},
-                                                       QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString& name : found)
-        if (QFile::encodeName(name) != markName_) marks.push_back(QFile::encodeName(name));
+    for (const platform::FolderEntry& entry : platform::listFolder(where_()))
+        if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
+            marks.push_back(entry.name);
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
     std::set<QByteArray> named;
