@@ -52,5 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.ReadJobEntry(n, lines, layout, copies, count);
     labels::destroyAutoJobProcessor();
     settings::destroyProgramOptions();
+    // What the run filed carries the minute in its name: nothing of one input may meet the next.
+    QDir(root).removeRecursively();
     return 0;
 }
