@@ -68,6 +68,20 @@ struct Printed {
 
 class AutoJobFixture : public testsupport::RenderFixture {
   protected:
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // The files that lie in a filing folder of the watched folder, by name.
+    QStringList namesIn(const char* sub) const {
+        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
+            .entryList(QDir::Files, QDir::Name);
+    }
     void SetUp() override {
         RenderFixture::SetUp();
         texttable::createTextTableGlobals();

@@ -32,19 +32,6 @@ const char* const kPauseVariable = "QV_AUTOJOB_MARKS_PAUSE";
 
 class AutoJobMarksTest : public autojobtest::AutoJobFixture {
   protected:
-    static QByteArray readBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    QStringList namesIn(const char* sub) const {
-        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
-            .entryList(QDir::Files, QDir::Name);
-    }
     // The running marks in the watched folder, whoever wrote them.
     QStringList marks() const {
         return QDir(ProgramOptions->DirAutoJob)

@@ -35,15 +35,6 @@ const char* const kSlowVariable = "QV_AUTOJOB_SLOW_MS";
 
 class AutoJobTakenTest : public autojobtest::AutoJobFixture {
   protected:
-    static QByteArray readBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
     // A producer that always writes one name: a whole file renamed in over it.
     static void renameInOver(const QString& path, const QByteArray& bytes) {
         writeBytes(path + QStringLiteral(".part"), bytes);
@@ -54,10 +45,6 @@ class AutoJobTakenTest : public autojobtest::AutoJobFixture {
         for (const auto& p : printed)
             rows += p.rows;
         return rows;
-    }
-    QStringList namesIn(const char* sub) const {
-        return QDir(ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub))
-            .entryList(QDir::Files, QDir::Name);
     }
     QString filed(const char* sub, const QString& name) const {
         return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
