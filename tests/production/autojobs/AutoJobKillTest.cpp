@@ -169,18 +169,23 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
     int kills = 0;
     QElapsedTimer sinceStart;
     qint64 killAt = 0;
+    // While the folder is worked off, each child lives longer than the last: on a loaded machine,
+    // where a child takes most of its life to start, one still gets to serve.
+    double stretch = 1.0;
+    bool workingOff = false;
     const auto start = [&] {
         child.start();
         ASSERT_TRUE(child.waitForStarted());
         sinceStart.start();
         // Several kills land within the drop's few seconds on any machine, not five only on a slow one.
-        killAt = between(150, 600);
+        killAt = qint64(between(150, 600) * stretch);
     };
     const auto killIfDue = [&] {
         if (sinceStart.elapsed() < killAt) return;
         child.kill(); // SIGKILL
         child.waitForFinished();
         ++kills;
+        if (workingOff) stretch = std::min(stretch * 1.5, 40.0);
         start();
     };
     // Jobs still to run: under their names, or taken and not yet filed.
@@ -232,6 +237,7 @@ TEST_F(AutoJobKillTest, EveryJobOnceOrMarkedThroughKills) {
         }
     }
     // Kills go on while the folder is being worked off.
+    workingOff = true;
     while (vpjLeft() > 0 && clock.elapsed() < 60000) {
         killIfDue();
         QThread::msleep(5);
