@@ -73,15 +73,19 @@ bool AutoJobEndRule::endLine() {
 }
 
 bool AutoJobEndRule::readFile(QByteArrayView bytes) {
+    return jobEnd(bytes) >= 0;
+}
+
+qsizetype AutoJobEndRule::jobEnd(QByteArrayView bytes) {
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype lf = bytes.indexOf('\n', at);
         const qsizetype stop = lf < 0 ? bytes.size() : lf;
         addToLine(bytes.sliced(at, stop - at));
-        if (endLine()) return true;
-        at = stop + 1;
+        at = lf < 0 ? bytes.size() : stop + 1;
+        if (endLine()) return at;
     }
-    return false;
+    return -1;
 }
 
 } // namespace labels

@@ -25,6 +25,8 @@ class AutoJobEndRule {
     // Reads a file's bytes from its start, its last line also without a line end:
     // true when a line ends the job.
     bool readFile(QByteArrayView bytes);
+    // The same: where the job ends in bytes (just past the end line and its line end), or -1.
+    qsizetype jobEnd(QByteArrayView bytes);
 
     // The line being read holds only blanks (spaces, tabs, CRs) so far.
     bool lineBlank() const { return blank_; }

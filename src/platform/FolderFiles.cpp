@@ -301,6 +301,10 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
     return FolderHandle();
 }
 
+bool takeFolderTurn(const FolderHandle& folder) {
+    return hooked::flock(folder.fd(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target) {
     if (hooked::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0)
@@ -310,7 +314,12 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     // A file system without that kind of rename (NFS, SMB): a second name never
     // replaces one either; the first then goes.
     if (hooked::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
-    hooked::unlinkat(from.fd(), name.constData(), 0);
+    // The first name goes only while it holds the file linked: a file put there meanwhile stays.
+    struct stat linked {}, first {};
+    if (hooked::fstatat(into.fd(), target.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+        hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+        linked.st_dev == first.st_dev && linked.st_ino == first.st_ino)
+        hooked::unlinkat(from.fd(), name.constData(), 0);
     return 0;
 }
 

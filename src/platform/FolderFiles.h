@@ -90,6 +90,10 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 
 // The same for name of folder.
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
+// This process's turn at a list the folder's programs share (a lock on the folder itself,
+// never waited for): false while another process has it. Where the file system keeps no
+// such lock, every process has its turn. The turn ends when the handle is closed.
+bool takeFolderTurn(const FolderHandle& folder);
 // Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target);

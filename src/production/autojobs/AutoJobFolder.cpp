@@ -165,6 +165,12 @@ AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
     return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
+qsizetype autoJobLengthBeforeMore(const QByteArray& bytes) {
+    AutoJobEndRule rule;
+    const qsizetype end = rule.jobEnd(bytes);
+    return end >= 0 && QByteArrayView(bytes).sliced(end).contains(":#") ? end : -1;
+}
+
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now) {
     return mark.modifiedMs == now.modifiedMs && (mark.size < 0 || mark.size == now.size) &&
            (mark.inode == 0 || now.inode == 0 || mark.inode == now.inode);
@@ -235,6 +241,9 @@ AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
         lock_.release();
         // The marks known are of the folder they were made in.
         if (folder != folder_) {
+            // A job of the folder before that waits to go back is found there by its mark.
+            releaseJob();
+            owed_ = false;
             unmovable_.clear();
             keptInRunning_.clear();
             cameAs_.clear();
@@ -361,6 +370,8 @@ bool AutoJobFolder::nameJobFile(const platform::FolderHandle& folder, const QByt
 
 AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
                                            platform::FolderFileError& why) {
+    // Nothing else is taken while a job waits to go back under its name.
+    if (owed_ && !giveBack()) return Take::Back;
     releaseJob();
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return Take::Gone;
@@ -387,13 +398,16 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
                           examineAutoJobBytes(*content) != AutoJobFileState::Incomplete ||
                           (quiet && autoJobMarkOfFile(jobFile_) == quiet);
     if (jobFile_ >= 0 && complete) return Take::Taken;
+    if (renamed) {
+        // Held by another or not complete: under its name again (the next free " (n)"), it waits;
+        // where it cannot go back yet, it stays held and named in the mark until it can.
+        giveBack();
+        storeRunning(runningLines());
+        return Take::Back;
+    }
     const platform::FolderFileError refusal = why;
-    const AutoJobTaken taken = *job_;
     releaseJob();
-    // Held by another or not complete: under its name again (the next free " (n)"), it waits.
-    const bool back = renamed && nameJobFile(top, taken.hidden, taken.name);
     storeRunning(runningLines());
-    if (renamed) return back ? Take::Back : Take::Gone;
     why = refusal;
     return why.kind == platform::FolderFileError::System && why.error == ENOENT ? Take::Gone : Take::Refused;
 }
@@ -429,10 +443,15 @@ bool AutoJobFolder::giveBack() {
     if (!job_) return false;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    const bool back = top && platform::stillNamedAt(top, job_->hidden, jobFile_) &&
-                      nameJobFile(top, job_->hidden, job_->name);
-    if (back) releaseJob();
-    return back;
+    // Renamed back or removed meanwhile: nothing is left to give back.
+    const bool there =
+        top && platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))).has_value();
+    // A file its producer held locked was never held here: it goes back by its hidden name.
+    const bool ours = there && (jobFile_ < 0 || platform::stillNamedAt(top, job_->hidden, jobFile_));
+    if (there && !ours) nameJobFile(top, job_->hidden, job_->name); // a stranger's: judged under the job's name
+    owed_ = ours ? !nameJobFile(top, job_->hidden, job_->name) : !top;
+    if (!owed_) releaseJob();
+    return !owed_;
 }
 
 bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
@@ -448,12 +467,14 @@ bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
 }
 
 void AutoJobFolder::clearRunning() {
-    releaseJob();
+    if (!owed_) releaseJob();
     storeRunning(runningLines());
 }
 
 AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     Recovered r;
+    // A job that could not go back under its name goes first; the rest waits until it has.
+    if (owed_ && !giveBack()) return r;
     const bool afresh = std::exchange(takenAfresh_, false);
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
@@ -514,6 +535,7 @@ bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const 
 
 bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named) {
     for (const QByteArray& line : lines.split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
         // One job runs at a time: the rest of this mark waits for the next look.
         if (r.run) return false;
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
@@ -562,12 +584,14 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
 
 std::vector<QByteArray> AutoJobFolder::namesOfJob() const {
     std::vector<QByteArray> names;
-    struct stat own {};
-    if (!job_ || ::fstat(jobFile_, &own) != 0) return names;
+    if (!job_ || jobFile_ < 0) return names;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return names;
     if (platform::stillNamedAt(top, job_->hidden, jobFile_)) names.push_back(job_->hidden);
+    // Its count of names after the look at the hidden one: a name added before is seen.
+    struct stat own {};
+    if (::fstat(jobFile_, &own) != 0) return names;
     // Renamed back, or linked under another name meanwhile.
     if (own.st_nlink > names.size())
         for (const platform::FolderEntry& e : platform::listFolder(where_()))
@@ -581,48 +605,88 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     FiledPrinted result;
     if (!job_) return result;
     const QByteArray name = QFile::encodeName(job_->name);
-    const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
-    const bool unchanged = now && *now == bytes;
-    std::vector<QByteArray> names = namesOfJob();
     platform::FolderFileError error;
     const platform::FolderHandle top = platform::openFolder(where_(), error);
-    // The file read, unchanged, goes into "Printed" from a name that still holds it.
-    if (!names.empty()) result.from = names.front();
-    if (unchanged && !names.empty()) {
+    std::vector<QByteArray> names = namesOfJob();
+    // A stranger put under the hidden name is judged like any other file, under the job's name.
+    const auto judgeStranger = [&] {
+        if (top && result.from != job_->hidden &&
+            platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
+            !platform::stillNamedAt(top, job_->hidden, jobFile_))
+            nameJobFile(top, job_->hidden, job_->name);
+    };
+    // The file read, unchanged, goes into "Printed" from a name that still holds it. A name
+    // that loses it meanwhile (renamed back, replaced, removed) is looked up again.
+    constexpr int kTries = 4;
+    for (int tries = 0; top && tries < kTries && !names.empty(); ++tries) {
+        if (platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) != bytes) break;
         const std::optional<Filed> filed =
             fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_);
-        if (!filed) return result;
-        result.kind = FiledPrinted::Moved;
-        result.from.clear();
-        names.erase(names.begin());
-    } else {
-        // "Printed" gets the bytes that printed; the file is left as it is now.
-        const auto [stem, suffix] = stemAndSuffix(name);
-        if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
-            result.why = folderFileReason(error);
+        if (filed) {
+            judgeStranger();
+            // Written to through a kept descriptor while it moved: it goes the changed file's way.
+            if (platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) == bytes ||
+                !backFromPrinted(filed->name)) {
+                result.kind = FiledPrinted::Moved;
+                // Filed: the archive's from here on, whatever writes to it later.
+                ::close(std::exchange(jobFile_, -1));
+                return result;
+            }
+            names = namesOfJob();
+            break;
+        }
+        if (platform::stillNamedAt(top, names.front(), jobFile_)) {
+            result.from = names.front();
             return result;
         }
-        result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
-        if (!names.empty()) names.erase(names.begin());
+        names = namesOfJob();
     }
-    // Its other names hold the same file, filed now: none of them is a job any more.
+    // "Printed" gets the bytes that printed; the file is left as it is now.
+    const auto [stem, suffix] = stemAndSuffix(name);
+    if (!names.empty()) result.from = names.front();
+    if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
+        result.why = folderFileReason(error);
+        return result;
+    }
+    result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
+    // Its other names hold the same file: none of them is a job any more.
     for (const QByteArray& other : names)
-        if (top && platform::stillNamedAt(top, other, jobFile_)) platform::removeFolderFile(top, other);
-    // A stranger put under the hidden name is judged like any other file, under the job's name.
-    if (top && result.from != job_->hidden &&
-        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
-        !platform::stillNamedAt(top, job_->hidden, jobFile_))
-        nameJobFile(top, job_->hidden, job_->name);
+        if (other != result.from && platform::stillNamedAt(top, other, jobFile_))
+            platform::removeFolderFile(top, other);
+    judgeStranger();
     return result;
+}
+
+bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
+    platform::FolderFileError why;
+    platform::FolderHandle top;
+    const platform::FolderHandle printed = openSub(kPrinted, top, why);
+    return printed && platform::stillNamedAt(printed, filed, jobFile_) &&
+           platform::renameNoReplace(printed, filed, top, job_->hidden) == 0;
+}
+
+void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held) const {
+    struct stat own {};
+    if (held < 0 || ::fstat(held, &own) != 0 || own.st_nlink < 2) return;
+    for (const platform::FolderEntry& e : platform::listFolder(where_()))
+        if (S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev && e.st.st_ino == own.st_ino &&
+            platform::stillNamedAt(top, e.name, held))
+            platform::removeFolderFile(top, e.name);
 }
 
 bool AutoJobFolder::loadUnfiled() {
     std::map<QString, AutoJobFileMark> marks = unmovable_;
     const QString listPath = unfiledListPath(where_());
     const QByteArray listName = QFile::encodeName(listPath);
+    // Two programs on one folder (its lock file removed) take turns at the list: neither
+    // writes it from a view that lacks the other's marks. Out of turn it is only read,
+    // and the running mark keeps what it could not take.
+    platform::FolderFileError turnWhy;
+    const platform::FolderHandle turn = platform::openFolder(where_(), turnWhy);
+    const bool myTurn = turn && platform::takeFolderTurn(turn);
     const std::optional<struct stat> st = platform::statNoFollow(listName);
     const qint64 limit = kMaxAutoJobFileBytes;
-    bool usable = true;
+    bool usable = myTurn;
     QByteArray before;
     if (st && !S_ISREG(st->st_mode)) {
         // Neither read nor written: the running mark keeps what the list cannot.
@@ -632,14 +696,14 @@ bool AutoJobFolder::loadUnfiled() {
         usable = false;
     } else if (st && st->st_size > limit) {
         // A list that is not read is not written over either.
-        usable = hooks_.setAsideList && hooks_.setAsideList(st->st_size);
+        usable = myTurn && hooks_.setAsideList && hooks_.setAsideList(st->st_size);
     } else if (st) {
         platform::FolderFileError why;
         const std::optional<QByteArray> bytes = platform::readFolderFile(listPath, limit, &why);
         // Grown past the bound since it was looked at, or swapped meanwhile: left for the next look.
         if (!bytes || bytes->size() > limit) {
             refused(listPath, why);
-            usable = why.kind == platform::FolderFileError::System && why.error == ENOENT;
+            usable = myTurn && why.kind == platform::FolderFileError::System && why.error == ENOENT;
         } else {
             before = *bytes;
         }
@@ -763,6 +827,10 @@ class Filing {
         if (copy_ && moved == 0) {
             copy_.reset();
             platform::removeFolderFile(top_, from_);
+        } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
+            // A stranger put under the name between the look and the move goes back: not the job.
+            platform::renameNoReplace(into_, target, top_, from_);
+            return ENOENT;
         }
         return moved;
     }
@@ -801,6 +869,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
+    dropOtherNames(top, held);
     return Filed{filing.filed, filing.reasonPlaced};
 }
 

@@ -15,9 +15,12 @@
 //              that is not complete, or that a living program holds taken goes
 //              back under its name and waits; a mark that cannot be written
 //              leaves it where it is (it waits); a refused rename is said.
+// giveBack:    taken -> under its name; without room it stays taken, held,
+//              and goes back at the next look before anything else is taken.
 // markOutput:  taken -> output begun; refused, the job goes back and waits.
-// filePrinted: output begun -> "Printed", checked by device and inode; a file
-//              changed meanwhile goes on into "Error" (changed while it printed).
+// filePrinted: output begun -> "Printed", checked by device and inode before
+//              and after the move, its other names removed; a file changed
+//              meanwhile, or holding more than the job, goes on into "Error".
 // fileAway:    any state -> "Error" (or "Printed"), never replacing a name.
 // recoverStopped: what a stopped program's mark names: a taken job runs as it
 //              would have, one whose output began goes into "Error" as interrupted.
@@ -85,6 +88,9 @@ enum class AutoJobFileState {
 };
 // By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
+// A complete job followed by more than blank lines: a keyword line (":#") after its end
+// line, which no run reads. The length of the job before it, else -1.
+qsizetype autoJobLengthBeforeMore(const QByteArray& bytes);
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
 
 // A job taken from the folder: the hidden name it lies under, the name it came
@@ -159,13 +165,14 @@ class AutoJobFolder {
     // Lets the job taken go, filed or kept; the running mark is written at the next change.
     void releaseJob();
     // The job taken goes back under the name it came with (or the next free " (n)"),
-    // as if never taken; false when it could not.
+    // as if never taken; false when it could not: it then stays held, and the next
+    // take or look gives it back first.
     bool giveBack();
     // The output of the job taken starts now: the running mark says so first
     // (why: what kept it from the disk).
     bool markOutput(platform::FolderFileError* why = nullptr);
-    // The job ended: it is let go, and what stays of the running mark is the marks
-    // the list could not take.
+    // The job ended: it is let go (unless it could not go back), and what stays of the
+    // running mark is the marks the list could not take.
     void clearRunning();
 
     // What stopped programs left: the jobs their marks name (each handed to the
@@ -240,6 +247,10 @@ class AutoJobFolder {
     std::vector<QByteArray> takenJobsThere() const;
     // The names in the folder that hold the job taken, its hidden name first.
     std::vector<QByteArray> namesOfJob() const;
+    // Names of the folder that hold the file held, filed now: none of them is a job any more.
+    void dropOtherNames(const platform::FolderHandle& top, int held) const;
+    // The job taken, moved into "Printed" as filed and found written to since: back under its hidden name.
+    bool backFromPrinted(const QByteArray& filed);
     // The lines of one stopped program's mark (held locked by this one); false
     // when a job of it waits for the next look (one runs at a time).
     bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
@@ -268,6 +279,8 @@ class AutoJobFolder {
     // The job taken, its file kept open and locked.
     std::optional<AutoJobTaken> job_;
     int jobFile_ = -1;
+    // The job taken could not go back under its name (no room): it is held until it does.
+    bool owed_ = false;
     // This program's running mark: its name, and the file held locked while it holds lines.
     QByteArray markName_;
     int markFile_ = -1;

@@ -871,6 +871,11 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
     const labels::AutoJobFileState state = labels::examineAutoJobBytes(*bytes);
     if (!noArchive && state != labels::AutoJobFileState::Complete)
         return refuse(text(refusedStateText(state, bytes->contains(":#"))));
+    // A run ends at the job's end line: "Printed" gets the bytes up to it, and what follows
+    // is never run by itself (the file goes into "Error" once the job printed).
+    const qsizetype length = noArchive ? -1 : labels::autoJobLengthBeforeMore(*bytes);
+    moreAfterEnd_ = length >= 0;
+    if (moreAfterEnd_) jobBytes_ = bytes->left(length);
     Run run(*this, noArchive);
     bool looksUtf8 = false;
     const QStringList lines = splitLines(*bytes, &looksUtf8);
@@ -932,6 +937,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     unattendedRun_ = !noArchive;
     layoutLoaded_ = false;
     waitText_ = 0;
+    moreAfterEnd_ = false;
     // A job waiting for room is tried at every look; its list keeps the one line that says so.
     const bool waitedBefore = !noArchive && waitingJob_ == JobFileName;
     const QStringList statusBefore = status_;
@@ -1104,7 +1110,7 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     moved_ = true;
     if (filed.kind == Filed::Changed) {
         // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
-        const QString reason = text(labels::kTextAutoJobChanged);
+        const QString reason = text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
         const std::optional<labels::AutoJobFolder::Filed> inError =
             moveIntoError(filed.from, JobFileName, reason, why, folder_.jobFile());
         if (!inError) keepUnfiled(reason, errorFolder(), why, filed.from);

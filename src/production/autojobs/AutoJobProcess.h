@@ -262,6 +262,8 @@ class TAutoJobProcess {
     bool moved_ = false;
     // The bytes of the running file as they were read, and run.
     QByteArray jobBytes_;
+    // The file read holds more after its job's end line, which did not print.
+    bool moreAfterEnd_ = false;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -348,6 +350,7 @@ constexpr uint32_t kTextAutoJobReceivedNotPrinted = 56660;
 constexpr uint32_t kTextAutoJobReceivedLost = 56661;
 constexpr uint32_t kTextAutoJobMarkWaits = 56566;
 constexpr uint32_t kTextAutoJobChanged = 56567;
+constexpr uint32_t kTextAutoJobMoreAfterEnd = 56693;
 constexpr uint32_t kTextAutoJobNotTaken = 56568;
 
 } // namespace labels

@@ -49,6 +49,13 @@ class AutoJobTakenTest : public autojobtest::AutoJobFixture {
     QString filed(const char* sub, const QString& name) const {
         return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
     }
+    // A case of a table: an empty folder, a program started afresh, nothing printed yet.
+    void freshCase() {
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        printed.clear();
+    }
     QStringList jobsLeft() const {
         return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
     }
@@ -69,10 +76,7 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
-        QDir().mkpath(ProgramOptions->DirAutoJob);
-        restart();
-        printed.clear();
+        freshCase();
         const QString name = QString::fromLatin1(c.name);
         const QString path = watched(name);
         writeBytes(path, jobBytes(QStringLiteral("first")));
@@ -123,10 +127,7 @@ TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
     const QString changed = GetLanguageText(labels::kTextAutoJobChanged);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
-        QDir().mkpath(ProgramOptions->DirAutoJob);
-        restart();
-        printed.clear();
+        freshCase();
         const QString path = watched(QStringLiteral("e1.vpj"));
         writeBytes(path, c.first);
         // The producer's descriptor, kept open from before the take, writing at the end.
@@ -149,6 +150,40 @@ TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
     }
 }
 
+// A file that holds more after its job's end line: the job prints to that line and
+// "Printed" gets those bytes; a further keyword line never runs by itself, so the
+// file goes into "Error" with its reason. Blank lines or a DOS end mark are no more.
+TEST_F(AutoJobTakenTest, AJobFollowedByMoreIsPrintedToItsEndLine) {
+    const QByteArray a = jobBytes(QStringLiteral("A"));
+    const QByteArray more = a + jobBytes(QStringLiteral("B"));
+    const QByteArray blank = a + "\r\n  \r\n\x1a";
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray inPrinted;
+        QByteArray inError;
+    } cases[] = {
+        {"a second job after the end line", more, a, more},
+        {"blank lines and a DOS end mark after it", blank, blank, QByteArray()},
+    };
+    const QString reason = GetLanguageText(labels::kTextAutoJobMoreAfterEnd);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        writeBytes(watched(QStringLiteral("e1.vpj")), c.file);
+        watchSteps(3);
+        EXPECT_EQ(printedRows(), QStringList{"A"});
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("e1.vpj"))), c.inPrinted);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.vpj"))), c.inError);
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), c.inError.isEmpty() ? 0 : 1);
+        if (!c.inError.isEmpty())
+            EXPECT_TRUE(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.reason.txt")))
+                            .startsWith(("e1.vpj: " + reason).toUtf8()));
+        EXPECT_TRUE(jobsLeft().isEmpty());
+        EXPECT_TRUE(takenNames().isEmpty());
+    }
+}
+
 // Between the look that found a job ready and its take, the name gets a new
 // file its producer still writes: the file taken is judged, goes back under its
 // name and waits, and prints once it is whole.
@@ -166,10 +201,7 @@ TEST_F(AutoJobTakenTest, AJobIsJudgedOnTheFileTaken) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
-        QDir().mkpath(ProgramOptions->DirAutoJob);
-        restart();
-        printed.clear();
+        freshCase();
         const QString path = watched(QStringLiteral("p.vpj"));
         writeBytes(path, jobBytes(QStringLiteral("P1")));
         int producer = -1;
@@ -241,10 +273,7 @@ TEST_F(AutoJobTakenTest, TheHiddenFileTouchedWhileItPrints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
-        QDir().mkpath(ProgramOptions->DirAutoJob);
-        restart();
-        printed.clear();
+        freshCase();
         TAutoJobProcess second;
         second.hooks().runOutput = [this] { return record(); };
         second.hooks().now = [this] { return now; };
@@ -377,10 +406,7 @@ TEST_F(AutoJobTakenTest, AJobPrintsOnceWhenTheLockGoesDuringIt) {
     const autojobtest::HangGuard guard("a look of the second program");
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "the lock replaced by a file of its own" : "the lock removed");
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
-        QDir().mkpath(ProgramOptions->DirAutoJob);
-        restart();
-        printed.clear();
+        freshCase();
         TAutoJobProcess second;
         second.hooks().runOutput = [this] { return record(); };
         second.hooks().now = [this] { return now; };

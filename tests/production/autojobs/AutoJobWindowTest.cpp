@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <functional>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -495,6 +497,42 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         QFile::remove(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
         QFile::remove(watched(QStringLiteral("l2.reason.txt")));
     }
+}
+
+// Two programs on one folder (its lock file removed) take turns at the list of kept
+// jobs: while the other has its turn, this one reads the list but never writes it from
+// its own view, and its running mark keeps its mark meanwhile; at its next turn the
+// list takes it beside the other's. Neither waits for a turn.
+TEST_F(AutoJobWindowTest, TwoProgramsTakeTurnsAtTheUnfiledList) {
+    const QString list = TAutoJobProcess::unfiledListPath();
+    // The other program's kept job, and its line in the list.
+    writeJob(QStringLiteral("o.vpj"), job(QStringLiteral("other")));
+    const QByteArray otherLine =
+        labels::autoJobMarkLine(QStringLiteral("o.vpj"), labels::autoJobMarkOf(watched(QStringLiteral("o.vpj"))));
+    writeBytes(list, otherLine);
+    // The other program's turn.
+    const int other =
+        ::open(QFile::encodeName(ProgramOptions->DirAutoJob).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    blockPrinted();
+    writeJob(QStringLiteral("l3.vpj"), job(QStringLiteral("l3")));
+    printed.clear();
+    watchSteps(2);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rows, QStringList{"l3"}) << "the other's kept job is not run";
+    ASSERT_EQ(takenNames().size(), 1);
+    const QByteArray kept = QFile::encodeName(takenNames().value(0));
+    EXPECT_EQ(readBytes(list), otherLine) << "out of turn, the list is not written";
+    EXPECT_TRUE(readBytes(TAutoJobProcess::journalPath()).contains(kept)) << "the running mark keeps it";
+
+    ::close(other);
+    watchSteps(1);
+    EXPECT_EQ(printed.size(), 1u);
+    const QByteArray both = readBytes(list);
+    EXPECT_TRUE(both.contains(otherLine)) << both.constData();
+    EXPECT_TRUE(both.contains(kept)) << both.constData();
+    EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
 }
 
 // Two programs on one folder: the one that holds it prints; the other says so,
