@@ -315,7 +315,8 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     // replaces one either; the first then goes.
     if (hooked::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
     // The first name goes only while it holds the file linked: a file put there meanwhile stays.
-    struct stat linked {}, first {};
+    struct stat linked {};
+    struct stat first {};
     if (hooked::fstatat(into.fd(), target.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
         hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
         linked.st_dev == first.st_dev && linked.st_ino == first.st_ino)

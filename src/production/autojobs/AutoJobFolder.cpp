@@ -448,7 +448,8 @@ bool AutoJobFolder::giveBack() {
         top && platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))).has_value();
     // A file its producer held locked was never held here: it goes back by its hidden name.
     const bool ours = there && (jobFile_ < 0 || platform::stillNamedAt(top, job_->hidden, jobFile_));
-    if (there && !ours) nameJobFile(top, job_->hidden, job_->name); // a stranger's: judged under the job's name
+    // A stranger's file put there is judged under the job's name.
+    if (there && !ours) nameJobFile(top, job_->hidden, job_->name);
     owed_ = ours ? !nameJobFile(top, job_->hidden, job_->name) : !top;
     if (!owed_) releaseJob();
     return !owed_;

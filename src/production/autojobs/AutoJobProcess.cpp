@@ -1110,7 +1110,8 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     moved_ = true;
     if (filed.kind == Filed::Changed) {
         // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
-        const QString reason = text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
+        const QString reason =
+            text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
         const std::optional<labels::AutoJobFolder::Filed> inError =
             moveIntoError(filed.from, JobFileName, reason, why, folder_.jobFile());
         if (!inError) keepUnfiled(reason, errorFolder(), why, filed.from);

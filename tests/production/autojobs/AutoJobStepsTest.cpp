@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,9 +58,9 @@ struct Scene {
     int keptFd = -1;        // a producer's descriptor on the job, open from before the run
     int halfFd = -1;        // a producer's half job, locked, its rest still to come
     QByteArray halfRest;
-    bool killed = false; // a program was killed in this case
+    bool killed = false;      // a program was killed in this case
     bool intoArchive = false; // B was appended to the job filed in "Printed" and let go
-    bool full = false;   // the disk has no room from the step on, for the rest of the look
+    bool full = false;        // the disk has no room from the step on, for the rest of the look
     std::function<void()> secondProgram;
 
     QByteArray path(const QString& name) const { return QFile::encodeName(folder + u'/' + name); }
@@ -188,7 +189,8 @@ const std::vector<Writer>& writers() {
          [](Scene& s) {
              const QByteArray hidden = s.takenName();
              if (hidden.isEmpty()) return false;
-             if (!s.programHolds(s.path(QFile::decodeName(hidden)))) s.content(QStringLiteral("A")).owed = false;
+             if (!s.programHolds(s.path(QFile::decodeName(hidden))))
+                 s.content(QStringLiteral("A")).owed = false;
              s.renameIn(QStringLiteral("X"), s.path(QFile::decodeName(hidden)));
              return true;
          },
@@ -214,7 +216,8 @@ const std::vector<Writer>& writers() {
              const QByteArray hidden = s.takenName();
              if (hidden.isEmpty()) return false;
              // Its remover destroyed it, unless the program holds it open.
-             if (!s.programHolds(s.path(QFile::decodeName(hidden)))) s.content(QStringLiteral("A")).owed = false;
+             if (!s.programHolds(s.path(QFile::decodeName(hidden))))
+                 s.content(QStringLiteral("A")).owed = false;
              return ::unlink(s.path(QFile::decodeName(hidden)).constData()) == 0;
          },
          false, true},
@@ -515,11 +518,12 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         }
         for (const auto& [name, bytes] : printedFiles) {
             if (!name.endsWith(QStringLiteral(".vpj"))) continue;
-            const bool printedThese = std::any_of(s.contents.begin(), s.contents.end(), [&](const Content& c) {
-                return prints[c.label] > 0 &&
-                       (c.bytes == bytes ||
-                        (s.intoArchive && bytes == c.bytes + s.content(QStringLiteral("B")).bytes));
-            });
+            const bool printedThese =
+                std::any_of(s.contents.begin(), s.contents.end(), [&](const Content& c) {
+                    return prints[c.label] > 0 &&
+                           (c.bytes == bytes ||
+                            (s.intoArchive && bytes == c.bytes + s.content(QStringLiteral("B")).bytes));
+                });
             if (!printedThese)
                 fail('P',
                      QStringLiteral("Printed/") + name + QStringLiteral(" holds bytes that did not print"));

@@ -16,9 +16,9 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <cerrno>
-#include <functional>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -507,8 +507,8 @@ TEST_F(AutoJobWindowTest, TwoProgramsTakeTurnsAtTheUnfiledList) {
     const QString list = TAutoJobProcess::unfiledListPath();
     // The other program's kept job, and its line in the list.
     writeJob(QStringLiteral("o.vpj"), job(QStringLiteral("other")));
-    const QByteArray otherLine =
-        labels::autoJobMarkLine(QStringLiteral("o.vpj"), labels::autoJobMarkOf(watched(QStringLiteral("o.vpj"))));
+    const QByteArray otherLine = labels::autoJobMarkLine(
+        QStringLiteral("o.vpj"), labels::autoJobMarkOf(watched(QStringLiteral("o.vpj"))));
     writeBytes(list, otherLine);
     // The other program's turn.
     const int other =
