@@ -448,9 +448,9 @@ bool AutoJobFolder::giveBack() {
         top && platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))).has_value();
     // A file its producer held locked was never held here: it goes back by its hidden name.
     const bool ours = there && (jobFile_ < 0 || platform::stillNamedAt(top, job_->hidden, jobFile_));
-    // A stranger's file put there is judged under the job's name.
-    if (there && !ours) nameJobFile(top, job_->hidden, job_->name);
-    owed_ = ours ? !nameJobFile(top, job_->hidden, job_->name) : !top;
+    // A stranger's file put there goes under the job's name too, judged like any other.
+    const bool named = there && nameJobFile(top, job_->hidden, job_->name);
+    owed_ = !top || (ours && !named);
     if (!owed_) releaseJob();
     return !owed_;
 }
@@ -590,15 +590,22 @@ std::vector<QByteArray> AutoJobFolder::namesOfJob() const {
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return names;
     if (platform::stillNamedAt(top, job_->hidden, jobFile_)) names.push_back(job_->hidden);
-    // Its count of names after the look at the hidden one: a name added before is seen.
-    struct stat own {};
-    if (::fstat(jobFile_, &own) != 0) return names;
     // Renamed back, or linked under another name meanwhile.
-    if (own.st_nlink > names.size())
-        for (const platform::FolderEntry& e : platform::listFolder(where_()))
-            if (e.name != job_->hidden && S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev &&
-                e.st.st_ino == own.st_ino)
-                names.push_back(e.name);
+    for (QByteArray& other : namesHolding(jobFile_, qsizetype(names.size()), job_->hidden))
+        names.push_back(std::move(other));
+    return names;
+}
+
+std::vector<QByteArray> AutoJobFolder::namesHolding(int held, qsizetype known,
+                                                    const QByteArray& except) const {
+    std::vector<QByteArray> names;
+    // Its count of names after the look at the known ones: a name added before is seen.
+    struct stat own {};
+    if (held < 0 || ::fstat(held, &own) != 0 || qsizetype(own.st_nlink) <= known) return names;
+    for (const platform::FolderEntry& e : platform::listFolder(where_()))
+        if (e.name != except && S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev &&
+            e.st.st_ino == own.st_ino)
+            names.push_back(e.name);
     return names;
 }
 
@@ -667,12 +674,9 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
 }
 
 void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held) const {
-    struct stat own {};
-    if (held < 0 || ::fstat(held, &own) != 0 || own.st_nlink < 2) return;
-    for (const platform::FolderEntry& e : platform::listFolder(where_()))
-        if (S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev && e.st.st_ino == own.st_ino &&
-            platform::stillNamedAt(top, e.name, held))
-            platform::removeFolderFile(top, e.name);
+    // Its one known name is the one it was filed under.
+    for (const QByteArray& other : namesHolding(held, 1, QByteArray()))
+        if (platform::stillNamedAt(top, other, held)) platform::removeFolderFile(top, other);
 }
 
 bool AutoJobFolder::loadUnfiled() {

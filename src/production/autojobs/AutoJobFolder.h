@@ -247,6 +247,9 @@ class AutoJobFolder {
     std::vector<QByteArray> takenJobsThere() const;
     // The names in the folder that hold the job taken, its hidden name first.
     std::vector<QByteArray> namesOfJob() const;
+    // The names of the folder (but except) that hold the file held, looked for only while it
+    // has more names than the known ones.
+    std::vector<QByteArray> namesHolding(int held, qsizetype known, const QByteArray& except) const;
     // Names of the folder that hold the file held, filed now: none of them is a job any more.
     void dropOtherNames(const platform::FolderHandle& top, int held) const;
     // The job taken, moved into "Printed" as filed and found written to since: back under its hidden name.
