@@ -292,6 +292,8 @@ QString AutoJobFolder::linkedSubfolder(const QString& folder) const {
 }
 
 void AutoJobFolder::release() {
+    // A job that waits to go back goes now, where there is room: the user finds it under its name.
+    if (owed_) giveBack();
     lock_.release();
 }
 

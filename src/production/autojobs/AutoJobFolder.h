@@ -139,7 +139,8 @@ class AutoJobFolder {
     // it is not served. The next call tries again.
     enum class Serve { Served, ServedElsewhere, Refused, Unsafe };
     Serve serve(QString& holder, QString& reason);
-    // Lets the folder go; the marks known of it stay for a later take.
+    // Lets the folder go (a job waiting to go back under its name goes first, where it
+    // can); the marks known of it stay for a later take.
     void release();
     bool locked() const { return lock_.locked(); }
 

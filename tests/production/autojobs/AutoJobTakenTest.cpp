@@ -184,6 +184,48 @@ TEST_F(AutoJobTakenTest, AJobFollowedByMoreIsPrintedToItsEndLine) {
     }
 }
 
+// A job whose output finds no room waits under its name; where even the rename back
+// finds none, it stays taken and held, and goes back at the next look or at Stop,
+// whichever comes first: it prints once, or the user finds it under its name.
+TEST_F(AutoJobTakenTest, AJobThatCannotGoBackForWantOfRoomGoesBackLater) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Stop" : "the next look");
+        freshCase();
+        const QByteArray h = jobBytes(QStringLiteral("H"));
+        writeBytes(watched(QStringLiteral("h.vpj")), h);
+        // Room for the mark that takes the job and for the take, none after them.
+        int creates = 0;
+        bool full = true;
+        platform::folderCallHook = [&](const char* call, int, const char*) {
+            if (std::strcmp(call, "create") == 0) ++creates;
+            const bool room =
+                std::strcmp(call, "create") == 0 ? creates < 3 : std::strcmp(call, "rename-noreplace") != 0;
+            return full && !room ? ENOSPC : 0;
+        };
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        for (int look = 0; look < 3 && takenNames().isEmpty(); ++look)
+            logic.TimerStep();
+        EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("h.vpj"))));
+        EXPECT_EQ(takenNames().size(), 1);
+        EXPECT_TRUE(printed.empty());
+        full = false;
+        if (stop)
+            logic.ToggleFolderWatch();
+        else
+            logic.TimerStep();
+        platform::folderCallHook = nullptr;
+        EXPECT_TRUE(takenNames().isEmpty());
+        if (stop) {
+            EXPECT_EQ(readBytes(watched(QStringLiteral("h.vpj"))), h);
+            EXPECT_TRUE(printed.empty());
+        } else {
+            EXPECT_EQ(printedRows(), QStringList{"H"});
+            EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("h.vpj"))), h);
+        }
+    }
+}
+
 // Between the look that found a job ready and its take, the name gets a new
 // file its producer still writes: the file taken is judged, goes back under its
 // name and waits, and prints once it is whole.
