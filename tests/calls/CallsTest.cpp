@@ -248,7 +248,9 @@ ShimRun runUnderShim(const QString& filter, const ShimOptions& options = {}) {
     child.start(options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program,
                 arguments + options.arguments);
     run.program = options.program.isEmpty() ? QCoreApplication::applicationFilePath() : options.program;
-    run.finished = child.waitForFinished(100000);
+    // A bound for a hang, not a speed check: a loaded two-core machine runs the folder's
+    // whole suite under the shim several times slower than an idle one.
+    run.finished = child.waitForFinished(900000);
     if (!run.finished) {
         child.kill();
         child.waitForFinished();
