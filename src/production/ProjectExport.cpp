@@ -3,18 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <csignal>
 #include <optional>
-#include <unistd.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <vector>
 
 #include "core/CodePage.h"
 #include "core/Numbers.h"
-#include "production/ProjectSheet.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
@@ -24,6 +21,7 @@
 #include "platform/PromptService.h"
 #include "platform/XlsxModule.h"
 #include "printing/FormPage.h"
+#include "production/ProjectSheet.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -91,6 +89,53 @@ QString notWritten(const QString& path) {
     return GetLanguageText(kTextNotWritten).arg(QDir::toNativeSeparators(path));
 }
 
+// Holds SIGXFSZ back while the library writes: a write past the file-size
+// limit that it does not check (it cuts its own temporary parts short and
+// goes on) still shows as the signal the kernel sent.
+class SizeLimitWatch {
+  public:
+    SizeLimitWatch() {
+        sigemptyset(&limit_);
+        sigaddset(&limit_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &limit_, &old_);
+        sigpending(&before_);
+    }
+    ~SizeLimitWatch() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SizeLimitWatch(const SizeLimitWatch&) = delete;
+    SizeLimitWatch& operator=(const SizeLimitWatch&) = delete;
+    bool passed() {
+        sigset_t now;
+        sigpending(&now);
+        if (!sigismember(&now, SIGXFSZ) || sigismember(&before_, SIGXFSZ)) return false;
+        const timespec none{};
+        while (sigtimedwait(&limit_, nullptr, &none) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+
+  private:
+    sigset_t limit_, old_, before_;
+};
+
+// The workbook as bytes. The library writes by name: it gets a private file in
+// memory, so that nothing of it lies in any folder and the one writer puts the
+// bytes under their name; error says why there are none.
+QByteArray workbookBytes(const platform::XlsxModule& xlsx, const std::map<int, QByteArray>& texts,
+                         int& error) {
+    const int fd = ::memfd_create("workbook", MFD_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return QByteArray();
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    SizeLimitWatch limit;
+    errno = 0;
+    const bool made = xlsx.writeSecondRow("/proc/self/fd/" + QByteArray::number(fd), texts);
+    error = limit.passed() ? EFBIG : made ? 0 : errno ? errno : EIO;
+    return error == 0 && file.seek(0) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 QString projectsFolder() {
@@ -144,7 +189,8 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
         QString name = replaced(sheet, parts[0], PlaceholderGroup::ProjectOrMaterial);
         auto drawMemo = [&](const QStringList& lines) {
             for (qsizetype j = 0; j < lines.size(); ++j)
-                if (!lines[j].isEmpty()) texts.push_back({double(*x), double(*y) + 5.0 * j, double(*size), lines[j]});
+                if (!lines[j].isEmpty())
+                    texts.push_back({double(*x), double(*y) + 5.0 * j, double(*size), lines[j]});
         };
         if (name == QString::fromUtf16(kToolRemarksPlaceholder)) {
             drawMemo(sheet.toolRemarks);
@@ -181,60 +227,31 @@ ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templat
     return out;
 }
 
-bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
+platform::FileWriteResult writeProjectWorkbook(const QString& path, const std::map<int, QString>& row) {
     return writeProjectWorkbook(path, row, platform::xlsxModule());
 }
 
-bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
-                          const platform::XlsxModule* xlsx) {
-    if (!xlsx) return false;
+platform::FileWriteResult writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
+                                               const platform::XlsxModule* xlsx) {
     std::map<int, QByteArray> texts;
     for (const auto& [column, text] : row)
         texts.emplace(column, text.toUtf8());
-    // Renamed over the old workbook at the end: one the user may not write stays, as the durable writer's.
-    if (platform::replaceRefused(path)) return false;
-    const QFileInfo target(path);
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    // libxlsxwriter writes by name. It gets a file of the target's folder that
-    // has no name yet, reached through /proc, so that a kill leaves nothing
-    // behind; named only when whole, then renamed over the target.
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        const QByteArray anonymous = "/proc/self/fd/" + QByteArray::number(fd);
-        bool done = false;
-        // On the disk before it gets a name, as every file renamed into place.
-        const bool written = xlsx->writeSecondRow(anonymous, texts) && platform::syncToDisk(fd);
-        for (int attempt = 0; written && attempt < 100; ++attempt) {
-            const QByteArray named = folder + "/." + QFile::encodeName(target.fileName()) + '.' +
-                                     QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-            const int linked =
-                ::linkat(AT_FDCWD, anonymous.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW);
-            if (linked == 0) {
-                done = std::rename(named.constData(), targetName.constData()) == 0;
-                if (!done) ::unlink(named.constData());
-                break;
-            }
-            if (errno != EEXIST) break;
-        }
-        ::close(fd);
-        return done;
+    int error = xlsx ? 0 : ELIBACC;
+    const QByteArray bytes = xlsx ? workbookBytes(*xlsx, texts, error) : QByteArray();
+    if (error) {
+        platform::FileWriteResult failed;
+        failed.failed = platform::FileWriteResult::Step::Write;
+        failed.error = error;
+        failed.path = path;
+        platform::reportFileWrite(failed);
+        return failed;
     }
-    // A file system without nameless files: a private folder beside the target.
-    QTemporaryDir privateFolder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                QStringLiteral(".XXXXXX"));
-    if (!privateFolder.isValid()) return false;
-    const QByteArray partName = QFile::encodeName(privateFolder.filePath(target.fileName()));
-    // Made here, so that it has the usual permissions of the program's files.
-    const int part = ::open(partName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (part < 0) return false;
-    ::close(part);
-    if (!xlsx->writeSecondRow(partName, texts)) return false;
-    return platform::renameSynced(privateFolder.filePath(target.fileName()), target.absoluteFilePath());
+    return platform::writeFileDurably(path, bytes);
 }
 
 bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
-    const QString name = sheet.projectName.isEmpty() ? QString::fromUtf16(kUnknownProject) : sheet.projectName;
+    const QString name =
+        sheet.projectName.isEmpty() ? QString::fromUtf16(kUnknownProject) : sheet.projectName;
     const QString templateFolder = platform::findFileNoCase(projects, QStringLiteral("Template"));
     const ProjectForms forms = buildProjectForms(sheet, templateFolder);
     if (!forms.ok()) {
@@ -249,8 +266,8 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
     }
     sheet.workbookRow = forms.workbookRow;
     const QString base = folder + u'/' + name;
-    for (const auto& [suffix, bytes] : {std::pair{QStringLiteral(".csv"), forms.csv},
-                                        std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
+    for (const auto& [suffix, bytes] :
+         {std::pair{QStringLiteral(".csv"), forms.csv}, std::pair{QStringLiteral(".pdf"), forms.pdf}}) {
         if (const platform::FileWriteResult written = platform::writeFileDurably(base + suffix, bytes);
             !written) {
             report(language::withFileWriteReason(notWritten(base + suffix), written));
@@ -262,8 +279,10 @@ bool exportProject(ProjectSheet& sheet, TQVJob& job, const QString& projects) {
         if (!job.PlateObject()) report(notWritten(base + QStringLiteral(".vtp")));
         return false;
     }
-    if (!writeProjectWorkbook(base + QStringLiteral(".xls"), sheet.workbookRow)) {
-        report(notWritten(base + QStringLiteral(".xls")));
+    if (const platform::FileWriteResult written =
+            writeProjectWorkbook(base + QStringLiteral(".xls"), sheet.workbookRow);
+        !written) {
+        report(language::withFileWriteReason(notWritten(base + QStringLiteral(".xls")), written));
         return false;
     }
     platform::prompts().message(

@@ -7,6 +7,8 @@
 #include <QString>
 #include <map>
 
+#include "platform/DurableFiles.h"
+
 class TQVJob;
 
 namespace platform {
@@ -25,22 +27,22 @@ QString projectTemplateFolder();
 // Everything the export writes, made in memory first.
 struct ProjectForms {
     QByteArray pdf;
-    QByteArray csv;                      // Windows-1252, no line end
-    std::map<int, QString> workbookRow;  // the sheet's kept cells with this export's on top
-    QString error;                       // why there is nothing to write
+    QByteArray csv;                     // Windows-1252, no line end
+    std::map<int, QString> workbookRow; // the sheet's kept cells with this export's on top
+    QString error;                      // why there is nothing to write
     bool ok() const { return error.isEmpty(); }
 };
 
 // Reads the two form descriptions of templateFolder and fills them from the sheet.
 ProjectForms buildProjectForms(const ProjectSheet& sheet, const QString& templateFolder);
 
-// The workbook with row 2 as given, as OOXML bytes written by libxlsxwriter
-// to path (atomically, nothing left beside it when interrupted); false when
-// it cannot be written.
-bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row);
-// The same through the given module (null: false).
-bool writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
-                          const platform::XlsxModule* xlsx);
+// The workbook with row 2 as given: OOXML bytes made by libxlsxwriter in
+// memory and written to path by the one durable writer (its checks, modes and
+// reasons); a failure of the library is one while writing.
+platform::FileWriteResult writeProjectWorkbook(const QString& path, const std::map<int, QString>& row);
+// The same through the given module (null: none can be loaded).
+platform::FileWriteResult writeProjectWorkbook(const QString& path, const std::map<int, QString>& row,
+                                               const platform::XlsxModule* xlsx);
 
 // The "Export" button: builds the forms, makes the project folder and writes
 // <name>.csv, .pdf, .vtp and .xls there, then shows the closing message.

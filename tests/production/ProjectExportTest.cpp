@@ -5,15 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/CodePage.h"
-#include "production/ProjectExport.h"
-#include "production/ProjectSheet.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/XlsxModule.h"
 #include "printing/PdfTools.h"
+#include "production/ProjectExport.h"
+#include "production/ProjectSheet.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Workbook.h"
@@ -121,7 +123,8 @@ TEST_F(ProjectExportTest, TheFormsAreFilledAndWrittenIntoTheProjectFolder) {
     writeForms("Formular_Bestellung.pdf\r\n"
                "#BESTELLER,12,20,45,\r\n"
                "Festwort,14,10,10,\r\n"
-               "Gr\xf6\xdf" "e,10,150,20,\r\n"
+               "Gr\xf6\xdf"
+               "e,10,150,20,\r\n"
                "#BEMERKUNGBESTELLUNG,10,20,100,\r\n"
                "#DRUCKBEMERKUNGEN,10,20,130,\r\n"
                "#LAGER,10,50,60,\r\n"
@@ -150,24 +153,24 @@ TEST_F(ProjectExportTest, TheFormsAreFilledAndWrittenIntoTheProjectFolder) {
         const char* text;
         double x, y, size;
     } placed[] = {
-        {"Meier", 20, 45, 12},   {"Festwort", 10, 10, 14},  {"Größe", 150, 20, 10},
-        {"Erste", 20, 100, 10},  {"Zweite", 20, 105, 10},   {"Dritte", 20, 110, 10},
-        {"Druckhinweis", 20, 130, 10}, {"50", 120, 60, 10}, {"3,5", 120, 70, 10},
+        {"Meier", 20, 45, 12},         {"Festwort", 10, 10, 14}, {"Größe", 150, 20, 10},
+        {"Erste", 20, 100, 10},        {"Zweite", 20, 105, 10},  {"Dritte", 20, 110, 10},
+        {"Druckhinweis", 20, 130, 10}, {"50", 120, 60, 10},      {"3,5", 120, 70, 10},
     };
     for (const auto& p : placed) {
         const std::optional<Word> w = find(p.text);
         ASSERT_TRUE(w) << p.text;
         EXPECT_NEAR(w->box.left(), p.x, 0.6) << p.text;
         const double pt = 25.4 / 72;
-        EXPECT_GT(w->box.bottom(), p.y) << p.text;                  // the descent is below the baseline
+        EXPECT_GT(w->box.bottom(), p.y) << p.text; // the descent is below the baseline
         EXPECT_LT(w->box.bottom(), p.y + 0.35 * p.size * pt) << p.text;
         EXPECT_NEAR(w->box.height(), p.size * pt, 0.35 * p.size * pt) << p.text;
     }
     // The template's own captions are on the page too.
     EXPECT_TRUE(find("Bestellung"));
-    EXPECT_EQ(prompts_->lastMessage(),
-              QStringLiteral("Der Auftrag wurde im Verzeichnis ") + QDir::toNativeSeparators(projects_) +
-                  QStringLiteral("/Muster/Muster erstellt!"));
+    EXPECT_EQ(prompts_->lastMessage(), QStringLiteral("Der Auftrag wurde im Verzeichnis ") +
+                                           QDir::toNativeSeparators(projects_) +
+                                           QStringLiteral("/Muster/Muster erstellt!"));
     EXPECT_EQ(prompts_->asked().back().caption, QStringLiteral("Auftrag erstellen"));
 }
 
@@ -246,14 +249,18 @@ TEST_F(ProjectExportTest, ABadFormDescriptionStopsTheExportBeforeAnyFile) {
 
 TEST_F(ProjectExportTest, AProjectFolderThatCannotBeMadeStopsTheExport) {
     writeForms("\r\nA,1,2,3,\r\n", "#SNUMMER\r\n");
-    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("docs")) + QStringLiteral("/Projekte");
+    const QString elsewhere =
+        testsupport::makeTempFolder(QStringLiteral("docs")) + QStringLiteral("/Projekte");
     QDir().mkpath(elsewhere + QStringLiteral("/Template"));
-    QFile::copy(templates_ + QStringLiteral("/Formular.ini"), elsewhere + QStringLiteral("/Template/Formular.ini"));
-    QFile::copy(templates_ + QStringLiteral("/XLS_Form.ini"), elsewhere + QStringLiteral("/Template/XLS_Form.ini"));
+    QFile::copy(templates_ + QStringLiteral("/Formular.ini"),
+                elsewhere + QStringLiteral("/Template/Formular.ini"));
+    QFile::copy(templates_ + QStringLiteral("/XLS_Form.ini"),
+                elsewhere + QStringLiteral("/Template/XLS_Form.ini"));
     // A file where the project folder would be.
     writeFile(elsewhere + QStringLiteral("/Muster"), "x");
     EXPECT_FALSE(labels::exportProject(sheet_, *CurrentJob, elsewhere));
-    EXPECT_TRUE(prompts_->lastMessage().contains(QStringLiteral("Muster"))) << prompts_->lastMessage().toStdString();
+    EXPECT_TRUE(prompts_->lastMessage().contains(QStringLiteral("Muster")))
+        << prompts_->lastMessage().toStdString();
     EXPECT_EQ(prompts_->messageCount(), 1);
 }
 
@@ -284,7 +291,7 @@ TEST_F(ProjectExportTest, AWorkbookCutOffLeavesTheOldOneAndNothingBesideIt) {
         RecordingXlsx xlsx;
         xlsx.folder = folder;
         xlsx.fail = fail;
-        EXPECT_EQ(labels::writeProjectWorkbook(path, {{0, QStringLiteral("S-42")}}, &xlsx), !fail);
+        EXPECT_EQ(bool(labels::writeProjectWorkbook(path, {{0, QStringLiteral("S-42")}}, &xlsx)), !fail);
         EXPECT_EQ(xlsx.seen, before);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         EXPECT_EQ(readAll(path),
@@ -305,6 +312,48 @@ TEST_F(ProjectExportTest, TheWorkbookHasTheUsualPermissions) {
     EXPECT_EQ(QDir(projects_ + QStringLiteral("/Muster"))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"Muster.csv", "Muster.pdf", "Muster.vtp", "Muster.xls"}));
+}
+
+// The workbook and the matrix template go through the one writer: a file the
+// user set to 0640 keeps its mode whatever the umask, and a FIFO under the
+// name is written in place and stays a FIFO.
+TEST_F(ProjectExportTest, TheWorkbookAndTheTemplateKeepTheModeAndWriteAFifoInPlace) {
+    writeForms("\r\n", "#SNUMMER\r\n");
+    QDir().mkpath(projects_ + QStringLiteral("/Muster"));
+    const struct {
+        const char* suffix;
+        const char* starts; // how the file's bytes begin
+    } files[] = {{".xls", "PK"}, {".vtp", "[CHECKSUM]"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.suffix);
+        const QByteArray name = QFile::encodeName(output(QString::fromLatin1(f.suffix)));
+        writeFile(QFile::decodeName(name), "kept mode");
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        const mode_t previous = ::umask(077);
+        const bool exported = labels::exportProject(sheet_, *CurrentJob, projects_);
+        ::umask(previous);
+        ASSERT_TRUE(exported) << prompts_->lastMessage().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_TRUE(readAll(QFile::decodeName(name)).startsWith(f.starts));
+
+        ASSERT_EQ(::unlink(name.constData()), 0);
+        ASSERT_EQ(::mkfifo(name.constData(), 0640), 0);
+        // The reader is there first; the pipe's buffer holds the whole file, so nothing waits.
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        EXPECT_TRUE(labels::exportProject(sheet_, *CurrentJob, projects_))
+            << prompts_->lastMessage().toStdString();
+        QByteArray got(1 << 16, '\0');
+        const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+        ::close(reader);
+        ASSERT_GT(n, 0);
+        EXPECT_TRUE(got.left(n).startsWith(f.starts));
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ASSERT_EQ(::unlink(name.constData()), 0);
+    }
 }
 
 } // namespace

@@ -4,13 +4,15 @@
 #include <cstdlib>
 
 #include "core/IniFile.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/files/TemplateCodeTable.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
-#include "platform/PromptService.h"
 #include "platform/NamedFiles.h"
+#include "platform/PromptService.h"
 
 namespace {
 
@@ -118,9 +120,13 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
     layout("BORDERTOP", l.MarginTop);
     layout("BORDERBOTTOM", l.MarginBottom);
 
-    if (ini.saveAs(path)) return true;
-    platform::prompts().message(GetLanguageText(10) + QStringLiteral("\n") + path, GetLanguageText(51),
-                                platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    // Through the one writer: a protected file stays, a FIFO is written in place, a replaced file keeps its
+    // mode.
+    const platform::FileWriteResult written = platform::writeFileDurably(path, ini.toBytes());
+    if (written) return true;
+    platform::prompts().message(
+        language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written),
+        GetLanguageText(51), platform::PromptIcon::Error, platform::PromptButtons::Ok);
     return false;
 }
 
