@@ -10,6 +10,7 @@
 #include <functional>
 #include <grp.h>
 #include <optional>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,5 +55,35 @@ inline std::optional<QByteArray> runAsOtherUser(const QStringList& owned,
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return answer;
 }
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// While one lives, this thread acts as "nobody" (its effective ids only; the
+// raw calls change this thread, not the process), so that a test can run a
+// route of the whole window, whose state cannot cross a fork, as a user who is
+// not root. Not root to begin with: nothing changes. ok() is false when the
+// ids could not be taken.
+class ThreadAsOtherUser {
+  public:
+    ThreadAsOtherUser() {
+        if (::geteuid() != 0) return;
+        dropped_ = ::syscall(SYS_setresgid, -1, kNobody, -1) == 0;
+        ok_ = dropped_ && ::syscall(SYS_setresuid, -1, kNobody, -1) == 0;
+    }
+    ~ThreadAsOtherUser() {
+        if (!dropped_) return;
+        ::syscall(SYS_setresuid, -1, 0, -1);
+        ::syscall(SYS_setresgid, -1, 0, -1);
+    }
+    ThreadAsOtherUser(const ThreadAsOtherUser&) = delete;
+    ThreadAsOtherUser& operator=(const ThreadAsOtherUser&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool dropped_ = false;
+    bool ok_ = true;
+};
 
 } // namespace testsupport

@@ -1,0 +1,422 @@
+// Every output route that writes a file, in each world where its write must
+// fail: a read-only file as a user who is not root, a FIFO nobody reads, a full
+// file system, a file-size limit. Each says why in the program's language,
+// keeps the old file with its mode, leaves no hidden file beside it, and
+// leaves the plate's name, state and title as they were.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "devices/PrinterScript.h"
+#include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
+#include "language/NamedFileText.h"
+#include "language/SystemErrorText.h"
+#include "machine/SpoolHandOff.h"
+#include "machine/Transport.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "platform/Printers.h"
+#include "printing/OrderSheet.h"
+#include "printing/OutputDispatch.h"
+#include "printing/RasterHpgl.h"
+#include "production/ProjectExport.h"
+#include "production/ProjectSheet.h"
+#include "settings/Globals.h"
+#include "settings/ProgramOption.h"
+#include "support/HangGuard.h"
+#include "support/OtherUser.h"
+#include "support/TestFiles.h"
+#include "texttable/Globals.h"
+#include "texttable/RawPrinterSink.h"
+#include "texttable/TextTable.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/UiFixture.h"
+#include "ui/output/PrintPanel.h"
+#include "ui/text/TextTablePanel.h"
+
+namespace {
+
+enum class World { ReadOnly, Fifo, NoRoom, SizeLimit };
+constexpr World kWorlds[] = {World::ReadOnly, World::Fifo, World::NoRoom, World::SizeLimit};
+
+const char* nameOf(World world) {
+    switch (world) {
+    case World::ReadOnly:
+        return "a 0444 file as a user who is not root";
+    case World::Fifo:
+        return "a FIFO without a reader";
+    case World::NoRoom:
+        return "no room";
+    case World::SizeLimit:
+        return "a size limit";
+    }
+    return "";
+}
+
+// The reason each world's failure is said with.
+int reasonOf(World world) {
+    switch (world) {
+    case World::ReadOnly:
+        return EACCES;
+    case World::Fifo:
+        return ENXIO;
+    case World::NoRoom:
+        return ENOSPC;
+    case World::SizeLimit:
+        return EFBIG;
+    }
+    return 0;
+}
+
+struct Route {
+    const char* name;
+    const char* file; // the name it writes in the case's folder
+    // Runs the route onto target; what the user was told is read from the prompts.
+    std::function<void(const QString& target)> run;
+    // Readies the plate for the route before its state is noted (a Save needs its name).
+    std::function<void(const QString& target)> prepare = {};
+    // A route that writes only new names (a printout, a spool pair) meets no old file under
+    // its name: a read-only file or a FIFO does not stop it, room and a size limit do.
+    bool newNamesOnly = false;
+    // Where it writes when the route chooses the folder itself; empty: a folder of the case.
+    std::function<QString()> ownFolder = {};
+    // A world the route refuses before it writes, with its own reason (the project file reads
+    // what it keeps of the old file first, and a FIFO is no file to read).
+    std::optional<std::pair<World, uint32_t>> ownReason = {};
+};
+
+using Cell = std::pair<std::string, World>;
+
+// Cells that another branch mends (issue 140, points 2 and 4): run, their
+// outcome printed, not yet judged. Remove them here once those fixes land.
+const std::set<Cell> kPendingCells = {
+    // File > Save as > Text says nothing on a failure, and keeps the ".txt" name.
+    {"Save as > Text", World::ReadOnly},
+    {"Save as > Text", World::Fifo},
+    {"Save as > Text", World::NoRoom},
+    {"Save as > Text", World::SizeLimit},
+    // Save As > Layout, as Save As: a refused save leaves the plate named after the file (point 4).
+    {"layout", World::ReadOnly},
+    {"layout", World::Fifo},
+    {"layout", World::NoRoom},
+    {"layout", World::SizeLimit},
+    // A refused Save As leaves the plate named after the file it could not write.
+    {"Save As", World::ReadOnly},
+    {"Save As", World::Fifo},
+    {"Save As", World::NoRoom},
+    {"Save As", World::SizeLimit},
+};
+
+const QByteArray kOldBytes = "the old file, whole\n";
+
+// A small file system of its own, filled up: every new byte finds no room.
+class FullFileSystem {
+  public:
+    explicit FullFileSystem(const QString& at) : at_(QFile::encodeName(at)) {
+        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=256k") == 0;
+        if (!mounted_) why_ = std::strerror(errno);
+    }
+    ~FullFileSystem() {
+        if (mounted_) ::umount2(at_.constData(), MNT_DETACH);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    // Takes what room is left (after the old file was put there).
+    void fill() const {
+        const int fd = ::open((at_ + "/filler").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        const QByteArray block(4096, 'f');
+        while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        const char one = 'f';
+        while (fd >= 0 && ::write(fd, &one, 1) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+  private:
+    QByteArray at_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+std::optional<struct stat> statOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OutputRoutesTest : public uitest::ProgramWindowFixture {
+  protected:
+    void SetUp() override {
+        ProgramWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Beside /tmp, so that another user reaches what the routes read.
+        ASSERT_TRUE(dataFolder_.isValid());
+        data_ = dataFolder_.path();
+        ::chmod(QFile::encodeName(data_).constData(), 0755);
+        uitest::addDefaultRectangle(2000, 2000, 4000, 3000)->Selected = 1;
+        TextList->setSize(2, 3);
+        TextList->setCell(1, 1, QStringLiteral("Tür 1"));
+        TextList->setCell(1, 2, QStringLiteral("Tür 2"));
+        ProgramOptions->DirProgram = data_;
+        testsupport::writeTestFile(data_, QStringLiteral("Print_Layout.ini"), "\n#DN,100,100,\n");
+        source_ = testsupport::writeTestFile(data_, QStringLiteral("program.plt"), QByteArray(5000, 'P'));
+        CurrentJob->FileName = data_ + QStringLiteral("/plate.bxf");
+        ASSERT_TRUE(CurrentJob->SaveJob());
+    }
+
+    std::vector<Route> routes() {
+        auto saveNamed = [this](const QString& target) {
+            CurrentJob->FileName = target;
+            ProgramOptions->SaveBackup = false;
+            window->UpdatePlateInfo();
+        };
+        auto answer = [this](const QString& target) { prompts->answerFile(target); };
+        return {
+            {"Save", "plate.bxf", [this](const QString&) { window->Speichern2->trigger(); }, saveNamed},
+            {"Save As", "other.bxf",
+             [this, answer](const QString& target) {
+                 answer(target);
+                 window->SaveAsJob->trigger();
+             }},
+            {"backup", "plate.bak", [this](const QString&) { window->Speichern2->trigger(); },
+             [this](const QString& target) {
+                 CurrentJob->FileName = QFileInfo(target).path() + QStringLiteral("/plate.bxf");
+                 ProgramOptions->SaveBackup = true;
+                 window->UpdatePlateInfo();
+             }},
+            {"Save as > Text", "texts.txt",
+             [this, answer](const QString& target) {
+                 answer(target);
+                 window->SaveAsText->trigger();
+             }},
+            {"layout", "plate.blf",
+             [this, answer](const QString& target) {
+                 answer(target);
+                 window->SaveAsLayout->trigger();
+             }},
+            {"symbol", "sign.qvs",
+             [this, answer](const QString& target) {
+                 answer(target);
+                 window->SaveSymbolFileMenuItem->trigger();
+             }},
+            {"template", "Matrix.vtp",
+             [answer](const QString& target) {
+                 answer(target);
+                 printing::OrderRunOptions order;
+                 order.buildSheet = false;
+                 printing::runOrder(order, {});
+             }},
+            {"order sheet", "Sheet.pdf",
+             [answer](const QString& target) {
+                 answer(target);
+                 printing::OrderRunOptions order;
+                 order.saveFiles = false;
+                 order.preview = false;
+                 printing::runOrder(order, {});
+             }},
+            {"Send to file", "job.plt",
+             [this](const QString& target) { machine::CopyFileToTarget(source_, target, false); }},
+            {"table export", "table.txt",
+             [this, answer](const QString& target) {
+                 answer(target);
+                 window->TabPanel->exportText();
+             }},
+            {"project file",
+             "Muster.prj",
+             [](const QString& target) {
+                 labels::ProjectSheet sheet;
+                 sheet.setValue(QStringLiteral("SNoEdit"), QStringLiteral("S-42"));
+                 QString error;
+                 if (!sheet.save(target, error)) platform::showMessage(error, QString());
+             },
+             {},
+             false,
+             {},
+             std::pair{World::Fifo, language::kTextNamedFileNotRegular}},
+            {"project workbook", "Muster.xls",
+             [](const QString& target) {
+                 const platform::FileWriteResult written =
+                     labels::writeProjectWorkbook(target, {{0, QStringLiteral("S-42")}});
+                 if (!written) platform::showMessage(language::fileWriteMessage(written), QString());
+             }},
+            {"label-printer job", "job.txt",
+             [](const QString& target) {
+                 TPrinterScript script;
+                 script.ScriptLines = QList<QByteArray>(40, "BM[1]Label text of the job");
+                 script.Convert(1);
+                 QString error;
+                 if (!script.SaveToFile(target, &error)) platform::showMessage(error, QString());
+             }},
+            {"raster file", "page.plt",
+             [answer](const QString& target) {
+                 answer(target);
+                 printing::RasterHpglOutput(0.01);
+             }},
+            {"marker job", "print.plt",
+             [answer](const QString& target) {
+                 answer(target);
+                 const uint8_t device = CurrentJob->OutputDevice;
+                 CurrentJob->OutputDevice = uint8_t(printing::OutputDevice::Marker);
+                 ProgramOptions->Copies = 1;
+                 printing::RunOutput(true);
+                 CurrentJob->OutputDevice = device;
+             }},
+            {"spool files",
+             "old.txt",
+             [this](const QString& target) {
+                 machine::SpoolHandOff spool(QFileInfo(target).path(), data_);
+                 spool.SpoolName = QStringLiteral("PAGE");
+                 if (spool.CopyPlotToSpool(source_)) spool.WriteSpoolControlFile(1, 1);
+             },
+             {},
+             true},
+            {"PDF printer",
+             "old.txt",
+             [this](const QString&) {
+                 CurrentJob->OutputDevice = 2;
+                 CurrentJob->PrinterName = platform::pdfPrinterName();
+                 ProgramOptions->ShowPrinterSettings = false;
+                 window->PrintPanel->PrintOutputButton->click();
+             },
+             {},
+             true,
+             [] { return platform::printoutFolder(); }},
+            {"raw sink",
+             "old.txt",
+             [](const QString&) {
+                 texttable::sendRawPrinterLines(QList<QByteArray>(40, "^FDLabel text^FS"),
+                                                QStringLiteral("doc"));
+             },
+             {},
+             true,
+             [] { return texttable::rawPrinterFolder(); }},
+        };
+    }
+
+    // Runs route in world; the failures of its checks, or nothing when all hold.
+    std::vector<std::string> runCell(const Route& route, World world) {
+        std::vector<std::string> failed;
+        QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qv-routes-XXXXXX"));
+        const QString folder = route.ownFolder ? route.ownFolder() : root.path() + QStringLiteral("/case");
+        QDir().mkpath(folder);
+        std::optional<FullFileSystem> full;
+        if (world == World::NoRoom) {
+            full.emplace(folder);
+            if (!full->mounted()) {
+                notBuilt_.push_back(std::string(route.name) + " x no room: no tmpfs (" + full->why() + ")");
+                return failed;
+            }
+        }
+        const QString target = folder + u'/' + QString::fromUtf8(route.file);
+        const QByteArray name = QFile::encodeName(target);
+        if (world == World::Fifo) {
+            ::mkfifo(name.constData(), 0640);
+        } else {
+            testsupport::writeTestFile(folder, QString::fromUtf8(route.file), kOldBytes);
+            ::chmod(name.constData(), world == World::ReadOnly ? 0444 : 0640);
+        }
+        if (full) full->fill();
+        if (world == World::ReadOnly && ::geteuid() == 0)
+            for (const QString& path : {root.path(), folder, target})
+                ::chown(QFile::encodeName(path).constData(), testsupport::kNobody, testsupport::kNobody);
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System;
+        const QStringList held = QDir(folder).entryList(all, QDir::Name);
+        const std::optional<struct stat> before = statOf(target);
+        if (route.prepare) route.prepare(target);
+        CurrentJob->Saved = 0;
+        window->UpdatePlateInfo();
+        const QString plateName = CurrentJob->FileName;
+        const QString title = window->windowTitle();
+        prompts->clear();
+        {
+            const testsupport::HangGuard watchdog(route.name);
+            std::optional<testsupport::FileSizeLimit> limit;
+            std::optional<testsupport::ThreadAsOtherUser> user;
+            if (world == World::SizeLimit) limit.emplace(16);
+            if (world == World::ReadOnly) user.emplace();
+            if (user && !user->ok()) failed.push_back("could not act as another user");
+            route.run(target);
+        }
+        QStringList told;
+        for (const auto& asked : prompts->asked())
+            if (asked.kind == platform::ScriptedPromptService::Asked::Message) told << asked.text;
+        const QString why = route.ownReason && route.ownReason->first == world
+                                ? GetLanguageText(route.ownReason->second)
+                                : language::systemErrorText(reasonOf(world));
+        if (!told.join(u'\n').contains(why))
+            failed.push_back("not said with \"" + why.toStdString() + "\"; told: \"" +
+                             told.join(QStringLiteral(" | ")).toStdString() + '"');
+        const std::optional<struct stat> after = statOf(target);
+        if (!before || !after || before->st_mode != after->st_mode || before->st_ino != after->st_ino)
+            failed.push_back("the old file was not kept with its mode");
+        else if (S_ISREG(after->st_mode) && bytesOf(target) != kOldBytes)
+            failed.push_back("the old file's bytes changed");
+        // Nothing hidden, nothing new: the plate's own file of a backup is the one the Save made.
+        QStringList now = QDir(folder).entryList(all, QDir::Name);
+        if (const QString plateFile = QFileInfo(CurrentJob->FileName).fileName();
+            route.prepare && !held.contains(plateFile))
+            now.removeAll(plateFile);
+        if (now != held)
+            failed.push_back("the folder held " + held.join(u' ').toStdString() + ", now " +
+                             now.join(u' ').toStdString());
+        if (CurrentJob->FileName != plateName)
+            failed.push_back("the plate's name became " + CurrentJob->FileName.toStdString());
+        if (CurrentJob->Saved) failed.push_back("the plate counts as saved");
+        if (window->windowTitle() != title)
+            failed.push_back("the title became " + window->windowTitle().toStdString());
+        full.reset();
+        if (route.ownFolder) QDir(folder).removeRecursively();
+        return failed;
+    }
+
+    QTemporaryDir dataFolder_{QDir::tempPath() + QStringLiteral("/qv-routes-data-XXXXXX")};
+    QString data_;
+    QString source_;
+    std::vector<std::string> notBuilt_;
+};
+
+TEST_F(OutputRoutesTest, EveryRouteSaysItsFailureAndChangesNothing) {
+    std::vector<std::string> pending;
+    for (const Route& route : routes()) {
+        for (const World world : kWorlds) {
+            if (route.newNamesOnly && (world == World::ReadOnly || world == World::Fifo)) continue;
+            const std::string cell = std::string(route.name) + " x " + nameOf(world);
+            SCOPED_TRACE(cell);
+            const std::vector<std::string> failed = runCell(route, world);
+            if (kPendingCells.count({route.name, world})) {
+                pending.push_back(cell + (failed.empty() ? ": holds already" : ": " + failed.front()));
+                continue;
+            }
+            for (const std::string& failure : failed)
+                ADD_FAILURE() << failure;
+        }
+    }
+    for (const std::string& cell : pending)
+        std::printf("pending cell (issue 140, another branch): %s\n", cell.c_str());
+    for (const std::string& cell : notBuilt_)
+        std::printf("cell not built here: %s\n", cell.c_str());
+}
+
+} // namespace
