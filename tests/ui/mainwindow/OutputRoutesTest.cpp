@@ -179,7 +179,6 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
         TextList->setSize(2, 3);
         TextList->setCell(1, 1, QStringLiteral("Tür 1"));
         TextList->setCell(1, 2, QStringLiteral("Tür 2"));
-        ProgramOptions->DirProgram = data_;
         testsupport::writeTestFile(data_, QStringLiteral("Print_Layout.ini"), "\n#DN,100,100,\n");
         source_ = testsupport::writeTestFile(data_, QStringLiteral("program.plt"), QByteArray(5000, 'P'));
         CurrentJob->FileName = data_ + QStringLiteral("/plate.bxf");
@@ -229,12 +228,16 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
                  printing::runOrder(order, {});
              }},
             {"order sheet", "Sheet.pdf",
-             [answer](const QString& target) {
+             [this, answer](const QString& target) {
                  answer(target);
                  printing::OrderRunOptions order;
                  order.saveFiles = false;
                  order.preview = false;
+                 // The sheet's description is read from the program folder.
+                 const QString program = ProgramOptions->DirProgram;
+                 ProgramOptions->DirProgram = QFileInfo(source_).path();
                  printing::runOrder(order, {});
+                 ProgramOptions->DirProgram = program;
              }},
             {"Send to file", "job.plt",
              [this](const QString& target) { machine::CopyFileToTarget(source_, target, false); }},
