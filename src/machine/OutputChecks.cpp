@@ -90,15 +90,15 @@ bool MachineOutputChecks::CheckMachineTravel() {
 
 bool MachineOutputChecks::CheckObjectsOnPlate(int32_t width, int32_t height) {
     if (!CurrentJob) return true;
-    bool result = true;
-    for (int i = 1; i < CurrentJob->Count() && result; ++i) {
+    // One question for the whole job: a text's letters are items too, and Yes holds for every object.
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TQVObject& o = *CurrentJob->Items(i);
         if (o.EngravingType == 2) continue; // frames lie round the plate on purpose
         if (int64_t(o.OuterLeft) + 10 < 0 || int64_t(o.OuterTop) + 10 < 0 ||
             int64_t(o.OuterRight) - 10 > width || int64_t(o.OuterBottom) - 10 > height)
-            result = askYes(239, PromptIcon::Error);
+            return askYes(239, PromptIcon::Error);
     }
-    return result;
+    return true;
 }
 
 bool MachineOutputChecks::CheckPlateFitsMachine(int32_t width, int32_t height) {

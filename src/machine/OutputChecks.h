@@ -20,7 +20,7 @@ class OutputChecks {
     virtual ~OutputChecks() = default;
     // False: the output ends before anything is written.
     virtual bool CheckMachineTravel() { return true; }
-    // False: no page is written.
+    // Asks once whether to go on when any object lies off the plate. False: no page is written.
     virtual bool CheckObjectsOnPlate(int32_t width, int32_t height) { return true; }
     // False: no page is written. May set SplitPlateActive, turn the job and set OutputPageCount.
     virtual bool CheckPlateFitsMachine(int32_t width, int32_t height) { return true; }

@@ -81,13 +81,17 @@ TEST_F(OutputChecksTest, TravelFromTheStartPoint) {
     }
 }
 
-TEST_F(OutputChecksTest, ObjectsOffThePlateAreQuestionedOneByOne) {
+TEST_F(OutputChecksTest, ObjectsOffThePlateAreQuestionedOnce) {
     addBox(-10, 0, 100, 100);            // within the tolerance
     addBox(-5000, -5000, -100, -100, 2); // a frame is never questioned
     addBox(-11, 0, 100, 100);
     addBox(0, 0, 100, 5011);
-    EXPECT_TRUE(checks_.CheckObjectsOnPlate(10000, 5000)) << "Yes to both";
-    EXPECT_EQ(asked(), QStringList({GetLanguageText(239), GetLanguageText(239)}));
+    EXPECT_TRUE(checks_.CheckObjectsOnPlate(10000, 5000)) << "Yes holds for both";
+    EXPECT_EQ(asked(), QStringList({GetLanguageText(239)}));
+
+    prompts_->clear();
+    EXPECT_TRUE(checks_.CheckObjectsOnPlate(10000, 5011)) << "the lower one within the tolerance";
+    EXPECT_EQ(asked(), QStringList({GetLanguageText(239)})) << "the left one alone";
 
     prompts_->clear();
     prompts_->answer(PromptResult::No);

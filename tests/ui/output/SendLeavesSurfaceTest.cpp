@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/IniFile.h"
+#include "language/LanguageText.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -19,6 +20,7 @@
 #include "model/QVObject.h"
 #include "model/TextBlockLayout.h"
 #include "model/TextLetters.h"
+#include "platform/PromptService.h"
 #include "settings/MachineList.h"
 #include "settings/ProgramOption.h"
 #include "ui/ProgramWindowFixture.h"
@@ -198,6 +200,34 @@ TEST_F(SendLeavesSurfaceTest, ASendThatClearsTheSelectionDrawsTheSurfaceAgain) {
     for (int i = 0; i < 50 && !(window->Zeichenflaeche->canvas() == unselected); ++i)
         QTest::qWait(10);
     EXPECT_TRUE(window->Zeichenflaeche->canvas() == unselected) << "the selection's marks are gone";
+}
+
+// However many letters lie off the plate, the Send asks once: Yes holds for
+// every object outside, No stops the Send before anything is written.
+TEST_F(SendLeavesSurfaceTest, AnObjectOffThePlateIsAskedOncePerSend) {
+    // Forty letters below the plate's lower edge (2500): the text and each letter are items of the job.
+    addText(4, TextFlag, {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD")}, 2300);
+    QAction* item = menuItemOf(0);
+    ASSERT_TRUE(item);
+    drawnAfresh();
+    const QString question = GetLanguageText(239);
+    const auto questions = [&] {
+        int n = 0;
+        for (const auto& asked : prompts->asked())
+            n += asked.text == question ? 1 : 0;
+        return n;
+    };
+    for (const platform::PromptResult answer : {platform::PromptResult::Yes, platform::PromptResult::No}) {
+        const bool yes = answer == platform::PromptResult::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        prompts->clear();
+        prompts->answer(answer);
+        prompts->answerFile(target_);
+        QFile::remove(target_);
+        item->trigger();
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(QFile(target_).size() > 0, yes);
+    }
 }
 
 } // namespace
