@@ -366,6 +366,12 @@ void ImportFilter::cancel() {
     firstImported_ = -1;
 }
 
+void ImportFilter::keepForNextShowing(const QString& rotation, bool invertedShown) {
+    const std::optional<double> angle = core::parseLocaleDouble(rotation.trimmed());
+    if (angle && *angle >= -360 && *angle <= 360) rotationEdit.setText(rotation);
+    inverted = invertedShown;
+}
+
 void ImportFilter::widthExit() {
     const std::optional<double> v = number(widthEdit);
     const double base = widthBase();

@@ -59,6 +59,9 @@ class ImportFilter {
     bool ok();
     // Takes back what opening made.
     void cancel();
+    // Left without OK, however: the next showing keeps the angle shown (an angle of -360 to 360;
+    // anything else is dropped without a word) and the inversion, as it keeps them after OK.
+    void keepForNextShowing(const QString& rotation, bool invertedShown);
 
     // --- Field rules ---
     void widthExit();

@@ -92,7 +92,10 @@ TImportFilterDialog::TImportFilterDialog(import::ImportFilter& filter, QWidget* 
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(GetLanguageText(178));
-    buttons->button(QDialogButtonBox::Cancel)->setText(GetLanguageText(179));
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
+    cancel_->setText(GetLanguageText(179));
+    // A click on Cancel leaves the field typed in as Escape does: no exit rule of it runs on the way out.
+    cancel_->setFocusPolicy(Qt::TabFocus);
     connect(buttons, &QDialogButtonBox::accepted, this, &TImportFilterDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TImportFilterDialog::reject);
     layout->addWidget(buttons);
@@ -170,6 +173,7 @@ void TImportFilterDialog::accept() {
 
 void TImportFilterDialog::reject() {
     platform::dropFocusedEdit(this);
+    filter_.keepForNextShowing(rotation_->text(), inverted_->isChecked());
     filter_.cancel();
     QDialog::reject();
 }

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace import {
 class ImportFilter;
@@ -19,8 +20,13 @@ class TImportFilterDialog : public QDialog {
 
     // OK applies the import and closes; a refused field keeps the dialog open.
     void accept() override;
-    // Cancel, Escape and the window's close take the import back.
+    // The one way out without OK: Cancel, Escape, the window manager's close and close() take the
+    // import back alike and keep the angle and inversion shown for the next showing.
     void reject() override;
+
+    QLineEdit* rotationField() const { return rotation_; }
+    QCheckBox* invertedBox() const { return inverted_; }
+    QPushButton* cancelButton() const { return cancel_; }
 
   private:
     void load();  // filter fields into the widgets
@@ -32,6 +38,7 @@ class TImportFilterDialog : public QDialog {
     QLabel *fileLabel_, *widthLabel_, *heightLabel_;
     QLineEdit *width_, *height_, *widthPercent_, *heightPercent_, *positionX_, *positionY_, *rotation_;
     QCheckBox *proportional_, *inverted_;
+    QPushButton* cancel_ = nullptr;
     QLabel* unitLabels_[4] = {};
     bool loading_ = false;
 };
