@@ -55,8 +55,13 @@ void clearJob() {
     JobVersionTag.clear();
 }
 
+// Every setting goes back to the stored one but the language the windows speak: it changes only
+// at the language node, and a stored other one would turn Qt's own dialogs to it.
 void reloadOptions() {
-    if (ProgramOptions) ProgramOptions->LoadOptions();
+    if (!ProgramOptions) return;
+    const uint8_t speaking = ProgramOptions->Language;
+    ProgramOptions->LoadOptions();
+    ProgramOptions->Language = speaking;
 }
 
 } // namespace

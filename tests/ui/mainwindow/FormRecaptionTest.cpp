@@ -35,7 +35,10 @@
 #include "printing/dialogs/PrinterXYOffsetDlg.h"
 #include "printing/dialogs/PrintingDialog.h"
 #include "settings/dialogs/PrgConfigDialog.h"
+#include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "settings/UserRights.h"
 #include "settings/machines/Laserparameter.h"
 #include "support/ShippedLanguageFiles.h"
 #include "support/ShownTexts.h"
@@ -296,6 +299,33 @@ TEST_F(FormRecaptionTest, QtsOwnDialogsSpeakTheChosenLanguage) {
         ApplyLanguage();
         // The buttons of message boxes and of Qt's dialog button boxes.
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+    }
+}
+
+// A new plate from the start page sets the options back to the stored ones,
+// but not the language the program speaks: Qt's own dialogs go on in it.
+TEST_F(FormRecaptionTest, ANewPlateKeepsTheLanguageSpoken) {
+    UserData.Rights[int(settings::UserRight::PlateOptions)] = true;
+    UserData.Rights[int(settings::UserRight::LayoutWizard)] = true;
+    const struct {
+        const char* how;
+        QAction* command;
+    } ways[] = {{"empty form", window->LeeresSchild2}, {"layout wizard", window->NeuesLayout1}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ProgramOptions->Language = language::kEnglish;
+        ProgramOptions->SaveOptions(); // the stored language
+        ProgramOptions->Language = language::kGerman;
+        ApplyLanguage(); // chosen in the running program, not stored
+        CurrentJob->Saved = 1;
+        QTimer::singleShot(0, [] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) shown->reject();
+        });
+        way.command->trigger();
+        EXPECT_EQ(ProgramOptions->Language, language::kGerman);
+        EXPECT_EQ(language::languageIndex(), language::kGerman);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
     }
 }
 
