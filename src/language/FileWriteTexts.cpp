@@ -49,6 +49,11 @@ QString withFileWriteReason(const QString& message, const platform::FileWriteRes
     return reason.isEmpty() ? message : message + u'\n' + reason;
 }
 
+QString saveFailedMessage(const QString& path, const platform::FileWriteResult& result) {
+    if (result.failed == platform::FileWriteResult::Step::None) return GetLanguageText(10) + u'\n' + path;
+    return fileWriteMessage(result);
+}
+
 QString fileWriteWarning(const platform::FileWriteResult& result) {
     if (!result || !result.unsynced) return QString();
     return GetLanguageText(kTextNameNotSynced)

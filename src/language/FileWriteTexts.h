@@ -14,6 +14,9 @@ QString fileWriteReason(const platform::FileWriteResult& result);
 QString fileWriteMessage(const platform::FileWriteResult& result);
 // A route's own message with the reason on a line below.
 QString withFileWriteReason(const QString& message, const platform::FileWriteResult& result);
+// A failed save of the file under path: the file and the writer's reason; without one (nothing was
+// written) the general message that the file cannot be saved, which guesses at the drive.
+QString saveFailedMessage(const QString& path, const platform::FileWriteResult& result);
 // The warning of a file in place whose name the folder's sync did not confirm; empty otherwise.
 QString fileWriteWarning(const platform::FileWriteResult& result);
 // Says that warning: a box for the user, a status line (no error) on an unattended route.

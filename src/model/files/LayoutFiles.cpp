@@ -227,7 +227,7 @@ bool TQVJob::SaveSymbolFile(const QString& fileName) {
     const platform::FileWriteResult written =
         ok ? platform::writeFileDurably(path, w.data()) : platform::FileWriteResult{};
     if (!ok || !written) {
-        showError(language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written));
+        showError(language::saveFailedMessage(path, written));
         return false;
     }
     return true;

@@ -161,7 +161,7 @@ bool TQVJob::SaveJob(int fd) {
     if (records) written = fd >= 0 ? fdWritten : file.finish();
     if (!records || !written) {
         Saved = 0;
-        showError(language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written));
+        showError(language::saveFailedMessage(path, written));
         return false;
     }
     Saved = 1;

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
 #include "PlateFileFixture.h"
-#include "model/RecordingPlateFileEnvironment.h"
 #include "core/BinaryStream.h"
 #include "language/LanguageText.h"
-#include "model/files/LayoutFiles.h"
+#include "language/SystemErrorText.h"
 #include "model/MarkObj.h"
+#include "model/RecordingPlateFileEnvironment.h"
 #include "model/VersionTags.h"
+#include "model/files/LayoutFiles.h"
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
@@ -155,7 +157,9 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
         EXPECT_EQ(CurrentJob->Items(1)->Part->Lines.size(), 3) << c.name;
         EXPECT_EQ(CurrentJob->LayoutFlag, 0) << c.name;
         ASSERT_EQ(prompts_->messageCount(), 1) << c.name;
-        EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(10))) << c.name;
+        // The reason that holds, not a guess at the drive.
+        EXPECT_TRUE(prompts_->lastMessage().contains(language::systemErrorText(EFBIG))) << c.name;
+        EXPECT_FALSE(prompts_->lastMessage().contains(GetLanguageText(10))) << c.name;
     }
 }
 

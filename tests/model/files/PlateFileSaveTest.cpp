@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "PlateFileFixture.h"
@@ -23,6 +24,7 @@
 #include "platform/DurableFiles.h"
 #include "model/VersionTags.h"
 #include "support/ModelFixture.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "texttable/Globals.h"
@@ -459,7 +461,9 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(CurrentJob->Saved, 0);
     EXPECT_EQ(readAll(file), old);
     ASSERT_EQ(prompts_->messageCount(), 1);
-    EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(10)));
+    // The reason that holds, not a guess at the drive.
+    EXPECT_TRUE(prompts_->lastMessage().contains(language::systemErrorText(EFBIG)));
+    EXPECT_FALSE(prompts_->lastMessage().contains(GetLanguageText(10)));
     EXPECT_EQ(prompts_->asked().back().caption, GetLanguageText(51));
     EXPECT_FALSE(env_->Busy);
 }
@@ -524,6 +528,31 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             }
         }
     }
+}
+
+// A plate file made read-only is refused with that reason, not with a guess at the drive.
+TEST_F(PlateFileSaveTest, AReadOnlyPlateIsRefusedWithItsReason) {
+    buildJob();
+    const QString plate = CurrentJob->FileName;
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    const QByteArray old = readAll(plate);
+    const std::optional<QByteArray> said = testsupport::runAsOtherUser({folder_, plate}, [&] {
+        ::chmod(QFile::encodeName(plate).constData(), 0444);
+        prompts_->clear();
+        const bool saved = CurrentJob->SaveJob();
+        return saved ? QByteArray() : prompts_->lastMessage().toUtf8();
+    });
+    ASSERT_TRUE(said.has_value()) << "the save did not run as another user";
+    const QString message = QString::fromUtf8(*said);
+    EXPECT_EQ(message, language::fileWriteMessage([&] {
+                  platform::FileWriteResult refused;
+                  refused.failed = platform::FileWriteResult::Step::Open;
+                  refused.error = EACCES;
+                  refused.path = plate;
+                  return refused;
+              }()));
+    EXPECT_FALSE(message.contains(GetLanguageText(10)));
+    EXPECT_EQ(readAll(plate), old);
 }
 
 TEST_F(PlateFileSaveTest, CountsAboveTheFieldRefuseTheSave) {
