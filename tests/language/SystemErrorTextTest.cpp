@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 
 namespace {
@@ -50,6 +51,25 @@ TEST_F(SystemErrorTextTest, AFullDiskIsSaidInTheChosenLanguageNeverInTheSystemsE
 TEST_F(SystemErrorTextTest, AReasonTheLanguageFilesDoNotNameKeepsTheSystemsWords) {
     choose(language::kGerman);
     EXPECT_EQ(language::systemErrorText(ENOTDIR), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+}
+
+// The reasons that are sentences of their own (a FIFO nobody reads, a device
+// that takes no bytes) begin as sentences in every language: said on a line
+// below a route's message, as a Send to a FIFO says it.
+TEST_F(SystemErrorTextTest, AReasonThatIsASentenceBeginsAsOne) {
+    for (int index = 0; index < language::kLanguageCount; ++index)
+        for (const int error : {ENXIO, EAGAIN}) {
+            SCOPED_TRACE(testing::Message() << "language " << index << ", error " << error);
+            choose(index);
+            platform::FileWriteResult refused;
+            refused.failed = platform::FileWriteResult::Step::Open;
+            refused.error = error;
+            const QStringList lines = language::withFileWriteReason(QStringLiteral("Send"), refused).split(u'\n');
+            ASSERT_EQ(lines.size(), 2);
+            ASSERT_FALSE(lines[1].isEmpty());
+            EXPECT_TRUE(lines[1].front().isUpper()) << lines[1].toStdString();
+            EXPECT_TRUE(lines[1].startsWith(language::systemErrorText(error)));
+        }
 }
 
 } // namespace
