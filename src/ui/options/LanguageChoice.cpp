@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <array>
 
 #include "language/FormTexts.h"
 #include "language/LanguageText.h"
@@ -37,6 +38,13 @@ constexpr uint32_t kTextLanguageStored = 51090; // %1: the menu command that sav
 QStringList languageDefaultLines() {
     return {MessageText169, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), MessageText170,
             MessageText171, MessageText103};
+}
+
+// Every shape of default information lines a job may carry: the start's, and a cleared job's full and
+// short ones.
+std::array<QStringList, 3> defaultLineShapes() {
+    return {languageDefaultLines(), model::standardJobInformation(true),
+            model::standardJobInformation(false)};
 }
 
 } // namespace
@@ -87,8 +95,7 @@ TSpellLanguageType spellUiLanguage(int index) {
 void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
     const QString untitled = MessageText90;
     // The defaults of the language being left, in each shape a job may carry them.
-    const QStringList leftDefaults[] = {languageDefaultLines(), model::standardJobInformation(true),
-                                        model::standardJobInformation(false)};
+    const std::array<QStringList, 3> leftDefaults = defaultLineShapes();
     language::setLanguageIndex(index);
     LoadLanguageFiles();
     language::applyQtTranslations(index);
@@ -98,9 +105,10 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
     if (steps.recaptionForms) steps.recaptionForms();
     if (!job) return;
     if (job->FileName == untitled) job->FileName = MessageText90;
-    for (const QStringList& lines : leftDefaults)
-        if (job->JobInformation == lines) {
-            job->JobInformation = languageDefaultLines();
+    // Each shape in the new language: the start's "new plate" line only where the job held it.
+    for (size_t i = 0; i < leftDefaults.size(); ++i)
+        if (job->JobInformation == leftDefaults[i]) {
+            job->JobInformation = defaultLineShapes()[i];
             break;
         }
 }

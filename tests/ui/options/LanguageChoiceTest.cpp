@@ -162,11 +162,16 @@ TEST_F(LanguageChoiceTest, InformationLinesFollowTheLanguageOnlyWhileTheyHoldIts
     confirm(language::kEnglish);
     EXPECT_EQ(job_.JobInformation, english);
 
-    // A new job's own defaults count as defaults too.
-    confirm(language::kGerman);
-    job_.JobInformation = model::standardJobInformation(true);
-    confirm(language::kEnglish);
-    EXPECT_EQ(job_.JobInformation, english);
+    // A cleared or loaded plate's own defaults count as defaults too, and keep their shape: a plate
+    // that is not new never reads "new plate".
+    for (const bool full : {true, false}) {
+        confirm(language::kGerman);
+        job_.JobInformation = model::standardJobInformation(full);
+        confirm(language::kEnglish);
+        EXPECT_EQ(job_.JobInformation, model::standardJobInformation(full));
+        EXPECT_EQ(job_.JobInformation.value(0), QStringLiteral("not given"));
+        EXPECT_FALSE(job_.JobInformation.contains(QStringLiteral("new plate")));
+    }
 
     const QStringList typed{QStringLiteral("Stadtwerke"), QStringLiteral("01.02.2026"),
                             QStringLiteral("Normal")};
