@@ -1,7 +1,9 @@
 #include "language/LanguageText.h"
+#include "language/LanguageTextIn.h"
 #include "language/LookupObserver.h"
 
 #include <QFile>
+#include <array>
 #include <optional>
 
 #include "core/IniFile.h"
@@ -73,12 +75,19 @@ struct LanguageState {
     bool loaded = false;
     LanguageReader current;
     LanguageReader english;
+    // Every language's file, read at the first look into it for what was said in it earlier.
+    std::array<LanguageReader, kLanguageCount> each;
     std::function<void(uint32_t)> observer;
 };
 
 LanguageState& state() {
     static LanguageState s;
     return s;
+}
+
+// Files written by users in 8 bits are in the code page of their language.
+core::IniEncoding fileEncoding(int index) {
+    return index == kPolish ? core::IniEncoding::Cp1250 : core::IniEncoding::Cp1252;
 }
 
 QString languageFilePath(const QString& fileName) {
@@ -117,15 +126,22 @@ void resetLanguageService() {
     state() = LanguageState{};
 }
 
+QString languageTextIn(int index, uint32_t id) {
+    if (index < 0 || index >= kLanguageCount) return QString();
+    LanguageReader& reader = state().each[size_t(index)];
+    if (reader.path().isEmpty())
+        reader = LanguageReader(languageFilePath(languageFileName(index)), fileEncoding(index));
+    return reader.read(QString::number(id));
+}
+
 } // namespace language
 
 void LoadLanguageFiles() {
     using namespace language;
     LanguageState& s = state();
     const QString name = languageFileName(s.index);
-    // Files written by users in 8 bits are in the code page of their language.
-    const auto encoding = s.index == kPolish ? core::IniEncoding::Cp1250 : core::IniEncoding::Cp1252;
-    LanguageReader current = name.isEmpty() ? LanguageReader() : LanguageReader(languageFilePath(name), encoding);
+    LanguageReader current =
+        name.isEmpty() ? LanguageReader() : LanguageReader(languageFilePath(name), fileEncoding(s.index));
     LanguageReader english(languageFilePath(languageFileName(kEnglish)), core::IniEncoding::Cp1252);
     current.takeParseOf(s.current);
     english.takeParseOf(s.english);

@@ -487,7 +487,9 @@ void TAutoJobProcess::ClearStatusLines() {
     status_.clear();
     // The failed files stay in sight while the next ones run.
     summaryOnTop_ = failedFiles_ > 0;
-    if (summaryOnTop_) status_ << failureSummary();
+    summaryAt_ = summaryOnTop_ ? 0 : -1;
+    summaryLine_ = summaryOnTop_ ? failureSummary() : QString();
+    if (summaryOnTop_) status_ << summaryLine_;
     status_ << keptLines_;
     keptOnTop_ = keptLines_.size();
     if (hooks_.statusChanged) hooks_.statusChanged();
@@ -728,8 +730,18 @@ void TAutoJobProcess::countFailure(const QString& name, const QString& reason, b
     ++failedFiles_;
     if (inError) ++failedInError_;
     lastFailure_ = name + QStringLiteral(": ") + reason;
-    if (summaryOnTop_ && !status_.isEmpty()) status_[0] = failureSummary();
-    AddStatusLine(failureSummary());
+    // One summary in the list: the one on top follows the count; otherwise the one said before goes
+    // and the new one stands below the failure.
+    const bool said = summaryAt_ >= 0 && summaryAt_ < status_.size() && status_[summaryAt_] == summaryLine_;
+    summaryLine_ = failureSummary();
+    if (said && summaryAt_ == 0 && summaryOnTop_) {
+        status_[0] = summaryLine_;
+        if (hooks_.statusChanged) hooks_.statusChanged();
+        return;
+    }
+    if (said) status_.removeAt(summaryAt_);
+    summaryAt_ = status_.size();
+    AddStatusLine(summaryLine_);
 }
 
 QString TAutoJobProcess::lockPath() {

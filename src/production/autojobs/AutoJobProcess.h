@@ -284,6 +284,9 @@ class TAutoJobProcess {
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
     bool summaryOnTop_ = false;
+    // Where the list holds the failure summary, and as it was said (-1: it holds none).
+    qsizetype summaryAt_ = -1;
+    QString summaryLine_;
     // The lines that say where unsaved plates were kept: they stay on top of every later list.
     QStringList keptLines_;
     qsizetype keptOnTop_ = 0;

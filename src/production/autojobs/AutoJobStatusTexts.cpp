@@ -1,9 +1,15 @@
 #include "production/autojobs/AutoJobStatusTexts.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "language/LanguageText.h"
+#include "language/LanguageTextIn.h"
 
 namespace labels {
 
@@ -38,21 +44,117 @@ constexpr std::array kStatusTexts{
     StatusText{55168, u"Datei konnte nicht archiviert werden und wird nicht erneut ausgeführt: "},
 };
 
+// The blocks of texts the status lists are made of with values (counts, names, reasons): the
+// processor's, the folder's, the named reader's and the file writer's texts, the system's reasons.
+constexpr std::array<std::pair<uint32_t, uint32_t>, 8> kValueTextBlocks{{{42820, 42826},
+                                                                         {50600, 50620},
+                                                                         {50800, 50804},
+                                                                         {56400, 56404},
+                                                                         {56540, 56543},
+                                                                         {56560, 56585},
+                                                                         {56600, 56622},
+                                                                         {56640, 56693}}};
+
+// A text of another language as a pattern that takes its values back.
+struct ValueText {
+    uint32_t id;
+    QString literal; // its longest piece without values, to pass over most lines at once
+    QRegularExpression pattern;
+    QList<int> values; // the value number of each capture
+};
+
+std::optional<ValueText> valueText(uint32_t id, const QString& text) {
+    static const QRegularExpression marker(QStringLiteral("%([1-9])"));
+    ValueText v{id, QString(), QRegularExpression(), {}};
+    QString pattern = QStringLiteral("^");
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : marker.globalMatch(text)) {
+        const QString piece = text.mid(at, m.capturedStart() - at);
+        // Two values side by side have no bound between them; a text that takes a value twice is left out.
+        if ((at > 0 && piece.isEmpty()) || v.values.contains(m.captured(1).toInt())) return std::nullopt;
+        if (piece.size() > v.literal.size()) v.literal = piece;
+        pattern += QRegularExpression::escape(piece) + QStringLiteral("(.*?)");
+        v.values << m.captured(1).toInt();
+        at = m.capturedEnd();
+    }
+    const QString tail = text.mid(at);
+    if (tail.size() > v.literal.size()) v.literal = tail;
+    if (v.literal.trimmed().size() < 4) return std::nullopt; // too little of its own to be told apart
+    v.pattern.setPattern(pattern + QRegularExpression::escape(tail) + u'$');
+    return v;
+}
+
+// The value texts of every language but the chosen one, as their files hold them now.
+std::vector<ValueText> otherLanguagesValueTexts() {
+    std::vector<ValueText> texts;
+    for (int language = 0; language < language::kLanguageCount; ++language) {
+        if (language == language::languageIndex()) continue;
+        for (const auto& [first, last] : kValueTextBlocks)
+            for (uint32_t id = first; id <= last; ++id)
+                if (std::optional<ValueText> v = valueText(id, language::languageTextIn(language, id)))
+                    texts.push_back(std::move(*v));
+    }
+    return texts;
+}
+
+QString withValues(const QString& text, const std::map<int, QString>& values) {
+    static const QRegularExpression marker(QStringLiteral("%([1-9])"));
+    QString out;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : marker.globalMatch(text)) {
+        const auto value = values.find(m.captured(1).toInt());
+        out += text.mid(at, m.capturedStart() - at) + (value == values.end() ? m.captured() : value->second);
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+// A text said in another language shows in the chosen one with the same values, each shown alike.
+QString shownWithValues(const QString& said, std::vector<ValueText>& others, int depth = 0) {
+    if (depth > 3 || said.isEmpty()) return said;
+    for (ValueText& v : others) {
+        if (!said.contains(v.literal)) continue;
+        const QRegularExpressionMatch m = v.pattern.match(said);
+        if (!m.hasMatch()) continue;
+        const QString text = GetLanguageText(v.id);
+        if (text.isEmpty()) return said;
+        std::map<int, QString> values;
+        for (int i = 0; i < v.values.size(); ++i)
+            values[v.values[i]] = shownWithValues(m.captured(i + 1), others, depth + 1);
+        return withValues(text, values);
+    }
+    // A job's name before its reason ("name: reason"), as the failure summary carries it.
+    for (qsizetype colon = said.indexOf(QStringLiteral(": ")); colon > 0;
+         colon = said.indexOf(QStringLiteral(": "), colon + 2)) {
+        const QString rest = said.mid(colon + 2);
+        const QString shown = shownWithValues(rest, others, depth + 1);
+        if (shown != rest) return said.left(colon + 2) + shown;
+    }
+    return said;
+}
+
+QString shownLine(const QString& stored, std::vector<ValueText>& others) {
+    for (const StatusText& t : kStatusTexts) {
+        const QString lead = QString::fromUtf16(t.stored);
+        if (stored.startsWith(lead))
+            return GetLanguageText(t.id) + shownWithValues(stored.mid(lead.size()), others);
+    }
+    return shownWithValues(stored, others);
+}
+
 } // namespace
 
 QString shownStatusLine(const QString& stored) {
-    for (const StatusText& t : kStatusTexts) {
-        const QString lead = QString::fromUtf16(t.stored);
-        if (stored.startsWith(lead)) return GetLanguageText(t.id) + stored.mid(lead.size());
-    }
-    return stored;
+    std::vector<ValueText> others = otherLanguagesValueTexts();
+    return shownLine(stored, others);
 }
 
 QStringList shownStatusLines(const QStringList& stored) {
+    std::vector<ValueText> others = otherLanguagesValueTexts();
     QStringList shown;
     shown.reserve(stored.size());
     for (const QString& line : stored)
-        shown << shownStatusLine(line);
+        shown << shownLine(line, others);
     return shown;
 }
 

@@ -2,7 +2,10 @@
 // The auto-job status lines are kept as the protocol files store them; the
 // windows show each one in the chosen language: a line that starts with one of
 // the fixed status texts shows that text's language text, then the rest of the
-// line (a job name, a count, a reason) as it stands.
+// line (a job name, a count, a reason). A line or rest made from a text with
+// values in another language (a language switched from while the list stood)
+// shows that text in the chosen language with the same values, shown alike;
+// anything else shows as it stands.
 #include <QString>
 #include <QStringList>
 

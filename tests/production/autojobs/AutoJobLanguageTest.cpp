@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "AutoJobFixture.h"
@@ -21,6 +22,7 @@
 #include "production/MarkerHardwareDialog.h"
 #include "production/autojobs/ReadScanDlg.h"
 #include "language/LanguageText.h"
+#include "language/LanguageTextIn.h"
 #include "platform/Folders.h"
 #include "support/ShownTexts.h"
 #include "support/TestFiles.h"
@@ -104,6 +106,52 @@ TEST_F(AutoJobLanguageTest, TheWindowShowsARunInEnglishWhileTheProtocolKeepsItsL
     EXPECT_TRUE(window.StatusMemo->toPlainText().split(u'\n').contains(QStringLiteral("Druck beendet!")));
     EXPECT_EQ(window.Statuslabel->text(), QStringLiteral("Status: Verarbeitung gestoppt!"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Automatische Jobverarbeitung"));
+}
+
+// The lines made with values (a job filed into "Error" with its reason, the
+// failure summary) follow a switch as the fixed ones do: after it the list
+// speaks the new language alone, and says the summary once.
+TEST_F(AutoJobLanguageTest, AfterASwitchTheWholeListSpeaksTheNewLanguage) {
+    chooseLanguage(language::kGerman);
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    // Taken oldest first: a bad job, a good one, and a bad one last, whose filing the list keeps.
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+    int age = 0;
+    for (const QString name :
+         {QStringLiteral("bad1.vpj"), QStringLiteral("good.vpj"), QStringLiteral("bad2.vpj")}) {
+        QFile f(writeJob(name, {name.startsWith(u'b') ? ":#layoutfile none.bxf;" : ":#layoutfile plate.bxf;",
+                                ":#textdata;", name, ":#enddata;", ":#print;", ":#eof;"}));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t0.addSecs(2 * age++), QFileDevice::FileModificationTime));
+    }
+    watchSteps(3);
+    ASSERT_EQ(AutoJobProcessor->FailedFiles(), 2);
+
+    chooseLanguage(language::kEnglish);
+    window.ApplyLanguageTexts();
+    const QString memo = window.StatusMemo->toPlainText();
+    // No piece of a German text with values is left, and the English ones stand with their values.
+    for (uint32_t id : {labels::kTextAutoJobFailedSummary, labels::kTextAutoJobMovedToError,
+                        labels::kTextAutoJobLayoutNotLoaded, labels::kTextAutoJobBadLayoutName})
+        for (const QString& piece :
+             language::languageTextIn(language::kGerman, id)
+                 .split(QRegularExpression(QStringLiteral("%[1-9]")), Qt::SkipEmptyParts))
+            if (piece.trimmed().size() >= 6) EXPECT_FALSE(memo.contains(piece)) << piece.toStdString();
+    const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary);
+    const QStringList summaries =
+        memo.split(u'\n').filter(QRegularExpression(u'^' + QRegularExpression::escape(summary.left(summary.indexOf(u'%'))))));
+    ASSERT_EQ(summaries.size(), 1) << memo.toStdString();
+    EXPECT_TRUE(summaries.front().startsWith(summary.arg(2).arg(QStringLiteral("bad2.vpj: "))))
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains(GetLanguageText(labels::kTextAutoJobMovedToError).section(u'%', 0, 0)));
+
+    // And back: the lines the program made in English show in German again.
+    chooseLanguage(language::kGerman);
+    window.ApplyLanguageTexts();
+    EXPECT_EQ(window.StatusMemo->toPlainText(),
+              labels::shownStatusLines(AutoJobProcessor->StatusLines()).join(u'\n'));
+    EXPECT_FALSE(window.StatusMemo->toPlainText().contains(summary.left(summary.indexOf(u'%'))));
 }
 
 TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWindows) {

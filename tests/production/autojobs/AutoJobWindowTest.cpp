@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <cerrno>
@@ -167,6 +168,16 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         EXPECT_EQ(AutoJobProcessor->FailedFiles(), k);
         EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(QString::fromLatin1(c.name) + ": " + c.reason))
             << AutoJobProcessor->LastFailure().toStdString();
+        // The summary is said once, with the count of now.
+        const QString summaryText = GetLanguageText(labels::kTextAutoJobFailedSummary);
+        const QString lead = summaryText.left(summaryText.indexOf(QStringLiteral("%1")));
+        ASSERT_FALSE(lead.isEmpty());
+        EXPECT_EQ(AutoJobProcessor->StatusLines()
+                      .filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)))
+                      .size(),
+                  1);
+        EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
+            summaryText.arg(k).arg(AutoJobProcessor->LastFailure())));
         outputCompletes = true;
         const size_t before = printed.size();
         logic.TimerStep();

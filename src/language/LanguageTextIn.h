@@ -1,0 +1,13 @@
+#pragma once
+// What was said in another language: a window that keeps lines made before a
+// change of language shows them anew in the chosen one.
+#include <QString>
+#include <cstdint>
+
+namespace language {
+
+// The text of id as the file of the language index holds it, whichever language is chosen (no
+// English stand-in, no id in front). Empty outside 0..7.
+QString languageTextIn(int index, uint32_t id);
+
+} // namespace language
