@@ -44,9 +44,11 @@ constexpr std::array kStatusTexts{
     StatusText{55168, u"Datei konnte nicht archiviert werden und wird nicht erneut ausgeführt: "},
 };
 
-// The blocks of texts the status lists are made of with values (counts, names, reasons): the
-// processor's, the folder's, the named reader's and the file writer's texts, the system's reasons.
-constexpr std::array<std::pair<uint32_t, uint32_t>, 8> kValueTextBlocks{{{42820, 42826},
+// The blocks of texts the status lists are made of, with values (counts, names, reasons) or as reasons:
+// the loaders' messages, the processor's, the folder's, the named reader's and the file writer's texts,
+// the system's reasons.
+constexpr std::array<std::pair<uint32_t, uint32_t>, 9> kValueTextBlocks{{{1, 260},
+                                                                         {42820, 42826},
                                                                          {50600, 50620},
                                                                          {50800, 50804},
                                                                          {56400, 56404},
@@ -81,6 +83,7 @@ std::optional<ValueText> valueText(uint32_t id, const QString& text) {
     if (tail.size() > v.literal.size()) v.literal = tail;
     if (v.literal.trimmed().size() < 4) return std::nullopt; // too little of its own to be told apart
     v.pattern.setPattern(pattern + QRegularExpression::escape(tail) + u'$');
+    v.pattern.setPatternOptions(QRegularExpression::DotMatchesEverythingOption);
     return v;
 }
 
@@ -110,9 +113,25 @@ QString withValues(const QString& text, const std::map<int, QString>& values) {
 }
 
 // A text said in another language shows in the chosen one with the same values, each shown alike.
-QString shownWithValues(const QString& said, std::vector<ValueText>& others, int depth = 0) {
-    if (depth > 3 || said.isEmpty()) return said;
-    for (ValueText& v : others) {
+// The value texts of the other languages, and what each piece showed as (a line is cut many ways).
+struct Others {
+    std::vector<ValueText> texts = otherLanguagesValueTexts();
+    std::map<QString, QString> shown;
+};
+
+QString showPiece(const QString& said, Others& others, int depth);
+
+QString shownWithValues(const QString& said, Others& others, int depth = 0) {
+    if (depth > 6 || said.isEmpty()) return said;
+    const auto known = others.shown.find(said);
+    if (known != others.shown.end()) return known->second;
+    const QString shown = showPiece(said, others, depth);
+    others.shown[said] = shown;
+    return shown;
+}
+
+QString showPiece(const QString& said, Others& others, int depth) {
+    for (ValueText& v : others.texts) {
         if (!said.contains(v.literal)) continue;
         const QRegularExpressionMatch m = v.pattern.match(said);
         if (!m.hasMatch()) continue;
@@ -123,17 +142,19 @@ QString shownWithValues(const QString& said, std::vector<ValueText>& others, int
             values[v.values[i]] = shownWithValues(m.captured(i + 1), others, depth + 1);
         return withValues(text, values);
     }
-    // A job's name before its reason ("name: reason"), as the failure summary carries it.
-    for (qsizetype colon = said.indexOf(QStringLiteral(": ")); colon > 0;
-         colon = said.indexOf(QStringLiteral(": "), colon + 2)) {
-        const QString rest = said.mid(colon + 2);
-        const QString shown = shownWithValues(rest, others, depth + 1);
-        if (shown != rest) return said.left(colon + 2) + shown;
+    // Pieces the processor joins: a reason's file on the next line, a reason after a name or another.
+    for (const QString& joint : {QStringLiteral("\n"), QStringLiteral(" \u2013 "), QStringLiteral(": ")}) {
+        for (qsizetype at = said.indexOf(joint); at > 0; at = said.indexOf(joint, at + joint.size())) {
+            const QString left = said.left(at), right = said.mid(at + joint.size());
+            const QString shownLeft = shownWithValues(left, others, depth + 1);
+            const QString shownRight = shownWithValues(right, others, depth + 1);
+            if (shownLeft != left || shownRight != right) return shownLeft + joint + shownRight;
+        }
     }
     return said;
 }
 
-QString shownLine(const QString& stored, std::vector<ValueText>& others) {
+QString shownLine(const QString& stored, Others& others) {
     for (const StatusText& t : kStatusTexts) {
         const QString lead = QString::fromUtf16(t.stored);
         if (stored.startsWith(lead))
@@ -145,12 +166,12 @@ QString shownLine(const QString& stored, std::vector<ValueText>& others) {
 } // namespace
 
 QString shownStatusLine(const QString& stored) {
-    std::vector<ValueText> others = otherLanguagesValueTexts();
+    Others others;
     return shownLine(stored, others);
 }
 
 QStringList shownStatusLines(const QStringList& stored) {
-    std::vector<ValueText> others = otherLanguagesValueTexts();
+    Others others;
     QStringList shown;
     shown.reserve(stored.size());
     for (const QString& line : stored)

@@ -139,8 +139,9 @@ TEST_F(AutoJobLanguageTest, AfterASwitchTheWholeListSpeaksTheNewLanguage) {
                  .split(QRegularExpression(QStringLiteral("%[1-9]")), Qt::SkipEmptyParts))
             if (piece.trimmed().size() >= 6) EXPECT_FALSE(memo.contains(piece)) << piece.toStdString();
     const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary);
+    const QString lead = summary.left(summary.indexOf(u'%'));
     const QStringList summaries =
-        memo.split(u'\n').filter(QRegularExpression(u'^' + QRegularExpression::escape(summary.left(summary.indexOf(u'%'))))));
+        memo.split(u'\n').filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)));
     ASSERT_EQ(summaries.size(), 1) << memo.toStdString();
     EXPECT_TRUE(summaries.front().startsWith(summary.arg(2).arg(QStringLiteral("bad2.vpj: "))))
         << memo.toStdString();
@@ -151,7 +152,7 @@ TEST_F(AutoJobLanguageTest, AfterASwitchTheWholeListSpeaksTheNewLanguage) {
     window.ApplyLanguageTexts();
     EXPECT_EQ(window.StatusMemo->toPlainText(),
               labels::shownStatusLines(AutoJobProcessor->StatusLines()).join(u'\n'));
-    EXPECT_FALSE(window.StatusMemo->toPlainText().contains(summary.left(summary.indexOf(u'%'))));
+    EXPECT_FALSE(window.StatusMemo->toPlainText().contains(lead));
 }
 
 TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWindows) {

@@ -207,6 +207,12 @@ TEST_F(SendLeavesSurfaceTest, ASendThatClearsTheSelectionDrawsTheSurfaceAgain) {
 TEST_F(SendLeavesSurfaceTest, AnObjectOffThePlateIsAskedOncePerSend) {
     // Forty letters below the plate's lower edge (2500): the text and each letter are items of the job.
     addText(4, TextFlag, {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD")}, 2300);
+    // One plate a page: the check belongs to the plate alone.
+    TSheetLayout& sheet = CurrentJob->PrintLayout;
+    sheet.PageWidth = sheet.MultiPageWidth = CurrentJob->PlateObject()->Width;
+    sheet.PageHeight = sheet.MultiPageHeight = CurrentJob->PlateObject()->Height;
+    PlateMatrix->PlateCount = 1;
+    PlateMatrix->ApplyPrintLayout();
     QAction* item = menuItemOf(0);
     ASSERT_TRUE(item);
     drawnAfresh();
