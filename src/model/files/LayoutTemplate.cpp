@@ -124,9 +124,8 @@ bool TQVJob::WriteLayoutIni(const QString& fileName) const {
     // mode.
     const platform::FileWriteResult written = platform::writeFileDurably(path, ini.toBytes());
     if (written) return true;
-    platform::prompts().message(
-        language::withFileWriteReason(GetLanguageText(10) + QStringLiteral("\n") + path, written),
-        GetLanguageText(51), platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    platform::prompts().message(language::saveFailedMessage(path, written), GetLanguageText(51),
+                                platform::PromptIcon::Error, platform::PromptButtons::Ok);
     return false;
 }
 

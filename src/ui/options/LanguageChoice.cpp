@@ -104,11 +104,12 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
     if (steps.setSpellUiLanguage) steps.setSpellUiLanguage(spellUiLanguage(index));
     if (steps.recaptionForms) steps.recaptionForms();
     if (!job) return;
+    // A new plate takes the start's lines with their "new plate"; a plate that has a file keeps its shape.
+    const bool isNew = job->FileName.isEmpty() || job->FileName == untitled;
     if (job->FileName == untitled) job->FileName = MessageText90;
-    // Each shape in the new language: the start's "new plate" line only where the job held it.
     for (size_t i = 0; i < leftDefaults.size(); ++i)
         if (job->JobInformation == leftDefaults[i]) {
-            job->JobInformation = defaultLineShapes()[i];
+            job->JobInformation = isNew ? languageDefaultLines() : defaultLineShapes()[i];
             break;
         }
 }

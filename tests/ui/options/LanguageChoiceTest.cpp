@@ -162,8 +162,14 @@ TEST_F(LanguageChoiceTest, InformationLinesFollowTheLanguageOnlyWhileTheyHoldIts
     confirm(language::kEnglish);
     EXPECT_EQ(job_.JobInformation, english);
 
-    // A cleared or loaded plate's own defaults count as defaults too, and keep their shape: a plate
-    // that is not new never reads "new plate".
+    // A new job's own defaults count as defaults too.
+    confirm(language::kGerman);
+    job_.JobInformation = model::standardJobInformation(true);
+    confirm(language::kEnglish);
+    EXPECT_EQ(job_.JobInformation, english);
+
+    // A loaded plate's defaults follow in their own shape: a plate that is not new never reads "new plate".
+    job_.FileName = QStringLiteral("/plates/Schild.bxf");
     for (const bool full : {true, false}) {
         confirm(language::kGerman);
         job_.JobInformation = model::standardJobInformation(full);
