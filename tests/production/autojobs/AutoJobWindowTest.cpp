@@ -116,7 +116,8 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        QString reason; // the start of the reason
+        QString reason;     // the start of the reason
+        bool waits = false; // not yet text: it may still be written, so the good file after it passes it
     } cases[] = {
         {"layout.vpj", lines({":#layoutfile nothere.bxf;", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf"))},
@@ -124,11 +125,12 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
          GetLanguageText(labels::kTextAutoJobNotANumber).section(u'%', 0, 0)},
         {"refused.vpj", lines({":#layoutfile ../plate.bxf;", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("../plate.bxf"))},
-        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign)},
-        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign), true},
+        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign), true},
         {"open.vpj", lines({":#layoutfile plate.bxf;", ":#textdata;", "x", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobOpenBlock)},
-        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"), GetLanguageText(labels::kTextAutoJobNothingPrinted)},
+        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"),
+         GetLanguageText(labels::kTextAutoJobNothingPrinted)},
         {"output.vpj", lines(job(QStringLiteral("refuse"))),
          GetLanguageText(labels::kTextAutoJobOutputFailed).arg(5)},
     };
@@ -149,12 +151,23 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
     duringOutput = [this] {
         if (printed.back().rows == QStringList{"refuse"}) outputCompletes = false;
     };
+    qint64 steady = 0;
+    AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
     AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
     k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++k;
+        const QStringList goodRows{QStringLiteral("good%1.vpj").arg(k)};
+        if (c.waits) {
+            logic.TimerStep();
+            ASSERT_FALSE(printed.empty());
+            EXPECT_EQ(printed.back().rows, goodRows);
+            EXPECT_TRUE(QFileInfo::exists(watched(QString::fromLatin1(c.name))));
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), k - 1);
+            steady += TAutoJobProcess::kQuietMs;
+        }
         logic.TimerStep();
         EXPECT_TRUE(timerActive) << "watching goes on";
         EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
@@ -169,10 +182,11 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(QString::fromLatin1(c.name) + ": " + c.reason))
             << AutoJobProcessor->LastFailure().toStdString();
         outputCompletes = true;
+        if (c.waits) continue;
         const size_t before = printed.size();
         logic.TimerStep();
         ASSERT_EQ(printed.size(), before + 1);
-        EXPECT_EQ(printed.back().rows, QStringList{QStringLiteral("good%1.vpj").arg(k)});
+        EXPECT_EQ(printed.back().rows, goodRows);
         // The next file's list still shows the count and the last reason.
         EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
                   GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
