@@ -576,7 +576,7 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
         return -1;
     }
     taken = true;
-    return holdTakenFile(folder, hidden, why);
+    return holdJobFile(folder, hidden, why);
 }
 
 bool isTakePlaceholder(const struct stat& st) {
@@ -585,6 +585,23 @@ bool isTakePlaceholder(const struct stat& st) {
 
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {
     return lockedRegular(openNoFollow(folder, hidden), why);
+}
+
+bool lockedByOther(int fd) {
+    // Asked as a lock of this open file alone (OFD), so a lock of any other holder shows,
+    // this process's included; where the file system cannot tell, flock still speaks.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+int holdJobFile(const FolderHandle& folder, const QByteArray& name, FolderFileError& why) {
+    const int fd = holdTakenFile(folder, name, why);
+    if (fd < 0 || !lockedByOther(fd)) return fd;
+    ::close(fd);
+    why = FolderFileError::system(EWOULDBLOCK);
+    return -1;
 }
 
 } // namespace platform

@@ -172,8 +172,8 @@ void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const c
 // isTakePlaceholder) so that the rename can only replace that empty file of ours: of two takers exactly one
 // wins, on every POSIX file system. The file taken is then held open and locked (flock) until the descriptor
 // is closed. The descriptor, or -1 with why; taken then says whether the file lies under hidden (another
-// holds it locked: EWOULDBLOCK, or it is no regular file) or still where it was (ENOENT: another took it
-// first; or the rename's refusal).
+// holds it locked, by flock or a POSIX lock: EWOULDBLOCK, or it is no regular file) or still where it was
+// (ENOENT: another took it first; or the rename's refusal).
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
                    FolderFileError& why, bool& taken);
 // What a take stopped before its rename leaves under the hidden name.
@@ -181,5 +181,10 @@ bool isTakePlaceholder(const struct stat& st);
 // The taken file hidden of folder, held open and locked for this process: -1 with
 // why EWOULDBLOCK while a live taker holds it (its lock goes with its process).
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why);
+// Another holds a POSIX lock (fcntl, lockf) on the open file fd: a producer that still writes it.
+bool lockedByOther(int fd);
+// The job file name of folder held as holdTakenFile holds it; -1 with why EWOULDBLOCK too while
+// another holds a POSIX lock on it.
+int holdJobFile(const FolderHandle& folder, const QByteArray& name, FolderFileError& why);
 
 } // namespace platform

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FolderFiles.h"
+#include "support/ChildProducer.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -116,21 +118,25 @@ TEST(FolderFiles, StaleHiddenFilesGo) {
 
 // A take is one plain rename to a name reserved first: the file taken keeps its
 // one name (no second one, ever), and what the take could not have lies where it
-// was, or, taken and then found held by another, under the hidden name for the
-// caller to give back.
+// was, or, taken and then found held by another (by flock, or by a POSIX lock of
+// another process), under the hidden name for the caller to give back.
 TEST(FolderFiles, ATakeIsOnePlainRename) {
+    using Lock = testsupport::ChildProducer::Lock;
     const struct {
         const char* what;
-        bool job;           // a job lies under the name
-        bool lockedByOther; // its producer holds flock on it
-        bool hiddenHeld;    // the hidden name holds something already
-        int error;          // 0: taken
-        bool taken;         // the file lies under the hidden name afterwards
+        bool job;        // a job lies under the name
+        bool flockHere;  // its producer holds flock on it
+        Lock childLock;  // a producer in another process holds this lock on it
+        bool hiddenHeld; // the hidden name holds something already
+        int error;       // 0: taken
+        bool taken;      // the file lies under the hidden name afterwards
     } cases[] = {
-        {"a job", true, false, false, 0, true},
-        {"a job its producer holds locked", true, true, false, EWOULDBLOCK, true},
-        {"no job under the name", false, false, false, ENOENT, false},
-        {"a hidden name held already", true, false, true, EEXIST, false},
+        {"a job", true, false, Lock::None, false, 0, true},
+        {"a job its producer holds locked", true, true, Lock::None, false, EWOULDBLOCK, true},
+        {"a job another process holds flock on", true, false, Lock::Flock, false, EWOULDBLOCK, true},
+        {"a job another process holds lockf on", true, false, Lock::Lockf, false, EWOULDBLOCK, true},
+        {"no job under the name", false, false, Lock::None, false, ENOENT, false},
+        {"a hidden name held already", true, false, Lock::None, true, EEXIST, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +150,12 @@ TEST(FolderFiles, ATakeIsOnePlainRename) {
             ASSERT_GE(producer, 0);
             ASSERT_EQ(::write(producer, "job", 3), 3);
             ASSERT_EQ(::fstat(producer, &before), 0);
-            if (c.lockedByOther) ASSERT_EQ(::flock(producer, LOCK_EX), 0);
+            if (c.flockHere) ASSERT_EQ(::flock(producer, LOCK_EX), 0);
+        }
+        std::optional<testsupport::ChildProducer> child;
+        if (c.childLock != Lock::None) {
+            child.emplace(job, c.childLock, QByteArray("job"));
+            ASSERT_TRUE(child->ready());
         }
         if (c.hiddenHeld) {
             QFile f(QFile::decodeName(folder + '/' + hidden));
@@ -177,6 +188,7 @@ TEST(FolderFiles, ATakeIsOnePlainRename) {
         else
             EXPECT_EQ(platform::statNoFollow(folder + '/' + hidden).has_value(), c.taken);
         if (producer >= 0) ::close(producer);
+        if (child) EXPECT_TRUE(child->finish());
     }
 }
 

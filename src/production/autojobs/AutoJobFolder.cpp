@@ -165,6 +165,10 @@ AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
     return rule.endLineInBlock() ? AutoJobFileState::OpenBlock : AutoJobFileState::Incomplete;
 }
 
+bool mayStillBeWritten(AutoJobFileState state) {
+    return state == AutoJobFileState::Incomplete || state == AutoJobFileState::Foreign;
+}
+
 qsizetype autoJobLengthBeforeMore(const QByteArray& bytes) {
     AutoJobEndRule rule;
     const qsizetype end = rule.jobEnd(bytes);
@@ -379,7 +383,7 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     if (!top) return Take::Gone;
     const QByteArray bytes = QFile::encodeName(name);
     // A file its producer holds locked, or that a living program holds taken, is left as it is.
-    const int look = platform::holdTakenFile(top, bytes, why);
+    const int look = platform::holdJobFile(top, bytes, why);
     if (look < 0) {
         if (why.kind != platform::FolderFileError::System || why.error == ENOENT) return Take::Gone;
         return why.error == EWOULDBLOCK ? Take::Back : Take::Refused;
@@ -395,9 +399,9 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     jobFile_ = platform::takeFolderFile(top, bytes, job_->hidden, why, renamed);
     std::optional<QByteArray> content;
     if (jobFile_ >= 0) content = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
-    // Judged on the file taken: a file that is not complete waits, unless a look found it quiet.
+    // Judged on the file taken: a file that may still be written waits, unless a look found it quiet.
     const bool complete = !content || content->size() > kMaxAutoJobFileBytes ||
-                          examineAutoJobBytes(*content) != AutoJobFileState::Incomplete ||
+                          !mayStillBeWritten(examineAutoJobBytes(*content)) ||
                           (quiet && autoJobMarkOfFile(jobFile_) == quiet);
     if (jobFile_ >= 0 && complete) return Take::Taken;
     if (renamed) {

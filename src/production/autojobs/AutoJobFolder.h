@@ -11,8 +11,9 @@
 //   in "Printed"    stamped, with the bytes that printed;
 //   in "Error"      stamped, its reason beside it.
 //
-// takeJob:     under its name -> taken. A file that its producer holds locked,
-//              that is not complete, or that a living program holds taken goes
+// takeJob:     under its name -> taken. A file that its producer holds locked
+//              (flock or a POSIX lock), that may still be written (not complete,
+//              or not yet text), or that a living program holds taken goes
 //              back under its name and waits; a mark that cannot be written
 //              leaves it where it is (it waits); a refused rename is said.
 // giveBack:    taken -> under its name; without room it stays taken, held,
@@ -88,6 +89,10 @@ enum class AutoJobFileState {
 };
 // By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
+// Bytes that may still become a job: no end line yet, or not yet text (a producer that
+// sets the file's size first leaves zero bytes until it writes). Such a file gets no
+// verdict until it is quiet.
+bool mayStillBeWritten(AutoJobFileState state);
 // A complete job followed by more than blank lines: a keyword line (":#") after its end
 // line, which no run reads. The length of the job before it, else -1.
 qsizetype autoJobLengthBeforeMore(const QByteArray& bytes);

@@ -507,7 +507,6 @@ QString TAutoJobProcess::failureSummary() const {
 
 bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
     const labels::AutoJobFileMark mark = labels::autoJobMarkOf(st);
-    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(mark.modifiedMs);
     const qint64 now = elapsedNow();
     quiet_.erase(name);
     const auto seen = waiting_.find(name);
@@ -516,11 +515,10 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
         if (seen != waiting_.end()) waiting_.erase(seen);
         return true;
     }
-    // Unchanged since it was read without its end line: not read again, only timed.
+    // Unchanged since it was read unfinished: not read again, only timed by this program's own
+    // steady clock. Its own time is no evidence: a share's clock may lag, the wall clock may step.
     if (seen != waiting_.end() && seen->second.mark == mark) {
-        const qint64 unchanged = now - seen->second.since;
-        // Its own time alone is not enough: a clock that lags makes a file being written look old.
-        if (unchanged < SeenApartMs || !quietLongEnough(modified, unchanged)) return false;
+        if (now - seen->second.since < QuietMs) return false;
         waiting_.erase(seen);
         quiet_[name] = mark;
         return true;
@@ -528,7 +526,7 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
     const std::optional<QByteArray> bytes =
         platform::readFolderFile(watchedFolder() + u'/' + name, kMaxFileBytes);
     // What cannot be read is run, and its run says why it failed.
-    if (!bytes || labels::examineAutoJobBytes(*bytes) != labels::AutoJobFileState::Incomplete) {
+    if (!bytes || !labels::mayStillBeWritten(labels::examineAutoJobBytes(*bytes))) {
         waiting_.erase(name);
         return true;
     }
@@ -541,14 +539,6 @@ void TAutoJobProcess::TakeAsWritten(const QString& name) {
     if (const std::optional<labels::AutoJobFileMark> mark =
             labels::autoJobMarkOf(watchedFolder() + u'/' + name))
         quiet_[name] = *mark;
-}
-
-bool TAutoJobProcess::quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const {
-    // From the last change the file system keeps, so that no restart begins the wait again.
-    // A change that lies ahead of the clock (a clock set back) waits no longer than this
-    // program's own steady time since it first saw the file so.
-    const QDateTime wall = hooks_.now ? hooks_.now() : QDateTime::currentDateTime();
-    return modified.msecsTo(wall) >= QuietMs || seenUnchangedMs >= QuietMs;
 }
 
 QString TAutoJobProcess::FindFirstJobFile() {

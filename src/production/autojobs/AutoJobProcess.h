@@ -70,11 +70,11 @@ class TAutoJobProcess {
     bool ScanMode = false;
 
     // The oldest "*.vpj" of the watched folder that is ready to run (by modification
-    // time, then name); empty when none. A file without its ":#eof;" line waits until
-    // the line arrives or it is quiet: its modification time QuietMs old (a time ahead
-    // of the clock: QuietMs after this program saw it so), and two looks at least
-    // SeenApartMs apart found it unchanged (size, time, inode). Files that could not
-    // be moved out of the folder earlier in this run are passed over.
+    // time, then name); empty when none. A file that may still be written (without its
+    // ":#eof;" line, or not yet text) waits until it reads as a job or it is quiet: this
+    // program has seen it unchanged (size, time, inode) for QuietMs of its own steady
+    // time, counted afresh by each start. Files that could not be moved out of the
+    // folder earlier in this run are passed over.
     QString FindFirstJobFile();
     // A job the serial source wrote into the folder: its framing judged it whole or cut, so
     // it is taken as it lies, and its run refuses it when it is cut.
@@ -98,12 +98,9 @@ class TAutoJobProcess {
     void ReleaseFolder();
     bool HoldsFolder() const { return folder_.locked(); }
 
-    // A file still without ":#eof;" after this long unchanged is damaged.
+    // A file that may still be written and has stayed unchanged this long is damaged.
     static constexpr qint64 kQuietMs = 30000;
     qint64 QuietMs = kQuietMs;
-    // Two looks that found a file unchanged this far apart: a clock that lags cannot make it quiet alone.
-    static constexpr qint64 kSeenApartMs = 2000;
-    qint64 SeenApartMs = kSeenApartMs;
     // What a stopped program left: a job whose output had begun goes to "Error" as
     // interrupted, never printed again, one taken before runs now; true when one went to "Error".
     bool RecoverInterruptedJob();
@@ -230,8 +227,6 @@ class TAutoJobProcess {
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QString& name, const struct stat& st);
-    // A file without its end line, last changed at modified and seen unchanged for so long, is done.
-    bool quietLongEnough(const QDateTime& modified, qint64 seenUnchangedMs) const;
     QString failureSummary() const;
     // A file of this run's archive steps written into "Printed" by write (into the open
     // file, named by path for now) under a name claimed there (a name taken earlier by
@@ -267,7 +262,7 @@ class TAutoJobProcess {
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
-    // Files waiting for their ":#eof;" line: their mark as last seen, and since when (steady clock).
+    // Files that may still be written: their mark as last seen, and since when (steady clock).
     struct Waiting {
         labels::AutoJobFileMark mark;
         qint64 since = 0;

@@ -69,7 +69,6 @@ TEST_F(AutoJobKillTest, DISABLED_ServeTheFolderUntilKilled) {
     const QByteArray log = (shared + QStringLiteral("/printed.log")).toLocal8Bit();
     TAutoJobProcess& p = *AutoJobProcessor;
     p.QuietMs = kQuietMs;
-    p.SeenApartMs = kQuietMs / 10;
     p.hooks().runOutput = [&] {
         QThread::usleep(1500);
         const QByteArray line = TextList->cell(1, 1).toLatin1() + '\n';
@@ -94,7 +93,6 @@ TEST_F(AutoJobKillTest, DISABLED_PrintToThePdfPrinterUntilKilled) {
     const bool hold = qEnvironmentVariableIsSet(kHoldVariable);
     TAutoJobProcess& p = *AutoJobProcessor;
     p.QuietMs = kQuietMs;
-    p.SeenApartMs = kQuietMs / 10;
     p.hooks().runOutput = [&] {
         QPrinter printer;
         platform::setUpPrinter(printer, platform::pdfPrinterName(), TextList->cell(1, 1));

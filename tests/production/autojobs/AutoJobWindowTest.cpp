@@ -33,6 +33,7 @@
 #include "texttable/ReadTable.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
+#include "support/ChildProducer.h"
 #include "support/ReadmeExamples.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        QString reason; // the start of the reason
+        QString reason;     // the start of the reason
+        bool waits = false; // not yet text: it may still be written, so the good file after it passes it
     } cases[] = {
         {"layout.vpj", lines({":#layoutfile nothere.bxf;", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf"))},
@@ -124,11 +126,12 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
          GetLanguageText(labels::kTextAutoJobNotANumber).section(u'%', 0, 0)},
         {"refused.vpj", lines({":#layoutfile ../plate.bxf;", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("../plate.bxf"))},
-        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign)},
-        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign)},
+        {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign), true},
+        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign), true},
         {"open.vpj", lines({":#layoutfile plate.bxf;", ":#textdata;", "x", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobOpenBlock)},
-        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"), GetLanguageText(labels::kTextAutoJobNothingPrinted)},
+        {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"),
+         GetLanguageText(labels::kTextAutoJobNothingPrinted)},
         {"output.vpj", lines(job(QStringLiteral("refuse"))),
          GetLanguageText(labels::kTextAutoJobOutputFailed).arg(5)},
     };
@@ -149,12 +152,23 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
     duringOutput = [this] {
         if (printed.back().rows == QStringList{"refuse"}) outputCompletes = false;
     };
+    qint64 steady = 0;
+    AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
     AutoJobWindowLogic logic(fakeTimer());
     logic.ToggleFolderWatch();
     k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++k;
+        const QStringList goodRows{QStringLiteral("good%1.vpj").arg(k)};
+        if (c.waits) {
+            logic.TimerStep();
+            ASSERT_FALSE(printed.empty());
+            EXPECT_EQ(printed.back().rows, goodRows);
+            EXPECT_TRUE(QFileInfo::exists(watched(QString::fromLatin1(c.name))));
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), k - 1);
+            steady += TAutoJobProcess::kQuietMs;
+        }
         logic.TimerStep();
         EXPECT_TRUE(timerActive) << "watching goes on";
         EXPECT_EQ(logic.StatusText(), AutoJobWindowLogic::kRunningFolder);
@@ -179,10 +193,11 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
             summaryText.arg(k).arg(AutoJobProcessor->LastFailure())));
         outputCompletes = true;
+        if (c.waits) continue;
         const size_t before = printed.size();
         logic.TimerStep();
         ASSERT_EQ(printed.size(), before + 1);
-        EXPECT_EQ(printed.back().rows, QStringList{QStringLiteral("good%1.vpj").arg(k)});
+        EXPECT_EQ(printed.back().rows, goodRows);
         // The next file's list still shows the count and the last reason.
         EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
                   GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
@@ -247,29 +262,34 @@ TEST_F(AutoJobWindowTest, AFileStillBeingWrittenWaitsForItsEnd) {
     EXPECT_TRUE(timerActive);
 }
 
-// A file without its end line is quiet when its own time is 30 s old and two
-// looks some seconds apart found it unchanged (size, time, inode). The 30 s count
-// from its last change as the file system keeps it, so programs that restart
-// every few seconds do not begin them again; a share whose clock lags makes no
-// file being written look quiet; a change that lies ahead of the clock (a clock
-// set back) waits no longer than 30 s of the program's own steady time.
-TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsUntilItIsQuiet) {
+// A file that may still be written (no end line yet, or zero bytes a producer set
+// first) is quiet only once this program has seen it unchanged (size, time, inode)
+// for 30 s of its own steady time. Its own time is no evidence: neither an old time
+// (a share whose clock lags, a wall clock stepped forward) nor one ahead shortens the
+// wait, and a restart begins it again.
+TEST_F(AutoJobWindowTest, AFileThatMayStillBeWrittenWaitsUntilItIsQuiet) {
+    constexpr int kMostLooks = 20;
     struct Case {
         const char* name;
-        qint64 changedSecs;   // the file's last change, from the clock (negative: before it)
-        qint64 stepSecs;      // clock and steady time between two looks
-        int looksPerProgram;  // a fresh program after so many looks (0: none)
-        int growsUntilLook;   // written on before each look up to this one, its time lagging as it was
-        int looksUntilFiled;  // the look that files it into "Error"
+        bool zeros;          // zero bytes of the job's size (set first), else its first 40 bytes
+        qint64 changedSecs;  // the file's time, from the clock (negative: before it)
+        qint64 stepSecs;     // steady time between two looks
+        qint64 wallStepSecs; // the wall clock's own step before the second look
+        int looksPerProgram; // a fresh program after so many looks (0: none)
+        int growsUntilLook;  // written on before each look up to this one, its time lagging as it was
+        int looksUntilFiled; // the look that files it into "Error" (0: none of kMostLooks)
     } cases[] = {
-        {"changed 31 s before a start", -31, 5, 0, 0, 2},
-        {"changed 10 s before, a restart after every two looks", -10, 5, 2, 0, 6},
-        {"unchanged, looks every 5 s", -10, 5, 0, 0, 5},
-        {"changed an hour ahead of a clock set back", 3600, 5, 0, 0, 7},
-        {"written on a share whose clock lags 60 s", -60, 5, 0, 4, 5},
+        {"changed 31 s before a start", false, -31, 5, 0, 0, 0, 7},
+        {"unchanged, looks every 5 s", false, -10, 5, 0, 0, 0, 7},
+        {"unchanged, looks every 2 s", false, -10, 2, 0, 0, 0, 16},
+        {"a restart after every two looks", false, -10, 5, 0, 2, 0, 0},
+        {"changed an hour ahead of a clock set back", false, 3600, 5, 0, 0, 0, 7},
+        {"written on a share whose clock lags 60 s", false, -60, 5, 0, 0, 4, 10},
+        {"the wall clock steps an hour forward", false, 0, 5, 3600, 0, 0, 7},
+        {"its size set first, zero bytes", true, 0, 5, 0, 0, 0, 7},
     };
     const QDateTime start = now;
-    const QByteArray half = job(QStringLiteral("half")).join(QStringLiteral("\r\n")).toLatin1().left(40);
+    const QByteArray whole = job(QStringLiteral("half")).join(QStringLiteral("\r\n")).toLatin1();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         now = start;
@@ -280,15 +300,16 @@ TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsUntilItIsQuiet) {
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(half);
+            f.write(c.zeros ? QByteArray(whole.size(), '\0') : whole.left(40));
         }
         setModified(QStringLiteral("half.vpj"), start.addSecs(c.changedSecs));
+        const QStringList inErrorBefore = namesIn(labels::AutoJobFolder::kError);
         auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
         logic->ToggleFolderWatch();
         int looks = 0;
-        while (QFileInfo::exists(path) && looks < 10) {
+        while (QFileInfo::exists(path) && looks < kMostLooks) {
             if (looks > 0) {
-                now = now.addSecs(c.stepSecs);
+                now = now.addSecs(c.stepSecs + (looks == 1 ? c.wallStepSecs : 0));
                 steady += c.stepSecs * 1000;
             }
             if (looks > 0 && c.looksPerProgram > 0 && looks % c.looksPerProgram == 0) {
@@ -309,12 +330,68 @@ TEST_F(AutoJobWindowTest, AHalfWrittenJobWaitsUntilItIsQuiet) {
             logic->TimerStep();
             ++looks;
         }
+        logic.reset();
+        EXPECT_TRUE(printed.empty());
+        if (c.looksUntilFiled == 0) {
+            EXPECT_TRUE(QFileInfo::exists(path)) << "it waits under its name";
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            EXPECT_EQ(namesIn(labels::AutoJobFolder::kError), inErrorBefore);
+            QFile::remove(path);
+            continue;
+        }
         EXPECT_EQ(looks, c.looksUntilFiled);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(AutoJobProcessor->LastFailure(),
-                  "half.vpj: " + GetLanguageText(labels::kTextAutoJobIncomplete));
+                  "half.vpj: " + GetLanguageText(c.zeros ? labels::kTextAutoJobForeign
+                                                         : labels::kTextAutoJobIncomplete));
+    }
+}
+
+// A producer still at its file: one that set the file's size first (zero bytes)
+// and one that holds it locked (flock, or a POSIX lock as lockf takes it), each in
+// a process of its own. Its file gets no verdict while it writes, however long
+// it holds its lock, and prints once when the producer is done.
+TEST_F(AutoJobWindowTest, AProducerStillAtItsFileKeepsItsJob) {
+    using Lock = testsupport::ChildProducer::Lock;
+    const struct {
+        const char* what;
+        Lock lock;
+        bool sizeFirst;
+        qint64 atItSecs; // steady time the producer is at it
+    } cases[] = {
+        {"its size set first, then written", Lock::None, true, 25},
+        {"held by lockf", Lock::Lockf, false, 60},
+        {"held by flock", Lock::Flock, false, 60},
+    };
+    const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("P"));
+    const QString path = watched(QStringLiteral("p.vpj"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const autojobtest::HangGuard guard("a producer's case", std::chrono::seconds(30));
+        restart();
+        qint64 steady = 0;
+        AutoJobProcessor->hooks().elapsedMs = [&] { return steady; };
+        printed.clear();
+        testsupport::ChildProducer producer(QFile::encodeName(path), c.lock, bytes, c.sizeFirst);
+        ASSERT_TRUE(producer.ready());
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        for (int look = 0; look < 3; ++look) {
+            logic.TimerStep();
+            steady += c.atItSecs * 1000 / 2;
+        }
         EXPECT_TRUE(printed.empty());
-        logic.reset();
+        EXPECT_TRUE(QFileInfo::exists(path)) << "it waits under its name";
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_TRUE(takenNames().isEmpty());
+        ASSERT_TRUE(producer.finish());
+        logic.TimerStep();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].rows, QStringList{"P"});
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(readBytes(archived(QStringLiteral("05-03-2026 14-07 p.vpj"))), bytes);
+        QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).removeRecursively();
     }
 }
 
