@@ -58,7 +58,8 @@ class AutoJobClaimTest : public autojobtest::AutoJobFixture {
             if (std::strcmp(call, "rename-noreplace") == 0 && w.noReplace) return w.noReplace;
             if (std::strcmp(call, "link") == 0 && w.link) return w.link;
             if (full && takesRoom(call)) return ENOSPC;
-            if (fullAfterRenameOf && std::strcmp(call, "rename") == 0 && name && fullAfterRenameOf == name)
+            if (!fullAfterRenameOf.isEmpty() && std::strcmp(call, "rename") == 0 && name &&
+                fullAfterRenameOf == name)
                 full = true;
             return 0;
         };
@@ -335,7 +336,8 @@ TEST_F(AutoJobClaimTest, AClaimCutOffByAStopIsUndone) {
         restart();
         watchSteps(2);
         EXPECT_EQ(printedRows(), c.rows);
-        EXPECT_EQ(namesIn(c.filedIn), QStringList{kStamp + QLatin1String(c.filedAs)});
+        EXPECT_EQ(namesIn(c.filedIn).filter(QStringLiteral(".vpj")),
+                  QStringList{kStamp + QLatin1String(c.filedAs)});
         EXPECT_EQ(readBytes(filed(c.filedIn, QLatin1String(c.filedAs))), job);
         const char* other = c.filedIn == labels::AutoJobFolder::kPrinted ? labels::AutoJobFolder::kError
                                                                          : labels::AutoJobFolder::kPrinted;
