@@ -73,17 +73,8 @@ class AutoJobClaimTest : public autojobtest::AutoJobFixture {
         fullAfterRenameOf.clear();
         links = 0;
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     QString filed(const char* sub, const QString& name) const {
         return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
-    }
-    QStringList jobsLeft() const {
-        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
     }
     // Hidden files of the program in the folder and its filing folders, its lock and list aside.
     QStringList hiddenLeft() const {
@@ -94,6 +85,23 @@ class AutoJobClaimTest : public autojobtest::AutoJobFixture {
                 if (name.startsWith(QStringLiteral(".autojob-")) && name != QStringLiteral(".autojob-lock"))
                     left << sub + u'/' + name;
         return left;
+    }
+    // A producer rewrites path in place with bytes at the instant of its take (the take's first
+    // step makes the running mark: the look has judged the file by then), and from the take's
+    // rename on there is no room: the descriptor it keeps writing through.
+    int rewriteAtTakeAndLook(const QString& path, const QByteArray& bytes, AutoJobWindowLogic& logic) {
+        int producer = -1;
+        platform::hiddenFileMadeHook = [&](const platform::FolderHandle&, const QByteArray&) {
+            if (producer >= 0) return;
+            producer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            EXPECT_EQ(::write(producer, bytes.constData(), size_t(bytes.size())), bytes.size());
+            fullAfterRenameOf = QFile::encodeName(QFileInfo(path).fileName());
+        };
+        logic.TimerStep();
+        platform::hiddenFileMadeHook = nullptr;
+        EXPECT_GE(producer, 0) << "the take began";
+        EXPECT_TRUE(full) << "taken";
+        return producer;
     }
     static QString waitsToGoBack(const QString& name, int error) {
         return GetLanguageText(labels::kTextAutoJobWaitsToGoBack).arg(name, language::systemErrorText(error));
@@ -168,21 +176,10 @@ TEST_F(AutoJobClaimTest, AJobThatCannotGoBackIsNeverRunForANewFileOfItsName) {
             const QString path = watched(QStringLiteral("g.vpj"));
             writeBytes(path, jobBytes(QStringLiteral("G0")));
             enter(w);
-            int producer = -1;
-            // The take's first step makes the running mark: the look has judged the file by then.
-            platform::hiddenFileMadeHook = [&](const platform::FolderHandle&, const QByteArray&) {
-                if (producer >= 0) return;
-                producer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-                ASSERT_GE(producer, 0);
-                ASSERT_EQ(::write(producer, half.constData(), size_t(half.size())), half.size());
-                fullAfterRenameOf = "g.vpj";
-            };
             AutoJobWindowLogic logic(fakeTimer());
             logic.ToggleFolderWatch();
-            logic.TimerStep();
-            platform::hiddenFileMadeHook = nullptr;
-            ASSERT_GE(producer, 0) << "the take began";
-            ASSERT_TRUE(full) << "taken";
+            const int producer = rewriteAtTakeAndLook(path, half, logic);
+            ASSERT_GE(producer, 0);
             const auto rest = [&] {
                 ASSERT_EQ(::write(producer, g1.constData() + half.size(), size_t(g1.size() - half.size())),
                           g1.size() - half.size());
@@ -243,17 +240,10 @@ TEST_F(AutoJobClaimTest, ATakenJobNotCompleteGoesBackWhateverRouteBroughtIt) {
              enter(kWorlds[1]);
              // Rewritten in place at the instant of the take, and no room to go back.
              int producer = -1;
-             platform::hiddenFileMadeHook = [&](const platform::FolderHandle&, const QByteArray&) {
-                 if (producer >= 0) return;
-                 producer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-                 ASSERT_EQ(::write(producer, half.constData(), size_t(half.size())), half.size());
-                 fullAfterRenameOf = "r.vpj";
-             };
              {
                  AutoJobWindowLogic logic(fakeTimer());
                  logic.ToggleFolderWatch();
-                 logic.TimerStep();
-                 platform::hiddenFileMadeHook = nullptr;
+                 producer = rewriteAtTakeAndLook(path, half, logic);
                  EXPECT_EQ(takenNames().size(), 1);
              }
              ::close(producer);
