@@ -305,23 +305,66 @@ bool takeFolderTurn(const FolderHandle& folder) {
     return hooked::flock(folder.fd(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
+namespace {
+
+// Only while it is still the empty file a claim made: a file put there meanwhile stays.
+void removeEmptyFile(const FolderHandle& folder, const QByteArray& name) {
+    struct stat st {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_size == 0)
+        hooked::unlinkat(folder.fd(), name.constData(), 0);
+}
+
+// The take's way, on any file system and without a link: target made exclusively as an empty
+// file of ours (nothing else lay there), then one plain rename onto it.
+int claimByEmptyFile(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                     const QByteArray& target, const ClaimNote* note) {
+    struct stat st {};
+    if (hooked::fstatat(from.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    // A name held is passed over before anything is noted.
+    struct stat held {};
+    if (hooked::fstatat(into.fd(), target.constData(), &held, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    if (note && note->before)
+        if (const int refused = note->before(name, target, st)) return refused;
+    int error = 0;
+    const int placeholder = hooked::openat(
+        into.fd(), target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (placeholder < 0) {
+        error = errno;
+    } else {
+        ::close(placeholder);
+        if (hooked::renameat(from.fd(), name.constData(), into.fd(), target.constData()) != 0) {
+            error = errno;
+            removeEmptyFile(into, target);
+        }
+    }
+    if (note && note->after) note->after();
+    return error;
+}
+
+} // namespace
+
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                    const QByteArray& target) {
+                    const QByteArray& target, const ClaimNote* note) {
     if (hooked::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
+    // A file system without that kind of rename (NFS, SMB, FUSE) says EINVAL.
     if (error != EINVAL && error != ENOSYS) return error;
-    // A file system without that kind of rename (NFS, SMB): a second name never
-    // replaces one either; the first then goes.
-    if (hooked::linkat(from.fd(), name.constData(), into.fd(), target.constData(), 0) != 0) return errno;
-    // The first name goes only while it holds the file linked: a file put there meanwhile stays.
-    struct stat linked {};
+    return claimByEmptyFile(from, name, into, target, note);
+}
+
+bool removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                        const QByteArray& target, qint64 size, quint64 inode) {
+    struct stat there {};
+    if (hooked::fstatat(into.fd(), target.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(there.st_mode) || there.st_size != 0 || (inode != 0 && there.st_ino == inode))
+        return false;
+    // An empty file renamed onto it leaves its own name empty behind: then the claim may have ended.
     struct stat first {};
-    if (hooked::fstatat(into.fd(), target.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
-        hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
-        linked.st_dev == first.st_dev && linked.st_ino == first.st_ino)
-        hooked::unlinkat(from.fd(), name.constData(), 0);
-    return 0;
+    const bool before = hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!before && size == 0) return false;
+    return hooked::unlinkat(into.fd(), target.constData(), 0) == 0;
 }
 
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
@@ -463,21 +506,22 @@ std::optional<int> claimNumbered(int last, const std::function<int(int n)>& clai
 
 std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
                                          const QByteArray& stem, const QByteArray& suffix,
-                                         FolderFileError& why, int last) {
+                                         FolderFileError& why, int last, const ClaimNote* note) {
     QByteArray name;
     const auto claim = [&](int n) {
         name = fittedName({}, stem, n, suffix.size()) + suffix;
-        return renameNoReplace(folder, hidden, folder, name);
+        return renameNoReplace(folder, hidden, folder, name, note);
     };
     if (!claimNumbered(last, claim, why)) return std::nullopt;
     return name;
 }
 
-std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
-                                       const QByteArray& bytes, FolderFileError& why, int last) {
+std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem,
+                                       const QByteArray& suffix, const QByteArray& bytes,
+                                       FolderFileError& why, int last, const ClaimNote* note) {
     const std::optional<QByteArray> hidden = writeHiddenFile(folder, bytes, why);
     if (!hidden) return std::nullopt;
-    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, why, last);
+    const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, why, last, note);
     if (!name) removeFolderFile(folder, *hidden);
     return name;
 }

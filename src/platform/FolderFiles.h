@@ -94,9 +94,26 @@ bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
 // never waited for): false while another process has it. Where the file system keeps no
 // such lock, every process has its turn. The turn ends when the handle is closed.
 bool takeFolderTurn(const FolderHandle& folder);
-// Renames without ever replacing: 0, or the errno (EEXIST when the target name is held by anything).
+// A claim of a name where the file system has no no-replace rename: its maker names it
+// where a stop leaves it found (the running mark) before the empty file is made.
+struct ClaimNote {
+    // name of from (its stat st) is about to be renamed onto target: 0 to go on, or the errno that stops it.
+    std::function<int(const QByteArray& name, const QByteArray& target, const struct stat& st)> before;
+    // The claim ended, whichever way.
+    std::function<void()> after;
+};
+// Renames without ever replacing, and never by a link: 0, or the errno (EEXIST when the
+// target name is held by anything). Where the file system has no no-replace rename (NFS,
+// SMB, FUSE), target is created exclusively as an empty file of ours (told to note first),
+// then one plain rename goes onto it; a file put there between the two is replaced.
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                    const QByteArray& target);
+                    const QByteArray& target, const ClaimNote* note = nullptr);
+// What a claim that a stop cut off between its two steps left under target of into: the empty
+// file of the claim, removed (true). size and inode: those of name of from when it was noted.
+// A target that holds that file, or anything but an empty file, stays; so does an empty one
+// while name is gone and held nothing (the rename may have been made).
+bool removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                        const QByteArray& target, qint64 size, quint64 inode);
 // A copy of the regular file name of from in a new hidden file of into, on the disk
 // (for a rename that cannot cross file systems): its name, or nothing with why.
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
@@ -153,11 +170,13 @@ std::optional<int> claimNumbered(int last, const std::function<int(int n)>& clai
 // what comes meanwhile: the name, or nothing with why (the hidden file then stays as it is).
 std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByteArray& hidden,
                                          const QByteArray& stem, const QByteArray& suffix,
-                                         FolderFileError& why, int last = kMaxNumberedNames);
+                                         FolderFileError& why, int last = kMaxNumberedNames,
+                                         const ClaimNote* note = nullptr);
 // Claims a new name for bytes in folder, as nameHiddenFile does for a hidden file of them.
-std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem, const QByteArray& suffix,
-                                       const QByteArray& bytes, FolderFileError& why,
-                                       int last = kMaxNumberedNames);
+std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteArray& stem,
+                                       const QByteArray& suffix, const QByteArray& bytes,
+                                       FolderFileError& why, int last = kMaxNumberedNames,
+                                       const ClaimNote* note = nullptr);
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 bool removeFolderFile(const QString& path);

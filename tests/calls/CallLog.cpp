@@ -282,8 +282,11 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             if (inside(c.path) && !(c.flags & AT_SYMLINK_NOFOLLOW)) fault(kLooksThroughLinkInFolder);
         } else if (isRename(c.call)) {
             const bool replaces = !(c.flags & RENAME_NOREPLACE);
-            if (inside(c.second) && !replaces) claimed[key] << c.second;
-            if (!replaces && intoFilingFolder(c.second)) lastFiledAt[key] = index;
+            // A claim without the no-replace rename: a hidden file of the program's own onto the
+            // empty file it made under the name just before (O_EXCL), as the take does.
+            const bool claim = hiddenOfTheProgram(c.path) && madeExclusively[key].contains(c.second);
+            if (inside(c.second) && (!replaces || claim)) claimed[key] << c.second;
+            if ((!replaces || claim) && intoFilingFolder(c.second)) lastFiledAt[key] = index;
             if (inside(c.second) && replaces) {
                 // Written anew by design: a mark of the program's, or its own file of an earlier
                 // step (a name it claimed in this run), each from a hidden file of its own.
@@ -299,7 +302,7 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
                 // A program's own running mark, written anew from a hidden file at each step.
                 const bool mark = kind == platform::kMarkKind && hiddenOfTheProgram(c.path);
                 const bool byDesign =
-                    take || mark ||
+                    take || mark || claim ||
                     (hiddenOfTheProgram(c.path) &&
                      ((own && own->replacedByDesign) || claimed[key].contains(c.second) || usersFile));
                 if (!byDesign) fault(kReplacesInFolder);

@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/FolderFiles.h"
 #include "support/ChildProducer.h"
@@ -19,9 +21,53 @@ QByteArray contentOf(const QByteArray& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// A file system a name is claimed on: with the no-replace rename, without it (EINVAL, as NFS
+// says), and without it and without links (EPERM, as vfat over FUSE or a share says).
+struct World {
+    const char* what;
+    int noReplace;
+    int link;
+};
+constexpr World kWorlds[] = {
+    {"the no-replace rename", 0, 0},
+    {"no no-replace rename", EINVAL, 0},
+    {"neither the no-replace rename nor links", EINVAL, EPERM},
+};
+
+// The world's refusals made through the folder layer's hook, the calls it saw kept in
+// order; fail refuses one more call kind with its errno.
+class InWorld {
+  public:
+    explicit InWorld(const World& w, const char* fail = nullptr, int error = 0) {
+        platform::folderCallHook = [w, fail, error, this](const char* call, int, const char* name) {
+            calls.push_back(QByteArray(call) + ' ' + (name ? name : ""));
+            if (std::strcmp(call, "rename-noreplace") == 0) return w.noReplace;
+            if (std::strcmp(call, "link") == 0) {
+                ++links;
+                return w.link;
+            }
+            return fail && std::strcmp(call, fail) == 0 ? error : 0;
+        };
+    }
+    ~InWorld() { platform::folderCallHook = nullptr; }
+    std::vector<QByteArray> calls;
+    int links = 0;
+};
+
+void aNewNameReplacesNothing();
+
 // A new name is claimed, never assumed: whatever holds a candidate name (a
 // file, a dangling link, a folder, a FIFO) keeps it as it was.
 TEST(FolderFiles, ANewNameReplacesNothing) {
+    for (const World& w : kWorlds) {
+        SCOPED_TRACE(w.what);
+        const InWorld world(w);
+        aNewNameReplacesNothing();
+        EXPECT_EQ(world.links, 0);
+    }
+}
+
+void aNewNameReplacesNothing() {
     const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("folderfiles")));
     ASSERT_EQ(::symlink("/nonexistent/x", (folder + "/S.vpj").constData()), 0);
     {
@@ -189,6 +235,126 @@ TEST(FolderFiles, ATakeIsOnePlainRename) {
             EXPECT_EQ(platform::statNoFollow(folder + '/' + hidden).has_value(), c.taken);
         if (producer >= 0) ::close(producer);
         if (child) EXPECT_TRUE(child->finish());
+    }
+}
+
+// A claim on every file system: the file under the name claimed is the very file
+// renamed, no link is ever made, and where the file system has no no-replace rename
+// the claim is noted before its empty file is made, and once more when it ended.
+TEST(FolderFiles, AClaimIsNeverALink) {
+    for (const World& w : kWorlds) {
+        SCOPED_TRACE(w.what);
+        const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("claim")));
+        InWorld world(w);
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+        const std::optional<QByteArray> hidden = platform::writeHiddenFile(top, "job", why);
+        ASSERT_TRUE(hidden.has_value());
+        struct stat before {};
+        ASSERT_EQ(::lstat((folder + '/' + *hidden).constData(), &before), 0);
+        std::vector<QByteArray> notes;
+        platform::ClaimNote note;
+        note.before = [&](const QByteArray& name, const QByteArray& target, const struct stat& st) {
+            notes.push_back("before " + name + ' ' + target);
+            EXPECT_EQ(st.st_ino, before.st_ino);
+            EXPECT_FALSE(platform::statNoFollow(folder + '/' + target).has_value()) << "noted first";
+            return 0;
+        };
+        note.after = [&] { notes.push_back("after"); };
+        EXPECT_EQ(platform::renameNoReplace(top, *hidden, top, "j.vpj", &note), 0);
+        struct stat after {};
+        ASSERT_EQ(::lstat((folder + "/j.vpj").constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(contentOf(folder + "/j.vpj"), QByteArray("job"));
+        EXPECT_FALSE(platform::statNoFollow(folder + '/' + *hidden).has_value());
+        const std::vector<QByteArray> noted =
+            w.noReplace ? std::vector<QByteArray>{"before " + *hidden + " j.vpj", "after"}
+                        : std::vector<QByteArray>{};
+        EXPECT_EQ(notes, noted);
+        // A name held is passed over unnoted, and keeps what it holds.
+        const std::optional<QByteArray> second = platform::writeHiddenFile(top, "second", why);
+        ASSERT_TRUE(second.has_value());
+        notes.clear();
+        EXPECT_EQ(platform::renameNoReplace(top, *second, top, "j.vpj", &note), EEXIST);
+        EXPECT_TRUE(notes.empty());
+        EXPECT_EQ(contentOf(folder + "/j.vpj"), QByteArray("job"));
+        EXPECT_EQ(contentOf(folder + '/' + *second), QByteArray("second"));
+        EXPECT_EQ(world.links, 0);
+    }
+}
+
+// A claim whose rename fails (no room for the name, a file system's refusal) returns
+// that errno and leaves nothing under the name; a note that fails stops the claim.
+TEST(FolderFiles, AClaimThatFailsLeavesTheNameFree) {
+    const struct {
+        const char* what;
+        const char* fail; // the call refused
+        int error;
+        int noteError; // the note's refusal
+    } cases[] = {
+        {"the rename onto the empty file finds no room", "rename", ENOSPC, 0},
+        {"the empty file finds no room", "create", ENOSPC, 0},
+        {"the note cannot be written", nullptr, ENOSPC, ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("claim")));
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+        const std::optional<QByteArray> hidden = platform::writeHiddenFile(top, "job", why);
+        ASSERT_TRUE(hidden.has_value());
+        const InWorld world(kWorlds[2], c.fail, c.error);
+        platform::ClaimNote note;
+        note.before = [&](const QByteArray&, const QByteArray&, const struct stat&) { return c.noteError; };
+        EXPECT_EQ(platform::renameNoReplace(top, *hidden, top, "j.vpj", &note), c.error);
+        EXPECT_FALSE(platform::statNoFollow(folder + "/j.vpj").has_value());
+        EXPECT_EQ(contentOf(folder + '/' + *hidden), QByteArray("job"));
+    }
+}
+
+// What a stop between a claim's two steps leaves is undone by what its note said: the
+// empty file under the name goes; the file renamed, or anything else there, stays.
+TEST(FolderFiles, AClaimStoppedBetweenItsStepsIsUndone) {
+    const struct {
+        const char* what;
+        const char* target; // what lies under the name claimed (null: the file renamed)
+        bool fromThere;     // the name renamed still holds its file
+        qint64 noted;       // the size noted of the file renamed
+        bool removed;
+    } cases[] = {
+        {"stopped before the rename", "", true, 3, true},
+        {"stopped after the rename", nullptr, false, 3, false},
+        {"an empty file renamed, stopped after", "", false, 0, false},
+        {"the file to rename removed since", "", false, 3, true},
+        {"a stranger's file under the name", "someone's", true, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("claim")));
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+        const QByteArray hidden = ".autojob-new.tmpAb12Cd";
+        const QByteArray name = folder + "/j.vpj";
+        {
+            QFile f(QFile::decodeName(folder + '/' + hidden));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("job").left(c.noted));
+        }
+        struct stat from {};
+        ASSERT_EQ(::lstat((folder + '/' + hidden).constData(), &from), 0);
+        if (c.target) {
+            const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY, 0);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.target, std::strlen(c.target)), ssize_t(std::strlen(c.target)));
+            ::close(fd);
+            if (!c.fromThere) ASSERT_EQ(::unlink((folder + '/' + hidden).constData()), 0);
+        } else {
+            ASSERT_EQ(::rename((folder + '/' + hidden).constData(), name.constData()), 0);
+        }
+        EXPECT_EQ(platform::removeStoppedClaim(top, hidden, top, "j.vpj", c.noted, from.st_ino), c.removed);
+        EXPECT_EQ(platform::statNoFollow(name).has_value(), !c.removed);
+        if (!c.target) EXPECT_EQ(contentOf(name), QByteArray("job").left(c.noted));
     }
 }
 

@@ -22,9 +22,9 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-QByteArray escapedName(const QString& name) {
+QByteArray escapedBytes(const QByteArray& name) {
     QByteArray out;
-    for (const char c : QFile::encodeName(name)) {
+    for (const char c : name) {
         const auto b = static_cast<unsigned char>(c);
         if (c == '\\')
             out += "\\\\";
@@ -49,8 +49,12 @@ int hexDigit(char c) {
     return -1;
 }
 
+QByteArray escapedName(const QString& name) {
+    return escapedBytes(QFile::encodeName(name));
+}
+
 // A backslash never stands in a name the program takes, so an older line's name reads as it was.
-QString unescapedName(QByteArrayView bytes) {
+QByteArray unescapedBytes(QByteArrayView bytes) {
     QByteArray out;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -70,6 +74,11 @@ QString unescapedName(QByteArrayView bytes) {
             out += c;
         }
     }
+    return out;
+}
+
+QString unescapedName(QByteArrayView bytes) {
+    const QByteArray out = unescapedBytes(bytes);
     // A name whose bytes a text would not give back is none of ours.
     if (!platform::namesRoundTrip(out)) return QString();
     return QFile::decodeName(out);
@@ -201,6 +210,48 @@ std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
     return job;
 }
 
+namespace {
+constexpr char kClaimState[] = "claim";
+
+// A name of the folder ("j.vpj") or of a filing folder ("Printed/j.vpj"), escaped.
+QByteArray claimPath(const QByteArray& sub, const QByteArray& name) {
+    return escapedBytes(sub.isEmpty() ? name : sub + '/' + name);
+}
+
+bool claimPathOf(QByteArrayView field, QByteArray& sub, QByteArray& name) {
+    const QByteArray path = unescapedBytes(field);
+    const qsizetype slash = path.indexOf('/');
+    sub = slash < 0 ? QByteArray() : path.left(slash);
+    name = path.mid(slash + 1);
+    const bool filing = sub == AutoJobFolder::kPrinted || sub == AutoJobFolder::kError;
+    return (sub.isEmpty() || filing) && !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+} // namespace
+
+QByteArray autoJobClaimLine(const AutoJobClaim& claim) {
+    return QByteArray(kClaimState) + '\t' + QByteArray::number(claim.size) + ' ' +
+           QByteArray::number(claim.inode) + '\t' + claimPath(claim.fromSub, claim.name) + '\t' +
+           claimPath(claim.intoSub, claim.target) + '\n';
+}
+
+std::optional<AutoJobClaim> parseAutoJobClaimLine(QByteArrayView line) {
+    if (line.endsWith('\r')) line.chop(1);
+    const QList<QByteArray> fields = line.toByteArray().split('\t');
+    if (fields.size() != 4 || fields[0] != kClaimState) return std::nullopt;
+    const QList<QByteArray> marks = fields[1].split(' ');
+    AutoJobClaim claim;
+    bool sizeOk = false;
+    bool inodeOk = false;
+    if (marks.size() == 2) {
+        claim.size = marks[0].toLongLong(&sizeOk);
+        claim.inode = marks[1].toULongLong(&inodeOk);
+    }
+    if (!sizeOk || !inodeOk || !claimPathOf(fields[2], claim.fromSub, claim.name) ||
+        !claimPathOf(fields[3], claim.intoSub, claim.target))
+        return std::nullopt;
+    return claim;
+}
+
 QString folderFileReason(const platform::FolderFileError& why) {
     switch (why.kind) {
     case platform::FolderFileError::Link:
@@ -248,6 +299,7 @@ AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
             // A job of the folder before that waits to go back is found there by its mark.
             releaseJob();
             owed_ = false;
+            claimsRecovered_.clear();
             unmovable_.clear();
             keptInRunning_.clear();
             cameAs_.clear();
@@ -330,6 +382,7 @@ QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
     // A job kept under its hidden name is in the kept lines already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
+    if (claim_) lines += autoJobClaimLine(*claim_);
     return lines;
 }
 
@@ -369,15 +422,42 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
 
 bool AutoJobFolder::nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden,
                                 const QString& name) {
-    platform::FolderFileError why;
     const auto [stem, suffix] = stemAndSuffix(QFile::encodeName(name));
-    return platform::nameHiddenFile(folder, hidden, stem, suffix, why).has_value();
+    const platform::ClaimNote note = claimNote("", "");
+    return platform::nameHiddenFile(folder, hidden, stem, suffix, owedWhy_, platform::kMaxNumberedNames,
+                                    &note)
+        .has_value();
+}
+
+platform::ClaimNote AutoJobFolder::claimNote(const char* fromSub, const char* intoSub) {
+    platform::ClaimNote note;
+    note.before = [this, fromSub, intoSub](const QByteArray& name, const QByteArray& target,
+                                           const struct stat& st) {
+        claim_ = AutoJobClaim{fromSub, name, intoSub, target, qint64(st.st_size), quint64(st.st_ino)};
+        platform::FolderFileError why;
+        if (storeRunning(runningLines(), &why)) return 0;
+        claim_.reset();
+        return why.kind == platform::FolderFileError::System && why.error ? why.error : EACCES;
+    };
+    note.after = [this] {
+        claim_.reset();
+        storeRunning(runningLines());
+    };
+    return note;
+}
+
+bool AutoJobFolder::heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const {
+    const std::optional<QByteArray> content =
+        jobFile_ >= 0 ? platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) : std::nullopt;
+    return !content || content->size() > kMaxAutoJobFileBytes ||
+           !mayStillBeWritten(examineAutoJobBytes(*content)) ||
+           (quiet && autoJobMarkOfFile(jobFile_) == quiet);
 }
 
 AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
                                            platform::FolderFileError& why) {
     // Nothing else is taken while a job waits to go back under its name.
-    if (owed_ && !giveBack()) return Take::Back;
+    if (owed_ && !giveBack()) return Take::Owed;
     releaseJob();
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return Take::Gone;
@@ -397,19 +477,14 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     }
     bool renamed = false;
     jobFile_ = platform::takeFolderFile(top, bytes, job_->hidden, why, renamed);
-    std::optional<QByteArray> content;
-    if (jobFile_ >= 0) content = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
     // Judged on the file taken: a file that may still be written waits, unless a look found it quiet.
-    const bool complete = !content || content->size() > kMaxAutoJobFileBytes ||
-                          !mayStillBeWritten(examineAutoJobBytes(*content)) ||
-                          (quiet && autoJobMarkOfFile(jobFile_) == quiet);
-    if (jobFile_ >= 0 && complete) return Take::Taken;
+    if (jobFile_ >= 0 && heldJobRuns(quiet)) return Take::Taken;
     if (renamed) {
         // Held by another or not complete: under its name again (the next free " (n)"), it waits;
         // where it cannot go back yet, it stays held and named in the mark until it can.
-        giveBack();
+        const bool back = giveBack();
         storeRunning(runningLines());
-        return Take::Back;
+        return back ? Take::Back : Take::Owed;
     }
     const platform::FolderFileError refusal = why;
     releaseJob();
@@ -456,9 +531,15 @@ bool AutoJobFolder::giveBack() {
     const bool ours = there && (jobFile_ < 0 || platform::stillNamedAt(top, job_->hidden, jobFile_));
     // A stranger's file put there goes under the job's name too, judged like any other.
     const bool named = there && nameJobFile(top, job_->hidden, job_->name);
+    if (!top) owedWhy_ = why;
     owed_ = !top || (ours && !named);
     if (!owed_) releaseJob();
     return !owed_;
+}
+
+std::optional<std::pair<QString, QString>> AutoJobFolder::waitsToGoBack() const {
+    if (!owed_ || !job_) return std::nullopt;
+    return std::pair(job_->name, folderFileReason(owedWhy_));
 }
 
 bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
@@ -512,15 +593,18 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
             continue;
         }
         const std::optional<QByteArray> lines = platform::readOpenFile(held, kMaxAutoJobFileBytes);
+        // A claim cut off between its steps first: the job it was for is judged on what lies there then.
+        if (lines) recoverClaims(mark, lines->left(kMaxAutoJobFileBytes));
         const bool settled = lines && recoverLines(lines->left(kMaxAutoJobFileBytes), r, named);
         // Every line handled: a stopped program's mark goes, while this one holds it.
         if (settled && platform::stillNamedAt(top, mark, held)) platform::removeFolderFile(top, mark);
         ::close(held);
-        if (r.run) break;
+        // One job at a time: the one that runs, or the one that waits to go back.
+        if (r.run || owed_) break;
     }
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
-    for (const QByteArray& hidden : r.run ? std::vector<QByteArray>{} : taken) {
+    for (const QByteArray& hidden : r.run || owed_ ? std::vector<QByteArray>{} : taken) {
         if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
             continue;
         const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
@@ -531,6 +615,25 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     }
     if (!r.run) storeRunning(runningLines());
     return r;
+}
+
+void AutoJobFolder::recoverClaims(const QByteArray& mark, const QByteArray& lines) {
+    platform::FolderFileError why;
+    platform::FolderHandle top;
+    for (const QByteArray& line : lines.split('\n')) {
+        const std::optional<AutoJobClaim> claim = parseAutoJobClaimLine(line);
+        // Once: the mark stays while a job of it runs, and the name may be a new file's by then.
+        if (!claim || !claimsRecovered_.insert(mark + '\t' + line).second) continue;
+        platform::FolderHandle fromSub;
+        platform::FolderHandle intoSub;
+        if (!claim->fromSub.isEmpty()) fromSub = openSub(claim->fromSub.constData(), top, why);
+        if (!claim->intoSub.isEmpty()) intoSub = openSub(claim->intoSub.constData(), top, why);
+        if (!top) top = platform::openFolder(where_(), why);
+        const platform::FolderHandle& from = claim->fromSub.isEmpty() ? top : fromSub;
+        const platform::FolderHandle& into = claim->intoSub.isEmpty() ? top : intoSub;
+        if (from && into)
+            platform::removeStoppedClaim(from, claim->name, into, claim->target, claim->size, claim->inode);
+    }
 }
 
 bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden) {
@@ -563,7 +666,12 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
                 releaseJob();
                 continue;
             }
-            // Its output had not begun: it runs as it would have.
+            // Its output had not begun: it runs as it would have, once it is complete; until
+            // then it goes back under its name and waits (held, where it cannot yet).
+            if (!taken->output && !heldJobRuns(std::nullopt)) {
+                if (!giveBack()) return false;
+                continue;
+            }
             if (!taken->output) {
                 r.run = true;
                 continue;
@@ -675,8 +783,9 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
     platform::FolderFileError why;
     platform::FolderHandle top;
     const platform::FolderHandle printed = openSub(kPrinted, top, why);
+    const platform::ClaimNote note = claimNote(kPrinted, "");
     return printed && platform::stillNamedAt(printed, filed, jobFile_) &&
-           platform::renameNoReplace(printed, filed, top, job_->hidden) == 0;
+           platform::renameNoReplace(printed, filed, top, job_->hidden, &note) == 0;
 }
 
 void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held) const {
@@ -776,13 +885,21 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
 
 namespace {
 
+// How a filing claims names: for the job (top into the subfolder), for the program's own
+// files of the subfolder (the reason, a copy), and for a stranger sent back to top.
+struct FilingNotes {
+    platform::ClaimNote job;
+    platform::ClaimNote own;
+    platform::ClaimNote back;
+};
+
 // One filing into a subfolder: the job (from, of top) and its reason (a hidden
 // file of into, when there is one) claim their names together, number by number.
 class Filing {
   public:
     Filing(const platform::FolderHandle& top, const platform::FolderHandle& into, const QByteArray& from,
-           int held)
-        : top_(top), into_(into), from_(from), held_(held) {}
+           int held, const FilingNotes& notes)
+        : top_(top), into_(into), from_(from), held_(held), notes_(notes) {}
     ~Filing() {
         // What did not go stays nowhere: a reason never named, a copy never used.
         if (reason_) platform::removeFolderFile(into_, *reason_);
@@ -795,7 +912,7 @@ class Filing {
         QByteArray reasonName;
         if (reason_) {
             reasonName = base + kReasonSuffix;
-            const int placed = platform::renameNoReplace(into_, *reason_, into_, reasonName);
+            const int placed = platform::renameNoReplace(into_, *reason_, into_, reasonName, &notes_.own);
             if (placed == EEXIST) return EEXIST;
             // The job is filed all the same, without its reason.
             if (placed != 0) {
@@ -812,7 +929,8 @@ class Filing {
             return 0;
         }
         // The reason waits hidden again for the next number, or goes with the job staying.
-        if (!reasonName.isEmpty() && platform::renameNoReplace(into_, reasonName, into_, *reason_) != 0) {
+        if (!reasonName.isEmpty() &&
+            platform::renameNoReplace(into_, reasonName, into_, *reason_, &notes_.own) != 0) {
             platform::removeFolderFile(into_, reasonName);
             reason_.reset();
         }
@@ -826,21 +944,21 @@ class Filing {
     int moveJob(const QByteArray& target) {
         // A file moved away or put in its place meanwhile is not the job.
         if (held_ >= 0 && !platform::stillNamedAt(top_, from_, held_)) return ENOENT;
-        int moved = copy_ ? EXDEV : platform::renameNoReplace(top_, from_, into_, target);
+        int moved = copy_ ? EXDEV : platform::renameNoReplace(top_, from_, into_, target, &notes_.job);
         // Where the rename cannot cross into another file system, a copy on the disk is named instead.
         if (moved == EXDEV && !copy_) {
             platform::FolderFileError error;
             copy_ = platform::copyIntoHidden(top_, from_, into_, error);
             if (!copy_) return error.kind == platform::FolderFileError::System ? error.error : EXDEV;
         }
-        if (copy_) moved = platform::renameNoReplace(into_, *copy_, into_, target);
+        if (copy_) moved = platform::renameNoReplace(into_, *copy_, into_, target, &notes_.own);
         // Only once the copy is named on the disk does the job leave the folder.
         if (copy_ && moved == 0) {
             copy_.reset();
             platform::removeFolderFile(top_, from_);
         } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
-            platform::renameNoReplace(into_, target, top_, from_);
+            platform::renameNoReplace(into_, target, top_, from_, &notes_.back);
             return ENOENT;
         }
         return moved;
@@ -850,6 +968,7 @@ class Filing {
     const platform::FolderHandle& into_;
     const QByteArray from_;
     const int held_;
+    const FilingNotes& notes_;
     std::optional<QByteArray> copy_;
 };
 
@@ -867,7 +986,8 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    Filing filing(top, into, from, held);
+    const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, "")};
+    Filing filing(top, into, from, held, notes);
     // Written first under a hidden name; without room for it the job is filed all the same.
     if (reason) filing.reason_ = platform::writeHiddenFile(into, *reason, error);
     const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
@@ -901,7 +1021,9 @@ std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteAr
         top = platform::openFolder(where_(), why);
     const platform::FolderHandle& into = *sub ? subfolder : top;
     if (!into) return std::nullopt;
-    return platform::placeNewFile(into, stem, suffix, bytes, why, numbered ? platform::kMaxNumberedNames : 1);
+    const platform::ClaimNote note = claimNote(sub, sub);
+    return platform::placeNewFile(into, stem, suffix, bytes, why, numbered ? platform::kMaxNumberedNames : 1,
+                                  &note);
 }
 
 QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const QByteArray& suffix,
@@ -911,6 +1033,7 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
     platform::FolderHandle top;
     const platform::FolderHandle into = openSub(sub, top, why);
     if (!into) return QString();
+    const platform::ClaimNote note = claimNote(sub, sub);
     const std::optional<std::pair<QByteArray, int>> made = platform::makeHiddenFile(into, why);
     if (!made) return QString();
     const std::optional<QByteArray> hidden = made->first;
@@ -935,7 +1058,8 @@ QString AutoJobFolder::writeFiled(const char* sub, const QByteArray& stem, const
         if (!known.isEmpty())
             name = platform::renameOver(into, *hidden, known) == 0 ? std::optional(known) : std::nullopt;
         else
-            name = platform::nameHiddenFile(into, *hidden, stem, suffix, why);
+            name = platform::nameHiddenFile(into, *hidden, stem, suffix, why, platform::kMaxNumberedNames,
+                                            &note);
     }
     if (!name) {
         platform::removeFolderFile(into, *hidden);

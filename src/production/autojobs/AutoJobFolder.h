@@ -17,14 +17,17 @@
 //              back under its name and waits; a mark that cannot be written
 //              leaves it where it is (it waits); a refused rename is said.
 // giveBack:    taken -> under its name; without room it stays taken, held,
-//              and goes back at the next look before anything else is taken.
+//              and goes back at the next look before anything else is taken;
+//              meanwhile it never runs, whatever comes under its name.
 // markOutput:  taken -> output begun; refused, the job goes back and waits.
 // filePrinted: output begun -> "Printed", checked by device and inode before
 //              and after the move, its other names removed; a file changed
 //              meanwhile, or holding more than the job, goes on into "Error".
 // fileAway:    any state -> "Error" (or "Printed"), never replacing a name.
 // recoverStopped: what a stopped program's mark names: a taken job runs as it
-//              would have, one whose output began goes into "Error" as interrupted.
+//              would have (one that is not complete goes back), one whose output
+//              began goes into "Error" as interrupted, the empty file of a claim
+//              cut off between its two steps goes.
 //
 // Every program has a running mark of its own (".autojob-mark.tmpXXXXXX"),
 // locked while it lives: no program rewrites or removes a living one's mark.
@@ -110,6 +113,22 @@ struct AutoJobTaken {
 QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
 
+// A name claimed where the file system has no no-replace rename, named in the running
+// mark before its empty file is made (see platform::renameNoReplace): name of fromSub (its
+// size and inode then) goes onto target of intoSub; a sub is empty for the folder itself.
+struct AutoJobClaim {
+    QByteArray fromSub;
+    QByteArray name;
+    QByteArray intoSub;
+    QByteArray target;
+    qint64 size = 0;
+    quint64 inode = 0;
+};
+// Its line of the running mark: "claim", TAB, size and inode, TAB, the name renamed, TAB, the
+// name claimed (each "Printed/NAME", "Error/NAME" or NAME, escaped as a mark line's name).
+QByteArray autoJobClaimLine(const AutoJobClaim& claim);
+std::optional<AutoJobClaim> parseAutoJobClaimLine(QByteArrayView line);
+
 // Why a name was refused, in the language chosen.
 QString folderFileReason(const platform::FolderFileError& why);
 
@@ -156,6 +175,7 @@ class AutoJobFolder {
         Back,     // held by another, or not complete: under its name again, it waits
         Unmarked, // the running mark cannot be written: not taken, it waits (why)
         Refused,  // the file system or the file refuses the rename (why)
+        Owed,     // a job taken cannot go back under its name: nothing is taken until it has
     };
     // quiet: the mark of the file as a look found it quiet (unchanged long enough):
     // such a file is taken even when it is not complete, and its run refuses it.
@@ -165,8 +185,8 @@ class AutoJobFolder {
     // its taker still runs it; Gone: it was filed or kept meanwhile.
     enum class Resume { Resumed, Gone, Live };
     Resume resumeJob(const AutoJobTaken& job);
-    // The job taken (null: none) and its file, open.
-    const AutoJobTaken* job() const { return job_ ? &*job_ : nullptr; }
+    // The job taken (null: none, or one that waits to go back) and its file, open.
+    const AutoJobTaken* job() const { return job_ && !owed_ ? &*job_ : nullptr; }
     int jobFile() const { return jobFile_; }
     // Lets the job taken go, filed or kept; the running mark is written at the next change.
     void releaseJob();
@@ -174,6 +194,8 @@ class AutoJobFolder {
     // as if never taken; false when it could not: it then stays held, and the next
     // take or look gives it back first.
     bool giveBack();
+    // A job taken that waits to go back under its name: its name and why it cannot yet.
+    std::optional<std::pair<QString, QString>> waitsToGoBack() const;
     // The output of the job taken starts now: the running mark says so first
     // (why: what kept it from the disk).
     bool markOutput(platform::FolderFileError* why = nullptr);
@@ -267,10 +289,19 @@ class AutoJobFolder {
     bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden);
     // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
     bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
+    // Whether the job file held runs: complete (or its run refuses it for another cause), or
+    // not complete and found quiet by a look (quiet: its mark then).
+    bool heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const;
+    // How this program claims a name of intoSub for a file of fromSub (empty: the folder itself)
+    // where the file system has no no-replace rename: named in the running mark first.
+    platform::ClaimNote claimNote(const char* fromSub, const char* intoSub);
+    // The claims a stopped program's mark names: an empty file a stop left of one is removed.
+    void recoverClaims(const QByteArray& mark, const QByteArray& lines);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
     // The subfolder sub of the folder, never through a link; top holds the folder.
-    platform::FolderHandle openSub(const char* sub, platform::FolderHandle& top, platform::FolderFileError& why) const;
+    platform::FolderHandle openSub(const char* sub, platform::FolderHandle& top,
+                                   platform::FolderFileError& why) const;
     // A filing subfolder held by a link: what keeps the folder from being served.
     QString linkedSubfolder(const QString& folder) const;
 
@@ -290,6 +321,11 @@ class AutoJobFolder {
     int jobFile_ = -1;
     // The job taken could not go back under its name (no room): it is held until it does.
     bool owed_ = false;
+    platform::FolderFileError owedWhy_;
+    // The claim being made, named in the running mark.
+    std::optional<AutoJobClaim> claim_;
+    // The claim lines of stopped programs' marks handled already (a mark stays while a job of it runs).
+    std::set<QByteArray> claimsRecovered_;
     // This program's running mark: its name, and the file held locked while it holds lines.
     QByteArray markName_;
     int markFile_ = -1;

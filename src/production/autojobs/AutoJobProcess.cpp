@@ -616,7 +616,19 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
         AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
         RunJobFile(false);
     }
+    WaitsToGoBack();
     return recovered.found;
+}
+
+bool TAutoJobProcess::WaitsToGoBack() {
+    const std::optional<std::pair<QString, QString>> owed = folder_.waitsToGoBack();
+    if (!owed) {
+        goBackSaid_.clear();
+        return false;
+    }
+    const QString line = text(labels::kTextAutoJobWaitsToGoBack).arg(owed->first, owed->second);
+    if (std::exchange(goBackSaid_, line) != line) AddStatusLine(line);
+    return true;
 }
 
 bool TAutoJobProcess::setAsideList(qint64 size) {
@@ -812,6 +824,7 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         taken.ends = Outcome::Missing;
         break;
     case Take::Back: // held by its producer or a living program, or not complete: it waits as it is
+    case Take::Owed: // a job taken before waits to go back under its name: its line says so
         taken.ends = Outcome::Waits;
         break;
     case Take::Unmarked: // nothing is taken that the running mark does not name: it waits where it is
@@ -973,7 +986,10 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     else if (waitedBefore)
         waitingJob_.clear();
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
-    if (!noArchive) folder_.clearRunning();
+    if (!noArchive) {
+        folder_.clearRunning();
+        WaitsToGoBack();
+    }
     // A plate the run loaded is the job's: what its printing changed (a counter, the
     // archive's name) is no unsaved work of the user's to keep aside before the next job.
     if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;

@@ -104,6 +104,9 @@ class TAutoJobProcess {
     // What a stopped program left: a job whose output had begun goes to "Error" as
     // interrupted, never printed again, one taken before runs now; true when one went to "Error".
     bool RecoverInterruptedJob();
+    // A job taken waits to go back under its name (no room for it there): its line is said
+    // once, and no other job is taken until it has gone back.
+    bool WaitsToGoBack();
     // Moves JobFileName of the watched folder into "Error" under its stamped name with
     // the reason in a text file beside it, and counts it; false when it could not move
     // (it is then kept as unfiled, see unfiledListPath).
@@ -273,6 +276,8 @@ class TAutoJobProcess {
     // Files the folder refused to give up, with their marks: said once.
     std::map<QString, labels::AutoJobFileMark> refusedSaid_;
     QString waitingJob_;
+    // The line said for a job that waits to go back under its name.
+    QString goBackSaid_;
     // The run waits: the text that says why (0: it does not, or says nothing).
     uint32_t waitText_ = 0;
     int failedFiles_ = 0;
@@ -350,5 +355,6 @@ constexpr uint32_t kTextAutoJobMarkWaits = 56566;
 constexpr uint32_t kTextAutoJobChanged = 56567;
 constexpr uint32_t kTextAutoJobMoreAfterEnd = 56693;
 constexpr uint32_t kTextAutoJobNotTaken = 56568;
+constexpr uint32_t kTextAutoJobWaitsToGoBack = 56860;
 
 } // namespace labels

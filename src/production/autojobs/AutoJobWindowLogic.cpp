@@ -354,6 +354,11 @@ void AutoJobWindowLogic::folderStep() {
         return;
     }
     p.RecoverInterruptedJob();
+    // A job that waits to go back under its name goes first; none is announced meanwhile.
+    if (p.WaitsToGoBack()) {
+        stepAgain();
+        return;
+    }
     p.JobFileName = p.FindFirstJobFile();
     if (p.JobFileName.isEmpty()) {
         stepAgain();

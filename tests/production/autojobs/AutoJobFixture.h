@@ -162,6 +162,17 @@ class AutoJobFixture : public testsupport::RenderFixture {
         return path;
     }
     QString watched(const QString& name) const { return ProgramOptions->DirAutoJob + u'/' + name; }
+    // The rows of every output so far, in order.
+    QStringList printedRows() const {
+        QStringList rows;
+        for (const Printed& p : printed)
+            rows += p.rows;
+        return rows;
+    }
+    // The jobs that lie under their names in the watched folder.
+    QStringList jobsLeft() const {
+        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
+    }
     // The one running mark that programs before marks of their own wrote for all.
     static QString olderMarkPath() {
         return labels::AutoJobFolder::sharedMarkPath(ProgramOptions->DirAutoJob);

@@ -4,7 +4,8 @@
 // the table below, a fresh case does what that writer does right before that
 // call, lets the program look until the folder is quiet, stops it and judges
 // what became of every job content. Every case runs with the no-replace rename
-// and again with it refused as on NFS. The table of steps × writers is printed.
+// and again with it and links refused as on NFS or vfat over FUSE. The table of
+// steps × writers is printed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,7 +263,7 @@ QByteArray callPath(int fd, const char* name) {
 // The numbered calls of a case.
 struct Numbering {
     QByteArray root;  // the watched folder, as the system names it
-    bool nfs = false; // the no-replace rename is refused (EINVAL)
+    bool nfs = false; // the no-replace rename (EINVAL) and links (EPERM) are refused
     bool counting = false;
     int step = 0;
     int at = 0; // the step to act at
@@ -281,7 +282,10 @@ struct Numbering {
         return std::string(call) + ' ' + (relative.isEmpty() ? std::string(".") : relative.toStdString());
     }
     int onCall(const char* call, int fd, const char* name) {
-        const int refused = nfs && std::strcmp(call, "rename-noreplace") == 0 ? EINVAL : 0;
+        const int refused = !nfs                                         ? 0
+                            : std::strcmp(call, "rename-noreplace") == 0 ? EINVAL
+                            : std::strcmp(call, "link") == 0             ? EPERM
+                                                                         : 0;
         if (!counting || acting) return refused;
         const QByteArray path = callPath(fd, name);
         if (path != root && !path.startsWith(root + '/')) return refused;
@@ -297,23 +301,6 @@ struct Numbering {
         return refused;
     }
 };
-
-// The one window no order of calls closes: without a no-replace rename a filed job's hidden
-// name is removed after a look that it still holds the file filed, and a file put under it
-// between that look and the removal goes with it (no call removes a name only while it holds
-// one file). Its cell is run and printed as "w" when it fails, and not counted.
-struct Window {
-    const char* column;
-    const char* step;
-    bool nfs;
-};
-constexpr Window kWindows[] = {{"rpl", "unlink .autojob-taken.tmp*", true}};
-
-bool inWindow(const char* column, const std::string& step, bool nfs) {
-    return std::any_of(std::begin(kWindows), std::end(kWindows), [&](const Window& w) {
-        return w.nfs == nfs && step == w.step && std::strcmp(w.column, column) == 0;
-    });
-}
 
 // What a cell of the table shows: "." all held, "-" nothing to act on, else the checks that failed.
 struct Cell {
@@ -604,17 +591,17 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
 void AutoJobStepsTest::everyWriterAtEveryStep(bool nfs) {
     steady.start();
     const std::vector<Writer>& table = writers();
-    const char* fs = nfs ? "no-replace rename refused (NFS)" : "no-replace rename present";
+    const char* fs = nfs ? "no-replace rename and links refused (NFS)" : "no-replace rename present";
     // The dry run: one job through take, print and filing, every call numbered.
     std::vector<std::string> steps;
     std::vector<bool> takenAt;
     const Cell dry = runCase(nfs, 0, nullptr, &steps, &takenAt);
     EXPECT_EQ(dry.marks, ".") << fs << ": a job alone:" << dry.details;
     ASSERT_GT(steps.size(), 5u) << fs << ": the folder layer saw no calls";
-    std::ostringstream report, failures, windows;
+    std::ostringstream report, failures;
     report << "\nSteps x writers, " << fs << " (" << steps.size() << " calls; . held, - nothing to act on,\n"
            << "2 printed twice, L lost, P \"Printed\" holds bytes that did not print, H hidden file left,\n"
-           << "R a reason not true or missing, ! a child process hung or failed, w the known window):\n     ";
+           << "R a reason not true or missing, ! a child process hung or failed):\n     ";
     for (const Writer& w : table)
         report << ' ' << w.column;
     report << '\n';
@@ -624,11 +611,7 @@ void AutoJobStepsTest::everyWriterAtEveryStep(bool nfs) {
         for (const Writer& w : table) {
             Cell cell = w.onTaken && !takenAt[size_t(at - 1)] ? Cell() : runCase(nfs, at, &w);
             cases += cell.marks != "-";
-            if (cell.marks != "-" && cell.marks != "." && inWindow(w.column, steps[size_t(at - 1)], nfs)) {
-                windows << "  step " << at << " (" << steps[size_t(at - 1)] << ") x " << w.column << ":"
-                        << cell.details << '\n';
-                cell.marks = "w";
-            } else if (cell.marks != "-" && cell.marks != ".") {
+            if (cell.marks != "-" && cell.marks != ".") {
                 ++failed;
                 failures << "  step " << at << " (" << steps[size_t(at - 1)] << ") x " << w.column << ":"
                          << cell.details << '\n';
@@ -639,7 +622,6 @@ void AutoJobStepsTest::everyWriterAtEveryStep(bool nfs) {
         report << "  " << steps[size_t(at - 1)] << '\n';
     }
     report << failures.str();
-    if (!windows.str().empty()) report << "In the known window:\n" << windows.str();
     report << "Writers: ";
     for (const Writer& w : table)
         report << w.column << " = " << w.what << "; ";
