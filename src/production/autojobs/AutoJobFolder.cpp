@@ -688,8 +688,19 @@ bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QBy
     if (copy && platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) == job)
         return platform::removeFolderFile(top, hidden);
     // It never got there: a reason named for it goes, and it is recovered as it lies.
-    if (reason && !copy) platform::removeFolderFile(into, *reason);
+    if (reason && !copy) dropPlaced(into, *reason, placing.reason);
     return false;
+}
+
+void AutoJobFolder::dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode) {
+    // Hidden first, and gone only while it is the file placed: one put under the name meanwhile stays.
+    const QByteArray hidden = platform::newHiddenName("new");
+    if (platform::renameNoReplace(into, name, into, hidden) != 0) return;
+    const std::optional<struct stat> st = platform::statAt(into, hidden);
+    if (st && S_ISREG(st->st_mode) && st->st_ino == inode)
+        platform::removeFolderFile(into, hidden);
+    else
+        platform::renameNoReplace(into, hidden, into, name);
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {

@@ -286,6 +286,8 @@ class AutoJobFolder {
     // A job whose filing a stop cut off: true when its copy was named (its hidden name
     // goes); else a reason named for it goes.
     bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing);
+    // Removes name of into, placed by a filing that a stop cut off, while it holds the file of inode.
+    void dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode);
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
     bool recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing);

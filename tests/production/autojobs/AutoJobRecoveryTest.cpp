@@ -123,6 +123,12 @@ TEST_F(AutoJobRecoveryTest, WhatAStopLeftIsJudgedByWhatLiesThere) {
     ASSERT_TRUE(QDir().mkpath(outside));
     const QByteArray job = jobBytes(QStringLiteral("j"));
     const QString hidden = QString::fromLatin1(kHidden);
+    // What a take stopped before its rename leaves: the name reserved, empty and of no modes.
+    const auto reservation = [&] {
+        stoppedMark("taken", QStringLiteral("j.vpj"));
+        ::close(::open(watched(hidden).toUtf8().constData(), O_CREAT | O_EXCL | O_WRONLY, 0));
+        writeBytes(watched(QStringLiteral("j.vpj")), job);
+    };
     const struct Case {
         const char* what;
         int shownMode; // -1: the file system's own modes
@@ -131,23 +137,10 @@ TEST_F(AutoJobRecoveryTest, WhatAStopLeftIsJudgedByWhatLiesThere) {
         QStringList inPrinted;
         QStringList hiddenLeft;
     } cases[] = {
-        {"a reservation",
-         -1,
-         [&] {
-             stoppedMark("taken", QStringLiteral("j.vpj"));
-             ::close(::open(watched(hidden).toUtf8().constData(), O_CREAT | O_EXCL | O_WRONLY, 0));
-             writeBytes(watched(QStringLiteral("j.vpj")), job);
-         },
-         {"j"},
-         {kStamp + QStringLiteral("j.vpj")},
-         {}},
+        {"a reservation", -1, reservation, {"j"}, {kStamp + QStringLiteral("j.vpj")}, {}},
         {"a reservation where the file system shows no modes",
          0755,
-         [&] {
-             stoppedMark("taken", QStringLiteral("j.vpj"));
-             ::close(::open(watched(hidden).toUtf8().constData(), O_CREAT | O_EXCL | O_WRONLY, 0));
-             writeBytes(watched(QStringLiteral("j.vpj")), job);
-         },
+         reservation,
          {"j"},
          {kStamp + QStringLiteral("j.vpj")},
          {}},
