@@ -17,6 +17,8 @@ namespace platform {
 
 std::function<int(const char* call, int fd, const char* name)> folderCallHook;
 
+int shownFileModeForTests = -1;
+
 bool failedByHookCalled(const char* call, int fd, const char* name) {
     const int error = folderCallHook(call, fd, name);
     if (error) errno = error;
@@ -40,14 +42,19 @@ int openat(int dir, const char* name, int flags, mode_t mode = 0) {
     return failedByHook(flags & O_CREAT ? "create" : "openat", dir, name) ? -1
                                                                           : ::openat(dir, name, flags, mode);
 }
+int shown(int looked, struct stat* st) {
+    if (looked == 0 && shownFileModeForTests >= 0 && S_ISREG(st->st_mode))
+        st->st_mode = (st->st_mode & S_IFMT) | mode_t(shownFileModeForTests);
+    return looked;
+}
 int fstat(int fd, struct stat* st) {
-    return failedByHook("fstat", fd) ? -1 : ::fstat(fd, st);
+    return failedByHook("fstat", fd) ? -1 : shown(::fstat(fd, st), st);
 }
 int lstat(const char* path, struct stat* st) {
-    return failedByHook("lstat", AT_FDCWD, path) ? -1 : ::lstat(path, st);
+    return failedByHook("lstat", AT_FDCWD, path) ? -1 : shown(::lstat(path, st), st);
 }
 int fstatat(int dir, const char* name, struct stat* st, int flags) {
-    return failedByHook("fstatat", dir, name) ? -1 : ::fstatat(dir, name, st, flags);
+    return failedByHook("fstatat", dir, name) ? -1 : shown(::fstatat(dir, name, st, flags), st);
 }
 ssize_t write(int fd, const void* bytes, size_t size) {
     return failedByHook("write", fd) ? -1 : ::write(fd, bytes, size);
@@ -102,6 +109,12 @@ bool sameOpenFile(int fd, const struct stat& named) {
 bool stillNamed(int fd, const QByteArray& path) {
     struct stat named {};
     return fd >= 0 && hooked::lstat(path.constData(), &named) == 0 && sameOpenFile(fd, named);
+}
+
+std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name) {
+    struct stat st {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return st;
 }
 
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
@@ -623,8 +636,8 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
     return holdJobFile(folder, hidden, why);
 }
 
-bool isTakePlaceholder(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0;
+bool isTakePlaceholder(const struct stat& st, bool nameStillHeld) {
+    return S_ISREG(st.st_mode) && st.st_size == 0 && ((st.st_mode & 07777) == 0 || nameStillHeld);
 }
 
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why) {

@@ -88,6 +88,8 @@ FolderHandle openFolder(const QString& path, FolderFileError& why);
 // The subfolder name of parent, made when missing; a link under the name is never followed.
 FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why);
 
+// What lies under name of folder, the link itself for a link; nothing when nothing does.
+std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name);
 // The same for name of folder.
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
 // This process's turn at a list the folder's programs share (a lock on the folder itself,
@@ -137,6 +139,9 @@ extern std::function<void(const FolderHandle& folder, const QByteArray& name)> h
 // alone). An errno it gives fails the call with it. Unset in the program.
 extern std::function<int(const char* call, int fd, const char* name)> folderCallHook;
 bool failedByHookCalled(const char* call, int fd, const char* name);
+// For tests: the permission bits every look here shows for a regular file, as a file system
+// without modes shows one set for all; -1 (the program): each file's own.
+extern int shownFileModeForTests;
 inline bool failedByHook(const char* call, int fd, const char* name = nullptr) {
     return folderCallHook && failedByHookCalled(call, fd, name);
 }
@@ -195,8 +200,10 @@ void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const c
 // (ENOENT: another took it first; or the rename's refusal).
 int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& hidden,
                    FolderFileError& why, bool& taken);
-// What a take stopped before its rename leaves under the hidden name.
-bool isTakePlaceholder(const struct stat& st);
+// What a take stopped before its rename leaves under the hidden name: an empty file of no
+// permissions. A file system without modes (exFAT, vfat) shows none such: there the mark
+// decides, as the name the take was for still holding another file (the rename never came).
+bool isTakePlaceholder(const struct stat& st, bool nameStillHeld = false);
 // The taken file hidden of folder, held open and locked for this process: -1 with
 // why EWOULDBLOCK while a live taker holds it (its lock goes with its process).
 int holdTakenFile(const FolderHandle& folder, const QByteArray& hidden, FolderFileError& why);

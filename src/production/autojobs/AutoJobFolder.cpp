@@ -190,8 +190,19 @@ bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now) {
 }
 
 namespace {
+// A job kept under a hidden name of the program's own, which no producer writes, is known by
+// its name, size and time: a remount may number its file anew (exFAT does).
+bool sameKeptFile(const QString& name, AutoJobFileMark mark, const AutoJobFileMark& now) {
+    if (platform::hiddenNameKind(QFile::encodeName(name)) == platform::kTakenKind) mark.inode = 0;
+    return sameAutoJobFile(mark, now);
+}
+} // namespace
+
+namespace {
 constexpr char kTakenState[] = "taken";
 constexpr char kOutputState[] = "output";
+// A filing's line: what it placed under hidden names, by inode (none: 0). No earlier program reads it.
+constexpr char kPlacingState[] = "placing";
 } // namespace
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
@@ -381,7 +392,12 @@ QByteArray AutoJobFolder::keptLines() const {
 QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
     // A job kept under its hidden name is in the kept lines already.
-    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) lines += autoJobTakenLine(*job_);
+    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) {
+        if (placing_)
+            lines += kPlacingState + ('\t' + job_->hidden + '\t' + placing_->sub + '\t') +
+                     QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\n';
+        lines += autoJobTakenLine(*job_);
+    }
     if (claim_) lines += autoJobClaimLine(*claim_);
     return lines;
 }
@@ -518,6 +534,7 @@ void AutoJobFolder::releaseJob() {
     if (jobFile_ >= 0) ::close(jobFile_);
     jobFile_ = -1;
     job_.reset();
+    placing_.reset();
 }
 
 bool AutoJobFolder::giveBack() {
@@ -577,22 +594,21 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
     std::set<QByteArray> named;
+    // This program's own jobs: its mark is none of those read.
+    for (const QByteArray& line : runningLines().split('\n'))
+        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
+    // Taken files that no mark names are judged only once every mark could be.
+    bool again = false;
     for (const QByteArray& mark : marks) {
-        // A mark its program holds locked is a living program's: only the jobs it names are noted.
         const int held = platform::holdTakenFile(top, mark, why);
         if (held < 0) {
-            if (why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK) {
-                const std::optional<QByteArray> lines =
-                    platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
-                for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
-                    if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line))
-                        named.insert(job->hidden);
-            } else if (mark == shared) {
-                refused(sharedMarkPath(where_()), why);
-            }
+            again = notedUnheldMark(mark, mark == shared, why, named) || again;
             continue;
         }
-        const std::optional<QByteArray> lines = platform::readOpenFile(held, kMaxAutoJobFileBytes);
+        // Recovered by another program meanwhile, which removed it after naming its jobs in its own.
+        const bool there = platform::stillNamedAt(top, mark, held);
+        const std::optional<QByteArray> lines =
+            there ? platform::readOpenFile(held, kMaxAutoJobFileBytes) : std::nullopt;
         // A claim cut off between its steps first: the job it was for is judged on what lies there then.
         if (lines) recoverClaims(mark, lines->left(kMaxAutoJobFileBytes));
         const bool settled = lines && recoverLines(lines->left(kMaxAutoJobFileBytes), r, named);
@@ -602,17 +618,9 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
         // One job at a time: the one that runs, or the one that waits to go back.
         if (r.run || owed_) break;
     }
-    // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
-    // interrupted, by their hidden names, the names they came with being unknown.
-    for (const QByteArray& hidden : r.run || owed_ ? std::vector<QByteArray>{} : taken) {
-        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
-            continue;
-        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
-        if (resumeJob({hidden, name, true}) != Resume::Resumed) continue;
-        r.found = true;
-        if (hooks_.interrupted) hooks_.interrupted(name);
-        releaseJob();
-    }
+    if (!r.run && !owed_ && !again) again = recoverUnnamed(top, taken, named, r);
+    // Tried again at the next look.
+    if (afresh && (again || r.run)) takenAfresh_ = true;
     if (!r.run) storeRunning(runningLines());
     return r;
 }
@@ -636,50 +644,84 @@ void AutoJobFolder::recoverClaims(const QByteArray& mark, const QByteArray& line
     }
 }
 
-bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden) {
+bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
+                                    std::set<QByteArray>& named) {
+    if (why.kind != platform::FolderFileError::System) {
+        if (shared) refused(sharedMarkPath(where_()), why);
+        return false;
+    }
+    if (why.error == ENOENT) return false;
+    // A mark its program holds locked is a living program's; one whose lock is refused (no locks
+    // on that file, a passing fault) or that cannot be opened may be one too. The jobs either
+    // names are noted, never run or filed, and the latter is said once.
+    const bool living = why.error == EWOULDBLOCK;
+    if (!living && hooks_.say)
+        hooks_.say(text(kTextAutoJobMarkUnjudged).arg(QFile::decodeName(mark), folderFileReason(why)));
+    const std::optional<QByteArray> lines =
+        platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
+    for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
+        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
+    return !living;
+}
+
+bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
+                                   const std::set<QByteArray>& named, Recovered& r) {
+    bool again = false;
+    // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
+    // interrupted, by their hidden names, the names they came with being unknown.
+    for (const QByteArray& hidden : taken) {
+        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
+            continue;
+        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
+        const Resume resumed = resumeJob({hidden, name, true});
+        // Held locked by its producer: no program, whose mark would name it.
+        again = again || resumed == Resume::Live;
+        if (resumed != Resume::Resumed) continue;
+        r.found = true;
+        if (hooks_.interrupted) hooks_.interrupted(name);
+        releaseJob();
+    }
+    return again;
+}
+
+bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden,
+                                       const QString& cameAs) {
     // Judged by what lies there, unopened: a placeholder opens for nobody.
     const std::optional<struct stat> st =
         platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
-    return top && st && platform::isTakePlaceholder(*st) && platform::removeFolderFile(top, hidden);
+    const std::optional<struct stat> name =
+        cameAs.isEmpty() ? std::nullopt : platform::statNoFollow(QFile::encodeName(path(cameAs)));
+    const bool nameHeld =
+        st && name && S_ISREG(name->st_mode) && (name->st_dev != st->st_dev || name->st_ino != st->st_ino);
+    return top && st && platform::isTakePlaceholder(*st, nameHeld) && platform::removeFolderFile(top, hidden);
+}
+
+std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const QByteArray& lines) {
+    std::map<QByteArray, Placing> placings;
+    for (QByteArray line : lines.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        const QList<QByteArray> fields = line.split('\t');
+        const QList<QByteArray> inodes = fields.value(3).split(' ');
+        if (fields.size() != 4 || fields[0] != kPlacingState || inodes.size() != 2 ||
+            (fields[2] != kPrinted && fields[2] != kError))
+            continue;
+        placings[fields[1]] = Placing{fields[2], inodes[0].toULongLong(), inodes[1].toULongLong()};
+    }
+    return placings;
 }
 
 bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named) {
+    bool settled = true;
+    const std::map<QByteArray, Placing> placings = placingLines(lines);
     for (const QByteArray& line : lines.split('\n')) {
         if (line.trimmed().isEmpty()) continue;
-        // One job runs at a time: the rest of this mark waits for the next look.
-        if (r.run) return false;
+        // One job runs (or waits to go back) at a time: the rest of this mark waits for the next look.
+        if (r.run || owed_) return false;
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
             named.insert(taken->hidden);
-            // A job kept where it could not be filed stays as it is.
-            if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
-            platform::FolderFileError why;
-            if (!taken->output && removedPlaceholder(platform::openFolder(where_(), why), taken->hidden))
-                continue;
-            if (resumeJob(*taken) != Resume::Resumed) continue;
-            struct stat st {};
-            if (!taken->output && ::fstat(jobFile_, &st) == 0 && st.st_nlink > 1) {
-                // A job given back whose hidden name a stop left beside its own: the hidden
-                // name goes, nothing printed; the other name is judged like any file.
-                const platform::FolderHandle top = platform::openFolder(where_(), why);
-                if (top && platform::stillNamedAt(top, taken->hidden, jobFile_))
-                    platform::removeFolderFile(top, taken->hidden);
-                releaseJob();
-                continue;
-            }
-            // Its output had not begun: it runs as it would have, once it is complete; until
-            // then it goes back under its name and waits (held, where it cannot yet).
-            if (!taken->output && !heldJobRuns(std::nullopt)) {
-                if (!giveBack()) return false;
-                continue;
-            }
-            if (!taken->output) {
-                r.run = true;
-                continue;
-            }
-            r.outputCut = true;
-            r.found = true;
-            if (hooks_.interrupted) hooks_.interrupted(taken->name);
-            releaseJob();
+            const auto placing = placings.find(taken->hidden);
+            settled =
+                recoverTaken(*taken, r, placing == placings.end() ? nullptr : &placing->second) && settled;
             continue;
         }
         const std::optional<AutoJobMarkEntry> entry = parseAutoJobMarkLine(line);
@@ -694,7 +736,89 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
         r.found = true;
         if (hooks_.interrupted) hooks_.interrupted(name);
     }
+    return settled;
+}
+
+bool AutoJobFolder::recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing) {
+    // A job kept where it could not be filed stays as it is.
+    if (isUnfiled(QFile::decodeName(taken.hidden))) return true;
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    if (!top) return false;
+    if (placing && filedBeforeStop(top, taken.hidden, *placing)) return true;
+    if (!taken.output && removedPlaceholder(top, taken.hidden, taken.name)) return true;
+    const Resume resumed = resumeJob(taken);
+    // Its taker is known stopped by its own mark: a lock on the file is its producer's, who
+    // still writes it. Not begun, it goes back under its name as the take would have left it;
+    // begun, it waits for the lock to go.
+    if (resumed == Resume::Live) return !taken.output && gaveBackUnheld(taken);
+    if (resumed != Resume::Resumed) return true;
+    // A job given back whose hidden name a stop left beside its name in the folder: the hidden
+    // name goes, nothing printed. A name outside the folder (a hard-link backup, the producer's
+    // outbox) holds no job: the job runs.
+    if (!taken.output && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
+        if (platform::stillNamedAt(top, taken.hidden, jobFile_))
+            platform::removeFolderFile(top, taken.hidden);
+        releaseJob();
+        return true;
+    }
+    // Its output had not begun: it runs as it would have, once it is complete; until then it
+    // goes back under its name and waits (held, where it cannot yet).
+    if (!taken.output && !heldJobRuns(std::nullopt)) return giveBack();
+    if (!taken.output) {
+        r.run = true;
+        return true;
+    }
+    r.outputCut = true;
+    r.found = true;
+    if (hooks_.interrupted) hooks_.interrupted(taken.name);
+    releaseJob();
     return true;
+}
+
+bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden,
+                                    const Placing& placing) {
+    const std::optional<QByteArray> job =
+        platform::readFolderFile(path(QFile::decodeName(hidden)), kMaxAutoJobFileBytes);
+    platform::FolderFileError why;
+    const platform::FolderHandle into =
+        top ? platform::openSubfolder(top, placing.sub, why) : platform::FolderHandle();
+    // Moved whole by a rename: nothing of it is left here to judge.
+    if (!job || !into) return false;
+    std::optional<QByteArray> copy, reason;
+    const QString sub = path(QFile::decodeName(placing.sub)) + u'/';
+    for (const platform::FolderEntry& e : platform::listFolder(sub)) {
+        if (!S_ISREG(e.st.st_mode) || !platform::hiddenNameKind(e.name).isEmpty()) continue;
+        if (placing.copy != 0 && e.st.st_ino == placing.copy) copy = e.name;
+        if (placing.reason != 0 && e.st.st_ino == placing.reason && e.name.endsWith(kReasonSuffix))
+            reason = e.name;
+    }
+    // Its copy named there holds it: filed, only its hidden name was left.
+    if (copy && platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) == job)
+        return platform::removeFolderFile(top, hidden);
+    // It never got there: a reason named for it goes, and it is recovered as it lies.
+    if (reason && !copy) dropPlaced(into, *reason, placing.reason);
+    return false;
+}
+
+void AutoJobFolder::dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode) {
+    // Hidden first, and gone only while it is the file placed: one put under the name meanwhile stays.
+    const QByteArray hidden = platform::newHiddenName("new");
+    if (platform::renameNoReplace(into, name, into, hidden) != 0) return;
+    const std::optional<struct stat> st = platform::statAt(into, hidden);
+    if (st && S_ISREG(st->st_mode) && st->st_ino == inode)
+        platform::removeFolderFile(into, hidden);
+    else
+        platform::renameNoReplace(into, hidden, into, name);
+}
+
+bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {
+    job_ = taken;
+    const bool back = giveBack();
+    // Without room it stays as it lies, named by the stopped mark, until a later look.
+    owed_ = false;
+    releaseJob();
+    return back;
 }
 
 std::vector<QByteArray> AutoJobFolder::namesOfJob() const {
@@ -730,20 +854,22 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     platform::FolderFileError error;
     const platform::FolderHandle top = platform::openFolder(where_(), error);
     std::vector<QByteArray> names = namesOfJob();
-    // A stranger put under the hidden name is judged like any other file, under the job's name.
-    const auto judgeStranger = [&] {
-        if (top && result.from != job_->hidden &&
-            platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
-            !platform::stillNamedAt(top, job_->hidden, jobFile_))
-            nameJobFile(top, job_->hidden, job_->name);
-    };
+    const auto judgeStranger = [&] { nameStranger(top, result.from); };
     // The file read, unchanged, goes into "Printed" from a name that still holds it. A name
     // that loses it meanwhile (renamed back, replaced, removed) is looked up again.
     constexpr int kTries = 4;
     for (int tries = 0; top && tries < kTries && !names.empty(); ++tries) {
         if (platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) != bytes) break;
         const std::optional<Filed> filed =
-            fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_);
+            fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_, &bytes);
+        if (filed && filed->changed) {
+            // Its copy holds what printed; the file, written to since, is the caller's to file.
+            result.kind = FiledPrinted::Changed;
+            result.from = names.front();
+            dropNamesBut(top, namesOfJob(), result.from);
+            judgeStranger();
+            return result;
+        }
         if (filed) {
             judgeStranger();
             // Written to through a kept descriptor while it moved: it goes the changed file's way.
@@ -771,12 +897,24 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
         return result;
     }
     result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
-    // Its other names hold the same file: none of them is a job any more.
-    for (const QByteArray& other : names)
-        if (other != result.from && platform::stillNamedAt(top, other, jobFile_))
-            platform::removeFolderFile(top, other);
+    dropNamesBut(top, names, result.from);
     judgeStranger();
     return result;
+}
+
+void AutoJobFolder::nameStranger(const platform::FolderHandle& top, const QByteArray& from) {
+    if (top && from != job_->hidden &&
+        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
+        !platform::stillNamedAt(top, job_->hidden, jobFile_))
+        nameJobFile(top, job_->hidden, job_->name);
+}
+
+void AutoJobFolder::dropNamesBut(const platform::FolderHandle& top, const std::vector<QByteArray>& names,
+                                 const QByteArray& kept) const {
+    // Its other names hold the same file: none of them is a job any more.
+    for (const QByteArray& other : names)
+        if (other != kept && platform::stillNamedAt(top, other, jobFile_))
+            platform::removeFolderFile(top, other);
 }
 
 bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
@@ -835,14 +973,15 @@ bool AutoJobFolder::loadUnfiled() {
         if (added) continue;
         // Two lines for one name: the one that matches the file there holds.
         const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(entry->first));
-        if (now && !sameAutoJobFile(at->second, *now) && sameAutoJobFile(*entry->second, *now))
+        if (now && !sameKeptFile(entry->first, at->second, *now) &&
+            sameKeptFile(entry->first, *entry->second, *now))
             at->second = *entry->second;
     }
     // A mark holds while its file lies unchanged; a new file of the name is a new job.
     QByteArray bytes;
     for (auto it = marks.begin(); it != marks.end();) {
         const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(it->first));
-        if (!now || !sameAutoJobFile(it->second, *now)) {
+        if (!now || !sameKeptFile(it->first, it->second, *now)) {
             it = marks.erase(it);
             continue;
         }
@@ -880,7 +1019,7 @@ bool AutoJobFolder::isUnfiled(const QString& name) const {
     const auto known = unmovable_.find(name);
     if (known == unmovable_.end()) return false;
     const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
-    return now && sameAutoJobFile(known->second, *now);
+    return now && sameKeptFile(name, known->second, *now);
 }
 
 namespace {
@@ -898,17 +1037,21 @@ struct FilingNotes {
 class Filing {
   public:
     Filing(const platform::FolderHandle& top, const platform::FolderHandle& into, const QByteArray& from,
-           int held, const FilingNotes& notes)
-        : top_(top), into_(into), from_(from), held_(held), notes_(notes) {}
+           int held, const FilingNotes& notes, const QByteArray* printed)
+        : top_(top), into_(into), from_(from), held_(held), notes_(notes), printed_(printed) {}
     ~Filing() {
         // What did not go stays nowhere: a reason never named, a copy never used.
         if (reason_) platform::removeFolderFile(into_, *reason_);
         if (copy_) platform::removeFolderFile(into_, *copy_);
     }
     std::optional<QByteArray> reason_;
+    // Called before a reason or a copy made for the job is first named.
+    std::function<void(const std::optional<QByteArray>& copy)> beforeNaming;
 
     // Claims base + suffix for the job (base + the reason suffix for its reason): 0, or the errno.
     int claim(const QByteArray& base, const QByteArray& suffix) {
+        if (reason_ && beforeNaming && !noted_) beforeNaming(std::nullopt);
+        noted_ = true;
         QByteArray reasonName;
         if (reason_) {
             reasonName = base + kReasonSuffix;
@@ -939,6 +1082,7 @@ class Filing {
 
     QByteArray filed;
     bool reasonPlaced = false;
+    bool changed = false;
 
   private:
     int moveJob(const QByteArray& target) {
@@ -948,14 +1092,20 @@ class Filing {
         // Where the rename cannot cross into another file system, a copy on the disk is named instead.
         if (moved == EXDEV && !copy_) {
             platform::FolderFileError error;
-            copy_ = platform::copyIntoHidden(top_, from_, into_, error);
+            // The bytes that printed, not what the file holds by now.
+            copy_ = printed_ ? platform::writeHiddenFile(into_, *printed_, error)
+                             : platform::copyIntoHidden(top_, from_, into_, error);
             if (!copy_) return error.kind == platform::FolderFileError::System ? error.error : EXDEV;
+            if (beforeNaming) beforeNaming(copy_);
         }
         if (copy_) moved = platform::renameNoReplace(into_, *copy_, into_, target, &notes_.own);
-        // Only once the copy is named on the disk does the job leave the folder.
+        // Only once the copy is named on the disk does the job leave the folder, and only
+        // while it holds what printed: written to meanwhile, it stays for the changed route.
         if (copy_ && moved == 0) {
             copy_.reset();
-            platform::removeFolderFile(top_, from_);
+            changed = printed_ && held_ >= 0 &&
+                      platform::readOpenFile(held_, kMaxAutoJobFileBytes) != std::optional(*printed_);
+            if (!changed) platform::removeFolderFile(top_, from_);
         } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
             platform::renameNoReplace(into_, target, top_, from_, &notes_.back);
@@ -969,7 +1119,9 @@ class Filing {
     const QByteArray from_;
     const int held_;
     const FilingNotes& notes_;
+    const QByteArray* printed_;
     std::optional<QByteArray> copy_;
+    bool noted_ = false;
 };
 
 } // namespace
@@ -977,7 +1129,8 @@ class Filing {
 std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
                                                             const QByteArray& name, const QByteArray& stamp,
                                                             const std::optional<QByteArray>& reason,
-                                                            QString& why, int held) {
+                                                            QString& why, int held,
+                                                            const QByteArray* printed) {
     why.clear();
     platform::FolderFileError error;
     platform::FolderHandle top;
@@ -987,7 +1140,20 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         return std::nullopt;
     }
     const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, "")};
-    Filing filing(top, into, from, held, notes);
+        placing_.reset();
+    Filing filing(top, into, from, held, notes, printed);
+    // The job taken: what is placed for it is named in the running mark first.
+    if (job_ && held >= 0 && held == jobFile_)
+        filing.beforeNaming = [&](const std::optional<QByteArray>& copy) {
+            const auto inode = [&](const std::optional<QByteArray>& name) {
+                const std::optional<struct stat> st = name ? platform::statAt(into, *name) : std::nullopt;
+                return st ? quint64(st->st_ino) : quint64(0);
+            };
+            // The reason, once named, is known by what the first note found.
+            const quint64 reason = placing_ && placing_->reason ? placing_->reason : inode(filing.reason_);
+            placing_ = Placing{QByteArray(sub), inode(copy), reason};
+            storeRunning(runningLines());
+        };
     // Written first under a hidden name; without room for it the job is filed all the same.
     if (reason) filing.reason_ = platform::writeHiddenFile(into, *reason, error);
     const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
@@ -1000,8 +1166,8 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    dropOtherNames(top, held);
-    return Filed{filing.filed, filing.reasonPlaced};
+    if (!filing.changed) dropOtherNames(top, held);
+    return Filed{filing.filed, filing.reasonPlaced, filing.changed};
 }
 
 platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderHandle& top,

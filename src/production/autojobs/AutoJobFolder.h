@@ -58,6 +58,7 @@ constexpr uint32_t kTextAutoJobNameNotRegular = 56561;
 constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
 constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
 constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
+constexpr uint32_t kTextAutoJobMarkUnjudged = 56870;
 
 // What names a file beside its name: a new file under a kept name, even one
 // with the same time (a copy that keeps times), is a new job.
@@ -242,16 +243,18 @@ class AutoJobFolder {
     // name. With reason, the reason file stamp + the same stem + ".reason.txt"
     // stands beside it, claimed the same way; a name too long for the file
     // system is shortened in both alike. A subfolder on another file system
-    // gets a copy, named there on the disk before from goes. With held (a file
-    // open), from is moved only while it still holds that file. The name filed,
-    // or nothing with why.
+    // gets a copy, named there on the disk before from goes (of printed, where
+    // given: the bytes that printed). With held (a file open), from is moved only
+    // while it still holds that file, and goes after a copy only while it still
+    // holds printed. The name filed, or nothing with why.
     struct Filed {
         QByteArray name;
         bool reasonPlaced = false;
+        bool changed = false; // a copy of printed was named, but from holds more: it stays
     };
     std::optional<Filed> fileAway(const char* sub, const QByteArray& from, const QByteArray& name,
                                   const QByteArray& stamp, const std::optional<QByteArray>& reason,
-                                  QString& why, int held = -1);
+                                  QString& why, int held = -1, const QByteArray* printed = nullptr);
     // Bytes under a new name in subfolder sub (empty: the folder itself): stem + suffix,
     // numbered when taken (numbered false: that name only). The name, or nothing with why.
     std::optional<QByteArray> placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
@@ -280,13 +283,48 @@ class AutoJobFolder {
     std::vector<QByteArray> namesHolding(int held, qsizetype known, const QByteArray& except) const;
     // Names of the folder that hold the file held, filed now: none of them is a job any more.
     void dropOtherNames(const platform::FolderHandle& top, int held) const;
+    // A stranger put under the hidden name (from: where the job lies, if not there) is judged
+    // like any other file, under the job's name.
+    void nameStranger(const platform::FolderHandle& top, const QByteArray& from);
+    // The names of the job taken but kept, filed now: none of them is a job any more.
+    void dropNamesBut(const platform::FolderHandle& top, const std::vector<QByteArray>& names,
+                      const QByteArray& kept) const;
     // The job taken, moved into "Printed" as filed and found written to since: back under its hidden name.
     bool backFromPrinted(const QByteArray& filed);
     // The lines of one stopped program's mark (held locked by this one); false
-    // when a job of it waits for the next look (one runs at a time).
+    // when a job of it waits for the next look (one runs at a time, or its producer holds it).
     bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
-    // A name reserved for a take that a stop cut off before its rename: removed, nothing to print or lose.
-    bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden);
+    // A mark this program could not hold (why): the jobs it names are noted; true when
+    // it is not known to be a living program's (it is said, and judged again at the next look).
+    bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
+                         std::set<QByteArray>& named);
+    // Taken files that no mark names; true when one waits for the next look.
+    bool recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
+                        const std::set<QByteArray>& named, Recovered& r);
+    // What a filing of the job taken placed in a subfolder under hidden names (by inode, 0:
+    // none), named in the running mark before either is named: a stop between the steps
+    // is judged by it.
+    struct Placing {
+        QByteArray sub;
+        quint64 copy = 0;
+        quint64 reason = 0;
+    };
+    static std::map<QByteArray, Placing> placingLines(const QByteArray& lines);
+    // A job whose filing a stop cut off: true when its copy was named (its hidden name
+    // goes); else a reason named for it goes.
+    bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing);
+    // Removes name of into, placed by a filing that a stop cut off, while it holds the file of inode.
+    void dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode);
+    // One job of such a mark (placing: its filing's line); false when it waits for the next
+    // look (the mark stays).
+    bool recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing);
+    // A job of a stopped program that its producer holds locked goes back under its name
+    // (false: no room yet).
+    bool gaveBackUnheld(const AutoJobTaken& taken);
+    // A name reserved for a take that a stop cut off before its rename (cameAs: the name
+    // the take was for, where a mark names it): removed, nothing to print or lose.
+    bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden,
+                            const QString& cameAs = QString());
     // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
     bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
     // Whether the job file held runs: complete (or its run refuses it for another cause), or
@@ -332,6 +370,8 @@ class AutoJobFolder {
     // What the running mark holds on the disk.
     QByteArray onDisk_;
     bool takenAfresh_ = false;
+    // The filing of the job taken under way.
+    std::optional<Placing> placing_;
 };
 
 } // namespace labels

@@ -123,7 +123,8 @@ TEST_F(AutoJobClaimTest, EveryJobIsFiledWithoutLinks) {
         const char* into;
     } cases[] = {
         {"a.vpj", jobBytes(QStringLiteral("a")), {"a"}, labels::AutoJobFolder::kPrinted},
-        {"f.vpj", QByteArray("x\0y", 3), {}, labels::AutoJobFolder::kError},
+        // Its end line inside a data block: no more writing makes it a job, so it is judged at once.
+        {"f.vpj", QByteArray(":#textdata;\r\nx\r\n:#eof;\r\n"), {}, labels::AutoJobFolder::kError},
     };
     for (const World& w : kWorlds) {
         SCOPED_TRACE(w.what);

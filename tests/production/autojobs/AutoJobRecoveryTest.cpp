@@ -1,0 +1,363 @@
+// What a stopped program left is judged by what lies there: a reservation by
+// the mark where the file system shows no modes, a second name only where it
+// lies in the watched folder, a kept job by its own hidden name across a
+// remount, a program by its own mark's lock and never by a producer's lock on
+// a job. A filing cut off by a stop leaves the job in one place, and "Printed"
+// on another file system gets the bytes that printed.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AutoJobFixture.h"
+#include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
+
+namespace {
+
+using autojobtest::jobBytes;
+
+constexpr char kStamp[] = "05-03-2026 14-07 ";
+constexpr char kHidden[] = ".autojob-taken.tmpAb12Cd";
+constexpr char kStoppedMark[] = ".autojob-mark.tmpSt0ppd";
+constexpr int kChildLimitMs = 20000;
+
+// The folder a descriptor names, as the system names it.
+QByteArray folderOf(int fd) {
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    return n > 0 ? QByteArray(link, n) : QByteArray();
+}
+
+class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
+  protected:
+    void TearDown() override {
+        unmount.reset();
+        platform::folderCallHook = nullptr;
+        platform::shownFileModeForTests = -1;
+        AutoJobFixture::TearDown();
+    }
+    QStringList printedRows() const {
+        QStringList rows;
+        for (const auto& p : printed)
+            rows += p.rows;
+        return rows;
+    }
+    QString filed(const char* sub, const QString& name) const {
+        return watched(QLatin1String(sub) + u'/' + kStamp + name);
+    }
+    void freshCase() {
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        printed.clear();
+    }
+    // A stopped program's running mark naming the job taken to kHidden from name.
+    void stoppedMark(const char* state, const QString& name) {
+        writeBytes(watched(QLatin1String(kStoppedMark)),
+                   QByteArray(state) + '\t' + kHidden + '\t' + name.toUtf8() + '\n');
+    }
+    static QStringList hiddenLeft() {
+        return QDir(ProgramOptions->DirAutoJob)
+            .entryList({QStringLiteral(".autojob-taken*"), QStringLiteral(".autojob-mark*")},
+                       QDir::Files | QDir::Hidden);
+    }
+    // The first look of a program in a child process, killed (SIGKILL) at the first call
+    // the folder layer makes for which stopAt says so. True when it was killed there.
+    bool stoppedInChild(const std::function<bool(const char* call, int fd, const char* name)>& stopAt) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::folderCallHook = [&](const char* call, int fd, const char* name) {
+                if (stopAt(call, fd, name)) ::kill(::getpid(), SIGKILL);
+                return 0;
+            };
+            watchSteps(1);
+            ::_exit(0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (clock.elapsed() > kChildLimitMs) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return false;
+            }
+            ::usleep(1000);
+        }
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    // "Printed" as a small memory file system of its own; false where none can be mounted.
+    bool printedElsewhere() {
+        printedMount = watched(QStringLiteral("Printed")).toUtf8();
+        if (::mkdir(printedMount.constData(), 0755) != 0 ||
+            ::mount("tmpfs", printedMount.constData(), "tmpfs", 0, "size=1m") != 0)
+            return false;
+        unmount.reset(printedMount.constData());
+        char real[PATH_MAX];
+        printedReal = ::realpath(printedMount.constData(), real) ? QByteArray(real) : QByteArray();
+        return true;
+    }
+    QByteArray printedMount;
+    QByteArray printedReal; // as the system names it
+    std::unique_ptr<const char, void (*)(const char*)> unmount{
+        nullptr, [](const char* at) { ::umount2(at, MNT_DETACH); }};
+};
+
+// Each thing a stop leaves beside a job, then a start: the job prints once and is
+// filed, or stays kept, and nothing is filed as failed.
+TEST_F(AutoJobRecoveryTest, WhatAStopLeftIsJudgedByWhatLiesThere) {
+    const QString outside = folder + QStringLiteral("/outbox");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QByteArray job = jobBytes(QStringLiteral("j"));
+    const QString hidden = QString::fromLatin1(kHidden);
+    // What a take stopped before its rename leaves: the name reserved, empty and of no modes.
+    const auto reservation = [&] {
+        stoppedMark("taken", QStringLiteral("j.vpj"));
+        ::close(::open(watched(hidden).toUtf8().constData(), O_CREAT | O_EXCL | O_WRONLY, 0));
+        writeBytes(watched(QStringLiteral("j.vpj")), job);
+    };
+    const struct Case {
+        const char* what;
+        int shownMode; // -1: the file system's own modes
+        std::function<void()> leave;
+        QStringList rows;
+        QStringList inPrinted;
+        QStringList hiddenLeft;
+    } cases[] = {
+        {"a reservation", -1, reservation, {"j"}, {kStamp + QStringLiteral("j.vpj")}, {}},
+        {"a reservation where the file system shows no modes",
+         0755,
+         reservation,
+         {"j"},
+         {kStamp + QStringLiteral("j.vpj")},
+         {}},
+        {"a job taken with a second name outside the folder",
+         -1,
+         [&] {
+             stoppedMark("taken", QStringLiteral("j.vpj"));
+             writeBytes(outside + QStringLiteral("/j.vpj"), job);
+             ASSERT_EQ(::link((outside + QStringLiteral("/j.vpj")).toUtf8().constData(),
+                              watched(hidden).toUtf8().constData()),
+                       0);
+         },
+         {"j"},
+         {kStamp + QStringLiteral("j.vpj")},
+         {}},
+        {"a job given back with its hidden name left beside its name",
+         -1,
+         [&] {
+             stoppedMark("taken", QStringLiteral("j.vpj"));
+             writeBytes(watched(QStringLiteral("j.vpj")), job);
+             ASSERT_EQ(::link(watched(QStringLiteral("j.vpj")).toUtf8().constData(),
+                              watched(hidden).toUtf8().constData()),
+                       0);
+         },
+         {"j"},
+         {kStamp + QStringLiteral("j.vpj")},
+         {}},
+        {"a kept job after a remount numbered its file anew",
+         -1,
+         [&] {
+             writeBytes(watched(hidden), job);
+             labels::AutoJobFileMark mark = *labels::autoJobMarkOf(watched(hidden));
+             ++mark.inode;
+             writeBytes(labels::AutoJobFolder::unfiledListPath(ProgramOptions->DirAutoJob),
+                        labels::autoJobMarkLine(hidden, mark));
+         },
+         {},
+         {},
+         {hidden}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        c.leave();
+        platform::shownFileModeForTests = c.shownMode;
+        restart();
+        watchSteps(2);
+        platform::shownFileModeForTests = -1;
+        EXPECT_EQ(printedRows(), c.rows);
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), c.inPrinted);
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
+            << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_EQ(hiddenLeft(), c.hiddenLeft);
+    }
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/j.vpj")), job) << "the name outside is the user's";
+}
+
+// A stop right after the take while the producer, another process, holds the new file
+// locked: the taker is known stopped by its own mark, so the file goes back under its
+// name and waits for its producer; once whole, it prints under that name.
+TEST_F(AutoJobRecoveryTest, AProducersLockIsNoProgram) {
+    const QByteArray whole = jobBytes(QStringLiteral("p"));
+    writeBytes(watched(QString::fromLatin1(kHidden)), whole.left(whole.size() / 2));
+    stoppedMark("taken", QStringLiteral("p.vpj"));
+    int locked[2], finish[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const QByteArray path = watched(QString::fromLatin1(kHidden)).toUtf8();
+    const pid_t producer = ::fork();
+    if (producer == 0) {
+        ::alarm(kChildLimitMs / 1000);
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND);
+        char go = 0;
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(locked[1], "l", 1) != 1 ||
+            ::read(finish[0], &go, 1) != 1)
+            ::_exit(1);
+        const QByteArray rest = whole.mid(whole.size() / 2);
+        ::_exit(::write(fd, rest.constData(), size_t(rest.size())) == rest.size() ? 0 : 1);
+    }
+    pollfd ready{locked[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, kChildLimitMs), 1) << "the producer did not lock its file";
+
+    restart();
+    watchSteps(1);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("p.vpj")))) << "back under its name";
+    EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+
+    ASSERT_EQ(::write(finish[1], "f", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(producer, &status, 0), producer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {locked[0], locked[1], finish[0], finish[1]})
+        ::close(fd);
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), QStringList{"p"});
+    EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("p.vpj"))), whole);
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+}
+
+// A stopped program's mark whose lock the file system refuses may be a living
+// program's: its job waits, said once, never filed; once the mark can be locked,
+// the job runs and the mark goes.
+TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedLetsItsJobsWait) {
+    writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("m")));
+    stoppedMark("taken", QStringLiteral("m.vpj"));
+    platform::folderCallHook = [](const char* call, int fd, const char*) {
+        return std::strcmp(call, "flock") == 0 &&
+                       QFileInfo(QFile::decodeName(folderOf(fd))).fileName() == QLatin1String(kStoppedMark)
+                   ? ENOLCK
+                   : 0;
+    };
+    restart();
+    watchSteps(2);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    EXPECT_EQ(hiddenLeft(), (QStringList{kStoppedMark, kHidden}));
+    const QString said = GetLanguageText(labels::kTextAutoJobMarkUnjudged)
+                             .arg(QLatin1String(kStoppedMark), language::systemErrorText(ENOLCK));
+    EXPECT_EQ(AutoJobProcessor->StatusLines().count(said), 1)
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+
+    platform::folderCallHook = nullptr;
+    watchSteps(2);
+    EXPECT_EQ(printedRows(), QStringList{"m"});
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("m.vpj")});
+    EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+}
+
+// "Printed" on another file system, a producer appending job B through a descriptor kept
+// from before: at the copy's making, or right before it is named. "Printed" gets the bytes
+// that printed; the file, holding B, goes into "Error" as changed; B is never lost.
+TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
+    if (!printedElsewhere()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    const QByteArray a = jobBytes(QStringLiteral("A"));
+    const QByteArray b = jobBytes(QStringLiteral("B"));
+    for (const char* at : {"create", "rename-noreplace"}) {
+        SCOPED_TRACE(at);
+        for (const QString& f : QDir(QString::fromUtf8(printedMount)).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QString::fromUtf8(printedMount) + u'/' + f);
+        QDir(watched(QStringLiteral("Error"))).removeRecursively();
+        printed.clear();
+        writeBytes(watched(QStringLiteral("j.vpj")), a);
+        const int kept = ::open(watched(QStringLiteral("j.vpj")).toUtf8().constData(), O_WRONLY | O_APPEND);
+        ASSERT_GE(kept, 0);
+        bool appended = false;
+        platform::folderCallHook = [&](const char* call, int fd, const char*) {
+            if (!appended && std::strcmp(call, at) == 0 && folderOf(fd) == printedReal) {
+                appended = true;
+                EXPECT_EQ(::write(kept, b.constData(), size_t(b.size())), b.size());
+            }
+            return 0;
+        };
+        restart();
+        watchSteps(1);
+        platform::folderCallHook = nullptr;
+        ::close(kept);
+        ASSERT_TRUE(appended);
+        EXPECT_EQ(printedRows(), QStringList{"A"});
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("j.vpj"))), a);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("j.vpj"))), a + b);
+        EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                  QStringLiteral("j.vpj: ") + GetLanguageText(labels::kTextAutoJobChanged));
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    }
+}
+
+// A stop at a step of a filing, then a start: the job lies in one place, with its reason
+// where it has one. Cut after its copy was named in "Printed" on another file system, and
+// after its reason was named in "Error" before the job followed.
+TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
+    const QByteArray root = [this] {
+        char real[PATH_MAX];
+        return ::realpath(ProgramOptions->DirAutoJob.toUtf8().constData(), real) ? QByteArray(real)
+                                                                                 : QByteArray();
+    }();
+    const auto takenName = [](const char* name) {
+        return name && platform::hiddenNameKind(QByteArray(name)) == platform::kTakenKind;
+    };
+    // Its copy named, its hidden name not yet removed.
+    if (printedElsewhere()) {
+        writeBytes(watched(QStringLiteral("c.vpj")), jobBytes(QStringLiteral("c")));
+        ASSERT_TRUE(stoppedInChild([&](const char* call, int fd, const char* name) {
+            return std::strcmp(call, "unlink") == 0 && takenName(name) && folderOf(fd) == root;
+        }));
+        ASSERT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("c.vpj")});
+        restart();
+        watchSteps(2);
+        EXPECT_TRUE(printed.empty()) << "printed by the child alone";
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("c.vpj")});
+        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
+            << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+        ::umount2(printedMount.constData(), MNT_DETACH);
+        unmount.release();
+    }
+
+    // Its reason named in "Error", the job not yet moved there.
+    freshCase();
+    writeBytes(watched(QStringLiteral("r.vpj")),
+               jobBytes(QStringLiteral("r")).replace("plate.bxf", "none.bxf"));
+    ASSERT_TRUE(stoppedInChild([&](const char* call, int fd, const char* name) {
+        return std::strcmp(call, "rename-noreplace") == 0 && takenName(name) && folderOf(fd) == root;
+    }));
+    ASSERT_EQ(namesIn(labels::AutoJobFolder::kError), QStringList{kStamp + QStringLiteral("r.reason.txt")});
+    restart();
+    watchSteps(2);
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kError),
+              (QStringList{kStamp + QStringLiteral("r.reason.txt"), kStamp + QStringLiteral("r.vpj")}));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+    EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+}
+
+} // namespace
