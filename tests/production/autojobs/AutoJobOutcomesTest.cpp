@@ -123,12 +123,12 @@ TEST_F(AutoJobOutcomesTest, EachInputEndsInItsOneOutcomeWithItsOwnWords) {
          false, false},
         {"a read error of the file taken at filing", p,
          [&](AutoJobOutcomesTest& t, const char* call, int fd, const char*) {
-             return !printed.empty() && is(call, "pread") && t.isJobFile(fd) ? EIO : 0;
+             return printed.size() == 2 && is(call, "pread") && t.isJobFile(fd) ? EIO : 0;
          },
          [] { return QString(); }, true, false},
         {"a failed move into \"Printed\", then a restart", p,
          [&](AutoJobOutcomesTest&, const char* call, int, const char* name) {
-             return !printed.empty() && is(call, "rename-noreplace") && name &&
+             return printed.size() == 2 && is(call, "rename-noreplace") && name &&
                             std::strncmp(name, ".autojob-taken.", 15) == 0
                         ? ENOSPC
                         : 0;
