@@ -1162,11 +1162,18 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     if (filed.kind == Filed::Pending) {
         // Printed, not lost: said once, and filed at a later look.
         filingPending_ = true;
-        if (pendingSaid_.insert(job->hidden).second)
-            AddStatusLine(text(labels::kTextAutoJobFilingPending)
-                              .arg(JobFileName, QFileInfo(archiveFolder()).fileName(), filed.why,
-                                   QFile::decodeName(job->hidden)));
+        if (!pendingSaid_.count(job->hidden)) {
+            pendingSaid_[job->hidden] = text(labels::kTextAutoJobFilingPending)
+                                            .arg(JobFileName, QFileInfo(archiveFolder()).fileName(),
+                                                 filed.why, QFile::decodeName(job->hidden));
+            AddStatusLine(pendingSaid_[job->hidden]);
+        }
         return false;
+    }
+    // Filed now: the line that said it waits to be filed no longer holds.
+    if (const auto said = pendingSaid_.find(job->hidden); said != pendingSaid_.end()) {
+        if (status_.removeAll(said->second) > 0 && hooks_.statusChanged) hooks_.statusChanged();
+        pendingSaid_.erase(said);
     }
     if (filed.kind == Filed::NotFiled) {
         // Where the file still lies it is kept; where nothing does, only the words are left.

@@ -275,8 +275,8 @@ class TAutoJobProcess {
     bool moreAfterEnd_ = false;
     // The job printed and could not be filed now: a later look files it.
     bool filingPending_ = false;
-    // The hidden names of the jobs whose pending filing was said.
-    std::set<QByteArray> pendingSaid_;
+    // The jobs whose pending filing was said, by their hidden names, with the line that said it.
+    std::map<QByteArray, QString> pendingSaid_;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
