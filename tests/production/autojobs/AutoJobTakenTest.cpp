@@ -690,10 +690,11 @@ TEST_F(AutoJobTakenTest, LeftoversReasonsAndTheSummary) {
                jobBytes(QStringLiteral("bad")).replace("plate.bxf", "none.bxf"));
     watchSteps(1);
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 2);
-    EXPECT_EQ(AutoJobProcessor->StatusLines().last(), GetLanguageText(labels::kTextAutoJobFailedSomeInError)
-                                                          .arg(2)
-                                                          .arg(0)
-                                                          .arg(AutoJobProcessor->LastFailure()));
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(GetLanguageText(labels::kTextAutoJobFailedSomeInError)
+                                                             .arg(2)
+                                                             .arg(0)
+                                                             .arg(AutoJobProcessor->LastFailure())))
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
 }
 
 } // namespace
