@@ -37,12 +37,52 @@ uint32_t textOf(int error) {
         return 56673;
     case ECANCELED:
         return 56674;
+    case ENOLCK:
+        return 56888;
+    case ENOTDIR:
+        return 56889;
+    case EMFILE:
+        return 56890;
+    case ENFILE:
+        return 56891;
+    case ELOOP:
+        return 56892;
+    case EXDEV:
+        return 56893;
+    case EBUSY:
+        return 56894;
+    case EISDIR:
+        return 56895;
+    case EINVAL:
+        return 56896;
+    case ESTALE:
+        return 56897;
+    case ENOMEM:
+        return 56898;
+    case EMLINK:
+        return 56899;
+    case EOPNOTSUPP:
+        return 56694;
+    case ETIMEDOUT:
+        return 56695;
+    case ENOSYS:
+        return 56696;
     default:
         return 0;
     }
 }
 
 } // namespace
+
+const std::vector<int>& namedSystemErrors() {
+    static const std::vector<int> errors = [] {
+        std::vector<int> named;
+        for (int error = 1; error < 256; ++error)
+            if (textOf(error)) named.push_back(error);
+        return named;
+    }();
+    return errors;
+}
 
 QString systemErrorText(int error) {
     if (const uint32_t id = textOf(error)) {

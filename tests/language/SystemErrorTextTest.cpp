@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
@@ -50,7 +53,38 @@ TEST_F(SystemErrorTextTest, AFullDiskIsSaidInTheChosenLanguageNeverInTheSystemsE
 
 TEST_F(SystemErrorTextTest, AReasonTheLanguageFilesDoNotNameKeepsTheSystemsWords) {
     choose(language::kGerman);
-    EXPECT_EQ(language::systemErrorText(ENOTDIR), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(language::systemErrorText(ECHILD), QString::fromLocal8Bit(std::strerror(ECHILD)));
+}
+
+// Every reason a file call of the watched folder can give (a share, a file system without
+// locks, a folder replaced by a file, too many open files) is said in each language, never in
+// the system's English.
+TEST_F(SystemErrorTextTest, EveryReasonTheFolderCanGiveIsSaidInEachLanguage) {
+    const std::vector<int>& named = language::namedSystemErrors();
+    for (const int error :
+         {ENOSPC,       EDQUOT, EFBIG,  EROFS,  EACCES,  EPERM,  EIO,        ENOENT,    EEXIST,
+          ENAMETOOLONG, ENXIO,  EAGAIN, ENOLCK, ENOTDIR, EMFILE, ENFILE,     ELOOP,     EXDEV,
+          EBUSY,        EISDIR, EINVAL, ESTALE, ENOMEM,  EMLINK, EOPNOTSUPP, ETIMEDOUT, ENOSYS})
+        EXPECT_NE(std::find(named.begin(), named.end(), error), named.end()) << std::strerror(error);
+    for (int language = 0; language < language::kLanguageCount; ++language) {
+        choose(language);
+        QSet<QString> said;
+        for (const int error : named) {
+            SCOPED_TRACE(std::to_string(language) + ": " + std::strerror(error));
+            const QString text = language::systemErrorText(error);
+            EXPECT_FALSE(text.isEmpty());
+            if (language != language::kEnglish) {
+                EXPECT_NE(text, QString::fromLocal8Bit(std::strerror(error)));
+            }
+            said.insert(text);
+        }
+        // EPERM says what EACCES says; every other reason has words of its own.
+        EXPECT_EQ(said.size(), qsizetype(named.size()) - 1) << language;
+    }
+    // Once said in English inside German lines.
+    choose(language::kGerman);
+    EXPECT_EQ(language::systemErrorText(ENOLCK), QStringLiteral("keine Sperren verfügbar"));
+    EXPECT_EQ(language::systemErrorText(ENOTDIR), QStringLiteral("ist kein Verzeichnis"));
 }
 
 // The reasons that are sentences of their own (a FIFO nobody reads, a device

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -199,24 +200,25 @@ bool sameKeptFile(const QString& name, AutoJobFileMark mark, const AutoJobFileMa
 } // namespace
 
 namespace {
-constexpr char kTakenState[] = "taken";
-constexpr char kOutputState[] = "output";
+// The words of the stages in the running mark, in the order of AutoJobTaken::Stage.
+constexpr const char* kStageWords[] = {"taken", "output", "printed"};
 // A filing's line: what it placed under hidden names, by inode (none: 0). No earlier program reads it.
 constexpr char kPlacingState[] = "placing";
 } // namespace
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
-    return QByteArray(job.output ? kOutputState : kTakenState) + '\t' + job.hidden + '\t' +
-           escapedName(job.name) + '\n';
+    return QByteArray(kStageWords[int(job.stage)]) + '\t' + job.hidden + '\t' + escapedName(job.name) + '\n';
 }
 
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
     if (line.endsWith('\r')) line.chop(1);
     const QList<QByteArray> fields = line.toByteArray().split('\t');
-    if (fields.size() != 3 || (fields[0] != kTakenState && fields[0] != kOutputState) ||
-        platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
+    if (fields.size() != 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
         return std::nullopt;
-    AutoJobTaken job{fields[1], unescapedName(fields[2]), fields[0] == kOutputState};
+    const auto word = std::find(std::begin(kStageWords), std::end(kStageWords), fields[0]);
+    if (word == std::end(kStageWords)) return std::nullopt;
+    AutoJobTaken job{fields[1], unescapedName(fields[2]),
+                     AutoJobTaken::Stage(word - std::begin(kStageWords))};
     if (!platform::isBareFileName(job.name)) return std::nullopt;
     return job;
 }
@@ -311,6 +313,7 @@ AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
             releaseJob();
             owed_ = false;
             claimsRecovered_.clear();
+            pending_.clear();
             unmovable_.clear();
             keptInRunning_.clear();
             cameAs_.clear();
@@ -382,7 +385,7 @@ QByteArray AutoJobFolder::keptLines() const {
     for (const QString& name : keptInRunning_) {
         // A kept job keeps its line of output: the next start files it as interrupted.
         if (const auto came = cameAs_.find(name); came != cameAs_.end())
-            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, true});
+            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, AutoJobTaken::Stage::Output});
         else if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
             bytes += autoJobMarkLine(name, mark->second);
     }
@@ -391,8 +394,10 @@ QByteArray AutoJobFolder::keptLines() const {
 
 QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
-    // A job kept under its hidden name is in the kept lines already.
-    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden))) {
+    for (const auto& [hidden, job] : pending_)
+        lines += autoJobTakenLine({hidden, job.name, AutoJobTaken::Stage::Printed});
+    // A job kept or pending under its hidden name has its line already.
+    if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden)) && !pending_.count(job_->hidden)) {
         if (placing_)
             lines += kPlacingState + ('\t' + job_->hidden + '\t' + placing_->sub + '\t') +
                      QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\n';
@@ -476,20 +481,20 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     if (owed_ && !giveBack()) return Take::Owed;
     releaseJob();
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return Take::Gone;
+    if (!top) return Take::Refused;
     const QByteArray bytes = QFile::encodeName(name);
-    // A file its producer holds locked, or that a living program holds taken, is left as it is.
+    // A file its producer holds locked is left as it is.
     const int look = platform::holdJobFile(top, bytes, why);
     if (look < 0) {
-        if (why.kind != platform::FolderFileError::System || why.error == ENOENT) return Take::Gone;
-        return why.error == EWOULDBLOCK ? Take::Back : Take::Refused;
+        if (why.kind != platform::FolderFileError::System || why.error == ENOENT) return Take::Elsewhere;
+        return why.error == EWOULDBLOCK ? Take::Locked : Take::Refused;
     }
     ::close(look);
-    job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name, false};
+    job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name};
     // Named on the disk before it is taken: a stop right after leaves a job the next start finds.
     if (!storeRunning(runningLines(), &why)) {
         job_.reset();
-        return Take::Unmarked;
+        return platform::isNoSpace(why) ? Take::NoRoom : Take::Unmarked;
     }
     bool renamed = false;
     jobFile_ = platform::takeFolderFile(top, bytes, job_->hidden, why, renamed);
@@ -498,15 +503,21 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     if (renamed) {
         // Held by another or not complete: under its name again (the next free " (n)"), it waits;
         // where it cannot go back yet, it stays held and named in the mark until it can.
+        const bool held = jobFile_ >= 0;
+        const bool locked =
+            !held && why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK;
         const bool back = giveBack();
         storeRunning(runningLines());
-        return back ? Take::Back : Take::Owed;
+        // Neither held nor locked: it changed its kind meanwhile, and the next look judges it anew.
+        if (!back) return Take::Owed;
+        return held ? Take::Incomplete : locked ? Take::Locked : Take::Elsewhere;
     }
     const platform::FolderFileError refusal = why;
     releaseJob();
     storeRunning(runningLines());
     why = refusal;
-    return why.kind == platform::FolderFileError::System && why.error == ENOENT ? Take::Gone : Take::Refused;
+    if (why.kind == platform::FolderFileError::System && why.error == ENOENT) return Take::Elsewhere;
+    return platform::isNoSpace(why) ? Take::NoRoom : Take::Refused;
 }
 
 AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
@@ -564,10 +575,10 @@ bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
         if (why) *why = platform::FolderFileError::system(ENOENT);
         return false;
     }
-    if (job_->output) return true;
-    job_->output = true;
+    if (job_->stage != AutoJobTaken::Stage::Taken) return true;
+    job_->stage = AutoJobTaken::Stage::Output;
     if (storeRunning(runningLines(), why)) return true;
-    job_->output = false;
+    job_->stage = AutoJobTaken::Stage::Taken;
     return false;
 }
 
@@ -670,10 +681,11 @@ bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std:
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
     for (const QByteArray& hidden : taken) {
-        if (named.count(hidden) || isUnfiled(QFile::decodeName(hidden)) || removedPlaceholder(top, hidden))
+        if (named.count(hidden) || pending_.count(hidden) || isUnfiled(QFile::decodeName(hidden)) ||
+            removedPlaceholder(top, hidden))
             continue;
         const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
-        const Resume resumed = resumeJob({hidden, name, true});
+        const Resume resumed = resumeJob({hidden, name, AutoJobTaken::Stage::Output});
         // Held locked by its producer: no program, whose mark would name it.
         again = again || resumed == Resume::Live;
         if (resumed != Resume::Resumed) continue;
@@ -719,6 +731,13 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
         if (r.run || owed_) return false;
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
             named.insert(taken->hidden);
+            // A job kept where it could not be filed stays as it is.
+            if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
+            // It printed: its filing goes on here, named in this program's mark first.
+            if (taken->stage == AutoJobTaken::Stage::Printed) {
+                if (!adoptPending(*taken)) return false;
+                continue;
+            }
             const auto placing = placings.find(taken->hidden);
             settled =
                 recoverTaken(*taken, r, placing == placings.end() ? nullptr : &placing->second) && settled;
@@ -740,23 +759,24 @@ bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set
 }
 
 bool AutoJobFolder::recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing) {
+    const bool output = taken.stage == AutoJobTaken::Stage::Output;
     // A job kept where it could not be filed stays as it is.
     if (isUnfiled(QFile::decodeName(taken.hidden))) return true;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return false;
     if (placing && filedBeforeStop(top, taken.hidden, *placing)) return true;
-    if (!taken.output && removedPlaceholder(top, taken.hidden, taken.name)) return true;
+    if (!output && removedPlaceholder(top, taken.hidden, taken.name)) return true;
     const Resume resumed = resumeJob(taken);
     // Its taker is known stopped by its own mark: a lock on the file is its producer's, who
     // still writes it. Not begun, it goes back under its name as the take would have left it;
     // begun, it waits for the lock to go.
-    if (resumed == Resume::Live) return !taken.output && gaveBackUnheld(taken);
+    if (resumed == Resume::Live) return !output && gaveBackUnheld(taken);
     if (resumed != Resume::Resumed) return true;
     // A job given back whose hidden name a stop left beside its name in the folder: the hidden
     // name goes, nothing printed. A name outside the folder (a hard-link backup, the producer's
     // outbox) holds no job: the job runs.
-    if (!taken.output && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
+    if (!output && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
         if (platform::stillNamedAt(top, taken.hidden, jobFile_))
             platform::removeFolderFile(top, taken.hidden);
         releaseJob();
@@ -764,8 +784,8 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& taken, Recovered& r, const 
     }
     // Its output had not begun: it runs as it would have, once it is complete; until then it
     // goes back under its name and waits (held, where it cannot yet).
-    if (!taken.output && !heldJobRuns(std::nullopt)) return giveBack();
-    if (!taken.output) {
+    if (!output && !heldJobRuns(std::nullopt)) return giveBack();
+    if (!output) {
         r.run = true;
         return true;
     }
@@ -847,19 +867,72 @@ std::vector<QByteArray> AutoJobFolder::namesHolding(int held, qsizetype known,
     return names;
 }
 
-AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, const QByteArray& bytes) {
+bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
+    if (!platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job.hidden))))) return true;
+    pending_[job.hidden] = Pending{job.name, {}, false};
+    if (storeRunning(runningLines())) return true;
+    pending_.erase(job.hidden);
+    return false;
+}
+
+std::vector<QByteArray> AutoJobFolder::pendingJobs() const {
+    std::vector<QByteArray> names;
+    for (const auto& entry : pending_)
+        names.push_back(entry.first);
+    return names;
+}
+
+std::optional<std::pair<QByteArray, bool>> AutoJobFolder::resumePending(const QByteArray& hidden) {
+    const auto pending = pending_.find(hidden);
+    if (pending == pending_.end()) return std::nullopt;
+    const Resume resumed = resumeJob({hidden, pending->second.name, AutoJobTaken::Stage::Printed});
+    if (resumed == Resume::Resumed) return std::pair(pending->second.bytes, pending->second.more);
+    // Filed or removed by someone meanwhile: nothing is left to file.
+    if (resumed == Resume::Gone &&
+        !platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden)))).has_value()) {
+        pending_.erase(pending);
+        storeRunning(runningLines());
+    }
+    return std::nullopt;
+}
+
+namespace {
+// The file holds the job that printed: its bytes, followed by nothing the read rule counts as more
+// (line ends, blanks, a DOS end mark).
+bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
+    if (!now.startsWith(printed)) return false;
+    return std::all_of(now.cbegin() + printed.size(), now.cend(),
+                       [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1A'; });
+}
+} // namespace
+
+AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, const QByteArray& bytes,
+                                                       bool more) {
     FiledPrinted result;
     if (!job_) return result;
+    pending_.erase(job_->hidden);
+    // Where it cannot be filed now, it stays under its hidden name and a later look files it.
+    const auto pending = [&](const QString& why) {
+        pending_[job_->hidden] = Pending{job_->name, bytes, more};
+        result.kind = FiledPrinted::Pending;
+        result.why = why;
+        return result;
+    };
     const QByteArray name = QFile::encodeName(job_->name);
     platform::FolderFileError error;
     const platform::FolderHandle top = platform::openFolder(where_(), error);
+    if (!top) return pending(folderFileReason(error));
     std::vector<QByteArray> names = namesOfJob();
     const auto judgeStranger = [&] { nameStranger(top, result.from); };
     // The file read, unchanged, goes into "Printed" from a name that still holds it. A name
     // that loses it meanwhile (renamed back, replaced, removed) is looked up again.
     constexpr int kTries = 4;
-    for (int tries = 0; top && tries < kTries && !names.empty(); ++tries) {
-        if (platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) != bytes) break;
+    for (int tries = 0; tries < kTries && !names.empty(); ++tries) {
+        platform::FolderFileError unread;
+        const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes, &unread);
+        // A read error says nothing of a change: the next look reads again.
+        if (!now) return pending(folderFileReason(unread));
+        if (!holdsJobPrinted(*now, bytes)) break;
         const std::optional<Filed> filed =
             fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_, &bytes);
         if (filed && filed->changed) {
@@ -873,8 +946,8 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
         if (filed) {
             judgeStranger();
             // Written to through a kept descriptor while it moved: it goes the changed file's way.
-            if (platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) == bytes ||
-                !backFromPrinted(filed->name)) {
+            const std::optional<QByteArray> after = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
+            if (!after || holdsJobPrinted(*after, bytes) || !backFromPrinted(filed->name)) {
                 result.kind = FiledPrinted::Moved;
                 // Filed: the archive's from here on, whatever writes to it later.
                 ::close(std::exchange(jobFile_, -1));
@@ -883,10 +956,7 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
             names = namesOfJob();
             break;
         }
-        if (platform::stillNamedAt(top, names.front(), jobFile_)) {
-            result.from = names.front();
-            return result;
-        }
+        if (platform::stillNamedAt(top, names.front(), jobFile_)) return pending(result.why);
         names = namesOfJob();
     }
     // "Printed" gets the bytes that printed; the file is left as it is now.
@@ -894,6 +964,8 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     if (!names.empty()) result.from = names.front();
     if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
         result.why = folderFileReason(error);
+        // Where the file still lies it is filed at a later look; where nothing does, the words are left.
+        if (!names.empty() && names.front() == job_->hidden) return pending(result.why);
         return result;
     }
     result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
@@ -932,7 +1004,7 @@ void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held) 
         if (platform::stillNamedAt(top, other, held)) platform::removeFolderFile(top, other);
 }
 
-bool AutoJobFolder::loadUnfiled() {
+AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
     std::map<QString, AutoJobFileMark> marks = unmovable_;
     const QString listPath = unfiledListPath(where_());
     const QByteArray listName = QFile::encodeName(listPath);
@@ -945,6 +1017,8 @@ bool AutoJobFolder::loadUnfiled() {
     const std::optional<struct stat> st = platform::statNoFollow(listName);
     const qint64 limit = kMaxAutoJobFileBytes;
     bool usable = myTurn;
+    // A list of another kind is never written; anything else only waits for a turn.
+    const bool listWritable = !st || S_ISREG(st->st_mode);
     QByteArray before;
     if (st && !S_ISREG(st->st_mode)) {
         // Neither read nor written: the running mark keeps what the list cannot.
@@ -1002,16 +1076,18 @@ bool AutoJobFolder::loadUnfiled() {
     }
     // The list holds them now: the running mark need not.
     if (onDisk) keptInRunning_.clear();
-    return onDisk;
+    if (onDisk) return Listed::Yes;
+    // Out of turn only: the next look with the turn writes it.
+    return !myTurn && listWritable ? Listed::NextTurn : Listed::No;
 }
 
-bool AutoJobFolder::keep(const QString& name) {
+AutoJobFolder::Listed AutoJobFolder::keep(const QString& name) {
     if (const std::optional<AutoJobFileMark> mark = autoJobMarkOf(path(name))) unmovable_[name] = *mark;
     if (job_ && QFile::encodeName(name) == job_->hidden) cameAs_[name] = job_->name;
     // On the disk before the running mark goes: no later start runs it again.
     // Where the list cannot take it, the running mark keeps it (see clearRunning).
-    const bool listed = loadUnfiled();
-    if (!listed) keptInRunning_.insert(name);
+    const Listed listed = loadUnfiled();
+    if (listed != Listed::Yes) keptInRunning_.insert(name);
     return listed;
 }
 

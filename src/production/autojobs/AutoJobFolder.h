@@ -8,21 +8,23 @@
 //                   rename, held open and locked by its taker, and named
 //                   "taken" in the taker's running mark first;
 //   output begun    the same file, its line in the mark saying "output";
+//   printed         the same file, its line saying "printed": filing is pending;
 //   in "Printed"    stamped, with the bytes that printed;
 //   in "Error"      stamped, its reason beside it.
 //
 // takeJob:     under its name -> taken. A file that its producer holds locked
-//              (flock or a POSIX lock), that may still be written (not complete,
-//              or not yet text), or that a living program holds taken goes
-//              back under its name and waits; a mark that cannot be written
-//              leaves it where it is (it waits); a refused rename is said.
+//              (flock or a POSIX lock), or that may still be written (not complete,
+//              or not yet text), goes back under its name and waits; a mark or
+//              reservation without room leaves it where it is (it waits); a
+//              refusal is said and tried again at the next look.
 // giveBack:    taken -> under its name; without room it stays taken, held,
 //              and goes back at the next look before anything else is taken;
 //              meanwhile it never runs, whatever comes under its name.
 // markOutput:  taken -> output begun; refused, the job goes back and waits.
 // filePrinted: output begun -> "Printed", checked by device and inode before
 //              and after the move, its other names removed; a file changed
-//              meanwhile, or holding more than the job, goes on into "Error".
+//              meanwhile, or holding more than the job, goes on into "Error";
+//              where a read or the move fails now: -> printed, filed at a later look.
 // fileAway:    any state -> "Error" (or "Printed"), never replacing a name.
 // recoverStopped: what a stopped program's mark names: a taken job runs as it
 //              would have (one that is not complete goes back), one whose output
@@ -103,13 +105,18 @@ qsizetype autoJobLengthBeforeMore(const QByteArray& bytes);
 bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
 
 // A job taken from the folder: the hidden name it lies under, the name it came
-// with (for every word about it), and whether its output may have begun.
+// with (for every word about it), and how far it got.
 struct AutoJobTaken {
+    enum class Stage {
+        Taken,   // nothing printed yet
+        Output,  // its output may have begun
+        Printed, // it printed and waits to be filed into "Printed"
+    };
     QByteArray hidden;
     QString name;
-    bool output = false;
+    Stage stage = Stage::Taken;
 };
-// Its line of the running mark: "taken" or "output", TAB, the hidden name, TAB,
+// Its line of the running mark: "taken", "output" or "printed", TAB, the hidden name, TAB,
 // the name it came with (escaped as a mark line's name).
 QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
@@ -169,14 +176,16 @@ class AutoJobFolder {
     void release();
     bool locked() const { return lock_.locked(); }
 
-    // How a take of a job under its name ended (see the states above).
+    // How a take of a job under its name ended (see the states above): one value per state.
     enum class Take {
-        Taken,    // it lies under its hidden name, held
-        Gone,     // another took it first, or nothing lies there any more
-        Back,     // held by another, or not complete: under its name again, it waits
-        Unmarked, // the running mark cannot be written: not taken, it waits (why)
-        Refused,  // the file system or the file refuses the rename (why)
-        Owed,     // a job taken cannot go back under its name: nothing is taken until it has
+        Taken,      // it lies under its hidden name, held
+        Elsewhere,  // another took it first, or nothing lies there any more
+        Locked,     // its producer holds it locked: under its name (again), it waits
+        Incomplete, // not complete and not found quiet: under its name again, it waits
+        Owed,       // a job taken before cannot go back under its name yet: nothing is taken, it waits
+        NoRoom,     // no room for the running mark or the take's reservation: not taken, it waits (why)
+        Unmarked,   // the running mark cannot be written for another reason: not taken, it waits (why)
+        Refused,    // the folder or the file system refuses the take (why): tried again at the next look
     };
     // quiet: the mark of the file as a look found it quiet (unchanged long enough):
     // such a file is taken even when it is not complete, and its run refuses it.
@@ -218,20 +227,31 @@ class AutoJobFolder {
     // checked by device and inode. Where the file no longer holds those bytes,
     // or lies nowhere in the folder, "Printed" gets the bytes themselves and what
     // the file holds now is left under from (Changed) for the caller to file.
+    // Pending: not filed now (a passing read or write error, no room); the job stays under its
+    // hidden name, named "printed" in the running mark, and is filed at a later look (filePending).
     struct FiledPrinted {
-        enum Kind { Moved, BytesOnly, Changed, NotFiled } kind = NotFiled;
+        enum Kind { Moved, BytesOnly, Changed, Pending, NotFiled } kind = NotFiled;
         QByteArray from; // Changed: where the changed file lies
-        QString why;     // NotFiled: why
+        QString why;     // Pending, NotFiled: why
     };
-    FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes);
+    // more: the file held more after the job's end line when it was read.
+    FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes, bool more = false);
+    // The printed jobs whose filing is pending, by their hidden names.
+    std::vector<QByteArray> pendingJobs() const;
+    // Holds the pending job hidden as the job taken, to be filed: the bytes that printed (empty when a
+    // stopped program's mark handed it over: the file as it lies is the job) and whether more followed
+    // them. Nothing when it is not held now; one that lies there no more is no longer pending.
+    std::optional<std::pair<QByteArray, bool>> resumePending(const QByteArray& hidden);
 
     // The marks on the disk joined with those of this run, without files gone
-    // or changed; true when the list on the disk holds them all.
-    bool loadUnfiled();
+    // or changed. Yes: the list on the disk holds them all; NextTurn: another
+    // program has the list's turn, the next look writes it; No: it cannot be written.
+    enum class Listed { Yes, NextTurn, No };
+    Listed loadUnfiled();
     // name printed (or may have) and stays in the folder (the job taken stays under
-    // its hidden name): marked on the disk before the running mark goes; true when
-    // the list took it, else the running mark keeps it.
-    bool keep(const QString& name);
+    // its hidden name): marked on the disk before the running mark goes; until the
+    // list takes it, the running mark keeps it.
+    Listed keep(const QString& name);
     // A file marked as unfiled that lies there unchanged.
     bool isUnfiled(const QString& name) const;
 
@@ -294,6 +314,9 @@ class AutoJobFolder {
     // The lines of one stopped program's mark (held locked by this one); false
     // when a job of it waits for the next look (one runs at a time, or its producer holds it).
     bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
+    // A printed job a stopped program's mark names: its filing pending here, named in this
+    // program's mark first; false when that mark cannot take it (it waits for the next look).
+    bool adoptPending(const AutoJobTaken& job);
     // A mark this program could not hold (why): the jobs it names are noted; true when
     // it is not known to be a living program's (it is said, and judged again at the next look).
     bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
@@ -364,6 +387,13 @@ class AutoJobFolder {
     std::optional<AutoJobClaim> claim_;
     // The claim lines of stopped programs' marks handled already (a mark stays while a job of it runs).
     std::set<QByteArray> claimsRecovered_;
+    // Printed jobs whose filing is pending, by their hidden names (see resumePending).
+    struct Pending {
+        QString name;
+        QByteArray bytes;
+        bool more = false;
+    };
+    std::map<QByteArray, Pending> pending_;
     // This program's running mark: its name, and the file held locked while it holds lines.
     QByteArray markName_;
     int markFile_ = -1;

@@ -611,12 +611,11 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
     if (recovered.outputCut) platform::removeStalePrintouts(platform::printoutFolder());
     if (recovered.run) {
         JobFileName = folder_.job()->name;
-        ClearStatusLines();
-        AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
-        AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
-        RunJobFile(false);
+        RunJobFile(false, true);
     }
     WaitsToGoBack();
+    // A job that printed is filed before anything else is taken.
+    if (!folder_.job()) filePending();
     return recovered.found;
 }
 
@@ -629,6 +628,31 @@ bool TAutoJobProcess::WaitsToGoBack() {
     const QString line = text(labels::kTextAutoJobWaitsToGoBack).arg(owed->first, owed->second);
     if (std::exchange(goBackSaid_, line) != line) AddStatusLine(line);
     return true;
+}
+void TAutoJobProcess::filePending() {
+    for (const QByteArray& hidden : folder_.pendingJobs()) {
+        std::optional<std::pair<QByteArray, bool>> printed = folder_.resumePending(hidden);
+        if (!printed) continue;
+        JobFileName = folder_.job()->name;
+        moreAfterEnd_ = printed->second;
+        std::optional<QByteArray> bytes = printed->first;
+        if (bytes->isEmpty()) bytes = pendingBytes(moreAfterEnd_);
+        if (bytes) {
+            jobBytes_ = *bytes;
+            moved_ = false;
+            moveToArchive(stampNow());
+        }
+        folder_.clearRunning();
+    }
+}
+
+std::optional<QByteArray> TAutoJobProcess::pendingBytes(bool& more) {
+    std::optional<QByteArray> bytes = platform::readOpenFile(folder_.jobFile(), kMaxFileBytes);
+    if (!bytes) return std::nullopt;
+    const qsizetype length = labels::autoJobLengthBeforeMore(*bytes);
+    more = length >= 0;
+    if (more) bytes->truncate(length);
+    return bytes;
 }
 
 bool TAutoJobProcess::setAsideList(qint64 size) {
@@ -663,7 +687,8 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
 void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, const QString& why,
                                   const QByteArray& keptName) {
     const QString kept = QFile::decodeName(keptName);
-    const bool listed = folder_.keep(kept);
+    // Out of its turn at the list, the next look writes it there: said as listed.
+    const bool listed = folder_.keep(kept) != labels::AutoJobFolder::Listed::No;
     const QString into = QFileInfo(folder).fileName();
     QString line;
     if (!listed)
@@ -786,7 +811,7 @@ void TAutoJobProcess::ReleaseFolder() {
 
 bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
     const Outcome outcome = RunJobFile(noArchive);
-    return outcome != Outcome::Missing && outcome != Outcome::Busy;
+    return outcome != Outcome::Missing && outcome != Outcome::Elsewhere && outcome != Outcome::Busy;
 }
 
 // How a take ended for the run: the file to read (taken, or under its name), or how the run ends.
@@ -804,8 +829,11 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
     const bool regular = taken.file && S_ISREG(taken.file->st_mode);
     // Read by its name: a run that files nothing, or what is no regular file (its run files it unopened).
     if (!unattendedRun_ || !platform::isBareFileName(JobFileName) ||
-        (!regular && !(left && left->name == JobFileName)))
+        (!regular && !(left && left->name == JobFileName))) {
+        // Unattended, a name that holds nothing any more was taken by another, or removed: nothing to say.
+        if (unattendedRun_ && !taken.file) taken.ends = Outcome::Elsewhere;
         return taken;
+    }
     using Take = labels::AutoJobFolder::Take;
     Take take = Take::Taken;
     platform::FolderFileError why;
@@ -816,26 +844,31 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
                                quiet == quiet_.end() ? std::nullopt : std::optional(quiet->second), why);
     }
     struct stat own {};
+    taken.ends = Outcome::Waits;
     switch (take) {
     case Take::Taken:
+        taken.ends.reset();
         taken.file = ::fstat(folder_.jobFile(), &own) == 0 ? std::optional(own) : std::nullopt;
         break;
-    case Take::Gone: // another program took it first
-        taken.ends = Outcome::Missing;
+    case Take::Elsewhere: // another program took it first: nothing to say
+        taken.ends = Outcome::Elsewhere;
         break;
-    case Take::Back: // held by its producer or a living program, or not complete: it waits as it is
-    case Take::Owed: // a job taken before waits to go back under its name: its line says so
-        taken.ends = Outcome::Waits;
+    case Take::Locked:
+        taken.waitText = labels::kTextAutoJobWaitsLocked;
         break;
+    case Take::Incomplete:
+        taken.waitText = labels::kTextAutoJobWaitsIncomplete;
+        break;
+    case Take::Owed: // the job before waits to go back under its name, which says so
+        break;
+    case Take::NoRoom:   // for the running mark or the take's reservation
     case Take::Unmarked: // nothing is taken that the running mark does not name: it waits where it is
-        taken.ends = Outcome::Waits;
-        taken.waitText =
-            platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
+        taken.waitText = take == Take::NoRoom ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
         taken.reason = labels::folderFileReason(why);
         break;
     case Take::Refused:
         refusedTake(labels::folderFileReason(why));
-        taken.ends = Outcome::Failed;
+        taken.ends = Outcome::Refused;
         break;
     }
     return taken;
@@ -847,9 +880,8 @@ void TAutoJobProcess::refusedTake(const QString& reason) {
     const auto said = refusedSaid_.find(JobFileName);
     if (said != refusedSaid_.end() && mark && said->second == *mark) return;
     if (mark) refusedSaid_[JobFileName] = *mark;
-    const QString line = text(labels::kTextAutoJobNotTaken).arg(reason);
-    AddStatusLine(QStringLiteral("FEHLER! ") + JobFileName + QStringLiteral(": ") + line);
-    countFailure(JobFileName, line, false);
+    const QString line = JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason);
+    if (!status_.contains(line)) AddStatusLine(line);
 }
 
 std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
@@ -925,21 +957,26 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     FileAsFailed(reason);
 }
 
-void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList* statusBefore) {
-    // A job that waited at the look before keeps the one line that says so.
-    if (statusBefore) {
-        status_ = *statusBefore;
+void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList& statusBefore) {
+    // Not announced as starting: the list stays as it was.
+    if (status_ != statusBefore) {
+        status_ = statusBefore;
         if (hooks_.statusChanged) hooks_.statusChanged();
     }
-    addStatusOnce(text(waitText_).arg(JobFileName, reason));
+    // Said once while the list shows it.
+    const QString line =
+        reason.isEmpty() ? text(waitText_).arg(JobFileName) : text(waitText_).arg(JobFileName, reason);
+    if (!status_.contains(line)) AddStatusLine(line);
     waitingJob_ = JobFileName;
     // Nothing printed: it waits under its own name, as if never taken.
     folder_.giveBack();
     // The files after it would find no room either: the next look starts again from the oldest.
-    queue_.clear();
+    // A file that waits for itself (locked, not complete) keeps none of them waiting.
+    if (waitText_ != labels::kTextAutoJobWaitsLocked && waitText_ != labels::kTextAutoJobWaitsIncomplete)
+        queue_.clear();
 }
 
-TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
+TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announce) {
     if (running_) return Outcome::Busy;
     // An unattended run files into the folder and its marks: only the program that serves it.
     if (!noArchive && !TakeFolder()) return Outcome::Busy;
@@ -953,7 +990,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     layoutLoaded_ = false;
     waitText_ = 0;
     moreAfterEnd_ = false;
-    // A job waiting for room is tried at every look; its list keeps the one line that says so.
+    filingPending_ = false;
+    // A job that waits is tried at every look; the list keeps the one line that says so.
     const bool waitedBefore = !noArchive && waitingJob_ == JobFileName;
     const QStringList statusBefore = status_;
     const QString path = watchedFolder() + u'/' + JobFileName;
@@ -972,6 +1010,11 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
     std::optional<labels::UnattendedStatus> unattended;
     std::optional<platform::MessageCollector> collector;
     if (runs) {
+        if (announce) {
+            ClearStatusLines();
+            AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+            AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
+        }
         if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
         if (!noArchive) {
             unattended.emplace(*this);
@@ -981,8 +1024,10 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive) {
         const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
         outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
+    if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
+    // A job that waits leaves the list as it was, with the one line that says why.
     if (outcome == Outcome::Waits && waitText_)
-        waitUnderName(reason, waitedBefore ? &statusBefore : nullptr);
+        waitUnderName(reason, statusBefore);
     else if (waitedBefore)
         waitingJob_.clear();
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
@@ -1113,7 +1158,23 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         return false;
     }
     using Filed = labels::AutoJobFolder::FiledPrinted;
-    const Filed filed = folder_.filePrinted(QFile::encodeName(stamp + u' '), jobBytes_);
+    const Filed filed = folder_.filePrinted(QFile::encodeName(stamp + u' '), jobBytes_, moreAfterEnd_);
+    if (filed.kind == Filed::Pending) {
+        // Printed, not lost: said once, and filed at a later look.
+        filingPending_ = true;
+        if (!pendingSaid_.count(job->hidden)) {
+            pendingSaid_[job->hidden] = text(labels::kTextAutoJobFilingPending)
+                                            .arg(JobFileName, QFileInfo(archiveFolder()).fileName(),
+                                                 filed.why, QFile::decodeName(job->hidden));
+            AddStatusLine(pendingSaid_[job->hidden]);
+        }
+        return false;
+    }
+    // Filed now: the line that said it waits to be filed no longer holds.
+    if (const auto said = pendingSaid_.find(job->hidden); said != pendingSaid_.end()) {
+        if (status_.removeAll(said->second) > 0 && hooks_.statusChanged) hooks_.statusChanged();
+        pendingSaid_.erase(said);
+    }
     if (filed.kind == Filed::NotFiled) {
         // Where the file still lies it is kept; where nothing does, only the words are left.
         if (!filed.from.isEmpty()) {

@@ -45,18 +45,21 @@ struct TAutoJobHooks {
     std::function<qint64()> elapsedMs;
 };
 
-
 class TAutoJobProcess {
   public:
-    // How a run of ProcessJobFile ended.
+    // How a run of ProcessJobFile ended: one value per state, each said in its own words.
     enum class Outcome {
-        Done,    // read to its end (printed where it said so)
-        Missing, // no such file in the watched folder; nothing done
-        Failed,  // stopped by an error or an output that did not complete; an unattended
-                 // run (with archiving) has moved the file into "Error", another leaves it
-        Busy,    // another file is being run; this one is left untouched
-        Waits,   // unattended, nothing printed: the running mark or an output found no room or
-                 // could not be written, or the file is held or not complete; it waits under its name
+        Done,          // read to its end (printed where it said so); unattended: printed and filed
+        FilingPending, // unattended: printed, not filed yet: filed at a later look (said once)
+        Missing,       // no such file in the watched folder; nothing done
+        Elsewhere,     // unattended: another program took it first, or it lies there no more; nothing said
+        Failed,        // stopped by an error or an output that did not complete; an unattended
+                       // run (with archiving) has moved the file into "Error" (counted), another leaves it
+        Refused,       // unattended: the folder refused the take (said once with the system's reason, not
+                       // counted); tried again at the next look
+        Busy,          // another file is being run; this one is left untouched
+        Waits,         // unattended, nothing printed: it waits under its name, its cause said once and
+                       // not counted (held locked, not complete, no room, a mark that cannot be written)
     };
 
     TAutoJobProcess();
@@ -83,8 +86,9 @@ class TAutoJobProcess {
     // another file is being run (that one is left untouched). With archiving (the
     // unattended routes) nothing is asked: a file that fails goes to "Error".
     bool ProcessJobFile(bool noArchive);
-    // The same, telling how the run ended.
-    Outcome RunJobFile(bool noArchive);
+    // The same, telling how the run ended. announce: once the job is taken, the status list
+    // starts afresh with its name (a job that waits or is gone leaves the list as it is).
+    Outcome RunJobFile(bool noArchive, bool announce = false);
     // A file larger than this is refused unread: no auto-job comes near it.
     static constexpr qint64 kMaxFileBytes = labels::kMaxAutoJobFileBytes;
     bool Running() const { return running_; }
@@ -103,6 +107,7 @@ class TAutoJobProcess {
     qint64 QuietMs = kQuietMs;
     // What a stopped program left: a job whose output had begun goes to "Error" as
     // interrupted, never printed again, one taken before runs now; true when one went to "Error".
+    // Printed jobs whose filing is pending are filed first, at every look.
     bool RecoverInterruptedJob();
     // A job taken waits to go back under its name (no room for it there): its line is said
     // once, and no other job is taken until it has gone back.
@@ -115,7 +120,7 @@ class TAutoJobProcess {
     int FailedFiles() const { return failedFiles_; }
     // A job put into "Error" beside the processor's own filing (a received job never run): counted and said.
     void CountFailure(const QString& name, const QString& reason) { countFailure(name, reason, true); }
-    // The job that waits for room on the disk (empty: none); a look that runs it again says nothing new.
+    // The job that waits (empty: none); a look that runs it again says nothing new.
     const QString& WaitingJob() const { return waitingJob_; }
     // What the folder route and the serial source place and file in the folder.
     labels::AutoJobFolder& Folder() { return folder_; }
@@ -212,16 +217,22 @@ class TAutoJobProcess {
     // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
     Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
                      QString& reason, QString& printedBefore);
-    // Nothing printed: the job waits under its name with one status line (waitText_ with reason).
-    void waitUnderName(const QString& reason, const QStringList* statusBefore);
+    // Nothing printed: the job waits under its name, the list as before the run with one line
+    // (waitText_ with reason) added while it does not show it.
+    void waitUnderName(const QString& reason, const QStringList& statusBefore);
     // The messages an unattended run collected go to the status list; a failed job into "Error".
     void endUnattended(Outcome outcome, QString reason, const QString& printedBefore,
                        std::optional<platform::MessageCollector>& collector,
                        std::optional<labels::UnattendedStatus>& unattended);
     // The job printed: into "Printed", and what it holds beyond the bytes printed into "Error".
     bool filePrinted(const QString& stamp);
-    // Said once (by its mark) and counted: a file the folder refuses to give up.
+    // Said once (by its mark), not counted: a file the folder refuses to give up now.
     void refusedTake(const QString& reason);
+    // The printed jobs whose filing is pending: filed now where they can be.
+    void filePending();
+    // The bytes that printed of the pending job held, when a stopped program handed it over (none
+    // known): the file as it lies, to its end line; nothing when it cannot be read now.
+    std::optional<QByteArray> pendingBytes(bool& more);
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -262,6 +273,10 @@ class TAutoJobProcess {
     QByteArray jobBytes_;
     // The file read holds more after its job's end line, which did not print.
     bool moreAfterEnd_ = false;
+    // The job printed and could not be filed now: a later look files it.
+    bool filingPending_ = false;
+    // The jobs whose pending filing was said, by their hidden names, with the line that said it.
+    std::map<QByteArray, QString> pendingSaid_;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -356,5 +371,8 @@ constexpr uint32_t kTextAutoJobChanged = 56567;
 constexpr uint32_t kTextAutoJobMoreAfterEnd = 56693;
 constexpr uint32_t kTextAutoJobNotTaken = 56568;
 constexpr uint32_t kTextAutoJobWaitsToGoBack = 56860;
+constexpr uint32_t kTextAutoJobFilingPending = 56885;
+constexpr uint32_t kTextAutoJobWaitsLocked = 56886;
+constexpr uint32_t kTextAutoJobWaitsIncomplete = 56887;
 
 } // namespace labels

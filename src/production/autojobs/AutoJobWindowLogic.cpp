@@ -364,20 +364,12 @@ void AutoJobWindowLogic::folderStep() {
         stepAgain();
         return;
     }
-    // A job waiting for room keeps the list that says so.
-    if (p.WaitingJob() != p.JobFileName) {
-        p.ClearStatusLines();
-        p.AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
-        p.AddStatusLine(QStringLiteral("Jobname: ") + p.JobFileName);
-    }
     {
         // Nobody waits at the screen: what would ask a person goes to the status list.
         const UnattendedStatus unattended(p);
-        // One bad file never stops the others: a failed one is in "Error" by now.
-        if (p.RunJobFile(false) == TAutoJobProcess::Outcome::Missing) {
-            p.AddStatusLine(QString());
-            p.AddStatusLine(QStringLiteral("FEHLER! Datei nicht gefunden"));
-        }
+        // One bad file never stops the others: a failed one is in "Error" by now. The list
+        // starts afresh only for a job taken; one that waits or that another took leaves it.
+        p.RunJobFile(false, true);
     }
     // Stopped while the job ran: the folder goes now.
     stepAgain();
@@ -481,6 +473,13 @@ TAutoJobProcess::Outcome AutoJobWindowLogic::runWrittenSerialJob(const QString& 
     return outcome;
 }
 
+namespace {
+// A written job that waits, or whose take was refused, stays and runs again at the next look.
+bool stays(TAutoJobProcess::Outcome outcome) {
+    return outcome == TAutoJobProcess::Outcome::Waits || outcome == TAutoJobProcess::Outcome::Refused;
+}
+} // namespace
+
 void AutoJobWindowLogic::runHeldSerialJobs() {
     serialBusy_ = true;
     quiet_->stop();
@@ -490,7 +489,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
     bool stuck = false;
     // Written jobs that waited for room on the disk run again first; a stop meanwhile ends the loops.
     while (!stuck && route_ == Route::Serial && !waitingJobs_.isEmpty()) {
-        stuck = runWrittenSerialJob(waitingJobs_.first()) == TAutoJobProcess::Outcome::Waits;
+        stuck = stays(runWrittenSerialJob(waitingJobs_.first()));
         if (!stuck) waitingJobs_.removeFirst();
     }
     while (!stuck && route_ == Route::Serial && !heldJobs_.empty()) {
@@ -524,7 +523,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
         }
         heldJobs_.pop_front();
         const QString name = QFile::decodeName(*written);
-        stuck = runWrittenSerialJob(name) == TAutoJobProcess::Outcome::Waits;
+        stuck = stays(runWrittenSerialJob(name));
         if (stuck) waitingJobs_ << name;
     }
     serialBusy_ = false;

@@ -199,7 +199,8 @@ TEST_F(AutoJobMarksTest, AJobWhoseMarkCannotBeWrittenWaits) {
 }
 
 // A job the file system will not let go (an immutable file): its real reason is
-// said once, it is counted, and no look says "file not found"; let go, it prints.
+// said once, it is no error and not counted (it never lands in "Error"), and no look
+// says "file not found"; let go, it prints.
 TEST_F(AutoJobMarksTest, AJobThatCannotBeTakenIsSaidOnce) {
     const QString path = watched(QStringLiteral("fixed.vpj"));
     writeBytes(path, jobBytes(QStringLiteral("fixed")));
@@ -231,12 +232,14 @@ TEST_F(AutoJobMarksTest, AJobThatCannotBeTakenIsSaidOnce) {
     ::close(fd);
     ASSERT_TRUE(released);
     ASSERT_NE(refused, 0);
-    const QString line = QStringLiteral("FEHLER! fixed.vpj: ") +
+    const QString line = QStringLiteral("fixed.vpj: ") +
                          GetLanguageText(labels::kTextAutoJobNotTaken)
                              .arg(labels::folderFileReason(platform::FolderFileError::system(refused)));
     EXPECT_EQ(said.count(line), 1) << said.join(u'\n').toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("FEHLER! Datei nicht gefunden")));
-    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    for (const QString& s : said)
+        EXPECT_FALSE(s.startsWith(QStringLiteral("FEHLER!"))) << s.toStdString();
     EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(takenNames().isEmpty());
     logic.TimerStep();

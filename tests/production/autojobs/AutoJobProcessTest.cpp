@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "AutoJobFixture.h"
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "texttable/TextTable.h"
 
 namespace {
@@ -275,6 +277,7 @@ TEST_F(AutoJobProcessTest, ArchiveNamesJobAndProtocol) {
     EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("keep.vpj"))));
 }
 
+// Printed, it cannot be filed now: its filing is pending, said once, and it never runs again.
 TEST_F(AutoJobProcessTest, AFileThatCannotMoveIsNotRunAgain) {
     writeJob(QStringLiteral("stuck.vpj"), {kLayout, ":#print;", ":#eof;"});
     // A folder in the archive's place makes the move fail.
@@ -282,12 +285,16 @@ TEST_F(AutoJobProcessTest, AFileThatCannotMoveIsNotRunAgain) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(AutoJobProcessor->FindFirstJobFile(), QStringLiteral("stuck.vpj"));
-    ASSERT_EQ(run(QStringLiteral("stuck.vpj"), false), Outcome::Done);
+    ASSERT_EQ(run(QStringLiteral("stuck.vpj"), false), Outcome::FilingPending);
     // It stays under the hidden name it was taken to, which no look takes as a job.
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("stuck.vpj"))));
     EXPECT_EQ(takenNames().size(), 1);
     EXPECT_TRUE(AutoJobProcessor->FindFirstJobFile().isEmpty());
-    EXPECT_TRUE(AutoJobProcessor->StatusLines().last().endsWith(QStringLiteral("stuck.vpj")));
+    EXPECT_EQ(AutoJobProcessor->StatusLines().last(),
+              GetLanguageText(labels::kTextAutoJobFilingPending)
+                  .arg(QStringLiteral("stuck.vpj"), QStringLiteral("Printed"),
+                       language::systemErrorText(ENOTDIR), takenNames().value(0)));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
 }
 
 TEST_F(AutoJobProcessTest, SaveOnPrintingWritesOnlyLayoutsOfTheLayoutFolder) {

@@ -99,7 +99,8 @@ TEST_F(AutoJobTakenTest, WhatComesUnderTheNameWhileAJobPrintsIsANewJob) {
 
 // The file taken changes while it prints, through a descriptor its producer kept:
 // it printed once from the bytes read, "Printed" gets those bytes, and what it
-// holds now goes into "Error" under the job's name, never printed by itself.
+// holds now goes into "Error" under the job's name, never printed by itself. A
+// final line end that arrives late is no more by the read rule, and no change.
 TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
     const QByteArray a = jobBytes(QStringLiteral("A"));
     const struct {
@@ -114,8 +115,10 @@ TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
              ASSERT_EQ(::write(fd, b.constData(), size_t(b.size())), b.size());
          },
          a + jobBytes(QStringLiteral("B"))},
-        {"the final line end arriving late", a.chopped(2),
-         [](int fd) { ASSERT_EQ(::write(fd, "\r\n", 2), 2); }, a},
+        {"the final line end arriving late",
+         a.chopped(2),
+         [](int fd) { ASSERT_EQ(::write(fd, "\r\n", 2), 2); },
+         {}},
         {"rewritten in place", a,
          [](int fd) {
              const QByteArray b = jobBytes(QStringLiteral("B"));
@@ -139,6 +142,15 @@ TEST_F(AutoJobTakenTest, AJobThatChangesAfterItWasTakenIsNeverRunAgain) {
         ::close(fd);
         EXPECT_EQ(printedRows(), QStringList{"A"});
         EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("e1.vpj")});
+        if (c.after.isEmpty()) {
+            // The job as it lies, its late line end with it; nothing in "Error", nothing counted.
+            EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("e1.vpj"))), a);
+            EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            EXPECT_TRUE(jobsLeft().isEmpty());
+            EXPECT_TRUE(takenNames().isEmpty());
+            continue;
+        }
         EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("e1.vpj"))), c.first);
         EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.vpj"))), c.after);
         EXPECT_TRUE(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("e1.reason.txt")))
@@ -664,26 +676,25 @@ TEST_F(AutoJobTakenTest, LeftoversReasonsAndTheSummary) {
             QFileInfo::exists(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd"))))
             << sub;
 
-    QDir(watched(QStringLiteral("Printed"))).removeRecursively();
-    writeBytes(watched(QStringLiteral("Printed")), {});
+    // "Error" a plain file: failed jobs are kept where they are.
+    QDir(watched(QStringLiteral("Error"))).removeRecursively();
+    writeBytes(watched(QStringLiteral("Error")), {});
     const QString longName = QString(246, u'n') + QStringLiteral(".vpj");
-    writeBytes(watched(longName), jobBytes(QStringLiteral("long")));
+    writeBytes(watched(longName), jobBytes(QStringLiteral("long")).replace("plate.bxf", "none.bxf"));
     watchSteps(1);
-    ASSERT_EQ(printedRows(), QStringList{"long"});
     const QString reason = watched(QString(244, u'n') + QStringLiteral(".reason.txt"));
     EXPECT_TRUE(readBytes(reason).startsWith((longName + QStringLiteral(": ")).toUtf8()))
         << "kept with its reason";
 
-    QDir(watched(QStringLiteral("Error"))).removeRecursively();
-    writeBytes(watched(QStringLiteral("Error")), {});
     writeBytes(watched(QStringLiteral("bad.vpj")),
                jobBytes(QStringLiteral("bad")).replace("plate.bxf", "none.bxf"));
     watchSteps(1);
-    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
-    EXPECT_EQ(AutoJobProcessor->StatusLines().last(), GetLanguageText(labels::kTextAutoJobFailedSomeInError)
-                                                          .arg(1)
-                                                          .arg(0)
-                                                          .arg(AutoJobProcessor->LastFailure()));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 2);
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(GetLanguageText(labels::kTextAutoJobFailedSomeInError)
+                                                             .arg(2)
+                                                             .arg(0)
+                                                             .arg(AutoJobProcessor->LastFailure())))
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "core/CodePage.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
+#include "language/SystemErrorText.h"
 #include "model/QVObject.h"
 #include "texttable/ReadTable.h"
 #include "platform/Serial.h"
@@ -58,6 +59,10 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
     }
     // "Printed" a plain file: nothing that prints can be filed.
     void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
+    // "Error" a plain file: a job that fails is kept where it is.
+    void blockError() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).open(QIODevice::WriteOnly); }
+    // A job that fails before it prints: its copies are no number.
+    static QStringList failingJob() { return {":#layoutfile plate.bxf;", ":#copiesx;", ":#print;", ":#eof;"}; }
 };
 
 TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
@@ -410,7 +415,7 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
         labels::parseAutoJobTakenLine(markDuringOutput.toUtf8());
     ASSERT_TRUE(taken.has_value()) << markDuringOutput.toStdString();
     EXPECT_EQ(taken->name, QStringLiteral("one.vpj"));
-    EXPECT_TRUE(taken->output);
+    EXPECT_EQ(taken->stage, labels::AutoJobTaken::Stage::Output);
     EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
 
     // A program stopped during the output left its mark and the file: the next
@@ -444,7 +449,8 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
 }
 
 // A file that printed (or may have) but cannot be filed keeps a mark on the
-// disk: started again and again, the program never prints it a second time.
+// disk: started again and again, the program never prints it a second time. One
+// that printed waits under its hidden name to be filed; one cut off is kept.
 TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart) {
     const auto restart = [this] {
         labels::destroyAutoJobProcessor();
@@ -457,8 +463,8 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     const QString auto_ = ProgramOptions->DirAutoJob;
-    // The system's words for a plain file where a folder should be.
-    const QString notAFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    // The words for a plain file where a folder should be.
+    const QString notAFolder = language::systemErrorText(ENOTDIR);
     const struct {
         const char* name;
         const char* blocked; // a plain file where the folder should be
@@ -492,17 +498,24 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
             // A job taken stays under its hidden name; one named by an older mark was never taken.
             EXPECT_EQ(QFileInfo::exists(watched(name)), c.interrupted);
             EXPECT_EQ(takenNames().size(), c.interrupted ? 0 : 1);
-            EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()) ||
-                         QFileInfo::exists(olderMarkPath()));
+            // The printed job's mark names it "printed" until it is filed.
+            EXPECT_EQ(QFileInfo::exists(TAutoJobProcess::journalPath()), !c.interrupted);
+            EXPECT_FALSE(QFileInfo::exists(olderMarkPath()));
+            if (!c.interrupted) {
+                EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
+                    GetLanguageText(labels::kTextAutoJobFilingPending)
+                        .arg(name, QLatin1String(c.blocked), notAFolder, takenNames().value(0))));
+            }
         }
         // Said where the operator looks: beside the file, with what happened and why.
-        const QString said = c.interrupted ? GetLanguageText(labels::kTextAutoJobUnfiled)
-                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder, name)
-                                           : GetLanguageText(labels::kTextAutoJobUnfiledAs)
-                                                 .arg(c.what, QLatin1String(c.blocked), notAFolder,
-                                                      takenNames().value(0), name);
-        EXPECT_EQ(readText(watched(QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"))),
-                  name + QStringLiteral(": ") + said + u'\n');
+        const QString besideIt = watched(QFileInfo(name).completeBaseName() + QStringLiteral(".reason.txt"));
+        if (c.interrupted)
+            EXPECT_EQ(readText(besideIt), name + QStringLiteral(": ") +
+                                              GetLanguageText(labels::kTextAutoJobUnfiled)
+                                                  .arg(c.what, QLatin1String(c.blocked), notAFolder, name) +
+                                              u'\n');
+        else
+            EXPECT_FALSE(QFileInfo::exists(besideIt)) << "its status line says it";
         QFile::remove(blocker);
         for (const QString& taken : takenNames())
             QFile::remove(watched(taken));
@@ -520,10 +533,8 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
     EXPECT_EQ(printed[0].rows, QStringList{"u2"});
     ASSERT_EQ(takenNames().size(), 1);
     EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
-        QStringLiteral("FEHLER! ") + GetLanguageText(labels::kTextAutoJobUnfiledAs)
-                                         .arg(GetLanguageText(labels::kTextAutoJobPrinted),
-                                              QStringLiteral("Printed"), notAFolder, takenNames().value(0),
-                                              QStringLiteral("u2.vpj"))));
+        GetLanguageText(labels::kTextAutoJobFilingPending)
+            .arg(QStringLiteral("u2.vpj"), QStringLiteral("Printed"), notAFolder, takenNames().value(0))));
     // A new file under the name is a new job; filed once the folder is mended.
     QFile::remove(auto_ + QStringLiteral("/Printed"));
     writeJob(stuck, job(QStringLiteral("again")));
@@ -533,16 +544,18 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rows, QStringList{"again"});
     EXPECT_FALSE(QFileInfo::exists(watched(stuck)));
+    EXPECT_TRUE(QFileInfo::exists(auto_ + QStringLiteral("/Printed/05-03-2026 14-07 u2.vpj")));
+    EXPECT_TRUE(takenNames().isEmpty());
 }
 
-// Where the list cannot take the mark of a file that printed, the running
-// mark keeps it: the next start files the job as interrupted and never prints
-// it again, and its reason says so. A read-only list stays as it is even for
-// the system's administrator, as a folder in its place does for everyone.
+// Where the list cannot take the mark of a kept file, the running mark keeps
+// it: the next start files the job as interrupted and never runs it again, and
+// its reason says so. A read-only list stays as it is even for the system's
+// administrator, as a folder in its place does for everyone.
 TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
     const QString list = TAutoJobProcess::unfiledListPath();
     const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error");
-    const QString notAFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString notAFolder = language::systemErrorText(ENOTDIR);
     const QString name = QStringLiteral("l2.vpj");
     for (const bool folderInItsPlace : {true, false}) {
         SCOPED_TRACE(folderInItsPlace ? "a folder named like the list" : "a read-only list");
@@ -556,24 +569,24 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
             ASSERT_TRUE(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
         }
-        blockPrinted();
-        writeJob(name, job(QStringLiteral("l2")));
+        blockError();
+        writeJob(name, failingJob());
         printed.clear();
         watchSteps(2);
-        ASSERT_EQ(printed.size(), 1u);
         EXPECT_FALSE(QFileInfo::exists(watched(name)));
         EXPECT_EQ(takenNames().size(), 1);
         EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "the running mark keeps it";
+        const QString reason = AutoJobProcessor->LastFailure().mid(name.size() + 2);
         EXPECT_EQ(readText(watched(QStringLiteral("l2.reason.txt"))),
                   name + QStringLiteral(": ") +
                       GetLanguageText(labels::kTextAutoJobUnfiledHeld)
-                          .arg(GetLanguageText(labels::kTextAutoJobPrinted), QStringLiteral("Printed"), notAFolder,
-                               QStringLiteral(".autojob-unfiled"), name) +
+                          .arg(reason, QStringLiteral("Error"), notAFolder, QStringLiteral(".autojob-unfiled"), name) +
                       u'\n');
 
+        QFile::remove(errorFolder);
         restart();
         watchSteps(2);
-        EXPECT_EQ(printed.size(), 1u) << "never printed again";
+        EXPECT_TRUE(printed.empty()) << "never run again";
         EXPECT_TRUE(QFileInfo::exists(errorFolder + QStringLiteral("/05-03-2026 14-07 l2.vpj")));
         EXPECT_EQ(AutoJobProcessor->LastFailure(), name + QStringLiteral(": ") +
                                                         GetLanguageText(labels::kTextAutoJobInterrupted));
@@ -603,12 +616,11 @@ TEST_F(AutoJobWindowTest, TwoProgramsTakeTurnsAtTheUnfiledList) {
         ::open(QFile::encodeName(ProgramOptions->DirAutoJob).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    blockPrinted();
-    writeJob(QStringLiteral("l3.vpj"), job(QStringLiteral("l3")));
+    blockError();
+    writeJob(QStringLiteral("l3.vpj"), failingJob());
     printed.clear();
     watchSteps(2);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].rows, QStringList{"l3"}) << "the other's kept job is not run";
+    EXPECT_TRUE(printed.empty()) << "the other's kept job is not run";
     ASSERT_EQ(takenNames().size(), 1);
     const QByteArray kept = QFile::encodeName(takenNames().value(0));
     EXPECT_EQ(readBytes(list), otherLine) << "out of turn, the list is not written";
@@ -616,7 +628,7 @@ TEST_F(AutoJobWindowTest, TwoProgramsTakeTurnsAtTheUnfiledList) {
 
     ::close(other);
     watchSteps(1);
-    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed.empty());
     const QByteArray both = readBytes(list);
     EXPECT_TRUE(both.contains(otherLine)) << both.constData();
     EXPECT_TRUE(both.contains(kept)) << both.constData();
@@ -1011,7 +1023,7 @@ TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
 }
 
 // Jobs kept under the serial route's one name (printed, not filed) keep it:
-// each next job takes a free name, and every file and reason stays.
+// each next job takes a free name, and every file stays, its filing pending.
 TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     if (!machinetest::SocatPair::available()) GTEST_SKIP() << "socat is not installed";
     machinetest::SocatPair pair;
@@ -1019,9 +1031,9 @@ TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     AutoJobWindowLogic logic(fakeTimer());
     ASSERT_TRUE(serveSerialPair(pair, logic));
     // Each is kept under a hidden name of its own, which leaves the serial job's name free.
-    const QStringList reasons{"SerialJob.reason.txt", "SerialJob (2).reason.txt", "SerialJob (3).reason.txt"};
+    constexpr int kJobs = 3;
     QStringList sent;
-    for (qsizetype i = 0; i < reasons.size(); ++i) {
+    for (qsizetype i = 0; i < kJobs; ++i) {
         const QByteArray bytes = autojobtest::jobBytes(QStringLiteral("s%1").arg(i + 1));
         sent << QString::fromLatin1(bytes);
         ASSERT_TRUE(pair.answer(bytes));
@@ -1033,9 +1045,8 @@ TEST_F(AutoJobWindowTest, ASerialJobNeverWritesOverOneKeptUnderItsName) {
     keptBytes.sort();
     EXPECT_EQ(keptBytes, sent);
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("SerialJob.vpj"))));
-    for (const QString& reason : reasons)
-        EXPECT_TRUE(readText(watched(reason)).startsWith(QStringLiteral("SerialJob.vpj: ")))
-            << reason.toStdString();
+    for (const QString& taken : takenNames())
+        EXPECT_TRUE(AutoJobProcessor->StatusLines().filter(taken).size() == 1) << taken.toStdString();
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
 }
