@@ -325,8 +325,8 @@ bool FileCommands::SaveAsPlate() {
         }
         if (!name.isEmpty()) {
             if (isPlateName(name)) {
-                // The layout chosen here holds for this job until New or Open.
                 const PlateBefore before;
+                // The layout chosen here holds for this job until New or Open.
                 JobVersionTag = answer.filter == 1 ? model::kTag403Text : model::kCurrentVersionTagText;
                 CurrentJob->FileName = name;
                 bool written = false;

@@ -313,7 +313,7 @@ TEST_F(FileCommandsTest, ASaveAsThatWritesNothingChangesNothing) {
             owned << target;
         }
         const QByteArray doorBefore = fileBytes(door);
-        const std::optional<QByteArray> answer = testsupport::runAsOtherUser(owned, [&] {
+        const std::optional<QByteArray> answer = testsupport::runAsOtherUserHere(owned, [&] {
             CurrentJob->Items(1)->Rotation += 900; // a change not yet saved
             CurrentJob->Saved = 0;
             const QStringList before{CurrentJob->FileName, window->windowTitle(),
