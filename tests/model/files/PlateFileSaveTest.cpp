@@ -518,7 +518,9 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
                       QStringList());
             ASSERT_EQ(prompts_->messageCount(), 1);
-            EXPECT_TRUE(prompts_->lastMessage().startsWith(GetLanguageText(10) + u'\n' + route.file + u'\n'));
+            EXPECT_TRUE(prompts_->lastMessage().startsWith(
+                GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0) + route.file))
+                << prompts_->lastMessage().toStdString();
             EXPECT_TRUE(prompts_->lastMessage().contains(
                 fault == FullDisk ? language::systemErrorText(EFBIG)
                                   : GetLanguageText(language::kTextRemovedWhileWritten)))
