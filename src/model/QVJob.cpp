@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "core/CodePage.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/WrittenPicture.h"
 #include "model/IdTable.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
+#include "platform/PromptService.h"
 
 namespace {
 
@@ -619,7 +621,13 @@ bool TQVJob::SaveTexts() const {
         bytes += fits ? core::toCp1252(line) : line.toUtf8();
         bytes += "\r\n";
     }
-    return bool(platform::writeFileDurably(platform::nativePath(FileName), bytes));
+    const QString path = platform::nativePath(FileName);
+    const platform::FileWriteResult written = platform::writeFileDurably(path, bytes);
+    // Said as every other save says it: the file and the writer's reason.
+    if (!written)
+        platform::prompts().message(language::saveFailedMessage(path, written), GetLanguageText(51),
+                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
+    return bool(written);
 }
 
 // --- TInternalClipboard ---

@@ -56,6 +56,12 @@ int lstat(const char* path, struct stat* st) {
 int fstatat(int dir, const char* name, struct stat* st, int flags) {
     return failedByHook("fstatat", dir, name) ? -1 : shown(::fstatat(dir, name, st, flags), st);
 }
+// Whether this user may write the file, as the kernel judges a write (root through modes).
+int mayWrite(const char* path) {
+    return failedByHook("access", AT_FDCWD, path)
+               ? -1
+               : ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW);
+}
 ssize_t write(int fd, const void* bytes, size_t size) {
     return failedByHook("write", fd) ? -1 : ::write(fd, bytes, size);
 }
@@ -211,7 +217,8 @@ bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileE
     const std::optional<struct stat> there = statNoFollow(name);
     if (there) {
         if (const FolderFileError kind = fileKindError(*there)) return fail(kind);
-        if (!(there->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return fail(FolderFileError::system(EACCES));
+        // A file the user may not write stays, as with every other writer.
+        if (hooked::mayWrite(name.constData()) != 0) return fail(FolderFileError::system(errno));
     }
     FolderFileError error;
     const FolderHandle folder = openFolder(QFileInfo(path).path(), error);

@@ -48,8 +48,8 @@ std::optional<QByteArray> readFolderFile(const QString& path, qint64 limit, Fold
 // The same of a file held open, from its start.
 std::optional<QByteArray> readOpenFile(int fd, qint64 limit, FolderFileError* why = nullptr);
 // Writes bytes into a new hidden file beside path (of the kind "new"), on the
-// disk, and renames it over path. A name held by anything but a regular file, or by a read-only
-// one (kept as it is, whoever runs the program), is left alone: false.
+// disk, and renames it over path. A name held by anything but a regular file, or by one this
+// user may not write (as the kernel judges a write: root writes through modes), is left alone: false.
 bool replaceFolderFile(const QString& path, const QByteArray& bytes, FolderFileError* why = nullptr);
 // What lies under path, the link itself for a link; nothing when nothing does.
 std::optional<struct stat> statNoFollow(const QByteArray& path);

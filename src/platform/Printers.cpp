@@ -197,16 +197,22 @@ bool pdfIsWhole(int fd) {
 
 // The writer keeps its errors to itself: a block written past the cut end of
 // its file asks the file system why (a full disk, a quota, a size limit), 0
-// when there was room. The file is thrown away anyway.
+// when there was room. A short write goes on: the last page of a full disk
+// still takes the bytes that fill it. The file is thrown away anyway.
 int whyCut(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     const QByteArray block(64 * 1024, '\0');
-    ssize_t n;
-    do {
-        n = ::pwrite(fd, block.constData(), size_t(block.size()), st.st_size);
-    } while (n < 0 && errno == EINTR);
-    return n < 0 ? errno : 0;
+    qsizetype done = 0;
+    while (done < block.size()) {
+        const ssize_t n =
+            ::pwrite(fd, block.constData() + done, size_t(block.size() - done), st.st_size + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        done += n;
+    }
+    return 0;
 }
 
 } // namespace
@@ -228,6 +234,18 @@ FileWriteResult TemporaryPrintout::keep() {
     }
     if (fd >= 0 && fd != lock_) ::close(fd);
     if (result) temporary_.clear();
+    reportFileWrite(result);
+    return result;
+}
+
+FileWriteResult TemporaryPrintout::giveUp() {
+    FileWriteResult result;
+    result.failed = FileWriteResult::Step::Write;
+    result.path = final_;
+    if (lock_ >= 0 && !stillNamed(lock_, QFile::encodeName(temporary_)))
+        result.failed = FileWriteResult::Step::Removed;
+    else if (lock_ >= 0)
+        result.error = whyCut(lock_);
     reportFileWrite(result);
     return result;
 }

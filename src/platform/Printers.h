@@ -57,6 +57,11 @@ class TemporaryPrintout {
     // The PDF whole under its name (path: another free name when its own was
     // taken meanwhile), or why not; a printer that writes no PDF file: done, path empty.
     FileWriteResult keep();
+    // The PDF writer gave up before the end (a page it could not begin: its
+    // file took no more bytes): the file goes, whatever it holds, and the write
+    // failed for the reason the file gives (a full disk, a size limit).
+    // Reported as keep() reports; a printer that writes no PDF file: no path.
+    FileWriteResult giveUp();
 
   private:
     QString temporary_;

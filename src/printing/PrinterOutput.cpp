@@ -207,10 +207,14 @@ class PagePrinter {
         renderMatrixPage(painter_, MatrixPageTarget::Printer);
         letMessagesRun();
     }
+    // False when the printer took no new page: its file took no more bytes (stopped()).
     bool newPage() {
         serveGlobalCounterRequests();
-        return printer_.newPage();
+        if (printer_.newPage()) return true;
+        stopped_ = true;
+        return false;
     }
+    bool stopped() const { return stopped_; }
     // The next page's plates; the last is never past the run's last plate.
     void advance() {
         const int32_t cr = PlateMatrix->Columns * PlateMatrix->Rows;
@@ -422,7 +426,18 @@ class PagePrinter {
     const RangePlan& plan_;
     bool warnedPicture_ = false;
     bool proof_ = false;
+    bool stopped_ = false;
 };
+
+// A print whose printer took no new page is no print: the PDF file printer's
+// file says why it took no more bytes, in the window as every file output says it.
+void sayPrintStopped(platform::TemporaryPrintout& pdf, const QString& printerName) {
+    const platform::FileWriteResult why = pdf.giveUp();
+    gLastPrintout.clear();
+    platform::showMessage(why.path.isEmpty() ? GetLanguageText(kTextPrintStopped).arg(printerName)
+                                             : language::fileWriteMessage(why),
+                          GetLanguageText(kTextOutputCaption), platform::PromptIcon::Error);
+}
 
 } // namespace
 
@@ -551,6 +566,7 @@ bool PrintOutput() {
         if (!done) printer.abort();
         painter.end();
         if (done) done = keepPrintout(pdf, gLastPrintout);
+        if (pages.stopped()) sayPrintStopped(pdf, printerName);
     }
 
     range.end(done);
@@ -687,6 +703,7 @@ bool PrintJob(bool landscape) {
             if (!done) printer.abort();
             painter.end();
             if (done) done = keepPrintout(pdf, gLastPrintout);
+            if (pages.stopped()) sayPrintStopped(pdf, printerName);
         }
         range.end(done);
     }

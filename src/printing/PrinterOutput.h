@@ -42,6 +42,7 @@ constexpr uint32_t kTextPrinterNotOpened = 41921;
 constexpr uint32_t kTextBackgroundNotLoaded = 41924;
 constexpr uint32_t kTextNoBlockPositions = 41925;
 constexpr uint32_t kTextBadLabelLength = 41926;
+constexpr uint32_t kTextPrintStopped = 56840;
 
 // The PDF file the last print wrote (the PDF file printer); empty otherwise.
 QString lastPrintoutFile();

@@ -343,6 +343,7 @@ class SaveTextsTest : public ModelFixture {
         o->FlagSet = flags;
         o->Part.edit().Lines = lines;
     }
+    testsupport::ScriptedPrompts prompts_;
 };
 
 TEST_F(SaveTextsTest, WritesTheLinesOfTextBlocks) {
@@ -372,6 +373,7 @@ TEST_F(SaveTextsTest, UnwritableFileFails) {
     CurrentJob->FileName = testsupport::makeTempFolder() + "/missing/texts.txt";
     addText(TextFlag, {"A"});
     EXPECT_FALSE(CurrentJob->SaveTexts());
+    EXPECT_EQ(prompts_->messageCount(), 1) << "the failure is said";
 }
 
 TEST_F(QVJobTest, ClipboardHoldsCopiesBeyondTheJob) {

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "support/ChildProducer.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -90,6 +96,48 @@ void aNewNameReplacesNothing() {
     // Nothing hidden is left behind.
     for (const platform::FolderEntry& e : platform::listFolder(QFile::decodeName(folder)))
         EXPECT_FALSE(e.name.startsWith('.')) << e.name.constData();
+}
+
+// The watched folder's writer and the one writer judge a file they would
+// replace alike, as the kernel judges a write: a file the user made read-only
+// stays with its bytes and mode; root writes through modes, and the file it
+// replaced keeps its mode.
+TEST(FolderFiles, EveryWriterReplacesAReadOnlyFileAsTheSystemLetsTheUserWrite) {
+    struct Writer {
+        const char* name;
+        std::function<int(const QString& path)> write; // 0 or the errno
+    } writers[] = {
+        {"the one writer",
+         [](const QString& path) {
+             const platform::FileWriteResult result = platform::writeFileDurably(path, "new");
+             return result ? 0 : result.error;
+         }},
+        {"the watched folder's writer",
+         [](const QString& path) {
+             platform::FolderFileError why;
+             return platform::replaceFolderFile(path, "new", &why) ? 0 : why.error;
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const bool asRoot : {true, false}) {
+            SCOPED_TRACE(std::string(writer.name) + (asRoot ? ", as root" : ", as another user"));
+            if (asRoot && ::geteuid() != 0) continue;
+            QTemporaryDir dir; // where the other user reaches
+            const QString file =
+                testsupport::writeTestFile(dir.path(), QStringLiteral(".autojob-unfiled"), "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+            const std::optional<QByteArray> answer =
+                asRoot ? QByteArray::number(writer.write(file))
+                       : testsupport::runAsOtherUser({dir.path(), file},
+                                                     [&] { return QByteArray::number(writer.write(file)); });
+            ASSERT_TRUE(answer.has_value()) << "the write did not run as another user";
+            EXPECT_EQ(*answer, QByteArray::number(asRoot ? 0 : EACCES));
+            EXPECT_EQ(contentOf(QFile::encodeName(file)), QByteArray(asRoot ? "new" : "old"));
+            EXPECT_EQ(platform::statNoFollow(QFile::encodeName(file))->st_mode & 07777, 0444u);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".autojob-unfiled"})
+                << "nothing hidden is left";
+        }
+    }
 }
 
 // Numbered names run to " (10000)", and no further.

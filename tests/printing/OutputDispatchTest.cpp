@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <sys/mount.h>
 
 #include "PrintingFixture.h"
 #include "core/FormatFloat.h"
@@ -596,6 +598,18 @@ TEST(LabelLength, MillimetresWithCommaOrPointAndNothingBelowZero) {
         EXPECT_EQ(printing::labelLength(QString::fromLatin1(text)), length) << text;
 }
 
+// A route that prints on the PDF printer.
+struct PrintRoute {
+    const char* name;
+    std::function<bool()> print;
+};
+
+// The PDFs and hidden files of the printout folder.
+QStringList printoutFiles() {
+    return QDir(platform::printoutFolder())
+        .entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 // Every print on the PDF printer is done only when its PDF is whole under its
@@ -604,10 +618,7 @@ TEST(LabelLength, MillimetresWithCommaOrPointAndNothingBelowZero) {
 TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
     fillTable(labels(4));
     CurrentJob->OutputDevice = 2;
-    struct Route {
-        const char* name;
-        std::function<bool()> print;
-    } routes[] = {
+    const PrintRoute routes[] = {
         {"label sheets", [] { return printing::RunOutput(true); }},
         {"proof", [] { return PrintJob(false); }},
         {"matrix page", [] { return PrintMatrixPage(1, 2); }},
@@ -616,12 +627,8 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
          [] { return printing::printJobInfoSheet(*CurrentJob, printing::JobInfoSections()); }},
     };
     enum class Fault { FullDisk, HiddenRemoved };
-    const QString folder = platform::printoutFolder();
-    const auto pdfs = [&folder] {
-        return QDir(folder).entryList({QStringLiteral("*.pdf"), QStringLiteral(".*.part")},
-                                      QDir::Files | QDir::Hidden);
-    };
-    for (const Route& route : routes) {
+    const auto pdfs = printoutFiles;
+    for (const PrintRoute& route : routes) {
         for (const Fault fault : {Fault::FullDisk, Fault::HiddenRemoved}) {
             SCOPED_TRACE(std::string(route.name) + (fault == Fault::FullDisk ? ", full disk" : ", removed"));
             prompts_->clear();
@@ -650,6 +657,61 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
             EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
             if (fault == Fault::FullDisk)
                 EXPECT_EQ(said.filter(language::systemErrorText(EFBIG)).size(), 1);
+            EXPECT_EQ(CurrentJob->PrintedCounter, 7) << "no label counted";
+            EXPECT_EQ(OutputBusy, 0);
+        }
+    }
+}
+
+// A print of many pages whose file takes no more bytes before its last page (a
+// size limit, a full disk) ends at the page the printer did not take and says
+// why, as every file output says it: no PDF, no hidden file, no "complete".
+TEST_F(OutputDispatchTest, APrintWhoseFileTakesNoMorePagesSaysWhy) {
+    QList<QStringList> rows;
+    for (int i = 1; i <= 700; ++i)
+        rows << QStringList{QStringLiteral("Zeile %1 ").arg(i) + QString(90, QChar(u'A' + i % 26))};
+    fillTable(rows); // 34 pages of labels, a page each as proofs: far more than the file takes
+    const PrintRoute routes[] = {
+        {"label sheets", [] { return printing::RunOutput(true); }},
+        {"proof", [] { return PrintJob(false); }},
+    };
+    enum class Fault { SizeLimit, FullDisk };
+    const QByteArray mountPoint = QFile::encodeName(platform::printoutFolder());
+    const auto pdfs = printoutFiles;
+    for (const Fault fault : {Fault::SizeLimit, Fault::FullDisk}) {
+        // The printout folder on a file system of its own, 24 KiB, for the full disk.
+        if (fault == Fault::FullDisk &&
+            ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=24k") != 0) {
+            std::fprintf(stderr, "no tmpfs can be mounted here (%s): the full disk is not tried\n",
+                         std::strerror(errno));
+            continue;
+        }
+        const std::unique_ptr<const char, void (*)(const char*)> unmount(
+            fault == Fault::FullDisk ? mountPoint.constData() : nullptr,
+            [](const char* at) { ::umount2(at, MNT_DETACH); });
+        for (const PrintRoute& route : routes) {
+            SCOPED_TRACE(std::string(route.name) +
+                         (fault == Fault::FullDisk ? ", full disk" : ", size limit"));
+            prompts_->clear();
+            const QStringList before = pdfs();
+            CurrentJob->PrintedCounter = 7;
+            bool printed = true;
+            {
+                std::optional<testsupport::FileSizeLimit> limit;
+                if (fault == Fault::SizeLimit) limit.emplace(24 * 1024);
+                printed = route.print();
+            }
+            EXPECT_FALSE(printed);
+            EXPECT_EQ(pdfs(), before);
+            EXPECT_TRUE(printing::lastPrintoutFile().isEmpty());
+            const QStringList said = messageTexts();
+            EXPECT_FALSE(said.contains(GetLanguageText(printing::kTextOutputComplete)));
+            const QString head = GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0);
+            const QString why = language::systemErrorText(fault == Fault::FullDisk ? ENOSPC : EFBIG);
+            EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
+            EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
+            EXPECT_TRUE(said.filter(GetLanguageText(language::kTextWriterFileNotWhole)).isEmpty())
+                << "it ended at a page, not at the end";
             EXPECT_EQ(CurrentJob->PrintedCounter, 7) << "no label counted";
             EXPECT_EQ(OutputBusy, 0);
         }

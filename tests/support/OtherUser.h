@@ -7,12 +7,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <grp.h>
 #include <optional>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/HangGuard.h"
 
@@ -53,6 +56,31 @@ inline std::optional<QByteArray> runAsOtherUser(const QStringList& owned,
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return answer;
+}
+
+// The same within this process, for a piece a forked child cannot run (a window,
+// whose threads the child lacks): the process takes "nobody" as its effective
+// user and groups for the piece and root's back afterwards. Otherwise it runs here.
+inline std::optional<QByteArray> runAsOtherUserHere(const QStringList& owned,
+                                                    const std::function<QByteArray()>& piece) {
+    if (::geteuid() != 0) return piece();
+    for (const QString& path : owned)
+        if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0) return std::nullopt;
+    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+    if (::getgroups(int(groups.size()), groups.data()) != int(groups.size())) return std::nullopt;
+    const gid_t group = ::getegid();
+    const auto back = [&] {
+        // The rest of the run must not go on as another user.
+        if (::seteuid(0) != 0 || ::setegid(group) != 0 || ::setgroups(groups.size(), groups.data()) != 0)
+            std::abort();
+    };
+    if (::setgroups(0, nullptr) != 0 || ::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0) {
+        back();
+        return std::nullopt;
+    }
+    const QByteArray answer = piece();
+    back();
     return answer;
 }
 

@@ -131,6 +131,29 @@ class ExportScope {
     ExportScope& operator=(const ExportScope&) = delete;
 };
 
+} // namespace
+
+// What a Save As changes before it writes: the plate's name (the title and the
+// information bar show it), the layout chosen for it and whether it counts as
+// saved. A save that wrote nothing puts them back, so the next Save goes where
+// the last one went.
+class PlateBefore {
+  public:
+    PlateBefore() : name_(CurrentJob->FileName), tag_(JobVersionTag), saved_(CurrentJob->Saved) {}
+    void restore() const {
+        CurrentJob->FileName = name_;
+        JobVersionTag = tag_;
+        CurrentJob->Saved = saved_;
+    }
+
+  private:
+    QString name_;
+    QString tag_;
+    uint8_t saved_;
+};
+
+namespace {
+
 platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& folder, const QString& filter,
                             const QString& proposed = QString(), const QString& suffix = QString(),
                             int selected = 0, std::shared_ptr<platform::FileChoicePanel> panel = nullptr) {
@@ -210,7 +233,14 @@ bool mayWriteInFilingFolder(const QString& folder, const QString& file) {
 
 } // namespace
 
-bool FileCommands::writePlate(bool withBackup) {
+void FileCommands::keepUnlessWritten(bool written, const PlateBefore& before) {
+    if (written) return;
+    before.restore();
+    host_.updatePlateInfo();
+}
+
+bool FileCommands::writePlate(bool withBackup, bool* plateWritten) {
+    if (plateWritten) *plateWritten = false;
     const QString filing = filingFolderOf(CurrentJob->FileName);
     if (!filing.isEmpty()) {
         // A plate an archived job run named after its archive: its own file there, and no backup beside it.
@@ -227,6 +257,7 @@ bool FileCommands::writePlate(bool withBackup) {
     host_.showWholePlate();
     host_.setWaitCursor(true);
     bool ok = CurrentJob->SaveJob();
+    if (plateWritten) *plateWritten = ok;
     if (ok && withBackup && options().SaveBackup) ok = CurrentJob->SaveBackup();
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
@@ -294,10 +325,13 @@ bool FileCommands::SaveAsPlate() {
         }
         if (!name.isEmpty()) {
             if (isPlateName(name)) {
+                const PlateBefore before;
                 // The layout chosen here holds for this job until New or Open.
                 JobVersionTag = answer.filter == 1 ? model::kTag403Text : model::kCurrentVersionTagText;
                 CurrentJob->FileName = name;
-                saved = writePlate(true);
+                bool written = false;
+                saved = writePlate(true, &written);
+                keepUnlessWritten(written, before);
             } else {
                 // The name is taken only with a valid extension, so no later save writes under it.
                 showError(kTextWrongExtension);
@@ -328,11 +362,13 @@ bool FileCommands::SaveAsText() {
     const QString name =
         chooseSaveName(folder, GetLanguageText(kTextTextFilter), lastTextName_, QStringLiteral("txt"));
     if (name.isEmpty()) return false;
+    const PlateBefore before;
     CurrentJob->FileName = name;
     host_.setWaitCursor(true);
     const bool ok = CurrentJob->SaveTexts();
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
+    keepUnlessWritten(ok, before);
     return ok;
 }
 
@@ -344,12 +380,14 @@ bool FileCommands::SaveAsLayout() {
         chooseSaveName(startFolder(options().DirLayouts, true), GetLanguageText(kTextLayoutFilter),
                        lastLayoutName_, QStringLiteral("blf"));
     if (name.isEmpty()) return false;
+    const PlateBefore before;
     CurrentJob->FileName = name;
     host_.showWholePlate();
     host_.setWaitCursor(true);
     const bool ok = CurrentJob->SaveLayout();
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
+    keepUnlessWritten(ok, before);
     return ok;
 }
 
@@ -380,8 +418,12 @@ bool FileCommands::Export() {
     const QString folder = options().UseCurrentDir ? QDir::currentPath() : options().DirJobs;
     const QString name = chooseSaveName(folder, kExportFilter, lastExportName_, QStringLiteral("bxf"));
     if (name.isEmpty()) return false;
+    const PlateBefore before;
     CurrentJob->FileName = name;
-    return writePlate(false);
+    bool written = false;
+    const bool saved = writePlate(false, &written);
+    keepUnlessWritten(written, before);
+    return saved;
 }
 
 void FileCommands::resetToUntitled() {

@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class PlateBefore;
+
 // What the file commands ask of the main window.
 class FileCommandHost {
   public:
@@ -60,7 +62,10 @@ class FileCommands {
     // (with its backup when the options ask for it); other names get a plate
     // name from Save As first.
     bool saveNamed();
-    bool writePlate(bool withBackup);
+    // plateWritten: whether the plate file itself stands written (its backup may still have failed).
+    bool writePlate(bool withBackup, bool* plateWritten = nullptr);
+    // A Save As that wrote nothing leaves the plate as it was, its title and information bar too.
+    void keepUnlessWritten(bool written, const PlateBefore& before);
     // Every object the matrix or the renderer made is dropped; the info bars follow.
     void dropGeneratedCopies();
     // After a failed read the job must not carry the unreadable file's name.

@@ -478,11 +478,10 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
         const char* name;
         QString file;
         std::function<bool(const QString& file)> save;
-        bool says; // shows the failure itself
     } routes[] = {
-        {"plate", plate, [](const QString&) { return CurrentJob->SaveJob(); }, true},
+        {"plate", plate, [](const QString&) { return CurrentJob->SaveJob(); }},
         {"symbol", path(QStringLiteral("sign.sym")),
-         [](const QString& file) { return CurrentJob->SaveSymbolFile(file); }, true},
+         [](const QString& file) { return CurrentJob->SaveSymbolFile(file); }},
         {"texts", path(QStringLiteral("texts.txt")),
          [](const QString& file) {
              const QString name = CurrentJob->FileName;
@@ -490,8 +489,7 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
              const bool saved = CurrentJob->SaveTexts();
              CurrentJob->FileName = name;
              return saved;
-         },
-         false},
+         }},
     };
     for (int i = 1; i < CurrentJob->Count(); ++i)
         CurrentJob->Items(i)->Selected = 1; // the symbol's objects
@@ -519,13 +517,14 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             EXPECT_EQ(readAll(route.file), QByteArray("old"));
             EXPECT_EQ(QDir(folder_).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
                       QStringList());
-            if (route.says) {
-                ASSERT_EQ(prompts_->messageCount(), 1);
-                EXPECT_TRUE(prompts_->lastMessage().contains(
-                    fault == FullDisk ? language::systemErrorText(EFBIG)
-                                      : GetLanguageText(language::kTextRemovedWhileWritten)))
-                    << prompts_->lastMessage().toStdString();
-            }
+            ASSERT_EQ(prompts_->messageCount(), 1);
+            EXPECT_TRUE(prompts_->lastMessage().startsWith(
+                GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0) + route.file))
+                << prompts_->lastMessage().toStdString();
+            EXPECT_TRUE(prompts_->lastMessage().contains(
+                fault == FullDisk ? language::systemErrorText(EFBIG)
+                                  : GetLanguageText(language::kTextRemovedWhileWritten)))
+                << prompts_->lastMessage().toStdString();
         }
     }
 }

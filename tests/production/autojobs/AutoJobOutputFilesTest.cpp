@@ -173,22 +173,34 @@ TEST_F(AutoJobOutputFilesTest, APdfPrintThatIsNotWholeIsNoPrintedJob) {
         platform::setBeforeNamingHook({});
         return printed;
     };
-    const QStringList lines{
-        ":#layoutfile pdf.bxf;", ":#textdata;", "one", ":#enddata;", ":#print;", ":#eof;"};
-
-    writeJob(QStringLiteral("waits.vpj"), lines);
-    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Waits);
-    EXPECT_EQ(pdfs(), before);
-    EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("waits.vpj"))));
-    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
-    full = false;
-    EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Done);
-    EXPECT_EQ(pdfs().size(), before.size() + 1);
+    const auto job = [](int rows) {
+        QStringList lines{":#layoutfile pdf.bxf;", ":#textdata;"};
+        for (int i = 1; i <= rows; ++i)
+            lines << QStringLiteral("row %1 ").arg(i) + QString(140, u'x');
+        return lines << ":#enddata;"
+                     << ":#print;"
+                     << ":#eof;";
+    };
+    // One page, and many: the disk may be full at the end or at any page before.
+    for (const int rows : {1, 500}) {
+        SCOPED_TRACE(rows);
+        full = true;
+        const QStringList earlier = pdfs();
+        writeJob(QStringLiteral("waits.vpj"), job(rows));
+        EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Waits);
+        EXPECT_EQ(pdfs(), earlier);
+        EXPECT_TRUE(QFileInfo::exists(watched(QStringLiteral("waits.vpj"))));
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        full = false;
+        EXPECT_EQ(run(QStringLiteral("waits.vpj"), false), TAutoJobProcess::Outcome::Done);
+        EXPECT_EQ(pdfs().size(), earlier.size() + 1);
+    }
+    const QStringList lines = job(1);
 
     remove = true;
     writeJob(QStringLiteral("removed.vpj"), lines);
     EXPECT_EQ(run(QStringLiteral("removed.vpj"), false), TAutoJobProcess::Outcome::Failed);
-    EXPECT_EQ(pdfs().size(), before.size() + 1);
+    EXPECT_EQ(pdfs().size(), before.size() + 2);
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
     const QString reason = errorReason(QStringLiteral("removed.vpj"));
     EXPECT_TRUE(reason.contains(GetLanguageText(language::kTextRemovedWhileWritten))) << reason.toStdString();

@@ -17,10 +17,13 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -550,24 +553,34 @@ TEST_F(AutoJobWindowTest, AFileThatCannotBeFiledIsNeverPrintedAgainAfterARestart
 
 // Where the list cannot take the mark of a kept file, the running mark keeps
 // it: the next start files the job as interrupted and never runs it again, and
-// its reason says so. A read-only list stays as it is even for the system's
-// administrator, as a folder in its place does for everyone.
+// its reason says so. A list the system lets no one write (on a read-only
+// mount) stays as it is even for the system's administrator, as a folder in
+// its place does for everyone; root writes a list through its mode.
 TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
     const QString list = TAutoJobProcess::unfiledListPath();
+    const QByteArray listName = QFile::encodeName(list);
     const QString errorFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Error");
     const QString notAFolder = language::systemErrorText(ENOTDIR);
     const QString name = QStringLiteral("l2.vpj");
     for (const bool folderInItsPlace : {true, false}) {
-        SCOPED_TRACE(folderInItsPlace ? "a folder named like the list" : "a read-only list");
+        SCOPED_TRACE(folderInItsPlace ? "a folder named like the list" : "a list on a read-only mount");
         restart();
+        std::unique_ptr<const char, void (*)(const char*)> unmount(
+            nullptr, [](const char* at) { ::umount2(at, MNT_DETACH); });
         if (folderInItsPlace) {
             ASSERT_TRUE(QDir().mkpath(list));
         } else {
-            QFile readOnly(list);
-            ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
-            readOnly.close();
-            ASSERT_TRUE(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                QFileDevice::ReadOther));
+            writeBytes(list, {});
+            if (::mount(listName.constData(), listName.constData(), nullptr, MS_BIND, nullptr) != 0) {
+                std::fprintf(stderr, "no file can be mounted here (%s): the read-only list is not tried\n",
+                             std::strerror(errno));
+                QFile::remove(list);
+                continue;
+            }
+            unmount.reset(listName.constData());
+            ASSERT_EQ(
+                ::mount(nullptr, listName.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                0);
         }
         blockError();
         writeJob(name, failingJob());
@@ -592,6 +605,7 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
                                                         GetLanguageText(labels::kTextAutoJobInterrupted));
         EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
 
+        unmount.reset();
         QDir(list).removeRecursively();
         QFile::remove(list);
         QDir(errorFolder).removeRecursively();

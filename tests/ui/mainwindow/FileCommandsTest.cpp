@@ -12,12 +12,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 #include "devices/Globals.h"
 #include "devices/Marker.h"
 #include "language/LanguageText.h"
+#include "language/FileWriteTexts.h"
+#include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -29,7 +34,9 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "texttable/Globals.h"
 #include "model/TextGrid.h"
 #include "texttable/TextTable.h"
@@ -255,6 +262,99 @@ TEST_F(FileCommandsTest, AWrongExtensionIsRefusedAndTheNameDoesNotStick) {
         EXPECT_EQ(prompts->lastMessage(), GetLanguageText(34));
         EXPECT_EQ(CurrentJob->FileName, before);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("sign.pdf"))));
+    }
+}
+
+// A save that wrote nothing says so with its reason below the save's message,
+// and leaves the plate as it was: its name, the title and the information bar,
+// its unsaved change; the next Save writes the plate's own file. Run as a user
+// who is not root, since root writes through modes.
+TEST_F(FileCommandsTest, ASaveAsThatWritesNothingChangesNothing) {
+    QTemporaryDir dir; // where the other user reaches
+    folder = dir.path();
+    ProgramOptions->DirJobs = ProgramOptions->DirText = ProgramOptions->DirLayouts = folder;
+    savedPlate(QStringLiteral("door.bxf"));
+    const QString door = path(QStringLiteral("door.bxf"));
+    const QString locked = path(QStringLiteral("locked")); // the root's: the other user may not write there
+    ASSERT_TRUE(QDir().mkpath(locked));
+    enum Target { ReadOnlyFile, Fifo, InLockedFolder };
+    struct Case {
+        const char* what;
+        QAction* command;
+        QString name;
+        Target target;
+        int error;
+    } cases[] = {
+        {"Save As onto a read-only plate", window->SaveAsJob, QStringLiteral("Schutz.bxf"), ReadOnlyFile,
+         EACCES},
+        {"Save As into a folder the user may not write", window->SaveAsJob, QStringLiteral("locked/Neu.bxf"),
+         InLockedFolder, EACCES},
+        {"Save as > Text onto a read-only file", window->SaveAsText, QStringLiteral("p_texts.txt"),
+         ReadOnlyFile, EACCES},
+        {"Save as > Text onto a FIFO nobody reads", window->SaveAsText, QStringLiteral("p_texts.txt"), Fifo,
+         ENXIO},
+        {"Save as > Layout onto a read-only layout", window->SaveAsLayout, QStringLiteral("Schutz.blf"),
+         ReadOnlyFile, EACCES},
+        {"Export onto a read-only plate", window->ExportItem, QStringLiteral("Schutz.bxf"), ReadOnlyFile,
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = path(c.name);
+        QFile::remove(target);
+        QStringList owned{folder, door};
+        if (QFile::exists(path(QStringLiteral("door.bak")))) owned << path(QStringLiteral("door.bak"));
+        if (c.target == Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+            owned << target;
+        } else if (c.target == ReadOnlyFile) {
+            testsupport::writeTestFile(folder, c.name, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+            owned << target;
+        }
+        const QByteArray doorBefore = fileBytes(door);
+        const std::optional<QByteArray> answer = testsupport::runAsOtherUserHere(owned, [&] {
+            CurrentJob->Items(1)->Rotation += 900; // a change not yet saved
+            CurrentJob->Saved = 0;
+            const QStringList before{CurrentJob->FileName, window->windowTitle(),
+                                     window->FileNameLabel->text()};
+            prompts->clear();
+            prompts->answerFile(target);
+            c.command->trigger();
+            const QStringList after{CurrentJob->FileName, window->windowTitle(),
+                                    window->FileNameLabel->text()};
+            QStringList out{QString::number(prompts->messageCount()), prompts->lastMessage(),
+                            before == after ? QStringLiteral("kept") : after.join(u'|'),
+                            QString::number(CurrentJob->Saved)};
+            prompts->clear();
+            window->Speichern2->trigger();
+            out << QString::number(prompts->messageCount()) << QString::number(CurrentJob->Saved);
+            return out.join(u'\x1f').toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the save did not run as another user";
+        const QStringList said = QString::fromUtf8(*answer).split(u'\x1f');
+        ASSERT_EQ(said.size(), 6);
+        EXPECT_EQ(said[0], QStringLiteral("1"));
+        const QString head = GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0) + target;
+        EXPECT_TRUE(said[1].startsWith(head)) << said[1].toStdString();
+        EXPECT_TRUE(said[1].contains(language::systemErrorText(c.error))) << said[1].toStdString();
+        EXPECT_EQ(said[2], QStringLiteral("kept")) << "name, title and information bar";
+        EXPECT_EQ(said[3], QStringLiteral("0")) << "the change is still unsaved";
+        EXPECT_EQ(said[4], QStringLiteral("0")) << "the next Save says nothing";
+        EXPECT_EQ(said[5], QStringLiteral("1")) << "the next Save saves";
+        EXPECT_NE(fileBytes(door), doorBefore) << "the next Save wrote the plate's own file";
+        struct stat st {};
+        const bool there = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
+        EXPECT_EQ(there, c.target != InLockedFolder);
+        if (c.target == ReadOnlyFile) {
+            EXPECT_EQ(fileBytes(target), QByteArray("old"));
+            EXPECT_EQ(st.st_mode, mode_t(S_IFREG | 0444));
+        }
+        if (c.target == Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        for (const QString& at : {folder, locked})
+            EXPECT_TRUE(QDir(at)
+                            .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)
+                            .isEmpty());
     }
 }
 
