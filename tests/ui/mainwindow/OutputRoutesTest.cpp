@@ -101,26 +101,6 @@ struct Route {
 
 using Cell = std::pair<std::string, World>;
 
-// Cells that another branch mends (issue 140, points 2 and 4): run, their
-// outcome printed, not yet judged. Remove them here once those fixes land.
-const std::set<Cell> kPendingCells = {
-    // File > Save as > Text says nothing on a failure, and keeps the ".txt" name.
-    {"Save as > Text", World::ReadOnly},
-    {"Save as > Text", World::Fifo},
-    {"Save as > Text", World::NoRoom},
-    {"Save as > Text", World::SizeLimit},
-    // Save As > Layout, as Save As: a refused save leaves the plate named after the file (point 4).
-    {"layout", World::ReadOnly},
-    {"layout", World::Fifo},
-    {"layout", World::NoRoom},
-    {"layout", World::SizeLimit},
-    // A refused Save As leaves the plate named after the file it could not write.
-    {"Save As", World::ReadOnly},
-    {"Save As", World::Fifo},
-    {"Save As", World::NoRoom},
-    {"Save As", World::SizeLimit},
-};
-
 const QByteArray kOldBytes = "the old file, whole\n";
 
 // A small file system of its own, filled up: every new byte finds no room.
@@ -209,6 +189,10 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
              [this, answer](const QString& target) {
                  answer(target);
                  window->SaveAsText->trigger();
+             },
+             // Texts to write: a plate without any writes an empty file, which finds room anywhere.
+             [](const QString&) {
+                 uitest::addTwoLetterBlock(TextFlag)->AddLine(QStringLiteral("Raum 1.07, Treppenhaus Nord"));
              }},
             {"layout", "plate.blf",
              [this, answer](const QString& target) {
@@ -401,23 +385,16 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
 };
 
 TEST_F(OutputRoutesTest, EveryRouteSaysItsFailureAndChangesNothing) {
-    std::vector<std::string> pending;
     for (const Route& route : routes()) {
         for (const World world : kWorlds) {
             if (route.newNamesOnly && (world == World::ReadOnly || world == World::Fifo)) continue;
             const std::string cell = std::string(route.name) + " x " + nameOf(world);
             SCOPED_TRACE(cell);
             const std::vector<std::string> failed = runCell(route, world);
-            if (kPendingCells.count({route.name, world})) {
-                pending.push_back(cell + (failed.empty() ? ": holds already" : ": " + failed.front()));
-                continue;
-            }
             for (const std::string& failure : failed)
                 ADD_FAILURE() << failure;
         }
     }
-    for (const std::string& cell : pending)
-        std::printf("pending cell (issue 140, another branch): %s\n", cell.c_str());
     for (const std::string& cell : notBuilt_)
         std::printf("cell not built here: %s\n", cell.c_str());
 }
