@@ -59,12 +59,6 @@ class AutoJobFilingTest : public autojobtest::AutoJobFixture {
         std::sort(names.begin(), names.end());
         return names;
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
 };
 
 // A dangling link under the serial job's name holds that name: both jobs take

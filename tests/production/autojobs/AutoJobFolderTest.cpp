@@ -33,12 +33,6 @@ class AutoJobFolderTest : public autojobtest::AutoJobFixture {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     // The names in "Error" (their bytes as a text shows them).
     QStringList errorNames() const {
         return QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).entryList(QDir::Files, QDir::Name);

@@ -37,12 +37,6 @@ class AutoJobMarksTest : public autojobtest::AutoJobFixture {
         return QDir(ProgramOptions->DirAutoJob)
             .entryList({QStringLiteral(".autojob-mark.tmp*")}, QDir::Files | QDir::Hidden);
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     static bool waitFor(const std::function<bool()>& done, int ms) {
         QElapsedTimer clock;
         clock.start();

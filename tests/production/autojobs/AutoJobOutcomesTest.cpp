@@ -37,16 +37,7 @@ class AutoJobOutcomesTest : public autojobtest::AutoJobFixture {
         platform::folderCallHook = nullptr;
         AutoJobFixture::TearDown();
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     QStringList in(const char* sub) const { return namesIn(sub); }
-    QStringList jobsLeft() const {
-        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
-    }
     // Every line said, also those a later look clears from the list.
     void recordSaid() {
         AutoJobProcessor->hooks().statusChanged = [this] {

@@ -50,12 +50,6 @@ class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
         platform::shownFileModeForTests = -1;
         AutoJobFixture::TearDown();
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     QString filed(const char* sub, const QString& name) const {
         return watched(QLatin1String(sub) + u'/' + kStamp + name);
     }

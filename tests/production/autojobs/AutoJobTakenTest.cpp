@@ -40,12 +40,6 @@ class AutoJobTakenTest : public autojobtest::AutoJobFixture {
         writeBytes(path + QStringLiteral(".part"), bytes);
         ASSERT_EQ(::rename((path + QStringLiteral(".part")).toUtf8(), path.toUtf8()), 0);
     }
-    QStringList printedRows() const {
-        QStringList rows;
-        for (const auto& p : printed)
-            rows += p.rows;
-        return rows;
-    }
     QString filed(const char* sub, const QString& name) const {
         return ProgramOptions->DirAutoJob + u'/' + QLatin1String(sub) + u'/' + kStamp + name;
     }
@@ -55,9 +49,6 @@ class AutoJobTakenTest : public autojobtest::AutoJobFixture {
         QDir().mkpath(ProgramOptions->DirAutoJob);
         restart();
         printed.clear();
-    }
-    QStringList jobsLeft() const {
-        return QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files);
     }
 };
 
