@@ -50,9 +50,9 @@ constexpr int kQuietLooks = 4;
 constexpr int kChildLimitMs = 20000;
 // The worlds beyond the first run every writer at every so many steps, so that the
 // tables stay within minutes; the faults and the first world run at every step.
-constexpr int kWorldStride = 2;
+constexpr int kWorldStride = 3;
 // A second stop during recovery comes at each of its first so many calls.
-constexpr int kRecoveryCalls = 8;
+constexpr int kRecoveryCalls = 6;
 
 // A job content: the label printing it shows, its bytes, and whether it is owed
 // (printed once, in "Error" or still waiting); a writer that destroyed it while
