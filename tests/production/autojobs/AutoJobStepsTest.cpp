@@ -784,7 +784,7 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
     const bool failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
     std::ostringstream report, failures;
     report << "\nSteps x actions, " << world.name << " (" << steps.size() << " calls"
-           << (stride > 1 ? ", every " + std::to_string(stride) + "th" : std::string()) << "; . held,\n"
+           << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
            << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
            << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
