@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "language/LanguageText.h"
+#include "production/autojobs/AutoJobFolder.h"
 #include "production/autojobs/AutoJobProcess.h"
 
 namespace autojobtest {
@@ -34,7 +35,7 @@ struct Session {
 };
 
 // The kinds of line the second oracle tells apart.
-enum class Said { Error, Summary, NotFiled, Waits, Refused, Other };
+enum class Said { Error, Summary, NotFiled, Pending, Waits, Refused, Other };
 
 // A text with its arguments as wildcards: found anywhere in a line.
 inline QRegularExpression textPattern(uint32_t id) {
@@ -58,7 +59,10 @@ inline Said kindOf(const QString& line) {
             {Said::Summary, of({labels::kTextAutoJobFailedSummary, labels::kTextAutoJobFailedSomeInError})},
             {Said::NotFiled, of({labels::kTextAutoJobUnfiled, labels::kTextAutoJobUnfiledHeld,
                                  labels::kTextAutoJobUnfiledAs})},
-            {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobMarkWaits})},
+            {Said::Pending, of({labels::kTextAutoJobFilingPending})},
+            {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobMarkWaits,
+                              labels::kTextAutoJobWaitsLocked, labels::kTextAutoJobWaitsIncomplete,
+                              labels::kTextAutoJobWaitsToGoBack, labels::kTextAutoJobMarkUnjudged})},
             // The folder refused for a look is refused as a job is.
             {Said::Refused, of({labels::kTextAutoJobNotTaken, labels::kTextAutoJobFolderHeld,
                                 labels::kTextAutoJobFolderNotLocked, labels::kTextAutoJobFolderNotServed})},
@@ -104,7 +108,7 @@ inline void judgeWords(const std::vector<Session>& sessions, bool allWatched,
     if (!last.jobFiled && !last.jobWaits) return;
     for (const QString& line : sessions.back().status) {
         const Said kind = kindOf(line);
-        if (kind == Said::Error || kind == Said::NotFiled || kind == Said::Summary)
+        if (kind == Said::Error || kind == Said::NotFiled || kind == Said::Pending || kind == Said::Summary)
             fail('O',
                  QStringLiteral("\"") + line + QStringLiteral("\" of a job that ") +
                      (last.jobFiled ? QStringLiteral("printed and was filed") : QStringLiteral("waits")));

@@ -678,26 +678,35 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 fail('P',
                      QStringLiteral("Printed/") + name + QStringLiteral(" holds bytes that did not print"));
         }
-        // Kept jobs (marked as unfiled) stay by design; every other hidden file goes.
-        const QByteArray unfiled = watchedFiles.count(QStringLiteral(".autojob-unfiled"))
-                                       ? watchedFiles.at(QStringLiteral(".autojob-unfiled"))
-                                       : QByteArray();
-        const auto saysPending = [&](const QString& name) {
-            return std::any_of(status.begin(), status.end(),
-                               [&](const QString& l) { return l.contains(name); });
+        // Kept jobs (marked as unfiled) and printed jobs whose filing is pending (so named in the
+        // running mark) stay by design, each with a line that says so; every other hidden file goes.
+        const auto fileIn = [&](const char* name) {
+            const auto f = watchedFiles.find(QString::fromLatin1(name));
+            return f == watchedFiles.end() ? QByteArray() : f->second;
         };
+        const QByteArray unfiled = fileIn(".autojob-unfiled");
+        const QByteArray running = fileIn(".autojob-running");
+        const auto says = [&](const QString& name, std::initializer_list<autojobtest::Said> kinds) {
+            return std::any_of(status.begin(), status.end(), [&](const QString& l) {
+                return l.contains(name) &&
+                       std::find(kinds.begin(), kinds.end(), autojobtest::kindOf(l)) != kinds.end();
+            });
+        };
+        using autojobtest::Said;
         for (const auto* files : {&watchedFiles, &printedFiles, &errorFiles})
-            for (const auto& [name, bytes] : *files)
-                if (!platform::hiddenNameKind(QFile::encodeName(name)).isEmpty() &&
-                    (!unfiled.contains(QFile::encodeName(name)) || !saysPending(name)))
-                    fail('H', name + (unfiled.contains(QFile::encodeName(name))
-                                          ? QStringLiteral(" left, kept, and no line says so")
-                                          : QStringLiteral(" left")));
-        if (watchedFiles.count(QStringLiteral(".autojob-running"))) {
-            const QByteArray& mark = watchedFiles.at(QStringLiteral(".autojob-running"));
-            if (mark.contains("taken\t") || mark.contains("output\t"))
-                fail('H', QStringLiteral(".autojob-running still names a taken job"));
-        }
+            for (const auto& [name, bytes] : *files) {
+                const QByteArray encoded = QFile::encodeName(name);
+                if (platform::hiddenNameKind(encoded).isEmpty()) continue;
+                const bool kept = files == &watchedFiles && unfiled.contains(encoded);
+                const bool pending = files == &watchedFiles && running.contains("printed\t" + encoded);
+                if (kept && says(name, {Said::NotFiled, Said::Error})) continue;
+                if (pending && says(name, {Said::Pending})) continue;
+                fail('H', name + (kept      ? QStringLiteral(" left, kept, and no line says so")
+                                  : pending ? QStringLiteral(" left, its filing pending, and no line says so")
+                                            : QStringLiteral(" left")));
+            }
+        if (running.contains("taken\t") || running.contains("output\t"))
+            fail('H', QStringLiteral(".autojob-running still names a taken job"));
 
         // Reasons: beside every filed failure, naming the job, and saying what its bytes show.
         const auto reasonText = [](uint32_t id) { return GetLanguageText(id); };
