@@ -3,9 +3,13 @@
 // filing folders is numbered. Then, for each numbered call and each writer of
 // the table below, a fresh case does what that writer does right before that
 // call, lets the program look until the folder is quiet, stops it and judges
-// what became of every job content. Every case runs with the no-replace rename
-// and again with it and links refused as on NFS or vfat over FUSE. The table of
-// steps × writers is printed.
+// what became of every job content and what the programs told the user. Every
+// case runs with the no-replace rename and again with it and links refused as
+// on NFS or vfat over FUSE; a fault table fails each call once with a system
+// error instead, and further
+// worlds (a second name outside the folder, "Printed" on another file system, a
+// file system without links or modes, clocks that lag or jump, two programs, a
+// second stop during recovery) run the writers. Each table is printed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +28,13 @@
 #include <set>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "AutoJobFixture.h"
+#include "AutoJobStepWords.h"
 #include "language/LanguageText.h"
 
 namespace {
@@ -41,6 +48,11 @@ constexpr qint64 kLookApartMs = 31000;
 constexpr int kQuietLooks = 4;
 // A child process that has not ended by then hangs.
 constexpr int kChildLimitMs = 20000;
+// The worlds beyond the first run every writer at every so many steps, so that the
+// tables stay within minutes; the faults and the first world run at every step.
+constexpr int kWorldStride = 3;
+// A second stop during recovery comes at each of its first so many calls.
+constexpr int kRecoveryCalls = 6;
 
 // A job content: the label printing it shows, its bytes, and whether it is owed
 // (printed once, in "Error" or still waiting); a writer that destroyed it while
@@ -62,7 +74,8 @@ struct Scene {
     bool killed = false;      // a program was killed in this case
     bool intoArchive = false; // B was appended to the job filed in "Printed" and let go
     bool full = false;        // the disk has no room from the step on, for the rest of the look
-    std::function<void()> secondProgram;
+    int failWith = 0;         // the numbered call fails once with this errno
+    std::function<void(int looks)> secondProgram;
 
     QByteArray path(const QString& name) const { return QFile::encodeName(folder + u'/' + name); }
     Content& content(const QString& label) {
@@ -77,16 +90,16 @@ struct Scene {
                st.st_ino == dropped.st_ino && st.st_dev == dropped.st_dev;
     }
     // The hidden name of the job the program has taken; empty when none lies there. The
-    // empty name a take reserves before its rename holds no job yet. Listed past the folder
-    // layer, whose calls are the ones numbered.
+    // empty name a take reserves before its rename holds no job yet (known by its size: a file
+    // system without modes shows it with any mode). Listed past the folder layer, whose calls
+    // are the ones numbered.
     QByteArray takenName() const {
         QByteArray found;
         DIR* dir = ::opendir(QFile::encodeName(folder).constData());
         while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
             struct stat st {};
             if (platform::hiddenNameKind(QByteArray(entry->d_name)) == platform::kTakenKind &&
-                ::lstat(path(QFile::decodeName(entry->d_name)).constData(), &st) == 0 &&
-                !platform::isTakePlaceholder(st))
+                ::lstat(path(QFile::decodeName(entry->d_name)).constData(), &st) == 0 && st.st_size > 0)
                 found = entry->d_name;
         }
         if (dir) ::closedir(dir);
@@ -108,9 +121,11 @@ struct Scene {
         if (fds) ::closedir(fds);
         return held;
     }
-    // The job's own file lies in "Printed", filed, and no program holds it any more.
+    // The job's own file lies in "Printed" (or, copied there, has no name left), filed, and no
+    // program holds it any more.
     bool filedAndLetGo() const {
-        bool filed = false;
+        struct stat kept {};
+        bool filed = ::fstat(keptFd, &kept) == 0 && kept.st_nlink == 0;
         for (const QFileInfo& f : QDir(folder + QStringLiteral("/Printed")).entryInfoList(QDir::Files)) {
             struct stat st {};
             filed = filed || (::lstat(QFile::encodeName(f.filePath()).constData(), &st) == 0 &&
@@ -224,8 +239,7 @@ const std::vector<Writer>& writers() {
          false, true},
         {"2nd", "remove the lock file and let a second program look three times",
          [](Scene& s) {
-             ::unlink(QFile::encodeName(TAutoJobProcess::lockPath()).constData());
-             s.secondProgram();
+             s.secondProgram(3);
              return true;
          }},
         {"spc", "no room on the disk from this call to the end of the look",
@@ -242,6 +256,38 @@ const std::vector<Writer>& writers() {
     };
     return table;
 }
+
+// A passing fault: the numbered call fails once with a system error; the program goes
+// on and is started again.
+const std::vector<Writer>& faults() {
+    const auto failOnce = [](int error) {
+        return [error](Scene& s) {
+            s.failWith = error;
+            return true;
+        };
+    };
+    static const std::vector<Writer> table = {
+        {"EIO", "the call fails once with EIO (an input/output error)", failOnce(EIO)},
+        {"NSP", "the call fails once with ENOSPC (no room)", failOnce(ENOSPC)},
+        {"MFL", "the call fails once with EMFILE (no descriptor left)", failOnce(EMFILE)},
+        {"ACC", "the call fails once with EACCES (access denied)", failOnce(EACCES)},
+    };
+    return table;
+}
+
+// Where the cases run: the file system's gifts, the clocks, the programs.
+struct World {
+    const char* name;
+    bool nfs = false;         // the no-replace rename is refused (EINVAL)
+    bool noLinks = false;     // a link is refused (EPERM)
+    bool noModes = false;     // every file shows the same mode, as exFAT or vfat show it
+    bool outside = false;     // the job has a second name in a folder beside the watched one
+    bool otherFs = false;     // "Printed" is on another file system (a tmpfs mounted there)
+    qint64 aheadMs = 0;       // the program's wall clock ahead of the files' (a share's clock lags)
+    qint64 jumpMs = 0;        // the wall clock jumps forward at the step
+    bool twoPrograms = false; // a second program (the lock removed) looks before each later look
+    bool restarts = false;    // after its looks the program stops and starts again
+};
 
 // The calls that need room on the disk.
 bool takesRoom(const char* call) {
@@ -260,10 +306,27 @@ QByteArray callPath(int fd, const char* name) {
     return name ? path + '/' + name : path;
 }
 
+// Every file of the folder and its subfolders shows one mode, as a file system without modes does.
+void oneModeForAll(const QByteArray& folder) {
+    DIR* dir = ::opendir(folder.constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat st {};
+        if (entry->d_name[0] == '.' && (!entry->d_name[1] || (entry->d_name[1] == '.' && !entry->d_name[2])))
+            continue;
+        if (::lstat(path.constData(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            oneModeForAll(path);
+        else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0755)
+            ::chmod(path.constData(), 0755);
+    }
+    if (dir) ::closedir(dir);
+}
+
 // The numbered calls of a case.
 struct Numbering {
-    QByteArray root;  // the watched folder, as the system names it
-    bool nfs = false; // the no-replace rename (EINVAL) and links (EPERM) are refused
+    QByteArray root; // the watched folder, as the system names it
+    const World* world = nullptr;
     bool counting = false;
     int step = 0;
     int at = 0; // the step to act at
@@ -281,11 +344,13 @@ struct Numbering {
         relative.replace(random, QStringLiteral("\\1*")).replace(stamp, QStringLiteral("<stamp> "));
         return std::string(call) + ' ' + (relative.isEmpty() ? std::string(".") : relative.toStdString());
     }
+    int refusal(const char* call) const {
+        if (world->nfs && std::strcmp(call, "rename-noreplace") == 0) return EINVAL;
+        return world->noLinks && std::strcmp(call, "link") == 0 ? EPERM : 0;
+    }
     int onCall(const char* call, int fd, const char* name) {
-        const int refused = !nfs                                         ? 0
-                            : std::strcmp(call, "rename-noreplace") == 0 ? EINVAL
-                            : std::strcmp(call, "link") == 0             ? EPERM
-                                                                         : 0;
+        const int refused = world ? refusal(call) : 0;
+        if (world && world->noModes && !acting) oneModeForAll(root);
         if (!counting || acting) return refused;
         const QByteArray path = callPath(fd, name);
         if (path != root && !path.startsWith(root + '/')) return refused;
@@ -297,6 +362,7 @@ struct Numbering {
             act();
             acting = false;
         }
+        if (scene && scene->failWith) return std::exchange(scene->failWith, 0);
         if (scene && scene->full && takesRoom(call)) return ENOSPC;
         return refused;
     }
@@ -345,7 +411,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             if (written) ++CurrentJob->PrintedCounter;
             return written;
         };
-        p.hooks().now = [this] { return QDateTime::currentDateTime().addMSecs(skewMs); };
+        p.hooks().now = [this] { return QDateTime::currentDateTime().addMSecs(skewMs + wallMs); };
         p.hooks().elapsedMs = [this] { return steady.elapsed() + skewMs; };
     }
     void freshProgram() {
@@ -373,68 +439,161 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         return status;
     }
 
-    // Runs one case: step at (0: none) with writer w (null: none). The calls' names go to steps.
-    Cell runCase(bool nfs, int at, const Writer* w, std::vector<std::string>* steps = nullptr,
-                 std::vector<bool>* taken = nullptr) {
-        const autojobtest::HangGuard guard("a case of the every-writer test", std::chrono::seconds(60));
-        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+    // The watched folder emptied for a case; a file system mounted on "Printed" stays.
+    static void emptyFolder(const World& world) {
+        const auto remove = [](const QFileInfo& f) {
+            if (f.isDir() && !f.isSymLink())
+                QDir(f.filePath()).removeRecursively();
+            else
+                QFile::remove(f.filePath());
+        };
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QFileInfo& f : QDir(ProgramOptions->DirAutoJob).entryInfoList(all)) {
+            if (!world.otherFs || f.fileName() != QStringLiteral("Printed"))
+                remove(f);
+            else
+                for (const QFileInfo& g : QDir(f.filePath()).entryInfoList(all))
+                    remove(g);
+        }
         QDir().mkpath(ProgramOptions->DirAutoJob);
+    }
+    // The job A dropped, a producer's descriptor kept on it, and in its world a second name beside the
+    // folder.
+    void startCase(const World& world, Scene& s) {
+        emptyFolder(world);
         ::unlink(log.constData());
         skewMs = 0;
-        Scene s;
+        wallMs = world.aheadMs;
+        sessions.clear();
+        unseen = false;
         s.folder = ProgramOptions->DirAutoJob;
         s.writeFile(s.path(QString::fromLatin1(kJob)), s.content(QStringLiteral("A")).bytes);
         ::lstat(s.path(QString::fromLatin1(kJob)).constData(), &s.dropped);
+        if (world.outside) {
+            QDir(outbox()).removeRecursively();
+            QDir().mkpath(outbox());
+            if (::link(s.path(QString::fromLatin1(kJob)).constData(),
+                       QFile::encodeName(outbox() + QStringLiteral("/j.vpj")).constData()) != 0)
+                ADD_FAILURE() << "cannot link the job outside the folder";
+        }
         s.keptFd = ::open(s.path(QString::fromLatin1(kJob)).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        int childStatus = 0;
-        bool failedChild = false;
-        s.secondProgram = [&] {
-            const int status = inChild([&] {
-                numbering.counting = false;
-                TAutoJobProcess second;
-                serve(second);
-                bool active = false;
-                AutoJobWindowLogic other(std::make_unique<autojobtest::FakeTimer>(&active), nullptr, &second);
-                other.ToggleFolderWatch();
-                for (int look = 0; look < 3; ++look)
-                    other.TimerStep();
-                ::_exit(0);
+    }
+    QString outbox() const {
+        return QFileInfo(ProgramOptions->DirAutoJob).path() + QStringLiteral("/outbox");
+    }
+
+    // A second program (the lock file removed) that looks so often in a process of its own: false when
+    // it hung or failed.
+    bool secondProgramLooks(int looks) {
+        unseen = true;
+        ::unlink(QFile::encodeName(TAutoJobProcess::lockPath()).constData());
+        const int status = inChild([&] {
+            numbering.counting = false;
+            TAutoJobProcess second;
+            serve(second);
+            bool active = false;
+            AutoJobWindowLogic other(std::make_unique<autojobtest::FakeTimer>(&active), nullptr, &second);
+            other.ToggleFolderWatch();
+            for (int look = 0; look < looks; ++look)
+                other.TimerStep();
+            ::_exit(0);
+        });
+        return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // What lies in the folders now, for the words of the program that stops.
+    autojobtest::Lying lying(const Scene& s) const {
+        autojobtest::Lying l;
+        const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+        l.inError =
+            int(QDir(s.folder + QStringLiteral("/Error")).entryList({QStringLiteral("*.vpj")}, files).size());
+        l.hiddenJobs = s.takenName().isEmpty() ? 0 : 1;
+        if (s.contents.size() != 1) return l;
+        const QByteArray& a = s.contents.front().bytes;
+        const auto holds = [&](const QString& dir) {
+            const QFileInfoList found = QDir(dir).entryInfoList({QStringLiteral("*.vpj")}, files);
+            return std::any_of(found.begin(), found.end(), [&](const QFileInfo& f) {
+                return !f.fileName().startsWith(u'.') && readBytes(f.filePath()) == a;
             });
-            failedChild = failedChild || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
         };
-        freshProgram();
-        Cell cell;
-        bool acted = at == 0;
-        numbering = Numbering{numbering.root, nfs, true, 0, at, {}, &s, steps, taken};
-        numbering.act = [&] { acted = w->act(s); };
+        const bool printed = printedLabels().count(s.contents.front().label) > 0;
+        l.jobFiled = printed && holds(s.folder + QStringLiteral("/Printed"));
+        l.jobWaits = !printed && holds(s.folder);
+        l.jobInError = holds(s.folder + QStringLiteral("/Error"));
+        return l;
+    }
+    // The labels printed, each as often as it printed.
+    std::multiset<QString> printedLabels() const {
+        std::multiset<QString> labels;
+        for (const QByteArray& line : readBytes(QFile::decodeName(log)).split('\n'))
+            if (!line.isEmpty()) labels.insert(QString::fromLatin1(line));
+        return labels;
+    }
+    void observe(const Scene& s) {
+        sessions.push_back({AutoJobProcessor->StatusLines(), AutoJobProcessor->FailedFiles(), lying(s)});
+    }
+    // Looks until the folder is quiet: no job left under a name, none taken.
+    void quietLooks(const World& world, Scene& s, AutoJobWindowLogic& logic) {
+        for (int look = 0; look < kQuietLooks; ++look) {
+            skewMs += kLookApartMs;
+            if (world.twoPrograms) s.secondProgram(1);
+            logic.TimerStep();
+            if (s.takenName().isEmpty() &&
+                QDir(s.folder).entryList({QStringLiteral("*.vpj")}, QDir::Files | QDir::System).isEmpty())
+                break;
+        }
+    }
+    // The first look in a child process that the action or a second stop during the recovery kills;
+    // a fresh program goes on. False when nothing was acted on.
+    bool killedFirstLook(const World& world, Scene& s, int secondStopAt, bool& failedChild) {
         const auto firstLook = [&] {
             AutoJobWindowLogic logic(fakeTimer());
             logic.ToggleFolderWatch();
             logic.TimerStep();
             logic.ToggleFolderWatch();
         };
-        std::unique_ptr<AutoJobWindowLogic> logic;
-        if (w && w->inChild) {
-            childStatus = inChild(firstLook);
-            s.killed = childStatus != -1 && WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGKILL;
-            // One that ended without reaching the step had nothing to act on.
-            failedChild = childStatus == -1 ||
-                          (!s.killed && !(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0));
-            acted = s.killed || failedChild;
-            numbering.counting = false;
-            freshProgram();
-            logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
-            logic->ToggleFolderWatch();
-        } else {
-            logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
-            logic->ToggleFolderWatch();
-            logic->TimerStep();
-            numbering.counting = false;
-        }
+        const int childStatus = inChild(firstLook);
+        s.killed = childStatus != -1 && WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGKILL;
+        // One that ended without reaching the step had nothing to act on.
+        failedChild =
+            childStatus == -1 || (!s.killed && !(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0));
+        unseen = true;
+        numbering.counting = false;
+        freshProgram();
+        if (!s.killed || !secondStopAt) return s.killed || failedChild;
+        numbering =
+            Numbering{numbering.root, &world, true, 0, secondStopAt, [] { ::kill(::getpid(), SIGKILL); }, &s};
+        const int second = inChild(firstLook);
+        numbering.counting = false;
+        freshProgram();
+        failedChild = second == -1;
+        return failedChild || (WIFSIGNALED(second) && WTERMSIG(second) == SIGKILL);
+    }
+
+    // Runs one case: step at (0: none) with writer w (null: none), in the second look of a
+    // restart a second stop at call secondStopAt (0: none). The calls' names go to steps.
+    Cell runCase(const World& world, int at, const Writer* w, std::vector<std::string>* steps = nullptr,
+                 std::vector<bool>* taken = nullptr, int secondStopAt = 0) {
+        const autojobtest::HangGuard guard("a case of the step table", std::chrono::seconds(60));
+        Scene s;
+        startCase(world, s);
+        bool failedChild = false;
+        s.secondProgram = [&](int looks) { failedChild = !secondProgramLooks(looks) || failedChild; };
+        freshProgram();
+        bool acted = at == 0;
+        numbering = Numbering{numbering.root, &world, true, 0, at, {}, &s, steps, taken};
+        numbering.act = [&] {
+            wallMs += world.jumpMs;
+            acted = w->act(s);
+        };
+        if (w && w->inChild) acted = killedFirstLook(world, s, secondStopAt, failedChild);
+        auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        logic->ToggleFolderWatch();
+        if (!w || !w->inChild) logic->TimerStep();
+        numbering.counting = false;
         s.full = false;
         if (!acted) {
             ::close(s.keptFd);
-            return cell;
+            return Cell();
         }
         // The half job's producer ends its write.
         if (s.halfFd >= 0) {
@@ -443,26 +602,30 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             ::flock(s.halfFd, LOCK_UN);
             ::close(s.halfFd);
         }
-        // Quiet: no job left under a name, none taken.
-        for (int look = 0; look < kQuietLooks; ++look) {
-            skewMs += kLookApartMs;
-            logic->TimerStep();
-            if (s.takenName().isEmpty() &&
-                QDir(s.folder).entryList({QStringLiteral("*.vpj")}, QDir::Files | QDir::System).isEmpty())
-                break;
+        quietLooks(world, s, *logic);
+        if (world.restarts) {
+            observe(s);
+            logic->ToggleFolderWatch();
+            freshProgram();
+            logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+            logic->ToggleFolderWatch();
+            quietLooks(world, s, *logic);
         }
-        const QStringList status = AutoJobProcessor->StatusLines();
+        observe(s);
         logic->ToggleFolderWatch();
         logic.reset();
         ::close(s.keptFd);
-        judge(s, status, failedChild, cell);
+        Cell cell;
+        judge(s, failedChild, cell);
         return cell;
     }
 
     // The checks after a case: each distinct content printed at most once; each owed one
     // printed once, in "Error" or still waiting; "Printed" holds only bytes that printed;
-    // no hidden file of the program left; every reason true.
-    void judge(Scene& s, const QStringList& status, bool failedChild, Cell& cell) const {
+    // no hidden file of the program left but a job kept whose line says so; every reason true;
+    // and the words of every program watched say each job's outcome (AutoJobStepWords.h).
+    void judge(Scene& s, bool failedChild, Cell& cell) const {
+        const QStringList& status = sessions.back().status;
         std::map<QString, int> prints;
         QFile printedLog(QFile::decodeName(log));
         if (printedLog.open(QIODevice::ReadOnly))
@@ -515,20 +678,35 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 fail('P',
                      QStringLiteral("Printed/") + name + QStringLiteral(" holds bytes that did not print"));
         }
-        // Kept jobs (marked as unfiled) stay by design; every other hidden file goes.
-        const QByteArray unfiled = watchedFiles.count(QStringLiteral(".autojob-unfiled"))
-                                       ? watchedFiles.at(QStringLiteral(".autojob-unfiled"))
-                                       : QByteArray();
+        // Kept jobs (marked as unfiled) and printed jobs whose filing is pending (so named in the
+        // running mark) stay by design, each with a line that says so; every other hidden file goes.
+        const auto fileIn = [&](const char* name) {
+            const auto f = watchedFiles.find(QString::fromLatin1(name));
+            return f == watchedFiles.end() ? QByteArray() : f->second;
+        };
+        const QByteArray unfiled = fileIn(".autojob-unfiled");
+        const QByteArray running = fileIn(".autojob-running");
+        const auto says = [&](const QString& name, std::initializer_list<autojobtest::Said> kinds) {
+            return std::any_of(status.begin(), status.end(), [&](const QString& l) {
+                return l.contains(name) &&
+                       std::find(kinds.begin(), kinds.end(), autojobtest::kindOf(l)) != kinds.end();
+            });
+        };
+        using autojobtest::Said;
         for (const auto* files : {&watchedFiles, &printedFiles, &errorFiles})
-            for (const auto& [name, bytes] : *files)
-                if (!platform::hiddenNameKind(QFile::encodeName(name)).isEmpty() &&
-                    !unfiled.contains(QFile::encodeName(name)))
-                    fail('H', name + QStringLiteral(" left"));
-        if (watchedFiles.count(QStringLiteral(".autojob-running"))) {
-            const QByteArray& mark = watchedFiles.at(QStringLiteral(".autojob-running"));
-            if (mark.contains("taken\t") || mark.contains("output\t"))
-                fail('H', QStringLiteral(".autojob-running still names a taken job"));
-        }
+            for (const auto& [name, bytes] : *files) {
+                const QByteArray encoded = QFile::encodeName(name);
+                if (platform::hiddenNameKind(encoded).isEmpty()) continue;
+                const bool kept = files == &watchedFiles && unfiled.contains(encoded);
+                const bool pending = files == &watchedFiles && running.contains("printed\t" + encoded);
+                if (kept && says(name, {Said::NotFiled, Said::Error})) continue;
+                if (pending && says(name, {Said::Pending})) continue;
+                fail('H', name + (kept      ? QStringLiteral(" left, kept, and no line says so")
+                                  : pending ? QStringLiteral(" left, its filing pending, and no line says so")
+                                            : QStringLiteral(" left")));
+            }
+        if (running.contains("taken\t") || running.contains("output\t"))
+            fail('H', QStringLiteral(".autojob-running still names a taken job"));
 
         // Reasons: beside every filed failure, naming the job, and saying what its bytes show.
         const auto reasonText = [](uint32_t id) { return GetLanguageText(id); };
@@ -570,6 +748,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                     fail('R', QStringLiteral("says ") + m.captured() +
                                   QStringLiteral(" holds a job; nothing lies there"));
 
+        autojobtest::judgeWords(sessions, !unseen, [&](char mark, const QString& what) { fail(mark, what); });
+
         cell.marks.clear();
         for (const char m : marks)
             cell.marks += m;
@@ -577,67 +757,171 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         cell.details = details.str();
     }
 
-    void everyWriterAtEveryStep(bool nfs);
+  public:
+    // A column of a table: a writer or fault, and for a kill a second stop during recovery.
+    struct Column {
+        const char* name;
+        const char* what;
+        const Writer* w;
+        int secondStopAt = 0;
+    };
+
+  protected:
+    void stepTable(const World& world, const std::vector<Column>& columns, int stride = 1);
 
     QString inMemory; // the folder on the memory file system, if any
     QByteArray log;
     Numbering numbering;
     qint64 skewMs = 0;
+    qint64 wallMs = 0;                          // the wall clock ahead of the steady one
+    std::vector<autojobtest::Session> sessions; // the programs watched in a case, in turn
+    bool unseen = false;                        // a program ran in a case that was not watched
     QElapsedTimer steady;
 };
 
-// Every writer at every numbered call of one job's route; the table is printed
-// whatever it shows, and every cell must hold.
-void AutoJobStepsTest::everyWriterAtEveryStep(bool nfs) {
+// Every column at every numbered call (every stride-th) of one job's route in world;
+// the table is printed whatever it shows, and every cell must hold. With
+// QV_STEP_TABLE=failing only the rows with a failing cell are printed.
+void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& columns, int stride) {
     steady.start();
-    const std::vector<Writer>& table = writers();
-    const char* fs = nfs ? "no-replace rename and links refused (NFS)" : "no-replace rename present";
     // The dry run: one job through take, print and filing, every call numbered.
     std::vector<std::string> steps;
     std::vector<bool> takenAt;
-    const Cell dry = runCase(nfs, 0, nullptr, &steps, &takenAt);
-    EXPECT_EQ(dry.marks, ".") << fs << ": a job alone:" << dry.details;
-    ASSERT_GT(steps.size(), 5u) << fs << ": the folder layer saw no calls";
+    const Cell dry = runCase(world, 0, nullptr, &steps, &takenAt);
+    EXPECT_EQ(dry.marks, ".") << world.name << ": a job alone:" << dry.details;
+    ASSERT_GT(steps.size(), 5u) << world.name << ": the folder layer saw no calls";
+    const bool failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
     std::ostringstream report, failures;
-    report << "\nSteps x writers, " << fs << " (" << steps.size() << " calls; . held, - nothing to act on,\n"
-           << "2 printed twice, L lost, P \"Printed\" holds bytes that did not print, H hidden file left,\n"
-           << "R a reason not true or missing, ! a child process hung or failed):\n     ";
-    for (const Writer& w : table)
-        report << ' ' << w.column;
+    report << "\nSteps x actions, " << world.name << " (" << steps.size() << " calls"
+           << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
+           << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
+           << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
+           << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
+              "reverse,\n"
+           << "E said moved into \"Error\" and not there, O words of another outcome, S said twice):\n     ";
+    for (const Column& c : columns)
+        report << ' ' << c.name;
     report << '\n';
     int cases = 0, failed = 0;
-    for (int at = 1; at <= int(steps.size()); ++at) {
-        report << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at;
-        for (const Writer& w : table) {
-            Cell cell = w.onTaken && !takenAt[size_t(at - 1)] ? Cell() : runCase(nfs, at, &w);
+    for (int at = 1; at <= int(steps.size()); at += stride) {
+        std::ostringstream row;
+        bool rowFailed = false;
+        row << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at;
+        for (const Column& c : columns) {
+            const std::string& step = steps[size_t(at - 1)];
+            Cell cell = (c.w->onTaken || c.secondStopAt) && !takenAt[size_t(at - 1)]
+                            ? Cell()
+                            : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt);
             cases += cell.marks != "-";
+            const std::string where = "  step " + std::to_string(at) + " (" + step + ") x " + c.name + ":";
             if (cell.marks != "-" && cell.marks != ".") {
                 ++failed;
-                failures << "  step " << at << " (" << steps[size_t(at - 1)] << ") x " << w.column << ":"
-                         << cell.details << '\n';
+                rowFailed = true;
+                failures << where << cell.details << '\n';
             }
-            report << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ')
-                   << cell.marks.substr(0, 3);
+            row << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ')
+                << cell.marks.substr(0, 3);
         }
-        report << "  " << steps[size_t(at - 1)] << '\n';
+        if (!failingOnly || rowFailed) report << row.str() << "  " << steps[size_t(at - 1)] << '\n';
     }
     report << failures.str();
-    report << "Writers: ";
-    for (const Writer& w : table)
-        report << w.column << " = " << w.what << "; ";
-    report << '\n' << fs << ": " << cases << " cases, " << failed << " failed\n";
+    report << "Columns: ";
+    for (const Column& c : columns)
+        report << c.name << " = " << c.what << "; ";
+    report << '\n' << world.name << ": " << cases << " cases, " << failed << " failed\n";
     std::cout << report.str() << std::flush;
     RecordProperty("cases", cases);
     RecordProperty("failed", failed);
     EXPECT_EQ(failed, 0) << "see the table above";
 }
 
+// One column per writer or fault.
+std::vector<AutoJobStepsTest::Column> columnsOf(const std::vector<Writer>& actions) {
+    std::vector<AutoJobStepsTest::Column> columns;
+    for (const Writer& w : actions)
+        columns.push_back({w.column, w.what, &w, 0});
+    return columns;
+}
+const Writer& killer() {
+    const auto& table = writers();
+    return *std::find_if(table.begin(), table.end(), [](const Writer& w) { return w.inChild; });
+}
+
 TEST_F(AutoJobStepsTest, EveryWriterAtEveryStepWithTheNoReplaceRename) {
-    everyWriterAtEveryStep(false);
+    stepTable({"no-replace rename present"}, columnsOf(writers()));
 }
 
 TEST_F(AutoJobStepsTest, EveryWriterAtEveryStepWithoutItAsOnNfs) {
-    everyWriterAtEveryStep(true);
+    stepTable({"no-replace rename and links refused (NFS)", true, true}, columnsOf(writers()));
+}
+
+TEST_F(AutoJobStepsTest, EveryFaultAtEveryStepWithTheNoReplaceRename) {
+    World world{"faults, no-replace rename present"};
+    world.restarts = true;
+    stepTable(world, columnsOf(faults()));
+}
+
+TEST_F(AutoJobStepsTest, EveryFaultAtEveryStepWithoutItAsOnNfs) {
+    World world{"faults, no-replace rename and links refused (NFS)", true, true};
+    world.restarts = true;
+    stepTable(world, columnsOf(faults()));
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterWithASecondNameOutsideTheFolder) {
+    World world{"the job has a second name outside the folder"};
+    world.outside = true;
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterWithPrintedOnAnotherFileSystem) {
+    const QByteArray printedFolder =
+        QFile::encodeName(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
+    ASSERT_EQ(::mkdir(printedFolder.constData(), 0755), 0);
+    if (::mount("tmpfs", printedFolder.constData(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        printedFolder.constData(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    World world{"\"Printed\" on another file system (the copy route)"};
+    world.otherFs = true;
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterWithoutTheNoReplaceRenameLinksOrModes) {
+    World world{"neither the no-replace rename nor links nor modes (exFAT, vfat)", true, true, true};
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterOnAClockThatLags) {
+    World world{"the files' clock lags an hour behind the program's"};
+    world.aheadMs = 3600 * 1000;
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterOnAClockThatJumps) {
+    World world{"the wall clock jumps an hour forward at the step"};
+    world.jumpMs = 3600 * 1000;
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, EveryWriterWithTwoPrograms) {
+    World world{"two programs: a second one (the lock removed) looks before each later look"};
+    world.twoPrograms = true;
+    stepTable(world, columnsOf(writers()), kWorldStride);
+}
+
+// The program killed at a step, and its successor killed again at each of the first calls of its recovery.
+TEST_F(AutoJobStepsTest, ASecondStopDuringRecovery) {
+    std::vector<Column> columns;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int j = 1; j <= kRecoveryCalls; ++j)
+            n.push_back("k" + std::to_string(j));
+        return n;
+    }();
+    for (int j = 1; j <= kRecoveryCalls; ++j)
+        columns.push_back({names[size_t(j - 1)].c_str(),
+                           "killed, and the next start killed at this call of its look", &killer(), j});
+    stepTable({"a second stop during recovery, where a taken file lies"}, columns, kWorldStride);
 }
 
 } // namespace
