@@ -129,6 +129,19 @@ bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
            sameOpenFile(fd, named);
 }
 
+std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why) {
+    if (fd < 0) return false;
+    struct stat named {};
+    struct stat open {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+    } else if (hooked::fstat(fd, &open) == 0) {
+        return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    }
+    if (why) *why = FolderFileError::system(errno);
+    return std::nullopt;
+}
+
 int keepRegularFile(int fd, FolderFileError& why, struct stat* st) {
     struct stat own {};
     if (hooked::fstat(fd, &own) != 0) {

@@ -92,6 +92,8 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name);
 // The same for name of folder.
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
+// The same, telling a look that failed (nothing, with why) from a name that holds another file or none.
+std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why);
 // This process's turn at a list the folder's programs share (a lock on the folder itself,
 // never waited for): false while another process has it. Where the file system keeps no
 // such lock, every process has its turn. The turn ends when the handle is closed.

@@ -841,13 +841,19 @@ bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {
     return back;
 }
 
-std::vector<QByteArray> AutoJobFolder::namesOfJob() const {
+std::vector<QByteArray> AutoJobFolder::namesOfJob(platform::FolderFileError* unlooked) const {
     std::vector<QByteArray> names;
     if (!job_ || jobFile_ < 0) return names;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return names;
-    if (platform::stillNamedAt(top, job_->hidden, jobFile_)) names.push_back(job_->hidden);
+    if (!top) {
+        if (unlooked) *unlooked = why;
+        return names;
+    }
+    const std::optional<bool> named = platform::namedAt(top, job_->hidden, jobFile_, &why);
+    // A look that failed says nothing of where the job lies.
+    if (!named && unlooked) *unlooked = why;
+    if (named.value_or(false)) names.push_back(job_->hidden);
     // Renamed back, or linked under another name meanwhile.
     for (QByteArray& other : namesHolding(jobFile_, qsizetype(names.size()), job_->hidden))
         names.push_back(std::move(other));
@@ -922,7 +928,8 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     platform::FolderFileError error;
     const platform::FolderHandle top = platform::openFolder(where_(), error);
     if (!top) return pending(folderFileReason(error));
-    std::vector<QByteArray> names = namesOfJob();
+    std::vector<QByteArray> names = namesOfJob(&error);
+    if (error) return pending(folderFileReason(error));
     const auto judgeStranger = [&] { nameStranger(top, result.from); };
     // The file read, unchanged, goes into "Printed" from a name that still holds it. A name
     // that loses it meanwhile (renamed back, replaced, removed) is looked up again.
@@ -998,9 +1005,8 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
            platform::renameNoReplace(printed, filed, top, job_->hidden, &note) == 0;
 }
 
-void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held) const {
-    // Its one known name is the one it was filed under.
-    for (const QByteArray& other : namesHolding(held, 1, QByteArray()))
+void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const {
+    for (const QByteArray& other : namesHolding(held, filedNames, QByteArray()))
         if (platform::stillNamedAt(top, other, held)) platform::removeFolderFile(top, other);
 }
 
@@ -1159,6 +1165,8 @@ class Filing {
     QByteArray filed;
     bool reasonPlaced = false;
     bool changed = false;
+    // Filed as a copy: none of the file's names is the filed one.
+    bool copied = false;
 
   private:
     int moveJob(const QByteArray& target) {
@@ -1179,9 +1187,12 @@ class Filing {
         // while it holds what printed: written to meanwhile, it stays for the changed route.
         if (copy_ && moved == 0) {
             copy_.reset();
+            copied = true;
             changed = printed_ && held_ >= 0 &&
                       platform::readOpenFile(held_, kMaxAutoJobFileBytes) != std::optional(*printed_);
-            if (!changed) platform::removeFolderFile(top_, from_);
+            // A file put in its place while the copy was made is not the job: it stays to be judged.
+            if (!changed && (held_ < 0 || platform::stillNamedAt(top_, from_, held_)))
+                platform::removeFolderFile(top_, from_);
         } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
             platform::renameNoReplace(into_, target, top_, from_, &notes_.back);
@@ -1242,7 +1253,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    if (!filing.changed) dropOtherNames(top, held);
+    if (!filing.changed) dropOtherNames(top, held, filing.copied ? 0 : 1);
     return Filed{filing.filed, filing.reasonPlaced, filing.changed};
 }
 

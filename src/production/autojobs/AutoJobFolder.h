@@ -296,13 +296,15 @@ class AutoJobFolder {
     bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
     // The hidden names of taken jobs that lie in the folder, whoever took them.
     std::vector<QByteArray> takenJobsThere() const;
-    // The names in the folder that hold the job taken, its hidden name first.
-    std::vector<QByteArray> namesOfJob() const;
+    // The names in the folder that hold the job taken, its hidden name first (unlooked: why a
+    // look failed, which says nothing of where it lies).
+    std::vector<QByteArray> namesOfJob(platform::FolderFileError* unlooked = nullptr) const;
     // The names of the folder (but except) that hold the file held, looked for only while it
     // has more names than the known ones.
     std::vector<QByteArray> namesHolding(int held, qsizetype known, const QByteArray& except) const;
-    // Names of the folder that hold the file held, filed now: none of them is a job any more.
-    void dropOtherNames(const platform::FolderHandle& top, int held) const;
+    // Names of the folder that hold the file held, filed now: none of them is a job any more
+    // (filedNames of them are its filed name: one after a rename, none after a copy).
+    void dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const;
     // A stranger put under the hidden name (from: where the job lies, if not there) is judged
     // like any other file, under the job's name.
     void nameStranger(const platform::FolderHandle& top, const QByteArray& from);
