@@ -321,10 +321,8 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             const auto read = readAt[key].constFind(c.path);
             const bool justFiled = filed[key].contains(c.path) ||
                                    (read != readAt[key].constEnd() && lastFiledAt.value(key) > *read);
-            // A claim's empty file that the program made under the name (O_EXCL), undone: in this
-            // run, or by recovery from a stopped program's mark that named the claim first.
-            const bool ownClaim = madeExclusively[key].contains(c.path) ||
-                                  (owners && owners->madeWithin(c, QLatin1String("platform::removeStoppedClaim")));
+            // A claim's empty file, undone by recovery from a stopped program's mark that named it first.
+            const bool ownClaim = owners && owners->madeWithin(c, QLatin1String("platform::removeStoppedClaim"));
             const bool mayGo =
                 hiddenOfTheProgram(c.path) || (own && own->removedByDesign) || justFiled || ownClaim;
             if (inside(c.path) && !mayGo) fault(kRemovesInFolder);
