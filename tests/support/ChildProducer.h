@@ -6,14 +6,33 @@
 #include <QElapsedTimer>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "support/CallRecording.h"
 
 namespace testsupport {
+
+// Waits for child to end, for limitMs at most (then it is killed): its wait status, or
+// nothing when it had to be killed.
+inline std::optional<int> waitForChild(pid_t child, qint64 limitMs) {
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > limitMs) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        ::usleep(1000);
+    }
+    return status;
+}
 
 class ChildProducer {
   public:
@@ -53,20 +72,8 @@ class ChildProducer {
         if (go_ >= 0) ::close(go_);
         go_ = -1;
         if (child_ <= 0) return false;
-        int status = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (::waitpid(child_, &status, WNOHANG) == 0) {
-            if (waited.elapsed() > 10000) {
-                ::kill(child_, SIGKILL);
-                ::waitpid(child_, &status, 0);
-                child_ = -1;
-                return false;
-            }
-            ::usleep(1000);
-        }
-        child_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const std::optional<int> status = waitForChild(std::exchange(child_, -1), 10000);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
 
   private:

@@ -25,6 +25,7 @@
 #include "AutoJobFixture.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
+#include "support/ChildProducer.h"
 
 namespace {
 
@@ -80,18 +81,8 @@ class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
             watchSteps(1);
             ::_exit(0);
         }
-        QElapsedTimer clock;
-        clock.start();
-        int status = 0;
-        while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (clock.elapsed() > kChildLimitMs) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                return false;
-            }
-            ::usleep(1000);
-        }
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const std::optional<int> status = testsupport::waitForChild(child, kChildLimitMs);
+        return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
     }
     // "Printed" as a small memory file system of its own; false where none can be mounted.
     bool printedElsewhere() {

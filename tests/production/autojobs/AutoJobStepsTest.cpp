@@ -36,6 +36,7 @@
 #include "AutoJobFixture.h"
 #include "AutoJobStepWords.h"
 #include "language/LanguageText.h"
+#include "support/ChildProducer.h"
 
 namespace {
 
@@ -440,18 +441,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             run();
             ::_exit(0);
         }
-        QElapsedTimer clock;
-        clock.start();
-        int status = 0;
-        while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (clock.elapsed() > kChildLimitMs) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                return -1;
-            }
-            ::usleep(1000);
-        }
-        return status;
+        return testsupport::waitForChild(child, kChildLimitMs).value_or(-1);
     }
 
     // The watched folder emptied for a case; a file system mounted on "Printed" stays.
@@ -819,7 +809,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
         report << ' ' << c.name;
     report << '\n';
     int cases = 0, failed = 0;
-    const std::pair<size_t, size_t> window = world.otherFs ? copyWindow(steps) : std::pair<size_t, size_t>{1, 0};
+    const std::pair<size_t, size_t> window =
+        world.otherFs ? copyWindow(steps) : std::pair<size_t, size_t>{1, 0};
     for (int at = 1; at <= int(steps.size()); at += stride) {
         std::ostringstream row;
         bool rowFailed = false;
