@@ -129,7 +129,8 @@ bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
            sameOpenFile(fd, named);
 }
 
-std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why) {
+std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd,
+                            FolderFileError* why) {
     if (fd < 0) return false;
     struct stat named {};
     struct stat open {};
@@ -183,7 +184,8 @@ int openFolderFile(const QString& path, int flags, mode_t mode, FolderFileError&
         // A name this account may not open keeps its error (a read-only open may follow).
         const std::optional<struct stat> there = statNoFollow(name);
         const bool denied = error == EACCES || error == EPERM || error == EROFS;
-        why = there && !S_ISREG(there->st_mode) && !denied ? fileKindError(*there) : FolderFileError::system(error);
+        why = there && !S_ISREG(there->st_mode) && !denied ? fileKindError(*there)
+                                                           : FolderFileError::system(error);
         return -1;
     }
     return keepRegularFile(fd, why, st);
@@ -476,36 +478,52 @@ std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& fol
     return std::nullopt;
 }
 
-std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
-                                          FolderFileError& why) {
-    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
+namespace {
+
+// The bytes in a new hidden file of folder, on the disk: its name and descriptor, held locked.
+// An empty file may be left unsynced, a place for bytes written later, which reach the disk then.
+std::optional<std::pair<QByteArray, int>> writtenHidden(const FolderHandle& folder, const QByteArray& bytes,
+                                                        FolderFileError& why, bool syncEmpty = true) {
+    std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
     if (!made) return std::nullopt;
     const auto& [name, fd] = *made;
     int error = writeWhole(fd, bytes);
-    // An empty file is a place for bytes written later, which reach the disk then.
-    if (!error && !bytes.isEmpty() && !hooked::sync(fd)) error = errno ? errno : EIO;
+    if (!error && (syncEmpty || !bytes.isEmpty()) && !hooked::sync(fd)) error = errno ? errno : EIO;
+    if (!error) return made;
     ::close(fd);
-    if (error) {
-        hooked::unlinkat(folder.fd(), name.constData(), 0);
-        why = FolderFileError::system(error);
-        return std::nullopt;
-    }
-    return name;
+    hooked::unlinkat(folder.fd(), name.constData(), 0);
+    why = FolderFileError::system(error);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByteArray& bytes,
+                                          FolderFileError& why) {
+    const std::optional<std::pair<QByteArray, int>> made = writtenHidden(folder, bytes, why, false);
+    if (!made) return std::nullopt;
+    ::close(made->second);
+    return made->first;
 }
 
 int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
                   FolderFileError& why) {
-    const std::optional<std::pair<QByteArray, int>> made = makeHiddenFile(folder, why);
+    const std::optional<std::pair<QByteArray, int>> made = writtenHidden(folder, bytes, why);
     if (!made) return -1;
     const auto& [hidden, fd] = *made;
-    int error = writeWhole(fd, bytes);
-    if (!error && !hooked::sync(fd)) error = errno ? errno : EIO;
-    if (!error) error = renameOver(folder, hidden, name);
+    const int error = renameOver(folder, hidden, name);
     if (!error) return fd;
     ::close(fd);
     hooked::unlinkat(folder.fd(), hidden.constData(), 0);
     why = FolderFileError::system(error);
     return -1;
+}
+
+std::optional<std::pair<QByteArray, int>> placeHeldFile(const FolderHandle& folder, const QByteArray& target,
+                                                        const QByteArray& bytes, FolderFileError& why) {
+    std::optional<std::pair<QByteArray, int>> made = writtenHidden(folder, bytes, why);
+    if (made && renameNoReplace(folder, made->first, folder, target) == 0) made->first = target;
+    return made;
 }
 
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {
@@ -564,6 +582,15 @@ bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
     if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     return S_ISREG(st.st_mode) &&
            (hooked::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT);
+}
+
+bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 inode) {
+    const QByteArray hidden = newHiddenName("new");
+    if (renameNoReplace(folder, name, folder, hidden) != 0) return false;
+    const std::optional<struct stat> st = statAt(folder, hidden);
+    if (st && S_ISREG(st->st_mode) && st->st_ino == inode) return removeFolderFile(folder, hidden);
+    renameNoReplace(folder, hidden, folder, name);
+    return false;
 }
 
 bool removeFolderFile(const QString& path) {
@@ -640,8 +667,9 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
                    FolderFileError& why, bool& taken) {
     taken = false;
     // Empty and of no permissions: what a stop between the two steps leaves is known for a placeholder.
-    const int placeholder = hooked::openat(folder.fd(), hidden.constData(),
-                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    const int placeholder =
+        hooked::openat(folder.fd(), hidden.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (placeholder < 0) {
         why = FolderFileError::system(errno);
         return -1;

@@ -158,6 +158,10 @@ std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByt
 // of this process's own): the file's descriptor, held locked, or -1 with why.
 int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
                   FolderFileError& why);
+// The bytes in a new hidden file of folder, on the disk, named target where nothing holds it
+// (else left under its hidden name): the name it has and its descriptor, held locked, or nothing with why.
+std::optional<std::pair<QByteArray, int>> placeHeldFile(const FolderHandle& folder, const QByteArray& target,
+                                                        const QByteArray& bytes, FolderFileError& why);
 // Numbered names tried for one new name before it is given up: " (10000)" is the last.
 constexpr int kMaxNumberedNames = 10000;
 // The longest name a folder takes, in bytes.
@@ -186,6 +190,10 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
                                        const ClaimNote* note = nullptr);
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
+// Removes name of folder only while it holds the regular file of inode: renamed first to a
+// hidden name of its own, so that a file another writer puts under name meanwhile is never
+// the one removed; such a file goes back under name. True when the name held that file.
+bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 inode);
 bool removeFolderFile(const QString& path);
 // Hidden files that a stopped write left behind in folder, and in those of its
 // subfolders subs that are there (never through a link): every kind but a taken

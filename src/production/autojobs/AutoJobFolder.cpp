@@ -817,19 +817,8 @@ bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QBy
     if (copy && platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) == job)
         return platform::removeFolderFile(top, hidden);
     // It never got there: a reason named for it goes, and it is recovered as it lies.
-    if (reason && !copy) dropPlaced(into, *reason, placing.reason);
+    if (reason && !copy) platform::removeNameOf(into, *reason, placing.reason);
     return false;
-}
-
-void AutoJobFolder::dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode) {
-    // Hidden first, and gone only while it is the file placed: one put under the name meanwhile stays.
-    const QByteArray hidden = platform::newHiddenName("new");
-    if (platform::renameNoReplace(into, name, into, hidden) != 0) return;
-    const std::optional<struct stat> st = platform::statAt(into, hidden);
-    if (st && S_ISREG(st->st_mode) && st->st_ino == inode)
-        platform::removeFolderFile(into, hidden);
-    else
-        platform::renameNoReplace(into, hidden, into, name);
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {
@@ -954,14 +943,16 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
             judgeStranger();
             // Written to through a kept descriptor while it moved: it goes the changed file's way.
             const std::optional<QByteArray> after = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
-            if (!after || holdsJobPrinted(*after, bytes) || !backFromPrinted(filed->name)) {
-                result.kind = FiledPrinted::Moved;
-                // Filed: the archive's from here on, whatever writes to it later.
-                ::close(std::exchange(jobFile_, -1));
-                return result;
+            const bool written = after && !holdsJobPrinted(*after, bytes);
+            if (written && backFromPrinted(filed->name)) {
+                names = namesOfJob();
+                break;
             }
-            names = namesOfJob();
-            break;
+            if (written && keepUnnamed(top, *after, result)) return result;
+            result.kind = FiledPrinted::Moved;
+            // Filed: the archive's from here on, whatever writes to it later.
+            ::close(std::exchange(jobFile_, -1));
+            return result;
         }
         if (platform::stillNamedAt(top, names.front(), jobFile_)) return pending(result.why);
         names = namesOfJob();
@@ -979,6 +970,22 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     dropNamesBut(top, names, result.from);
     judgeStranger();
     return result;
+}
+
+bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteArray& bytes,
+                                FiledPrinted& result) {
+    // Filed as a copy, the file lost its last name: what was written to it lives only here.
+    struct stat own {};
+    if (::fstat(jobFile_, &own) != 0 || own.st_nlink != 0) return false;
+    platform::FolderFileError why;
+    // Under the job's hidden name where nothing holds it, as the running mark knows the job.
+    const std::optional<std::pair<QByteArray, int>> kept =
+        platform::placeHeldFile(top, job_->hidden, bytes, why);
+    if (!kept) return false;
+    ::close(std::exchange(jobFile_, kept->second));
+    result.kind = FiledPrinted::Changed;
+    result.from = kept->first;
+    return true;
 }
 
 void AutoJobFolder::nameStranger(const platform::FolderHandle& top, const QByteArray& from) {
@@ -1190,9 +1197,12 @@ class Filing {
             copied = true;
             changed = printed_ && held_ >= 0 &&
                       platform::readOpenFile(held_, kMaxAutoJobFileBytes) != std::optional(*printed_);
-            // A file put in its place while the copy was made is not the job: it stays to be judged.
-            if (!changed && (held_ < 0 || platform::stillNamedAt(top_, from_, held_)))
-                platform::removeFolderFile(top_, from_);
+            // A file put in its place, while the copy was made or as its name goes, is not the job:
+            // it stays to be judged.
+            struct stat own {};
+            if (!changed && held_ < 0) platform::removeFolderFile(top_, from_);
+            if (!changed && held_ >= 0 && ::fstat(held_, &own) == 0)
+                platform::removeNameOf(top_, from_, quint64(own.st_ino));
         } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
             platform::renameNoReplace(into_, target, top_, from_, &notes_.back);
@@ -1227,7 +1237,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         return std::nullopt;
     }
     const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, "")};
-        placing_.reset();
+    placing_.reset();
     Filing filing(top, into, from, held, notes, printed);
     // The job taken: what is placed for it is named in the running mark first.
     if (job_ && held >= 0 && held == jobFile_)
@@ -1263,9 +1273,9 @@ platform::FolderHandle AutoJobFolder::openSub(const char* sub, platform::FolderH
     return top ? platform::openSubfolder(top, sub, why) : platform::FolderHandle();
 }
 
-std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteArray& stem, const QByteArray& suffix,
-                                                  const QByteArray& bytes, platform::FolderFileError& why,
-                                                  bool numbered) {
+std::optional<QByteArray> AutoJobFolder::placeNew(const char* sub, const QByteArray& stem,
+                                                  const QByteArray& suffix, const QByteArray& bytes,
+                                                  platform::FolderFileError& why, bool numbered) {
     platform::FolderHandle top;
     platform::FolderHandle subfolder;
     if (*sub)

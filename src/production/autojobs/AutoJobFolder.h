@@ -308,6 +308,8 @@ class AutoJobFolder {
     // A stranger put under the hidden name (from: where the job lies, if not there) is judged
     // like any other file, under the job's name.
     void nameStranger(const platform::FolderHandle& top, const QByteArray& from);
+    // The bytes of the job's file, left without a name, kept for the caller to file (Changed).
+    bool keepUnnamed(const platform::FolderHandle& top, const QByteArray& bytes, FiledPrinted& result);
     // The names of the job taken but kept, filed now: none of them is a job any more.
     void dropNamesBut(const platform::FolderHandle& top, const std::vector<QByteArray>& names,
                       const QByteArray& kept) const;
@@ -339,7 +341,6 @@ class AutoJobFolder {
     // goes); else a reason named for it goes.
     bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing);
     // Removes name of into, placed by a filing that a stop cut off, while it holds the file of inode.
-    void dropPlaced(const platform::FolderHandle& into, const QByteArray& name, quint64 inode);
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
     bool recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing);

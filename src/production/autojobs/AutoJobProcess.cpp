@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -412,7 +412,7 @@ class TAutoJobProcess::Run {
     const bool noArchive_;
     const QStringList* lines_ = nullptr;
     qsizetype at_ = 0;
-    bool ended_ = false; // the file ended inside a block
+    bool ended_ = false;    // the file ended inside a block
     uint32_t waitText_ = 0; // stopped before any output, waiting: the text that says why
     int prints_ = 0;
     int entries_ = 0;              // ":#layoutfile" lines before ":#eof"
@@ -530,8 +530,10 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
         waiting_.erase(name);
         return true;
     }
-    // Still being written, or cut short: it waits until it is quiet.
+    // Still being written, or cut short: it waits until it is quiet, and says so once.
     waiting_[name] = Waiting{mark, now};
+    const QString line = text(labels::kTextAutoJobWaitsIncomplete).arg(name);
+    if (!status_.contains(line)) AddStatusLine(line);
     return false;
 }
 
@@ -663,8 +665,8 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     const std::optional<labels::AutoJobFolder::Filed> filed =
         moveIntoError(QFile::encodeName(name), name, reason, why);
     if (!filed) {
-        addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason + QStringLiteral(" (") +
-                      why + u')');
+        addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason +
+                      QStringLiteral(" (") + why + u')');
         return false;
     }
     countFailure(name, reason, filed->reasonPlaced);
@@ -725,7 +727,8 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
     const labels::AutoJobFileMark besideMark =
         (hidden ? std::nullopt : labels::autoJobMarkOf(besidePath)).value_or(labels::AutoJobFileMark{});
     const qint64 besideSize = besideMark.size;
-    if (besideSize >= 0 && besideSize <= kMaxFileBytes) beside = platform::readFolderFile(besidePath, kMaxFileBytes);
+    if (besideSize >= 0 && besideSize <= kMaxFileBytes)
+        beside = platform::readFolderFile(besidePath, kMaxFileBytes);
     if (beside && beside->size() != besideSize) beside.reset();
     if (beside) reasonBytes += *beside;
     const std::optional<labels::AutoJobFolder::Filed> filed = folder_.fileAway(
@@ -1214,10 +1217,11 @@ QString TAutoJobProcess::ArchiveJobFile() {
     };
     if (ProgramOptions->AutoJobCreateJobFile) {
         platform::FileWriteWatch files;
-        saved = archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
-            CurrentJob->FileName = path;
-            return CurrentJob->SaveJob(fd);
-        });
+        saved =
+            archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
+                CurrentJob->FileName = path;
+                return CurrentJob->SaveJob(fd);
+            });
         if (saved.isEmpty())
             notWritten(stamp + u' ' + job.completeBaseName() + jobSuffix,
                        files.failure() ? language::fileWriteReason(*files.failure()) : QString());
@@ -1231,11 +1235,13 @@ QString TAutoJobProcess::ArchiveJobFile() {
         for (const QString& line : status_.mid((summaryOnTop_ ? 1 : 0) + keptOnTop_))
             bytes += core::toCp1252(line) + "\r\n";
         int error = 0;
-        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &error](int fd, const QString&) {
-                error = platform::writeWhole(fd, bytes);
-                if (error == 0 && !platform::syncToDisk(fd)) error = errno;
-                return error == 0;
-            }).isEmpty())
+        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(),
+                        [&bytes, &error](int fd, const QString&) {
+                            error = platform::writeWhole(fd, bytes);
+                            if (error == 0 && !platform::syncToDisk(fd)) error = errno;
+                            return error == 0;
+                        })
+                .isEmpty())
             notWritten(stamp + QStringLiteral("Protokol"),
                        error ? language::systemErrorText(error) : QString());
     }

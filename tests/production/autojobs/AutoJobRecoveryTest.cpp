@@ -310,11 +310,12 @@ TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
     const auto takenName = [](const char* name) {
         return name && platform::hiddenNameKind(QByteArray(name)) == platform::kTakenKind;
     };
-    // Its copy named, its hidden name not yet removed.
+    // Its copy named, its hidden name moved aside and not yet removed.
     if (printedElsewhere()) {
         writeBytes(watched(QStringLiteral("c.vpj")), jobBytes(QStringLiteral("c")));
         ASSERT_TRUE(stoppedInChild([&](const char* call, int fd, const char* name) {
-            return std::strcmp(call, "unlink") == 0 && takenName(name) && folderOf(fd) == root;
+            return std::strcmp(call, "unlink") == 0 && name && platform::hiddenNameKind(name) == "new" &&
+                   folderOf(fd) == root;
         }));
         ASSERT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("c.vpj")});
         restart();

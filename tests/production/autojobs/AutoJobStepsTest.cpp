@@ -369,21 +369,6 @@ struct Numbering {
     }
 };
 
-// The one window no order of calls closes: with "Printed" on another file system the job
-// leaves the folder by a copy, and a write to its file, or a file put under its hidden name,
-// between the last look that it holds what printed and the program's last read of it finds
-// no name to go back under. The steps after that look up to that read (first, last), 0-based.
-std::pair<size_t, size_t> copyWindow(const std::vector<std::string>& steps) {
-    const auto next = [&](size_t from, const std::string& step) {
-        return size_t(std::find(steps.begin() + long(std::min(from, steps.size())), steps.end(), step) -
-                      steps.begin());
-    };
-    const size_t named = next(0, "rename-noreplace Printed/.autojob-new.tmp*");
-    const size_t looked = next(named, "pread .autojob-taken.tmp*");
-    const size_t read = next(next(looked, "unlink .autojob-taken.tmp*"), "pread .autojob-taken.tmp*");
-    return {looked + 1, read};
-}
-
 // What a cell of the table shows: "." all held, "-" nothing to act on, else the checks that failed.
 struct Cell {
     std::string marks = "-";
@@ -803,14 +788,11 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
            << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
               "reverse,\n"
-           << "E said moved into \"Error\" and not there, O words of another outcome, S said twice,\n"
-           << "w the known window of the copy route, not counted):\n     ";
+           << "E said moved into \"Error\" and not there, O words of another outcome, S said twice):\n     ";
     for (const Column& c : columns)
         report << ' ' << c.name;
     report << '\n';
     int cases = 0, failed = 0;
-    const std::pair<size_t, size_t> window =
-        world.otherFs ? copyWindow(steps) : std::pair<size_t, size_t>{1, 0};
     for (int at = 1; at <= int(steps.size()); at += stride) {
         std::ostringstream row;
         bool rowFailed = false;
@@ -822,11 +804,7 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
                             : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt);
             cases += cell.marks != "-";
             const std::string where = "  step " + std::to_string(at) + " (" + step + ") x " + c.name + ":";
-            const size_t i = size_t(at - 1);
-            if (cell.marks == "L" && (std::strcmp(c.name, "app") == 0 || std::strcmp(c.name, "rpl") == 0) &&
-                i >= window.first && i <= window.second)
-                cell.marks = "w";
-            if (cell.marks != "-" && cell.marks != "." && cell.marks != "w") {
+            if (cell.marks != "-" && cell.marks != ".") {
                 ++failed;
                 rowFailed = true;
                 failures << where << cell.details << '\n';
@@ -895,7 +873,8 @@ TEST_F(AutoJobStepsTest, EveryWriterWithPrintedOnAnotherFileSystem) {
         printedFolder.constData(), [](const char* at) { ::umount2(at, MNT_DETACH); });
     World world{"\"Printed\" on another file system (the copy route)"};
     world.otherFs = true;
-    stepTable(world, columnsOf(writers()), kWorldStride);
+    // Every call: the instants after the copy is named are where a write could be lost.
+    stepTable(world, columnsOf(writers()));
 }
 
 TEST_F(AutoJobStepsTest, EveryWriterWithoutTheNoReplaceRenameLinksOrModes) {

@@ -27,18 +27,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/SocatPair.h"
 #include "AutoJobFixture.h"
 #include "core/CodePage.h"
-#include "production/autojobs/AutoJobProcessDlg.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
+#include "machine/SocatPair.h"
 #include "model/QVObject.h"
-#include "texttable/ReadTable.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
+#include "production/autojobs/AutoJobProcessDlg.h"
 #include "support/ChildProducer.h"
 #include "support/ReadmeExamples.h"
+#include "texttable/ReadTable.h"
 
 namespace {
 
@@ -61,11 +61,17 @@ class AutoJobWindowTest : public autojobtest::AutoJobFixture {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // "Printed" a plain file: nothing that prints can be filed.
-    void blockPrinted() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly); }
+    void blockPrinted() const {
+        QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Printed")).open(QIODevice::WriteOnly);
+    }
     // "Error" a plain file: a job that fails is kept where it is.
-    void blockError() const { QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).open(QIODevice::WriteOnly); }
+    void blockError() const {
+        QFile(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).open(QIODevice::WriteOnly);
+    }
     // A job that fails before it prints: its copies are no number.
-    static QStringList failingJob() { return {":#layoutfile plate.bxf;", ":#copiesx;", ":#print;", ":#eof;"}; }
+    static QStringList failingJob() {
+        return {":#layoutfile plate.bxf;", ":#copiesx;", ":#print;", ":#eof;"};
+    }
 };
 
 TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
@@ -96,8 +102,8 @@ TEST_F(AutoJobWindowTest, FolderStepsRunOneFileEachOldestFirst) {
     EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07 c.vpj")));
     // Three files in one minute leave three protocols.
-    for (const QString& name : {QStringLiteral("Protokol"), QStringLiteral("Protokol (2)"),
-                                QStringLiteral("Protokol (3)")})
+    for (const QString& name :
+         {QStringLiteral("Protokol"), QStringLiteral("Protokol (2)"), QStringLiteral("Protokol (3)")})
         EXPECT_TRUE(QFileInfo::exists(archived("05-03-2026 14-07" + name))) << name.toStdString();
     QFile protocolFile(archived(QStringLiteral("05-03-2026 14-07Protokol (3)")));
     ASSERT_TRUE(protocolFile.open(QIODevice::ReadOnly));
@@ -121,7 +127,9 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
     QByteArray utf16;
     for (const QChar c : job(QStringLiteral("u16")).join(QStringLiteral("\r\n")))
         utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
-    const auto lines = [](const QStringList& l) { return l.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; };
+    const auto lines = [](const QStringList& l) {
+        return l.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    };
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -186,7 +194,8 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         EXPECT_TRUE(QFileInfo::exists(errorFolder + stamped + QStringLiteral(".vpj")));
         QFile reason(errorFolder + stamped + QStringLiteral(".reason.txt"));
         ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(reason.readAll()).startsWith(QString::fromLatin1(c.name) + ": " + c.reason));
+        EXPECT_TRUE(
+            QString::fromUtf8(reason.readAll()).startsWith(QString::fromLatin1(c.name) + ": " + c.reason));
         EXPECT_EQ(AutoJobProcessor->FailedFiles(), k);
         EXPECT_TRUE(AutoJobProcessor->LastFailure().startsWith(QString::fromLatin1(c.name) + ": " + c.reason))
             << AutoJobProcessor->LastFailure().toStdString();
@@ -207,8 +216,9 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         ASSERT_EQ(printed.size(), before + 1);
         EXPECT_EQ(printed.back().rows, goodRows);
         // The next file's list still shows the count and the last reason.
-        EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
-                  GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
+        EXPECT_EQ(
+            AutoJobProcessor->StatusLines().first(),
+            GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
     }
     EXPECT_TRUE(prompts->asked().empty()) << "nothing waits for a person";
     EXPECT_TRUE(QDir(ProgramOptions->DirAutoJob).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty());
@@ -337,6 +347,13 @@ TEST_F(AutoJobWindowTest, AFileThatMayStillBeWrittenWaitsUntilItIsQuiet) {
             }
             logic->TimerStep();
             ++looks;
+            // While it waits, one line says why, however often it is looked at.
+            if (QFileInfo::exists(path))
+                EXPECT_EQ(
+                    AutoJobProcessor->StatusLines().count(
+                        GetLanguageText(labels::kTextAutoJobWaitsIncomplete).arg(QStringLiteral("half.vpj"))),
+                    1)
+                    << "look " << looks;
         }
         logic.reset();
         EXPECT_TRUE(printed.empty());
@@ -436,8 +453,10 @@ TEST_F(AutoJobWindowTest, AJobCutOffByAStopIsFiledNotPrintedAgain) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rows, QStringList{"next"});
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("cut.vpj"))));
-    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 cut.vpj")));
-    EXPECT_EQ(AutoJobProcessor->LastFailure(), "cut.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted));
+    EXPECT_TRUE(
+        QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 cut.vpj")));
+    EXPECT_EQ(AutoJobProcessor->LastFailure(),
+              "cut.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted));
     EXPECT_FALSE(QFileInfo::exists(olderMarkPath()));
 
     // A mark whose file had already been filed before the stop is simply cleared.
@@ -593,7 +612,8 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         EXPECT_EQ(readText(watched(QStringLiteral("l2.reason.txt"))),
                   name + QStringLiteral(": ") +
                       GetLanguageText(labels::kTextAutoJobUnfiledHeld)
-                          .arg(reason, QStringLiteral("Error"), notAFolder, QStringLiteral(".autojob-unfiled"), name) +
+                          .arg(reason, QStringLiteral("Error"), notAFolder,
+                               QStringLiteral(".autojob-unfiled"), name) +
                       u'\n');
 
         QFile::remove(errorFolder);
@@ -601,8 +621,8 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         watchSteps(2);
         EXPECT_TRUE(printed.empty()) << "never run again";
         EXPECT_TRUE(QFileInfo::exists(errorFolder + QStringLiteral("/05-03-2026 14-07 l2.vpj")));
-        EXPECT_EQ(AutoJobProcessor->LastFailure(), name + QStringLiteral(": ") +
-                                                        GetLanguageText(labels::kTextAutoJobInterrupted));
+        EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                  name + QStringLiteral(": ") + GetLanguageText(labels::kTextAutoJobInterrupted));
         EXPECT_FALSE(QFileInfo::exists(TAutoJobProcess::journalPath()));
 
         unmount.reset();
@@ -727,7 +747,8 @@ TEST_F(AutoJobWindowTest, ANewJobUnderAKeptNameRunsEvenWithTheSameTime) {
 // The hidden list is read only up to the auto-job file bound: one larger goes to
 // "Error" unread with its reason, and the folder goes on.
 TEST_F(AutoJobWindowTest, AnUnfiledListOverTheBoundIsSetAsideUnread) {
-    const QString setAside = ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 .autojob-unfiled");
+    const QString setAside =
+        ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 .autojob-unfiled");
     for (const qsizetype size : {TAutoJobProcess::kMaxFileBytes, TAutoJobProcess::kMaxFileBytes + 1}) {
         SCOPED_TRACE(size);
         {
@@ -990,7 +1011,8 @@ TEST_F(AutoJobWindowTest, SerialJobsArriveInPiecesAndBackToBack) {
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return AutoJobProcessor->FailedFiles() == 1; }, 5000));
     EXPECT_EQ(printed.size(), 3u);
-    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob + QStringLiteral("/Error/05-03-2026 14-07 SerialJob.vpj")));
+    EXPECT_TRUE(QFileInfo::exists(ProgramOptions->DirAutoJob +
+                                  QStringLiteral("/Error/05-03-2026 14-07 SerialJob.vpj")));
     EXPECT_TRUE(logic.SerialOpen());
     ASSERT_TRUE(pair.answer(first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printed.size() == 4; }, 5000));
@@ -1030,7 +1052,10 @@ TEST_F(AutoJobWindowTest, TheSerialLineFramesAJobAsItsFileIsRead) {
     EXPECT_TRUE(AutoJobProcessor->LastFailure().contains(GetLanguageText(labels::kTextAutoJobBeginsInBlock)))
         << AutoJobProcessor->LastFailure().toStdString();
     EXPECT_EQ(printed.size(), 1u) << "nothing of the loaded layout printed";
-    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error")).entryList({QStringLiteral("*.vpj")}).size(), 2);
+    EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error"))
+                  .entryList({QStringLiteral("*.vpj")})
+                  .size(),
+              2);
 
     logic.ProcessStartStopButtonClick();
     platform::resetSerialDevicePaths();
