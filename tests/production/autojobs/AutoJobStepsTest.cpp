@@ -9,7 +9,8 @@
 // error instead, and further
 // worlds (a second name outside the folder, "Printed" on another file system, a
 // file system without links or modes, clocks that lag or jump, two programs, a
-// second stop during recovery) run the writers. Each table is printed.
+// second stop during recovery) run the writers; the clock worlds also a producer
+// that pauses mid-file. Each table is printed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,10 @@ constexpr char kJob[] = "j.vpj";
 // Each look after the case's first lies past the quiet rule's 30 s.
 constexpr qint64 kLookApartMs = 31000;
 constexpr int kQuietLooks = 4;
+// A producer that pauses mid-file pauses over so many looks so far apart: a few seconds each,
+// together well below the quiet rule's 30 s.
+constexpr int kPauseLooks = 5;
+constexpr qint64 kPauseApartMs = 4000;
 // A child process that has not ended by then hangs.
 constexpr int kChildLimitMs = 20000;
 // The worlds beyond the first run every writer at every so many steps, so that the
@@ -70,8 +75,10 @@ struct Scene {
     std::vector<Content> contents;
     struct stat dropped {}; // the job's file as dropped
     int keptFd = -1;        // a producer's descriptor on the job, open from before the run
-    int halfFd = -1;        // a producer's half job, locked, its rest still to come
+    int halfFd = -1;        // a producer's half job, its rest still to come
     QByteArray halfRest;
+    int pauseLooks = 0;       // looks before the half job's rest comes
+    QString paused;           // the label of a job whose producer pauses mid-file
     bool killed = false;      // a program was killed in this case
     bool intoArchive = false; // B was appended to the job filed in "Printed" and let go
     bool full = false;        // the disk has no room from the step on, for the rest of the look
@@ -272,6 +279,27 @@ const std::vector<Writer>& faults() {
         {"NSP", "the call fails once with ENOSPC (no room)", failOnce(ENOSPC)},
         {"MFL", "the call fails once with EMFILE (no descriptor left)", failOnce(EMFILE)},
         {"ACC", "the call fails once with EACCES (access denied)", failOnce(EACCES)},
+    };
+    return table;
+}
+
+// A producer that writes part of a new job in place, unlocked, pauses over looks a few
+// seconds apart, then writes the rest: the job prints once, whole, and nothing fails.
+const std::vector<Writer>& pausing() {
+    static const std::vector<Writer> table = {
+        {"pau", "write half a new job p.vpj in place, pause over looks a few seconds apart, then the rest",
+         [](Scene& s) {
+             s.paused = QStringLiteral("W");
+             const QByteArray whole = s.content(s.paused).bytes;
+             const QByteArray half = whole.left(whole.size() / 2);
+             s.halfFd = ::open(s.path(QStringLiteral("p.vpj")).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             if (s.halfFd < 0 || ::write(s.halfFd, half.constData(), size_t(half.size())) != half.size())
+                 ADD_FAILURE() << "cannot write the paused job's half";
+             s.halfRest = whole.mid(half.size());
+             s.pauseLooks = kPauseLooks;
+             return true;
+         }},
     };
     return table;
 }
@@ -523,7 +551,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     }
     // Looks until the folder is quiet: no job left under a name, none taken.
     void quietLooks(const World& world, Scene& s, AutoJobWindowLogic& logic) {
-        for (int look = 0; look < kQuietLooks; ++look) {
+        for (int n = 0; n < kQuietLooks; ++n) {
             skewMs += kLookApartMs;
             if (world.twoPrograms) s.secondProgram(1);
             logic.TimerStep();
@@ -585,7 +613,11 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             ::close(s.keptFd);
             return Cell();
         }
-        // The half job's producer ends its write.
+        // The half job's producer ends its write, after its pause.
+        for (int pause = 0; pause < s.pauseLooks; ++pause) {
+            skewMs += kPauseApartMs;
+            logic->TimerStep();
+        }
         if (s.halfFd >= 0) {
             if (::write(s.halfFd, s.halfRest.constData(), size_t(s.halfRest.size())) != s.halfRest.size())
                 ADD_FAILURE() << "the half job's rest";
@@ -642,6 +674,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         const auto printedFiles = filesIn(s.folder + QStringLiteral("/Printed"));
         const auto errorFiles = filesIn(s.folder + QStringLiteral("/Error"));
 
+        if (!s.paused.isEmpty()) prints.emplace(s.paused, 0);
         for (const auto& [label, times] : prints)
             if (times > 1) fail('2', label + QStringLiteral(" printed %1 times").arg(times));
         for (const Content& c : s.contents) {
@@ -738,6 +771,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                     fail('R', QStringLiteral("says ") + m.captured() +
                                   QStringLiteral(" holds a job; nothing lies there"));
 
+        if (!s.paused.isEmpty()) judgePaused(s, prints.at(s.paused), printedFiles, errorFiles, fail);
         autojobtest::judgeWords(sessions, !unseen, [&](char mark, const QString& what) { fail(mark, what); });
 
         cell.marks.clear();
@@ -745,6 +779,28 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             cell.marks += m;
         if (cell.marks.empty()) cell.marks = ".";
         cell.details = details.str();
+    }
+
+    // Q: a job whose producer paused mid-file printed once, whole, and nothing of the case went
+    // into "Error", was counted failed or said as failed.
+    void judgePaused(const Scene& s, int times, const std::map<QString, QByteArray>& printedFiles,
+                     const std::map<QString, QByteArray>& errorFiles,
+                     const std::function<void(char, const QString&)>& fail) const {
+        const auto paused = std::find_if(s.contents.begin(), s.contents.end(),
+                                         [&](const Content& c) { return c.label == s.paused; });
+        if (times != 1) fail('Q', s.paused + QStringLiteral(" printed %1 times").arg(times));
+        if (paused == s.contents.end() ||
+            std::none_of(printedFiles.begin(), printedFiles.end(),
+                         [&](const auto& f) { return f.second == paused->bytes; }))
+            fail('Q', QStringLiteral("\"Printed\" holds no whole ") + s.paused);
+        for (const auto& [name, bytes] : errorFiles)
+            if (name.endsWith(QStringLiteral(".vpj")))
+                fail('Q', QStringLiteral("Error/") + name + " lies there");
+        for (const autojobtest::Session& session : sessions) {
+            if (session.failed) fail('Q', QStringLiteral("%1 failures counted").arg(session.failed));
+            for (const QString& line : session.status)
+                if (line.startsWith(QStringLiteral("FEHLER!"))) fail('Q', u'"' + line + u'"');
+        }
     }
 
   public:
@@ -786,6 +842,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
            << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
            << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
            << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
+           << "Q a job whose producer paused mid-file not printed once whole, or a failure filed, counted "
+              "or said,\n"
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
               "reverse,\n"
            << "E said moved into \"Error\" and not there, O words of another outcome, S said twice):\n     ";
@@ -830,6 +888,13 @@ std::vector<AutoJobStepsTest::Column> columnsOf(const std::vector<Writer>& actio
     std::vector<AutoJobStepsTest::Column> columns;
     for (const Writer& w : actions)
         columns.push_back({w.column, w.what, &w, 0});
+    return columns;
+}
+// The writers, and a producer that pauses mid-file: a clock whose files look old must not end its job.
+std::vector<AutoJobStepsTest::Column> clockColumns() {
+    std::vector<AutoJobStepsTest::Column> columns = columnsOf(writers());
+    for (const AutoJobStepsTest::Column& c : columnsOf(pausing()))
+        columns.push_back(c);
     return columns;
 }
 const Writer& killer() {
@@ -885,13 +950,13 @@ TEST_F(AutoJobStepsTest, EveryWriterWithoutTheNoReplaceRenameLinksOrModes) {
 TEST_F(AutoJobStepsTest, EveryWriterOnAClockThatLags) {
     World world{"the files' clock lags an hour behind the program's"};
     world.aheadMs = 3600 * 1000;
-    stepTable(world, columnsOf(writers()), kWorldStride);
+    stepTable(world, clockColumns(), kWorldStride);
 }
 
 TEST_F(AutoJobStepsTest, EveryWriterOnAClockThatJumps) {
     World world{"the wall clock jumps an hour forward at the step"};
     world.jumpMs = 3600 * 1000;
-    stepTable(world, columnsOf(writers()), kWorldStride);
+    stepTable(world, clockColumns(), kWorldStride);
 }
 
 TEST_F(AutoJobStepsTest, EveryWriterWithTwoPrograms) {
