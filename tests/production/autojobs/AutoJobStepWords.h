@@ -27,11 +27,21 @@ struct Lying {
     bool jobInError = false;
 };
 
-// What one program said and counted by the time it stopped, and what lay there then.
+// One look of a program: its list before and after, every line it added meanwhile (also one
+// it took back), and whether a job printed in it.
+struct Look {
+    QStringList before;
+    QStringList added;
+    QStringList after;
+    bool printed = false;
+};
+
+// What one program said and counted by the time it stopped, what lay there then, and its looks.
 struct Session {
     QStringList status;
     int failed = 0;
     Lying lying;
+    std::vector<Look> looks;
 };
 
 // The kinds of line the second oracle tells apart.
@@ -74,12 +84,107 @@ inline Said kindOf(const QString& line) {
     return Said::Other;
 }
 
+// A text with its first argument taken back and the others as wildcards: matches a whole line.
+inline QRegularExpression namePattern(uint32_t id) {
+    static const QRegularExpression argument(QStringLiteral("%(\\d)"));
+    const QString text = GetLanguageText(id);
+    QString pattern = QStringLiteral("^");
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : argument.globalMatch(text)) {
+        pattern += QRegularExpression::escape(text.mid(at, m.capturedStart() - at));
+        pattern += m.captured(1) == QStringLiteral("1") ? QStringLiteral("(.+?)") : QStringLiteral(".*");
+        at = m.capturedEnd();
+    }
+    return QRegularExpression(pattern + QRegularExpression::escape(text.mid(at)) + u'$');
+}
+
+// The job a line says waits; empty for none. A line that the folder is another program's, or
+// that the running mark cannot be locked, says every job waits: "*".
+inline QString waitingJobOf(const QString& line) {
+    static const std::vector<QRegularExpression> named = [] {
+        std::vector<QRegularExpression> patterns;
+        for (const uint32_t id :
+             {labels::kTextAutoJobNoSpace, labels::kTextAutoJobMarkWaits, labels::kTextAutoJobWaitsLocked,
+              labels::kTextAutoJobWaitsIncomplete, labels::kTextAutoJobWaitsToGoBack})
+            patterns.push_back(namePattern(id));
+        return patterns;
+    }();
+    static const QRegularExpression all[] = {textPattern(labels::kTextAutoJobFolderHeld),
+                                             textPattern(labels::kTextAutoJobMarkUnjudged)};
+    for (const QRegularExpression& p : named)
+        if (const QRegularExpressionMatch m = p.match(line); m.hasMatch()) return m.captured(1);
+    for (const QRegularExpression& p : all)
+        if (p.match(line).hasMatch()) return QStringLiteral("*");
+    return QString();
+}
+
+// Lines that stand only while what they say holds: the folder served by another program, a
+// filing pending, the count of failures (which follows the count).
+inline bool passingLine(const QString& line) {
+    static const QRegularExpression held = textPattern(labels::kTextAutoJobFolderHeld);
+    const Said kind = kindOf(line);
+    return kind == Said::Summary || kind == Said::Pending || held.match(line).hasMatch();
+}
+
+// The job a line announces as starting: "*" for the first line of an announcement, which names none.
+inline QString announcedJobOf(const QString& line) {
+    for (const QString& start : {QStringLiteral("Druckjob wird gestartet ..."), GetLanguageText(55155)})
+        if (line == start) return QStringLiteral("*");
+    for (const QString& lead : {QStringLiteral("Jobname: "), GetLanguageText(55156)})
+        if (!lead.isEmpty() && line.startsWith(lead)) return line.mid(lead.size());
+    return QString();
+}
+
+// A look that printed nothing and ends with a line that says a job waits is that job's look:
+// K the lines shown before it not all kept (those that say a passing state aside), in order,
+// unless another job started in it;
+// A that job announced as starting in it (the announcement's first line counts for it where no
+// other job was named).
+inline void judgeWaits(const std::vector<Session>& sessions,
+                       const std::function<void(char, const QString&)>& fail) {
+    for (const Session& s : sessions)
+        for (const Look& look : s.looks) {
+            if (look.printed) continue;
+            QStringList waiting;
+            for (const QString& line : look.after)
+                if (const QString job = waitingJobOf(line); !job.isEmpty()) waiting << job;
+            waiting.removeDuplicates();
+            if (waiting.isEmpty()) continue;
+            bool other = false;
+            for (const QString& line : look.added) {
+                const QString job = announcedJobOf(line);
+                if (job.isEmpty() || job == QStringLiteral("*")) continue;
+                if (waiting.contains(job) || waiting.contains(QStringLiteral("*")))
+                    fail('A', job + QStringLiteral(" waits and was announced as starting: \"") + line + u'"');
+                else
+                    other = true;
+            }
+            for (const QString& line : look.added)
+                if (!other && announcedJobOf(line) == QStringLiteral("*"))
+                    fail('A', waiting.join(QStringLiteral(", ")) + QStringLiteral(" waits and \"") + line +
+                                  QStringLiteral("\" was shown"));
+            if (other) continue;
+            qsizetype at = 0;
+            for (const QString& line : look.before) {
+                if (passingLine(line)) continue;
+                const qsizetype found = look.after.indexOf(line, at);
+                if (found < 0) {
+                    fail('K', waiting.join(QStringLiteral(", ")) + QStringLiteral(" waits and \"") + line +
+                                  QStringLiteral("\", shown before, is gone"));
+                    break;
+                }
+                at = found + 1;
+            }
+        }
+}
+
 // Calls fail(mark, what) for each thing said that is not the outcome:
 // F a "FEHLER!" line where no job failed, was refused or waits to be filed;
 // C a failure counted where no file lies in "Error", or one there not counted;
 // E a job said moved into "Error" that does not lie there;
 // O words of another outcome than the one job's own at the end;
-// S a waiting, refusal, filing or failure line said twice.
+// S a waiting, refusal, filing or failure line said twice;
+// K, A as judgeWaits says.
 inline void judgeWords(const std::vector<Session>& sessions, bool allWatched,
                        const std::function<void(char, const QString&)>& fail) {
     if (sessions.empty()) return;
@@ -102,6 +207,7 @@ inline void judgeWords(const std::vector<Session>& sessions, bool allWatched,
         fail('C', QStringLiteral("%1 failures counted, %2 in \"Error\"").arg(counted).arg(last.inError));
     else if (allWatched && counted < last.inError)
         fail('C', QStringLiteral("%1 in \"Error\", %2 counted").arg(last.inError).arg(counted));
+    judgeWaits(sessions, fail);
     if (saidInError > last.inError)
         fail('E',
              QStringLiteral("%1 said moved into \"Error\", %2 lie there").arg(saidInError).arg(last.inError));

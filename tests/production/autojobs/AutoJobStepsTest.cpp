@@ -442,6 +442,24 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         };
         p.hooks().now = [this] { return QDateTime::currentDateTime().addMSecs(skewMs + wallMs); };
         p.hooks().elapsedMs = [this] { return steady.elapsed() + skewMs; };
+        p.hooks().statusChanged = [this, &p] {
+            const QStringList& now = p.StatusLines();
+            for (const QString& line : now)
+                if (now.count(line) > shown.count(line) && !added.contains(line)) added << line;
+            shown = now;
+        };
+    }
+    // One look of the program watched, kept for the judge of its words.
+    void look(AutoJobWindowLogic& logic) {
+        const size_t printedBefore = printedLabels().size();
+        autojobtest::Look l;
+        l.before = shown = AutoJobProcessor->StatusLines();
+        added.clear();
+        logic.TimerStep();
+        l.added = std::exchange(added, {});
+        l.after = AutoJobProcessor->StatusLines();
+        l.printed = printedLabels().size() != printedBefore;
+        looks.push_back(std::move(l));
     }
     void freshProgram() {
         restart();
@@ -483,6 +501,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         skewMs = 0;
         wallMs = world.aheadMs;
         sessions.clear();
+        looks.clear();
         unseen = false;
         s.folder = ProgramOptions->DirAutoJob;
         s.writeFile(s.path(QString::fromLatin1(kJob)), s.content(QStringLiteral("A")).bytes);
@@ -547,14 +566,15 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         return labels;
     }
     void observe(const Scene& s) {
-        sessions.push_back({AutoJobProcessor->StatusLines(), AutoJobProcessor->FailedFiles(), lying(s)});
+        sessions.push_back({AutoJobProcessor->StatusLines(), AutoJobProcessor->FailedFiles(), lying(s),
+                            std::exchange(looks, {})});
     }
     // Looks until the folder is quiet: no job left under a name, none taken.
     void quietLooks(const World& world, Scene& s, AutoJobWindowLogic& logic) {
         for (int n = 0; n < kQuietLooks; ++n) {
             skewMs += kLookApartMs;
             if (world.twoPrograms) s.secondProgram(1);
-            logic.TimerStep();
+            look(logic);
             if (s.takenName().isEmpty() &&
                 QDir(s.folder).entryList({QStringLiteral("*.vpj")}, QDir::Files | QDir::System).isEmpty())
                 break;
@@ -597,6 +617,9 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         bool failedChild = false;
         s.secondProgram = [&](int looks) { failedChild = !secondProgramLooks(looks) || failedChild; };
         freshProgram();
+        // What a job before left in the list: a look where a job waits keeps it.
+        for (const char* line : {"Druckjob wird gestartet ...", "Jobname: z.vpj", "Druck beendet!"})
+            AutoJobProcessor->AddStatusLine(QString::fromLatin1(line));
         bool acted = at == 0;
         numbering = Numbering{numbering.root, &world, true, 0, at, {}, &s, steps, taken};
         numbering.act = [&] {
@@ -606,7 +629,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         if (w && w->inChild) acted = killedFirstLook(world, s, secondStopAt, failedChild);
         auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
         logic->ToggleFolderWatch();
-        if (!w || !w->inChild) logic->TimerStep();
+        if (!w || !w->inChild) look(*logic);
         numbering.counting = false;
         s.full = false;
         if (!acted) {
@@ -616,7 +639,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         // The half job's producer ends its write, after its pause.
         for (int pause = 0; pause < s.pauseLooks; ++pause) {
             skewMs += kPauseApartMs;
-            logic->TimerStep();
+            look(*logic);
         }
         if (s.halfFd >= 0) {
             if (::write(s.halfFd, s.halfRest.constData(), size_t(s.halfRest.size())) != s.halfRest.size())
@@ -798,7 +821,10 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 fail('Q', QStringLiteral("Error/") + name + " lies there");
         for (const autojobtest::Session& session : sessions) {
             if (session.failed) fail('Q', QStringLiteral("%1 failures counted").arg(session.failed));
-            for (const QString& line : session.status)
+            QStringList lines = session.status;
+            for (const autojobtest::Look& l : session.looks)
+                lines << l.added;
+            for (const QString& line : lines)
                 if (line.startsWith(QStringLiteral("FEHLER!"))) fail('Q', u'"' + line + u'"');
         }
     }
@@ -821,6 +847,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     qint64 skewMs = 0;
     qint64 wallMs = 0;                          // the wall clock ahead of the steady one
     std::vector<autojobtest::Session> sessions; // the programs watched in a case, in turn
+    std::vector<autojobtest::Look> looks;       // the looks of the program watched now
+    QStringList shown, added;                   // its list as last shown; the lines added in a look
     bool unseen = false;                        // a program ran in a case that was not watched
     QElapsedTimer steady;
 };
@@ -842,6 +870,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
            << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
            << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
            << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
+           << "K the lines shown before a look where a job waits not kept, A a job that waits announced as "
+              "starting,\n"
            << "Q a job whose producer paused mid-file not printed once whole, or a failure filed, counted "
               "or said,\n"
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
