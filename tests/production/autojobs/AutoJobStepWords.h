@@ -138,8 +138,8 @@ inline QString announcedJobOf(const QString& line) {
 // A look that printed nothing and ends with a line that says a job waits is that job's look:
 // K the lines shown before it not all kept (those that say a passing state aside), in order,
 // unless another job started in it;
-// A that job announced as starting in it (the announcement's first line counts for it where no
-// other job was named).
+// A that job shown as starting when it ends (the announcement's first line counts for it where
+// no other job was named).
 inline void judgeWaits(const std::vector<Session>& sessions,
                        const std::function<void(char, const QString&)>& fail) {
     for (const Session& s : sessions)
@@ -153,16 +153,24 @@ inline void judgeWaits(const std::vector<Session>& sessions,
             bool other = false;
             for (const QString& line : look.added) {
                 const QString job = announcedJobOf(line);
-                if (job.isEmpty() || job == QStringLiteral("*")) continue;
-                if (waiting.contains(job) || waiting.contains(QStringLiteral("*")))
-                    fail('A', job + QStringLiteral(" waits and was announced as starting: \"") + line + u'"');
-                else
+                if (!job.isEmpty() && job != QStringLiteral("*") && !waiting.contains(job) &&
+                    !waiting.contains(QStringLiteral("*")))
                     other = true;
             }
-            for (const QString& line : look.added)
-                if (!other && announcedJobOf(line) == QStringLiteral("*"))
+            // Judged on what the window shows once the look is done: a run that began and then
+            // waits (its output's mark not written) puts the list back before the window paints.
+            QStringList shown = look.after; // what the look added to the list and left there
+            for (const QString& line : look.before)
+                shown.removeOne(line);
+            for (const QString& line : shown) {
+                const QString job = announcedJobOf(line);
+                if (job.isEmpty() || (job == QStringLiteral("*") && other)) continue;
+                if (job == QStringLiteral("*"))
                     fail('A', waiting.join(QStringLiteral(", ")) + QStringLiteral(" waits and \"") + line +
-                                  QStringLiteral("\" was shown"));
+                                  QStringLiteral("\" is shown"));
+                else if (waiting.contains(job) || waiting.contains(QStringLiteral("*")))
+                    fail('A', job + QStringLiteral(" waits and is shown as starting: \"") + line + u'"');
+            }
             if (other) continue;
             qsizetype at = 0;
             for (const QString& line : look.before) {

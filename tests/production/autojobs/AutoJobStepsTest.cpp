@@ -870,7 +870,7 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
            << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
            << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
            << "H hidden file left, R a reason not true or missing, ! a child process hung or failed,\n"
-           << "K the lines shown before a look where a job waits not kept, A a job that waits announced as "
+           << "K the lines shown before a look where a job waits not kept, A a job that waits shown as "
               "starting,\n"
            << "Q a job whose producer paused mid-file not printed once whole, or a failure filed, counted "
               "or said,\n"
