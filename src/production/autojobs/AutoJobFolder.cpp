@@ -949,7 +949,7 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
                 break;
             }
             if (written && keepUnnamed(top, *after, result)) return result;
-            result.kind = FiledPrinted::Moved;
+            if (result.kind != FiledPrinted::ChangeLost) result.kind = FiledPrinted::Moved;
             // Filed: the archive's from here on, whatever writes to it later.
             ::close(std::exchange(jobFile_, -1));
             return result;
@@ -981,7 +981,11 @@ bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteAr
     // Under the job's hidden name where nothing holds it, as the running mark knows the job.
     const std::optional<std::pair<QByteArray, int>> kept =
         platform::placeHeldFile(top, job_->hidden, bytes, why);
-    if (!kept) return false;
+    if (!kept) {
+        result.kind = FiledPrinted::ChangeLost;
+        result.why = folderFileReason(why);
+        return false;
+    }
     ::close(std::exchange(jobFile_, kept->second));
     result.kind = FiledPrinted::Changed;
     result.from = kept->first;

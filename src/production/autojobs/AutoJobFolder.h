@@ -229,10 +229,12 @@ class AutoJobFolder {
     // the file holds now is left under from (Changed) for the caller to file.
     // Pending: not filed now (a passing read or write error, no room); the job stays under its
     // hidden name, named "printed" in the running mark, and is filed at a later look (filePending).
+    // ChangeLost: filed as a copy, and what was written to the file since, left without a name,
+    // could not be kept.
     struct FiledPrinted {
-        enum Kind { Moved, BytesOnly, Changed, Pending, NotFiled } kind = NotFiled;
+        enum Kind { Moved, BytesOnly, Changed, Pending, NotFiled, ChangeLost } kind = NotFiled;
         QByteArray from; // Changed: where the changed file lies
-        QString why;     // Pending, NotFiled: why
+        QString why;     // Pending, NotFiled, ChangeLost: why
     };
     // more: the file held more after the job's end line when it was read.
     FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes, bool more = false);

@@ -1190,6 +1190,10 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         return false;
     }
     moved_ = true;
+    if (filed.kind == Filed::ChangeLost)
+        AddStatusLine(QStringLiteral("FEHLER! ") +
+                      text(language::kTextFileNotWritten)
+                          .arg(errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
     if (filed.kind == Filed::Changed) {
         // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
         const QString reason =

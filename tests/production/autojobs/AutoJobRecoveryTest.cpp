@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "AutoJobFixture.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
 #include "support/ChildProducer.h"
@@ -261,14 +262,27 @@ TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedLetsItsJobsWait) {
 }
 
 // "Printed" on another file system, a producer appending job B through a descriptor kept
-// from before: at the copy's making, or right before it is named. "Printed" gets the bytes
-// that printed; the file, holding B, goes into "Error" as changed; B is never lost.
+// from before: at the copy's making, right before it is named, or as the job's last name in
+// the folder goes. "Printed" gets the bytes that printed; the file, holding B, goes into
+// "Error" as changed; B is never lost. Where no room is left for B once the file has no
+// name, that is said, and nothing is counted.
 TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
     if (!printedElsewhere()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    char real[PATH_MAX];
+    const QByteArray root =
+        ::realpath(ProgramOptions->DirAutoJob.toUtf8().constData(), real) ? QByteArray(real) : QByteArray();
     const QByteArray a = jobBytes(QStringLiteral("A"));
     const QByteArray b = jobBytes(QStringLiteral("B"));
-    for (const char* at : {"create", "rename-noreplace"}) {
-        SCOPED_TRACE(at);
+    const struct {
+        const char* at;
+        bool inPrinted; // the call in "Printed", else on a hidden name of the watched folder
+        bool noRoom;    // the watched folder full from then on
+    } cases[] = {{"create", true, false},
+                 {"rename-noreplace", true, false},
+                 {"unlink", false, false},
+                 {"unlink", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.noRoom ? ", no room" : ""));
         for (const QString& f : QDir(QString::fromUtf8(printedMount)).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QString::fromUtf8(printedMount) + u'/' + f);
         QDir(watched(QStringLiteral("Error"))).removeRecursively();
@@ -277,12 +291,16 @@ TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
         const int kept = ::open(watched(QStringLiteral("j.vpj")).toUtf8().constData(), O_WRONLY | O_APPEND);
         ASSERT_GE(kept, 0);
         bool appended = false;
-        platform::folderCallHook = [&](const char* call, int fd, const char*) {
-            if (!appended && std::strcmp(call, at) == 0 && folderOf(fd) == printedReal) {
+        platform::folderCallHook = [&](const char* call, int fd, const char* name) {
+            const bool there =
+                c.inPrinted ? folderOf(fd) == printedReal
+                            : folderOf(fd) == root && name && !platform::hiddenNameKind(name).isEmpty();
+            if (!appended && std::strcmp(call, c.at) == 0 && there) {
                 appended = true;
                 EXPECT_EQ(::write(kept, b.constData(), size_t(b.size())), b.size());
             }
-            return 0;
+            return appended && c.noRoom && std::strcmp(call, "create") == 0 && folderOf(fd) == root ? ENOSPC
+                                                                                                    : 0;
         };
         restart();
         watchSteps(1);
@@ -291,9 +309,20 @@ TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
         ASSERT_TRUE(appended);
         EXPECT_EQ(printedRows(), QStringList{"A"});
         EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("j.vpj"))), a);
-        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("j.vpj"))), a + b);
-        EXPECT_EQ(AutoJobProcessor->LastFailure(),
-                  QStringLiteral("j.vpj: ") + GetLanguageText(labels::kTextAutoJobChanged));
+        if (c.noRoom) {
+            EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
+                QStringLiteral("FEHLER! ") +
+                GetLanguageText(language::kTextFileNotWritten)
+                    .arg(watched(QStringLiteral("Error/")) + kStamp + QStringLiteral("j.vpj"),
+                         labels::folderFileReason(platform::FolderFileError::system(ENOSPC)))))
+                << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("j.vpj"))), a + b);
+            EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                      QStringLiteral("j.vpj: ") + GetLanguageText(labels::kTextAutoJobChanged));
+        }
         EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
     }
 }
