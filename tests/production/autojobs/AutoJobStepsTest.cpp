@@ -958,18 +958,39 @@ TEST_F(AutoJobStepsTest, EveryWriterWithASecondNameOutsideTheFolder) {
     stepTable(world, columnsOf(writers()), kWorldStride);
 }
 
+// "Printed" as a small memory file system of its own: false where none can be mounted.
+bool printedOnAnotherFileSystem(std::unique_ptr<const char, void (*)(const char*)>& unmount) {
+    static QByteArray printedFolder;
+    printedFolder = QFile::encodeName(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
+    if (::mkdir(printedFolder.constData(), 0755) != 0 ||
+        ::mount("tmpfs", printedFolder.constData(), "tmpfs", 0, "size=4m") != 0)
+        return false;
+    unmount.reset(printedFolder.constData());
+    return true;
+}
+using Unmount = std::unique_ptr<const char, void (*)(const char*)>;
+void unmountNow(const char* at) {
+    ::umount2(at, MNT_DETACH);
+}
+
 TEST_F(AutoJobStepsTest, EveryWriterWithPrintedOnAnotherFileSystem) {
-    const QByteArray printedFolder =
-        QFile::encodeName(ProgramOptions->DirAutoJob + QStringLiteral("/Printed"));
-    ASSERT_EQ(::mkdir(printedFolder.constData(), 0755), 0);
-    if (::mount("tmpfs", printedFolder.constData(), "tmpfs", 0, "size=4m") != 0)
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    const std::unique_ptr<const char, void (*)(const char*)> unmount(
-        printedFolder.constData(), [](const char* at) { ::umount2(at, MNT_DETACH); });
     World world{"\"Printed\" on another file system (the copy route)"};
     world.otherFs = true;
     // Every call: the instants after the copy is named are where a write could be lost.
     stepTable(world, columnsOf(writers()));
+}
+
+TEST_F(AutoJobStepsTest, EveryFaultWithPrintedOnAnotherFileSystem) {
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    World world{"faults, \"Printed\" on another file system (the copy route)"};
+    world.otherFs = true;
+    world.restarts = true;
+    stepTable(world, columnsOf(faults()));
 }
 
 TEST_F(AutoJobStepsTest, EveryWriterWithoutTheNoReplaceRenameLinksOrModes) {
