@@ -54,8 +54,10 @@ class LanguageReader {
             ini_ = std::move(earlier_);
         } else {
             ini_.emplace();
-            if (opened) ini_->loadFromBytes(bytes_, encoding_, true);
-            else ini_->clear();
+            if (opened)
+                ini_->loadFromBytes(bytes_, encoding_, true);
+            else
+                ini_->clear();
         }
         earlier_.reset();
         earlierBytes_.clear();
@@ -122,8 +124,17 @@ void setLookupObserver(std::function<void(uint32_t)> observer) {
     state().observer = std::move(observer);
 }
 
+namespace {
+uint64_t generation = 0;
+} // namespace
+
 void resetLanguageService() {
     state() = LanguageState{};
+    ++generation;
+}
+
+uint64_t languageTextsGeneration() {
+    return generation;
 }
 
 QString languageTextIn(int index, uint32_t id) {

@@ -9,5 +9,8 @@ namespace language {
 // The text of id as the file of the language index holds it, whichever language is chosen (no
 // English stand-in, no id in front). Empty outside 0..7.
 QString languageTextIn(int index, uint32_t id);
+// Changes whenever those files are read afresh (resetLanguageService): what was made of their
+// texts is made anew.
+uint64_t languageTextsGeneration();
 
 } // namespace language

@@ -80,9 +80,6 @@ int renameat(int from, const char* name, int into, const char* target) {
 int renameat2(int from, const char* name, int into, const char* target, unsigned flags) {
     return failedByHook("rename-noreplace", from, name) ? -1 : ::renameat2(from, name, into, target, flags);
 }
-int linkat(int from, const char* name, int into, const char* target, int flags) {
-    return failedByHook("link", from, name) ? -1 : ::linkat(from, name, into, target, flags);
-}
 int unlinkat(int dir, const char* name, int flags) {
     return failedByHook("unlink", dir, name) ? -1 : ::unlinkat(dir, name, flags);
 }

@@ -1199,8 +1199,10 @@ class Filing {
         if (copy_ && moved == 0) {
             copy_.reset();
             copied = true;
-            changed = printed_ && held_ >= 0 &&
-                      platform::readOpenFile(held_, kMaxAutoJobFileBytes) != std::optional(*printed_);
+            if (printed_ && held_ >= 0) {
+                const std::optional<QByteArray> now = platform::readOpenFile(held_, kMaxAutoJobFileBytes);
+                changed = !now || !holdsJobPrinted(*now, *printed_);
+            }
             // A file put in its place, while the copy was made or as its name goes, is not the job:
             // it stays to be judged.
             struct stat own {};

@@ -87,16 +87,22 @@ std::optional<ValueText> valueText(uint32_t id, const QString& text) {
     return v;
 }
 
-// The value texts of every language but the chosen one, as their files hold them now.
-std::vector<ValueText> otherLanguagesValueTexts() {
-    std::vector<ValueText> texts;
+// The value texts of every language but the chosen one, as their files hold them: made once for
+// each choice, since the window shows its lines anew at every line added.
+const std::vector<ValueText>& otherLanguagesValueTexts() {
+    static std::vector<ValueText> texts;
+    static std::optional<std::pair<int, uint64_t>> madeFor;
+    const std::pair choice{language::languageIndex(), language::languageTextsGeneration()};
+    if (madeFor == choice) return texts;
+    texts.clear();
     for (int language = 0; language < language::kLanguageCount; ++language) {
-        if (language == language::languageIndex()) continue;
+        if (language == choice.first) continue;
         for (const auto& [first, last] : kValueTextBlocks)
             for (uint32_t id = first; id <= last; ++id)
                 if (std::optional<ValueText> v = valueText(id, language::languageTextIn(language, id)))
                     texts.push_back(std::move(*v));
     }
+    madeFor = choice;
     return texts;
 }
 
@@ -115,7 +121,7 @@ QString withValues(const QString& text, const std::map<int, QString>& values) {
 // A text said in another language shows in the chosen one with the same values, each shown alike.
 // The value texts of the other languages, and what each piece showed as (a line is cut many ways).
 struct Others {
-    std::vector<ValueText> texts = otherLanguagesValueTexts();
+    const std::vector<ValueText>& texts = otherLanguagesValueTexts();
     std::map<QString, QString> shown;
 };
 
@@ -131,7 +137,7 @@ QString shownWithValues(const QString& said, Others& others, int depth = 0) {
 }
 
 QString showPiece(const QString& said, Others& others, int depth) {
-    for (ValueText& v : others.texts) {
+    for (const ValueText& v : others.texts) {
         if (!said.contains(v.literal)) continue;
         const QRegularExpressionMatch m = v.pattern.match(said);
         if (!m.hasMatch()) continue;

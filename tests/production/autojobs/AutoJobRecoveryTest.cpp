@@ -265,7 +265,7 @@ TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedLetsItsJobsWait) {
 // from before: at the copy's making, right before it is named, or as the job's last name in
 // the folder goes. "Printed" gets the bytes that printed; the file, holding B, goes into
 // "Error" as changed; B is never lost. Where no room is left for B once the file has no
-// name, that is said, and nothing is counted.
+// name, that is said, and nothing is counted. A late line end is no change.
 TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
     if (!printedElsewhere()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
     char real[PATH_MAX];
@@ -277,12 +277,15 @@ TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
         const char* at;
         bool inPrinted; // the call in "Printed", else on a hidden name of the watched folder
         bool noRoom;    // the watched folder full from then on
-    } cases[] = {{"create", true, false},
-                 {"rename-noreplace", true, false},
-                 {"unlink", false, false},
-                 {"unlink", false, true}};
+        bool lineEnd;   // a line end appended, not job B
+    } cases[] = {{"create", true, false, false},
+                 {"rename-noreplace", true, false, false},
+                 {"unlink", false, false, false},
+                 {"unlink", false, true, false},
+                 {"create", true, false, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.at) + (c.noRoom ? ", no room" : ""));
+        SCOPED_TRACE(std::string(c.at) + (c.noRoom ? ", no room" : "") + (c.lineEnd ? ", a line end" : ""));
+        const QByteArray more = c.lineEnd ? QByteArray("\r\n") : b;
         for (const QString& f : QDir(QString::fromUtf8(printedMount)).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QString::fromUtf8(printedMount) + u'/' + f);
         QDir(watched(QStringLiteral("Error"))).removeRecursively();
@@ -297,7 +300,7 @@ TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
                             : folderOf(fd) == root && name && !platform::hiddenNameKind(name).isEmpty();
             if (!appended && std::strcmp(call, c.at) == 0 && there) {
                 appended = true;
-                EXPECT_EQ(::write(kept, b.constData(), size_t(b.size())), b.size());
+                EXPECT_EQ(::write(kept, more.constData(), size_t(more.size())), more.size());
             }
             return appended && c.noRoom && std::strcmp(call, "create") == 0 && folderOf(fd) == root ? ENOSPC
                                                                                                     : 0;
@@ -309,7 +312,10 @@ TEST_F(AutoJobRecoveryTest, APrintedCopyHoldsTheBytesPrinted) {
         ASSERT_TRUE(appended);
         EXPECT_EQ(printedRows(), QStringList{"A"});
         EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("j.vpj"))), a);
-        if (c.noRoom) {
+        if (c.lineEnd) {
+            EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        } else if (c.noRoom) {
             EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
             EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(
