@@ -991,6 +991,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     runNames_.clear();
     unattendedRun_ = !noArchive;
     layoutLoaded_ = false;
+    plateCleared_ = false;
     waitText_ = 0;
     moreAfterEnd_ = false;
     filingPending_ = false;
@@ -1041,7 +1042,8 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     // A plate the run loaded is the job's: what its printing changed (a counter, the
     // archive's name) is no unsaved work of the user's to keep aside before the next job.
     if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
-    if (layoutLoaded_ && hooks_.plateReplaced) hooks_.plateReplaced();
+    // A layout that failed to load leaves the plate emptied: the main window shows that too.
+    if ((layoutLoaded_ || plateCleared_) && hooks_.plateReplaced) hooks_.plateReplaced();
     // Every way out leaves single copies and no scanned text for the next output.
     unattendedRun_ = false;
     ScannedText.clear();
@@ -1073,6 +1075,7 @@ bool TAutoJobProcess::LoadLayout() {
     if (CurrentSelection) CurrentSelection->DeselectAll();
     ClearTextTable(true);
     CurrentJob->Clear();
+    plateCleared_ = true;
     if (LayoutName.isEmpty()) return true;
     QString name = LayoutName;
     name.replace(u'\\', u'/');

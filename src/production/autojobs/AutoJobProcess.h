@@ -262,6 +262,7 @@ class TAutoJobProcess {
     bool unattendedRun_ = false;
     // This run loaded its layout as the current plate.
     bool layoutLoaded_ = false;
+    bool plateCleared_ = false; // the run emptied the plate to load its layout
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
     QString layoutFailure_;
     // The state of the running file.

@@ -244,6 +244,8 @@ void TForm1::FormCreate() {
     texttable::createTextTableGlobals();
     // After the table globals: the scan variable reads it.
     labels::createAutoJobProcessor().hooks().plateReplaced = [this] {
+        // A layout that did not load leaves an empty plate without a file.
+        if (CurrentJob->FileName.isEmpty()) CurrentJob->FileName = ui::untitledJobName();
         UpdatePlateInfo();
         if (TabPanel) TabPanel->showReplacedTable();
     };

@@ -944,6 +944,17 @@ TEST_F(AutoJobWindowTest, AfterAnArchivedRunThePlateIsNamedAfterItsArchive) {
     EXPECT_EQ(names, QStringList{archived});
     EXPECT_TRUE(QFileInfo(archived).isFile());
     EXPECT_TRUE(CurrentJob->Saved);
+
+    // A job whose layout does not load leaves the plate empty: the window learns that too, and
+    // shows no archive's name for it.
+    QStringList missing = job(QStringLiteral("b"));
+    missing[0] = QStringLiteral(":#layoutfile none.bxf;");
+    writeJob(QStringLiteral("b.vpj"), missing);
+    setModified(QStringLiteral("b.vpj"), QDateTime::currentDateTime().addSecs(-60));
+    logic.TimerStep();
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_EQ(names, (QStringList{archived, QString()}));
+    EXPECT_EQ(CurrentJob->Count(), 1);
 }
 
 // The auto-job file that README gives a newcomer, saved as it stands, prints its

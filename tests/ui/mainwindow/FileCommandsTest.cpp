@@ -20,15 +20,18 @@
 
 #include "devices/Globals.h"
 #include "devices/Marker.h"
-#include "language/LanguageText.h"
 #include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextGrid.h"
 #include "model/VersionTags.h"
 #include "platform/PrinterObject.h"
+#include "platform/Printers.h"
+#include "printing/dialogs/PrintOrderDlg.h"
 #include "production/autojobs/AutoJobProcess.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -38,24 +41,21 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "texttable/Globals.h"
-#include "model/TextGrid.h"
 #include "texttable/TextTable.h"
-#include "ui/surface/DrawingSurface.h"
+#include "ui/ProgramWindowFixture.h"
+#include "ui/UiFixture.h"
 #include "ui/common/Globals.h"
 #include "ui/mainwindow/ImportCommand.h"
-#include "ui/text/ImportFilterDialog.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/plate/NewDialog.h"
-#include "ui/rollup/ObjektSettings.h"
-#include "ui/plate/OpenDialogPreview.h"
+#include "ui/mainwindow/ProgramStart.h"
 #include "ui/output/OutputDlg.h"
 #include "ui/output/PrintPanel.h"
 #include "ui/output/PrinterLayoutDef.h"
-#include "printing/dialogs/PrintOrderDlg.h"
-#include "platform/Printers.h"
-#include "ui/mainwindow/ProgramStart.h"
-#include "ui/ProgramWindowFixture.h"
-#include "ui/UiFixture.h"
+#include "ui/plate/NewDialog.h"
+#include "ui/plate/OpenDialogPreview.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/surface/DrawingSurface.h"
+#include "ui/text/ImportFilterDialog.h"
 
 namespace {
 
@@ -414,7 +414,7 @@ TEST_F(FileCommandsTest, TheCompatibilityLayoutHoldsForItsJobUntilNewOrOpen) {
 TEST_F(FileCommandsTest, ExportWritesTheOlderLayoutThatOpensAgain) {
     addRectangle(2000, 2000, 4000, 3000)->Rotation = 300;
     TextList->setCell(1, 1, QStringLiteral("Zeile 1")); // the file offers its table
-    window->ExportItem->trigger(); // cancelled
+    window->ExportItem->trigger();                      // cancelled
     EXPECT_EQ(JobFormatLevel, QStringLiteral("17"));
     EXPECT_EQ(CurrentVersionTag, model::kCurrentVersionTagText);
 
@@ -881,6 +881,19 @@ TEST_F(FileCommandsTest, CreateOrderNamesTheJobsNewFileInTheInfoBar) {
 // information bar and the title name that file, and Save writes it there by the
 // folder's rules: its own file only, no backup beside it, nothing through a link
 // and nothing over a name that holds anything but a file.
+// A job whose layout did not load leaves an empty plate without a file: the window names it
+// as a new plate, never after the archive of the run before.
+TEST_F(FileCommandsTest, AnEmptiedPlateAfterAJobRunIsShownUntitled) {
+    CurrentJob->FileName = path(QStringLiteral("auto/Printed/17-12-2026 09-39 Schild.bxf"));
+    AutoJobProcessor->hooks().plateReplaced();
+    CurrentJob->Clear();
+    AutoJobProcessor->hooks().plateReplaced();
+    EXPECT_EQ(CurrentJob->FileName, GetLanguageText(90));
+    EXPECT_EQ(window->FileNameLabel->text(), GetLanguageText(90));
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("Schild")))
+        << window->windowTitle().toStdString();
+}
+
 TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingFolderRules) {
     ProgramOptions->SaveBackup = true;
     ProgramOptions->DirAutoJob = path(QStringLiteral("auto"));
