@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -183,6 +184,8 @@ TAutoJobManualDlg::~TAutoJobManualDlg() {
 
 void TAutoJobManualDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Only a new opening stops the scan: a restore leaves it running.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -223,6 +224,8 @@ TAutoJobProcessDlg::~TAutoJobProcessDlg() {
 
 void TAutoJobProcessDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A restore, a desktop switch or an uncovering is no new opening: what runs goes on.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -337,6 +338,8 @@ void TAutoJobSerialDlg::showLabels() {
 
 void TAutoJobSerialDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Only a new opening starts over: a restore leaves the line as it runs.
+    if (event->spontaneous()) return;
     PageControl1->setCurrentIndex(0);
     // The memos stand as the user left them; the logic reads them from here on.
     logic_->statusLines = linesOf(SerialStatusMemo);

@@ -59,8 +59,9 @@ void createAutoJobWindows(TForm1* mainWindow) {
     labels::AutoJobPropDlg = new labels::TAutoJobPropDlg(mainWindow);
     labels::JobEditorDlg = new labels::TJobEditorDlg(mainWindow);
     labels::AutoJobWindowLogic::Hooks& hooks = labels::AutoJobProcessDlg->logic().hooks();
+    // Closed as the program ends, the window brings back no main window that would ask again.
     hooks.showMainWindowMaximized = [] {
-        if (Form1) Form1->showMaximized();
+        if (Form1 && !ProgramClosing) Form1->showMaximized();
     };
     hooks.bringRollUpToFront = [] {
         if (ObjektSettings && ObjektSettings->isVisible()) ObjektSettings->raise();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,7 +82,8 @@ QString TCMDLineImportDialog::transferFileName() {
 }
 
 void TCMDLineImportDialog::showEvent(QShowEvent* event) {
-    StatusMemo->clear();
+    // A restore keeps the transfer's lines; only a new opening starts with none.
+    if (!event->spontaneous()) StatusMemo->clear();
     QDialog::showEvent(event);
 }
 
