@@ -13,6 +13,7 @@
 #include "language/LanguageText.h"
 #include "platform/GroupLabel.h"
 #include "platform/PrinterObject.h"
+#include "model/PlateDialog.h"
 #include "printing/dialogs/DialogButtons.h"
 #include "printing/PrintingTextIds.h"
 
@@ -99,6 +100,7 @@ void TPrintingDialog::ApplyLanguageTexts() {
 
 void TPrintingDialog::Execute() {
     FormShow();
+    const model::PlateDialogScope open;
     exec();
 }
 

@@ -30,6 +30,7 @@
 #include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/PlateDialog.h"
 #include "model/QVJob.h"
 #include "model/ScopedFlag.h"
 #include "model/TextGrid.h"
@@ -45,6 +46,7 @@
 #include "printing/OutputDispatch.h"
 #include "production/autojobs/AutoJobManualFiles.h"
 #include "production/autojobs/AutoJobUnattended.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
@@ -251,6 +253,12 @@ class TAutoJobProcess::Run {
             line = withoutFirstSemicolon(line);
             p_.LayoutName = line;
             if (!p_.LoadLayout()) {
+                // Only the keeping aside failed: the job is fine and waits for the plate.
+                if (p_.plateNotKept_ && prints_ == 0) {
+                    waitText_ = labels::kTextAutoJobWaitsPlateNotKept;
+                    reason_ = *p_.plateNotKept_;
+                    return false;
+                }
                 reason_ = p_.layoutFailure_.isEmpty()
                               ? text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName)
                               : p_.layoutFailure_;
@@ -837,6 +845,12 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         if (unattendedRun_ && !taken.file) taken.ends = Outcome::Elsewhere;
         return taken;
     }
+    // While the user works on the plate in a dialog, or an output runs, nothing is taken: it waits.
+    if (model::plateDialogOpen() || OutputBusy) {
+        taken.ends = Outcome::Waits;
+        taken.waitText = labels::kTextAutoJobWaitsPlateDialog;
+        return taken;
+    }
     using Take = labels::AutoJobFolder::Take;
     Take take = Take::Taken;
     platform::FolderFileError why;
@@ -1057,12 +1071,24 @@ constexpr uint32_t kTextPlateKept = 56689;
 constexpr uint32_t kTextPlateNotKept = 56690;
 } // namespace
 
-bool TAutoJobProcess::LoadLayout() {
-    layoutFailure_.clear();
-    // The window runs beside the main window: unsaved work there is saved aside before a layout replaces it.
-    const model::KeptPlate kept =
-        model::keepUnsavedPlate(*CurrentJob, ProgramOptions ? ProgramOptions->DirJobs : QString());
+bool TAutoJobProcess::keepPlateAside() {
+    // A plate this run loaded is the job's own, whatever its printing changed.
+    if (layoutLoaded_) return true;
+    const QString folder = ProgramOptions ? ProgramOptions->DirJobs : QString();
+    std::optional<platform::MessageCollector> quiet;
+    platform::FileWriteWatch files;
+    // Unattended, a plate that finds no place is no failure of the job: its words become the wait's reason.
+    if (unattendedRun_ && !folder.isEmpty()) quiet.emplace();
+    const model::KeptPlate kept = model::keepUnsavedPlate(*CurrentJob, folder);
     const QString plate = QDir::toNativeSeparators(CurrentJob->FileName);
+    if (!kept.ok && quiet) {
+        const std::vector<platform::MessageCollector::Message> said = quiet->take();
+        plateNotKept_ = files.failure() ? language::fileWriteReason(*files.failure())
+                        : said.empty()  ? QString()
+                                        : said.front().text;
+        return false;
+    }
+    if (quiet) platform::showMessages(quiet->take());
     if (!kept.ok) {
         layoutFailure_ = text(kTextPlateNotKept).arg(plate);
         AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
@@ -1072,6 +1098,14 @@ bool TAutoJobProcess::LoadLayout() {
         keptLines_ << text(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path));
         AddStatusLine(keptLines_.last());
     }
+    return true;
+}
+
+bool TAutoJobProcess::LoadLayout() {
+    layoutFailure_.clear();
+    plateNotKept_.reset();
+    // The window runs beside the main window: unsaved work there is saved aside before a layout replaces it.
+    if (!keepPlateAside()) return false;
     if (CurrentSelection) CurrentSelection->DeselectAll();
     ClearTextTable(true);
     CurrentJob->Clear();

@@ -128,6 +128,8 @@ class TAutoJobProcess {
 
     // Loads LayoutName as the current job; false (stopped) when it may not or could not be loaded.
     bool LoadLayout();
+    // The user's unsaved plate saved aside before a layout replaces it; false when it could not be.
+    bool keepPlateAside();
     // One table row from a data text split at separator ("@SCAN" becomes ScannedText).
     void AddTextDataRow(const QString& text, const QString& separator);
     // Why a saved job or protocol asked for is not whole in "Printed" (said in the
@@ -265,6 +267,8 @@ class TAutoJobProcess {
     bool plateCleared_ = false; // the run emptied the plate to load its layout
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
     QString layoutFailure_;
+    // Unattended, the plate on screen could not be kept aside: why (the job waits).
+    std::optional<QString> plateNotKept_;
     // The state of the running file.
     QString columnOrder_;
     bool archived_ = false;
@@ -375,5 +379,7 @@ constexpr uint32_t kTextAutoJobWaitsToGoBack = 56860;
 constexpr uint32_t kTextAutoJobFilingPending = 56885;
 constexpr uint32_t kTextAutoJobWaitsLocked = 56886;
 constexpr uint32_t kTextAutoJobWaitsIncomplete = 56887;
+constexpr uint32_t kTextAutoJobWaitsPlateDialog = 56945;
+constexpr uint32_t kTextAutoJobWaitsPlateNotKept = 56946;
 
 } // namespace labels

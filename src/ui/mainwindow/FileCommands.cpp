@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
+#include "model/PlateDialog.h"
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "model/files/PlateNames.h"
@@ -101,18 +102,6 @@ bool jobHasBarcode() {
     return false;
 }
 
-// Holds OutputBusy for a Save As and gives back what was there.
-class BusyScope {
-  public:
-    BusyScope() : previous_(OutputBusy) { OutputBusy = 1; }
-    ~BusyScope() { OutputBusy = previous_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    uint8_t previous_;
-};
-
 // An export writes the older layout; everything after it the current one,
 // whichever way the command ends.
 class ExportScope {
@@ -165,6 +154,7 @@ platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& fold
     c.selectedFilter = selected;
     c.proposedName = proposed;
     c.defaultSuffix = suffix;
+    const model::PlateDialogScope open;
     return platform::prompts().chooseFile(c);
 }
 
@@ -304,7 +294,6 @@ bool FileCommands::SaveAsPlate() {
     if (!CurrentJob || !settings::requireRight(settings::UserRight::Save)) return false;
     bool saved = false;
     {
-        BusyScope busy;
         QString proposed = isUntitled(*CurrentJob) ? QDir(options().DirJobs).filePath(untitledJobName())
                                                    : CurrentJob->FileName;
         if (!isPlateName(CurrentJob->FileName)) proposed.clear();

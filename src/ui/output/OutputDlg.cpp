@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -269,7 +270,13 @@ void TOutputDlg::showEvent(QShowEvent* event) {
                       uint8_t(OutputDevice::Laser), uint8_t(OutputDevice::Marker)})
         deviceButton(d)->setEnabled(printing::outputDeviceOffered(d));
     RefreshOutputDialog();
+    if (!event->spontaneous() && !open_) open_.emplace();
     QDialog::showEvent(event);
+}
+
+void TOutputDlg::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) open_.reset();
+    QDialog::hideEvent(event);
 }
 
 void TOutputDlg::rangeClicked(int kind) {

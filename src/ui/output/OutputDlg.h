@@ -5,8 +5,10 @@
 // print button hands the choices to the main window's panel and starts the
 // output.
 #include <QDialog>
+#include <optional>
 
 #include "language/FormTexts.h"
+#include "model/PlateDialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -65,6 +67,7 @@ class TOutputDlg : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void rangeClicked(int kind);
@@ -74,6 +77,8 @@ class TOutputDlg : public QDialog {
     TPrintPanel* panel_;
     QButtonGroup* devices_ = nullptr;
     language::FormTextList texts_;
+    // Open, it works on the plate, modeless as it is; minimised it still counts as open.
+    std::optional<model::PlateDialogScope> open_;
 };
 
 // The window, made once and kept for the whole run, shown modeless.

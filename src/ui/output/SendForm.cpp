@@ -14,6 +14,7 @@
 #include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
+#include "model/PlateDialog.h"
 #include "model/QVJob.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -181,6 +182,7 @@ namespace ui {
 bool showSendForm(QWidget* parent) {
     TSendForm form(parent);
     form.FormShow();
+    const model::PlateDialogScope open;
     if (form.exec() != QDialog::Accepted) return false;
     form.UpdateOptions();
     return true;

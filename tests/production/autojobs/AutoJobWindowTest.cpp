@@ -38,6 +38,7 @@
 #include "production/autojobs/AutoJobProcessDlg.h"
 #include "support/ChildProducer.h"
 #include "support/ReadmeExamples.h"
+#include "support/TestFiles.h"
 #include "texttable/ReadTable.h"
 
 namespace {
@@ -856,6 +857,36 @@ TEST_F(AutoJobWindowTest, EveryCloseStopsTheWatchingAndLetsTheFolderGo) {
     }
 }
 
+// A restore is no new opening: the route runs on, says nothing, and a job dropped after it prints.
+TEST_F(AutoJobWindowTest, MinimisingAndRestoringLeavesTheRouteRunning) {
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.ProcessStartStopButton->click();
+    ASSERT_TRUE(timerActive);
+    const QString running = window.Statuslabel->text();
+    const QStringList lines = AutoJobProcessor->StatusLines();
+    struct Shows : QObject {
+        int spontaneous = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show && e->spontaneous()) ++spontaneous;
+            return false;
+        }
+    } shows;
+    window.installEventFilter(&shows);
+    window.showMinimized();
+    window.showNormal();
+    ASSERT_GT(shows.spontaneous, 0) << "the restore reached the window as the window system's show";
+    EXPECT_TRUE(timerActive);
+    EXPECT_EQ(window.Statuslabel->text(), running);
+    EXPECT_EQ(AutoJobProcessor->StatusLines(), lines);
+    writeJob(QStringLiteral("after.vpj"), job(QStringLiteral("after")));
+    window.logic().TimerStep();
+    EXPECT_EQ(printedRows(), QStringList{QStringLiteral("after")});
+    window.removeEventFilter(&shows);
+    window.CloseButton->click();
+}
+
 // The folder captions show whole: the marks of "Überwachtes" rise above the
 // font's ascent and were cut off at the top of a label of the font's height.
 TEST_F(AutoJobWindowTest, TheFolderCaptionsShowTheirMarksWhole) {
@@ -925,6 +956,77 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     EXPECT_EQ(CurrentJob->Count(), objects);
     texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("typed"));
+}
+
+// Only the keeping aside failed, never the job: while the plate cannot be saved
+// aside, the job waits, said once with the reason, uncounted, the plate on screen
+// as it was; it runs once the plate can be kept, or once the user has saved it.
+TEST_F(AutoJobWindowTest, APlateThatCannotBeKeptAsideMakesTheJobWait) {
+    struct World {
+        const char* what;
+        int error;
+        bool userSaves; // the way out: the user saves the plate elsewhere; else room comes back
+    };
+    const World worlds[] = {{"a full small file system", ENOSPC, true}, {"a file size limit", EFBIG, false}};
+    const QString outside = ProgramOptions->DirJobs;
+    for (const World& w : worlds) {
+        SCOPED_TRACE(w.what);
+        const QString jobs = folder + QStringLiteral("/small-") + QString::number(w.error);
+        ASSERT_TRUE(QDir().mkpath(jobs));
+        const QByteArray at = QFile::encodeName(jobs);
+        std::unique_ptr<const char, void (*)(const char*)> unmount(
+            nullptr, [](const char* path) { ::umount2(path, MNT_DETACH); });
+        if (w.error == ENOSPC) {
+            if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=256k") != 0) {
+                std::fprintf(stderr, "no file system can be mounted here (%s): not tried\n", std::strerror(errno));
+                continue;
+            }
+            unmount.reset(at.constData());
+        }
+        ProgramOptions->DirJobs = jobs;
+        saveLayout(jobs + QStringLiteral("/plate.bxf"));
+        if (w.error == ENOSPC) {
+            QFile filler(jobs + QStringLiteral("/filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        CurrentJob->FileName = outside + QStringLiteral("/Schild.bxf");
+        auto object = std::make_unique<TQVObject>();
+        object->Kind = 3;
+        CurrentJob->AddObject(std::move(object));
+        const int objects = CurrentJob->Count();
+        ASSERT_FALSE(CurrentJob->Saved);
+        printed.clear();
+        writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (w.error == EFBIG) limit.emplace(8192);
+            logic.TimerStep();
+            logic.TimerStep();
+        }
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(jobsLeft(), QStringList{QStringLiteral("a.vpj")});
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_EQ(CurrentJob->FileName, outside + QStringLiteral("/Schild.bxf"));
+        EXPECT_EQ(CurrentJob->Count(), objects);
+        const QString waits =
+            GetLanguageText(labels::kTextAutoJobWaitsPlateNotKept).arg(QStringLiteral("a.vpj")).section(u'(', 0, 0);
+        const QStringList lines = AutoJobProcessor->StatusLines();
+        const QStringList said = lines.filter(waits);
+        ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER")).isEmpty()) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(said.front().contains(language::systemErrorText(w.error))) << said.front().toStdString();
+        if (w.userSaves) ASSERT_TRUE(CurrentJob->SaveJob());
+        logic.TimerStep();
+        EXPECT_EQ(printedRows(), QStringList{QStringLiteral("a")});
+        EXPECT_EQ(QFileInfo::exists(jobs + QStringLiteral("/Schild.bxf")), !w.userSaves);
+        logic.CloseButtonClick();
+        ProgramOptions->DirJobs = outside;
+    }
 }
 
 // After an archived run the plate is the archive's copy: the main window learns

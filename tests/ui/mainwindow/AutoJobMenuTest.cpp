@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcess.h"
@@ -36,6 +39,16 @@
 namespace {
 
 class AutoJobMenuTest : public uitest::ProgramWindowFixture {};
+
+// Runs what happens beside the next file chooser while it is open, then answers as scripted.
+class PromptsMeanwhile : public platform::ScriptedPromptService {
+  public:
+    std::function<void()> meanwhile;
+    platform::FileAnswer chooseFile(const platform::FileChoice& choice) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return ScriptedPromptService::chooseFile(choice);
+    }
+};
 
 TEST_F(AutoJobMenuTest, TheAutojobSubmenuOpensTheWindow) {
     auto* automation = window->findChild<QMenu*>(QStringLiteral("AutomationMenu"));
@@ -255,6 +268,74 @@ TEST_F(AutoJobMenuTest, OpenInQuorvelShowsThePrintedJobAsFileOpenShowsIt) {
     ASSERT_EQ(CurrentJob->FileName, printed);
     surface->repaint();
     EXPECT_EQ(surface->canvas(), shown);
+}
+
+// With the auto-job window open, File > Exit asks about the changed plate once:
+// the window the quitting program closes brings no main window back to ask again.
+TEST_F(AutoJobMenuTest, ExitWithTheAutojobWindowOpenAsksOnce) {
+    window->StartAutoJobMenueItem->trigger();
+    ASSERT_TRUE(labels::AutoJobProcessDlg && labels::AutoJobProcessDlg->isVisible());
+    uitest::addDefaultRectangle(2000, 2000, 6000, 4000);
+    prompts->answer(platform::PromptResult::No);
+    window->Beenden2->trigger();
+    // What the program does as its last counted window has closed.
+    QApplication::closeAllWindows();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(labels::AutoJobProcessDlg->isVisible());
+}
+
+// A job dropped while Save As asks for a name neither fails nor takes the plate
+// from under the dialog: it waits, said once, and prints once the dialog has
+// closed; the plate saved is the user's.
+TEST_F(AutoJobMenuTest, AJobDroppedWhileSaveAsIsOpenWaitsForIt) {
+    const QString jobs = testsupport::makeTempFolder(QStringLiteral("jobs"));
+    ProgramOptions->DirJobs = jobs;
+    ProgramOptions->DirAutoJob = testsupport::makeTempFolder(QStringLiteral("autojobs"));
+    ProgramOptions->AutoJobSource = 1;
+    ProgramOptions->AutoJobAutoStart = true;
+    CurrentJob->FileName = jobs + QStringLiteral("/plate.bxf");
+    ASSERT_TRUE(CurrentJob->SaveJob());
+    const QString mine = jobs + QStringLiteral("/Mine.bxf");
+    CurrentJob->FileName = mine;
+    uitest::addDefaultRectangle(2000, 2000, 6000, 4000);
+    const int objects = CurrentJob->Count();
+    window->StartAutoJobMenueItem->trigger();
+    labels::TAutoJobProcessDlg* dialog = labels::AutoJobProcessDlg;
+    ASSERT_TRUE(dialog && dialog->logic().TimerActive());
+    int prints = 0;
+    AutoJobProcessor->hooks().runOutput = [&] { return ++prints > 0; };
+    const QString job = ProgramOptions->DirAutoJob + QStringLiteral("/a.vpj");
+    const QString waits = GetLanguageText(labels::kTextAutoJobWaitsPlateDialog).arg(QStringLiteral("a.vpj"));
+    const QString saved = jobs + QStringLiteral("/Saved.bxf");
+    auto own = std::make_unique<PromptsMeanwhile>();
+    PromptsMeanwhile& chooser = *own;
+    std::unique_ptr<platform::PromptService> scripted = platform::setPromptService(std::move(own));
+    chooser.meanwhile = [&] {
+        QFile f(job);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(":#layoutfile plate.bxf;\r\n:#textdata;\r\nx\r\n:#enddata;\r\n:#print;\r\n:#eof;\r\n");
+        f.close();
+        for (int look = 0; look < 2; ++look)
+            dialog->logic().TimerStep();
+        EXPECT_EQ(prints, 0);
+        EXPECT_TRUE(QFile::exists(job));
+        EXPECT_EQ(CurrentJob->FileName, mine) << "the plate under the dialog is the user's";
+        EXPECT_EQ(CurrentJob->Count(), objects);
+        EXPECT_EQ(AutoJobProcessor->StatusLines().filter(waits).size(), 1);
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    };
+    chooser.answerFile(saved);
+    window->SaveAsJob->trigger();
+    platform::setPromptService(std::move(scripted));
+    dialog->logic().TimerStep();
+    EXPECT_EQ(prints, 1);
+    EXPECT_FALSE(QFile::exists(job));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+    TQVJob read;
+    ASSERT_TRUE(read.LoadJob(saved));
+    EXPECT_EQ(read.Count(), objects);
+    dialog->CloseButton->click();
 }
 
 } // namespace
