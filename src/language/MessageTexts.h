@@ -14,7 +14,7 @@ void LoadMessageTexts();
 extern QString MessageText1;     // 59 characters
 extern QString MessageText2;     // no limit, "Gültige Werte liegen zwischen "
 extern QString MessageText3;     // no limit, " und "
-extern QString MessageText4;     // no limit, " !"
+extern QString MessageText4;     // no limit, "!"
 extern QString MessageText5;     // 151 characters
 extern QString MessageText6;     // 59 characters
 extern QString MessageText7;     // 59 characters
@@ -105,7 +105,7 @@ extern QString MessageText98;    // 30 characters, "Rechteck ändern"
 extern QString MessageText99;    // 30 characters, "Polylinie ändern"
 extern QString MessageText100;   // 30 characters, "Kreis/Ellipse ändern"
 extern QString MessageText101;   // 30 characters, "Bitmap ändern"
-extern QString MessageText102;   // 30 characters, "Keine Schriften gefunden !"
+extern QString MessageText102;   // 30 characters, "Keine Schriften gefunden!"
 extern QString MessageText103;   // 20 characters, "neues Schild"
 extern QString MessageText104;   // 20 characters, "Brei&te:"
 extern QString MessageText105;   // 20 characters, "Höh&e:"
@@ -141,7 +141,7 @@ extern QString MessageText134;   // 15 characters, "linksbündig"
 extern QString MessageText135;   // 15 characters, "zentriert"
 extern QString MessageText136;   // 15 characters, "rechtsbündig"
 extern QString MessageText137;   // 15 characters, "Block"
-extern QString MessageText138;   // 30 characters, "Kein Textobjekt vorhanden !"
+extern QString MessageText138;   // 30 characters, "Kein Textobjekt vorhanden!"
 extern QString MessageText139;   // 15 characters, "Anpassung"
 extern QString MessageText140;   // 10 characters, "voll"
 extern QString MessageText141;   // 10 characters, "teilweise"

@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "language/LanguageText.h"
 
 namespace language {
 
 namespace {
+
+constexpr uint32_t kTextFileSizeLimit = 57482;
 
 uint32_t textOf(int error) {
     switch (error) {
@@ -67,6 +70,58 @@ uint32_t textOf(int error) {
         return 56695;
     case ENOSYS:
         return 56696;
+    case ENOTCONN:
+        return 57483;
+    case ECONNREFUSED:
+        return 57484;
+    case ECONNRESET:
+        return 57485;
+    case ECONNABORTED:
+        return 57486;
+    case EHOSTDOWN:
+        return 57487;
+    case EHOSTUNREACH:
+        return 57488;
+    case ENETDOWN:
+        return 57489;
+    case ENETUNREACH:
+        return 57490;
+    case ENOLINK:
+        return 57491;
+    case EREMOTEIO:
+        return 57492;
+    case ECOMM:
+        return 57493;
+    case EPROTO:
+        return 57494;
+    case EKEYEXPIRED:
+        return 57495;
+    case ENOKEY:
+        return 57496;
+    case ENODEV:
+        return 57497;
+    case ENOMEDIUM:
+        return 57498;
+    case EPIPE:
+        return 57499;
+    case EBADF:
+        return 57500;
+    case ETXTBSY:
+        return 57501;
+    case EINTR:
+        return 57502;
+    case EOVERFLOW:
+        return 57503;
+    case ENOTEMPTY:
+        return 57504;
+    case EDEADLK:
+        return 57505;
+    case EUCLEAN:
+        return 57506;
+    case EILSEQ:
+        return 57507;
+    case ENOBUFS:
+        return 57508;
     default:
         return 0;
     }
@@ -85,6 +140,12 @@ const std::vector<int>& namedSystemErrors() {
 }
 
 QString systemErrorText(int error) {
+    // Past a limit of the process's own the file system is not at fault.
+    struct rlimit limit {};
+    if (error == EFBIG && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const QString text = GetLanguageText(kTextFileSizeLimit);
+        if (!text.isEmpty()) return text.arg(qulonglong(limit.rlim_cur));
+    }
     if (const uint32_t id = textOf(error)) {
         const QString text = GetLanguageText(id);
         if (!text.isEmpty()) return text;

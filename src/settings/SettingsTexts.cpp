@@ -8,7 +8,7 @@ namespace {
 const char* fallback(uint32_t id) {
     switch (id) {
     case TextSaveChangedJob:
-        return "Das Schild wurde geändert. Änderungen speichern ?";
+        return "Das Schild wurde geändert. Änderungen speichern?";
     case TextMessageCaption:
         return "Meldung";
     case TextStandard:

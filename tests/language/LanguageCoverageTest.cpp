@@ -86,10 +86,10 @@ bool userData(const std::string& form, const QString& whereAndText) {
 bool fixedText(const QString& text) {
     static const QSet<QString> fixed = [] {
         QSet<QString> s = {QStringLiteral("&English"),    QStringLiteral("&Deutsch"),
-                           QStringLiteral("&Netherland"), QStringLiteral("Polish"),
-                           QStringLiteral("&Français"),   QStringLiteral("&Italy"),
-                           QStringLiteral("Sweden"),      QStringLiteral("Dansk"),
-                           QStringLiteral("&Spain"),      QStringLiteral("English (USA)"),
+                           QStringLiteral("&Nederlands"), QStringLiteral("Polski"),
+                           QStringLiteral("&Français"),   QStringLiteral("&Italiano"),
+                           QStringLiteral("Svenska"),      QStringLiteral("Dansk"),
+                           QStringLiteral("E&spañol"),      QStringLiteral("English (USA)"),
                            QStringLiteral("Language"),    QStringLiteral("Sprache"),
                            QStringLiteral("Taal"),        QStringLiteral("Langue"),
                            QStringLiteral("Lingua"),      ui::productName()};

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
@@ -43,8 +44,8 @@ TEST_F(SystemErrorTextTest, AFullDiskIsSaidInTheChosenLanguageNeverInTheSystemsE
         // The waiting line of the watched folder carries it whole.
         EXPECT_EQ(
             GetLanguageText(56580).arg(QStringLiteral("a.vpj"), language::systemErrorText(c.error)),
-            QStringLiteral("a.vpj wartet: Auf dem Datenträger ist kein Platz (%1). Nichts wurde gedruckt; "
-                           "die Datei läuft, sobald wieder Platz ist.")
+            QStringLiteral("a.vpj wartet: Im überwachten Verzeichnis ist kein Platz, um die Datei zu "
+                           "übernehmen (%1). Nichts wurde gedruckt; die Datei läuft, sobald wieder Platz ist.")
                 .arg(QString::fromUtf16(c.german)));
         choose(language::kFrench);
         EXPECT_EQ(language::systemErrorText(c.error), QString::fromUtf16(c.french));
@@ -64,7 +65,11 @@ TEST_F(SystemErrorTextTest, EveryReasonTheFolderCanGiveIsSaidInEachLanguage) {
     for (const int error :
          {ENOSPC,       EDQUOT, EFBIG,  EROFS,  EACCES,  EPERM,  EIO,        ENOENT,    EEXIST,
           ENAMETOOLONG, ENXIO,  EAGAIN, ENOLCK, ENOTDIR, EMFILE, ENFILE,     ELOOP,     EXDEV,
-          EBUSY,        EISDIR, EINVAL, ESTALE, ENOMEM,  EMLINK, EOPNOTSUPP, ETIMEDOUT, ENOSYS})
+          EBUSY,        EISDIR, EINVAL, ESTALE, ENOMEM,  EMLINK, EOPNOTSUPP, ETIMEDOUT, ENOSYS,
+          // Network shares and FUSE file systems that lost their server, and what writers meet.
+          ENOTCONN, ECONNREFUSED, ECONNRESET, ECONNABORTED, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH,
+          ENOLINK, EREMOTEIO, ECOMM, EPROTO, EKEYEXPIRED, ENOKEY, ENODEV, ENOMEDIUM, EPIPE, EBADF, ETXTBSY,
+          EINTR, EOVERFLOW, ENOTEMPTY, EDEADLK, EUCLEAN, EILSEQ, ENOBUFS})
         EXPECT_NE(std::find(named.begin(), named.end(), error), named.end()) << std::strerror(error);
     for (int language = 0; language < language::kLanguageCount; ++language) {
         choose(language);
@@ -85,6 +90,31 @@ TEST_F(SystemErrorTextTest, EveryReasonTheFolderCanGiveIsSaidInEachLanguage) {
     choose(language::kGerman);
     EXPECT_EQ(language::systemErrorText(ENOLCK), QStringLiteral("keine Sperren verfügbar"));
     EXPECT_EQ(language::systemErrorText(ENOTDIR), QStringLiteral("ist kein Verzeichnis"));
+    EXPECT_EQ(language::systemErrorText(ENOTCONN), QStringLiteral("die Verbindung zum Dateisystem ist unterbrochen"));
+}
+
+// A write past the process's own size limit ("ulimit -f") fails as a file too large for the file
+// system would: it is said as that limit, with its size, and not blamed on the file system.
+TEST_F(SystemErrorTextTest, AFileSizeLimitIsSaidAsTheLimit) {
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limit = before;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct {
+        int language;
+        const char16_t* said;
+    } cases[] = {
+        {language::kGerman, u"die Datei erreicht die für dieses Programm gesetzte Grenze der Dateigröße (4096 Byte, „ulimit -f“)"},
+        {language::kEnglish, u"the file reaches the file size limit set for this program (4096 bytes, \"ulimit -f\")"},
+    };
+    for (const auto& c : cases) {
+        choose(c.language);
+        EXPECT_EQ(language::systemErrorText(EFBIG), QString::fromUtf16(c.said));
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    if (before.rlim_cur == RLIM_INFINITY)
+        EXPECT_EQ(language::systemErrorText(EFBIG), QStringLiteral("the file is too large for the file system"));
 }
 
 // The reasons that are sentences of their own (a FIFO nobody reads, a device

@@ -1,5 +1,5 @@
 #pragma once
-// The pages "Gedruckte Jobs" and "Einstellungen" that the auto-job window and
+// The pages "Gespeicherte Schilder" and "Einstellungen" that the auto-job window and
 // the manual auto-job window both show: the saved jobs of the archive folder,
 // the folders and the two archive switches (shown, not edited).
 #include <QObject>

@@ -165,9 +165,39 @@ std::optional<AutoJobFileMark> autoJobMarkOfFile(int fd) {
     return autoJobMarkOf(st);
 }
 
+bool looksUtf16(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return true;
+    // Without a mark: keywords are ASCII, so one byte of every pair is zero.
+    const qsizetype pairs = std::min<qsizetype>(bytes.size() / 2, 64);
+    if (pairs < 2) return false;
+    int low = 0, high = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        low += bytes[2 * i] == '\0' && bytes[2 * i + 1] != '\0';
+        high += bytes[2 * i + 1] == '\0' && bytes[2 * i] != '\0';
+    }
+    return low == pairs || high == pairs;
+}
+
+namespace {
+// The text of UTF-16 bytes as UTF-8, where the rule of the 8-bit files can judge it.
+QByteArray utf16AsUtf8(const QByteArray& bytes) {
+    const bool big = bytes.startsWith("\xFE\xFF") || (!bytes.startsWith("\xFF\xFE") && bytes[0] == '\0');
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto a = uchar(bytes[2 * i]), b = uchar(bytes[2 * i + 1]);
+        text[i] = QChar(big ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+    }
+    return text.toUtf8();
+}
+} // namespace
+
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
-    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do.
-    if (bytes.contains('\0')) return AutoJobFileState::Foreign;
+    // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do. A whole job in
+    // UTF-16 is told at once, as a whole job in 8-bit text runs at once.
+    if (bytes.contains('\0') || looksUtf16(bytes)) {
+        if (looksUtf16(bytes) && AutoJobEndRule().readFile(utf16AsUtf8(bytes))) return AutoJobFileState::Utf16;
+        return AutoJobFileState::Foreign;
+    }
     // The serial line's framing ends its jobs by the same rule.
     AutoJobEndRule rule;
     if (rule.readFile(bytes))

@@ -92,9 +92,12 @@ enum class AutoJobFileState {
     OpenBlock,     // ":#eof;" arrives inside a data block
     BeginsInBlock, // complete, but a block closes before any opened: the tail of a cut job
     Foreign,       // zero bytes: UTF-16 or binary, no auto-job file
+    Utf16,         // a whole job saved as UTF-16 text, which no run reads
 };
 // By the rule the serial line's framing ends its jobs with (AutoJobEndRule).
 AutoJobFileState examineAutoJobBytes(const QByteArray& bytes);
+// The bytes are UTF-16 text (a byte-order mark, or a zero byte beside every ASCII character).
+bool looksUtf16(const QByteArray& bytes);
 // Bytes that may still become a job: no end line yet, or not yet text (a producer that
 // sets the file's size first leaves zero bytes until it writes). Such a file gets no
 // verdict until it is quiet.

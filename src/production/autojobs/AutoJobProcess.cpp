@@ -27,6 +27,7 @@
 #include "devices/AutoJobEndRule.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
+#include "language/NamedFileText.h"
 #include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -39,12 +40,14 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "printing/DeviceSettings.h"
 #include "printing/JobPrinter.h"
 #include "printing/OutputDispatch.h"
 #include "production/autojobs/AutoJobManualFiles.h"
+#include "production/autojobs/AutoJobStatusTexts.h"
 #include "production/autojobs/AutoJobUnattended.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
@@ -151,8 +154,10 @@ QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
-// Why an unattended run refuses a file in state; keywords: the file holds ":#" at all.
-uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords) {
+// Why an unattended run refuses a file in state; keywords: the file holds ":#" at all; utf16: it
+// is UTF-16 text, whole or not.
+uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords, bool utf16) {
+    if (utf16) return labels::kTextAutoJobUtf16;
     switch (state) {
     case labels::AutoJobFileState::OpenBlock:
         return labels::kTextAutoJobOpenBlock;
@@ -162,6 +167,7 @@ uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords) {
         return keywords ? labels::kTextAutoJobIncomplete : labels::kTextAutoJobForeign;
     case labels::AutoJobFileState::Complete:
     case labels::AutoJobFileState::Foreign:
+    case labels::AutoJobFileState::Utf16:
         break;
     }
     return labels::kTextAutoJobForeign;
@@ -211,8 +217,10 @@ class TAutoJobProcess::Run {
 
     // Why the file stopped (empty: a step that reported for itself).
     const QString& reason() const { return reason_; }
-    // It waits: the text that says so (a job name and the reason to fill in).
+    // It waits: the text that says so, and the values after the job's name (the reason alone
+    // where none are kept).
     uint32_t waitText() const { return waitText_; }
+    QStringList waitValues() const { return waitValues_.isEmpty() ? QStringList{reason_} : waitValues_; }
     // What printed before the file stopped ("after 1 of 3 entries printed (5 labels)"); empty for nothing.
     QString printedBefore() const {
         if (prints_ == 0) return QString();
@@ -385,8 +393,13 @@ class TAutoJobProcess::Run {
         // An output file that found no room before anything printed waits as the running mark does.
         if (!completed && !noArchive_ && prints_ == 0 && files.written() == 0 &&
             CurrentJob->PrintedCounter == counterBefore && files.failure() && files.failure()->noSpace()) {
-            waitText_ = labels::kTextAutoJobNoSpace;
-            reason_ = language::fileWriteReason(*files.failure());
+            // Said as the file and the folder that lack room, with the system's reason alone.
+            const platform::FileWriteResult& failure = *files.failure();
+            const QFileInfo file(failure.path);
+            waitText_ = labels::kTextAutoJobWaitsForRoom;
+            waitValues_ = {file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
+                           failure.error ? language::systemErrorText(failure.error)
+                                         : language::fileWriteReason(failure)};
             p_.status_.resize(std::min(linesBefore, p_.status_.size())); // the output's error lines: it waits
             return false;
         }
@@ -422,6 +435,7 @@ class TAutoJobProcess::Run {
     qsizetype at_ = 0;
     bool ended_ = false;    // the file ended inside a block
     uint32_t waitText_ = 0; // stopped before any output, waiting: the text that says why
+    QStringList waitValues_;
     int prints_ = 0;
     int entries_ = 0;              // ":#layoutfile" lines before ":#eof"
     int entry_ = 0;                // the entry being run
@@ -934,7 +948,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
     if (!bytes) return refuse(unread);
     const labels::AutoJobFileState state = labels::examineAutoJobBytes(*bytes);
     if (!noArchive && state != labels::AutoJobFileState::Complete)
-        return refuse(text(refusedStateText(state, bytes->contains(":#"))));
+        return refuse(text(refusedStateText(state, bytes->contains(":#"), labels::looksUtf16(*bytes))));
     // A run ends at the job's end line: "Printed" gets the bytes up to it, and what follows
     // is never run by itself (the file goes into "Error" once the job printed).
     const qsizetype length = noArchive ? -1 : labels::autoJobLengthBeforeMore(*bytes);
@@ -947,7 +961,10 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
     const Outcome outcome = run.go(lines);
     reason = run.reason();
     printedBefore = run.printedBefore();
-    if (outcome == Outcome::Waits) waitText_ = run.waitText();
+    if (outcome == Outcome::Waits) {
+        waitText_ = run.waitText();
+        waitValues_ = run.waitValues();
+    }
     return outcome;
 }
 
@@ -956,9 +973,10 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
                                     std::optional<labels::UnattendedStatus>& unattended) {
     const std::vector<platform::MessageCollector::Message> messages = collector->take();
     collector.reset();
-    for (const platform::MessageCollector::Message& m : messages)
-        if (!status_.contains(QStringLiteral("FEHLER! ") + m.text))
-            AddStatusLine(QStringLiteral("FEHLER! ") + m.text);
+    // The first message of a failed job is said in its reason, where it is filed.
+    for (size_t i = outcome == Outcome::Failed ? 1 : 0; i < messages.size(); ++i)
+        if (!status_.contains(QStringLiteral("FEHLER! ") + messages[i].text))
+            AddStatusLine(QStringLiteral("FEHLER! ") + messages[i].text);
     if (outcome != Outcome::Failed) return;
     const auto add = [&reason](const QString& cause) {
         if (cause.isEmpty() || reason.contains(cause)) return;
@@ -974,15 +992,14 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     FileAsFailed(reason);
 }
 
-void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList& statusBefore) {
+void TAutoJobProcess::waitUnderName(const QStringList& statusBefore) {
     // Not announced as starting: the list stays as it was.
     if (status_ != statusBefore) {
         status_ = statusBefore;
         if (hooks_.statusChanged) hooks_.statusChanged();
     }
     // Said once while the list shows it.
-    const QString line =
-        reason.isEmpty() ? text(waitText_).arg(JobFileName) : text(waitText_).arg(JobFileName, reason);
+    const QString line = labels::filledText(text(waitText_), QStringList{JobFileName} + waitValues_);
     if (!status_.contains(line)) AddStatusLine(line);
     waitingJob_ = JobFileName;
     // Nothing printed: it waits under its own name, as if never taken.
@@ -991,6 +1008,7 @@ void TAutoJobProcess::waitUnderName(const QString& reason, const QStringList& st
     // A file that waits for itself (locked, not complete) keeps none of them waiting.
     if (waitText_ != labels::kTextAutoJobWaitsLocked && waitText_ != labels::kTextAutoJobWaitsIncomplete)
         queue_.clear();
+    waitValues_.clear();
 }
 
 TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announce) {
@@ -1019,6 +1037,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     Outcome outcome = taken.ends.value_or(Outcome::Missing);
     QString reason = taken.reason;
     waitText_ = taken.waitText;
+    waitValues_ = reason.isEmpty() ? QStringList() : QStringList{reason};
     QString printedBefore;
     const bool runs = !taken.ends && ProgramOptions && platform::isBareFileName(JobFileName) && taken.file &&
                       !S_ISDIR(taken.file->st_mode);
@@ -1045,7 +1064,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
     // A job that waits leaves the list as it was, with the one line that says why.
     if (outcome == Outcome::Waits && waitText_)
-        waitUnderName(reason, statusBefore);
+        waitUnderName(statusBefore);
     else if (waitedBefore)
         waitingJob_.clear();
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
@@ -1131,11 +1150,7 @@ bool TAutoJobProcess::LoadLayout() {
         AddStatusLine(QStringLiteral("FEHLER! ") + message);
         return false;
     }
-    // The reader shows why a missing or damaged layout could not be read.
-    if (!CurrentJob->LoadJob(path.left(255))) {
-        AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
-        return false;
-    }
+    if (!loadLayoutFile(path.left(255))) return false;
     CurrentJob->Saved = 1;
     layoutLoaded_ = true;
     // Unattended, the labels never go to whatever printer happens to be current.
@@ -1149,6 +1164,25 @@ bool TAutoJobProcess::LoadLayout() {
     // The table a layout carries is not used.
     ClearTextTable(false);
     return true;
+}
+
+bool TAutoJobProcess::loadLayoutFile(const QString& path) {
+    // The reader shows why a missing or damaged layout could not be read.
+    if (!unattendedRun_) {
+        if (CurrentJob->LoadJob(path)) return true;
+        AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
+        return false;
+    }
+    // Unattended, why it was not read is the job's reason, said once where the job is filed.
+    platform::NamedFileError why;
+    const std::optional<QByteArray> bytes =
+        platform::readNamedFile(platform::nativePath(path), platform::limits::kPlateFile, &why);
+    if (!bytes) {
+        layoutFailure_ = text(labels::kTextAutoJobLayoutNotLoaded).arg(LayoutName) + QStringLiteral(" – ") +
+                         language::namedFileCause(why);
+        return false;
+    }
+    return CurrentJob->LoadJobFrom(*bytes, path);
 }
 
 void TAutoJobProcess::takePreview() {

@@ -220,8 +220,8 @@ class TAutoJobProcess {
     Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
                      QString& reason, QString& printedBefore);
     // Nothing printed: the job waits under its name, the list as before the run with one line
-    // (waitText_ with reason) added while it does not show it.
-    void waitUnderName(const QString& reason, const QStringList& statusBefore);
+    // (waitText_ with its values) added while it does not show it.
+    void waitUnderName(const QStringList& statusBefore);
     // The messages an unattended run collected go to the status list; a failed job into "Error".
     void endUnattended(Outcome outcome, QString reason, const QString& printedBefore,
                        std::optional<platform::MessageCollector>& collector,
@@ -235,6 +235,8 @@ class TAutoJobProcess {
     // The bytes that printed of the pending job held, when a stopped program handed it over (none
     // known): the file as it lies, to its end line; nothing when it cannot be read now.
     std::optional<QByteArray> pendingBytes(bool& more);
+    // The layout file at path into the current job; unattended, why it was not read is layoutFailure_.
+    bool loadLayoutFile(const QString& path);
     // The top-left square of the loaded layout's stored preview on the window colour.
     void takePreview();
     QString stampNow() const;
@@ -300,6 +302,7 @@ class TAutoJobProcess {
     QString goBackSaid_;
     // The run waits: the text that says why (0: it does not, or says nothing).
     uint32_t waitText_ = 0;
+    QStringList waitValues_; // its values after the job's name
     int failedFiles_ = 0;
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
@@ -381,5 +384,7 @@ constexpr uint32_t kTextAutoJobWaitsLocked = 56886;
 constexpr uint32_t kTextAutoJobWaitsIncomplete = 56887;
 constexpr uint32_t kTextAutoJobWaitsPlateDialog = 56945;
 constexpr uint32_t kTextAutoJobWaitsPlateNotKept = 56946;
+constexpr uint32_t kTextAutoJobWaitsForRoom = 57480;
+constexpr uint32_t kTextAutoJobUtf16 = 57481;
 
 } // namespace labels

@@ -36,7 +36,7 @@ class TAutoJobProcessDlg : public QDialog {
     QPlainTextEdit* StatusMemo = nullptr;
     QPushButton* ProcessStartStopButton = nullptr;
     QLabel* PreviewImage = nullptr;
-    // "Gedruckte Jobs"
+    // "Gespeicherte Schilder"
     QListWidget* FileListBox = nullptr;
     QPushButton* OpenInVanorButton = nullptr;
     QPushButton* UpdateFileListBoxButton = nullptr;

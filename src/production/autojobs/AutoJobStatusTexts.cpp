@@ -46,16 +46,19 @@ constexpr std::array kStatusTexts{
 
 // The blocks of texts the status lists are made of, with values (counts, names, reasons) or as reasons:
 // the loaders' messages, the processor's, the folder's, the named reader's and the file writer's texts,
-// the system's reasons.
-constexpr std::array<std::pair<uint32_t, uint32_t>, 9> kValueTextBlocks{{{1, 260},
-                                                                         {42820, 42826},
-                                                                         {50600, 50620},
-                                                                         {50800, 50804},
-                                                                         {56400, 56404},
-                                                                         {56540, 56543},
-                                                                         {56560, 56585},
-                                                                         {56600, 56622},
-                                                                         {56640, 56693}}};
+// the system's reasons, the waits.
+constexpr std::array<std::pair<uint32_t, uint32_t>, 12> kValueTextBlocks{{{1, 260},
+                                                                          {42820, 42826},
+                                                                          {50600, 50620},
+                                                                          {50800, 50804},
+                                                                          {56400, 56404},
+                                                                          {56540, 56543},
+                                                                          {56560, 56585},
+                                                                          {56600, 56622},
+                                                                          {56640, 56699},
+                                                                          {56860, 56870},
+                                                                          {56885, 56899},
+                                                                          {57480, 57519}}};
 
 // A text of another language as a pattern that takes its values back.
 struct ValueText {
@@ -170,6 +173,13 @@ QString shownLine(const QString& stored, Others& others) {
 }
 
 } // namespace
+
+QString filledText(const QString& text, const QStringList& values) {
+    std::map<int, QString> numbered;
+    for (qsizetype i = 0; i < values.size() && i < 9; ++i)
+        numbered[int(i) + 1] = values[i];
+    return withValues(text, numbered);
+}
 
 QString shownStatusLine(const QString& stored) {
     Others others;

@@ -12,6 +12,8 @@
 namespace labels {
 
 QString shownStatusLine(const QString& stored);
+// text with %1 … %9 taken from values in one pass: a value that holds "%2" stays as it is.
+QString filledText(const QString& text, const QStringList& values);
 QStringList shownStatusLines(const QStringList& stored);
 
 } // namespace labels

@@ -20,13 +20,13 @@ namespace {
 const LanguageButton kButtons[] = {
     {"BritainButton", u"&English", language::kEnglish, true},
     {"GermanyButton", u"&Deutsch", language::kGerman, true},
-    {"NetherlandButton", u"&Netherland", language::kDutch, true},
-    {"PolishButton", u"Polish", language::kPolish, false},
+    {"NetherlandButton", u"&Nederlands", language::kDutch, true},
+    {"PolishButton", u"Polski", language::kPolish, false},
     {"FranceButton", u"&Fran\u00E7ais", language::kFrench, false},
-    {"ItalianButton", u"&Italy", language::kItalian, true},
-    {"SwedishButton", u"Sweden", language::kSwedish, true},
+    {"ItalianButton", u"&Italiano", language::kItalian, true},
+    {"SwedishButton", u"Svenska", language::kSwedish, true},
     {"DanishButton", u"Dansk", language::kDanish, true},
-    {"SpainButton", u"&Spain", -1, false},
+    {"SpainButton", u"E&spa\u00F1ol", -1, false},
     {"RadioButton2", u"English (USA)", -1, false},
 };
 

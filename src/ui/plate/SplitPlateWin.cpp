@@ -20,7 +20,7 @@ TSplitPlateWin::TSplitPlateWin(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Das Schild kann nur in mehreren Schritten graviert werden !"), this);
+    Label1 = new QLabel(QStringLiteral("Das Schild kann nur in mehreren Schritten graviert werden!"), this);
     Label2 = new QLabel(
         QStringLiteral(
             "Hinweis: Elemente die größer sind als das Gravurfeld werden automatisch durchtrennt."),

@@ -178,7 +178,7 @@ TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWi
          "Receive data"},
         {&process,
          [&] { process.ApplyLanguageTexts(); },
-         {"Automatische Verarbeitung", "Gedruckte Jobs", "Überwachtes Verzeichnis:", "Layout - Vorschau",
+         {"Automatische Verarbeitung", "Gespeicherte Schilder", "Überwachtes Verzeichnis:", "Layout - Vorschau",
           "Quorvel Jobs speichern", "Datenquelle", "Markierung"},
          "Open in Quorvel"},
         {&options,

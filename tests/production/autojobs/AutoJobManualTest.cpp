@@ -469,7 +469,7 @@ TEST_F(AutoJobManualTest, TheWindow) {
     QStringList pages;
     for (int i = 0; i < window.ManualPageControl->count(); ++i)
         pages << window.ManualPageControl->tabText(i);
-    EXPECT_EQ(pages, (QStringList{"Manuelle Texteingabe", "Scanner", "Gedruckte Jobs", "Einstellungen"}));
+    EXPECT_EQ(pages, (QStringList{"Manuelle Texteingabe", "Scanner", "Gespeicherte Schilder", "Einstellungen"}));
     EXPECT_EQ(window.ManualPageControl->currentIndex(), 1);
     EXPECT_EQ(window.pages().OpenInVanorButton->text(), QStringLiteral(u"In Quorvel öffnen"));
     EXPECT_TRUE(window.FirstScanJobDataButton->isChecked());

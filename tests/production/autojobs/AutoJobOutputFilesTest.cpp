@@ -77,7 +77,11 @@ class AutoJobOutputFilesTest : public autojobtest::AutoJobFixture {
 };
 
 TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToError) {
-    const QString noRoom = language::systemErrorText(EFBIG);
+    // Said under the limit the output meets: the limit, not the file system, is the cause.
+    const QString noRoom = [] {
+        testsupport::FileSizeLimit limit(100);
+        return language::systemErrorText(EFBIG);
+    }();
     const QString removed = GetLanguageText(language::kTextRemovedWhileWritten);
     const QString printedOne = GetLanguageText(labels::kTextAutoJobPrintedBefore).arg(1).arg(2).arg(1);
     struct Case {
@@ -116,14 +120,16 @@ TEST_F(AutoJobOutputFilesTest, AFileWithoutRoomWaitsAndAnyOtherFailureGoesToErro
             EXPECT_TRUE(namesIn(QStringLiteral("Error")).isEmpty());
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), failed);
             EXPECT_EQ(AutoJobProcessor->WaitingJob(), name);
-            const QString waits = GetLanguageText(labels::kTextAutoJobNoSpace)
-                                      .arg(name, language::fileWriteReason([] {
-                                               platform::FileWriteResult r;
-                                               r.failed = platform::FileWriteResult::Step::Write;
-                                               r.error = EFBIG;
-                                               return r;
-                                           }()));
-            EXPECT_EQ(lines.count(waits), 1) << lines.join(u'\n').toStdString();
+            // The line names the file and the folder that lack room, and the system's reason alone.
+            const QStringList parts = GetLanguageText(labels::kTextAutoJobWaitsForRoom).split(QStringLiteral("%2"));
+            ASSERT_EQ(parts.size(), 2);
+            const QString head = parts[0].arg(name);
+            // The limit lived only while the output wrote: the reason said after it is the file system's.
+            const QString tail = parts[1].arg(QDir::toNativeSeparators(sink), language::systemErrorText(EFBIG));
+            const QStringList waits = lines.filter(head);
+            ASSERT_EQ(waits.size(), 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(waits[0].startsWith(head) && waits[0].endsWith(tail)) << waits[0].toStdString();
+            EXPECT_GT(waits[0].size(), head.size() + tail.size()) << "no file named";
             EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER!")).isEmpty()) << lines.join(u'\n').toStdString();
             // With room again it prints once and is filed as printed.
             fullAtOutput = 0;
@@ -219,7 +225,10 @@ TEST_F(AutoJobOutputFilesTest, ASavedJobOrProtocolThatIsNotWholeStopsTheFile) {
     } cases[] = {
         {"saved job removed while written", true, false, 0,
          GetLanguageText(language::kTextRemovedWhileWritten)},
-        {"protocol on a full disk", false, true, 400, language::systemErrorText(EFBIG)},
+        {"protocol on a full disk", false, true, 400, [] {
+             testsupport::FileSizeLimit limit(400);
+             return language::systemErrorText(EFBIG);
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,7 +157,7 @@ TEST_F(AutoJobProcessTest, LayoutNames) {
         {"..\\plate.bxf", QString(), labels::kTextAutoJobBadLayoutName},
         {"../jobs/plate.bxf", QString(), labels::kTextAutoJobBadLayoutName},
         {"sub/plate.bxf", QString(), labels::kTextAutoJobBadLayoutName},
-        {"missing.bxf", QString(), 9},
+        {"missing.bxf", QString(), labels::kTextAutoJobLayoutNotLoaded},
         {"damaged.bxf", QString(), 0},
     };
     for (const Case& c : cases) {
@@ -181,6 +181,18 @@ TEST_F(AutoJobProcessTest, LayoutNames) {
         EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("l.vpj"))));
         EXPECT_TRUE(prompts->asked().empty());
         const QStringList errors = AutoJobProcessor->StatusLines().filter(QStringLiteral("FEHLER! "));
+        if (c.message == labels::kTextAutoJobLayoutNotLoaded) {
+            // A layout that is not there is said once, where the job is filed, with the reader's reason.
+            const QString said = GetLanguageText(c.message).arg(c.name) + QStringLiteral(" – ") +
+                                 language::systemErrorText(ENOENT);
+            const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary).section(u'%', 0, 0);
+            QStringList saying;
+            for (const QString& line : AutoJobProcessor->StatusLines())
+                if (line.contains(c.name) && !line.startsWith(summary)) saying << line;
+            EXPECT_EQ(saying.size(), 1) << saying.join(u'\n').toStdString();
+            EXPECT_TRUE(saying.join(u'\n').contains(said)) << saying.join(u'\n').toStdString();
+            continue;
+        }
         ASSERT_FALSE(errors.isEmpty());
         if (c.message)
             EXPECT_TRUE(errors.join(u'\n').contains(GetLanguageText(c.message).section(u'%', 0, 0)))
@@ -341,6 +353,15 @@ TEST_F(AutoJobProcessTest, ASecondFileWaitsForTheFirst) {
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("first.vpj"))));
 }
 
+QByteArray utf16(const char16_t* text, bool bigEndian) {
+    QByteArray bytes;
+    for (const char16_t* c = text; *c; ++c) {
+        const char high = char(*c >> 8), low = char(*c & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 // Where a file ends, as the run reads it (the serial line's framing asks the same rule).
 TEST(AutoJobFileStateTest, AnEndLineCountsOnlyOutsideADataBlock) {
     using State = labels::AutoJobFileState;
@@ -361,6 +382,11 @@ TEST(AutoJobFileStateTest, AnEndLineCountsOnlyOutsideADataBlock) {
         {"8-bit, a mark on a line", ":#print;\n\xEF\xBB\xBF:#eof;\n", State::Incomplete},
         {"a lone CR ends no line", ":#print;\r:#eof;\r\n", State::Incomplete},
         {"end line with a blank", ":#print;\r\n:#eof; \r\n", State::Incomplete},
+        // UTF-16 is told by its own end line: whole at once, else it may still be written.
+        {"UTF-16 with its mark", utf16(u"\uFEFF:#print;\r\n:#eof;\r\n", false), State::Utf16},
+        {"UTF-16 big-endian", utf16(u":#print;\r\n:#eof;\r\n", true), State::Utf16},
+        {"UTF-16 cut", utf16(u"\uFEFF:#print;\r\n:#eo", false), State::Foreign},
+        {"zero bytes", QByteArray(64, '\0'), State::Foreign},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,7 @@ inline Said kindOf(const QString& line) {
             {Said::NotFiled, of({labels::kTextAutoJobUnfiled, labels::kTextAutoJobUnfiledHeld,
                                  labels::kTextAutoJobUnfiledAs})},
             {Said::Pending, of({labels::kTextAutoJobFilingPending})},
-            {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobMarkWaits,
+            {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobWaitsForRoom, labels::kTextAutoJobMarkWaits,
                               labels::kTextAutoJobWaitsLocked, labels::kTextAutoJobWaitsIncomplete,
                               labels::kTextAutoJobWaitsToGoBack, labels::kTextAutoJobMarkUnjudged})},
             // The folder refused for a look is refused as a job is.
@@ -104,7 +104,8 @@ inline QString waitingJobOf(const QString& line) {
     static const std::vector<QRegularExpression> named = [] {
         std::vector<QRegularExpression> patterns;
         for (const uint32_t id :
-             {labels::kTextAutoJobNoSpace, labels::kTextAutoJobMarkWaits, labels::kTextAutoJobWaitsLocked,
+             {labels::kTextAutoJobNoSpace, labels::kTextAutoJobWaitsForRoom, labels::kTextAutoJobMarkWaits,
+              labels::kTextAutoJobWaitsLocked,
               labels::kTextAutoJobWaitsIncomplete, labels::kTextAutoJobWaitsToGoBack})
             patterns.push_back(namePattern(id));
         return patterns;

@@ -144,7 +144,11 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         {"refused.vpj", lines({":#layoutfile ../plate.bxf;", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("../plate.bxf"))},
         {"random.vpj", random, GetLanguageText(labels::kTextAutoJobForeign), true},
-        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobForeign), true},
+        // A whole job saved as UTF-16 is told by its encoding at once.
+        {"utf16.vpj", utf16, GetLanguageText(labels::kTextAutoJobUtf16)},
+        // One without its end line may still be written: it waits, and its encoding is the reason.
+        {"utf16cut.vpj", utf16.left(utf16.indexOf(QByteArray(":\0#\0e\0o\0f", 9))),
+         GetLanguageText(labels::kTextAutoJobUtf16), true},
         {"open.vpj", lines({":#layoutfile plate.bxf;", ":#textdata;", "x", ":#print;", ":#eof;"}),
          GetLanguageText(labels::kTextAutoJobOpenBlock)},
         {"noprint.vpj", lines(job("np").mid(0, 4) << ":#eof;"),
@@ -1019,7 +1023,12 @@ TEST_F(AutoJobWindowTest, APlateThatCannotBeKeptAsideMakesTheJobWait) {
         const QStringList said = lines.filter(waits);
         ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
         EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER")).isEmpty()) << lines.join(u'\n').toStdString();
-        EXPECT_TRUE(said.front().contains(language::systemErrorText(w.error))) << said.front().toStdString();
+        const QString reason = [&] {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (w.error == EFBIG) limit.emplace(8192); // a size limit is said as the limit
+            return language::systemErrorText(w.error);
+        }();
+        EXPECT_TRUE(said.front().contains(reason)) << said.front().toStdString();
         if (w.userSaves) ASSERT_TRUE(CurrentJob->SaveJob());
         logic.TimerStep();
         EXPECT_EQ(printedRows(), QStringList{QStringLiteral("a")});

@@ -381,10 +381,10 @@ TEST_F(FormRecaptionTest, TheLanguageDialogOpensWithTheOptionsButtonAndOkApplies
     EXPECT_EQ(window->FileMenu->title(), QStringLiteral("&File"));
     EXPECT_EQ(CurrentJob->UnitFactor, 2540.0);
     EXPECT_EQ(CurrentJob->UnitName, QStringLiteral("inch"));
-    // Polish, French, Spain and English (USA) cannot be chosen.
+    // Polish, French, Spanish and English (USA) cannot be chosen.
     for (size_t i : {3u, 4u, 8u, 9u})
         EXPECT_FALSE(LanguagePropertyDialog->Buttons[i]->isEnabled()) << i;
-    EXPECT_EQ(LanguagePropertyDialog->Buttons[2]->text(), QStringLiteral("&Netherland"));
+    EXPECT_EQ(LanguagePropertyDialog->Buttons[2]->text(), QStringLiteral("&Nederlands"));
 }
 
 TEST_F(FormRecaptionTest, InEnglishTheFormsKeepNoneOfTheirGermanDesignTexts) {

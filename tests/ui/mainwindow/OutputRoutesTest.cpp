@@ -349,9 +349,13 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
         QStringList told;
         for (const auto& asked : prompts->asked())
             if (asked.kind == platform::ScriptedPromptService::Asked::Message) told << asked.text;
+        // A size limit is said as the limit it is.
+        std::optional<testsupport::FileSizeLimit> limit;
+        if (world == World::SizeLimit) limit.emplace(16);
         const QString why = route.ownReason && route.ownReason->first == world
                                 ? GetLanguageText(route.ownReason->second)
                                 : language::systemErrorText(reasonOf(world));
+        limit.reset();
         if (!told.join(u'\n').contains(why))
             failed.push_back("not said with \"" + why.toStdString() + "\"; told: \"" +
                              told.join(QStringLiteral(" | ")).toStdString() + '"');

@@ -193,8 +193,8 @@ TEST_F(LanguageChoiceTest, TheTenButtonsKeepTheirCaptionsAndOnlySixCanBeChosen) 
     for (const ui::LanguageButton& b : buttons)
         if (b.enabled) enabled << QString::fromUtf16(b.caption);
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("&English"), QStringLiteral("&Deutsch"),
-                                    QStringLiteral("&Netherland"), QStringLiteral("&Italy"),
-                                    QStringLiteral("Sweden"), QStringLiteral("Dansk")}));
+                                    QStringLiteral("&Nederlands"), QStringLiteral("&Italiano"),
+                                    QStringLiteral("Svenska"), QStringLiteral("Dansk")}));
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(buttons[i].language, int(i));
     EXPECT_EQ(buttons[8].language, -1);

@@ -134,7 +134,7 @@ TEST_F(TextEditLogicTest, AJobWithoutTextsSaysSo) {
     logic.FormShow();
     EXPECT_EQ(logic.TextRowCount, 0);
     EXPECT_EQ(logic.rowCount(TextGridTexts), 2);
-    EXPECT_EQ(logic.cellText(TextGridTexts, TcText, 1), "Kein Textobjekt vorhanden !");
+    EXPECT_EQ(logic.cellText(TextGridTexts, TcText, 1), "Kein Textobjekt vorhanden!");
     EXPECT_FALSE(logic.selectCell(TextGridTexts, TcText, 1));
 }
 

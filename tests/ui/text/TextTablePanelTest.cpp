@@ -247,8 +247,11 @@ TEST_F(TextTablePanelTest, ExportFailingHalfWayKeepsTheOldFileAndSaysSo) {
     platform::FileWriteResult full;
     full.failed = platform::FileWriteResult::Step::Write;
     full.error = EFBIG;
-    EXPECT_EQ(prompts().lastMessage(),
-              language::withFileWriteReason(GetLanguageText(41722) + QStringLiteral("\n") + path, full));
+    const QString said = [&] {
+        const testsupport::FileSizeLimit limit(4096); // the reason says the limit
+        return language::withFileWriteReason(GetLanguageText(41722) + QStringLiteral("\n") + path, full);
+    }();
+    EXPECT_EQ(prompts().lastMessage(), said);
 
     // A clean-up tool removes the hidden file while it is written: the old file stays, and why is said.
     prompts().answerFile(path, 1);
