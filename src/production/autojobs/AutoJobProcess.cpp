@@ -415,6 +415,7 @@ class TAutoJobProcess::Run {
         p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
                          QString::number(CurrentJob->PrintedCounter));
         p_.AddStatusLine(QStringLiteral("Druck beendet!"));
+        p_.showHeldLines();
         if (saveOnPrinting) {
             ClearTextTable(true);
             // Only a layout of the layout folder is written back.
@@ -500,31 +501,62 @@ qint64 TAutoJobProcess::elapsedNow() const {
     return clock.elapsed();
 }
 
+void TAutoJobProcess::statusChanged() {
+    // Nothing a job says before it prints is shown: a job that then waits never showed as starting.
+    if (!held_ && hooks_.statusChanged) hooks_.statusChanged();
+}
+
+void TAutoJobProcess::showHeldLines() {
+    if (!std::exchange(held_, false)) return;
+    heldLines_.clear();
+    statusChanged();
+}
+
 void TAutoJobProcess::AddStatusLine(const QString& line) {
     status_ << line;
-    if (hooks_.statusChanged) hooks_.statusChanged();
+    statusChanged();
+}
+
+void TAutoJobProcess::AddStatusText(const labels::StatusLine& line) {
+    AddStatusLine(list_.remember(line));
 }
 
 void TAutoJobProcess::ClearStatusLines() {
     status_.clear();
-    // The failed files stay in sight while the next ones run.
-    summaryOnTop_ = failedFiles_ > 0;
-    summaryAt_ = summaryOnTop_ ? 0 : -1;
-    summaryLine_ = summaryOnTop_ ? failureSummary() : QString();
-    if (summaryOnTop_) status_ << summaryLine_;
-    status_ << keptLines_;
-    keptOnTop_ = keptLines_.size();
-    if (hooks_.statusChanged) hooks_.statusChanged();
+    list_.forgetAllBut(status_);
+    statusChanged();
 }
 
-QString TAutoJobProcess::failureSummary() const {
+QStringList TAutoJobProcess::StatusLines() const {
+    if (held_) return heldLines_;
+    // The failed files stay in sight, below the lines of the jobs that run after them.
+    QStringList lines = list_.lasting() + list_.shown(status_);
+    if (failedFiles_ > 0) lines << failureSummary().stored();
+    return lines;
+}
+
+QString TAutoJobProcess::StandingLine(const QString& key) const {
+    return list_.lineOf(key);
+}
+
+void TAutoJobProcess::stand(const QString& key, const labels::StatusLine& line) {
+    if (list_.stand(key, line)) statusChanged();
+}
+
+void TAutoJobProcess::endState(const QString& key) {
+    if (list_.end(key)) statusChanged();
+}
+
+void TAutoJobProcess::endWaits(const std::function<bool(const QString& name)>& ends) {
+    if (list_.endWhere(QLatin1String(kWaitsKey), ends)) statusChanged();
+}
+
+labels::StatusLine TAutoJobProcess::failureSummary() const {
     // "Error" is named only while it holds every failed file with its reason.
     if (failedInError_ == failedFiles_)
-        return text(labels::kTextAutoJobFailedSummary).arg(failedFiles_).arg(lastFailure_);
-    return text(labels::kTextAutoJobFailedSomeInError)
-        .arg(failedFiles_)
-        .arg(failedInError_)
-        .arg(lastFailure_);
+        return {labels::kTextAutoJobFailedSummary, {QString::number(failedFiles_), lastFailure_}};
+    return {labels::kTextAutoJobFailedSomeInError,
+            {QString::number(failedFiles_), QString::number(failedInError_), lastFailure_}};
 }
 
 bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
@@ -554,8 +586,7 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
     }
     // Still being written, or cut short: it waits until it is quiet, and says so once.
     waiting_[name] = Waiting{mark, now};
-    const QString line = text(labels::kTextAutoJobWaitsIncomplete).arg(name);
-    if (!status_.contains(line)) AddStatusLine(line);
+    stand(QLatin1String(kWaitsKey) + name, {labels::kTextAutoJobWaitsIncomplete, {name}});
     return false;
 }
 
@@ -586,6 +617,8 @@ QString TAutoJobProcess::FindFirstJobFile() {
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
             queue_ << file.second;
+        // A file that lies there no more waits no more.
+        endWaits([this](const QString& name) { return !queue_.contains(name); });
     }
     for (qsizetype i = 0; i < queue_.size();) {
         const QString name = queue_[i];
@@ -594,6 +627,7 @@ QString TAutoJobProcess::FindFirstJobFile() {
         // The manual window's standard job is its template, never a job of the folder.
         if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) || labels::isManualJobFile(name)) {
             waiting_.erase(name);
+            endState(QLatin1String(kWaitsKey) + name);
             queue_.removeAt(i);
             continue;
         }
@@ -619,7 +653,7 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
         folder_.fileAway(labels::AutoJobFolder::kError, name, name, stampBytes(),
                          (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
     if (filed) {
-        AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QString::fromUtf8(filed->name), reason));
+        AddStatusText({labels::kTextAutoJobMovedToError, {QString::fromUtf8(filed->name), reason}});
         countFailure(shown, reason, filed->reasonPlaced);
         return;
     }
@@ -646,11 +680,10 @@ bool TAutoJobProcess::RecoverInterruptedJob() {
 bool TAutoJobProcess::WaitsToGoBack() {
     const std::optional<std::pair<QString, QString>> owed = folder_.waitsToGoBack();
     if (!owed) {
-        goBackSaid_.clear();
+        endState(QLatin1String(kGoBackKey));
         return false;
     }
-    const QString line = text(labels::kTextAutoJobWaitsToGoBack).arg(owed->first, owed->second);
-    if (std::exchange(goBackSaid_, line) != line) AddStatusLine(line);
+    stand(QLatin1String(kGoBackKey), {labels::kTextAutoJobWaitsToGoBack, {owed->first, owed->second}});
     return true;
 }
 void TAutoJobProcess::filePending() {
@@ -714,15 +747,16 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     // Out of its turn at the list, the next look writes it there: said as listed.
     const bool listed = folder_.keep(kept) != labels::AutoJobFolder::Listed::No;
     const QString into = QFileInfo(folder).fileName();
-    QString line;
+    labels::StatusLine said{labels::kTextAutoJobUnfiled, {what, into, why, JobFileName}, true};
     if (!listed)
-        line = text(labels::kTextAutoJobUnfiledHeld)
-                   .arg(what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName);
+        said = {labels::kTextAutoJobUnfiledHeld,
+                {what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName},
+                true};
     else if (kept != JobFileName)
-        line = text(labels::kTextAutoJobUnfiledAs).arg(what, into, why, kept, JobFileName);
-    else
-        line = text(labels::kTextAutoJobUnfiled).arg(what, into, why, JobFileName);
-    AddStatusLine(QStringLiteral("FEHLER! ") + line);
+        said = {labels::kTextAutoJobUnfiledAs, {what, into, why, kept, JobFileName}, true};
+    AddStatusText(said);
+    said.error = false;
+    const QString line = said.stored();
     // Beside the file under a name nobody holds, else in "Error": a file of someone's is never replaced.
     const QByteArray bytes = (JobFileName + QStringLiteral(": ") + line + u'\n').toUtf8();
     const QByteArray stem = QFile::encodeName(QFileInfo(JobFileName).completeBaseName());
@@ -761,7 +795,7 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
         const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
         if (now && *now == besideMark) platform::removeFolderFile(besidePath);
     }
-    AddStatusLine(text(labels::kTextAutoJobMovedToError).arg(QFile::decodeName(filed->name), reason));
+    AddStatusText({labels::kTextAutoJobMovedToError, {QFile::decodeName(filed->name), reason}});
     return filed;
 }
 
@@ -782,18 +816,7 @@ void TAutoJobProcess::countFailure(const QString& name, const QString& reason, b
     ++failedFiles_;
     if (inError) ++failedInError_;
     lastFailure_ = name + QStringLiteral(": ") + reason;
-    // One summary in the list: the one on top follows the count; otherwise the one said before goes
-    // and the new one stands below the failure.
-    const bool said = summaryAt_ >= 0 && summaryAt_ < status_.size() && status_[summaryAt_] == summaryLine_;
-    summaryLine_ = failureSummary();
-    if (said && summaryAt_ == 0 && summaryOnTop_) {
-        status_[0] = summaryLine_;
-        if (hooks_.statusChanged) hooks_.statusChanged();
-        return;
-    }
-    if (said) status_.removeAt(summaryAt_);
-    summaryAt_ = status_.size();
-    AddStatusLine(summaryLine_);
+    statusChanged();
 }
 
 QString TAutoJobProcess::lockPath() {
@@ -807,26 +830,19 @@ bool TAutoJobProcess::TakeFolder() {
     const QString folder = watchedFolder();
     if (taken == Serve::ServedElsewhere) {
         // The holder's name is for the status list of a program that finds the folder taken.
-        const QString line =
-            text(labels::kTextAutoJobFolderHeld).arg(folder, holder.isEmpty() ? lockPath() : holder);
-        if (!servedElsewhereSaid_.contains(line)) servedElsewhereSaid_ << line;
-        addStatusOnce(line);
+        stand(QLatin1String(kFolderKey),
+              {labels::kTextAutoJobFolderHeld, {folder, holder.isEmpty() ? lockPath() : holder}});
         return false;
     }
     if (taken == Serve::Refused || taken == Serve::Unsafe) {
-        addStatusOnce(QStringLiteral("FEHLER! ") + text(taken == Serve::Refused
-                                                            ? labels::kTextAutoJobFolderNotLocked
-                                                            : labels::kTextAutoJobFolderNotServed)
-                                                       .arg(folder, reason));
+        stand(QLatin1String(kFolderKey),
+              {taken == Serve::Refused ? labels::kTextAutoJobFolderNotLocked : labels::kTextAutoJobFolderNotServed,
+               {folder, reason},
+               true});
         return false;
     }
-    // Taken over: the list no longer says that another program serves it.
-    if (!servedElsewhereSaid_.isEmpty()) {
-        bool removed = false;
-        for (const QString& line : std::exchange(servedElsewhereSaid_, {}))
-            removed = status_.removeAll(line) > 0 || removed;
-        if (removed && hooks_.statusChanged) hooks_.statusChanged();
-    }
+    // Taken: the list no longer says that another program serves it, or why it is not served.
+    endState(QLatin1String(kFolderKey));
     return true;
 }
 
@@ -911,8 +927,8 @@ void TAutoJobProcess::refusedTake(const QString& reason) {
     const auto said = refusedSaid_.find(JobFileName);
     if (said != refusedSaid_.end() && mark && said->second == *mark) return;
     if (mark) refusedSaid_[JobFileName] = *mark;
-    const QString line = JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason);
-    if (!status_.contains(line)) AddStatusLine(line);
+    stand(QLatin1String(kWaitsKey) + JobFileName,
+          {0, {}, false, JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason)});
 }
 
 std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
@@ -957,7 +973,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
     Run run(*this, noArchive);
     bool looksUtf8 = false;
     const QStringList lines = splitLines(*bytes, &looksUtf8);
-    if (looksUtf8) AddStatusLine(text(kTextLooksUtf8).arg(JobFileName));
+    if (looksUtf8) AddStatusText({kTextLooksUtf8, {JobFileName}});
     const Outcome outcome = run.go(lines);
     reason = run.reason();
     printedBefore = run.printedBefore();
@@ -993,14 +1009,15 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
 }
 
 void TAutoJobProcess::waitUnderName(const QStringList& statusBefore) {
-    // Not announced as starting: the list stays as it was.
-    if (status_ != statusBefore) {
-        status_ = statusBefore;
-        if (hooks_.statusChanged) hooks_.statusChanged();
+    // Not announced as starting: the list stays as it was, but for where the user's plate went.
+    QStringList kept = statusBefore;
+    if (!keptSaid_.isEmpty()) kept << keptSaid_;
+    if (status_ != kept) {
+        status_ = kept;
+        statusChanged();
     }
     // Said once while the list shows it.
-    const QString line = labels::filledText(text(waitText_), QStringList{JobFileName} + waitValues_);
-    if (!status_.contains(line)) AddStatusLine(line);
+    stand(QLatin1String(kWaitsKey) + JobFileName, {waitText_, QStringList{JobFileName} + waitValues_});
     waitingJob_ = JobFileName;
     // Nothing printed: it waits under its own name, as if never taken.
     folder_.giveBack();
@@ -1027,6 +1044,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     waitText_ = 0;
     moreAfterEnd_ = false;
     filingPending_ = false;
+    keptSaid_.clear();
     // A job that waits is tried at every look; the list keeps the one line that says so.
     const bool waitedBefore = !noArchive && waitingJob_ == JobFileName;
     const QStringList statusBefore = status_;
@@ -1046,7 +1064,13 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     // have asked one becomes the file's reason.
     std::optional<labels::UnattendedStatus> unattended;
     std::optional<platform::MessageCollector> collector;
+    // Taken, or gone to another program: it waits no more.
+    if (runs || outcome == Outcome::Elsewhere) endState(QLatin1String(kWaitsKey) + JobFileName);
     if (runs) {
+        if (announce && !noArchive && !held_) {
+            heldLines_ = StatusLines();
+            held_ = true;
+        }
         if (announce) {
             ClearStatusLines();
             AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
@@ -1072,6 +1096,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
         folder_.clearRunning();
         WaitsToGoBack();
     }
+    showHeldLines();
     // A plate the run loaded is the job's: what its printing changed (a counter, the
     // archive's name) is no unsaved work of the user's to keep aside before the next job.
     if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
@@ -1114,8 +1139,8 @@ bool TAutoJobProcess::keepPlateAside() {
         return false;
     }
     if (!kept.path.isEmpty()) {
-        keptLines_ << text(kTextPlateKept).arg(plate, QDir::toNativeSeparators(kept.path));
-        AddStatusLine(keptLines_.last());
+        keptSaid_ = list_.remember({kTextPlateKept, {plate, QDir::toNativeSeparators(kept.path)}});
+        AddStatusLine(keptSaid_);
     }
     return true;
 }
@@ -1236,19 +1261,13 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     if (filed.kind == Filed::Pending) {
         // Printed, not lost: said once, and filed at a later look.
         filingPending_ = true;
-        if (!pendingSaid_.count(job->hidden)) {
-            pendingSaid_[job->hidden] = text(labels::kTextAutoJobFilingPending)
-                                            .arg(JobFileName, QFileInfo(archiveFolder()).fileName(),
-                                                 filed.why, QFile::decodeName(job->hidden));
-            AddStatusLine(pendingSaid_[job->hidden]);
-        }
+        stand(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden),
+              {labels::kTextAutoJobFilingPending,
+               {JobFileName, QFileInfo(archiveFolder()).fileName(), filed.why, QFile::decodeName(job->hidden)}});
         return false;
     }
     // Filed now: the line that said it waits to be filed no longer holds.
-    if (const auto said = pendingSaid_.find(job->hidden); said != pendingSaid_.end()) {
-        if (status_.removeAll(said->second) > 0 && hooks_.statusChanged) hooks_.statusChanged();
-        pendingSaid_.erase(said);
-    }
+    endState(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden));
     if (filed.kind == Filed::NotFiled) {
         // Where the file still lies it is kept; where nothing does, only the words are left.
         if (!filed.from.isEmpty()) {
@@ -1307,7 +1326,7 @@ QString TAutoJobProcess::ArchiveJobFile() {
     if (ProgramOptions->AutoJobCreateProtocolFile) {
         QByteArray bytes;
         // The summary of other files' failures is no part of this file's protocol.
-        for (const QString& line : status_.mid((summaryOnTop_ ? 1 : 0) + keptOnTop_))
+        for (const QString& line : status_)
             bytes += core::toCp1252(line) + "\r\n";
         int error = 0;
         if (archiveFile(stamp + QStringLiteral("Protokol"), QString(),

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "production/autojobs/AutoJobFolder.h"
+#include "production/autojobs/AutoJobStatusList.h"
 
 #include <sys/stat.h>
 
@@ -154,10 +155,24 @@ class TAutoJobProcess {
     };
     EntryDetails ReadJobEntryDetails(int n) const;
 
-    // The status list of the auto-job window.
-    const QStringList& StatusLines() const { return status_; }
+    // The status list of the auto-job window (see AutoJobStatusList): the states that stand, the
+    // running job's lines, the failure count; its texts in the chosen language. While a job that has
+    // not yet printed runs, the list as it stood before that job.
+    QStringList StatusLines() const;
+    // The running job's lines alone, as stored (the protocol's lines).
+    const QStringList& JobLines() const { return status_; }
+    // The line of the state under key that stands (see AutoJobStatusList), else empty.
+    QString StandingLine(const QString& key) const;
     void AddStatusLine(const QString& line);
+    // A job line said by a language text: said in the chosen language whenever it is shown.
+    void AddStatusText(const labels::StatusLine& line);
     void ClearStatusLines();
+    // The keys of the lasting states: a file that waits (its name follows), a filing pending (its
+    // hidden name follows), a job waiting to go back, the folder served by another or not served.
+    static constexpr const char* kWaitsKey = "wait\t";
+    static constexpr const char* kPendingKey = "pending\t";
+    static constexpr const char* kGoBackKey = "goback";
+    static constexpr const char* kFolderKey = "folder";
     // The top-left square of the plate preview at the latest layout line.
     const QImage& Preview() const { return preview_; }
 
@@ -245,7 +260,14 @@ class TAutoJobProcess {
     qint64 elapsedNow() const;
     // True when the file may be run now (see FindFirstJobFile).
     bool readyToRun(const QString& name, const struct stat& st);
-    QString failureSummary() const;
+    labels::StatusLine failureSummary() const;
+    // A lasting state stands, or ends; the window hears of a change.
+    void stand(const QString& key, const labels::StatusLine& line);
+    void endState(const QString& key);
+    void endWaits(const std::function<bool(const QString& name)>& ends);
+    void statusChanged();
+    // The running job has printed or ended: the window shows its lines from now on.
+    void showHeldLines();
     // A file of this run's archive steps written into "Printed" by write (into the open
     // file, named by path for now) under a name claimed there (a name taken earlier by
     // the same file is written again); its path, or empty.
@@ -258,8 +280,6 @@ class TAutoJobProcess {
     bool running_ = false;
     // The watched folder while this program serves it: lock, running mark, unfiled list.
     labels::AutoJobFolder folder_;
-    // What the status list says while another program holds the folder.
-    QStringList servedElsewhereSaid_;
     // Names that could not be filed by their bytes, said once.
     std::set<QByteArray> badNamesSaid_;
     // The running file is unattended (archived): nothing may ask a person.
@@ -282,8 +302,6 @@ class TAutoJobProcess {
     bool moreAfterEnd_ = false;
     // The job printed and could not be filed now: a later look files it.
     bool filingPending_ = false;
-    // The jobs whose pending filing was said, by their hidden names, with the line that said it.
-    std::map<QByteArray, QString> pendingSaid_;
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
@@ -298,21 +316,19 @@ class TAutoJobProcess {
     // Files the folder refused to give up, with their marks: said once.
     std::map<QString, labels::AutoJobFileMark> refusedSaid_;
     QString waitingJob_;
-    // The line said for a job that waits to go back under its name.
-    QString goBackSaid_;
     // The run waits: the text that says why (0: it does not, or says nothing).
     uint32_t waitText_ = 0;
     QStringList waitValues_; // its values after the job's name
     int failedFiles_ = 0;
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
-    bool summaryOnTop_ = false;
-    // Where the list holds the failure summary, and as it was said (-1: it holds none).
-    qsizetype summaryAt_ = -1;
-    QString summaryLine_;
-    // The lines that say where unsaved plates were kept: they stay on top of every later list.
-    QStringList keptLines_;
-    qsizetype keptOnTop_ = 0;
+    // The lasting states and the texts of the job lines.
+    labels::AutoJobStatusList list_;
+    // A job runs that has not printed yet: the window is shown the list as it stood before it.
+    bool held_ = false;
+    QStringList heldLines_;
+    // This run kept the user's plate aside and said where: the line stays though the job waits.
+    QString keptSaid_;
 };
 
 // The one processor of the program; null until created.

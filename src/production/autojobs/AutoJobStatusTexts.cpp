@@ -47,7 +47,7 @@ constexpr std::array kStatusTexts{
 // The blocks of texts the status lists are made of, with values (counts, names, reasons) or as reasons:
 // the loaders' messages, the processor's, the folder's, the named reader's and the file writer's texts,
 // the system's reasons, the waits.
-constexpr std::array<std::pair<uint32_t, uint32_t>, 12> kValueTextBlocks{{{1, 260},
+constexpr std::array<std::pair<uint32_t, uint32_t>, 13> kValueTextBlocks{{{1, 260},
                                                                           {42820, 42826},
                                                                           {50600, 50620},
                                                                           {50800, 50804},
@@ -58,6 +58,7 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 12> kValueTextBlocks{{{1, 26
                                                                           {56640, 56699},
                                                                           {56860, 56870},
                                                                           {56885, 56899},
+                                                                          {56940, 56949},
                                                                           {57480, 57519}}};
 
 // A text of another language as a pattern that takes its values back.

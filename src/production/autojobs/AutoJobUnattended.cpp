@@ -33,7 +33,7 @@ UnattendedStatus::UnattendedStatus(std::function<void(const QString&)> addLine)
 
 UnattendedStatus::UnattendedStatus(TAutoJobProcess& processor)
     : UnattendedStatus([&processor](const QString& line) {
-          const QStringList& lines = processor.StatusLines();
+          const QStringList& lines = processor.JobLines();
           if (lines.isEmpty() || lines.last() != line) processor.AddStatusLine(line);
       }) {}
 

@@ -511,7 +511,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
             // failure: it counts as failed only once it is in "Error".
             stuck = true;
             const QString reason = why ? labels::folderFileReason(why)
-                                       : (p.StatusLines().isEmpty() ? QString() : p.StatusLines().last());
+                                       : p.StandingLine(QLatin1String(TAutoJobProcess::kFolderKey));
             const QString line = GetLanguageText(kTextAutoJobSerialHeld).arg(reason);
             for (HeldJob& held : heldJobs_) {
                 if (held.said) continue;

@@ -138,8 +138,9 @@ TEST_F(AutoJobFolderTest, AFifoUnderAnyNameBlocksNothing) {
             ASSERT_TRUE(filed.has_value());
             EXPECT_TRUE(S_ISFIFO(filed->st_mode));
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+            // The count of failures stands below the lines of the jobs.
             EXPECT_TRUE(
-                AutoJobProcessor->StatusLines().first().endsWith(QStringLiteral("f.vpj: ") + notRegular));
+                AutoJobProcessor->StatusLines().last().endsWith(QStringLiteral("f.vpj: ") + notRegular));
         }
     }
 }

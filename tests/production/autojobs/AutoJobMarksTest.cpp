@@ -59,11 +59,9 @@ TEST_F(AutoJobMarksTest, DISABLED_ServeUntilPaused) {
         for (;;)
             QThread::msleep(100);
     };
-    AutoJobProcessor->hooks().statusChanged = [&] {
-        const QStringList& lines = AutoJobProcessor->StatusLines();
-        if (pause == QLatin1String("taken") && !lines.isEmpty() &&
-            lines.last().startsWith(QStringLiteral("Verwendetes Layout")))
-            stop();
+    // The layout is loaded and its preview taken: the job is taken, its output not begun.
+    AutoJobProcessor->hooks().previewChanged = [&] {
+        if (pause == QLatin1String("taken")) stop();
     };
     AutoJobProcessor->hooks().runOutput = [&] {
         if (pause == QLatin1String("output")) stop();

@@ -39,12 +39,17 @@ class AutoJobOutcomesTest : public autojobtest::AutoJobFixture {
     }
     QStringList in(const char* sub) const { return namesIn(sub); }
     // Every line said, also those a later look clears from the list.
+    // Each line as it comes into the list the window is shown, wherever it stands there.
     void recordSaid() {
+        shown.clear();
         AutoJobProcessor->hooks().statusChanged = [this] {
-            const QStringList& lines = AutoJobProcessor->StatusLines();
-            if (!lines.isEmpty() && (said.isEmpty() || said.last() != lines.last())) said << lines.last();
+            const QStringList lines = AutoJobProcessor->StatusLines();
+            for (const QString& line : lines)
+                if (lines.count(line) > shown.count(line)) said << line;
+            shown = lines;
         };
     }
+    QStringList shown;
   public:
     bool isJobFile(int fd) const {
         const int job = AutoJobProcessor->Folder().jobFile();

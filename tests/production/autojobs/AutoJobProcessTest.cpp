@@ -302,7 +302,8 @@ TEST_F(AutoJobProcessTest, AFileThatCannotMoveIsNotRunAgain) {
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("stuck.vpj"))));
     EXPECT_EQ(takenNames().size(), 1);
     EXPECT_TRUE(AutoJobProcessor->FindFirstJobFile().isEmpty());
-    EXPECT_EQ(AutoJobProcessor->StatusLines().last(),
+    // A filing pending stands on top, as long as it lasts.
+    EXPECT_EQ(AutoJobProcessor->StatusLines().first(),
               GetLanguageText(labels::kTextAutoJobFilingPending)
                   .arg(QStringLiteral("stuck.vpj"), QStringLiteral("Printed"),
                        language::systemErrorText(ENOTDIR), takenNames().value(0)));

@@ -119,12 +119,12 @@ inline QString waitingJobOf(const QString& line) {
     return QString();
 }
 
-// Lines that stand only while what they say holds: the folder served by another program, a
-// filing pending, the count of failures (which follows the count).
+// Lines that stand only while what they say holds: a file that waits or is refused now, the
+// folder served by another program or not served, a filing pending, the count of failures
+// (which follows the count).
 inline bool passingLine(const QString& line) {
-    static const QRegularExpression held = textPattern(labels::kTextAutoJobFolderHeld);
     const Said kind = kindOf(line);
-    return kind == Said::Summary || kind == Said::Pending || held.match(line).hasMatch();
+    return kind == Said::Summary || kind == Said::Pending || kind == Said::Waits || kind == Said::Refused;
 }
 
 // The job a line announces as starting: "*" for the first line of an announcement, which names none.

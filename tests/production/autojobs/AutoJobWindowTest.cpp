@@ -220,9 +220,9 @@ TEST_F(AutoJobWindowTest, ABadFileGoesToErrorAndTheOthersPrint) {
         logic.TimerStep();
         ASSERT_EQ(printed.size(), before + 1);
         EXPECT_EQ(printed.back().rows, goodRows);
-        // The next file's list still shows the count and the last reason.
+        // The next file's list still shows the count and the last reason, below its own lines.
         EXPECT_EQ(
-            AutoJobProcessor->StatusLines().first(),
+            AutoJobProcessor->StatusLines().last(),
             GetLanguageText(labels::kTextAutoJobFailedSummary).arg(k).arg(AutoJobProcessor->LastFailure()));
     }
     EXPECT_TRUE(prompts->asked().empty()) << "nothing waits for a person";
@@ -951,8 +951,8 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(QDir(jobs).entryList({QStringLiteral("*.bxf")}, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Schild (2).bxf"), QStringLiteral("plate.bxf")}));
-    // The line that says where the work was kept stays in the list while the next jobs run.
-    EXPECT_EQ(AutoJobProcessor->StatusLines().filter(QStringLiteral("Schild (2).bxf")).size(), 1);
+    // The line that says where the work was kept is the first job's: the next job's start ends it.
+    EXPECT_EQ(AutoJobProcessor->StatusLines().filter(QStringLiteral("Schild (2).bxf")).size(), 0);
     // The kept file holds the plate and the table as they were.
     TextList->reset();
     texttable::forgetReadTable();

@@ -1,0 +1,79 @@
+#include "production/autojobs/AutoJobStatusList.h"
+
+#include <algorithm>
+
+#include "language/LanguageText.h"
+#include "production/autojobs/AutoJobStatusTexts.h"
+
+namespace labels {
+
+QString StatusLine::stored() const {
+    QString text = said;
+    if (id) {
+        // A reason said in another language before a switch follows the choice with the line.
+        QStringList shown;
+        for (const QString& value : values)
+            shown << shownStatusLine(value);
+        text = filledText(GetLanguageText(id), shown);
+    }
+    return error ? QStringLiteral("FEHLER! ") + text : text;
+}
+
+bool AutoJobStatusList::stand(const QString& key, const StatusLine& line) {
+    const auto at = std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+    if (at == lasting_.end()) {
+        lasting_.emplace_back(key, line);
+        return true;
+    }
+    if (at->second == line) return false;
+    at->second = line;
+    return true;
+}
+
+bool AutoJobStatusList::end(const QString& key) {
+    return endWhere(key, [&key](const QString& rest) { return rest.isEmpty(); });
+}
+
+bool AutoJobStatusList::endWhere(const QString& prefix, const std::function<bool(const QString& rest)>& ends) {
+    const auto before = lasting_.size();
+    std::erase_if(lasting_, [&](const auto& s) { return s.first.startsWith(prefix) && ends(s.first.mid(prefix.size())); });
+    return lasting_.size() != before;
+}
+
+bool AutoJobStatusList::stands(const QString& key) const {
+    return std::any_of(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+}
+
+QString AutoJobStatusList::lineOf(const QString& key) const {
+    const auto at = std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+    return at == lasting_.end() ? QString() : at->second.stored();
+}
+
+QStringList AutoJobStatusList::lasting() const {
+    QStringList lines;
+    for (const auto& s : lasting_)
+        lines << s.second.stored();
+    return lines;
+}
+
+QString AutoJobStatusList::remember(const StatusLine& line) {
+    const QString stored = line.stored();
+    said_[stored] = line;
+    return stored;
+}
+
+QStringList AutoJobStatusList::shown(const QStringList& stored) const {
+    QStringList lines;
+    lines.reserve(stored.size());
+    for (const QString& line : stored) {
+        const auto said = said_.find(line);
+        lines << (said == said_.end() ? line : said->second.stored());
+    }
+    return lines;
+}
+
+void AutoJobStatusList::forgetAllBut(const QStringList& stored) {
+    std::erase_if(said_, [&stored](const auto& s) { return !stored.contains(s.first); });
+}
+
+} // namespace labels
