@@ -71,6 +71,9 @@ ssize_t read(int fd, void* bytes, size_t size) {
 ssize_t pread(int fd, void* bytes, size_t size, off_t at) {
     return failedByHook("pread", fd) ? -1 : ::pread(fd, bytes, size, at);
 }
+ssize_t pwrite(int fd, const void* bytes, size_t size, off_t at) {
+    return failedByHook("pwrite", fd) ? -1 : ::pwrite(fd, bytes, size, at);
+}
 bool sync(int fd) {
     return !failedByHook("fsync", fd) && syncToDisk(fd);
 }
@@ -114,10 +117,12 @@ bool stillNamed(int fd, const QByteArray& path) {
     return fd >= 0 && hooked::lstat(path.constData(), &named) == 0 && sameOpenFile(fd, named);
 }
 
-std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name) {
+std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name, FolderFileError* why) {
     struct stat st {};
-    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    return st;
+    if (why) *why = {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) return st;
+    if (why && errno != ENOENT) *why = FolderFileError::system(errno);
+    return std::nullopt;
 }
 
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
@@ -265,20 +270,32 @@ std::optional<struct stat> statNoFollow(const QByteArray& path) {
     return st;
 }
 
-std::vector<FolderEntry> listFolder(const QString& path) {
+std::vector<FolderEntry> listFolder(const QString& path, FolderFileError* why) {
     std::vector<FolderEntry> entries;
+    if (why) *why = {};
     const QByteArray folder = QFile::encodeName(path);
     DIR* dir = hooked::opendir(folder.constData());
-    if (!dir) return entries;
+    if (!dir) {
+        if (why) *why = FolderFileError::system(errno);
+        return entries;
+    }
     const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..") continue;
         FolderEntry e;
         e.name = name;
-        if (hooked::fstatat(fd, entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entries.push_back(std::move(e));
+        if (hooked::fstatat(fd, entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entries.push_back(std::move(e));
+            continue;
+        }
+        // Gone since it was listed is no gap; any other failed look leaves the listing short.
+        if (errno != ENOENT && why) *why = FolderFileError::system(errno);
     }
+    if (errno != 0 && why) *why = FolderFileError::system(errno);
     ::closedir(dir);
     return entries;
 }
@@ -386,17 +403,20 @@ int renameNoReplace(const FolderHandle& from, const QByteArray& name, const Fold
     return claimByEmptyFile(from, name, into, target, note);
 }
 
-bool removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                        const QByteArray& target, qint64 size, quint64 inode) {
+ClaimLeft removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                             const QByteArray& target, qint64 size, quint64 inode) {
     struct stat there {};
-    if (hooked::fstatat(into.fd(), target.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(there.st_mode) || there.st_size != 0 || (inode != 0 && there.st_ino == inode))
-        return false;
+    if (hooked::fstatat(into.fd(), target.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? ClaimLeft::Kept : ClaimLeft::Unlooked;
+    if (!S_ISREG(there.st_mode) || there.st_size != 0 || (inode != 0 && there.st_ino == inode))
+        return ClaimLeft::Kept;
     // An empty file renamed onto it leaves its own name empty behind: then the claim may have ended.
     struct stat first {};
     const bool before = hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!before && size == 0) return false;
-    return hooked::unlinkat(into.fd(), target.constData(), 0) == 0;
+    if (!before && errno != ENOENT) return ClaimLeft::Unlooked;
+    if (!before && size == 0) return ClaimLeft::Kept;
+    if (hooked::unlinkat(into.fd(), target.constData(), 0) == 0) return ClaimLeft::Removed;
+    return errno == ENOENT ? ClaimLeft::Kept : ClaimLeft::Unlooked;
 }
 
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
@@ -445,8 +465,9 @@ int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteAr
 QByteArray newHiddenName(const QByteArray& kind) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name = ".autojob-" + kind + ".tmp";
+    // From the system's source: a process forked from this one draws other names.
     for (int i = 0; i < 6; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
     return name;
 }
 
@@ -516,11 +537,24 @@ int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByt
     return -1;
 }
 
-std::optional<std::pair<QByteArray, int>> placeHeldFile(const FolderHandle& folder, const QByteArray& target,
-                                                        const QByteArray& bytes, FolderFileError& why) {
-    std::optional<std::pair<QByteArray, int>> made = writtenHidden(folder, bytes, why);
-    if (made && renameNoReplace(folder, made->first, folder, target) == 0) made->first = target;
-    return made;
+int createHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
+                   FolderFileError& why) {
+    const int fd = hooked::openat(folder.fd(), name.constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = FolderFileError::system(errno);
+        return -1;
+    }
+    hooked::flock(fd, LOCK_EX | LOCK_NB);
+    int error = writeWhole(fd, bytes);
+    if (!error && !hooked::sync(fd)) error = errno ? errno : EIO;
+    if (!error) return fd;
+    struct stat st {};
+    // Only the file made here goes: a name taken over meanwhile is another's.
+    if (hooked::fstat(fd, &st) == 0) removeNameOf(folder, name, quint64(st.st_ino));
+    ::close(fd);
+    why = FolderFileError::system(error);
+    return -1;
 }
 
 QByteArray numberedName(const QByteArray& stem, int n, const QByteArray& suffix) {
@@ -572,6 +606,25 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
     const std::optional<QByteArray> name = nameHiddenFile(folder, *hidden, stem, suffix, why, last, note);
     if (!name) removeFolderFile(folder, *hidden);
     return name;
+}
+
+int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at, QByteArrayView bytes) {
+    const int fd = hooked::openat(folder.fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat mine {};
+    struct stat theirs {};
+    int error = 0;
+    errno = 0;
+    if (hooked::fstat(fd, &mine) != 0 || hooked::fstat(held, &theirs) != 0)
+        error = errno;
+    else if (mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino || mine.st_nlink == 0)
+        error = ENOENT;
+    else if (hooked::pwrite(fd, bytes.data(), size_t(bytes.size()), off_t(at)) != bytes.size())
+        error = errno ? errno : EIO;
+    else if (!hooked::sync(fd))
+        error = errno ? errno : EIO;
+    ::close(fd);
+    return error;
 }
 
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {

@@ -58,7 +58,8 @@ struct FolderEntry {
     QByteArray name;
     struct stat st {};
 };
-std::vector<FolderEntry> listFolder(const QString& path);
+// why (where given): the folder could not be listed, or a name of it not looked at (the listing is short).
+std::vector<FolderEntry> listFolder(const QString& path, FolderFileError* why = nullptr);
 // A name given as bytes that a QString names again unchanged.
 bool namesRoundTrip(const QByteArray& name);
 
@@ -88,8 +89,10 @@ FolderHandle openFolder(const QString& path, FolderFileError& why);
 // The subfolder name of parent, made when missing; a link under the name is never followed.
 FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, FolderFileError& why);
 
-// What lies under name of folder, the link itself for a link; nothing when nothing does.
-std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name);
+// What lies under name of folder, the link itself for a link; nothing when nothing does (why,
+// where given: the look failed, which says nothing of what lies there).
+std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name,
+                                  FolderFileError* why = nullptr);
 // The same for name of folder.
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
 // The same, telling a look that failed (nothing, with why) from a name that holds another file or none.
@@ -113,11 +116,13 @@ struct ClaimNote {
 int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target, const ClaimNote* note = nullptr);
 // What a claim that a stop cut off between its two steps left under target of into: the empty
-// file of the claim, removed (true). size and inode: those of name of from when it was noted.
-// A target that holds that file, or anything but an empty file, stays; so does an empty one
-// while name is gone and held nothing (the rename may have been made).
-bool removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                        const QByteArray& target, qint64 size, quint64 inode);
+// file of the claim, removed (Removed). size and inode: those of name of from when it was noted.
+// A target that holds that file, or anything but an empty file, stays (Kept); so does an empty one
+// while name is gone and held nothing (the rename may have been made). Unlooked: a look or the
+// removal failed, which says nothing of what lies there.
+enum class ClaimLeft { Removed, Kept, Unlooked };
+ClaimLeft removeStoppedClaim(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+                             const QByteArray& target, qint64 size, quint64 inode);
 // A copy of the regular file name of from in a new hidden file of into, on the disk
 // (for a rename that cannot cross file systems): its name, or nothing with why.
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
@@ -158,10 +163,11 @@ std::optional<QByteArray> writeHiddenFile(const FolderHandle& folder, const QByt
 // of this process's own): the file's descriptor, held locked, or -1 with why.
 int writeHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
                   FolderFileError& why);
-// The bytes in a new hidden file of folder, on the disk, named target where nothing holds it
-// (else left under its hidden name): the name it has and its descriptor, held locked, or nothing with why.
-std::optional<std::pair<QByteArray, int>> placeHeldFile(const FolderHandle& folder, const QByteArray& target,
-                                                        const QByteArray& bytes, FolderFileError& why);
+// The bytes in a file made under name of folder where nothing held it (a hidden name of the program's
+// own, named where a stop leaves it found before it is made), on the disk: its descriptor, held
+// locked, or -1 with why (what was made of it removed).
+int createHeldFile(const FolderHandle& folder, const QByteArray& name, const QByteArray& bytes,
+                   FolderFileError& why);
 // Numbered names tried for one new name before it is given up: " (10000)" is the last.
 constexpr int kMaxNumberedNames = 10000;
 // The longest name a folder takes, in bytes.
@@ -188,6 +194,9 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
                                        const QByteArray& suffix, const QByteArray& bytes,
                                        FolderFileError& why, int last = kMaxNumberedNames,
                                        const ClaimNote* note = nullptr);
+// Writes bytes over the file held open as held, from at on, while name of folder still holds it,
+// and syncs it: within the file's size no new room is needed. 0, or the errno.
+int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at, QByteArrayView bytes);
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 // Removes name of folder only while it holds the regular file of inode: renamed first to a

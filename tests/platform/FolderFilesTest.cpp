@@ -400,7 +400,8 @@ TEST(FolderFiles, AClaimStoppedBetweenItsStepsIsUndone) {
         } else {
             ASSERT_EQ(::rename((folder + '/' + hidden).constData(), name.constData()), 0);
         }
-        EXPECT_EQ(platform::removeStoppedClaim(top, hidden, top, "j.vpj", c.noted, from.st_ino), c.removed);
+        EXPECT_EQ(platform::removeStoppedClaim(top, hidden, top, "j.vpj", c.noted, from.st_ino),
+                  c.removed ? platform::ClaimLeft::Removed : platform::ClaimLeft::Kept);
         EXPECT_EQ(platform::statNoFollow(name).has_value(), !c.removed);
         if (!c.target) EXPECT_EQ(contentOf(name), QByteArray("job").left(c.noted));
     }

@@ -231,13 +231,20 @@ bool sameKeptFile(const QString& name, AutoJobFileMark mark, const AutoJobFileMa
 
 namespace {
 // The words of the stages in the running mark, in the order of AutoJobTaken::Stage.
-constexpr const char* kStageWords[] = {"taken", "output", "printed"};
+constexpr const char* kStageWords[] = {"taken", "output", "printed", "changed"};
 // A filing's line: what it placed under hidden names, by inode (none: 0). No earlier program reads it.
 constexpr char kPlacingState[] = "placing";
+// Where the line of bytes that starts at at ends (its line feed, or the end).
+qsizetype lineEnd(const QByteArray& bytes, qsizetype at) {
+    const qsizetype end = bytes.indexOf('\n', at);
+    return end < 0 ? bytes.size() : end;
+}
 } // namespace
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
-    return QByteArray(kStageWords[int(job.stage)]) + '\t' + job.hidden + '\t' + escapedName(job.name) + '\n';
+    // Every stage word as long as the longest: a stage changes without the mark growing.
+    return QByteArray(kStageWords[int(job.stage)]).leftJustified(7, ' ') + '\t' + job.hidden + '\t' +
+           escapedName(job.name) + '\n';
 }
 
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
@@ -245,7 +252,7 @@ std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
     const QList<QByteArray> fields = line.toByteArray().split('\t');
     if (fields.size() != 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
         return std::nullopt;
-    const auto word = std::find(std::begin(kStageWords), std::end(kStageWords), fields[0]);
+    const auto word = std::find(std::begin(kStageWords), std::end(kStageWords), fields[0].trimmed());
     if (word == std::end(kStageWords)) return std::nullopt;
     AutoJobTaken job{fields[1], unescapedName(fields[2]),
                      AutoJobTaken::Stage(word - std::begin(kStageWords))};
@@ -392,8 +399,9 @@ QString AutoJobFolder::linkedSubfolder(const QString& folder) const {
 }
 
 void AutoJobFolder::release() {
-    // A job that waits to go back goes now, where there is room: the user finds it under its name.
-    if (owed_) giveBack();
+    // A job that waits to go back goes now, where there is room: the user finds it under its name,
+    // and the running mark no longer names it.
+    if (owed_ && giveBack()) storeRunning(runningLines());
     lock_.release();
 }
 
@@ -446,7 +454,9 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
         if (error) *error = why;
         return false;
     }
-    if (markName_.isEmpty()) markName_ = platform::newHiddenName(platform::kMarkKind);
+    // A name that nothing holds: another program's mark is never written over.
+    while (markName_.isEmpty() || (onDisk_.isEmpty() && markFile_ < 0 && platform::statAt(top, markName_)))
+        markName_ = platform::newHiddenName(platform::kMarkKind);
     if (lines.isEmpty()) {
         // Only a regular file is the program's mark to remove; it goes before its lock.
         const bool removed = platform::removeFolderFile(top, markName_);
@@ -460,6 +470,12 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
     // The new mark is locked before it is named, and the old one let go only after:
     // another program finds this one's mark locked all the while it lives.
     const int held = platform::writeHeldFile(top, markName_, lines, why);
+    // Without room for a new one, lines as long as those on the disk (a stage changed) go over them.
+    if (held < 0 && platform::isNoSpace(why) && markFile_ >= 0 && lines.size() == onDisk_.size() &&
+        platform::overwriteHeld(top, markName_, markFile_, 0, lines) == 0) {
+        onDisk_ = lines;
+        return true;
+    }
     if (held < 0) {
         refused(markPath(), why);
         if (error) *error = why;
@@ -550,25 +566,27 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     return platform::isNoSpace(why) ? Take::NoRoom : Take::Refused;
 }
 
+namespace {
+// Why a stopped program's job could not be held: only a look that found nothing says it is gone.
+AutoJobFolder::Resume unheld(const platform::FolderFileError& why) {
+    using Resume = AutoJobFolder::Resume;
+    if (why.kind != platform::FolderFileError::System) return Resume::Gone;
+    if (why.error == EWOULDBLOCK) return Resume::Live;
+    return why.error == ENOENT ? Resume::Gone : Resume::Unlooked;
+}
+} // namespace
+
 AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
     releaseJob();
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     jobFile_ = top ? platform::holdTakenFile(top, job.hidden, why) : -1;
-    if (jobFile_ < 0)
-        return why.kind == platform::FolderFileError::System && why.error == EWOULDBLOCK ? Resume::Live
-                                                                                         : Resume::Gone;
+    if (jobFile_ < 0) return top ? unheld(why) : Resume::Unlooked;
     job_ = job;
-    // This program's mark names it before the stopped one's goes.
-    storeRunning(runningLines());
-    return Resume::Resumed;
-}
-
-std::vector<QByteArray> AutoJobFolder::takenJobsThere() const {
-    std::vector<QByteArray> names;
-    for (const platform::FolderEntry& entry : platform::listFolder(where_()))
-        if (platform::hiddenNameKind(entry.name) == platform::kTakenKind) names.push_back(entry.name);
-    return names;
+    // This program's mark names it before the stopped one's line goes; where it cannot, it waits.
+    if (storeRunning(runningLines())) return Resume::Resumed;
+    releaseJob();
+    return Resume::Unlooked;
 }
 
 void AutoJobFolder::releaseJob() {
@@ -624,69 +642,123 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     const bool afresh = std::exchange(takenAfresh_, false);
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return r;
     // Listed before the marks are read: a taker names its file in its mark before it takes it.
-    const std::vector<QByteArray> taken = afresh ? takenJobsThere() : std::vector<QByteArray>{};
-    std::vector<QByteArray> marks;
-    // Names alone, at every look: whatever lies under one is judged when it is opened.
-    for (const platform::FolderEntry& entry : platform::listFolder(where_()))
-        if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
-            marks.push_back(entry.name);
-    const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
-    marks.push_back(shared);
+    const std::vector<platform::FolderEntry> entries =
+        top ? platform::listFolder(where_(), &why) : std::vector<platform::FolderEntry>{};
     std::set<QByteArray> named;
     // This program's own jobs: its mark is none of those read.
     for (const QByteArray& line : runningLines().split('\n'))
         if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
-    // Taken files that no mark names are judged only once every mark could be.
+    std::vector<Stopped> stopped;
     bool again = false;
-    for (const QByteArray& mark : marks) {
-        const int held = platform::holdTakenFile(top, mark, why);
-        if (held < 0) {
-            again = notedUnheldMark(mark, mark == shared, why, named) || again;
-            continue;
-        }
-        // Recovered by another program meanwhile, which removed it after naming its jobs in its own.
-        const bool there = platform::stillNamedAt(top, mark, held);
-        const std::optional<QByteArray> lines =
-            there ? platform::readOpenFile(held, kMaxAutoJobFileBytes) : std::nullopt;
-        // A claim cut off between its steps first: the job it was for is judged on what lies there then.
-        if (lines) recoverClaims(mark, lines->left(kMaxAutoJobFileBytes));
-        const bool settled = lines && recoverLines(lines->left(kMaxAutoJobFileBytes), r, named);
-        // Every line handled: a stopped program's mark goes, while this one holds it.
-        if (settled && platform::stillNamedAt(top, mark, held)) platform::removeFolderFile(top, mark);
-        ::close(held);
+    // A listing cut short or a mark not read is no answer: every stopped job waits for the next look.
+    const bool known = top && !why && holdStoppedMarks(top, entries, stopped, named, again);
+    const Furthest furthest = furthestStages(stopped);
+    for (Stopped& mark : stopped) {
         // One job at a time: the one that runs, or the one that waits to go back.
-        if (r.run || owed_) break;
+        if (known && !r.run && !owed_) settleMark(top, mark, furthest, r, named);
+        ::close(mark.held);
     }
-    if (!r.run && !owed_ && !again) again = recoverUnnamed(top, taken, named, r);
+    std::vector<QByteArray> taken;
+    for (const platform::FolderEntry& entry : entries)
+        if (platform::hiddenNameKind(entry.name) == platform::kTakenKind) taken.push_back(entry.name);
+    // Taken files that no mark names are judged only once every mark could be.
+    if (!known) again = true;
+    else if (afresh && !r.run && !owed_ && !again) again = recoverUnnamed(top, taken, named, r);
     // Tried again at the next look.
     if (afresh && (again || r.run)) takenAfresh_ = true;
     if (!r.run) storeRunning(runningLines());
     return r;
 }
 
-void AutoJobFolder::recoverClaims(const QByteArray& mark, const QByteArray& lines) {
+bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
+                                     const std::vector<platform::FolderEntry>& entries,
+                                     std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& again) {
+    std::vector<QByteArray> marks;
+    // Names alone, at every look: whatever lies under one is judged when it is opened.
+    for (const platform::FolderEntry& entry : entries)
+        if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
+            marks.push_back(entry.name);
+    const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
+    marks.push_back(shared);
+    bool read = true;
+    for (const QByteArray& mark : marks) {
+        platform::FolderFileError why;
+        const int held = platform::holdTakenFile(top, mark, why);
+        if (held < 0) {
+            again = notedUnheldMark(mark, mark == shared, why, named, read) || again;
+            continue;
+        }
+        // Recovered by another program meanwhile, which removed it after naming its jobs in its own.
+        const std::optional<bool> there = platform::namedAt(top, mark, held, &why);
+        const std::optional<QByteArray> lines =
+            there.value_or(false) ? platform::readOpenFile(held, kMaxAutoJobFileBytes) : std::nullopt;
+        if (lines) stopped.push_back({mark, held, lines->left(kMaxAutoJobFileBytes)});
+        else ::close(held);
+        read = read && there.has_value() && (lines || !*there);
+    }
+    return read;
+}
+
+AutoJobFolder::Furthest AutoJobFolder::furthestStages(const std::vector<Stopped>& stopped) {
+    Furthest furthest;
+    for (const Stopped& mark : stopped)
+        for (const QByteArray& line : mark.lines.split('\n'))
+            if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) {
+                const auto [at, added] = furthest.emplace(job->hidden, job->stage);
+                if (!added) at->second = std::max(at->second, job->stage);
+            }
+    return furthest;
+}
+
+void AutoJobFolder::settleMark(const platform::FolderHandle& top, Stopped& mark, const Furthest& furthest,
+                               Recovered& r, std::set<QByteArray>& named) {
+    // A claim cut off between its steps first: the job it was for is judged on what lies there then.
+    const bool claims = recoverClaims(top, mark);
+    const bool settled = recoverLines(mark, furthest, r, named) && claims;
+    // Every line handled: a stopped program's mark goes, while this one holds it.
+    if (settled && platform::stillNamedAt(top, mark.name, mark.held)) platform::removeFolderFile(top, mark.name);
+}
+
+bool AutoJobFolder::blankLine(Stopped& mark, qsizetype at) {
     platform::FolderFileError why;
-    platform::FolderHandle top;
-    for (const QByteArray& line : lines.split('\n')) {
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    const QByteArray blank(lineEnd(mark.lines, at) - at, ' ');
+    if (!top) return false;
+    if (platform::overwriteHeld(top, mark.name, mark.held, at, blank) != 0) return false;
+    mark.lines.replace(at, blank.size(), blank);
+    return true;
+}
+
+bool AutoJobFolder::recoverClaims(const platform::FolderHandle& top, Stopped& mark) {
+    platform::FolderFileError why;
+    bool handled = true;
+    for (qsizetype at = 0; at < mark.lines.size();) {
+        const qsizetype end = lineEnd(mark.lines, at);
+        const QByteArray line = mark.lines.mid(at, end - at);
+        const qsizetype start = std::exchange(at, end + 1);
         const std::optional<AutoJobClaim> claim = parseAutoJobClaimLine(line);
-        // Once: the mark stays while a job of it runs, and the name may be a new file's by then.
-        if (!claim || !claimsRecovered_.insert(mark + '\t' + line).second) continue;
-        platform::FolderHandle fromSub;
-        platform::FolderHandle intoSub;
-        if (!claim->fromSub.isEmpty()) fromSub = openSub(claim->fromSub.constData(), top, why);
-        if (!claim->intoSub.isEmpty()) intoSub = openSub(claim->intoSub.constData(), top, why);
-        if (!top) top = platform::openFolder(where_(), why);
+        // Once: the name may be a new file's by the next look.
+        if (!claim || claimsRecovered_.count(mark.name + '\t' + line)) continue;
+        platform::FolderHandle fromSub, intoSub, folder;
+        if (!claim->fromSub.isEmpty()) fromSub = openSub(claim->fromSub.constData(), folder, why);
+        if (!claim->intoSub.isEmpty()) intoSub = openSub(claim->intoSub.constData(), folder, why);
         const platform::FolderHandle& from = claim->fromSub.isEmpty() ? top : fromSub;
         const platform::FolderHandle& into = claim->intoSub.isEmpty() ? top : intoSub;
-        if (from && into)
-            platform::removeStoppedClaim(from, claim->name, into, claim->target, claim->size, claim->inode);
+        // Handled only once the claim's empty file is gone.
+        if (!from || !into || platform::removeStoppedClaim(from, claim->name, into, claim->target, claim->size,
+                                                           claim->inode) == platform::ClaimLeft::Unlooked) {
+            handled = false;
+            continue;
+        }
+        claimsRecovered_.insert(mark.name + '\t' + line);
+        blankLine(mark, start);
     }
+    return handled;
 }
 
 bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
-                                    std::set<QByteArray>& named) {
+                                    std::set<QByteArray>& named, bool& read) {
     if (why.kind != platform::FolderFileError::System) {
         if (shared) refused(sharedMarkPath(where_()), why);
         return false;
@@ -698,8 +770,11 @@ bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const p
     const bool living = why.error == EWOULDBLOCK;
     if (!living && hooks_.say)
         hooks_.say(text(kTextAutoJobMarkUnjudged).arg(QFile::decodeName(mark), folderFileReason(why)));
+    platform::FolderFileError unread;
     const std::optional<QByteArray> lines =
-        platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes);
+        platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes, &unread);
+    // Gone meanwhile names nothing; any other failed read leaves its jobs unknown.
+    if (!lines && !(unread.kind == platform::FolderFileError::System && unread.error == ENOENT)) read = false;
     for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
         if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
     return !living;
@@ -711,31 +786,34 @@ bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std:
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
     for (const QByteArray& hidden : taken) {
-        if (named.count(hidden) || pending_.count(hidden) || isUnfiled(QFile::decodeName(hidden)) ||
-            removedPlaceholder(top, hidden))
+        if (named.count(hidden) || pending_.count(hidden) || isUnfiled(QFile::decodeName(hidden))) continue;
+        platform::FolderFileError why;
+        const std::optional<struct stat> st = platform::statAt(top, hidden, &why);
+        if (!st || isPlaceholder(top, *st, QString())) {
+            again = again || why || (st && !platform::removeNameOf(top, hidden, quint64(st->st_ino)));
             continue;
+        }
         const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
         const Resume resumed = resumeJob({hidden, name, AutoJobTaken::Stage::Output});
-        // Held locked by its producer: no program, whose mark would name it.
-        again = again || resumed == Resume::Live;
+        // Held locked by its producer (no program, whose mark would name it), or not looked at.
+        again = again || resumed == Resume::Live || resumed == Resume::Unlooked;
         if (resumed != Resume::Resumed) continue;
         r.found = true;
-        if (hooks_.interrupted) hooks_.interrupted(name);
+        if (hooks_.interrupted) hooks_.interrupted(name, false);
         releaseJob();
     }
     return again;
 }
 
-bool AutoJobFolder::removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden,
-                                       const QString& cameAs) {
-    // Judged by what lies there, unopened: a placeholder opens for nobody.
-    const std::optional<struct stat> st =
-        platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden))));
+bool AutoJobFolder::isPlaceholder(const platform::FolderHandle& top, const struct stat& st,
+                                  const QString& cameAs) const {
+    // Judged by what lies there, unopened: a placeholder opens for nobody. Where the file system
+    // shows no modes, the name the take was for still holding another file tells (no rename came).
     const std::optional<struct stat> name =
-        cameAs.isEmpty() ? std::nullopt : platform::statNoFollow(QFile::encodeName(path(cameAs)));
+        cameAs.isEmpty() ? std::nullopt : platform::statAt(top, QFile::encodeName(cameAs));
     const bool nameHeld =
-        st && name && S_ISREG(name->st_mode) && (name->st_dev != st->st_dev || name->st_ino != st->st_ino);
-    return top && st && platform::isTakePlaceholder(*st, nameHeld) && platform::removeFolderFile(top, hidden);
+        name && S_ISREG(name->st_mode) && (name->st_dev != st.st_dev || name->st_ino != st.st_ino);
+    return platform::isTakePlaceholder(st, nameHeld);
 }
 
 std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const QByteArray& lines) {
@@ -752,76 +830,116 @@ std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const Q
     return placings;
 }
 
-bool AutoJobFolder::recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named) {
+bool AutoJobFolder::recoverLines(Stopped& mark, const Furthest& furthest, Recovered& r,
+                                 std::set<QByteArray>& named) {
     bool settled = true;
-    const std::map<QByteArray, Placing> placings = placingLines(lines);
-    for (const QByteArray& line : lines.split('\n')) {
+    const std::map<QByteArray, Placing> placings = placingLines(mark.lines);
+    for (qsizetype at = 0; at < mark.lines.size();) {
+        const qsizetype end = lineEnd(mark.lines, at);
+        const QByteArray line = mark.lines.mid(at, end - at);
+        const qsizetype start = std::exchange(at, end + 1);
         if (line.trimmed().isEmpty()) continue;
         // One job runs (or waits to go back) at a time: the rest of this mark waits for the next look.
         if (r.run || owed_) return false;
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
             named.insert(taken->hidden);
-            // A job kept where it could not be filed stays as it is.
-            if (isUnfiled(QFile::decodeName(taken->hidden))) continue;
-            // It printed: its filing goes on here, named in this program's mark first.
-            if (taken->stage == AutoJobTaken::Stage::Printed) {
-                if (!adoptPending(*taken)) return false;
-                continue;
-            }
-            const auto placing = placings.find(taken->hidden);
-            settled =
-                recoverTaken(*taken, r, placing == placings.end() ? nullptr : &placing->second) && settled;
+            settled = recoverJobLine(mark, start, *taken, furthest, placings, r) && settled;
             continue;
         }
-        const std::optional<AutoJobMarkEntry> entry = parseAutoJobMarkLine(line);
-        if (!entry) continue;
-        const auto& [name, mark] = *entry;
-        // A line without a mark is the output a stop cut off (a line of an older program).
-        r.outputCut = r.outputCut || !mark;
-        // A file already moved on before the stop has printed and been filed; one
-        // marked as unfiled stays as it is; a new file under the name is a new job.
-        const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
-        if (!now || (mark && !sameAutoJobFile(*mark, *now)) || isUnfiled(name)) continue;
-        r.found = true;
-        if (hooks_.interrupted) hooks_.interrupted(name);
+        recoverOlderLine(line, r);
+    }
+    return settled;
+}
+
+void AutoJobFolder::recoverOlderLine(const QByteArray& line, Recovered& r) {
+    const std::optional<AutoJobMarkEntry> entry = parseAutoJobMarkLine(line);
+    if (!entry) return;
+    const auto& [name, mark] = *entry;
+    // A line without a mark is the output a stop cut off (a line of an older program).
+    r.outputCut = r.outputCut || !mark;
+    // A file already moved on before the stop has printed and been filed; one
+    // marked as unfiled stays as it is; a new file under the name is a new job.
+    const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
+    if (!now || (mark && !sameAutoJobFile(*mark, *now)) || isUnfiled(name)) return;
+    r.found = true;
+    if (hooks_.interrupted) hooks_.interrupted(name, false);
+}
+
+bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTaken& line,
+                                   const Furthest& furthest, const std::map<QByteArray, Placing>& placings,
+                                   Recovered& r) {
+    // A job kept where it could not be filed stays as it is; one this program names is its own.
+    if (isUnfiled(QFile::decodeName(line.hidden)) || pending_.count(line.hidden) ||
+        (job_ && job_->hidden == line.hidden))
+        return true;
+    // Named by two marks (taken over, then stopped again): the line of the furthest stage holds it,
+    // so a job that reached its output never runs again.
+    const auto far = furthest.find(line.hidden);
+    if (far != furthest.end() && line.stage < far->second) return true;
+    // It printed: its filing goes on here, named in this program's mark alone.
+    if (line.stage == AutoJobTaken::Stage::Printed) {
+        if (!adoptPending(line)) return false;
+        blankLine(mark, at);
+        return true;
+    }
+    const auto placing = placings.find(line.hidden);
+    const bool settled = recoverTaken(line, r, placing == placings.end() ? nullptr : &placing->second);
+    // Taken over, it is named by this program's mark alone before it runs; where the stopped
+    // line cannot go, it waits.
+    const bool held = job_ && job_->hidden == line.hidden;
+    if (held && !blankLine(mark, at) && r.run) {
+        r.run = false;
+        releaseJob();
+        return false;
     }
     return settled;
 }
 
 bool AutoJobFolder::recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing) {
-    const bool output = taken.stage == AutoJobTaken::Stage::Output;
-    // A job kept where it could not be filed stays as it is.
-    if (isUnfiled(QFile::decodeName(taken.hidden))) return true;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return false;
+    const std::optional<struct stat> st = platform::statAt(top, taken.hidden, &why);
+    // A look that failed is no answer; nothing there: filed or given back before the stop.
+    if (!st) return !why;
     if (placing && filedBeforeStop(top, taken.hidden, *placing)) return true;
-    if (!output && removedPlaceholder(top, taken.hidden, taken.name)) return true;
+    // The take's reservation, the empty file of a claim onto the hidden name, or a file made for kept
+    // bytes that a stop left before they were written: never a job.
+    const bool unwritten = taken.stage == AutoJobTaken::Stage::Changed && st->st_size == 0;
+    if (unwritten || isPlaceholder(top, *st, taken.name))
+        return platform::removeNameOf(top, taken.hidden, quint64(st->st_ino));
+    const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
     const Resume resumed = resumeJob(taken);
     // Its taker is known stopped by its own mark: a lock on the file is its producer's, who
     // still writes it. Not begun, it goes back under its name as the take would have left it;
     // begun, it waits for the lock to go.
-    if (resumed == Resume::Live) return !output && gaveBackUnheld(taken);
-    if (resumed != Resume::Resumed) return true;
+    if (resumed == Resume::Live) return !begun && gaveBackUnheld(taken);
+    if (resumed != Resume::Resumed) return resumed == Resume::Gone;
+    return recoverHeld(taken, r);
+}
+
+bool AutoJobFolder::recoverHeld(const AutoJobTaken& taken, Recovered& r) {
+    const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
     // A job given back whose hidden name a stop left beside its name in the folder: the hidden
     // name goes, nothing printed. A name outside the folder (a hard-link backup, the producer's
     // outbox) holds no job: the job runs.
-    if (!output && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
-        if (platform::stillNamedAt(top, taken.hidden, jobFile_))
-            platform::removeFolderFile(top, taken.hidden);
+    if (!begun && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(where_(), why);
+        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_)) platform::removeFolderFile(top, taken.hidden);
         releaseJob();
         return true;
     }
     // Its output had not begun: it runs as it would have, once it is complete; until then it
     // goes back under its name and waits (held, where it cannot yet).
-    if (!output && !heldJobRuns(std::nullopt)) return giveBack();
-    if (!output) {
+    if (!begun && !heldJobRuns(std::nullopt)) return giveBack();
+    if (!begun) {
         r.run = true;
         return true;
     }
-    r.outputCut = true;
+    r.outputCut = r.outputCut || taken.stage == AutoJobTaken::Stage::Output;
     r.found = true;
-    if (hooks_.interrupted) hooks_.interrupted(taken.name);
+    if (hooks_.interrupted) hooks_.interrupted(taken.name, taken.stage == AutoJobTaken::Stage::Changed);
     releaseJob();
     return true;
 }
@@ -893,7 +1011,11 @@ std::vector<QByteArray> AutoJobFolder::namesHolding(int held, qsizetype known,
 }
 
 bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
-    if (!platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job.hidden))))) return true;
+    platform::FolderFileError why;
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
+    // A look that failed says nothing: the mark stays for the next look.
+    const std::optional<struct stat> st = top ? platform::statAt(top, job.hidden, &why) : std::nullopt;
+    if (!st) return top && !why;
     pending_[job.hidden] = Pending{job.name, {}, false};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job.hidden);
@@ -1007,18 +1129,24 @@ bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteAr
     // Filed as a copy, the file lost its last name: what was written to it lives only here.
     struct stat own {};
     if (::fstat(jobFile_, &own) != 0 || own.st_nlink != 0) return false;
+    // Named in the running mark as changed before they are written: a start after a stop
+    // files them into "Error" as changed.
+    const AutoJobTaken before = *job_;
+    job_->hidden = platform::newHiddenName(platform::kTakenKind);
+    job_->stage = AutoJobTaken::Stage::Changed;
+    placing_.reset();
     platform::FolderFileError why;
-    // Under the job's hidden name where nothing holds it, as the running mark knows the job.
-    const std::optional<std::pair<QByteArray, int>> kept =
-        platform::placeHeldFile(top, job_->hidden, bytes, why);
-    if (!kept) {
+    const int kept = storeRunning(runningLines(), &why) ? platform::createHeldFile(top, job_->hidden, bytes, why) : -1;
+    if (kept < 0) {
+        *job_ = before;
+        storeRunning(runningLines());
         result.kind = FiledPrinted::ChangeLost;
         result.why = folderFileReason(why);
         return false;
     }
-    ::close(std::exchange(jobFile_, kept->second));
+    ::close(std::exchange(jobFile_, kept));
     result.kind = FiledPrinted::Changed;
-    result.from = kept->first;
+    result.from = job_->hidden;
     return true;
 }
 

@@ -114,12 +114,13 @@ struct AutoJobTaken {
         Taken,   // nothing printed yet
         Output,  // its output may have begun
         Printed, // it printed and waits to be filed into "Printed"
+        Changed, // what its file held after it printed, kept for "Error" as changed
     };
     QByteArray hidden;
     QString name;
     Stage stage = Stage::Taken;
 };
-// Its line of the running mark: "taken", "output" or "printed", TAB, the hidden name, TAB,
+// Its line of the running mark: "taken", "output", "printed" or "changed", TAB, the hidden name, TAB,
 // the name it came with (escaped as a mark line's name).
 QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
@@ -152,8 +153,9 @@ class AutoJobFolder {
         // A list larger than any job: set it aside unread; true when it went.
         std::function<bool(qint64 size)> setAsideList;
         // A job a stopped program left with its output begun (held as the job
-        // taken), or a file its mark kept: into "Error" as interrupted.
-        std::function<void(const QString& name)> interrupted;
+        // taken), or a file its mark kept: into "Error" as interrupted (changed: as
+        // what the file held after it printed).
+        std::function<void(const QString& name, bool changed)> interrupted;
     };
     // where: the folder the options name now.
     explicit AutoJobFolder(std::function<QString()> where) : where_(std::move(where)) {}
@@ -194,9 +196,10 @@ class AutoJobFolder {
     // such a file is taken even when it is not complete, and its run refuses it.
     Take takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
                  platform::FolderFileError& why);
-    // A taken job that a stopped program left, taken again by this one. Live:
-    // its taker still runs it; Gone: it was filed or kept meanwhile.
-    enum class Resume { Resumed, Gone, Live };
+    // A taken job that a stopped program left, taken again by this one and named in its mark.
+    // Live: its taker still runs it; Gone: nothing lies there (filed or kept meanwhile);
+    // Unlooked: a look failed or this mark could not name it, which says nothing: tried again.
+    enum class Resume { Resumed, Gone, Unlooked, Live };
     Resume resumeJob(const AutoJobTaken& job);
     // The job taken (null: none, or one that waits to go back) and its file, open.
     const AutoJobTaken* job() const { return job_ && !owed_ ? &*job_ : nullptr; }
@@ -299,8 +302,6 @@ class AutoJobFolder {
     QByteArray runningLines() const;
     // This program's mark holds lines (none: it goes), on the disk and locked.
     bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
-    // The hidden names of taken jobs that lie in the folder, whoever took them.
-    std::vector<QByteArray> takenJobsThere() const;
     // The names in the folder that hold the job taken, its hidden name first (unlooked: why a
     // look failed, which says nothing of where it lies).
     std::vector<QByteArray> namesOfJob(platform::FolderFileError* unlooked = nullptr) const;
@@ -320,19 +321,6 @@ class AutoJobFolder {
                       const QByteArray& kept) const;
     // The job taken, moved into "Printed" as filed and found written to since: back under its hidden name.
     bool backFromPrinted(const QByteArray& filed);
-    // The lines of one stopped program's mark (held locked by this one); false
-    // when a job of it waits for the next look (one runs at a time, or its producer holds it).
-    bool recoverLines(const QByteArray& lines, Recovered& r, std::set<QByteArray>& named);
-    // A printed job a stopped program's mark names: its filing pending here, named in this
-    // program's mark first; false when that mark cannot take it (it waits for the next look).
-    bool adoptPending(const AutoJobTaken& job);
-    // A mark this program could not hold (why): the jobs it names are noted; true when
-    // it is not known to be a living program's (it is said, and judged again at the next look).
-    bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
-                         std::set<QByteArray>& named);
-    // Taken files that no mark names; true when one waits for the next look.
-    bool recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
-                        const std::set<QByteArray>& named, Recovered& r);
     // What a filing of the job taken placed in a subfolder under hidden names (by inode, 0:
     // none), named in the running mark before either is named: a stop between the steps
     // is judged by it.
@@ -341,21 +329,58 @@ class AutoJobFolder {
         quint64 copy = 0;
         quint64 reason = 0;
     };
+    // A stopped program's mark, held locked by this one while its lines are judged.
+    struct Stopped {
+        QByteArray name;
+        int held = -1;
+        QByteArray lines;
+    };
+    using Furthest = std::map<QByteArray, AutoJobTaken::Stage>;
+    // The stopped marks of the folder, held and read; false when one could not be (nothing of
+    // any is judged then). again: a mark that may be a living program's was found.
+    bool holdStoppedMarks(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,
+                          std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& again);
+    // How far each job named by a stopped mark got, by the furthest line of any mark.
+    static Furthest furthestStages(const std::vector<Stopped>& stopped);
+    // One stopped mark judged: it goes once every line is handled.
+    void settleMark(const platform::FolderHandle& top, Stopped& mark, const Furthest& furthest,
+                    Recovered& r, std::set<QByteArray>& named);
+    // The lines of one stopped program's mark (held locked by this one); false
+    // when a job of it waits for the next look (one runs at a time, or its producer holds it).
+    bool recoverLines(Stopped& mark, const Furthest& furthest, Recovered& r, std::set<QByteArray>& named);
+    // A job line of a stopped mark; false when it waits for the next look.
+    bool recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTaken& taken, const Furthest& furthest,
+                        const std::map<QByteArray, Placing>& placings, Recovered& r);
+    // A line of a stopped mark made blank in place (no new room): what it said is handled.
+    bool blankLine(Stopped& mark, qsizetype at);
+    // A line of a program before the running marks of their own.
+    void recoverOlderLine(const QByteArray& line, Recovered& r);
+    // A printed job a stopped program's mark names: its filing pending here, named in this
+    // program's mark first; false when that mark cannot take it (it waits for the next look).
+    bool adoptPending(const AutoJobTaken& job);
+    // A mark this program could not hold (why): the jobs it names are noted; true when
+    // it is not known to be a living program's (it is said, and judged again at the next look).
+    bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
+                         std::set<QByteArray>& named, bool& read);
+    // Taken files that no mark names; true when one waits for the next look.
+    bool recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
+                        const std::set<QByteArray>& named, Recovered& r);
     static std::map<QByteArray, Placing> placingLines(const QByteArray& lines);
     // A job whose filing a stop cut off: true when its copy was named (its hidden name
     // goes); else a reason named for it goes.
     bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing);
-    // Removes name of into, placed by a filing that a stop cut off, while it holds the file of inode.
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
     bool recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing);
+    // The same, held here now.
+    bool recoverHeld(const AutoJobTaken& taken, Recovered& r);
     // A job of a stopped program that its producer holds locked goes back under its name
     // (false: no room yet).
     bool gaveBackUnheld(const AutoJobTaken& taken);
-    // A name reserved for a take that a stop cut off before its rename (cameAs: the name
-    // the take was for, where a mark names it): removed, nothing to print or lose.
-    bool removedPlaceholder(const platform::FolderHandle& top, const QByteArray& hidden,
-                            const QString& cameAs = QString());
+    // What lies under a hidden name (st) is a take's reservation that a stop cut off before its
+    // rename (cameAs: the name the take was for, where a mark names it), or the empty file of a claim
+    // onto it: nothing to print or lose.
+    bool isPlaceholder(const platform::FolderHandle& top, const struct stat& st, const QString& cameAs) const;
     // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
     bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
     // Whether the job file held runs: complete (or its run refuses it for another cause), or
@@ -364,8 +389,9 @@ class AutoJobFolder {
     // How this program claims a name of intoSub for a file of fromSub (empty: the folder itself)
     // where the file system has no no-replace rename: named in the running mark first.
     platform::ClaimNote claimNote(const char* fromSub, const char* intoSub);
-    // The claims a stopped program's mark names: an empty file a stop left of one is removed.
-    void recoverClaims(const QByteArray& mark, const QByteArray& lines);
+    // The claims a stopped program's mark names: an empty file a stop left of one is removed, and
+    // its line goes; false while one is not handled (a look or the removal failed).
+    bool recoverClaims(const platform::FolderHandle& top, Stopped& mark);
     // Says that a hidden name is refused.
     void refused(const QString& path, const platform::FolderFileError& why);
     // The subfolder sub of the folder, never through a link; top holds the folder.

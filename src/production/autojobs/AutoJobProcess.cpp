@@ -451,9 +451,9 @@ TAutoJobProcess::TAutoJobProcess() : folder_([] { return watchedFolder(); }) {
         if (!status_.contains(line)) AddStatusLine(line);
     };
     folder_.hooks().setAsideList = [this](qint64 size) { return setAsideList(size); };
-    folder_.hooks().interrupted = [this](const QString& name) {
+    folder_.hooks().interrupted = [this](const QString& name, bool changed) {
         JobFileName = name;
-        FileAsFailed(text(labels::kTextAutoJobInterrupted));
+        FileAsFailed(text(changed ? labels::kTextAutoJobChanged : labels::kTextAutoJobInterrupted));
     };
 }
 
@@ -603,8 +603,11 @@ QString TAutoJobProcess::FindFirstJobFile() {
     if (queue_.isEmpty()) {
         folder_.loadUnfiled();
         std::vector<std::pair<qint64, QString>> files;
+        platform::FolderFileError unlisted;
+        const std::vector<platform::FolderEntry> entries = platform::listFolder(watchedFolder(), &unlisted);
+        sayUnlisted(unlisted);
         // Listed by the bytes the file system holds: a name that no text gives back is filed by them.
-        for (const platform::FolderEntry& entry : platform::listFolder(watchedFolder())) {
+        for (const platform::FolderEntry& entry : entries) {
             if (!entry.name.toLower().endsWith(".vpj") || S_ISDIR(entry.st.st_mode)) continue;
             const QString name = QFile::decodeName(entry.name);
             if (!platform::namesRoundTrip(entry.name) || !platform::isBareFileName(name)) {
@@ -641,6 +644,16 @@ QString TAutoJobProcess::FindFirstJobFile() {
     // Only files still being written: the next search lists the folder again.
     queue_.clear();
     return QString();
+}
+
+void TAutoJobProcess::sayUnlisted(const platform::FolderFileError& why) {
+    // A wait of the whole folder: it stands while it lasts, not counted.
+    if (!why) {
+        endState(QLatin1String(kUnlistedKey));
+        return;
+    }
+    stand(QLatin1String(kUnlistedKey),
+          {labels::kTextAutoJobFolderUnlisted, {watchedFolder(), labels::folderFileReason(why)}});
 }
 
 void TAutoJobProcess::fileBadName(const QByteArray& name) {

@@ -173,6 +173,8 @@ class TAutoJobProcess {
     static constexpr const char* kPendingKey = "pending\t";
     static constexpr const char* kGoBackKey = "goback";
     static constexpr const char* kFolderKey = "folder";
+    // The folder's files cannot be listed.
+    static constexpr const char* kUnlistedKey = "unlisted";
     // The top-left square of the plate preview at the latest layout line.
     const QImage& Preview() const { return preview_; }
 
@@ -216,6 +218,8 @@ class TAutoJobProcess {
     // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
     // backslash): into "Error" by its bytes with the reason, else said once.
     void fileBadName(const QByteArray& name);
+    // The folder's files could not be listed (why; none: they could): a state that stands while it lasts.
+    void sayUnlisted(const platform::FolderFileError& why);
     // Moves from (of the watched folder) into "Error" under the stamped name it came
     // with (name), its reason beside it; why: what kept it. With held, only that file.
     std::optional<labels::AutoJobFolder::Filed> moveIntoError(const QByteArray& from, const QString& name,
@@ -402,5 +406,6 @@ constexpr uint32_t kTextAutoJobWaitsPlateDialog = 56945;
 constexpr uint32_t kTextAutoJobWaitsPlateNotKept = 56946;
 constexpr uint32_t kTextAutoJobWaitsForRoom = 57480;
 constexpr uint32_t kTextAutoJobUtf16 = 57481;
+constexpr uint32_t kTextAutoJobFolderUnlisted = 56983;
 
 } // namespace labels

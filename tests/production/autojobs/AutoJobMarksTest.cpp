@@ -133,7 +133,7 @@ TEST_F(AutoJobMarksTest, TwoProgramsKeepTheirOwnMarks) {
         first.waitForFinished();
         ASSERT_TRUE(paused) << "the first program never reached its step";
         ASSERT_EQ(firstMarks.size(), 1);
-        EXPECT_TRUE(firstMark.startsWith(QByteArray(c.pause) + '\t')) << firstMark.constData();
+        EXPECT_EQ(firstMark.left(firstMark.indexOf('\t')).trimmed(), QByteArray(c.pause)) << firstMark.constData();
         EXPECT_EQ(firstMarkAfter, firstMark) << "the second program left the first one's mark as it was";
         EXPECT_EQ(printedRows(), QStringList{"j2"});
         {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -29,6 +30,14 @@ constexpr char kStamp[] = "05-03-2026 14-07 ";
 
 bool is(const char* call, const char* name) {
     return std::strcmp(call, name) == 0;
+}
+
+// The path a descriptor names, as the system names it (parent: the folder it lies in).
+QByteArray folderOf(int fd, bool parent = false) {
+    char link[PATH_MAX];
+    const ssize_t n = fd < 0 ? -1 : ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QByteArray path = n > 0 ? QByteArray(link, n) : QByteArray();
+    return parent ? path.left(path.lastIndexOf('/')) : path;
 }
 
 class AutoJobOutcomesTest : public autojobtest::AutoJobFixture {
@@ -130,6 +139,22 @@ TEST_F(AutoJobOutcomesTest, EachInputEndsInItsOneOutcomeWithItsOwnWords) {
                         : 0;
          },
          [] { return QString(); }, true, true},
+        {"no room to file into \"Printed\" nor for a new running mark, then a restart", p,
+         [&](AutoJobOutcomesTest&, const char* call, int fd, const char* name) {
+             const bool newMark = is(call, "create") && name && std::strncmp(name, ".autojob-new.", 13) == 0 &&
+                                  folderOf(fd) == folderOf(AutoJobProcessor->Folder().jobFile(), true);
+             const bool filing = is(call, "rename-noreplace") && name && std::strncmp(name, ".autojob-taken.", 15) == 0;
+             return printed.size() == 2 && (newMark || filing) ? ENOSPC : 0;
+         },
+         [] { return QString(); }, true, true},
+        {"the folder cannot be listed", p,
+         [&](AutoJobOutcomesTest&, const char* call, int, const char* name) {
+             return is(call, "list") && name && QFile::decodeName(name) == ProgramOptions->DirAutoJob ? EACCES : 0;
+         },
+         [&] {
+             return GetLanguageText(labels::kTextAutoJobFolderUnlisted).arg(ProgramOptions->DirAutoJob, sys(EACCES));
+         },
+         false, false},
         {"a late line end", lateEnd, [&](AutoJobOutcomesTest&, const char*, int, const char*) { return 0; },
          [] { return QString(); }, true, false},
     };

@@ -71,19 +71,48 @@ class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
                        QDir::Files | QDir::Hidden);
     }
     // The first look of a program in a child process, killed (SIGKILL) at the first call
-    // the folder layer makes for which stopAt says so. True when it was killed there.
-    bool stoppedInChild(const std::function<bool(const char* call, int fd, const char* name)>& stopAt) {
+    // the folder layer makes for which stopAt says so; world fails calls as the file system
+    // would (0: none). What the child printed is added to childRows(). True when it was killed there.
+    using CallJudge = std::function<int(const char* call, int fd, const char* name)>;
+    bool stoppedInChild(const std::function<bool(const char* call, int fd, const char* name)>& stopAt,
+                        const CallJudge& world = nullptr) {
+        const QString log = folder + QStringLiteral("/child-printed.log");
         const pid_t child = ::fork();
         if (child == 0) {
+            ::alarm(kChildLimitMs / 1000);
+            duringOutput = [&] {
+                const QByteArray row = printed.back().rows.join(u' ').toUtf8() + '\n';
+                const int fd = ::open(log.toUtf8().constData(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+                if (fd < 0 || ::write(fd, row.constData(), size_t(row.size())) != row.size()) ::_exit(3);
+                ::close(fd);
+            };
             platform::folderCallHook = [&](const char* call, int fd, const char* name) {
                 if (stopAt(call, fd, name)) ::kill(::getpid(), SIGKILL);
-                return 0;
+                return world ? world(call, fd, name) : 0;
             };
             watchSteps(1);
             ::_exit(0);
         }
         const std::optional<int> status = testsupport::waitForChild(child, kChildLimitMs);
         return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
+    }
+    // The rows every child printed, in order.
+    QStringList childRows() const {
+        const QByteArray bytes = readBytes(folder + QStringLiteral("/child-printed.log"));
+        return bytes.isEmpty() ? QStringList() : QString::fromUtf8(bytes).trimmed().split(u'\n');
+    }
+    // The stopped marks that name the hidden file of a job (by a line that is not blank).
+    static int marksNaming(const QByteArray& hidden) {
+        int marks = 0;
+        for (const platform::FolderEntry& e : platform::listFolder(ProgramOptions->DirAutoJob)) {
+            if (platform::hiddenNameKind(e.name) != platform::kMarkKind) continue;
+            const QByteArray lines = readBytes(ProgramOptions->DirAutoJob + u'/' + QFile::decodeName(e.name));
+            bool names = false;
+            for (const QByteArray& line : lines.split('\n'))
+                if (const auto job = labels::parseAutoJobTakenLine(line)) names = names || job->hidden == hidden;
+            marks += names;
+        }
+        return marks;
     }
     // "Printed" as a small memory file system of its own; false where none can be mounted.
     bool printedElsewhere() {
@@ -377,8 +406,177 @@ TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
     watchSteps(2);
     EXPECT_EQ(namesIn(labels::AutoJobFolder::kError),
               (QStringList{kStamp + QStringLiteral("r.reason.txt"), kStamp + QStringLiteral("r.vpj")}));
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+}
+
+// Without the no-replace rename: a job whose producer held it goes back by a claim, and a stop
+// cuts the claim between its steps; the next start takes the job over, prints it and is stopped
+// between the steps of its filing's claim; a third start. The job is named by one mark at a time,
+// prints once and goes into "Error" as interrupted.
+TEST_F(AutoJobRecoveryTest, AJobTakenOverIsNamedByOneMarkAndPrintsOnce) {
+    const CallJudge noReplace = [](const char* call, int, const char*) {
+        return std::strcmp(call, "rename-noreplace") == 0 ? EINVAL : 0;
+    };
+    // The plain rename of a claim onto its empty file, of the job's hidden name.
+    const auto claimsRename = [](const char* call, int, const char* name) {
+        return std::strcmp(call, "rename") == 0 && name && platform::hiddenNameKind(name) == platform::kTakenKind;
+    };
+    const QByteArray job = jobBytes(QStringLiteral("p"));
+    writeBytes(watched(QStringLiteral("p.vpj")), job);
+    // Its producer locks it as the take reserves its hidden name (the lock ends with the stop).
+    int producer = -1;
+    const auto lockedAtTheTake = [&](const char* call, int fd, const char* name) {
+        if (producer < 0 && std::strcmp(call, "create") == 0 && name &&
+            platform::hiddenNameKind(name) == platform::kTakenKind) {
+            producer = ::open(watched(QStringLiteral("p.vpj")).toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+            ::flock(producer, LOCK_EX);
+        }
+        return claimsRename(call, fd, name);
+    };
+    ASSERT_TRUE(stoppedInChild(lockedAtTheTake, noReplace)) << "stopped as the job went back";
+    ASSERT_TRUE(QFileInfo::exists(watched(QStringLiteral("p.vpj")))) << "the claim's empty file";
+    ASSERT_EQ(takenNames().size(), 1);
+    const QByteArray hidden = takenNames().front().toUtf8();
+    ASSERT_EQ(marksNaming(hidden), 1);
+    ASSERT_TRUE(stoppedInChild(claimsRename, noReplace)) << "stopped as its filing claimed its name";
+    EXPECT_EQ(childRows(), QStringList{"p"});
+    EXPECT_EQ(marksNaming(hidden), 1) << "the mark that took it over names it alone";
+
+    platform::folderCallHook = noReplace;
+    restart();
+    watchSteps(2);
+    EXPECT_TRUE(printed.empty()) << "printed again";
+    EXPECT_EQ(childRows(), QStringList{"p"});
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kPrinted).isEmpty())
+        << namesIn(labels::AutoJobFolder::kPrinted).join(u'|').toStdString();
+    EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("p.vpj"))), job);
+    EXPECT_EQ(AutoJobProcessor->LastFailure(),
+              QStringLiteral("p.vpj: ") + GetLanguageText(labels::kTextAutoJobInterrupted));
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
     EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    EXPECT_TRUE(jobsLeft().isEmpty()) << jobsLeft().join(u' ').toStdString();
+}
+
+// A stopped mark names a job taken, or one that printed and waits to be filed; at the next start
+// one call of the recovery fails once with EIO or EMFILE: the listing, the open, stat, lock or read
+// of the stopped mark, or the open, stat or lock of the job (each call before the look's first
+// file made). A failed look is no answer: the job prints once, or is filed, under its own name.
+TEST_F(AutoJobRecoveryTest, ALookThatFailsDuringRecoveryIsNoAnswer) {
+    const QByteArray job = jobBytes(QStringLiteral("r"));
+    // A call on the folder's listing, the stopped mark or the job's file, before anything is made.
+    bool made = false;
+    const auto recoveryCall = [&](const char* call, int fd, const char* name) {
+        made = made || std::strcmp(call, "create") == 0;
+        const QByteArray at = name ? QByteArray(name) : folderOf(fd);
+        const QByteArray file = at.mid(at.lastIndexOf('/') + 1);
+        return !made && (std::strcmp(call, "list") == 0 || file == kStoppedMark || file == kHidden);
+    };
+    for (const char* stage : {"taken", "printed"}) {
+        const auto leave = [&] {
+            freshCase();
+            writeBytes(watched(QString::fromLatin1(kHidden)), job);
+            stoppedMark(stage, QStringLiteral("r.vpj"));
+        };
+        leave();
+        int calls = 0;
+        made = false;
+        platform::folderCallHook = [&](const char* call, int fd, const char* name) {
+            calls += recoveryCall(call, fd, name);
+            return 0;
+        };
+        restart();
+        watchSteps(1);
+        ASSERT_GT(calls, 4) << stage;
+        for (int at = 1; at <= calls; ++at)
+            for (const int error : {EIO, EMFILE}) {
+                SCOPED_TRACE(std::string(stage) + ", call " + std::to_string(at) + ", " + std::strerror(error));
+                leave();
+                int seen = 0;
+                made = false;
+                platform::folderCallHook = [&](const char* call, int fd, const char* name) {
+                    return recoveryCall(call, fd, name) && ++seen == at ? error : 0;
+                };
+                restart();
+                watchSteps(1);
+                platform::folderCallHook = nullptr;
+                watchSteps(2);
+                EXPECT_EQ(printedRows(), std::strcmp(stage, "taken") == 0 ? QStringList{"r"} : QStringList());
+                EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("r.vpj")});
+                EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("r.vpj"))), job);
+                EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
+                    << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+                EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+                EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+            }
+    }
+}
+
+// "Printed" on another file system; a producer appends job B to the taken file as its last name in
+// the folder goes, and a stop comes at each call after. The next start files what the file held
+// into "Error" as changed wherever those bytes lay on the disk at the stop; "Printed" holds A, and
+// no empty file of the program's own is filed as a job.
+TEST_F(AutoJobRecoveryTest, BytesKeptAfterAFilingAreNamedBeforeTheyAreWritten) {
+    if (!printedElsewhere()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    char real[PATH_MAX];
+    const QByteArray root =
+        ::realpath(ProgramOptions->DirAutoJob.toUtf8().constData(), real) ? QByteArray(real) : QByteArray();
+    const QByteArray a = jobBytes(QStringLiteral("A"));
+    const QByteArray ab = a + jobBytes(QStringLiteral("B"));
+    const QString onDiskFlag = folder + QStringLiteral("/kept-on-disk");
+    // Where a file holding A and B lies, hidden ones included: "folder", "Error" or nowhere (the test's own look).
+    const auto keptOnDisk = [&]() -> QByteArray {
+        const testsupport::ProducerCalls producer;
+        for (const char* sub : {"", "Error"}) {
+            const QDir there(watched(QLatin1String(sub)));
+            for (const QString& f : there.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (readBytes(there.filePath(f)) == ab) return *sub ? "Error" : "folder";
+        }
+        return QByteArray();
+    };
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, 60) << "the look never ended";
+        SCOPED_TRACE("stopped at call " + std::to_string(k) + " after the append");
+        for (const QString& f : QDir(ProgramOptions->DirAutoJob).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(watched(f));
+        for (const QString& f : QDir(QString::fromUtf8(printedMount)).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QString::fromUtf8(printedMount) + u'/' + f);
+        QDir(watched(QStringLiteral("Error"))).removeRecursively();
+        QFile::remove(onDiskFlag);
+        QFile::remove(folder + QStringLiteral("/child-printed.log"));
+        printed.clear();
+        writeBytes(watched(QStringLiteral("j.vpj")), a);
+        const int kept = ::open(watched(QStringLiteral("j.vpj")).toUtf8().constData(), O_WRONLY | O_APPEND);
+        ASSERT_GE(kept, 0);
+        int after = -1; // calls since the append
+        const bool stopped = stoppedInChild([&](const char* call, int fd, const char* name) {
+            if (after < 0 && std::strcmp(call, "unlink") == 0 && folderOf(fd) == root && name &&
+                !platform::hiddenNameKind(name).isEmpty()) {
+                after = 0;
+                return ::write(kept, ab.constData() + a.size(), size_t(ab.size() - a.size())) < 0;
+            }
+            if (after < 0 || ++after < k) return false;
+            if (const QByteArray where = keptOnDisk(); !where.isEmpty()) writeBytes(onDiskFlag, where);
+            return true;
+        });
+        ::close(kept);
+        if (!stopped) break; // the look ended before that call
+        const QByteArray where = readBytes(onDiskFlag);
+        const bool onDisk = !where.isEmpty();
+        restart();
+        watchSteps(2);
+        EXPECT_TRUE(printed.empty()) << "printed again";
+        EXPECT_EQ(childRows(), QStringList{"A"});
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("j.vpj"))), a);
+        const QByteArray inError = readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("j.vpj")));
+        EXPECT_EQ(inError, onDisk ? ab : QByteArray());
+        // Filed by the stopped program itself, it is counted there.
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), where == "folder" ? 1 : 0);
+        if (where == "folder")
+            EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                      QStringLiteral("j.vpj: ") + GetLanguageText(labels::kTextAutoJobChanged));
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    }
 }
 
 } // namespace

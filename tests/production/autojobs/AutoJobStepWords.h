@@ -72,7 +72,8 @@ inline Said kindOf(const QString& line) {
             {Said::Pending, of({labels::kTextAutoJobFilingPending})},
             {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobWaitsForRoom, labels::kTextAutoJobMarkWaits,
                               labels::kTextAutoJobWaitsLocked, labels::kTextAutoJobWaitsIncomplete,
-                              labels::kTextAutoJobWaitsToGoBack, labels::kTextAutoJobMarkUnjudged})},
+                              labels::kTextAutoJobWaitsToGoBack, labels::kTextAutoJobMarkUnjudged,
+                              labels::kTextAutoJobFolderUnlisted})},
             // The folder refused for a look is refused as a job is.
             {Said::Refused, of({labels::kTextAutoJobNotTaken, labels::kTextAutoJobFolderHeld,
                                 labels::kTextAutoJobFolderNotLocked, labels::kTextAutoJobFolderNotServed})},

@@ -731,7 +731,17 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             return f == watchedFiles.end() ? QByteArray() : f->second;
         };
         const QByteArray unfiled = fileIn(".autojob-unfiled");
-        const QByteArray running = fileIn(".autojob-running");
+        // What the running marks left name: printed jobs whose filing is pending, and nothing else.
+        QByteArray running = fileIn(".autojob-running");
+        for (const auto& [name, bytes] : watchedFiles)
+            if (platform::hiddenNameKind(QFile::encodeName(name)) == platform::kMarkKind) running += bytes;
+        std::set<QByteArray> pendingJobs;
+        bool namesTaken = false;
+        for (const QByteArray& line : running.split('\n'))
+            if (const std::optional<labels::AutoJobTaken> job = labels::parseAutoJobTakenLine(line)) {
+                if (job->stage == labels::AutoJobTaken::Stage::Printed) pendingJobs.insert(job->hidden);
+                namesTaken = namesTaken || job->stage != labels::AutoJobTaken::Stage::Printed;
+            }
         const auto says = [&](const QString& name, std::initializer_list<autojobtest::Said> kinds) {
             return std::any_of(status.begin(), status.end(), [&](const QString& l) {
                 return l.contains(name) &&
@@ -744,15 +754,18 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 const QByteArray encoded = QFile::encodeName(name);
                 if (platform::hiddenNameKind(encoded).isEmpty()) continue;
                 const bool kept = files == &watchedFiles && unfiled.contains(encoded);
-                const bool pending = files == &watchedFiles && running.contains("printed\t" + encoded);
+                const bool pending = files == &watchedFiles && pendingJobs.count(encoded);
+                // A mark that names pending jobs alone stays with them; each job's own line is judged.
+                const bool markOfPending = files == &watchedFiles && !pendingJobs.empty() && !namesTaken &&
+                                           platform::hiddenNameKind(encoded) == platform::kMarkKind;
+                if (markOfPending) continue;
                 if (kept && says(name, {Said::NotFiled, Said::Error})) continue;
                 if (pending && says(name, {Said::Pending})) continue;
                 fail('H', name + (kept      ? QStringLiteral(" left, kept, and no line says so")
                                   : pending ? QStringLiteral(" left, its filing pending, and no line says so")
                                             : QStringLiteral(" left")));
             }
-        if (running.contains("taken\t") || running.contains("output\t"))
-            fail('H', QStringLiteral(".autojob-running still names a taken job"));
+        if (namesTaken) fail('H', QStringLiteral("a running mark still names a taken job"));
 
         // Reasons: beside every filed failure, naming the job, and saying what its bytes show.
         const auto reasonText = [](uint32_t id) { return GetLanguageText(id); };

@@ -196,13 +196,15 @@ TEST_F(AutoJobTakenTest, AJobThatCannotGoBackForWantOfRoomGoesBackLater) {
         freshCase();
         const QByteArray h = jobBytes(QStringLiteral("H"));
         writeBytes(watched(QStringLiteral("h.vpj")), h);
-        // Room for the mark that takes the job and for the take, none after them.
+        // Room for the mark that takes the job and for the take, none after them (not even to write
+        // the mark over in place, as on a file system that writes every block anew).
         int creates = 0;
         bool full = true;
         platform::folderCallHook = [&](const char* call, int, const char*) {
             if (std::strcmp(call, "create") == 0) ++creates;
-            const bool room =
-                std::strcmp(call, "create") == 0 ? creates < 3 : std::strcmp(call, "rename-noreplace") != 0;
+            const bool room = std::strcmp(call, "create") == 0 ? creates < 3
+                                                                : std::strcmp(call, "rename-noreplace") != 0 &&
+                                                                      std::strcmp(call, "pwrite") != 0;
             return full && !room ? ENOSPC : 0;
         };
         AutoJobWindowLogic logic(fakeTimer());
@@ -222,6 +224,9 @@ TEST_F(AutoJobTakenTest, AJobThatCannotGoBackForWantOfRoomGoesBackLater) {
         if (stop) {
             EXPECT_EQ(readBytes(watched(QStringLiteral("h.vpj"))), h);
             EXPECT_TRUE(printed.empty());
+            // A clean stop leaves the folder's lock alone of its own files.
+            EXPECT_EQ(QDir(ProgramOptions->DirAutoJob).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      QStringList({".autojob-lock", "h.vpj"}));
         } else {
             EXPECT_EQ(printedRows(), QStringList{"H"});
             EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("h.vpj"))), h);
