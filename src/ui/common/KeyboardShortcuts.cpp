@@ -44,6 +44,7 @@ void KeyboardShortcuts::moveSelection(int dx, int dy) {
     if (!CurrentSelection || CurrentSelection->SelectedCount() == 0) return;
     if (!requireEditableJob()) return;
     CurrentSelection->MoveSelection(dx, dy, true);
+    tools_.showSelectionCorners();
 }
 
 bool KeyboardShortcuts::nudge(int key, Qt::KeyboardModifiers modifiers) {

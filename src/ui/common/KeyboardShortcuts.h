@@ -14,6 +14,8 @@ class KeyboardSurface {
     // With the text list in use, keys act only after a click on the surface.
     virtual bool surfaceWasClicked() const = 0;
     virtual void clearRubberBand() = 0;
+    // The selection's corners in the status bar, after a move the mouse did not make.
+    virtual void showSelectionCorners() {}
 };
 
 class KeyboardHost {

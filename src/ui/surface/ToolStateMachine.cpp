@@ -251,6 +251,17 @@ void ToolStateMachine::ShowCursorPosition(int32_t x, int32_t y) {
     host_.showStatus(1, point(b.X1, b.Y1) + u' ' + point(b.X2, b.Y2));
 }
 
+void ToolStateMachine::showSelectionCorners() {
+    if (!CurrentSelection || CurrentSelection->SelectedCount() == 0) return;
+    auto point = [](int32_t x, int32_t y) {
+        return QStringLiteral("(") + shownLength(x) + u'/' + shownLength(y) + u')';
+    };
+    const TMarkObj& s = *CurrentSelection;
+    toolStatus_.reset();
+    host_.showStatus(0, QString());
+    host_.showStatus(1, point(s.MinX, s.MinY) + u' ' + point(s.MaxX, s.MaxY));
+}
+
 void ToolStateMachine::showToolStatus() {
     if (!toolStatus_) return;
     host_.showStatus(0, toolLabel(toolStatus_->tool) + u' ' + shownLength(toolStatus_->width) +

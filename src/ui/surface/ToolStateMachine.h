@@ -99,6 +99,7 @@ class ToolStateMachine : public KeyboardSurface {
     // KeyboardSurface
     bool surfaceWasClicked() const override { return SurfaceClicked; }
     void clearRubberBand() override { RubberBand = TSurfaceBand{}; }
+    void showSelectionCorners() override;
 
     uint8_t GetToolInUse() const { return ToolInUse; }
     // Stores the code, ends a node editor, refreshes the roll-up's tool panel and repaints.
