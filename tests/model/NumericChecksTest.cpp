@@ -44,11 +44,11 @@ TEST_F(NumericChecksTest, RangeCheckUnderGermanAndEnglishNumbers) {
         {"point under comma", kGerman, "12.5", false, "10,00", notANumber},
         {"the minimum", kGerman, "0", true, "0", {}},
         {"the maximum", kGerman, " 100 ", true, " 100 ", {}},
-        {"above", kGerman, "100,01", false, "10,00", u"Gültige Werte liegen zwischen 0,00 und 100,00 !"_qs},
+        {"above", kGerman, "100,01", false, "10,00", u"Gültige Werte liegen zwischen 0,00 und 100,00!"_qs},
         {"empty", kGerman, "", false, "10,00", notANumber},
         {"point number", kEnglish, "12.5", true, "12.5", {}},
         {"comma under point", kEnglish, "12,5", false, "10.00", notANumber},
-        {"below", kEnglish, "-1", false, "10.00", u"Gültige Werte liegen zwischen 0.00 und 100.00 !"_qs},
+        {"below", kEnglish, "-1", false, "10.00", u"Gültige Werte liegen zwischen 0.00 und 100.00!"_qs},
         {"exponent", kEnglish, "1e2", true, "1e2", {}},
     };
     for (const auto& c : cases) {
@@ -76,7 +76,7 @@ TEST_F(NumericChecksTest, RangeMessageShowsTheBoundsInTheUnitSystemsFormat) {
     ScriptedPrompts prompts;
     QString cell = "2";
     EXPECT_FALSE(CheckStringRange(cell, "0", 0.4, 0, 1));
-    EXPECT_EQ(prompts->lastMessage(), u"Gültige Werte liegen zwischen 0,000 und 1,000 !"_qs);
+    EXPECT_EQ(prompts->lastMessage(), u"Gültige Werte liegen zwischen 0,000 und 1,000!"_qs);
     EXPECT_EQ(cell, "0"); // the default in the field's own format
     EXPECT_EQ(MessageTextBuffer, prompts->lastMessage());
 
@@ -87,7 +87,7 @@ TEST_F(NumericChecksTest, RangeMessageShowsTheBoundsInTheUnitSystemsFormat) {
     EXPECT_EQ(cell, "0,50");
     cell = "1,5";
     EXPECT_FALSE(CheckStringRange(cell, "0.00", 0.5, 0, 1));
-    EXPECT_EQ(prompts->lastMessage(), u"Gültige Werte liegen zwischen 0,0 und 1,0 !"_qs);
+    EXPECT_EQ(prompts->lastMessage(), u"Gültige Werte liegen zwischen 0,0 und 1,0!"_qs);
     cell = "0,25";
     EXPECT_TRUE(CheckStringRange(cell, "0.00", 0.5, 0, 1));
     EXPECT_EQ(cell, "0,25");

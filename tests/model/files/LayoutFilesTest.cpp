@@ -147,6 +147,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
         small.rlim_cur = 4096;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         const bool saved = c.save(file);
+        const QString reason = language::systemErrorText(EFBIG); // said with the limit in force
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
 
@@ -158,7 +159,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
         EXPECT_EQ(CurrentJob->LayoutFlag, 0) << c.name;
         ASSERT_EQ(prompts_->messageCount(), 1) << c.name;
         // The reason that holds, not a guess at the drive.
-        EXPECT_TRUE(prompts_->lastMessage().contains(language::systemErrorText(EFBIG))) << c.name;
+        EXPECT_TRUE(prompts_->lastMessage().contains(reason)) << c.name;
         EXPECT_FALSE(prompts_->lastMessage().contains(GetLanguageText(10))) << c.name;
     }
 }

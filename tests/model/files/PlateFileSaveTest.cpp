@@ -454,6 +454,7 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool saved = CurrentJob->SaveJob();
+    const QString reason = language::systemErrorText(EFBIG); // said with the limit in force
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -462,7 +463,7 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(readAll(file), old);
     ASSERT_EQ(prompts_->messageCount(), 1);
     // The reason that holds, not a guess at the drive.
-    EXPECT_TRUE(prompts_->lastMessage().contains(language::systemErrorText(EFBIG)));
+    EXPECT_TRUE(prompts_->lastMessage().contains(reason));
     EXPECT_FALSE(prompts_->lastMessage().contains(GetLanguageText(10)));
     EXPECT_EQ(prompts_->asked().back().caption, GetLanguageText(51));
     EXPECT_FALSE(env_->Busy);
@@ -504,6 +505,7 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
             old.close();
             prompts_->clear();
             bool saved = true;
+            QString limitReason;
             {
                 platform::setBeforeNamingHook([fault](const QString& hidden) {
                     if (fault == HiddenRemoved) QFile::remove(hidden);
@@ -511,6 +513,7 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
                 std::optional<testsupport::FileSizeLimit> full;
                 if (fault == FullDisk) full.emplace(2);
                 saved = route.save(route.file);
+                limitReason = language::systemErrorText(EFBIG); // with the limit in force
                 platform::setBeforeNamingHook({});
             }
             EXPECT_FALSE(saved);
@@ -522,7 +525,7 @@ TEST_F(PlateFileSaveTest, ASaveThatIsNotWholeKeepsTheOldFile) {
                 GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0) + route.file))
                 << prompts_->lastMessage().toStdString();
             EXPECT_TRUE(prompts_->lastMessage().contains(
-                fault == FullDisk ? language::systemErrorText(EFBIG)
+                fault == FullDisk ? limitReason
                                   : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << prompts_->lastMessage().toStdString();
         }
