@@ -126,7 +126,7 @@ FileWriteResult nameHiddenFileDurably(int fd, const QString& hidden, const QStri
         const FolderHandle folder = openFolder(file.absolutePath(), why);
         if (!folder) return failure(Step::Rename, why.error ? why.error : ENOTDIR, path);
         for (int attempt = 0;; ++attempt) {
-            const int error = renameNoReplace(folder, QFile::encodeName(QFileInfo(hidden).fileName()), folder,
+            const int error = claimByRename(folder, QFile::encodeName(QFileInfo(hidden).fileName()), folder,
                                               QFile::encodeName(QFileInfo(target).fileName()));
             if (error == 0) break;
             if (error != EEXIST || naming == Naming::NewOnly || attempt >= 100)

@@ -356,16 +356,33 @@ bool takeFolderTurn(const FolderHandle& folder) {
 
 namespace {
 
-// Only while it is still the empty file a claim made: a file put there meanwhile stays.
-void removeEmptyFile(const FolderHandle& folder, const QByteArray& name) {
-    struct stat st {};
-    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode) && st.st_size == 0)
+// Whether name of folder still holds the empty file of the program's own open as fd (0): a writer
+// may have written into it, or removed it and made the name anew, since it was made (EEXIST: the
+// name is another's now). Any other errno: the look failed.
+int holdsOwnEmptyFile(const FolderHandle& folder, const QByteArray& name, int fd) {
+    struct stat named {};
+    struct stat own {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? EEXIST : errno;
+    if (hooked::fstat(fd, &own) != 0) return errno;
+    const bool ours = S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_ino == own.st_ino;
+    return ours && own.st_size == 0 ? 0 : EEXIST;
+}
+
+// Removes name of folder while it holds the file open as fd, the program's own by inode: a file
+// put there meanwhile stays.
+void removeOwnFile(const FolderHandle& folder, const QByteArray& name, int fd) {
+    struct stat named {};
+    struct stat own {};
+    if (hooked::fstat(fd, &own) == 0 &&
+        hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == own.st_dev && named.st_ino == own.st_ino)
         hooked::unlinkat(folder.fd(), name.constData(), 0);
 }
 
 // The take's way, on any file system and without a link: target made exclusively as an empty
-// file of ours (nothing else lay there), then one plain rename onto it.
+// file of ours (nothing else lay there), kept open, and one plain rename onto it while the name
+// still holds that file, empty (else the name counts as held).
 int claimByEmptyFile(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                      const QByteArray& target, const ClaimNote* note) {
     struct stat st {};
@@ -380,20 +397,22 @@ int claimByEmptyFile(const FolderHandle& from, const QByteArray& name, const Fol
         into.fd(), target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (placeholder < 0) {
         error = errno;
-    } else {
-        ::close(placeholder);
-        if (hooked::renameat(from.fd(), name.constData(), into.fd(), target.constData()) != 0) {
-            error = errno;
-            removeEmptyFile(into, target);
-        }
+    } else if ((error = holdsOwnEmptyFile(into, target, placeholder)) != 0) {
+        // Written into, or replaced: another writer's now, the claim takes the next name. A look
+        // that failed leaves nothing of the claim's.
+        if (error != EEXIST) removeOwnFile(into, target, placeholder);
+    } else if (hooked::renameat(from.fd(), name.constData(), into.fd(), target.constData()) != 0) {
+        error = errno;
+        removeOwnFile(into, target, placeholder);
     }
+    if (placeholder >= 0) ::close(placeholder);
     if (note && note->after) note->after();
     return error;
 }
 
 } // namespace
 
-int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+int claimByRename(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target, const ClaimNote* note) {
     if (hooked::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -592,7 +611,7 @@ std::optional<QByteArray> nameHiddenFile(const FolderHandle& folder, const QByte
     QByteArray name;
     const auto claim = [&](int n) {
         name = fittedName({}, stem, n, suffix.size()) + suffix;
-        return renameNoReplace(folder, hidden, folder, name, note);
+        return claimByRename(folder, hidden, folder, name, note);
     };
     if (!claimNumbered(last, claim, why)) return std::nullopt;
     return name;
@@ -636,10 +655,10 @@ bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
 
 bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 inode) {
     const QByteArray hidden = newHiddenName("new");
-    if (renameNoReplace(folder, name, folder, hidden) != 0) return false;
+    if (claimByRename(folder, name, folder, hidden) != 0) return false;
     const std::optional<struct stat> st = statAt(folder, hidden);
     if (st && S_ISREG(st->st_mode) && st->st_ino == inode) return removeFolderFile(folder, hidden);
-    renameNoReplace(folder, hidden, folder, name);
+    claimByRename(folder, hidden, folder, name);
     return false;
 }
 
@@ -724,12 +743,17 @@ int takeFolderFile(const FolderHandle& folder, const QByteArray& name, const QBy
         why = FolderFileError::system(errno);
         return -1;
     }
-    ::close(placeholder);
-    if (hooked::renameat(folder.fd(), name.constData(), folder.fd(), hidden.constData()) != 0) {
-        why = FolderFileError::system(errno);
-        hooked::unlinkat(folder.fd(), hidden.constData(), 0);
+    // Right before the rename, the reservation is still the empty file made: else it is left alone.
+    int error = holdsOwnEmptyFile(folder, hidden, placeholder);
+    if (!error && hooked::renameat(folder.fd(), name.constData(), folder.fd(), hidden.constData()) != 0)
+        error = errno;
+    if (error) {
+        why = FolderFileError::system(error);
+        if (error != EEXIST) removeOwnFile(folder, hidden, placeholder);
+        ::close(placeholder);
         return -1;
     }
+    ::close(placeholder);
     taken = true;
     return holdJobFile(folder, hidden, why);
 }

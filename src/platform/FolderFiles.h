@@ -109,11 +109,12 @@ struct ClaimNote {
     // The claim ended, whichever way.
     std::function<void()> after;
 };
-// Renames without ever replacing, and never by a link: 0, or the errno (EEXIST when the
-// target name is held by anything). Where the file system has no no-replace rename (NFS,
-// SMB, FUSE), target is created exclusively as an empty file of ours (told to note first),
-// then one plain rename goes onto it; a file put there between the two is replaced.
-int renameNoReplace(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
+// Claims target of into for name of from by a rename, never by a link: 0, or the errno (EEXIST
+// when the target name is held by anything). By the no-replace rename where the file system has
+// it; otherwise (NFS, SMB, FUSE) target is created exclusively as an empty file of ours (told to
+// note first), kept open, and one plain rename goes onto it while the name still holds that empty
+// file: a file put there in the instant between that check and the rename is replaced.
+int claimByRename(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
                     const QByteArray& target, const ClaimNote* note = nullptr);
 // What a claim that a stop cut off between its two steps left under target of into: the empty
 // file of the claim, removed (Removed). size and inode: those of name of from when it was noted.

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/DurableFiles.h"
@@ -169,7 +170,7 @@ TEST(FolderFiles, ASubfolderIsNeverALink) {
     const platform::FolderHandle error = platform::openSubfolder(top, "Error", why);
     EXPECT_TRUE(error);
     EXPECT_TRUE(S_ISDIR(platform::statNoFollow(folder + "/Error")->st_mode));
-    EXPECT_EQ(platform::renameNoReplace(top, "Error", top, "Printed"), EEXIST);
+    EXPECT_EQ(platform::claimByRename(top, "Error", top, "Printed"), EEXIST);
 }
 
 // What a stopped write left (".autojob-*.tmpXXXXXX") goes, in the folder and in
@@ -309,7 +310,7 @@ TEST(FolderFiles, AClaimIsNeverALink) {
             return 0;
         };
         note.after = [&] { notes.push_back("after"); };
-        EXPECT_EQ(platform::renameNoReplace(top, *hidden, top, "j.vpj", &note), 0);
+        EXPECT_EQ(platform::claimByRename(top, *hidden, top, "j.vpj", &note), 0);
         struct stat after {};
         ASSERT_EQ(::lstat((folder + "/j.vpj").constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -324,7 +325,7 @@ TEST(FolderFiles, AClaimIsNeverALink) {
         const std::optional<QByteArray> second = platform::writeHiddenFile(top, "second", why);
         ASSERT_TRUE(second.has_value());
         notes.clear();
-        EXPECT_EQ(platform::renameNoReplace(top, *second, top, "j.vpj", &note), EEXIST);
+        EXPECT_EQ(platform::claimByRename(top, *second, top, "j.vpj", &note), EEXIST);
         EXPECT_TRUE(notes.empty());
         EXPECT_EQ(contentOf(folder + "/j.vpj"), QByteArray("job"));
         EXPECT_EQ(contentOf(folder + '/' + *second), QByteArray("second"));
@@ -355,9 +356,79 @@ TEST(FolderFiles, AClaimThatFailsLeavesTheNameFree) {
         const InWorld world(kWorlds[2], c.fail, c.error);
         platform::ClaimNote note;
         note.before = [&](const QByteArray&, const QByteArray&, const struct stat&) { return c.noteError; };
-        EXPECT_EQ(platform::renameNoReplace(top, *hidden, top, "j.vpj", &note), c.error);
+        EXPECT_EQ(platform::claimByRename(top, *hidden, top, "j.vpj", &note), c.error);
         EXPECT_FALSE(platform::statNoFollow(folder + "/j.vpj").has_value());
         EXPECT_EQ(contentOf(folder + '/' + *hidden), QByteArray("job"));
+    }
+}
+
+// Without the no-replace rename, a writer acts on the empty file a claim made under its name
+// before the rename: it writes into it, removes it and makes the name anew, or renames its own
+// file in. Its file stays as it left it, and the claim takes the next number; the take's
+// reservation likewise is left to the writer, and the take refused.
+TEST(FolderFiles, AClaimLeavesAWriterOfItsEmptyFileAlone) {
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& path)> act;
+    } cases[] = {
+        {"written into", [](const QByteArray& path) {
+             const int fd = ::open(path.constData(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "writer", 6), 6);
+             ::close(fd);
+         }},
+        {"removed and made anew", [](const QByteArray& path) {
+             ASSERT_EQ(::unlink(path.constData()), 0);
+             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             ASSERT_GE(fd, 0);
+             ::close(fd);
+         }},
+        {"a file renamed in", [](const QByteArray& path) {
+             const QByteArray other = path + ".part";
+             const int fd = ::open(other.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "writer", 6), 6);
+             ::close(fd);
+             ASSERT_EQ(::rename(other.constData(), path.constData()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("claim")));
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+        const std::optional<QByteArray> hidden = platform::writeHiddenFile(top, "job", why);
+        ASSERT_TRUE(hidden.has_value());
+        // The writer acts once, on the first empty file made, at the next look at its name.
+        QByteArray made;
+        bool acted = false;
+        const auto actOnce = [&](const char* call, const char* name) {
+            if (std::strcmp(call, "create") == 0 && name && !acted) made = name;
+            else if (!made.isEmpty() && name && made == name && std::strcmp(call, "fstatat") == 0) {
+                acted = true;
+                c.act(folder + '/' + std::exchange(made, QByteArray()));
+            }
+        };
+        platform::folderCallHook = [&](const char* call, int, const char* name) {
+            if (std::strcmp(call, "rename-noreplace") == 0) return EINVAL;
+            actOnce(call, name);
+            return 0;
+        };
+        EXPECT_EQ(platform::nameHiddenFile(top, *hidden, "j", ".vpj", why), QByteArray("j (2).vpj"));
+        EXPECT_EQ(contentOf(folder + "/j (2).vpj"), QByteArray("job"));
+        EXPECT_NE(contentOf(folder + "/j.vpj"), QByteArray("job")) << "the writer's file replaced";
+        EXPECT_NE(contentOf(folder + "/j.vpj"), QByteArray("<none>")) << "the writer's file removed";
+
+        // The take's reservation, written into or replaced before the take's rename.
+        ASSERT_EQ(::rename((folder + "/j (2).vpj").constData(), (folder + "/t.vpj").constData()), 0);
+        acted = false;
+        bool taken = true;
+        EXPECT_LT(platform::takeFolderFile(top, "t.vpj", ".autojob-taken.tmpAb12Cd", why, taken), 0);
+        platform::folderCallHook = nullptr;
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(contentOf(folder + "/t.vpj"), QByteArray("job")) << "the job stays under its name";
+        EXPECT_NE(contentOf(folder + "/.autojob-taken.tmpAb12Cd"), QByteArray("<none>"))
+            << "the writer's file removed";
     }
 }
 

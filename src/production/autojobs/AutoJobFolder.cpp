@@ -1058,69 +1058,93 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
     FiledPrinted result;
     if (!job_) return result;
     pending_.erase(job_->hidden);
-    // Where it cannot be filed now, it stays under its hidden name and a later look files it.
-    const auto pending = [&](const QString& why) {
-        pending_[job_->hidden] = Pending{job_->name, bytes, more};
-        result.kind = FiledPrinted::Pending;
-        result.why = why;
-        return result;
-    };
-    const QByteArray name = QFile::encodeName(job_->name);
     platform::FolderFileError error;
     const platform::FolderHandle top = platform::openFolder(where_(), error);
-    if (!top) return pending(folderFileReason(error));
-    std::vector<QByteArray> names = namesOfJob(&error);
-    if (error) return pending(folderFileReason(error));
-    const auto judgeStranger = [&] { nameStranger(top, result.from); };
+    std::vector<QByteArray> names = top ? namesOfJob(&error) : std::vector<QByteArray>{};
+    if (error) return pendingFiling(result, folderFileReason(error), bytes, more);
     // The file read, unchanged, goes into "Printed" from a name that still holds it. A name
     // that loses it meanwhile (renamed back, replaced, removed) is looked up again.
     constexpr int kTries = 4;
     for (int tries = 0; tries < kTries && !names.empty(); ++tries) {
-        platform::FolderFileError unread;
-        const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes, &unread);
-        // A read error says nothing of a change: the next look reads again.
-        if (!now) return pending(folderFileReason(unread));
-        if (!holdsJobPrinted(*now, bytes)) break;
-        const std::optional<Filed> filed =
-            fileAway(kPrinted, names.front(), name, stamp, std::nullopt, result.why, jobFile_, &bytes);
-        if (filed && filed->changed) {
-            // Its copy holds what printed; the file, written to since, is the caller's to file.
-            result.kind = FiledPrinted::Changed;
-            result.from = names.front();
-            dropNamesBut(top, namesOfJob(), result.from);
-            judgeStranger();
-            return result;
-        }
-        if (filed) {
-            judgeStranger();
-            // Written to through a kept descriptor while it moved: it goes the changed file's way.
-            const std::optional<QByteArray> after = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
-            const bool written = after && !holdsJobPrinted(*after, bytes);
-            if (written && backFromPrinted(filed->name)) {
-                names = namesOfJob();
-                break;
-            }
-            if (written && keepUnnamed(top, *after, result)) return result;
-            if (result.kind != FiledPrinted::ChangeLost) result.kind = FiledPrinted::Moved;
-            // Filed: the archive's from here on, whatever writes to it later.
-            ::close(std::exchange(jobFile_, -1));
-            return result;
-        }
-        if (platform::stillNamedAt(top, names.front(), jobFile_)) return pending(result.why);
-        names = namesOfJob();
+        const Try tried = fileFromName(top, names, stamp, bytes, result);
+        if (tried == Try::Pending) return pendingFiling(result, result.why, bytes, more);
+        if (tried == Try::Filed) return result;
+        if (tried == Try::BytesOnly) break;
     }
+    return fileBytesPrinted(top, names, stamp, bytes, more, result);
+}
+
+AutoJobFolder::FiledPrinted AutoJobFolder::pendingFiling(FiledPrinted result, const QString& why,
+                                                         const QByteArray& bytes, bool more) {
+    // Where it cannot be filed now, it stays under its hidden name and a later look files it.
+    pending_[job_->hidden] = Pending{job_->name, bytes, more};
+    result.kind = FiledPrinted::Pending;
+    result.why = why;
+    return result;
+}
+
+AutoJobFolder::Try AutoJobFolder::fileFromName(const platform::FolderHandle& top, std::vector<QByteArray>& names,
+                                               const QByteArray& stamp, const QByteArray& bytes,
+                                               FiledPrinted& result) {
+    platform::FolderFileError unread;
+    const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes, &unread);
+    // A read error says nothing of a change: the next look reads again.
+    if (!now) {
+        result.why = folderFileReason(unread);
+        return Try::Pending;
+    }
+    if (!holdsJobPrinted(*now, bytes)) return Try::BytesOnly;
+    const std::optional<Filed> filed = fileAway(kPrinted, names.front(), QFile::encodeName(job_->name), stamp,
+                                                std::nullopt, result.why, jobFile_, &bytes);
+    if (filed && filed->changed) {
+        // Its copy holds what printed; the file, written to since, is the caller's to file.
+        result.kind = FiledPrinted::Changed;
+        result.from = names.front();
+        dropNamesBut(top, namesOfJob(), result.from);
+        nameStranger(top, result.from);
+        return Try::Filed;
+    }
+    if (filed) return filedMoved(top, filed->name, bytes, names, result);
+    if (platform::stillNamedAt(top, names.front(), jobFile_)) return Try::Pending;
+    names = namesOfJob();
+    return Try::Again;
+}
+
+AutoJobFolder::Try AutoJobFolder::filedMoved(const platform::FolderHandle& top, const QByteArray& filed,
+                                             const QByteArray& bytes, std::vector<QByteArray>& names,
+                                             FiledPrinted& result) {
+    nameStranger(top, result.from);
+    // Written to through a kept descriptor while it moved: it goes the changed file's way.
+    const std::optional<QByteArray> after = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
+    const bool written = after && !holdsJobPrinted(*after, bytes);
+    if (written && backFromPrinted(filed)) {
+        names = namesOfJob();
+        return Try::BytesOnly;
+    }
+    if (written && keepUnnamed(top, *after, result)) return Try::Filed;
+    if (result.kind != FiledPrinted::ChangeLost) result.kind = FiledPrinted::Moved;
+    // Filed: the archive's from here on, whatever writes to it later.
+    ::close(std::exchange(jobFile_, -1));
+    return Try::Filed;
+}
+
+AutoJobFolder::FiledPrinted AutoJobFolder::fileBytesPrinted(const platform::FolderHandle& top,
+                                                            const std::vector<QByteArray>& names,
+                                                            const QByteArray& stamp, const QByteArray& bytes,
+                                                            bool more, FiledPrinted& result) {
     // "Printed" gets the bytes that printed; the file is left as it is now.
-    const auto [stem, suffix] = stemAndSuffix(name);
+    const auto [stem, suffix] = stemAndSuffix(QFile::encodeName(job_->name));
     if (!names.empty()) result.from = names.front();
+    platform::FolderFileError error;
     if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
         result.why = folderFileReason(error);
         // Where the file still lies it is filed at a later look; where nothing does, the words are left.
-        if (!names.empty() && names.front() == job_->hidden) return pending(result.why);
+        if (!names.empty() && names.front() == job_->hidden) return pendingFiling(result, result.why, bytes, more);
         return result;
     }
     result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
     dropNamesBut(top, names, result.from);
-    judgeStranger();
+    nameStranger(top, result.from);
     return result;
 }
 
@@ -1171,7 +1195,7 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
     const platform::FolderHandle printed = openSub(kPrinted, top, why);
     const platform::ClaimNote note = claimNote(kPrinted, "");
     return printed && platform::stillNamedAt(printed, filed, jobFile_) &&
-           platform::renameNoReplace(printed, filed, top, job_->hidden, &note) == 0;
+           platform::claimByRename(printed, filed, top, job_->hidden, &note) == 0;
 }
 
 void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const {
@@ -1180,42 +1204,63 @@ void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held, 
 }
 
 AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
-    std::map<QString, AutoJobFileMark> marks = unmovable_;
     const QString listPath = unfiledListPath(where_());
-    const QByteArray listName = QFile::encodeName(listPath);
     // Two programs on one folder (its lock file removed) take turns at the list: neither
     // writes it from a view that lacks the other's marks. Out of turn it is only read,
     // and the running mark keeps what it could not take.
     platform::FolderFileError turnWhy;
     const platform::FolderHandle turn = platform::openFolder(where_(), turnWhy);
     const bool myTurn = turn && platform::takeFolderTurn(turn);
-    const std::optional<struct stat> st = platform::statNoFollow(listName);
-    const qint64 limit = kMaxAutoJobFileBytes;
-    bool usable = myTurn;
+    const std::optional<struct stat> st = platform::statNoFollow(QFile::encodeName(listPath));
     // A list of another kind is never written; anything else only waits for a turn.
     const bool listWritable = !st || S_ISREG(st->st_mode);
     QByteArray before;
+    bool usable = readUnfiledList(listPath, st, myTurn, before);
+    const QByteArray bytes = joinUnfiled(before);
+    std::erase_if(keptInRunning_, [this](const QString& name) { return !unmovable_.count(name); });
+    if (usable && bytes != before) {
+        if (bytes.isEmpty()) {
+            platform::removeFolderFile(listPath);
+        } else {
+            platform::FolderFileError why;
+            usable = platform::replaceFolderFile(listPath, bytes, &why);
+            if (!usable) refused(listPath, why);
+        }
+    }
+    // The list holds them now: the running mark need not.
+    if (usable) keptInRunning_.clear();
+    if (usable) return Listed::Yes;
+    // Out of turn only: the next look with the turn writes it.
+    return !myTurn && listWritable ? Listed::NextTurn : Listed::No;
+}
+
+bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional<struct stat>& st, bool myTurn,
+                                    QByteArray& before) {
+    const qint64 limit = kMaxAutoJobFileBytes;
     if (st && !S_ISREG(st->st_mode)) {
         // Neither read nor written: the running mark keeps what the list cannot.
         refused(listPath, {S_ISLNK(st->st_mode) ? platform::FolderFileError::Link
                                                 : platform::FolderFileError::NotRegular,
                            0});
-        usable = false;
-    } else if (st && st->st_size > limit) {
-        // A list that is not read is not written over either.
-        usable = myTurn && hooks_.setAsideList && hooks_.setAsideList(st->st_size);
-    } else if (st) {
-        platform::FolderFileError why;
-        const std::optional<QByteArray> bytes = platform::readFolderFile(listPath, limit, &why);
-        // Grown past the bound since it was looked at, or swapped meanwhile: left for the next look.
-        if (!bytes || bytes->size() > limit) {
-            refused(listPath, why);
-            usable = myTurn && why.kind == platform::FolderFileError::System && why.error == ENOENT;
-        } else {
-            before = *bytes;
-        }
+        return false;
     }
-    for (const QByteArray& line : before.split('\n')) {
+    // A list that is not read is not written over either.
+    if (st && st->st_size > limit) return myTurn && hooks_.setAsideList && hooks_.setAsideList(st->st_size);
+    if (!st) return myTurn;
+    platform::FolderFileError why;
+    const std::optional<QByteArray> bytes = platform::readFolderFile(listPath, limit, &why);
+    // Grown past the bound since it was looked at, or swapped meanwhile: left for the next look.
+    if (!bytes || bytes->size() > limit) {
+        refused(listPath, why);
+        return myTurn && why.kind == platform::FolderFileError::System && why.error == ENOENT;
+    }
+    before = *bytes;
+    return myTurn;
+}
+
+QByteArray AutoJobFolder::joinUnfiled(const QByteArray& listed) {
+    std::map<QString, AutoJobFileMark> marks = unmovable_;
+    for (const QByteArray& line : listed.split('\n')) {
         const auto entry = parseAutoJobMarkLine(line);
         if (!entry || !entry->second) continue;
         const auto [at, added] = marks.emplace(entry->first, *entry->second);
@@ -1238,22 +1283,7 @@ AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
         ++it;
     }
     unmovable_ = std::move(marks);
-    std::erase_if(keptInRunning_, [this](const QString& name) { return !unmovable_.count(name); });
-    bool onDisk = usable;
-    if (usable && bytes != before) {
-        if (bytes.isEmpty()) {
-            platform::removeFolderFile(listPath);
-        } else {
-            platform::FolderFileError why;
-            onDisk = platform::replaceFolderFile(listPath, bytes, &why);
-            if (!onDisk) refused(listPath, why);
-        }
-    }
-    // The list holds them now: the running mark need not.
-    if (onDisk) keptInRunning_.clear();
-    if (onDisk) return Listed::Yes;
-    // Out of turn only: the next look with the turn writes it.
-    return !myTurn && listWritable ? Listed::NextTurn : Listed::No;
+    return bytes;
 }
 
 AutoJobFolder::Listed AutoJobFolder::keep(const QString& name) {
@@ -1306,7 +1336,7 @@ class Filing {
         QByteArray reasonName;
         if (reason_) {
             reasonName = base + kReasonSuffix;
-            const int placed = platform::renameNoReplace(into_, *reason_, into_, reasonName, &notes_.own);
+            const int placed = platform::claimByRename(into_, *reason_, into_, reasonName, &notes_.own);
             if (placed == EEXIST) return EEXIST;
             // The job is filed all the same, without its reason.
             if (placed != 0) {
@@ -1324,7 +1354,7 @@ class Filing {
         }
         // The reason waits hidden again for the next number, or goes with the job staying.
         if (!reasonName.isEmpty() &&
-            platform::renameNoReplace(into_, reasonName, into_, *reason_, &notes_.own) != 0) {
+            platform::claimByRename(into_, reasonName, into_, *reason_, &notes_.own) != 0) {
             platform::removeFolderFile(into_, reasonName);
             reason_.reset();
         }
@@ -1341,7 +1371,7 @@ class Filing {
     int moveJob(const QByteArray& target) {
         // A file moved away or put in its place meanwhile is not the job.
         if (held_ >= 0 && !platform::stillNamedAt(top_, from_, held_)) return ENOENT;
-        int moved = copy_ ? EXDEV : platform::renameNoReplace(top_, from_, into_, target, &notes_.job);
+        int moved = copy_ ? EXDEV : platform::claimByRename(top_, from_, into_, target, &notes_.job);
         // Where the rename cannot cross into another file system, a copy on the disk is named instead.
         if (moved == EXDEV && !copy_) {
             platform::FolderFileError error;
@@ -1351,7 +1381,7 @@ class Filing {
             if (!copy_) return error.kind == platform::FolderFileError::System ? error.error : EXDEV;
             if (beforeNaming) beforeNaming(copy_);
         }
-        if (copy_) moved = platform::renameNoReplace(into_, *copy_, into_, target, &notes_.own);
+        if (copy_) moved = platform::claimByRename(into_, *copy_, into_, target, &notes_.own);
         // Only once the copy is named on the disk does the job leave the folder, and only
         // while it holds what printed: written to meanwhile, it stays for the changed route.
         if (copy_ && moved == 0) {
@@ -1369,7 +1399,7 @@ class Filing {
                 platform::removeNameOf(top_, from_, quint64(own.st_ino));
         } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
-            platform::renameNoReplace(into_, target, top_, from_, &notes_.back);
+            platform::claimByRename(into_, target, top_, from_, &notes_.back);
             return ENOENT;
         }
         return moved;

@@ -126,7 +126,7 @@ QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
 
 // A name claimed where the file system has no no-replace rename, named in the running
-// mark before its empty file is made (see platform::renameNoReplace): name of fromSub (its
+// mark before its empty file is made (see platform::claimByRename): name of fromSub (its
 // size and inode then) goes onto target of intoSub; a sub is empty for the folder itself.
 struct AutoJobClaim {
     QByteArray fromSub;
@@ -298,6 +298,13 @@ class AutoJobFolder {
   private:
     QString path(const QString& name) const { return where_() + u'/' + name; }
     QByteArray keptLines() const;
+    // The unfiled list as it lies (st: what lies under its name) read into before: whether this
+    // program may write it now (its turn, and a list it read or set aside).
+    bool readUnfiledList(const QString& listPath, const std::optional<struct stat>& st, bool myTurn,
+                         QByteArray& before);
+    // The marks of files that could not be moved, joined with those listed, without files gone or
+    // changed: the list's bytes.
+    QByteArray joinUnfiled(const QByteArray& listed);
     // What the running mark holds now: the kept lines and the job taken.
     QByteArray runningLines() const;
     // This program's mark holds lines (none: it goes), on the disk and locked.
@@ -314,6 +321,24 @@ class AutoJobFolder {
     // A stranger put under the hidden name (from: where the job lies, if not there) is judged
     // like any other file, under the job's name.
     void nameStranger(const platform::FolderHandle& top, const QByteArray& from);
+    // One try of filePrinted from the first of names, the job's names in the folder.
+    enum class Try {
+        Filed,     // filed (result says how)
+        Pending,   // not now (result.why): a later look files it
+        Again,     // its name lost it meanwhile: names looked up again
+        BytesOnly, // it holds more than printed, or went back from "Printed": the bytes alone are filed
+    };
+    Try fileFromName(const platform::FolderHandle& top, std::vector<QByteArray>& names, const QByteArray& stamp,
+                     const QByteArray& bytes, FiledPrinted& result);
+    // The job taken, moved into "Printed" under filed: written to meanwhile, it goes the changed way.
+    Try filedMoved(const platform::FolderHandle& top, const QByteArray& filed, const QByteArray& bytes,
+                   std::vector<QByteArray>& names, FiledPrinted& result);
+    // "Printed" gets the bytes printed; the file (first of names, if any) is left as it is now.
+    FiledPrinted fileBytesPrinted(const platform::FolderHandle& top, const std::vector<QByteArray>& names,
+                                  const QByteArray& stamp, const QByteArray& bytes, bool more,
+                                  FiledPrinted& result);
+    // The job taken stays under its hidden name, its filing pending (why).
+    FiledPrinted pendingFiling(FiledPrinted result, const QString& why, const QByteArray& bytes, bool more);
     // The bytes of the job's file, left without a name, kept for the caller to file (Changed).
     bool keepUnnamed(const platform::FolderHandle& top, const QByteArray& bytes, FiledPrinted& result);
     // The names of the job taken but kept, filed now: none of them is a job any more.

@@ -596,33 +596,35 @@ void TAutoJobProcess::TakeAsWritten(const QString& name) {
         quiet_[name] = *mark;
 }
 
+void TAutoJobProcess::queueJobFiles() {
+    folder_.loadUnfiled();
+    std::vector<std::pair<qint64, QString>> files;
+    platform::FolderFileError unlisted;
+    const std::vector<platform::FolderEntry> entries = platform::listFolder(watchedFolder(), &unlisted);
+    sayUnlisted(unlisted);
+    // Listed by the bytes the file system holds: a name that no text gives back is filed by them.
+    for (const platform::FolderEntry& entry : entries) {
+        if (!entry.name.toLower().endsWith(".vpj") || S_ISDIR(entry.st.st_mode)) continue;
+        const QString name = QFile::decodeName(entry.name);
+        if (!platform::namesRoundTrip(entry.name) || !platform::isBareFileName(name)) {
+            fileBadName(entry.name);
+            continue;
+        }
+        files.emplace_back(qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000,
+                           name);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+        queue_ << file.second;
+    // A file that lies there no more waits no more.
+    endWaits([this](const QString& name) { return !queue_.contains(name); });
+}
+
 QString TAutoJobProcess::FindFirstJobFile() {
     if (watchedFolder().isEmpty()) return QString();
     // One listing serves until its files are taken: a folder of thousands of files
     // is not listed again for each of them, and newer files come after it anyway.
-    if (queue_.isEmpty()) {
-        folder_.loadUnfiled();
-        std::vector<std::pair<qint64, QString>> files;
-        platform::FolderFileError unlisted;
-        const std::vector<platform::FolderEntry> entries = platform::listFolder(watchedFolder(), &unlisted);
-        sayUnlisted(unlisted);
-        // Listed by the bytes the file system holds: a name that no text gives back is filed by them.
-        for (const platform::FolderEntry& entry : entries) {
-            if (!entry.name.toLower().endsWith(".vpj") || S_ISDIR(entry.st.st_mode)) continue;
-            const QString name = QFile::decodeName(entry.name);
-            if (!platform::namesRoundTrip(entry.name) || !platform::isBareFileName(name)) {
-                fileBadName(entry.name);
-                continue;
-            }
-            files.emplace_back(qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000,
-                               name);
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files)
-            queue_ << file.second;
-        // A file that lies there no more waits no more.
-        endWaits([this](const QString& name) { return !queue_.contains(name); });
-    }
+    if (queue_.isEmpty()) queueJobFiles();
     for (qsizetype i = 0; i < queue_.size();) {
         const QString name = queue_[i];
         const std::optional<struct stat> st =
@@ -903,6 +905,13 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         take = folder_.takeJob(JobFileName,
                                quiet == quiet_.end() ? std::nullopt : std::optional(quiet->second), why);
     }
+    takeEnded(take, why, taken);
+    return taken;
+}
+
+void TAutoJobProcess::takeEnded(labels::AutoJobFolder::Take take, const platform::FolderFileError& why,
+                                Taken& taken) {
+    using Take = labels::AutoJobFolder::Take;
     struct stat own {};
     taken.ends = Outcome::Waits;
     switch (take) {
@@ -931,7 +940,6 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         taken.ends = Outcome::Refused;
         break;
     }
-    return taken;
 }
 
 void TAutoJobProcess::refusedTake(const QString& reason) {
@@ -1045,19 +1053,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     if (running_) return Outcome::Busy;
     // An unattended run files into the folder and its marks: only the program that serves it.
     if (!noArchive && !TakeFolder()) return Outcome::Busy;
-    running_ = true;
-    columnOrder_.clear();
-    archived_ = false;
-    readToEnd_ = false;
-    moved_ = false;
-    runNames_.clear();
-    unattendedRun_ = !noArchive;
-    layoutLoaded_ = false;
-    plateCleared_ = false;
-    waitText_ = 0;
-    moreAfterEnd_ = false;
-    filingPending_ = false;
-    keptSaid_.clear();
+    startRun(noArchive);
     // A job that waits is tried at every look; the list keeps the one line that says so.
     const bool waitedBefore = !noArchive && waitingJob_ == JobFileName;
     const QStringList statusBefore = status_;
@@ -1080,16 +1076,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     // Taken, or gone to another program: it waits no more.
     if (runs || outcome == Outcome::Elsewhere) endState(QLatin1String(kWaitsKey) + JobFileName);
     if (runs) {
-        if (announce && !noArchive && !held_) {
-            heldLines_ = StatusLines();
-            held_ = true;
-        }
-        if (announce) {
-            ClearStatusLines();
-            AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
-            AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
-        }
-        if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
+        announceRun(noArchive, announce);
         if (!noArchive) {
             unattended.emplace(*this);
             collector.emplace();
@@ -1105,6 +1092,40 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     else if (waitedBefore)
         waitingJob_.clear();
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
+    endRun(noArchive);
+    return outcome;
+}
+
+void TAutoJobProcess::announceRun(bool noArchive, bool announce) {
+    if (announce && !noArchive && !held_) {
+        heldLines_ = StatusLines();
+        held_ = true;
+    }
+    if (announce) {
+        ClearStatusLines();
+        AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
+        AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
+    }
+    if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
+}
+
+void TAutoJobProcess::startRun(bool noArchive) {
+    running_ = true;
+    columnOrder_.clear();
+    archived_ = false;
+    readToEnd_ = false;
+    moved_ = false;
+    runNames_.clear();
+    unattendedRun_ = !noArchive;
+    layoutLoaded_ = false;
+    plateCleared_ = false;
+    waitText_ = 0;
+    moreAfterEnd_ = false;
+    filingPending_ = false;
+    keptSaid_.clear();
+}
+
+void TAutoJobProcess::endRun(bool noArchive) {
     if (!noArchive) {
         folder_.clearRunning();
         WaitsToGoBack();
@@ -1120,7 +1141,6 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     ScannedText.clear();
     if (ProgramOptions) ProgramOptions->Copies = 1;
     running_ = false;
-    return outcome;
 }
 
 namespace {
@@ -1282,14 +1302,7 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     // Filed now: the line that said it waits to be filed no longer holds.
     endState(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden));
     if (filed.kind == Filed::NotFiled) {
-        // Where the file still lies it is kept; where nothing does, only the words are left.
-        if (!filed.from.isEmpty()) {
-            keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), filed.why, filed.from);
-        } else {
-            AddStatusLine(QStringLiteral("FEHLER! ") +
-                          text(language::kTextFileNotWritten)
-                              .arg(archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
-        }
+        notFiled(filed, stamp);
         return false;
     }
     moved_ = true;
@@ -1307,6 +1320,17 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         countFailure(JobFileName, reason, inError && inError->reasonPlaced);
     }
     return true;
+}
+
+void TAutoJobProcess::notFiled(const labels::AutoJobFolder::FiledPrinted& filed, const QString& stamp) {
+    // Where the file still lies it is kept; where nothing does, only the words are left.
+    if (!filed.from.isEmpty()) {
+        keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), filed.why, filed.from);
+        return;
+    }
+    AddStatusLine(QStringLiteral("FEHLER! ") +
+                  text(language::kTextFileNotWritten)
+                      .arg(archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
 }
 
 QString TAutoJobProcess::ArchiveJobFile() {

@@ -218,6 +218,8 @@ class TAutoJobProcess {
     // A "*.vpj" whose name the program cannot take (bytes no text gives back, a
     // backslash): into "Error" by its bytes with the reason, else said once.
     void fileBadName(const QByteArray& name);
+    // The folder's job files, oldest first, into the queue (a bad name filed at once).
+    void queueJobFiles();
     // The folder's files could not be listed (why; none: they could): a state that stands while it lasts.
     void sayUnlisted(const platform::FolderFileError& why);
     // Moves from (of the watched folder) into "Error" under the stamped name it came
@@ -233,6 +235,15 @@ class TAutoJobProcess {
     // The steps of an unattended run around its lines (see AutoJobFolder for the states).
     struct Taken;
     Taken takeForRun(const QString& path);
+    // How the run goes on after a take that ended so (why: the folder's reason).
+    void takeEnded(labels::AutoJobFolder::Take take, const platform::FolderFileError& why, Taken& taken);
+    // The members of one run set for its start, and let go at its end.
+    void startRun(bool noArchive);
+    // A job taken runs: its lines start the list (announce), the list before is held.
+    void announceRun(bool noArchive, bool announce);
+    void endRun(bool noArchive);
+    // A printed job not filed into "Printed": kept where it lies, or said where nothing does.
+    void notFiled(const labels::AutoJobFolder::FiledPrinted& filed, const QString& stamp);
     // The bytes of the job (the file taken, or under its name), or nothing with why.
     std::optional<QByteArray> readJob(const QString& path, const struct stat& st, QString& why);
     // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
