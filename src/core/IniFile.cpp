@@ -1,8 +1,5 @@
 #include "core/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
 
 namespace core {
@@ -39,25 +36,43 @@ CodePage codePageOf(IniEncoding e) {
     return e == IniEncoding::Cp1250 ? CodePage::Cp1250 : CodePage::Cp1252;
 }
 
+IniFileAccess& access() {
+    static IniFileAccess a;
+    return a;
+}
+
+const QString kNoAccess = QStringLiteral("no file access installed");
+
 } // namespace
 
 IniFile::IniFile(const QString& path, IniEncoding encoding, bool detectUtf8) {
     load(path, encoding, detectUtf8);
 }
 
+void setIniFileAccess(IniFileAccess a) {
+    access() = std::move(a);
+}
+
 bool IniFile::load(const QString& path, IniEncoding encoding, bool detectUtf8) {
     path_ = path;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    error_.clear();
+    std::optional<QByteArray> bytes;
+    if (access().read)
+        bytes = access().read(path, error_);
+    else
+        error_ = kNoAccess;
+    if (!bytes) {
         clear();
         encoding_ = encoding;
+        unread_ = error_;
         return false;
     }
-    loadFromBytes(f.readAll(), encoding, detectUtf8);
+    loadFromBytes(*bytes, encoding, detectUtf8);
     return true;
 }
 
 void IniFile::loadFromBytes(const QByteArray& bytes, IniEncoding encoding, bool detectUtf8) {
+    unread_.clear();
     encoding_ = encoding;
     bom_ = false;
     QByteArrayView body(bytes);
@@ -90,8 +105,10 @@ void IniFile::loadFromText(const QString& text) {
     // thousands, and growing the lists line by line copied them again and again.
     std::vector<qsizetype> sizes(1, 0);
     for (qsizetype i = 0; i < count; ++i) {
-        if (isSectionHeading(trimmedBlanks(lineAt(i)))) sizes.push_back(0);
-        else ++sizes.back();
+        if (isSectionHeading(trimmedBlanks(lineAt(i))))
+            sizes.push_back(0);
+        else
+            ++sizes.back();
     }
     sections_.reserve(sizes.size());
     sections_.push_back(Section{});
@@ -142,8 +159,8 @@ QString IniFile::toText() const {
     }
     // A line ending in a bare CR reads back whole only with CR LF after it:
     // the reader takes one CR before each LF as part of the line end.
-    const bool crlf =
-        crlf_ || std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.endsWith(u'\r'); });
+    const bool crlf = crlf_ || std::any_of(lines.cbegin(), lines.cend(),
+                                           [](const QString& l) { return l.endsWith(u'\r'); });
     const QString nl = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString out;
     for (const QString& l : lines)
@@ -165,22 +182,26 @@ QByteArray IniFile::toBytes() const {
 }
 
 bool IniFile::save() const {
+    error_.clear();
     if (path_.isEmpty()) return false;
-    QByteArray b = toBytes();
-    // A file that holds these bytes already is not written again: each atomic
+    if (!access().read || !access().write) {
+        error_ = kNoAccess;
+        return false;
+    }
+    if (!unread_.isEmpty()) {
+        error_ = unread_;
+        return false;
+    }
+    const QByteArray b = toBytes();
+    // A file that holds these bytes already is not written again: each durable
     // write waits for the disk, and the start saves its settings unchanged.
-    if (QFile current(path_); current.size() == b.size() && current.open(QIODevice::ReadOnly) &&
-                              current.readAll() == b) {
+    QString unread;
+    if (access().read(path_, unread) == b) {
         modified_ = false;
         return true;
     }
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(b) != b.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
+    error_ = access().write(path_, b);
+    if (!error_.isEmpty()) return false;
     modified_ = false;
     return true;
 }

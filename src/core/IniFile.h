@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -28,7 +30,10 @@ class IniFile {
     // Reads path when it exists; a missing file gives an empty profile with that path.
     explicit IniFile(const QString& path, IniEncoding encoding = IniEncoding::Cp1252, bool detectUtf8 = true);
 
-    // Reads the file; false when it cannot be read (the profile is then empty).
+    // Reads the file; false when it cannot be read (the profile is then empty,
+    // and errorString() says why unless nothing lies under the name). A file
+    // that lies there but was not read is never written over by save(): the
+    // entries it holds would be lost.
     // With detectUtf8 a file that starts with a UTF-8 mark or decodes as valid
     // UTF-8 is read as UTF-8, any other in the 8-bit code page.
     bool load(const QString& path, IniEncoding encoding = IniEncoding::Cp1252, bool detectUtf8 = true);
@@ -38,12 +43,18 @@ class IniFile {
 
     QByteArray toBytes() const;
     QString toText() const;
-    // Writes atomically to the path it was read from; false (old file kept) on failure.
+    // Writes atomically to the path it was read from; false (old file kept) on
+    // failure, with errorString() saying why.
     bool save() const;
     bool saveAs(const QString& path);
+    // Why the last load or save by path failed, in the user's words; empty after success.
+    QString errorString() const { return error_; }
 
     QString fileName() const { return path_; }
-    void setFileName(const QString& path) { path_ = path; }
+    void setFileName(const QString& path) {
+        if (path != path_) unread_.clear();
+        path_ = path;
+    }
     IniEncoding encoding() const { return encoding_; }
     void setEncoding(IniEncoding e) { encoding_ = e; }
     bool isModified() const { return modified_; }
@@ -89,9 +100,22 @@ class IniFile {
     bool crlf_ = true;
     bool bom_ = false;
     mutable bool modified_ = false;
+    mutable QString error_;
+    QString unread_; // why the file under path_ was not read; empty when it was or is not there
     std::vector<Section> sections_;
     QHash<QString, int> sectionIndex_; // lower-case name -> index
 };
+
+// How profiles reach their files by path. The program installs its reader of
+// named files (it never waits and takes only a regular file) and its one
+// durable writer at start; without them nothing is read or written by path.
+struct IniFileAccess {
+    // The file's bytes; nothing with why (why empty: nothing lies under the name).
+    std::function<std::optional<QByteArray>(const QString& path, QString& why)> read;
+    // The bytes whole under path; why not in the user's words, empty when written.
+    std::function<QString(const QString& path, const QByteArray& bytes)> write;
+};
+void setIniFileAccess(IniFileAccess access);
 
 // Strings that must keep their outer blanks are stored between two "´" (0xB4);
 // every "´" is removed when such a value is read. A line break is stored as

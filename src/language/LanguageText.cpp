@@ -2,7 +2,6 @@
 #include "language/LanguageTextIn.h"
 #include "language/LookupObserver.h"
 
-#include <QFile>
 #include <array>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "language/FileWriteTexts.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 
 namespace language {
 
@@ -47,9 +47,9 @@ class LanguageReader {
 
   private:
     void parse() {
-        QFile f(path_);
-        const bool opened = f.open(QIODevice::ReadOnly);
-        bytes_ = opened ? f.readAll() : QByteArray();
+        const std::optional<QByteArray> read = platform::readNamedFile(path_, platform::limits::kIni);
+        const bool opened = read.has_value();
+        bytes_ = read.value_or(QByteArray());
         if (earlier_ && earlierBytes_ == bytes_) {
             ini_ = std::move(earlier_);
         } else {

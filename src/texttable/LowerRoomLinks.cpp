@@ -1,18 +1,19 @@
 #include "texttable/LowerRoomLinks.h"
 
 #include "core/BinaryStream.h"
+#include "language/IniFileAccess.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
+#include "model/ScopedFlag.h"
+#include "model/TextTableBlock.h"
 #include "render/RoomLinks.h"
 #include "settings/Globals.h"
 #include "settings/ModelOptionSources.h"
 #include "settings/ProgramOption.h"
 #include "texttable/Globals.h"
 #include "texttable/JobVariableSources.h"
-#include "model/ScopedFlag.h"
 #include "texttable/TextTable.h"
-#include "model/TextTableBlock.h"
 
 namespace texttable {
 
@@ -56,6 +57,7 @@ void setSavedTextTable(const QByteArray& block) {
 } // namespace
 
 void connectLowerRooms() {
+    language::connectIniFiles();
     settings::connectModelToOptionValues();
     render::connectModelToEngine();
 

@@ -6,7 +6,8 @@
 
 namespace texttable {
 
-// Installs every link of the model, the settings, the engine and the table.
+// Installs every link of the model, the settings, the engine and the table, and
+// the profile files' reader and writer.
 void connectLowerRooms();
 
 // Gives the variable expansion the matrix's label count (PlateCount); called

@@ -9,6 +9,7 @@
 
 #include "platform/PromptService.h"
 #include "settings/GlobalCounterStore.h"
+#include "texttable/LowerRoomLinks.h"
 
 namespace {
 // "In use" is answered with Retry, as a patient operator would.
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5) return 2;
+    texttable::connectLowerRooms(); // as the program does at start
     platform::setPromptService(std::make_unique<RetryingPrompts>());
     TGlobalCounterArray counterSlots;
     uint8_t selected = 0;
